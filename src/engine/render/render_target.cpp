@@ -1,0 +1,122 @@
+#include "engine/render/render_target.h"
+
+#include <cstdio>
+
+namespace eng {
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+    if (gl_available()) {
+        GLuint fbs[] = {fbo_, msaa_fbo_};
+        GLuint rbs[] = {depth_rb_, msaa_color_, msaa_depth_};
+        GLuint texs[] = {color_, depth_tex_};
+        glDeleteFramebuffers(2, fbs);
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(2, texs);
+    }
+    fbo_ = color_ = depth_rb_ = depth_tex_ = msaa_fbo_ = msaa_color_ = msaa_depth_ = 0;
+    tex_->wrap(0, 0, 0);
+}
+
+bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    if (width == width_ && height == height_ && fbo_ && fmt.hdr == fmt_.hdr &&
+        fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa && fmt.linear == fmt_.linear &&
+        fmt.depth_texture == fmt_.depth_texture)
+        return true;
+    release();
+    width_ = width;
+    height_ = height;
+    fmt_ = fmt;
+    if (!gl_available()) return true;
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    GLint filter = fmt.linear ? GL_LINEAR : GL_NEAREST;
+    if (fmt.depth_texture) {
+        glGenTextures(1, &depth_tex_);
+        glBindTexture(GL_TEXTURE_2D, depth_tex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_tex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    } else {
+        glGenTextures(1, &color_);
+        glBindTexture(GL_TEXTURE_2D, color_);
+        glTexImage2D(GL_TEXTURE_2D, 0, fmt.hdr ? GL_RGBA16F : GL_RGBA8, width, height, 0, GL_RGBA,
+                     fmt.hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+        if (fmt.depth && fmt.msaa <= 1) {
+            glGenRenderbuffers(1, &depth_rb_);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      depth_rb_);
+        }
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && fmt.msaa > 1 && !fmt.depth_texture) {
+        glGenFramebuffers(1, &msaa_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+        glGenRenderbuffers(1, &msaa_color_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fmt.msaa, fmt.hdr ? GL_RGBA16F : GL_RGBA8,
+                                         width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaa_color_);
+        if (fmt.depth) {
+            glGenRenderbuffers(1, &msaa_depth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, fmt.msaa, GL_DEPTH_COMPONENT24, width,
+                                             height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      msaa_depth_);
+        }
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, prev);
+    if (!ok) {
+        std::fprintf(stderr, "render target %dx%d incomplete\n", width, height);
+        release();
+        return false;
+    }
+    tex_->wrap(color_, width, height);
+    tex_->set_flipped_y(true);
+    return true;
+}
+
+void RenderTarget::begin() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
+    glViewport(0, 0, width_, height_);
+}
+
+void RenderTarget::end() const {
+    if (msaa_fbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image RenderTarget::read() const {
+    if (!fbo_ || fmt_.depth_texture) return Image(width_, height_);
+    return read_framebuffer(fbo_, width_, height_);
+}
+
+}  // namespace eng

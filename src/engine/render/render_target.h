@@ -1,0 +1,55 @@
+#pragma once
+// Off-screen framebuffer with a sampleable colour texture, optional MSAA (resolved on
+// end()), and readback.
+#include <memory>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+struct RenderTargetFormat {
+    bool hdr = false;     // RGBA16F colour, else RGBA8
+    bool depth = true;    // depth buffer
+    int msaa = 0;         // 0, 2 or 4 samples
+    bool linear = true;   // filtering of the resolved texture
+    bool depth_texture = false;  // depth only, sampleable (shadow maps)
+};
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // (Re)creates the buffers when size or format changed. No-op without GL.
+    bool resize(int width, int height, RenderTargetFormat fmt = {});
+    void release();
+
+    // Binds for drawing (the MSAA buffer when there is one) and sets the viewport.
+    void begin() const;
+    // Resolves MSAA into the texture. Leaves framebuffer 0 bound.
+    void end() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const RenderTargetFormat& format() const { return fmt_; }
+    GLuint framebuffer() const { return msaa_fbo_ ? msaa_fbo_ : fbo_; }
+    GLuint resolved_framebuffer() const { return fbo_; }
+    GLuint color_id() const { return color_; }
+    GLuint depth_id() const { return depth_tex_; }
+    // The resolved colour as a Texture (non-owning view, stays valid across resize).
+    const std::shared_ptr<Texture>& texture() const { return tex_; }
+    // Reads the resolved colour back (after end()).
+    Image read() const;
+
+private:
+    int width_ = 0, height_ = 0;
+    RenderTargetFormat fmt_;
+    GLuint fbo_ = 0, color_ = 0, depth_rb_ = 0, depth_tex_ = 0;
+    GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+    std::shared_ptr<Texture> tex_ = std::make_shared<Texture>();
+};
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// GLSL 330 programs: compile and link from strings, cached uniform locations.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl.h"
+
+namespace eng {
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Compiles both stages and links them. Sources must carry their own #version line.
+    // On failure returns false and puts the compiler/linker log in `log`.
+    bool build(std::string_view vertex_src, std::string_view fragment_src,
+               std::string* log = nullptr);
+    // Builds from one file-style source holding both stages in `#ifdef VERTEX` /
+    // `#ifdef FRAGMENT` blocks; `defines` lines (e.g. "ALPHA_SCISSOR") are added to both.
+    bool build_combined(std::string_view source, const std::vector<std::string>& defines = {},
+                        std::string* log = nullptr);
+    void release();
+
+    bool valid() const { return id_ != 0; }
+    GLuint id() const { return id_; }
+    void use() const { glUseProgram(id_); }
+
+    // -1 when the program has no such active uniform.
+    GLint location(const std::string& name) const;
+    bool has(const std::string& name) const { return location(name) >= 0; }
+
+    // Setters act on the program currently in use (call use() first).
+    void set(const std::string& name, float v) const;
+    void set(const std::string& name, int v) const;
+    void set(const std::string& name, bool v) const { set(name, v ? 1 : 0); }
+    void set(const std::string& name, const glm::vec2& v) const;
+    void set(const std::string& name, const glm::vec3& v) const;
+    void set(const std::string& name, const glm::vec4& v) const;
+    void set(const std::string& name, const glm::mat3& v) const;
+    void set(const std::string& name, const glm::mat4& v) const;
+    void set_array(const std::string& name, const float* v, int count) const;
+    void set_array(const std::string& name, const glm::vec3* v, int count) const;
+    void set_array(const std::string& name, const glm::vec4* v, int count) const;
+    void set_array(const std::string& name, const glm::mat4* v, int count) const;
+
+private:
+    GLuint id_ = 0;
+    mutable std::unordered_map<std::string, GLint> locs_;
+};
+
+// Reads shaders/NAME from the source tree and expands `#include "file"` lines (once each).
+// Returns "" and fills `err` when the file is missing.
+std::string load_shader_source(const std::string& name, std::string* err = nullptr);
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// GL texture wrapper shared by the 3D renderer and the interface.
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/gl.h"
+
+namespace eng {
+
+struct TextureOptions {
+    bool linear = true;    // bilinear filtering, else nearest
+    bool mipmaps = false;  // build a mip chain on create/update
+    bool repeat = false;   // wrap (repeat) instead of clamp to edge
+};
+
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& o) noexcept;
+    Texture& operator=(Texture&& o) noexcept;
+
+    // Uploads straight-alpha RGBA8 rows, top row first. `rgba` may be null (uninitialised).
+    // Without a GL context only the size is kept.
+    bool create(int width, int height, const uint8_t* rgba, TextureOptions opt = {});
+    // Replaces the whole picture (same size) or, when the size differs, recreates it.
+    bool update(int width, int height, const uint8_t* rgba);
+    // Replaces a sub-rectangle; rows of `rgba` are `w` pixels wide.
+    bool update_region(int x, int y, int w, int h, const uint8_t* rgba);
+    // Takes an existing GL texture (e.g. a render target's colour buffer) without owning it.
+    void wrap(GLuint id, int width, int height);
+    void release();
+
+    GLuint id() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool valid() const { return id_ != 0; }
+    // Rows are stored top-down, so texture v=0 is the top row; samplers must flip v when
+    // the picture came from GL-native (bottom-up) sources. Render targets report true.
+    bool flipped_y() const { return flipped_y_; }
+    void set_flipped_y(bool f) { flipped_y_ = f; }
+    const TextureOptions& options() const { return opt_; }
+
+    void bind(int unit) const;
+
+private:
+    GLuint id_ = 0;
+    int width_ = 0, height_ = 0;
+    bool owned_ = false;
+    bool flipped_y_ = false;
+    TextureOptions opt_;
+};
+
+using TextureRef = std::shared_ptr<Texture>;
+
+// Convenience: a new shared texture from RGBA pixels (null on failure when GL is present).
+TextureRef make_texture(int width, int height, const uint8_t* rgba, TextureOptions opt = {});
+
+}  // namespace eng
