@@ -1,0 +1,251 @@
+#include "engine/core/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace eng::files {
+
+namespace {
+
+std::string errno_text(const char* what, const std::string& path, int err) {
+    return std::string(what) + " '" + path + "': " + std::strerror(err);
+}
+
+std::string home_dir() {
+    const char* h = std::getenv("HOME");
+    return (h && *h) ? h : "/tmp";
+}
+
+std::string parent_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Value of XDG_PICTURES_DIR in user-dirs.dirs, with $HOME expanded; "" when absent.
+std::string xdg_pictures_from_config() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    std::string base = (cfg && *cfg) ? cfg : home_dir() + "/.config";
+    std::ifstream in(base + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=";
+        size_t k = line.find_first_not_of(" \t");
+        if (k == std::string::npos || line.compare(k, key.size(), key) != 0) continue;
+        std::string v = line.substr(k + key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = home_dir() + v.substr(5);
+        if (v.empty() || v[0] != '/') return "";
+        // "$HOME/" alone means the feature is off; fall back.
+        if (v == home_dir() || v == home_dir() + "/") return "";
+        return v;
+    }
+    return "";
+}
+
+bool write_all(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string join(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    out += b;
+    return out;
+}
+
+std::string data_dir() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    std::string base = (x && *x && x[0] == '/') ? x : home_dir() + "/.local/share";
+    std::string dir = base + "/lingzhou";
+    make_dirs(dir);
+    return dir;
+}
+
+std::string pictures_dir() {
+    std::string d = xdg_pictures_from_config();
+    return d.empty() ? home_dir() + "/Pictures" : d;
+}
+
+bool read_file(const std::string& path, std::string& out, size_t max_bytes, std::string* err) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (err) *err = errno_text("cannot open", path, errno);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (err) *err = "not a regular file: '" + path + "'";
+        ::close(fd);
+        return false;
+    }
+    if (size_t(st.st_size) > max_bytes) {
+        if (err) *err = "file too large: '" + path + "' (" + std::to_string(st.st_size) +
+                        " bytes, limit " + std::to_string(max_bytes) + ")";
+        ::close(fd);
+        return false;
+    }
+    std::string buf;
+    buf.reserve(size_t(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (err) *err = errno_text("cannot read", path, errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        // The file may grow after fstat: keep to the limit.
+        if (buf.size() + size_t(n) > max_bytes) {
+            if (err) *err = "file too large: '" + path + "'";
+            ::close(fd);
+            return false;
+        }
+        buf.append(chunk, size_t(n));
+    }
+    ::close(fd);
+    out = std::move(buf);
+    return true;
+}
+
+std::string write_atomic(const std::string& path, std::string_view data) {
+    if (path.empty()) return "write: empty path";
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno_text("cannot create", tmp, errno);
+    if (!write_all(fd, data)) {
+        std::string e = errno_text("cannot write", tmp, errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    if (::fsync(fd) != 0) {
+        std::string e = errno_text("cannot sync", tmp, errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    if (::close(fd) != 0) {
+        std::string e = errno_text("cannot close", tmp, errno);
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    // Check what landed on disk before it replaces the real file.
+    struct stat st{};
+    if (::stat(tmp.c_str(), &st) != 0 || size_t(st.st_size) != data.size()) {
+        ::unlink(tmp.c_str());
+        return "write check failed: '" + tmp + "' has the wrong size";
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::string e = errno_text("cannot replace", path, errno);
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return "";
+}
+
+std::string copy_file(const std::string& from, const std::string& to, size_t max_bytes) {
+    std::string data, err;
+    if (!read_file(from, data, max_bytes, &err)) return err;
+    return write_atomic(to, data);
+}
+
+std::string rename_file(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errno_text("cannot rename", from, errno) + " to '" + to + "'";
+    return "";
+}
+
+std::string remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return errno_text("cannot remove", path, errno);
+    return "";
+}
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_file(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_dir(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string make_dirs(const std::string& path) {
+    if (path.empty()) return "make_dirs: empty path";
+    if (is_dir(path)) return "";
+    std::string cur;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t slash = path.find('/', i);
+        if (slash == std::string::npos) slash = path.size();
+        cur = path.substr(0, slash);
+        if (!cur.empty() && !is_dir(cur)) {
+            if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST)
+                return errno_text("cannot create folder", cur, errno);
+        }
+        i = slash + 1;
+    }
+    return is_dir(path) ? "" : "cannot create folder '" + path + "'";
+}
+
+std::vector<std::string> list_files(const std::string& dir) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (is_file(join(dir, name))) out.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+long long file_size(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return (long long)st.st_size;
+}
+
+}  // namespace eng::files

@@ -1,0 +1,38 @@
+#pragma once
+// File system helpers. Paths are UTF-8; errors come back as English text ("" = success).
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::files {
+
+// $XDG_DATA_HOME/lingzhou, else ~/.local/share/lingzhou; created on first use.
+std::string data_dir();
+// The user's pictures folder (XDG user dirs, else ~/Pictures); not created.
+std::string pictures_dir();
+// Joins with one "/" between the parts.
+std::string join(std::string_view a, std::string_view b);
+
+// Reads the whole file; refuses (false, *err set) when it is larger than max_bytes.
+bool read_file(const std::string& path, std::string& out, size_t max_bytes,
+               std::string* err = nullptr);
+// Writes path + ".tmp", flushes, fsyncs and checks it, then renames it over path.
+// On failure the old file is untouched and the temporary file removed.
+std::string write_atomic(const std::string& path, std::string_view data);
+// Copies through write_atomic, so the target is never half-written.
+std::string copy_file(const std::string& from, const std::string& to,
+                      size_t max_bytes = size_t(256) << 20);
+std::string rename_file(const std::string& from, const std::string& to);
+std::string remove_file(const std::string& path);
+bool exists(const std::string& path);
+bool is_file(const std::string& path);
+bool is_dir(const std::string& path);
+// Creates the folder and its parents; "" when it exists afterwards.
+std::string make_dirs(const std::string& path);
+// Names (not paths) of the regular files in dir, sorted; empty when dir cannot be read.
+std::vector<std::string> list_files(const std::string& dir);
+// Size in bytes, or -1.
+long long file_size(const std::string& path);
+
+}  // namespace eng::files

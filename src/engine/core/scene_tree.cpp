@@ -1,0 +1,241 @@
+#include "engine/core/scene_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+SceneTree::SceneTree(bool headless) : headless_(headless) {
+    root_ = std::make_unique<Node>("root");
+    root_->set_process_mode(Node::ProcessMode::PAUSABLE);
+    root_->propagate_enter(this);
+    root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    pending_scene_.reset();
+    // Detach the scene first, then the services in reverse order of registration, so every
+    // node sees exit_tree while the tree and the services are still there.
+    if (Node* scene = current_.get()) root_->remove_child(scene).reset();
+    while (root_->child_count() > 0) {
+        Node* last = root_->child(root_->child_count() - 1);
+        root_->remove_child(last).reset();
+    }
+    root_->propagate_exit();
+    timers_.clear();
+}
+
+std::string SceneTree::change_scene(const std::function<std::unique_ptr<Node>()>& build) {
+    if (!build) return "change_scene: no scene builder";
+    std::unique_ptr<Node> scene = build();
+    if (!scene) return "change_scene: the scene could not be built";
+    pending_scene_ = std::move(scene);
+    scene_change_pending_ = true;
+    return "";
+}
+
+void SceneTree::set_scene_now(std::unique_ptr<Node> scene) {
+    if (Node* old = current_.get()) root_->remove_child(old).reset();
+    current_.reset();
+    if (scene) current_.reset(root_->add_child(std::move(scene)));
+}
+
+Node* SceneTree::register_service(const std::string& name, std::unique_ptr<Node> node) {
+    if (!node) return nullptr;
+    if (services_.count(name) && services_[name]) {
+        log_error("SceneTree: service '%s' is already registered", name);
+        return nullptr;
+    }
+    node->set_name(name);
+    Node* raw = root_->add_child(std::move(node));
+    // Services sit before the scene so they process and see input in a fixed order.
+    if (Node* scene = current_.get()) root_->move_child(scene, -1);
+    services_[name] = WeakRef<Node>(raw);
+    return raw;
+}
+
+Node* SceneTree::service(const std::string& name) const {
+    auto it = services_.find(name);
+    return it == services_.end() ? nullptr : it->second.get();
+}
+
+void SceneTree::call_deferred(std::function<void()> fn) {
+    if (fn) deferred_.push_back(std::move(fn));
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool runs_while_paused) {
+    auto t = std::make_shared<SceneTreeTimer>();
+    t->time_left_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    t->always_ = runs_while_paused;
+    timers_.push_back(t);
+    return t;
+}
+
+void SceneTree::node_entered(Node* n) {
+    order_dirty_ = true;
+    node_added.emit(n);
+}
+
+void SceneTree::node_exited(Node* n) {
+    order_dirty_ = true;
+    node_removed.emit(n);
+}
+
+const std::vector<WeakRef<Node>>& SceneTree::process_order() {
+    if (!order_dirty_) return order_;
+    order_dirty_ = false;
+    order_.clear();
+    std::vector<Node*> flat;
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        flat.push_back(n);
+        for (size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+    }
+    std::stable_sort(flat.begin(), flat.end(),
+                     [](Node* a, Node* b) { return a->priority_ < b->priority_; });
+    order_.reserve(flat.size());
+    for (Node* n : flat) order_.emplace_back(n);
+    return order_;
+}
+
+int SceneTree::run_physics(double dt) {
+    if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+    accumulator_ += dt * time_scale;
+    int steps = 0;
+    while (accumulator_ >= PHYSICS_DT && steps < MAX_PHYSICS_STEPS) {
+        accumulator_ -= PHYSICS_DT;
+        ++steps;
+        ++physics_frames_;
+        physics_frame_signal.emit();
+        // A copy: handlers may add or remove nodes; new nodes start on the next step.
+        std::vector<WeakRef<Node>> order = process_order();
+        for (auto& ref : order) {
+            Node* n = ref.get();
+            if (n && n->tree_ == this && n->physics_on_ && !n->queued_free_ && n->can_process())
+                n->physics_process(PHYSICS_DT);
+        }
+    }
+    // Too far behind: drop the lag rather than spiral.
+    if (accumulator_ >= PHYSICS_DT) accumulator_ = std::fmod(accumulator_, PHYSICS_DT);
+    return steps;
+}
+
+void SceneTree::run_process(double dt) {
+    if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+    dt *= time_scale;
+    process_frame.emit();
+    std::vector<WeakRef<Node>> order = process_order();
+    for (auto& ref : order) {
+        Node* n = ref.get();
+        if (n && n->tree_ == this && n->process_on_ && !n->queued_free_ && n->can_process())
+            n->process(dt);
+    }
+    run_timers(dt);
+}
+
+void SceneTree::run_timers(double dt) {
+    if (timers_.empty()) return;
+    std::vector<std::shared_ptr<SceneTreeTimer>> due;
+    for (auto& t : timers_) {
+        if (paused && !t->always_) continue;
+        t->time_left_ -= dt;
+        if (t->time_left_ <= 0.0) {
+            t->time_left_ = 0.0;
+            due.push_back(t);
+        }
+    }
+    if (due.empty()) return;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const std::shared_ptr<SceneTreeTimer>& t) {
+                                     return t->time_left_ <= 0.0;
+                                 }),
+                  timers_.end());
+    for (auto& t : due) {
+        t->fired_ = true;
+        t->timeout.emit();
+    }
+}
+
+void SceneTree::run_deferred() {
+    // Calls queued by deferred calls run in the same flush, within reason.
+    for (int round = 0; round < 64 && !deferred_.empty(); ++round) {
+        std::vector<std::function<void()>> batch;
+        batch.swap(deferred_);
+        for (auto& fn : batch) fn();
+    }
+}
+
+void SceneTree::flush_frees() { Node::free_queued(); }
+
+void SceneTree::end_frame() {
+    run_deferred();
+    flush_frees();
+    if (scene_change_pending_) {
+        scene_change_pending_ = false;
+        if (Node* old = current_.get()) root_->remove_child(old).reset();
+        current_.reset();
+        if (pending_scene_) current_.reset(root_->add_child(std::move(pending_scene_)));
+        // The new scene's ready() may have deferred work of its own.
+        run_deferred();
+        flush_frees();
+    }
+    ++frame_;
+}
+
+int SceneTree::advance(double dt) {
+    int steps = run_physics(dt);
+    run_process(dt);
+    end_frame();
+    return steps;
+}
+
+namespace {
+// Reverse pre-order: the last child (drawn on top) hears an event first, children before
+// their parent.
+template <typename F>
+void for_each_reverse(Node* root, F&& f) {
+    std::vector<WeakRef<Node>> flat;
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        flat.emplace_back(n);
+        for (size_t i = n->child_count(); i-- > 0;) stack.push_back(n->child(i));
+    }
+    for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
+        if (!f(*it)) return;
+    }
+}
+}  // namespace
+
+void SceneTree::dispatch_input(InputEvent& ev) {
+    if (ev.handled) return;
+    for_each_reverse(root_.get(), [&](WeakRef<Node>& ref) {
+        Node* n = ref.get();
+        if (n && n->tree_ == this && n->input_on_ && !n->queued_free_ && n->can_process())
+            n->input(ev);
+        return !ev.handled;
+    });
+}
+
+void SceneTree::dispatch_unhandled(InputEvent& ev) {
+    if (ev.handled) return;
+    for_each_reverse(root_.get(), [&](WeakRef<Node>& ref) {
+        Node* n = ref.get();
+        if (n && n->tree_ == this && n->input_on_ && !n->queued_free_ && n->can_process())
+            n->unhandled_input(ev);
+        return !ev.handled;
+    });
+}
+
+void SceneTree::quit(int code) {
+    if (quit_requested_) return;
+    quit_requested_ = true;
+    exit_code_ = code;
+}
+
+}  // namespace eng
