@@ -1,0 +1,56 @@
+#include "world/record_checks.h"
+
+#include <cmath>
+
+#include "data/economy_account.h"
+#include "engine/core/json_util.h"
+
+namespace game::RecordChecks {
+
+bool whole(const json& v, double lo, double hi) { return EconomyAccount::integer(v, lo, hi); }
+
+bool number(const json& v, double lo, double hi) {
+    return eng::json_util::is_number_in(v, lo, hi);
+}
+
+bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+bool text(const json& v, size_t max_chars, size_t min_chars) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    // A code point takes one to four bytes, so a long text is refused before counting.
+    if (s.size() / 4 > max_chars) return false;
+    size_t n = eng::json_util::text_length(s);
+    return n >= min_chars && n <= max_chars;
+}
+
+bool flag(const json& v) { return v.is_boolean(); }
+
+bool is_true(const json& v) { return v.is_boolean() && v.get<bool>(); }
+
+const json& at(const json& v, std::string_view key) {
+    static const json null_value;
+    if (!v.is_object()) return null_value;
+    auto it = v.find(key);
+    return it == v.end() ? null_value : *it;
+}
+
+int64_t to_int(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
+    if (!finite(v)) return fallback;
+    return eng::json_util::to_int_clamped(std::floor(v.get<double>()), lo, hi);
+}
+
+std::string clip_text(std::string_view text, size_t max_chars) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (count == max_chars) break;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        i += len;
+        ++count;
+    }
+    return std::string(text.substr(0, std::min(i, text.size())));
+}
+
+}  // namespace game::RecordChecks
