@@ -1,0 +1,136 @@
+#pragma once
+// The sound device: OpenAL Soft renders through a loopback device, and the mixed result
+// goes to SDL's audio callback. The one master bus lives here: its capture taps see the
+// mix before the master gain, the speakers after it.
+//
+// With no usable output device the mix is still rendered, paced by the wall clock from
+// the players' updates, so playback positions, loops and end notices behave as usual.
+// Tests select the manual mode and pull the mix themselves with render().
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace eng {
+
+struct StereoFrame {
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+// A ring buffer filled with the master mix (before the master gain) and drained by its
+// owner on the main thread. When full, the oldest frames give way.
+class AudioCapture {
+  public:
+    explicit AudioCapture(double buffer_seconds = 2.0) : buffer_seconds_(buffer_seconds) {}
+
+    double buffer_seconds() const { return buffer_seconds_; }
+    size_t frames_available() const;
+    // Takes up to `max_frames` of the oldest captured frames.
+    std::vector<StereoFrame> take(size_t max_frames = SIZE_MAX);
+    // Drops everything captured so far (for stretches that must not be recorded).
+    void clear();
+
+    // Called by the mixer.
+    void set_capacity(size_t frames);
+    void push(const float* interleaved_stereo, size_t frames);
+
+  private:
+    double buffer_seconds_;
+    mutable std::mutex mutex_;
+    std::vector<StereoFrame> ring_;
+    size_t head_ = 0;  // next frame to read
+    size_t count_ = 0;
+};
+
+// One OpenAL buffer; deleted when the last player that holds it lets go.
+class AlBuffer {
+  public:
+    AlBuffer(unsigned id) : id_(id) {}
+    ~AlBuffer();
+    AlBuffer(const AlBuffer&) = delete;
+    AlBuffer& operator=(const AlBuffer&) = delete;
+    unsigned id() const { return id_; }
+
+  private:
+    unsigned id_;
+};
+
+class AudioEngine {
+  public:
+    enum class Mode {
+        DEVICE,  // SDL's callback pulls the mix
+        PACED,   // no device: the mix is pulled by pump() at wall-clock pace
+        MANUAL,  // nothing pulls on its own; render() does (tests)
+        NONE,    // OpenAL itself is unavailable: players stay silent
+    };
+
+    // Opens on first use.
+    static AudioEngine& get();
+    // Must be called before the first get(); tests use it for deterministic mixing.
+    static void request_manual_mode();
+
+    Mode mode() const { return mode_; }
+    bool has_mixer() const { return mode_ != Mode::NONE; }
+    int mix_rate() const { return mix_rate_; }
+
+    // Master bus.
+    void set_master_volume_db(float db);
+    float master_volume_db() const { return master_db_.load(); }
+    void set_master_mute(bool mute) { master_mute_.store(mute); }
+    bool master_muted() const { return master_mute_.load(); }
+
+    void add_capture(const std::shared_ptr<AudioCapture>& capture);
+    // Removes every occurrence, searching from the last attached.
+    void remove_capture(const AudioCapture* capture);
+
+    // Renders `frames` stereo frames into `out` (interleaved, 2 × frames floats), feeds the
+    // capture taps and applies the master gain. Thread-safe against the main thread's
+    // player calls.
+    void render(float* out, int frames);
+    // In PACED mode renders (and discards) the mix for the wall time since the last call.
+    void pump();
+
+    // Listener used by positional players; a separate node makes itself current.
+    void set_listener(const glm::vec3& position, const glm::mat3& basis);
+    const glm::vec3& listener_position() const { return listener_pos_; }
+    const glm::mat3& listener_basis() const { return listener_basis_; }
+
+    // Source handles for players; 0 when none can be made.
+    unsigned make_source();
+    void free_source(unsigned id);
+
+    ~AudioEngine();
+
+  private:
+    AudioEngine();
+    void open();
+    void open_device();
+
+    Mode mode_ = Mode::NONE;
+    int mix_rate_ = 48000;
+    void* al_device_ = nullptr;   // ALCdevice*
+    void* al_context_ = nullptr;  // ALCcontext*
+    void* render_fn_ = nullptr;   // alcRenderSamplesSOFT
+    uint32_t sdl_device_ = 0;
+    bool sdl_audio_init_ = false;
+    std::atomic<float> master_db_{0.0f};
+    std::atomic<bool> master_mute_{false};
+    std::mutex render_mutex_;
+    std::mutex capture_mutex_;
+    std::vector<std::shared_ptr<AudioCapture>> captures_;
+    std::vector<float> scratch_;
+    int64_t last_pump_usec_ = -1;
+    glm::vec3 listener_pos_{0.0f};
+    glm::mat3 listener_basis_{1.0f};
+};
+
+// -80 dB and below is silence.
+float db_to_linear(float db);
+float linear_to_db(float linear);
+
+}  // namespace eng

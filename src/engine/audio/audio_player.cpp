@@ -1,0 +1,318 @@
+#include "engine/audio/audio_player.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/sound_library.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+
+#ifndef AL_SOURCE_SPATIALIZE_SOFT
+#define AL_SOURCE_SPATIALIZE_SOFT 0x1214
+#endif
+
+namespace eng {
+
+namespace {
+
+constexpr float MIN_PITCH = 0.01f;
+constexpr float MAX_PITCH = 8.0f;
+
+WeakRef<AudioListener3D> g_listener;
+
+glm::mat3 orthonormal(const glm::mat3& m) {
+    glm::vec3 z = m[2];
+    glm::vec3 y = m[1];
+    if (glm::dot(z, z) < 1e-12f) z = glm::vec3(0, 0, 1);
+    z = glm::normalize(z);
+    glm::vec3 x = glm::cross(y, z);
+    if (glm::dot(x, x) < 1e-12f) {
+        y = std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        x = glm::cross(y, z);
+    }
+    x = glm::normalize(x);
+    y = glm::cross(z, x);
+    return glm::mat3(x, y, z);
+}
+
+}  // namespace
+
+// --- AudioPlayer ---------------------------------------------------------------------------
+
+AudioPlayer::AudioPlayer(std::string name) : Node(std::move(name)) {}
+
+AudioPlayer::~AudioPlayer() {
+    release_source();
+}
+
+void AudioPlayer::set_stream(std::shared_ptr<AudioStream> stream) {
+    stop();
+    stream_ = std::move(stream);
+}
+
+bool AudioPlayer::load(const std::string& path) {
+    std::string err;
+    auto s = sounds::load(path, &err);
+    if (!s) {
+        log_error("Cannot load sound %s: %s", path, err);
+        return false;
+    }
+    set_stream(s);
+    return true;
+}
+
+bool AudioPlayer::ensure_source() {
+    if (source_ != 0) return true;
+    auto& eng = AudioEngine::get();
+    if (!eng.has_mixer()) return false;
+    source_ = eng.make_source();
+    if (source_ == 0) return false;
+    alSourcef(source_, AL_MAX_GAIN, 64.0f);
+    configure_source();
+    return true;
+}
+
+void AudioPlayer::release_source() {
+    if (source_ != 0) AudioEngine::get().free_source(source_);
+    source_ = 0;
+    attached_.reset();
+}
+
+void AudioPlayer::configure_source() {
+    alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source_, AL_POSITION, 0, 0, 0);
+    alSourcei(source_, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
+    alGetError();  // older OpenAL builds lack the spatialize switch
+}
+
+void AudioPlayer::play(double from_seconds) {
+    playing_ = false;
+    end_pending_ = false;
+    user_paused_ = false;
+    if (!stream_ || stream_->frames() == 0) {
+        return;
+    }
+    AudioEngine::get().pump();
+    if (!ensure_source()) {
+        // No mixer: a one-shot still ends, so code waiting for `finished` moves on.
+        playing_ = true;
+        end_pending_ = stream_->loop_mode() == AudioStream::Loop::NONE;
+        return;
+    }
+    alSourceStop(source_);
+    auto buf = stream_->device_buffer();
+    if (!buf) return;
+    if (attached_ != buf) {
+        alSourcei(source_, AL_BUFFER, ALint(buf->id()));
+        attached_ = buf;
+    }
+    alSourcei(source_, AL_LOOPING, stream_->loop_mode() == AudioStream::Loop::FORWARD);
+    alSourcef(source_, AL_PITCH, pitch_);
+    double len = stream_->length();
+    double at = std::isfinite(from_seconds) ? std::clamp(from_seconds, 0.0, len) : 0.0;
+    if (at >= len) at = 0.0;  // past the end: a looping stream starts over
+    alSourcef(source_, AL_SEC_OFFSET, float(at));
+    apply_gain();
+    playing_ = true;
+    if (suspended_) {
+        alSourcePause(source_);  // starts when the node may process again
+        return;
+    }
+    alSourcePlay(source_);
+}
+
+void AudioPlayer::stop() {
+    playing_ = false;
+    end_pending_ = false;
+    user_paused_ = false;
+    if (source_ != 0) alSourceStop(source_);
+}
+
+void AudioPlayer::set_stream_paused(bool paused) {
+    if (paused == user_paused_) return;
+    user_paused_ = paused;
+    if (source_ == 0 || !playing_) return;
+    if (held()) {
+        alSourcePause(source_);
+    } else {
+        alSourcePlay(source_);
+    }
+}
+
+bool AudioPlayer::is_playing() const {
+    return playing_ && !held();
+}
+
+void AudioPlayer::set_volume_db(float db) {
+    volume_db_ = std::isnan(db) ? -80.0f : db;
+    apply_gain();
+}
+
+void AudioPlayer::set_pitch(float pitch) {
+    if (!std::isfinite(pitch)) pitch = 1.0f;
+    pitch_ = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
+    if (source_ != 0) alSourcef(source_, AL_PITCH, pitch_);
+}
+
+double AudioPlayer::playback_position() const {
+    if (source_ == 0 || !playing_) return 0.0;
+    ALfloat sec = 0.0f;
+    alGetSourcef(source_, AL_SEC_OFFSET, &sec);
+    return sec;
+}
+
+float AudioPlayer::compute_gain() const {
+    return db_to_linear(volume_db_);
+}
+
+void AudioPlayer::apply_gain() {
+    applied_gain_ = compute_gain();
+    if (source_ != 0) alSourcef(source_, AL_GAIN, applied_gain_);
+}
+
+void AudioPlayer::refresh() {
+    if (source_ != 0) configure_source();
+    apply_gain();
+}
+
+void AudioPlayer::enter_tree() {
+    SceneTree* t = tree();
+    if (t == nullptr) return;
+    frame_conn_ = t->process_frame.connect(this, [this] { frame_update(); });
+}
+
+void AudioPlayer::exit_tree() {
+    // A player that leaves the scene falls silent, like everything else in it.
+    stop();
+    if (tree() != nullptr && frame_conn_ != 0) tree()->process_frame.disconnect(frame_conn_);
+    frame_conn_ = 0;
+}
+
+void AudioPlayer::frame_update() {
+    AudioEngine::get().pump();
+    // The end is read before any resume: resuming a source that already ran out would
+    // start it over.
+    std::weak_ptr<void> life = lifetime();
+    if (playing_ && !held()) {
+        if (end_pending_) {
+            playing_ = false;
+            end_pending_ = false;
+            finished.emit();
+        } else if (source_ != 0) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(source_, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) {
+                playing_ = false;
+                finished.emit();
+            }
+        }
+        if (life.expired()) return;  // a handler may drop the player
+    }
+    bool hold = !can_process();
+    if (hold != suspended_) {
+        suspended_ = hold;
+        if (source_ != 0 && playing_ && !user_paused_) {
+            if (suspended_) {
+                alSourcePause(source_);
+            } else {
+                alSourcePlay(source_);
+            }
+        }
+    }
+    refresh();
+}
+
+// --- AudioPlayer3D -------------------------------------------------------------------------
+
+AudioPlayer3D::AudioPlayer3D(std::string name) : AudioPlayer(std::move(name)) {}
+
+void AudioPlayer3D::set_position(const glm::vec3& p) {
+    position_ = p;
+    refresh();
+}
+
+void AudioPlayer3D::set_unit_size(float u) {
+    unit_size_ = std::isfinite(u) && u > 0.0f ? u : 0.01f;
+    refresh();
+}
+
+void AudioPlayer3D::set_max_distance(float d) {
+    max_distance_ = std::isfinite(d) && d > 0.0f ? d : 0.0f;
+    refresh();
+}
+
+void AudioPlayer3D::set_max_db(float db) {
+    max_db_ = std::isnan(db) ? 3.0f : db;
+    refresh();
+}
+
+void AudioPlayer3D::set_attenuation(Attenuation a) {
+    attenuation_ = a;
+    refresh();
+}
+
+float AudioPlayer3D::compute_gain() const {
+    if (!(volume_db() > -80.0f)) return 0.0f;
+    float db = volume_db();
+    if (attenuation_ == Attenuation::INVERSE_DISTANCE) {
+        float dist = glm::length(position_ - AudioEngine::get().listener_position());
+        if (max_distance_ > 0.0f && dist > max_distance_) return 0.0f;
+        db += 20.0f * std::log10(unit_size_ / std::max(dist, 1e-4f));
+    }
+    return db_to_linear(std::min(db, max_db_));
+}
+
+void AudioPlayer3D::configure_source() {
+    if (source() == 0) return;
+    alSourcei(source(), AL_SOURCE_RELATIVE, AL_FALSE);
+    alSource3f(source(), AL_POSITION, position_.x, position_.y, position_.z);
+    alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
+    alGetError();
+}
+
+// --- AudioListener3D -----------------------------------------------------------------------
+
+AudioListener3D::AudioListener3D(std::string name) : Node(std::move(name)) {}
+
+AudioListener3D::~AudioListener3D() {
+    if (g_listener.get() == this) g_listener.reset();
+}
+
+void AudioListener3D::make_current() {
+    g_listener.reset(this);
+    push();
+}
+
+void AudioListener3D::clear_current() {
+    if (g_listener.get() != this) return;
+    g_listener.reset();
+    AudioEngine::get().set_listener(glm::vec3(0.0f), glm::mat3(1.0f));
+}
+
+bool AudioListener3D::is_current() const {
+    return g_listener.get() == this;
+}
+
+AudioListener3D* AudioListener3D::current() {
+    return g_listener.get();
+}
+
+void AudioListener3D::set_transform(const glm::vec3& position, const glm::mat3& basis) {
+    position_ = position;
+    basis_ = orthonormal(basis);
+    if (is_current()) push();
+}
+
+void AudioListener3D::exit_tree() {
+    clear_current();
+}
+
+void AudioListener3D::push() {
+    AudioEngine::get().set_listener(position_, basis_);
+}
+
+}  // namespace eng
