@@ -1,0 +1,281 @@
+#include "data/economy_account.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "data/save_io.h"
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+
+namespace game {
+
+using json = nlohmann::json;
+
+const std::array<const char*, 12> EconomyAccount::TOKENS = {
+    "task:caught",  "task:sold",    "task:sail",    "task:visit",
+    "task:bounty",  "task:hooked",  "task:released", "task:supply",
+    "milestone:25", "milestone:50", "milestone:75", "milestone:100"};
+
+namespace {
+
+json fresh_day(int64_t today) {
+    json r = json::object();
+    r["day"] = today;
+    r["spent"] = 0;
+    r["claimed"] = json::array();
+    r["bounties"] = 0;
+    r["pending"] = json::object();
+    r["migrated"] = false;
+    return r;
+}
+
+int64_t whole(const json& v, int64_t lo, int64_t hi) {
+    if (!v.is_number()) return lo;
+    return eng::json_util::to_int_clamped(v.get<double>(), lo, hi);
+}
+
+bool claimed_has(const json& rec, const std::string& token) {
+    const json& c = rec["claimed"];
+    if (!c.is_array()) return false;
+    return std::any_of(c.begin(), c.end(),
+                       [&](const json& t) { return t.is_string() && t.get<std::string>() == token; });
+}
+
+std::string receipt_id() {
+    std::vector<uint8_t> b = eng::random_bytes(4);
+    uint32_t r = 0;
+    for (uint8_t x : b) r = (r << 8) | x;
+    return std::to_string(eng::ticks_usec()) + ":" + std::to_string(r);
+}
+
+}  // namespace
+
+std::string EconomyAccount::PATH() { return eng::files::data_dir() + "/" + FILE_NAME; }
+
+std::map<std::string, json>& EconomyAccount::accounts() {
+    static std::map<std::string, json> table;
+    return table;
+}
+
+bool EconomyAccount::integer(const json& value, double lo, double hi) {
+    if (!value.is_number()) return false;
+    double d = value.get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d) return false;
+    return d >= lo && d <= hi;
+}
+
+bool EconomyAccount::is_token(const json& value) {
+    if (!value.is_string()) return false;
+    const std::string& s = value.get_ref<const std::string&>();
+    return std::any_of(TOKENS.begin(), TOKENS.end(), [&](const char* t) { return s == t; });
+}
+
+bool EconomyAccount::valid(const json& data) {
+    if (!data.is_object()) return false;
+    if (!integer(data.value("day", json()), 1, MAX_DAY)) return false;
+    if (!integer(data.value("spent", json()), 0, 10000)) return false;
+    if (!integer(data.value("bounties", json()), 0, BOUNTY_BONUS_PER_DAY)) return false;
+    auto claimed = data.find("claimed");
+    if (claimed == data.end() || !claimed->is_array() || claimed->size() > TOKENS.size())
+        return false;
+    std::set<std::string> seen;
+    for (const json& t : *claimed) {
+        if (!is_token(t) || !seen.insert(t.get<std::string>()).second) return false;
+    }
+    auto pending = data.find("pending");
+    if (pending == data.end() || !pending->is_object() || pending->size() > MAX_PENDING)
+        return false;
+    for (const auto& [slot, r] : pending->items()) {
+        (void)slot;
+        if (!r.is_object()) return false;
+        auto id = r.find("id");
+        if (id == r.end() || !id->is_string()) return false;
+        if (!integer(r.value("coins", json()), 0, DAILY_CAP)) return false;
+        if (!is_token(r.value("token", json()))) return false;
+        if (!integer(r.value("day", json()), 1, MAX_DAY)) return false;
+        auto daily = r.find("daily");
+        if (daily != r.end() && !daily->is_object()) return false;
+    }
+    auto migrated = data.find("migrated");
+    if (migrated == data.end() || !migrated->is_boolean()) return false;
+    return true;
+}
+
+int64_t EconomyAccount::today() const {
+    double t = clock_override >= 0.0 ? clock_override : static_cast<double>(eng::unix_time());
+    double d = std::floor((t + 14400.0) / 86400.0);
+    return std::max<int64_t>(1, eng::json_util::to_int_clamped(d, 1, MAX_DAY));
+}
+
+json* EconomyAccount::live() {
+    if (!persistence) return &memory;
+    auto& table = accounts();
+    auto it = table.find(path);
+    if (it == table.end()) {
+        json rec = json::object();
+        if (eng::files::exists(path)) {
+            std::string text, err;
+            json parsed;
+            if (!SaveIo::read(path, text, MAX_FILE_BYTES, &err) ||
+                !eng::json_util::parse(text, parsed, &err) || !valid(parsed)) {
+                if (!failed) eng::log_error("Daily coin account unreadable: %s", path.c_str());
+                failed = true;
+                return nullptr;
+            }
+            rec = std::move(parsed);
+        }
+        it = table.emplace(path, std::move(rec)).first;
+    }
+    failed = false;
+    return &it->second;
+}
+
+json& EconomyAccount::state() {
+    json* rec = live();
+    if (!rec) {
+        unusable_ = json::object();
+        return unusable_;
+    }
+    int64_t now = today();
+    if (rec->empty()) {
+        *rec = fresh_day(now);
+    } else if (now > whole((*rec)["day"], 1, MAX_DAY)) {
+        (*rec)["day"] = now;
+        (*rec)["spent"] = 0;
+        (*rec)["claimed"] = json::array();
+        (*rec)["bounties"] = 0;
+        (*rec)["migrated"] = false;
+    }
+    return *rec;
+}
+
+bool EconomyAccount::usable() { return !state().empty(); }
+
+bool EconomyAccount::save() {
+    if (!persistence) return true;
+    json* rec = live();
+    if (!rec || failed) return false;
+    std::string err = SaveIo::write(path, eng::json_util::dump_compact(*rec));
+    if (!err.empty()) {
+        eng::log_error("Daily coin account not saved: %s", err.c_str());
+        return false;
+    }
+    return true;
+}
+
+int64_t EconomyAccount::day() {
+    json& rec = state();
+    if (rec.empty()) return today();
+    return whole(rec["day"], 1, MAX_DAY);
+}
+
+int64_t EconomyAccount::remaining(const std::string& token, int64_t amount) {
+    json& rec = state();
+    if (rec.empty() || claimed_has(rec, token)) return 0;
+    int64_t spent = whole(rec["spent"], 0, 10000);
+    return std::min(amount, std::max<int64_t>(0, DAILY_CAP - spent));
+}
+
+json EconomyAccount::reserve(const std::string& token, int64_t amount, const std::string& slot,
+                             const json& daily) {
+    json& rec = state();
+    if (rec.empty() || !is_token(json(token))) return json::object();
+    if (rec["pending"].contains(slot)) return json::object();
+    int64_t paid = std::max<int64_t>(0, remaining(token, amount));
+    if (claimed_has(rec, token)) return json::object();
+    json receipt = json::object();
+    receipt["id"] = receipt_id();
+    receipt["coins"] = paid;
+    receipt["token"] = token;
+    receipt["day"] = whole(rec["day"], 1, MAX_DAY);
+    receipt["daily"] = daily.is_object() ? daily : json::object();
+    json before = rec;
+    rec["claimed"].push_back(token);
+    rec["spent"] = whole(rec["spent"], 0, 10000) + paid;
+    rec["pending"][slot] = receipt;
+    if (!save()) {
+        rec = std::move(before);
+        return json::object();
+    }
+    return receipt;
+}
+
+json EconomyAccount::pending(const std::string& slot) {
+    json& rec = state();
+    if (rec.empty()) return json::object();
+    auto it = rec["pending"].find(slot);
+    if (it == rec["pending"].end()) return json::object();
+    return *it;
+}
+
+void EconomyAccount::acknowledge(const std::string& slot) {
+    json& rec = state();
+    if (rec.empty()) return;
+    auto it = rec["pending"].find(slot);
+    if (it == rec["pending"].end()) return;
+    json kept = *it;
+    rec["pending"].erase(slot);
+    if (!save()) rec["pending"][slot] = std::move(kept);
+}
+
+void EconomyAccount::migrate_daily(const json& old) {
+    json& rec = state();
+    if (rec.empty() || rec.value("migrated", false)) return;
+    rec["migrated"] = true;
+    static const std::map<std::string, int64_t> TASKS = {
+        {"caught", 15}, {"sold", 18},   {"sail", 20},     {"visit", 25},
+        {"bounty", 35}, {"hooked", 10}, {"released", 15}, {"supply", 10}};
+    static const std::map<int64_t, int64_t> MILESTONES = {{25, 15}, {50, 20}, {75, 25}, {100, 40}};
+    int64_t total = 0;
+    auto add_claim = [&](const std::string& token) {
+        if (!claimed_has(rec, token) && is_token(json(token))) rec["claimed"].push_back(token);
+    };
+    if (old.is_object()) {
+        auto claimed = old.find("claimed");
+        if (claimed != old.end() && claimed->is_array()) {
+            for (const json& id : *claimed) {
+                if (!id.is_string()) continue;
+                auto t = TASKS.find(id.get<std::string>());
+                if (t == TASKS.end()) continue;
+                total += t->second;
+                add_claim("task:" + t->first);
+            }
+        }
+        auto rewards = old.find("rewards");
+        if (rewards != old.end() && rewards->is_array()) {
+            for (const json& th : *rewards) {
+                if (!integer(th, 0, 1000)) continue;
+                auto m = MILESTONES.find(th.get<int64_t>());
+                if (m == MILESTONES.end()) continue;
+                total += m->second;
+                add_claim("milestone:" + std::to_string(m->first));
+            }
+        }
+    }
+    rec["spent"] = std::min<int64_t>(10000, std::max(whole(rec["spent"], 0, 10000), total));
+    save();
+}
+
+bool EconomyAccount::has_bounty_bonus() {
+    json& rec = state();
+    return !rec.empty() && whole(rec["bounties"], 0, 1000) < BOUNTY_BONUS_PER_DAY;
+}
+
+bool EconomyAccount::reserve_bounty() {
+    json& rec = state();
+    if (rec.empty()) return false;
+    int64_t b = whole(rec["bounties"], 0, 1000);
+    if (b >= BOUNTY_BONUS_PER_DAY) return false;
+    rec["bounties"] = b + 1;
+    if (!save()) {
+        rec["bounties"] = b;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+// The device-wide daily coin account: caps what daily tasks and milestones pay per real day
+// across every save, in a file of its own that no slot holds and no load replaces.
+// Payments run in two phases (reserve here, pay into the save, save, acknowledge here), so a
+// crash between the two files pays every coin exactly once.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class EconomyAccount {
+public:
+    using json = nlohmann::json;
+
+    static constexpr const char* FILE_NAME = "economy_account_v1.json";
+    static constexpr int64_t DAILY_CAP = 80;
+    static constexpr int64_t BOUNTY_BONUS_PER_DAY = 3;
+    static constexpr int64_t MAX_DAY = 999999;
+    static constexpr size_t MAX_PENDING = 100;
+    static constexpr size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
+    static const std::array<const char*, 12> TOKENS;
+
+    // The account file in the per-user data folder.
+    static std::string PATH();
+
+    // One record per file path for the whole program run, shared by every account object.
+    static std::map<std::string, json>& accounts();
+
+    std::string path = PATH();
+    bool persistence = false;
+    json memory = json::object();
+    bool failed = false;
+    double clock_override = -1.0;
+
+    int64_t today() const;
+    // The live record of today (changed in place by callers), or an empty object when the
+    // account is unusable.
+    json& state();
+    bool save();
+    int64_t day();
+    int64_t remaining(const std::string& token, int64_t amount);
+    json reserve(const std::string& token, int64_t amount, const std::string& slot,
+                 const json& daily = json::object());
+    json pending(const std::string& slot);
+    void acknowledge(const std::string& slot);
+    void migrate_daily(const json& old);
+    bool has_bounty_bonus();
+    bool reserve_bounty();
+
+    // A finite whole number within lo..hi; a real with a whole value counts.
+    static bool integer(const json& value, double lo, double hi);
+    static bool is_token(const json& value);
+    static bool valid(const json& data);
+
+private:
+    json* live();
+    bool usable();
+    json unusable_ = json::object();
+};
+
+}  // namespace game

@@ -1,0 +1,91 @@
+// Writing and reading the main save file, and the two-phase daily payments into it.
+
+#include <algorithm>
+
+#include "data/ledger_world.h"
+#include "data/save_io.h"
+#include "data/trade_ledger.h"
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "quests/daily_tasks.h"
+
+namespace game {
+
+using json = nlohmann::json;
+
+bool TradeLedger::save_game(LedgerWorld& world) {
+    if (!persistence) return true;
+    if (world.menu_active()) return true;
+    if (load_failed) return false;
+    std::string text = eng::json_util::dump_pretty(snapshot(world));
+    std::string err = SaveIo::write(save_path, text);
+    if (!err.empty()) {
+        eng::log_error("Save not written to %s: %s", save_path.c_str(), err.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool TradeLedger::load_game(LedgerWorld& world) {
+    if (!persistence || !eng::files::exists(save_path)) return false;
+    std::string text, err;
+    if (!SaveIo::read(save_path, text, SaveIo::MAX_SAVE_BYTES, &err)) {
+        eng::log_error("Save unreadable %s: %s", save_path.c_str(), err.c_str());
+        load_failed = true;
+        return false;
+    }
+    json doc;
+    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) {
+        eng::log_error("Save does not parse %s: %s", save_path.c_str(), err.c_str());
+        load_failed = true;
+        return false;
+    }
+    if (!restore(doc, world)) {
+        eng::log_error("Save refused by its rules: %s", save_path.c_str());
+        load_failed = true;
+        return false;
+    }
+    load_failed = false;
+    return true;
+}
+
+void TradeLedger::apply_economy_reward(const json& receipt) {
+    if (!receipt.is_object()) return;
+    std::string id = receipt.value("id", std::string());
+    if (id == last_economy_receipt) return;
+    const json& c = receipt.contains("coins") ? receipt["coins"] : json(0);
+    int64_t coins_in = c.is_number() ? eng::json_util::to_int_clamped(c.get<double>(), 0, 80) : 0;
+    add_coins(coins_in);
+    last_economy_receipt = id;
+    auto daily = receipt.find("daily");
+    if (daily != receipt.end() && daily->is_object() && !daily->empty() &&
+        DailyTasks::valid(*daily))
+        daily_state = *daily;
+}
+
+void TradeLedger::recover_economy_reward(LedgerWorld& world) {
+    if (world.menu_active()) return;
+    EconomyAccount& acc = account();
+    json receipt = acc.pending(save_path);
+    if (receipt.empty()) {
+        recovery_delay_ms_ = 0;
+        return;
+    }
+    int64_t now = now_ms ? now_ms() : static_cast<int64_t>(eng::ticks_msec());
+    if (recovery_delay_ms_ > 0 && now < recovery_next_ms_) return;
+    apply_economy_reward(receipt);
+    if (save_game(world)) {
+        acc.acknowledge(save_path);
+        recovery_delay_ms_ = 0;
+        return;
+    }
+    // Saves keep failing (a full disk, say): back off instead of rewriting every tick.
+    recovery_delay_ms_ = recovery_delay_ms_ == 0
+                             ? RECOVERY_FIRST_DELAY_MS
+                             : std::min(RECOVERY_MAX_DELAY_MS, recovery_delay_ms_ * 2);
+    recovery_next_ms_ = now + recovery_delay_ms_;
+}
+
+}  // namespace game

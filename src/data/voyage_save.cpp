@@ -1,0 +1,193 @@
+#include "data/voyage_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/ledger_world.h"
+#include "data/save_io.h"
+#include "data/trade_ledger.h"
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "world/navigation_state.h"
+
+namespace game {
+
+using json = nlohmann::json;
+
+namespace {
+
+std::string stem(const std::string& main_path) {
+    const std::string ext = ".json";
+    if (main_path.size() >= ext.size() &&
+        main_path.compare(main_path.size() - ext.size(), ext.size(), ext) == 0)
+        return main_path.substr(0, main_path.size() - ext.size());
+    return main_path;
+}
+
+std::string two(int64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
+    return buf;
+}
+
+std::string default_stamp() {
+    std::string t = eng::datetime_text(eng::local_datetime(), 'T');
+    std::replace(t.begin(), t.end(), ':', '-');
+    return t;
+}
+
+bool flag(const json& story, const char* key) {
+    auto it = story.find(key);
+    return it != story.end() && it->is_boolean() && it->get<bool>();
+}
+
+double number(const json& story, const char* key) {
+    auto it = story.find(key);
+    return it != story.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+}  // namespace
+
+VoyageSave::VoyageSave(TradeLedger& ledger, LedgerWorld& world,
+                       std::function<void(std::function<void()>)> defer)
+    : ledger_(ledger), world_(world), defer_(std::move(defer)) {
+    refresh_binding();
+}
+
+bool VoyageSave::valid_navigation(const json& value) { return NavigationState::valid(value); }
+
+std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
+    if (slot == MAIN_SLOT) return main_path;
+    if (slot == PREVIOUS_SLOT) return stem(main_path) + "_previous.json";
+    if (slot == MIDNIGHT_SLOT) return stem(main_path) + "_midnight.json";
+    return stem(main_path) + "_slot" + std::to_string(slot) + ".json";
+}
+
+std::string VoyageSave::slot_path(int slot) const { return slot_file(ledger_.save_path, slot); }
+
+void VoyageSave::refresh_binding() {
+    button_text = icon_only ? "" : "存档 · " + key_name;
+    button_tooltip = "手动存档位 1 · " + key_name;
+}
+
+void VoyageSave::request_save(const std::string& reason, int slot) {
+    if (world_.menu_active() || !queued_reason.empty()) return;
+    queued_reason = reason;
+    queued_slot = reason == "midnight" ? MIDNIGHT_SLOT : std::clamp(slot, 1, 3);
+    button_disabled = true;
+    button_text = icon_only ? "" : "正在保存…";
+    if (defer_) {
+        defer_([this] { flush_save(); });
+    } else {
+        flush_save();
+    }
+}
+
+void VoyageSave::flush_save() {
+    if (queued_reason.empty()) return;
+    if (world_.menu_active()) {
+        queued_reason.clear();
+        button_disabled = false;
+        refresh_binding();
+        return;
+    }
+    std::string reason = std::move(queued_reason);
+    queued_reason.clear();
+    bool success = write_slot(queued_slot);
+    if (success) {
+        ledger_.save_game(world_);
+        json clock = world_.clock_state();
+        int64_t day = clock.is_object() && clock.contains("day") && clock["day"].is_number()
+                          ? eng::json_util::to_int_clamped(clock["day"].get<double>(), 0, 999999)
+                          : 1;
+        double time = clock.is_object() && clock.contains("time") && clock["time"].is_number()
+                          ? eng::json_util::clamp_double(clock["time"].get<double>(), 0.0, 1.0)
+                          : 0.0;
+        int64_t minute = static_cast<int64_t>(std::floor(time * 1440.0));
+        minute = std::clamp<int64_t>(minute, 0, 1439);
+        notice_text = std::string(reason == "midnight" ? "午夜自动存档完成" : "手动存档完成") +
+                      " · 第 " + two(day) + " 天 " + two(minute / 60) + ":" + two(minute % 60);
+        notice_color = OK_COLOR;
+    } else {
+        notice_text = "存档失败 · 当前进度仍保留在本次航行中";
+        notice_color = FAIL_COLOR;
+    }
+    notice_visible = true;
+    notice_left = NOTICE_SECONDS;
+    if (success && sleeping && sleeping()) notice_visible = false;
+    button_disabled = false;
+    refresh_binding();
+    save_finished.emit(success, reason);
+}
+
+void VoyageSave::tick(double seconds) {
+    if (!notice_visible) return;
+    notice_left -= seconds;
+    if (notice_left <= 0.0) notice_visible = false;
+}
+
+bool VoyageSave::write_slot(int slot) {
+    if (world_.menu_active() || !ledger_.persistence) return false;
+    std::string path = ledger_.save_path;
+    bool failed = ledger_.load_failed;
+    ledger_.save_path = slot_path(slot);
+    ledger_.load_failed = false;
+    bool ok = ledger_.save_game(world_);
+    ledger_.save_path = path;
+    ledger_.load_failed = failed;
+    return ok;
+}
+
+json VoyageSave::read_slot(int slot) const {
+    std::string path = slot_path(slot);
+    if (!eng::files::exists(path)) return json::object();
+    std::string text, err;
+    if (!SaveIo::read(path, text, SaveIo::MAX_SAVE_BYTES, &err)) return json::object();
+    json doc;
+    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) return json::object();
+    if (!ledger_.restore(doc, world_, true)) return json::object();
+    return doc;
+}
+
+bool VoyageSave::has_continue() const {
+    json doc = read_slot(MAIN_SLOT);
+    if (doc.empty()) return false;
+    auto it = doc.find("story");
+    if (it == doc.end()) return true;
+    const json& story = *it;
+    if (flag(story, "voyage_started") || flag(story, "intro_seen")) return true;
+    if (number(story, "chapter") > 0) return true;
+    auto talked = story.find("talked");
+    if (talked != story.end() && (talked->is_object() || talked->is_array()) && !talked->empty())
+        return true;
+    return number(story, "caught") > 0 || number(story, "sold") > 0 || number(story, "helped") > 0;
+}
+
+std::string VoyageSave::archive_path(const std::string& stamp) const {
+    std::string base = stem(ledger_.save_path) + "_unreadable_" + stamp;
+    std::string candidate = base + ".json";
+    for (int i = 1; eng::files::exists(candidate) || eng::files::exists(candidate + ".tmp"); ++i)
+        candidate = base + "_" + std::to_string(i) + ".json";
+    return candidate;
+}
+
+std::string VoyageSave::preserve_previous_voyage() {
+    std::string main = slot_path(MAIN_SLOT);
+    if (!ledger_.persistence || !eng::files::exists(main)) return "";
+    std::string target = slot_path(PREVIOUS_SLOT);
+    if (read_slot(MAIN_SLOT).empty())
+        target = archive_path(archive_stamp ? archive_stamp() : default_stamp());
+    std::string tmp = target + ".tmp";
+    if (std::string err = eng::files::copy_file(main, tmp); !err.empty()) {
+        eng::log_error("Previous voyage not copied: %s", err.c_str());
+        return err;
+    }
+    std::string err = eng::files::rename_file(tmp, target);
+    if (!err.empty()) eng::log_error("Previous voyage not kept: %s", err.c_str());
+    return err;
+}
+
+}  // namespace game
