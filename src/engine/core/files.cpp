@@ -14,6 +14,10 @@
 
 namespace eng::files {
 
+namespace testing {
+int (*rename_hook)(const char* from, const char* to) = nullptr;
+}
+
 namespace {
 
 std::string errno_text(const char* what, const std::string& path, int err) {
@@ -164,7 +168,8 @@ std::string write_atomic(const std::string& path, std::string_view data) {
         ::unlink(tmp.c_str());
         return "write check failed: '" + tmp + "' has the wrong size";
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    auto do_rename = testing::rename_hook ? testing::rename_hook : ::rename;
+    if (do_rename(tmp.c_str(), path.c_str()) != 0) {
         std::string e = errno_text("cannot replace", path, errno);
         ::unlink(tmp.c_str());
         return e;

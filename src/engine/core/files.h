@@ -35,4 +35,9 @@ std::vector<std::string> list_files(const std::string& dir);
 // Size in bytes, or -1.
 long long file_size(const std::string& path);
 
+// Test seam: replaces the rename step of write_atomic (null = the real rename).
+namespace testing {
+extern int (*rename_hook)(const char* from, const char* to);
+}
+
 }  // namespace eng::files

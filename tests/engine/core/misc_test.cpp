@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/crypto.h"
+#include "engine/core/rng.h"
+
+namespace {
+
+TEST(Crypto, Sha256AndBase64KnownValues) {
+    EXPECT_EQ(eng::sha256_hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(eng::sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    struct Case {
+        std::string raw, b64;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                 {std::string("\0\xff\x10", 3), "AP8Q"}, {"澪舟", "5r6q6Iif"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(eng::base64_encode(c.raw), c.b64);
+        auto back = eng::base64_decode(c.b64);
+        ASSERT_TRUE(back.has_value()) << c.b64;
+        EXPECT_EQ(*back, c.raw);
+    }
+    EXPECT_EQ(eng::base64_decode("Zm9v\nYmFy").value_or("?"), "foobar");
+    for (const char* bad : {"Zm9", "Zm9v!", "Z===", "=Zm9"})
+        EXPECT_FALSE(eng::base64_decode(bad).has_value()) << bad;
+}
+
+TEST(Rng, SeededSequencesRepeatAndRangesHold) {
+    eng::Rng a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        uint32_t x = a.randi();
+        EXPECT_EQ(x, b.randi());
+        differs |= x != c.randi();
+    }
+    EXPECT_TRUE(differs);
+
+    eng::Rng r(7);
+    std::set<int64_t> seen;
+    double sum = 0, sq = 0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        float f = r.randf();
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LT(f, 1.0f);
+        float g = r.randf_range(-2.0f, 3.0f);
+        EXPECT_GE(g, -2.0f);
+        EXPECT_LE(g, 3.0f);
+        int64_t k = r.randi_range(5, 1);  // either order, both ends included
+        EXPECT_GE(k, 1);
+        EXPECT_LE(k, 5);
+        seen.insert(k);
+        double z = r.randfn(10.0, 2.0);
+        sum += z;
+        sq += z * z;
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    double mean = sum / n, dev = std::sqrt(sq / n - mean * mean);
+    EXPECT_NEAR(mean, 10.0, 0.1);
+    EXPECT_NEAR(dev, 2.0, 0.1);
+    EXPECT_EQ(r.randi_range(INT64_MIN, INT64_MAX) * 0, 0);  // full range does not hang
+}
+
+TEST(Rng, RandomBytesHaveTheLengthAskedFor) {
+    EXPECT_TRUE(eng::random_bytes(0).empty());
+    auto a = eng::random_bytes(32), b = eng::random_bytes(32);
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_NE(a, b);
+}
+
+TEST(Clock, MonotonicAndCalendar) {
+    uint64_t u0 = eng::ticks_usec();
+    uint64_t m0 = eng::ticks_msec();
+    EXPECT_GE(eng::ticks_usec(), u0);
+    EXPECT_GE(eng::ticks_msec(), m0);
+    EXPECT_GT(eng::unix_time(), 1.6e9);
+    auto d = eng::datetime_from_unix(1767139200, 8 * 3600);  // 2025-12-31 00:00 UTC
+    EXPECT_EQ(eng::datetime_text(d), "2025-12-31T08:00:00");
+    EXPECT_EQ(d.weekday, 3);
+    std::string local = eng::local_datetime_text();
+    EXPECT_EQ(local.size(), 19u);
+    EXPECT_EQ(local[10], ' ');
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "engine/core/scene_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Node;
+using eng::SceneTree;
+using PM = Node::ProcessMode;
+
+struct Counter : Node {
+    int frames = 0, steps = 0;
+    std::vector<std::string>* order = nullptr;
+    explicit Counter(std::string n = "Counter") : Node(std::move(n)) {}
+    void process(double) override {
+        ++frames;
+        if (order) order->push_back(name());
+    }
+    void physics_process(double) override { ++steps; }
+};
+
+TEST(SceneTree, PauseModesFollowTheNearestExplicitAncestor) {
+    struct Case {
+        PM parent;
+        PM child;
+        bool paused;
+        bool runs;
+    } cases[] = {
+        {PM::INHERIT, PM::INHERIT, false, true},   {PM::INHERIT, PM::INHERIT, true, false},
+        {PM::ALWAYS, PM::INHERIT, true, true},     {PM::ALWAYS, PM::PAUSABLE, true, false},
+        {PM::PAUSABLE, PM::ALWAYS, true, true},    {PM::PAUSABLE, PM::INHERIT, false, true},
+        {PM::INHERIT, PM::ALWAYS, true, true},
+    };
+    for (const auto& c : cases) {
+        SceneTree tree;
+        auto* parent = tree.root()->add_child<Node>("Parent");
+        parent->set_process_mode(c.parent);
+        auto* child = parent->add_child<Counter>();
+        child->set_process_mode(c.child);
+        tree.paused = c.paused;
+        tree.advance(SceneTree::PHYSICS_DT);
+        EXPECT_EQ(child->frames == 1, c.runs) << int(c.parent) << "/" << int(c.child) << " paused "
+                                              << c.paused;
+        EXPECT_EQ(child->steps == 1, c.runs);
+    }
+}
+
+TEST(SceneTree, FixedStepCatchesUpWithinTheCap) {
+    SceneTree tree;
+    auto* c = tree.root()->add_child<Counter>();
+    struct Case {
+        double dt;
+        int steps;
+    } cases[] = {
+        {1.0 / 120.0, 0},  // half a step: carried over
+        {1.0 / 120.0, 1},  // completes it
+        {3.0 / 60.0, 3},
+        {1.0, SceneTree::MAX_PHYSICS_STEPS},  // a long stall is capped, the lag dropped
+        {1.0 / 60.0, 1},
+    };
+    for (const auto& k : cases) {
+        int before = c->steps;
+        // A tiny bias keeps float sums from landing just short of a step.
+        int steps = tree.advance(k.dt + 1e-9);
+        EXPECT_EQ(steps, k.steps) << k.dt;
+        EXPECT_EQ(c->steps - before, k.steps);
+    }
+    EXPECT_EQ(c->frames, 5);  // processing runs once per frame regardless of steps
+    EXPECT_EQ(tree.frame(), 5u);
+}
+
+TEST(SceneTree, PriorityOrdersProcessingThenTreeOrder) {
+    SceneTree tree;
+    std::vector<std::string> order;
+    for (auto [name, prio] : {std::pair{"a", 0}, {"b", -5}, {"c", 0}, {"d", 10}, {"e", -5}}) {
+        auto* n = tree.root()->add_child<Counter>(name);
+        n->order = &order;
+        n->set_process_priority(prio);
+    }
+    tree.advance(0.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "e", "a", "c", "d"}));
+}
+
+TEST(SceneTree, TimersRespectPauseUnlessAskedToRunAlways) {
+    SceneTree tree;
+    int always = 0, pausable = 0;
+    tree.create_timer(0.5, true)->timeout.connect([&] { ++always; });
+    auto t = tree.create_timer(0.5, false);
+    t->timeout.connect([&] { ++pausable; });
+    tree.paused = true;
+    for (int i = 0; i < 60; ++i) tree.advance(1.0 / 60.0);
+    EXPECT_EQ(always, 1);
+    EXPECT_EQ(pausable, 0);
+    EXPECT_NEAR(t->time_left(), 0.5, 1e-9);
+    tree.paused = false;
+    for (int i = 0; i < 29; ++i) tree.advance(1.0 / 60.0);
+    EXPECT_EQ(pausable, 0);
+    tree.advance(1.0 / 60.0 + 1e-6);
+    EXPECT_EQ(pausable, 1);
+    EXPECT_TRUE(t->fired());
+    for (int i = 0; i < 60; ++i) tree.advance(1.0 / 60.0);
+    EXPECT_EQ(always + pausable, 2);  // one-shot
+}
+
+TEST(SceneTree, DeferredCallsRunAtFrameEndInOrder) {
+    SceneTree tree;
+    std::vector<int> seen;
+    tree.call_deferred([&] {
+        seen.push_back(1);
+        tree.call_deferred([&] { seen.push_back(3); });  // same flush
+    });
+    tree.call_deferred([&] { seen.push_back(2); });
+    tree.run_process(0.0);
+    EXPECT_TRUE(seen.empty());
+    tree.end_frame();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SceneTree, ChangeSceneSwapsAtFrameEndAndKeepsServices) {
+    SceneTree tree;
+    auto* settings = tree.register_service("GameSettings", std::make_unique<Counter>());
+    tree.set_scene_now(std::make_unique<Counter>("Launch"));
+    eng::WeakRef<Node> old = tree.current_scene();
+    EXPECT_EQ(tree.service("GameSettings"), settings);
+    EXPECT_EQ(tree.change_scene([] { return std::make_unique<Counter>("World"); }), "");
+    EXPECT_EQ(tree.current_scene()->name(), "Launch");  // still running this frame
+    tree.advance(1.0 / 60.0);
+    EXPECT_FALSE(old);
+    ASSERT_NE(tree.current_scene(), nullptr);
+    EXPECT_EQ(tree.current_scene()->name(), "World");
+    EXPECT_EQ(tree.service("GameSettings"), settings);
+    EXPECT_EQ(tree.service_as<Counter>("GameSettings")->frames, 1);
+    // A builder that fails leaves everything as it was.
+    EXPECT_NE(tree.change_scene([] { return std::unique_ptr<Node>(); }), "");
+    tree.advance(1.0 / 60.0);
+    EXPECT_EQ(tree.current_scene()->name(), "World");
+    // A service registered after the scene still sits before it.
+    tree.register_service("BackgroundMusic", std::make_unique<Node>());
+    EXPECT_EQ(tree.root()->child(tree.root()->child_count() - 1), tree.current_scene());
+}
+
+struct Grabber : Node {
+    bool early;
+    std::vector<std::string>* log;
+    Grabber(std::string n, bool e, std::vector<std::string>* l) : Node(std::move(n)), early(e), log(l) {}
+    void input(eng::InputEvent& ev) override {
+        log->push_back("input " + name());
+        if (early) ev.handled = true;
+    }
+    void unhandled_input(eng::InputEvent& ev) override {
+        log->push_back("unhandled " + name());
+        ev.handled = true;
+    }
+};
+
+TEST(SceneTree, InputGoesTopmostFirstAndStopsWhenConsumed) {
+    SceneTree tree;
+    std::vector<std::string> log;
+    auto* a = tree.root()->adopt(std::make_unique<Grabber>("A", false, &log));
+    a->adopt(std::make_unique<Grabber>("A1", false, &log));
+    tree.root()->adopt(std::make_unique<Grabber>("B", false, &log));
+    auto ev = eng::InputEvent::key(68, true);
+    tree.dispatch_input(ev);
+    tree.dispatch_unhandled(ev);
+    EXPECT_EQ(log, (std::vector<std::string>{"input B", "input A1", "input A", "unhandled B"}));
+
+    log.clear();
+    tree.root()->adopt(std::make_unique<Grabber>("Top", true, &log));
+    auto ev2 = eng::InputEvent::key(68, true);
+    tree.dispatch_input(ev2);
+    tree.dispatch_unhandled(ev2);
+    EXPECT_EQ(log, (std::vector<std::string>{"input Top"}));
+}
+
+TEST(SceneTree, QuitKeepsTheFirstCode) {
+    SceneTree tree;
+    tree.quit(3);
+    tree.quit(0);
+    EXPECT_TRUE(tree.quit_requested());
+    EXPECT_EQ(tree.exit_code(), 3);
+}
+
+}  // namespace
