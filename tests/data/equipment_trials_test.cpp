@@ -1,0 +1,125 @@
+#include "data/equipment_trials.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger_fake_world.h"
+
+namespace game {
+namespace {
+
+using testing::FakeWorld;
+using json = nlohmann::json;
+
+TEST(EquipmentTrials, RodTrialPendingByLevelAndDoneByTheRightRod) {
+    FakeWorld world;
+    world.gear = 2;
+    world.target = "bream";
+    EquipmentTrials::purchased(world, "gear", 1);
+    EXPECT_EQ(EquipmentTrials::pending(world), "gear");
+    world.gear = 1;
+    EXPECT_EQ(EquipmentTrials::pending(world), "");
+    world.gear = 3;
+    EXPECT_EQ(EquipmentTrials::pending(world), "gear");
+    EXPECT_NE(EquipmentTrials::description(world).find("新竿先试一趟 · "), std::string::npos);
+    EquipmentTrials::caught(world, "bream", 1);  // lower rod
+    EXPECT_EQ(EquipmentTrials::pending(world), "gear");
+    EquipmentTrials::caught(world, "silver", 2);  // other species
+    EXPECT_EQ(EquipmentTrials::pending(world), "gear");
+    EquipmentTrials::caught(world, "bream", 2);
+    EXPECT_EQ(EquipmentTrials::pending(world), "");
+    EXPECT_EQ(world.albums, std::vector<std::string>{"rod_2"});
+    EXPECT_TRUE(EquipmentTrials::valid(EquipmentTrials::state(world)));
+}
+
+TEST(EquipmentTrials, DismissAndReplace) {
+    FakeWorld world;
+    world.gear = 1;
+    EquipmentTrials::purchased(world, "gear", 0);
+    EquipmentTrials::dismiss(world);
+    EXPECT_EQ(EquipmentTrials::pending(world), "");
+    EXPECT_EQ(world.saves, 1);
+    world.gear = 2;
+    EquipmentTrials::purchased(world, "gear", 1);
+    EXPECT_EQ(EquipmentTrials::state(world)["gear"]["level"], 2);
+    EXPECT_EQ(EquipmentTrials::pending(world), "gear");
+}
+
+TEST(EquipmentTrials, BoatTrialFollowsItsBoatAndLegs) {
+    FakeWorld world;
+    world.active = "swift";
+    world.owned.insert("swift");
+    world.position = glm::vec3(218.0f, 0.0f, -130.0f);  // bought at the industry berth
+    EquipmentTrials::purchased(world, "boat");
+    EXPECT_EQ(EquipmentTrials::pending(world), "boat");
+    world.active = "starter";
+    EXPECT_EQ(EquipmentTrials::pending(world), "");
+    world.active = "swift";
+    EquipmentTrials::open(world);
+    json boat = EquipmentTrials::state(world)["boat"];
+    ASSERT_TRUE(boat.contains("route"));
+    EXPECT_TRUE(boat["started"].get<bool>());
+    // The nearest other berth more than 80 m away, the short way round the wrapped sea.
+    EXPECT_EQ(boat["stop"], "雾港杂货铺");
+    EXPECT_EQ(boat["route"][1], json::array({-4.1f, 1.2f}));
+    EXPECT_TRUE(EquipmentTrials::valid(EquipmentTrials::state(world)));
+
+    auto leg = [&](int i) {
+        json p = EquipmentTrials::state(world)["boat"]["route"][i];
+        return glm::vec3(p[0].get<float>(), 0.0f, p[1].get<float>());
+    };
+    world.position = leg(0);
+    world.speed = 5.0;  // leg 1 counts while moving
+    EquipmentTrials::tick(world);
+    EXPECT_EQ(EquipmentTrials::state(world)["boat"]["stage"], 1);
+    world.position = leg(1);
+    world.speed = 2.0;
+    EquipmentTrials::tick(world);
+    EXPECT_EQ(EquipmentTrials::state(world)["boat"]["stage"], 1);
+    world.speed = 1.0;
+    EquipmentTrials::tick(world);
+    EXPECT_EQ(EquipmentTrials::state(world)["boat"]["stage"], 2);
+    world.position = leg(2);
+    world.speed = 0.0;
+    EquipmentTrials::tick(world);
+    EXPECT_TRUE(EquipmentTrials::state(world)["boat"]["done"].get<bool>());
+    EXPECT_EQ(world.albums, std::vector<std::string>{"boat_swift"});
+}
+
+TEST(EquipmentTrials, NoSafeRoutePointLeavesTheTrialUnstarted) {
+    FakeWorld world;
+    world.active = "mule";
+    world.restricted = [](const glm::vec3&) { return true; };
+    EquipmentTrials::purchased(world, "boat");
+    EquipmentTrials::open(world);
+    EXPECT_FALSE(EquipmentTrials::state(world)["boat"]["started"].get<bool>());
+    ASSERT_FALSE(world.events.empty());
+    EXPECT_EQ(world.events.back(), "附近暂时没有安全试航点，稍后再试");
+}
+
+TEST(EquipmentTrials, RecordRules) {
+    const json gear = {{"level", 2}, {"target", "bream"}, {"done", false}};
+    const json boat = {{"id", "tide"}, {"x", 1.0}, {"z", -380}, {"done", true}};
+    struct Case {
+        json value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {json::object(), true},
+        {{{"gear", gear}, {"boat", boat}}, true},
+        {{{"gear", gear}, {"other", 1}}, false},
+        {{{"gear", {{"level", 4}, {"target", "bream"}, {"done", false}}}}, false},
+        {{{"gear", {{"level", 1}, {"target", "nessie"}, {"done", false}}}}, false},
+        {{{"gear", {{"level", 1}, {"target", "bream"}}}}, false},
+        {{{"gear", {{"level", 1}, {"target", "bream"}, {"done", false}, {"x", 1}}}}, false},
+        {{{"boat", {{"id", "raft"}, {"x", 0}, {"z", 0}, {"done", false}}}}, false},
+        {{{"boat", {{"id", "tide"}, {"x", 381}, {"z", 0}, {"done", false}}}}, false},
+        {{{"boat", {{"id", "tide"}, {"x", 0}, {"z", 0}, {"done", false}, {"stage", 3}}}}, false},
+        {{{"boat",
+           {{"id", "tide"}, {"x", 0}, {"z", 0}, {"done", false}, {"route", {{0, 0}, {1, 1}}}}}},
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EquipmentTrials::valid(c.value), c.ok) << c.value.dump();
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,175 @@
+#pragma once
+// A small stand-in for the world root: plain fields behind the ledger's world interface.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/boat_catalog.h"
+#include "data/fish_catalog.h"
+#include "data/ledger_world.h"
+#include "data/tutorial_fish_sale.h"
+#include "story/story_catalog.h"
+#include "world/fleet_state.h"
+
+namespace game::testing {
+
+struct FakeSaleWorld : TutorialSaleWorld {
+    const nlohmann::json* hold = nullptr;
+    nlohmann::json quest = nlohmann::json::object();
+    bool lesson_active = true;
+    int step = 7;
+    bool has_live_lesson() const override { return true; }
+    bool live_lesson_active() const override { return lesson_active; }
+    int live_lesson_step() const override { return step; }
+    const nlohmann::json& fish_hold() const override { return *hold; }
+    const nlohmann::json& island_quest() const override { return quest; }
+    std::optional<std::string> volume_two_order() const override { return std::nullopt; }
+    std::optional<std::string> side_story_order(std::string_view) const override {
+        return std::nullopt;
+    }
+};
+
+class FakeWorld : public LedgerWorld {
+public:
+    using json = nlohmann::json;
+
+    bool offer_all = true;
+    bool root = true;
+    bool menu = false;
+    std::map<std::string, double> supplies = {{"fuel", 100},    {"hunger", 100}, {"thirst", 100},
+                                              {"hull", 100},    {"scrap", 0},    {"medicines", 0},
+                                              {"hull_damage", 0}};
+    std::set<std::string> mounted;
+    json hold = json::array();
+    json bait = json::array({0, 0, 0});
+    int gear = 0;
+    std::map<std::string, int> reserves = {{"fuel", 0}, {"hunger", 0}, {"thirst", 0}};
+    std::string active = "starter";
+    std::set<std::string> owned = {"starter"};
+    bool fishing = false;
+    json story = StoryCatalog::initial();
+    json clock = json::object();
+    json quest = json::object();
+    json storage = json::object();
+    json navigation = json::object();
+    bool sale_rule = false;
+    FakeSaleWorld sale;
+    std::vector<std::string> events;
+    std::vector<std::string> albums;
+    int saves = 0;
+    int impact_resets = 0;
+    int observed = 0;
+    glm::vec3 position{0.0f};
+    double speed = 0.0;
+    std::string target = "bream";
+    std::function<bool(const glm::vec3&)> restricted;
+    std::function<void()> on_save;
+
+    bool offers(std::string_view) const override { return offer_all; }
+    bool is_world_root() const override { return root; }
+    bool menu_active() const override { return menu; }
+
+    double hull_max() const {
+        return (mounted.count("hull_reinforced") ? 135.0 : 100.0) - supplies.at("hull_damage");
+    }
+    double supply(std::string_view id) const override {
+        auto it = supplies.find(std::string(id));
+        return it == supplies.end() ? 0.0 : it->second;
+    }
+    void set_supply(std::string_view id, double v) override { supplies[std::string(id)] = v; }
+    double supply_capacity(std::string_view id) const override {
+        if (id == "hull") return hull_max();
+        return id == "scrap" ? 999.0 : 100.0;
+    }
+    json fish_hold() const override { return hold; }
+    void set_fish_hold(const json& h) override { hold = h; }
+    json bait_stock() const override { return bait; }
+    void set_bait_stock(const json& c) override { bait = c; }
+    int gear_level() const override { return gear; }
+    void set_gear_level(int l) override { gear = l; }
+    void restore_hull_damage(double d) override { supplies["hull_damage"] = d; }
+    void reset_boat_upgrades() override {
+        mounted.clear();
+        supplies["hull_damage"] = 0;
+    }
+    void apply_boat_upgrade(const std::string& id) override { mounted.insert(id); }
+    void reset_impact() override { ++impact_resets; }
+    int ship_reserve(std::string_view k) const override { return reserves.at(std::string(k)); }
+    void set_ship_reserve(std::string_view k, int u) override { reserves[std::string(k)] = u; }
+
+    std::string switch_error(const std::string& id) const override {
+        if (BoatCatalog::boat(id).id.empty()) return "没有这艘船";
+        if (id == active) return "正在使用这艘船";
+        if (fishing) return "钓鱼时不能换船";
+        return "";
+    }
+    void apply_boat(const std::string& id) override { active = id; }
+    bool owns_boat(const std::string& id) const override { return owned.count(id) > 0; }
+    void mark_boat_owned(const std::string& id) override { owned.insert(id); }
+    std::string active_boat() const override { return active; }
+    json fleet_state() const override {
+        json o = json::object();
+        for (const auto& b : owned) o[b] = true;
+        return json{{"active", active}, {"owned", o}};
+    }
+    void restore_fleet(const json& s) override {
+        owned.clear();
+        for (const auto& [k, v] : s["owned"].items()) {
+            (void)v;
+            owned.insert(k);
+        }
+        active = s["active"].get<std::string>();
+    }
+
+    json story_state() const override { return story; }
+    json* live_story_state() override { return &story; }
+    void restore_story(const json& v) override { story = StoryCatalog::merged(v); }
+    json clock_state() const override { return clock; }
+    void restore_clock(const json& v) override { clock = v; }
+    json quest_state() const override { return quest; }
+    void restore_quest(const json& v) override { quest = v; }
+    json storage_state() const override { return storage; }
+    void restore_storage(const json& v) override { storage = v; }
+    json navigation_state() const override { return navigation; }
+    void restore_navigation(const json& v) override { navigation = v; }
+    void observe_money() override { ++observed; }
+
+    const TutorialSaleWorld* sale_world() const override {
+        if (!sale_rule) return nullptr;
+        const_cast<FakeSaleWorld&>(sale).hold = &hold;
+        return &sale;
+    }
+
+    glm::vec3 boat_position() const override { return position; }
+    double boat_speed() const override { return speed; }
+    bool is_fishing() const override { return fishing; }
+    std::string recommend_target(int) const override { return target; }
+    std::string fishing_restriction(const glm::vec3& p) const override {
+        return restricted && restricted(p) ? "这里不能钓鱼" : "";
+    }
+    void show_event(const std::string& t) override { events.push_back(t); }
+    void save_game() override {
+        ++saves;
+        if (on_save) on_save();
+    }
+    void voyage_log_album(const std::string& id, const std::string&, const std::string&,
+                          const std::string&) override {
+        albums.push_back(id);
+    }
+};
+
+// A catch record of a species at the middle of its ranges.
+inline nlohmann::json fish(const std::string& species, const std::string& uid, bool shiny = false) {
+    const auto& sp = FishCatalog::species_by_id(species);
+    return nlohmann::json{{"uid", uid},
+                          {"species", species},
+                          {"shiny", shiny},
+                          {"length", (sp.length.min + sp.length.max) / 2.0},
+                          {"weight", (sp.weight.min + sp.weight.max) / 2.0}};
+}
+
+}  // namespace game::testing
