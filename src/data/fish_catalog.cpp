@@ -659,6 +659,37 @@ constexpr std::array<int, SPECIES_COUNT> BANDS = [] {
     return out;
 }();
 
+// Per-row facts the draw reads on every cast, worked out once at compile time.
+constexpr int tier_of(std::string_view rarity) {
+    for (size_t i = 0; i < RARITY_LABELS.size(); ++i) {
+        if (RARITY_LABELS[i] == rarity) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+constexpr bool allows(const SpeciesRecord& entry, int gear) {
+    if (gear >= 2) return true;
+    const int band = band_of(entry);
+    const int tier = tier_of(entry.rarity);
+    if (gear <= 0) return tier == 1 && band == 0;
+    return band <= 1 && tier >= 1 && tier <= 3;
+}
+
+constexpr std::array<int, SPECIES_COUNT> TIERS = [] {
+    std::array<int, SPECIES_COUNT> out{};
+    for (int i = 0; i < SPECIES_COUNT; ++i) out[i] = tier_of(SPECIES[i].rarity);
+    return out;
+}();
+
+// Rod levels 0 and 1 filter; 2 and up allow every species.
+constexpr std::array<std::array<bool, SPECIES_COUNT>, 2> ALLOWED = [] {
+    std::array<std::array<bool, SPECIES_COUNT>, 2> out{};
+    for (int g = 0; g < 2; ++g) {
+        for (int i = 0; i < SPECIES_COUNT; ++i) out[g][i] = allows(SPECIES[i], g);
+    }
+    return out;
+}();
+
 constexpr std::array<std::array<int, 3>, 4> WEATHER_FAVORED_INDEX = [] {
     std::array<std::array<int, 3>, 4> out{};
     for (int w = 0; w < 4; ++w) {
@@ -670,6 +701,8 @@ constexpr std::array<std::array<int, 3>, 4> WEATHER_FAVORED_INDEX = [] {
 static_assert(SPECIES[0].id == "silver" && SPECIES[79].id == "greatwhite");
 static_assert(SPECIES[3].id == "catfish" && SPECIES[5].id == "ray");
 static_assert(WEATHER_FAVORED_INDEX[3][2] >= 0 && WEATHER_FAVORED_INDEX[0][0] >= 0);
+static_assert(tier_of(EVENT_RARITIES[0]) == 3 && tier_of(EVENT_RARITIES[1]) == 4 &&
+              tier_of(EVENT_RARITIES[2]) == 5);
 
 template <class V, size_t N>
 const Keyed<V>* find_key(const std::array<Keyed<V>, N>& table, std::string_view key) {
@@ -813,8 +846,7 @@ WeightList catch_weights(std::string_view region, bool at_night, int bait_level,
     if (bait_level >= 1) {
         const int column = bait_level >= 2 ? 1 : 0;
         for (int i = 6; i < SPECIES_COUNT; ++i) {
-            const int tier = std::clamp(rarity_tier(SPECIES[i].rarity), 0, 5);
-            w[i] *= RARITY_BAIT_FACTOR[tier][column];
+            w[i] *= RARITY_BAIT_FACTOR[TIERS[i]][column];
         }
     }
     if (context.point) FishHabitats::apply(w, SPECIES, context);
@@ -823,13 +855,14 @@ WeightList catch_weights(std::string_view region, bool at_night, int bait_level,
     }
     if (shoal) {
         for (int i = 0; i < SPECIES_COUNT; ++i) {
-            if (!is_event_rarity(SPECIES[i].rarity)) w[i] = 0.0;
+            if (TIERS[i] < 3) w[i] = 0.0;  // only 稀有, 罕见 and 珍奇 stay
         }
     }
     if (context.gear) {
+        const int gear = *context.gear;
         bool any = false;
         for (int i = 0; i < SPECIES_COUNT; ++i) {
-            if (!rod_allows(SPECIES[i], *context.gear)) w[i] = 0.0;
+            if (gear < 2 && !ALLOWED[gear <= 0 ? 0 : 1][i]) w[i] = 0.0;
             any = any || w[i] > 0.0;
         }
         // The shoal yields to the rod.
@@ -871,10 +904,7 @@ int fish_size_band(const SpeciesRecord& entry) {
 }
 
 bool rod_allows(const SpeciesRecord& entry, int gear) {
-    if (gear >= 2) return true;
-    const int band = band_of(entry);
-    if (gear <= 0) return entry.rarity == "常见" && band == 0;
-    return band <= 1 && entry.rarity != "罕见" && entry.rarity != "珍奇";
+    return allows(entry, gear);
 }
 
 std::array<double, 3> distance_size_chances(double distance) {

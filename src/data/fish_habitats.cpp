@@ -55,17 +55,31 @@ bool matches(const HabitatRule& rule, const CastContext& context) {
 
 void apply(std::vector<double>& weights, std::span<const FishCatalog::SpeciesRecord> species,
            const CastContext& context) {
-    for (const HabitatRule& rule : RULES) {
-        const size_t count = std::min(weights.size(), species.size());
-        for (size_t i = 0; i < count; ++i) {
-            if (species[i].id != rule.id) continue;
-            if (matches(rule, context)) {
-                const double floor = rule.id == "cornfish" ? CORNFISH_FLOOR : HABITAT_FLOOR;
-                weights[i] = std::max(weights[i], floor);
-            } else {
-                weights[i] = 0.0;
+    // Rows of the rules in the species table, found once; any other list is searched.
+    static const std::array<int, RULES.size()> table_rows = [] {
+        std::array<int, RULES.size()> out{};
+        for (size_t r = 0; r < RULES.size(); ++r) out[r] = FishCatalog::species_number(RULES[r].id);
+        return out;
+    }();
+    const bool is_table = species.data() == FishCatalog::SPECIES.data();
+    const size_t count = std::min(weights.size(), species.size());
+    for (size_t r = 0; r < RULES.size(); ++r) {
+        const HabitatRule& rule = RULES[r];
+        size_t i = is_table ? size_t(table_rows[r]) : count;
+        if (!is_table) {
+            for (size_t k = 0; k < count; ++k) {
+                if (species[k].id == rule.id) {
+                    i = k;
+                    break;
+                }
             }
-            break;
+        }
+        if (i >= count) continue;
+        if (matches(rule, context)) {
+            const double floor = rule.id == "cornfish" ? CORNFISH_FLOOR : HABITAT_FLOOR;
+            weights[i] = std::max(weights[i], floor);
+        } else {
+            weights[i] = 0.0;
         }
     }
 }
