@@ -1,0 +1,158 @@
+// Shared by every world shader: transforms, the sun and its shadow, local lights, ambient,
+// fog and the curved-world bend helper. Stages are selected by VERTEX / FRAGMENT.
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera_pos;
+uniform float u_time;
+
+// Project-wide globals (set at run time, same values in every program).
+uniform vec3 curve_origin;
+uniform vec3 ocean_travel;
+
+uniform vec3 u_sun_dir;    // direction the sunlight travels
+uniform vec3 u_sun_color;  // colour * energy; black when there is no sun
+uniform int u_shadow_splits;  // 0 = no shadow
+uniform mat4 u_shadow_matrix0;
+uniform mat4 u_shadow_matrix1;
+uniform sampler2DShadow u_shadow_map0;
+uniform sampler2DShadow u_shadow_map1;
+uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
+uniform float u_shadow_texel;
+uniform float u_shadow_bias;
+
+#define MAX_LIGHTS 8
+uniform int u_light_count;
+uniform vec4 u_light_pos_range[MAX_LIGHTS];  // position, range
+uniform vec4 u_light_color[MAX_LIGHTS];      // colour * energy * fade, attenuation exponent
+uniform vec4 u_light_spot[MAX_LIGHTS];       // direction, cos(cone) (-2 for omni)
+uniform float u_light_spot_att[MAX_LIGHTS];
+
+uniform vec3 u_ambient;
+uniform vec3 u_sky_top;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_ground;
+uniform float u_sky_ambient;
+
+uniform float u_fog_density;  // 0 = fog off
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_sun_color;
+
+// Drop of a point below level seen from curve_origin: flat within `flat_radius`, then
+// -(d - flat_radius)^2 * k with d the horizontal distance.
+float curve_drop(vec3 world_pos, float flat_radius, float k) {
+    float d = length(world_pos.xz - curve_origin.xz);
+    float e = max(d - flat_radius, 0.0);
+    return -e * e * k;
+}
+
+#ifdef VERTEX
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+in vec4 a_color;
+#ifdef INSTANCED
+in vec4 a_instance_xform0;
+in vec4 a_instance_xform1;
+in vec4 a_instance_xform2;
+in vec4 a_instance_color;
+in vec4 a_instance_custom;
+mat4 instance_matrix() {
+    return transpose(mat4(a_instance_xform0, a_instance_xform1, a_instance_xform2,
+                          vec4(0.0, 0.0, 0.0, 1.0)));
+}
+vec4 instance_color() { return a_instance_color; }
+vec4 instance_custom() { return a_instance_custom; }
+#else
+mat4 instance_matrix() { return mat4(1.0); }
+vec4 instance_color() { return vec4(1.0); }
+vec4 instance_custom() { return vec4(0.0); }
+#endif
+mat4 model_matrix() { return u_model * instance_matrix(); }
+vec3 model_normal(vec3 n) { return normalize(u_normal_matrix * (mat3(instance_matrix()) * n)); }
+#endif
+
+#ifdef FRAGMENT
+float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n) {
+    vec4 sp = m * vec4(wp + n * u_shadow_bias, 1.0);
+    vec3 p = sp.xyz / sp.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float t = u_shadow_texel;
+    float s = texture(map, vec3(p.xy + vec2(-t, -t), p.z));
+    s += texture(map, vec3(p.xy + vec2(t, -t), p.z));
+    s += texture(map, vec3(p.xy + vec2(-t, t), p.z));
+    s += texture(map, vec3(p.xy + vec2(t, t), p.z));
+    return s * 0.25;
+}
+
+// 1 = lit, 0 = fully in the sun's shadow.
+float sun_shadow(vec3 wp, vec3 n) {
+    if (u_shadow_splits == 0) return 1.0;
+    float d = length(wp - u_camera_pos);
+    if (d >= u_shadow_params.y) return 1.0;
+    float s = (u_shadow_splits > 1 && d > u_shadow_params.x)
+                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n)
+                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n);
+    float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
+                       0.0, 1.0);
+    return mix(s, 1.0, fade);
+}
+
+vec3 hemisphere_ambient(vec3 n) {
+    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(n.y, 0.0, 1.0));
+    vec3 hemi = n.y >= 0.0 ? sky : mix(u_sky_horizon, u_ground, clamp(-n.y, 0.0, 1.0));
+    return mix(u_ambient, hemi, u_sky_ambient);
+}
+
+vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float roughness,
+                        float metallic) {
+    float ndl = max(dot(n, l), 0.0);
+    if (ndl <= 0.0) return vec3(0.0);
+    vec3 h = normalize(l + v);
+    float shin = mix(256.0, 4.0, clamp(roughness, 0.0, 1.0));
+    float spec = pow(max(dot(n, h), 0.0), shin) * (1.0 - roughness * 0.9) * 0.5;
+    vec3 diffuse = albedo * (1.0 - metallic);
+    vec3 spec_col = mix(vec3(0.04), albedo, metallic);
+    return (diffuse + spec_col * spec) * radiance * ndl;
+}
+
+// Everything that lights a surface point: sun (shadowed), local lights, ambient.
+vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic, float receive_shadow) {
+    vec3 v = normalize(u_camera_pos - wp);
+    vec3 col = albedo * hemisphere_ambient(n);
+    vec3 l = -u_sun_dir;
+    if (dot(u_sun_color, u_sun_color) > 0.0) {
+        float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
+        col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
+    }
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= u_light_count) break;
+        vec3 lv = u_light_pos_range[i].xyz - wp;
+        float d = length(lv);
+        float range = u_light_pos_range[i].w;
+        if (d >= range) continue;
+        vec3 ld = lv / max(d, 1e-4);
+        float att = pow(1.0 - d / range, max(u_light_color[i].w, 0.01));
+        if (u_light_spot[i].w > -1.5) {
+            float c = dot(-ld, u_light_spot[i].xyz);
+            float edge = u_light_spot[i].w;
+            float spot = clamp((c - edge) / max(1.0 - edge, 1e-4), 0.0, 1.0);
+            att *= pow(spot, max(u_light_spot_att[i], 0.01));
+        }
+        col += light_contribution(albedo, n, v, ld, u_light_color[i].rgb * att, roughness, metallic);
+    }
+    return col;
+}
+
+vec3 apply_fog(vec3 col, vec3 wp) {
+    if (u_fog_density <= 0.0) return col;
+    vec3 d = wp - u_camera_pos;
+    float dist = length(d);
+    float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
+    float sun = pow(max(dot(d / max(dist, 1e-4), -u_sun_dir), 0.0), 8.0);
+    vec3 fc = u_fog_color + u_fog_sun_color * sun;
+    return mix(col, fc, clamp(f, 0.0, 1.0));
+}
+#endif

@@ -1,0 +1,989 @@
+#include "engine/render/renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/render/instance_buffer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/primitives.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/label3d.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/multimesh_instance3d.h"
+#include "engine/scene/particles3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
+
+namespace eng {
+
+namespace {
+
+enum VariantBits : uint32_t {
+    V_INSTANCED = 1,
+    V_BILLBOARD = 2,
+    V_DEPTH_ONLY = 4,
+    V_UNSHADED = 8,
+    V_TRIPLANAR = 16,
+    V_ALPHA_SCISSOR = 32,
+    V_ALBEDO_TEX = 64,
+    V_EMISSION_TEX = 128,
+};
+
+struct CachedProgram {
+    std::unique_ptr<ShaderProgram> program;
+    uint64_t frame_stamp = 0;    // last render_world that set its frame uniforms
+    uint64_t globals_stamp = 0;  // shader_globals::version() last applied
+    bool failed = false;
+};
+
+struct LocalLight {
+    glm::vec3 pos;
+    float range;
+    glm::vec3 color;  // with energy and fade
+    float attenuation;
+    glm::vec3 dir;
+    float cos_cone;  // -2 for omni
+    float spot_att;
+    uint32_t cull_mask;
+};
+
+struct DrawItem {
+    GLuint vao = 0;
+    GLsizei count = 0;
+    Material* material = nullptr;
+    ShaderProgram* program = nullptr;
+    CachedProgram* cached = nullptr;
+    uint32_t variant = 0;
+    glm::mat4 model{1.0f};
+    glm::mat3 normal{1.0f};
+    InstanceBuffer* instances = nullptr;
+    GLsizei instance_count = 0;
+    Aabb bounds;
+    float depth = 0;
+    bool transparent = false;
+    bool cast_shadow = false;
+    bool shadow_only = false;
+    float fade = 1.0f;
+    uint32_t layers = 1;
+    const std::map<std::string, UniformValue>* instance_uniforms = nullptr;
+    int lights[MAX_LIGHTS_PER_OBJECT];
+    int light_count = 0;
+    int priority = 0;
+};
+
+struct ShadowSplit {
+    glm::mat4 view_proj{1.0f};
+    float far = 0;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::unordered_map<uint32_t, CachedProgram> standard;
+    std::map<std::string, CachedProgram> custom;
+    std::string standard_src, sky_src, post_src;
+    bool sources_loaded = false;
+    CachedProgram sky;
+    std::map<std::string, CachedProgram> post;
+    GLuint empty_vao = 0;
+    struct PostSet {
+        RenderTarget hdr, ldr, glow_a, glow_b;
+    };
+    // One set per output size, so the window and each view keep their buffers.
+    std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
+    RenderTarget shadow[2];
+    uint64_t frame_counter = 0;
+    std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
+    std::vector<DrawItem> items;
+    std::vector<LocalLight> lights;
+    // Per-frame state
+    glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
+    glm::vec3 cam_pos{0.0f};
+    const Environment* env = nullptr;
+    DirectionalLight3D* sun = nullptr;
+    ShadowSplit splits[2];
+    int split_count = 0;
+    float shadow_max = 0, shadow_fade_start = 0, shadow_bias = 0;
+    std::vector<SubViewport*> views;
+
+    bool load_sources() {
+        if (sources_loaded) return !standard_src.empty();
+        sources_loaded = true;
+        std::string err;
+        standard_src = load_shader_source("standard.glsl", &err);
+        sky_src = load_shader_source("sky.glsl", &err);
+        post_src = load_shader_source("post.glsl", &err);
+        if (standard_src.empty() || sky_src.empty() || post_src.empty()) {
+            log_error("renderer: %s", err);
+            standard_src.clear();
+            return false;
+        }
+        return true;
+    }
+
+    ShaderProgram* build(CachedProgram& c, const std::string& src,
+                         const std::vector<std::string>& defs, const std::string& what) {
+        if (c.program) return c.program.get();
+        if (c.failed) return nullptr;
+        auto p = std::make_unique<ShaderProgram>();
+        std::string log;
+        if (!p->build_combined(src, defs, &log)) {
+            log_error("shader %s failed: %s", what, log);
+            c.failed = true;
+            return nullptr;
+        }
+        c.program = std::move(p);
+        return c.program.get();
+    }
+
+    CachedProgram* standard_program(uint32_t v) {
+        auto& c = standard[v];
+        if (!c.program && !c.failed) {
+            std::vector<std::string> d;
+            if (v & V_INSTANCED) d.push_back("INSTANCED");
+            if (v & V_BILLBOARD) d.push_back("BILLBOARD");
+            if (v & V_DEPTH_ONLY) d.push_back("DEPTH_ONLY");
+            if (v & V_UNSHADED) d.push_back("UNSHADED");
+            if (v & V_TRIPLANAR) d.push_back("TRIPLANAR");
+            if (v & V_ALPHA_SCISSOR) d.push_back("ALPHA_SCISSOR");
+            if (v & V_ALBEDO_TEX) d.push_back("ALBEDO_TEX");
+            if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
+            build(c, standard_src, d, "standard");
+        }
+        return c.program ? &c : nullptr;
+    }
+
+    ShaderProgram* post_program(const std::string& pass) {
+        return build(post[pass], post_src, {pass}, "post " + pass);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() {
+    if (impl_->empty_vao && gl_available()) glDeleteVertexArrays(1, &impl_->empty_vao);
+}
+
+Renderer& Renderer::instance() {
+    static Renderer r;
+    return r;
+}
+
+const Environment& Renderer::default_environment() {
+    static Environment e;
+    return e;
+}
+
+namespace {
+CachedProgram* custom_program_in(Renderer::Impl& I, const std::string& file,
+                                 const std::vector<std::string>& defines);
+}
+
+ShaderProgram* Renderer::shader_program(const std::string& file,
+                                        const std::vector<std::string>& defines) {
+    CachedProgram* c = custom_program_in(*impl_, file, defines);
+    return c ? c->program.get() : nullptr;
+}
+
+namespace {
+CachedProgram* custom_program_in(Renderer::Impl& I, const std::string& file,
+                                 const std::vector<std::string>& defines) {
+    std::string key = file;
+    for (const auto& d : defines) key += "|" + d;
+    auto& c = I.custom[key];
+    if (c.program) return &c;
+    if (c.failed) return nullptr;
+    std::string err;
+    std::string src = load_shader_source(file, &err);
+    if (src.empty()) {
+        log_error("shader %s: %s", file, err);
+        c.failed = true;
+        return nullptr;
+    }
+    return I.build(c, src, defines, file) ? &c : nullptr;
+}
+}  // namespace
+
+namespace {
+
+// Walks a world: visual nodes with their global transforms, lights, environment, views.
+struct Collector {
+    Node* world;
+    std::vector<std::pair<VisualInstance3D*, Transform3D>> visuals;
+    std::vector<std::pair<Light3D*, Transform3D>> lights;
+    WorldEnvironment* env = nullptr;
+
+    void walk(Node* n, const Transform3D& parent, bool parent_3d) {
+        Transform3D g;
+        bool is3d = false;
+        if (auto* n3 = dynamic_cast<Node3D*>(n)) {
+            if (!n3->visible()) return;
+            g = (parent_3d && !n3->top_level()) ? parent * n3->transform() : n3->transform();
+            is3d = true;
+            if (VisualInstance3D* v = n3->as_visual()) {
+                visuals.emplace_back(v, g);
+            } else if (auto* l = dynamic_cast<Light3D*>(n3)) {
+                lights.emplace_back(l, g);
+            }
+        } else if (!env) {
+            env = dynamic_cast<WorldEnvironment*>(n);
+        }
+        for (const auto& c : n->children()) {
+            Node* ch = c.get();
+            if (auto* vp = dynamic_cast<SubViewport*>(ch); vp && vp->own_world()) continue;
+            walk(ch, g, is3d);
+        }
+    }
+};
+
+void collect_views(Node* n, std::vector<SubViewport*>& out) {
+    for (const auto& c : n->children()) collect_views(c.get(), out);
+    if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
+}
+
+float aabb_distance(const Aabb& b, const glm::vec3& p) {
+    glm::vec3 q = glm::clamp(p, b.position, b.end());
+    return glm::length(q - p);
+}
+
+void set_cull(CullMode m) {
+    if (m == CullMode::DISABLED) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(m == CullMode::BACK ? GL_BACK : GL_FRONT);
+    }
+}
+
+}  // namespace
+
+void Renderer::draw_frame(Node* root, int width, int height) {
+    if (!root || !gl_available() || width <= 0 || height <= 0) return;
+    if (!impl_->load_sources()) return;
+    stats_ = {};
+    impl_->views.clear();
+    collect_views(root, impl_->views);
+    for (SubViewport* vp : impl_->views)
+        if (vp->should_draw()) draw_viewport(vp);
+    Camera3D* cam = Camera3D::find_current(root);
+    render_world(root, cam, 0, width, height, nullptr, false);
+}
+
+void Renderer::draw_viewport(SubViewport* vp) {
+    if (!vp || !gl_available() || !impl_->load_sources()) return;
+    glm::ivec2 s = vp->size();
+    RenderTargetFormat f;
+    f.msaa = 0;  // the HDR buffer carries the MSAA; this one only receives the result
+    vp->target().resize(s.x, s.y, f);
+    Camera3D* cam = Camera3D::find_current(vp);
+    Node* world = vp->own_world() ? static_cast<Node*>(vp) : world_owner(vp);
+    Environment env_copy;
+    const Environment* env = vp->environment.get();
+    if (vp->msaa > 0) {
+        env_copy = env ? *env : default_environment();
+        env_copy.msaa = vp->msaa;
+        env = &env_copy;
+    }
+    render_world(world, cam, vp->target().resolved_framebuffer(), s.x, s.y, env,
+                 vp->transparent_bg);
+    vp->mark_drawn();
+    ++stats_.viewports_drawn;
+}
+
+void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h,
+                            const Environment* env_in, bool transparent_bg) {
+    Impl& I = *impl_;
+    if (!world || !gl_available() || !I.load_sources()) return;
+    ++I.frame_counter;
+    if (!I.empty_vao) glGenVertexArrays(1, &I.empty_vao);
+
+    auto custom_program = [&](const std::string& f, const std::vector<std::string>& d) {
+        return custom_program_in(I, f, d);
+    };
+    Collector col{world, {}, {}, nullptr};
+    col.walk(world, Transform3D{}, false);
+
+    // Environment: camera's, then the world's, then the caller's, then the default.
+    const Environment* env = &default_environment();
+    if (env_in) env = env_in;
+    if (col.env && col.env->environment) env = col.env->environment.get();
+    if (cam && cam->environment) env = cam->environment.get();
+    Environment env_local = *env;
+    if (env_in && env_in->msaa > env_local.msaa) env_local.msaa = env_in->msaa;
+    I.env = &env_local;
+    const Environment& E = env_local;
+
+    // Camera.
+    float aspect = float(w) / float(std::max(h, 1));
+    if (cam) {
+        cam->set_viewport_size({w, h});
+        I.proj = cam->projection_matrix(aspect);
+        I.view = cam->view_matrix();
+        I.cam_pos = cam->global_transform().origin;
+    } else {
+        I.proj = glm::perspective(glm::radians(70.0f), aspect, 0.05f, 1000.0f);
+        I.view = glm::mat4(1.0f);
+        I.cam_pos = glm::vec3(0.0f);
+    }
+    I.view_proj = I.proj * I.view;
+    Frustum frustum = Frustum::from_matrix(I.view_proj);
+    uint32_t cull_mask = cam ? cam->cull_mask : VisualInstance3D::ALL_LAYERS;
+    float cam_near = cam ? cam->near : 0.05f;
+
+    // Lights.
+    I.sun = nullptr;
+    I.lights.clear();
+    glm::mat3 sun_basis(1.0f);
+    for (auto& [l, g] : col.lights) {
+        float fade = l->fade_at(I.cam_pos);
+        if (fade <= 0) continue;
+        if (auto* d = dynamic_cast<DirectionalLight3D*>(l)) {
+            if (!I.sun) {
+                I.sun = d;
+                sun_basis = g.basis;
+            }
+            continue;
+        }
+        LocalLight L{};
+        L.pos = g.origin;
+        L.color = l->color * l->energy * fade;
+        L.cull_mask = l->cull_mask;
+        L.cos_cone = -2.0f;
+        if (auto* o = dynamic_cast<OmniLight3D*>(l)) {
+            L.range = o->range;
+            L.attenuation = o->attenuation;
+        } else if (auto* s = dynamic_cast<SpotLight3D*>(l)) {
+            L.range = s->range;
+            L.attenuation = s->attenuation;
+            L.dir = glm::normalize(-g.basis[2]);
+            L.cos_cone = std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f)));
+            L.spot_att = s->spot_angle_attenuation;
+        } else {
+            continue;
+        }
+        if (!frustum.intersects_sphere(L.pos, L.range)) continue;
+        I.lights.push_back(L);
+    }
+    glm::vec3 sun_dir = I.sun ? glm::normalize(-sun_basis[2]) : E.sun_direction;
+    glm::vec3 sun_color = I.sun ? I.sun->color * I.sun->energy : glm::vec3(0.0f);
+
+    // Draw items.
+    I.items.clear();
+    auto add_surface_item = [&](DrawItem it, const MaterialRef& mat, bool billboard,
+                                bool instanced) {
+        Material* m = mat ? mat.get() : I.fallback.get();
+        it.material = m;
+        it.priority = m->render_priority;
+        if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
+            uint32_t v = 0;
+            if (instanced) v |= V_INSTANCED;
+            if (billboard || sm->billboard) v |= V_BILLBOARD;
+            if (sm->unshaded) v |= V_UNSHADED;
+            if (sm->albedo_texture && sm->albedo_texture->valid()) {
+                v |= V_ALBEDO_TEX;
+                if (sm->triplanar) v |= V_TRIPLANAR;
+            }
+            if (sm->emission_texture && sm->emission_texture->valid()) v |= V_EMISSION_TEX;
+            if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
+            it.variant = v;
+            CachedProgram* cp = I.standard_program(v);
+            if (!cp) return;
+            it.program = cp->program.get();
+            it.cached = cp;
+            it.transparent = sm->is_transparent() || it.fade < 0.999f;
+        } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
+            std::vector<std::string> defs = shm->defines;
+            if (instanced) defs.push_back("INSTANCED");
+            it.cached = custom_program(shm->shader, defs);
+            if (!it.cached) return;
+            it.program = it.cached->program.get();
+            it.transparent = shm->is_transparent() || it.fade < 0.999f;
+            it.cast_shadow = it.cast_shadow && shm->casts_shadow;
+        } else {
+            return;
+        }
+        glm::vec3 c = it.bounds.center();
+        it.depth = glm::dot(c - I.cam_pos, -glm::vec3(I.view[0][2], I.view[1][2], I.view[2][2]));
+        I.items.push_back(it);
+    };
+
+    for (auto& [v, g] : col.visuals) {
+        if (!(v->layers() & cull_mask)) continue;
+        Aabb wb = g.xform(v->aabb());
+        bool in_view = frustum.intersects(wb);
+        DrawItem base;
+        base.model = g.to_mat4();
+        base.normal = glm::transpose(glm::inverse(g.basis));
+        base.bounds = wb;
+        base.layers = v->layers();
+        if (auto* mi = dynamic_cast<MeshInstance3D*>(v)) {
+            Mesh* mesh = mi->mesh().get();
+            if (!mesh) continue;
+            base.cast_shadow = mi->cast_shadow != MeshInstance3D::ShadowCasting::OFF;
+            base.shadow_only = mi->cast_shadow == MeshInstance3D::ShadowCasting::SHADOWS_ONLY;
+            // An item outside the view may still throw a shadow into it.
+            if (!in_view && !(base.cast_shadow && I.sun && I.sun->shadow_enabled)) {
+                ++stats_.objects_culled;
+                continue;
+            }
+            base.fade = 1.0f - std::clamp(mi->transparency, 0.0f, 1.0f);
+            if (base.fade <= 0.0f) continue;
+            base.instance_uniforms = &mi->instance_uniforms();
+            for (size_t s = 0; s < mesh->surface_count(); ++s) {
+                DrawItem it = base;
+                const Mesh::GpuSurface* gs = mi->morphed_surface(s);
+                if (!gs) gs = &mesh->gpu(s);
+                it.vao = gs->vao;
+                it.count = gs->count;
+                if (!in_view) it.shadow_only = true;
+                add_surface_item(it, mi->active_material(s), false, false);
+            }
+        } else if (auto* mm = dynamic_cast<MultiMeshInstance3D*>(v)) {
+            MultiMesh* m = mm->multimesh.get();
+            if (!m || !m->mesh || m->drawn_count() == 0) continue;
+            base.cast_shadow = mm->cast_shadow;
+            if (!in_view && !(base.cast_shadow && I.sun && I.sun->shadow_enabled)) {
+                ++stats_.objects_culled;
+                continue;
+            }
+            InstanceBuffer& ib = m->gpu();
+            base.instances = &ib;
+            base.instance_count = GLsizei(m->drawn_count());
+            for (size_t s = 0; s < m->mesh->surface_count(); ++s) {
+                DrawItem it = base;
+                const auto& gs = m->mesh->gpu(s);
+                it.vao = gs.vao;
+                it.count = gs.count;
+                if (!in_view) it.shadow_only = true;
+                MaterialRef mat = mm->material_override ? mm->material_override
+                                                        : m->mesh->surface_material(s);
+                add_surface_item(it, mat, false, true);
+            }
+        } else if (auto* p = dynamic_cast<Particles3D*>(v)) {
+            if (!in_view) {
+                ++stats_.objects_culled;
+                continue;
+            }
+            InstanceBuffer& ib = p->gpu();
+            if (ib.count() == 0) continue;
+            MeshRef mesh = p->draw_mode == Particles3D::DrawMode::MESH && p->draw_mesh
+                               ? p->draw_mesh
+                               : p->quad_mesh();
+            base.model = glm::mat4(1.0f);  // instance data is already in world space
+            base.normal = glm::mat3(1.0f);
+            base.instances = &ib;
+            base.instance_count = GLsizei(ib.count());
+            base.cast_shadow = p->cast_shadow;
+            bool bb = p->draw_mode == Particles3D::DrawMode::BILLBOARD;
+            for (size_t s = 0; s < mesh->surface_count(); ++s) {
+                DrawItem it = base;
+                const auto& gs = mesh->gpu(s);
+                it.vao = gs.vao;
+                it.count = gs.count;
+                add_surface_item(it, p->material ? p->material : p->default_material(), bb, true);
+            }
+        } else if (auto* lb = dynamic_cast<Label3D*>(v)) {
+            if (!in_view) {
+                ++stats_.objects_culled;
+                continue;
+            }
+            MaterialRef mat = lb->draw_material();
+            if (!mat) continue;
+            glm::vec2 q = lb->quad_size();
+            Transform3D t = g;
+            t.basis = t.basis * glm::mat3(glm::vec3(q.x, 0, 0), glm::vec3(0, q.y, 0),
+                                          glm::vec3(0, 0, 1));
+            base.model = t.to_mat4();
+            base.normal = glm::transpose(glm::inverse(t.basis));
+            const auto& gs = Label3D::unit_quad()->gpu(0);
+            base.vao = gs.vao;
+            base.count = gs.count;
+            base.cast_shadow = false;
+            add_surface_item(base, mat, lb->billboard, false);
+        }
+    }
+
+    // Nearest lights per item.
+    for (auto& it : I.items) {
+        if (it.shadow_only) continue;
+        std::pair<float, int> best[MAX_LIGHTS_PER_OBJECT];
+        int n = 0;
+        for (int li = 0; li < int(I.lights.size()); ++li) {
+            const LocalLight& L = I.lights[li];
+            if (!(L.cull_mask & it.layers)) continue;
+            float d = aabb_distance(it.bounds, L.pos);
+            if (d >= L.range) continue;
+            if (n < MAX_LIGHTS_PER_OBJECT) {
+                best[n++] = {d, li};
+            } else {
+                auto worst = std::max_element(best, best + n);
+                if (d < worst->first) *worst = {d, li};
+            }
+        }
+        // Insertion sort: n is at most MAX_LIGHTS_PER_OBJECT.
+        for (int a = 1; a < n; ++a)
+            for (int b = a; b > 0 && best[b] < best[b - 1]; --b) std::swap(best[b], best[b - 1]);
+        it.light_count = n;
+        for (int k = 0; k < n; ++k) it.lights[k] = best[k].second;
+    }
+
+    // Shadows.
+    I.split_count = 0;
+    if (I.sun && I.sun->shadow_enabled) {
+        I.shadow_max = std::max(I.sun->shadow_max_distance, cam_near + 1.0f);
+        I.shadow_fade_start = I.shadow_max * std::clamp(I.sun->shadow_fade_start, 0.0f, 1.0f);
+        I.shadow_bias = I.sun->shadow_bias;
+        int ns = std::clamp(I.sun->shadow_splits, 1, 2);
+        float ranges[3] = {cam_near, I.shadow_max, I.shadow_max};
+        if (ns == 2) ranges[1] = I.shadow_max * std::clamp(I.sun->shadow_split_ratio, 0.05f, 0.95f);
+        glm::mat4 inv_view = glm::inverse(I.view);
+        for (int s = 0; s < ns; ++s) {
+            float n0 = ranges[s], f0 = ranges[s + 1];
+            // Bounding sphere of the view slice.
+            glm::vec3 pts[8];
+            float tan_y = cam && cam->projection == Camera3D::Projection::PERSPECTIVE
+                              ? 1.0f / I.proj[1][1]
+                              : 0.0f;
+            float tan_x = cam && cam->projection == Camera3D::Projection::PERSPECTIVE
+                              ? 1.0f / I.proj[0][0]
+                              : 0.0f;
+            int k = 0;
+            for (float z : {n0, f0})
+                for (int sx = -1; sx <= 1; sx += 2)
+                    for (int sy = -1; sy <= 1; sy += 2) {
+                        glm::vec3 vp(sx * tan_x * z, sy * tan_y * z, -z);
+                        if (tan_x == 0.0f) vp = glm::vec3(sx * 10.0f, sy * 10.0f, -z);
+                        pts[k++] = glm::vec3(inv_view * glm::vec4(vp, 1.0f));
+                    }
+            glm::vec3 c(0.0f);
+            for (auto& p : pts) c += p * 0.125f;
+            float r = 0;
+            for (auto& p : pts) r = std::max(r, glm::length(p - c));
+            r = std::ceil(r);
+            int size = std::clamp(shadow_map_size, 256, 4096);
+            // Snap to texels so the shadow does not crawl as the camera moves.
+            Transform3D lt = Transform3D::looking_at(glm::vec3(0), sun_dir,
+                                                     std::abs(sun_dir.y) > 0.99f
+                                                         ? glm::vec3(0, 0, 1)
+                                                         : glm::vec3(0, 1, 0));
+            glm::mat3 lb = lt.basis;
+            glm::vec3 lc = glm::transpose(lb) * c;
+            float texel = 2.0f * r / size;
+            lc.x = std::floor(lc.x / texel) * texel;
+            lc.y = std::floor(lc.y / texel) * texel;
+            c = lb * lc;
+            float back = 200.0f;
+            Transform3D eye{lb, c - sun_dir * (r + back)};
+            glm::mat4 lview = eye.inverse().to_mat4();
+            glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
+            I.splits[s].view_proj = lproj * lview;
+            I.splits[s].far = f0;
+            ++I.split_count;
+        }
+    }
+
+    // Sorting: opaque by priority, program, material, mesh; transparent back to front.
+    std::vector<DrawItem*> opaque, transparent, casters;
+    for (auto& it : I.items) {
+        if (it.cast_shadow && I.split_count) casters.push_back(&it);
+        if (it.shadow_only) continue;
+        if (!frustum.intersects(it.bounds)) continue;
+        (it.transparent ? transparent : opaque).push_back(&it);
+        ++stats_.objects_drawn;
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->priority != b->priority) return a->priority < b->priority;
+        if (a->program != b->program) return a->program < b->program;
+        if (a->material != b->material) return a->material < b->material;
+        if (a->vao != b->vao) return a->vao < b->vao;
+        return a->depth < b->depth;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->priority != b->priority) return a->priority < b->priority;
+        return a->depth > b->depth;
+    });
+
+    GLint prev_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_fbo);
+
+    // Shadow maps.
+    for (int s = 0; s < I.split_count; ++s) {
+        RenderTargetFormat f;
+        f.depth_texture = true;
+        int size = std::clamp(shadow_map_size, 256, 4096);
+        I.shadow[s].resize(size, size, f);
+        I.shadow[s].begin();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        Frustum lf = Frustum::from_matrix(I.splits[s].view_proj);
+        ShaderProgram* last = nullptr;
+        for (DrawItem* it : casters) {
+            if (!lf.intersects(it->bounds)) continue;
+            uint32_t v = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
+            if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no sun shadow
+            auto* sm = dynamic_cast<StandardMaterial*>(it->material);
+            bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
+                           sm->albedo_texture && sm->albedo_texture->valid();
+            if (scissor) v |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
+            CachedProgram* cp = I.standard_program(v);
+            if (!cp) continue;
+            ShaderProgram* p = cp->program.get();
+            if (p != last) {
+                p->use();
+                p->set("u_view_proj", I.splits[s].view_proj);
+                last = p;
+            }
+            p->set("u_model", it->model);
+            p->set("u_normal_matrix", it->normal);
+            if (scissor) {
+                p->set("u_albedo", sm->albedo);
+                p->set("u_vertex_color", 0.0f);
+                p->set("u_alpha_scissor", sm->alpha_scissor);
+                p->set("u_uv_scale", sm->uv_scale);
+                p->set("u_uv_offset", sm->uv_offset);
+                sm->albedo_texture->bind(0);
+                p->set("u_albedo_tex", 0);
+            }
+            glBindVertexArray(it->vao);
+            if (it->instances) {
+                it->instances->attach();
+                glDrawElementsInstanced(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr,
+                                        it->instance_count);
+                InstanceBuffer::detach();
+            } else {
+                glDrawElements(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr);
+            }
+            ++stats_.shadow_draws;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Main pass target.
+    float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
+    int rw = std::max(1, int(std::lround(w * scale))), rh = std::max(1, int(std::lround(h * scale)));
+    RenderTargetFormat hf;
+    hf.hdr = true;
+    hf.msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
+    auto& ps = I.post_sets[{w, h, hf.msaa}];
+    if (!ps) ps = std::make_unique<Impl::PostSet>();
+    RenderTarget& hdr = ps->hdr;
+    hdr.resize(rw, rh, hf);
+    hdr.begin();
+    glm::vec4 clear = transparent_bg ? glm::vec4(0.0f) : E.clear_color;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    glm::vec3 fog_sun = E.fog_light_color * E.fog_light_energy;
+    auto frame_uniforms = [&](ShaderProgram* p) {
+        p->set("u_view", I.view);
+        p->set("u_proj", I.proj);
+        p->set("u_view_proj", I.view_proj);
+        p->set("u_camera_pos", I.cam_pos);
+        p->set("u_time", float(time));
+        p->set("u_sun_dir", sun_dir);
+        p->set("u_sun_color", sun_color);
+        p->set("u_shadow_splits", I.split_count);
+        if (I.split_count) {
+            const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+            p->set("u_shadow_matrix0", bias * I.splits[0].view_proj);
+            p->set("u_shadow_matrix1", bias * I.splits[I.split_count > 1 ? 1 : 0].view_proj);
+            p->set("u_shadow_params", glm::vec3(I.splits[0].far, I.shadow_max, I.shadow_fade_start));
+            p->set("u_shadow_texel", 1.0f / float(std::clamp(shadow_map_size, 256, 4096)));
+            p->set("u_shadow_bias", I.shadow_bias);
+        }
+        p->set("u_shadow_map0", 6);
+        p->set("u_shadow_map1", 7);
+        p->set("u_ambient", E.ambient_color * E.ambient_energy);
+        p->set("u_sky_top", E.sky_top_color * E.ambient_energy);
+        p->set("u_sky_horizon", E.sky_horizon_color * E.ambient_energy);
+        p->set("u_ground", E.ground_horizon_color * E.ambient_energy);
+        p->set("u_sky_ambient", E.background == Environment::Background::SKY
+                                     ? E.ambient_sky_contribution
+                                     : 0.0f);
+        p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
+        p->set("u_fog_color", E.fog_color);
+        p->set("u_fog_sun_color", fog_sun);
+    };
+    // Shadow maps stay bound on units 6 and 7 for the whole pass.
+    for (int s = 0; s < 2; ++s) {
+        glActiveTexture(GL_TEXTURE6 + s);
+        glBindTexture(GL_TEXTURE_2D, I.shadow[s < I.split_count ? s : 0].depth_id());
+    }
+
+    auto draw_items = [&](const std::vector<DrawItem*>& list, bool blended) {
+        ShaderProgram* last_p = nullptr;
+        Material* last_m = nullptr;
+        for (DrawItem* it : list) {
+            ShaderProgram* p = it->program;
+            if (p != last_p) {
+                p->use();
+                CachedProgram* cp = it->cached;
+                if (cp && cp->frame_stamp != I.frame_counter) {
+                    frame_uniforms(p);
+                    cp->frame_stamp = I.frame_counter;
+                }
+                if (cp && cp->globals_stamp != shader_globals::version()) {
+                    for (const auto& [n, v] : shader_globals::all()) apply_uniform(*p, n, v);
+                    cp->globals_stamp = shader_globals::version();
+                }
+                last_p = p;
+                last_m = nullptr;
+            }
+            if (it->material != last_m) {
+                last_m = it->material;
+                if (auto* sm = dynamic_cast<StandardMaterial*>(it->material)) {
+                    p->set("u_albedo", sm->albedo);
+                    p->set("u_vertex_color", sm->vertex_color ? 1.0f : 0.0f);
+                    p->set("u_roughness", sm->roughness);
+                    p->set("u_metallic", sm->metallic);
+                    p->set("u_emission", sm->emission * sm->emission_energy);
+                    p->set("u_alpha_scissor", sm->alpha_scissor);
+                    glm::vec2 uvs = sm->uv_scale, uvo = sm->uv_offset;
+                    if (sm->albedo_texture && sm->albedo_texture->flipped_y()) {
+                        uvo.y = uvo.y + uvs.y;
+                        uvs.y = -uvs.y;
+                    }
+                    p->set("u_uv_scale", uvs);
+                    p->set("u_uv_offset", uvo);
+                    p->set("u_fog_on", sm->fog ? 1.0f : 0.0f);
+                    p->set("u_receive_shadow", sm->shadow_receive ? 1.0f : 0.0f);
+                    p->set("u_triplanar_sharpness", sm->triplanar_sharpness);
+                    if (sm->albedo_texture && sm->albedo_texture->valid()) {
+                        sm->albedo_texture->bind(0);
+                        p->set("u_albedo_tex", 0);
+                    }
+                    if (sm->emission_texture && sm->emission_texture->valid()) {
+                        sm->emission_texture->bind(1);
+                        p->set("u_emission_tex", 1);
+                    }
+                    set_cull(sm->cull);
+                    if (sm->no_depth_test) {
+                        glDisable(GL_DEPTH_TEST);
+                    } else {
+                        glEnable(GL_DEPTH_TEST);
+                    }
+                    if (blended) {
+                        glDepthMask(GL_FALSE);
+                        if (sm->blend == BlendMode::ADD) {
+                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                        } else {
+                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                                GL_ONE_MINUS_SRC_ALPHA);
+                        }
+                    }
+                } else if (auto* shm = dynamic_cast<ShaderMaterial*>(it->material)) {
+                    for (const auto& [n, v] : shm->params) apply_uniform(*p, n, v);
+                    int unit = 0;
+                    for (const auto& [n, t] : shm->textures) {
+                        if (!t || unit >= 6) continue;
+                        t->bind(unit);
+                        p->set(n, unit);
+                        ++unit;
+                    }
+                    set_cull(shm->cull);
+                    if (shm->depth_test) {
+                        glEnable(GL_DEPTH_TEST);
+                    } else {
+                        glDisable(GL_DEPTH_TEST);
+                    }
+                    glDepthMask(blended ? GL_FALSE : (shm->depth_write ? GL_TRUE : GL_FALSE));
+                    if (blended) {
+                        if (shm->blend == BlendMode::ADD) {
+                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                        } else {
+                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                                GL_ONE_MINUS_SRC_ALPHA);
+                        }
+                    }
+                }
+            }
+            p->set("u_model", it->model);
+            p->set("u_normal_matrix", it->normal);
+            p->set("u_fade", it->fade);
+            p->set("u_light_count", it->light_count);
+            if (it->light_count) {
+                glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
+                    sp[MAX_LIGHTS_PER_OBJECT];
+                float sa[MAX_LIGHTS_PER_OBJECT];
+                for (int k = 0; k < it->light_count; ++k) {
+                    const LocalLight& L = I.lights[it->lights[k]];
+                    pr[k] = glm::vec4(L.pos, L.range);
+                    cl[k] = glm::vec4(L.color, L.attenuation);
+                    sp[k] = glm::vec4(L.dir, L.cos_cone);
+                    sa[k] = L.spot_att;
+                }
+                p->set_array("u_light_pos_range", pr, it->light_count);
+                p->set_array("u_light_color", cl, it->light_count);
+                p->set_array("u_light_spot", sp, it->light_count);
+                p->set_array("u_light_spot_att", sa, it->light_count);
+            }
+            if (it->instance_uniforms && !it->instance_uniforms->empty()) {
+                for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);
+                last_m = nullptr;  // the next item must restore the material's values
+            }
+            glBindVertexArray(it->vao);
+            if (it->instances) {
+                it->instances->attach();
+                glDrawElementsInstanced(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr,
+                                        it->instance_count);
+                InstanceBuffer::detach();
+                stats_.triangles += it->count / 3 * it->instance_count;
+            } else {
+                glDrawElements(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr);
+                stats_.triangles += it->count / 3;
+            }
+            ++stats_.draw_calls;
+        }
+    };
+
+    glDisable(GL_BLEND);
+    draw_items(opaque, false);
+
+    // Sky behind the opaque scene (depth 1, so only uncovered pixels shade).
+    if (!transparent_bg && E.background == Environment::Background::SKY) {
+        ShaderProgram* sky = nullptr;
+        if (E.sky_material) {
+            sky = shader_program(E.sky_material->shader, E.sky_material->defines);
+        }
+        if (!sky) sky = I.build(I.sky, I.sky_src, {}, "sky");
+        if (sky) {
+            sky->use();
+            sky->set("u_inv_view_proj", glm::inverse(I.proj * glm::mat4(glm::mat3(I.view))));
+            sky->set("u_sky_top", E.sky_top_color);
+            sky->set("u_sky_horizon", E.sky_horizon_color);
+            sky->set("u_ground_bottom", E.ground_bottom_color);
+            sky->set("u_ground_horizon", E.ground_horizon_color);
+            sky->set("u_sun_dir", sun_dir);
+            sky->set("u_moon_dir", glm::normalize(E.moon_direction));
+            sky->set("u_sun_disc_color", E.sun_disc_color);
+            sky->set("u_sun_disc_size", E.sun_disc_size);
+            sky->set("u_fog_color", E.fog_color);
+            sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
+            if (E.sky_material)
+                for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(I.empty_vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.draw_calls;
+        }
+    }
+
+    glEnable(GL_BLEND);
+    draw_items(transparent, true);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    hdr.end();
+
+    // Post: glow at quarter size, then composite (and FXAA) into the output.
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(I.empty_vao);
+    GLuint glow_tex = 0;
+    if (E.glow_enabled) {
+        int gw = std::max(1, rw / 4), gh = std::max(1, rh / 4);
+        RenderTargetFormat gf;
+        gf.hdr = true;
+        gf.depth = false;
+        ps->glow_a.resize(gw, gh, gf);
+        ps->glow_b.resize(gw, gh, gf);
+        ShaderProgram* br = I.post_program("BRIGHT");
+        ShaderProgram* bl = I.post_program("BLUR");
+        if (br && bl) {
+            ps->glow_a.begin();
+            br->use();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, hdr.color_id());
+            br->set("u_src", 0);
+            br->set("u_texel", glm::vec2(1.0f / rw, 1.0f / rh) * 2.0f);
+            br->set("u_threshold", E.glow_hdr_threshold);
+            br->set("u_glow_bloom", E.glow_bloom);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            bl->use();
+            bl->set("u_src", 0);
+            for (int pass = 0; pass < 2; ++pass) {
+                ps->glow_b.begin();
+                glBindTexture(GL_TEXTURE_2D, ps->glow_a.color_id());
+                bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ps->glow_a.begin();
+                glBindTexture(GL_TEXTURE_2D, ps->glow_b.color_id());
+                bl->set("u_dir", glm::vec2(0.0f, 1.0f / gh));
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glow_tex = ps->glow_a.color_id();
+            stats_.draw_calls += 5;
+        }
+    }
+    ShaderProgram* comp = I.build(I.post[glow_tex ? "COMPOSITE_GLOW" : "COMPOSITE"], I.post_src,
+                                  glow_tex ? std::vector<std::string>{"COMPOSITE", "GLOW"}
+                                           : std::vector<std::string>{"COMPOSITE"},
+                                  "post composite");
+    ShaderProgram* fx = E.fxaa ? I.post_program("FXAA") : nullptr;
+    if (comp) {
+        if (fx) {
+            RenderTargetFormat lf;
+            lf.depth = false;
+            ps->ldr.resize(w, h, lf);
+            ps->ldr.begin();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, w, h);
+        }
+        comp->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, hdr.color_id());
+        comp->set("u_src", 0);
+        if (glow_tex) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, glow_tex);
+            comp->set("u_glow", 1);
+            comp->set("u_glow_intensity", E.glow_intensity);
+            comp->set("u_glow_strength", E.glow_strength);
+        }
+        comp->set("u_exposure", E.exposure);
+        comp->set("u_white", std::max(E.white, 0.01f));
+        comp->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
+        comp->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
+                                                 : glm::vec3(1.0f));
+        comp->set("u_deband", E.deband ? 1.0f : 0.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.draw_calls;
+        if (fx) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, w, h);
+            fx->use();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, ps->ldr.color_id());
+            fx->set("u_src", 0);
+            fx->set("u_texel", glm::vec2(1.0f / w, 1.0f / h));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.draw_calls;
+        }
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+    gl_check("render_world");
+}
+
+}  // namespace eng

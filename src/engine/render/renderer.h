@@ -1,0 +1,70 @@
+#pragma once
+// The forward renderer: draws a world's nodes through its camera into the window or a
+// SubViewport. Culls by bounds, sorts opaque draws by program/material/mesh, takes the
+// nearest lights per object, shadows the sun, then runs the post chain.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/environment.h"
+#include "engine/render/image.h"
+#include "engine/render/render_target.h"
+#include "engine/render/shader.h"
+
+namespace eng {
+
+class Node;
+class SceneTree;
+class Camera3D;
+class SubViewport;
+class Material;
+
+struct RenderStats {
+    int draw_calls = 0;
+    int triangles = 0;
+    int objects_drawn = 0;
+    int objects_culled = 0;
+    int shadow_draws = 0;
+    int viewports_drawn = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One per process: the GL device state lives here.
+    static Renderer& instance();
+
+    // Draws every due SubViewport under `root`, then root's world into the window (fbo 0).
+    void draw_frame(Node* root, int width, int height);
+    // Draws `view` (a SubViewport) now, whatever its update mode.
+    void draw_viewport(SubViewport* view);
+    // Draws `world` through `camera` into framebuffer `fbo` of the given size.
+    void render_world(Node* world, Camera3D* camera, GLuint fbo, int width, int height,
+                      const Environment* env, bool transparent_bg);
+
+    // Reads the window back (top-down RGBA).
+    Image capture_window(int width, int height) const { return read_framebuffer(0, width, height); }
+
+    const RenderStats& stats() const { return stats_; }
+    int shadow_map_size = 2048;
+    double time = 0.0;  // u_time, seconds
+
+    // The environment used where a world has none.
+    static const Environment& default_environment();
+
+    // Program for a ShaderMaterial file and defines; null when it fails to build (logged once).
+    ShaderProgram* shader_program(const std::string& file, const std::vector<std::string>& defines);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// Text in the 3D world, usually facing the camera. The picture of the text comes from a
+// rasteriser that the interface's text engine installs (CJK shaping lives there).
+#include <functional>
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node3d.h"
+
+namespace eng {
+
+struct TextStyle {
+    int font_size = 32;
+    int outline_size = 0;
+    glm::vec4 color{1.0f};
+    glm::vec4 outline_color{0, 0, 0, 1};
+};
+using TextRasterizer = std::function<Image(const std::string& text, const TextStyle& style)>;
+
+class Label3D : public VisualInstance3D {
+public:
+    explicit Label3D(std::string name = "Label3D") : VisualInstance3D(std::move(name)) {}
+
+    static void set_rasterizer(TextRasterizer r);
+    static bool has_rasterizer();
+
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& t);
+    const TextStyle& style() const { return style_; }
+    void set_style(const TextStyle& s);
+    void set_font_size(int px);
+    void set_outline_size(int px);
+    float pixel_size = 0.01f;  // metres per texture pixel
+    bool billboard = true;
+    bool no_depth_test = false;  // always drawn on top
+    bool fog = true;
+    glm::vec4 modulate{1.0f};
+
+    // Size of the text quad in metres (estimated from the text when nothing rasterised it).
+    glm::vec2 quad_size() const;
+    Aabb aabb() const override;
+
+    // Renderer side: the text's texture, rebuilt on change (null without GL or rasteriser).
+    const TextureRef& texture();
+    // Unshaded, alpha-blended material showing the texture (null while there is none).
+    MaterialRef draw_material();
+    // A 1×1 quad in the xy plane facing +z, shared by every label.
+    static const MeshRef& unit_quad();
+
+private:
+    std::shared_ptr<StandardMaterial> mat_;
+    std::string text_;
+    TextStyle style_;
+    TextureRef tex_;
+    glm::ivec2 pic_size_{0};
+    bool dirty_ = true;
+};
+
+}  // namespace eng

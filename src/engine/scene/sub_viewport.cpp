@@ -1,0 +1,33 @@
+#include "engine/scene/sub_viewport.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+
+namespace eng {
+
+SubViewport::SubViewport(std::string name) : Node(std::move(name)) {}
+
+void SubViewport::set_size(glm::ivec2 s) { size_ = glm::clamp(s, glm::ivec2(1), glm::ivec2(8192)); }
+
+Image SubViewport::get_image() const {
+    if (frames_drawn_ == 0) return Image(size_.x, size_.y);
+    return target_.read();
+}
+
+bool SubViewport::should_draw() const {
+    switch (update_mode) {
+        case UpdateMode::DISABLED: return false;
+        case UpdateMode::ONCE: return true;
+        case UpdateMode::WHEN_VISIBLE: return visible_hint;
+        case UpdateMode::ALWAYS: return true;
+    }
+    return false;
+}
+
+void SubViewport::mark_drawn() {
+    ++frames_drawn_;
+    if (update_mode == UpdateMode::ONCE) update_mode = UpdateMode::DISABLED;
+}
+
+}  // namespace eng

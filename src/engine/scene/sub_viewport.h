@@ -1,0 +1,49 @@
+#pragma once
+// An off-screen view: a render target drawn from a camera inside it, with a world of its own
+// or sharing the world it sits in. Its texture can go on 3D materials and interface controls.
+#include <memory>
+
+#include "engine/core/node.h"
+#include "engine/render/render_target.h"
+
+namespace eng {
+
+struct Environment;
+
+class SubViewport : public Node {
+public:
+    enum class UpdateMode { DISABLED, ONCE, WHEN_VISIBLE, ALWAYS };
+
+    explicit SubViewport(std::string name = "SubViewport");
+
+    glm::ivec2 size() const { return size_; }
+    void set_size(glm::ivec2 s);
+    bool own_world() const { return own_world_; }
+    void set_own_world(bool own) { own_world_ = own; }
+    int msaa = 0;  // 0, 2 or 4
+    bool transparent_bg = false;
+    UpdateMode update_mode = UpdateMode::WHEN_VISIBLE;
+    // WHEN_VISIBLE draws while this is set; whoever shows the texture keeps it current.
+    bool visible_hint = true;
+    // Used when no WorldEnvironment sits in its own world.
+    std::shared_ptr<Environment> environment;
+
+    // A Texture view of the colour buffer (y flipped; the size follows the viewport).
+    std::shared_ptr<Texture> texture() const { return target_.texture(); }
+    // The picture as last drawn (blank before the first draw or headless).
+    Image get_image() const;
+    uint64_t frames_drawn() const { return frames_drawn_; }
+
+    // Renderer side.
+    bool should_draw() const;
+    RenderTarget& target() { return target_; }
+    void mark_drawn();
+
+private:
+    glm::ivec2 size_{512, 512};
+    bool own_world_ = true;
+    RenderTarget target_;
+    uint64_t frames_drawn_ = 0;
+};
+
+}  // namespace eng
