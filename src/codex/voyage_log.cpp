@@ -18,8 +18,12 @@ bool known_species(const json& v) {
     return v.is_string() && FishCatalog::species_number(v.get_ref<const std::string&>()) >= 0;
 }
 
-bool valid_day(const json& v) { return RecordChecks::number(v, 0, VoyageLog::MAX_AMOUNT); }
-bool valid_time(const json& v) { return RecordChecks::number(v, 0, 1); }
+bool valid_day(const json& v) {
+    return RecordChecks::number(v, 0, VoyageLog::MAX_AMOUNT);
+}
+bool valid_time(const json& v) {
+    return RecordChecks::number(v, 0, 1);
+}
 
 bool valid_text_list(const json& v, bool species) {
     if (!v.is_array() || v.size() > VoyageLog::MAX_LIST) return false;
@@ -72,9 +76,8 @@ bool VoyageLog::valid(const json& value) {
     const json& visited = at(value, "visited");
     if (!visited.is_array() || visited.size() > PORTS.size()) return false;
     for (const auto& port : visited) {
-        if (!port.is_string() ||
-            std::find(PORTS.begin(), PORTS.end(), port.get_ref<const std::string&>()) ==
-                PORTS.end()) {
+        if (!port.is_string() || std::find(PORTS.begin(), PORTS.end(),
+                                           port.get_ref<const std::string&>()) == PORTS.end()) {
             return false;
         }
     }
@@ -104,8 +107,8 @@ bool VoyageLog::valid(const json& value) {
     return true;
 }
 
-json VoyageLog::make_trip(std::string_view title, std::string_view target, double day,
-                          double time, double wallet) {
+json VoyageLog::make_trip(std::string_view title, std::string_view target, double day, double time,
+                          double wallet) {
     using eng::json_util::clamp_double;
     std::string clipped = RecordChecks::clip_text(title, MAX_TITLE_CHARS);
     std::string goal(target);

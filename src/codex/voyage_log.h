@@ -15,7 +15,7 @@
 namespace game {
 
 class VoyageLog {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr size_t MAX_RECORDS = 20;
@@ -37,8 +37,8 @@ public:
     static bool valid_trip(const json& trip);
     // A new running trip. The title is cut to 100 characters and an unknown target dropped,
     // money and distance start at zero, so the trip always passes `valid_trip`.
-    static json make_trip(std::string_view title, std::string_view target, double day,
-                          double time, double wallet);
+    static json make_trip(std::string_view title, std::string_view target, double day, double time,
+                          double wallet);
     // Adds a line to one of a trip's lists ("fish", "new_fish", "events", "people") the way
     // the log keeps them: once each, never empty, cut to 300 characters, at most 100 entries.
     // Returns whether the list grew.

@@ -16,7 +16,7 @@
 namespace game {
 
 class DailyTasks {
-public:
+  public:
     using json = nlohmann::json;
 
     struct TaskRecord {
@@ -39,8 +39,7 @@ public:
     }};
     static constexpr std::array<int, 4> MILESTONES = {25, 50, 75, 100};
     static constexpr std::array<int, 4> REWARDS = {5, 8, 12, 15};
-    static constexpr std::array<std::string_view, 3> NEW_TASKS = {"hooked", "released",
-                                                                  "supply"};
+    static constexpr std::array<std::string_view, 3> NEW_TASKS = {"hooked", "released", "supply"};
     static constexpr std::array<std::string_view, 6> PORTS = {"home",     "harbor",  "town",
                                                               "industry", "transit", "reef"};
     static constexpr int POINTS_PER_TASK = 25;

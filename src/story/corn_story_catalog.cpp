@@ -11,11 +11,10 @@ bool is_node(std::string_view id) {
 }
 
 json initial() {
-    return json{{"version", 1},       {"node", "welcome"}, {"started", false},
-                {"paused", false},    {"notebook", false}, {"intent", -1},
-                {"extra", false},     {"help", "self"},    {"helped_net", false},
-                {"master", false},    {"departed", false}, {"casts", 0},
-                {"kept", 0},          {"released", 0},     {"sold", 0}};
+    return json{{"version", 1},        {"node", "welcome"}, {"started", false},  {"paused", false},
+                {"notebook", false},   {"intent", -1},      {"extra", false},    {"help", "self"},
+                {"helped_net", false}, {"master", false},   {"departed", false}, {"casts", 0},
+                {"kept", 0},           {"released", 0},     {"sold", 0}};
 }
 
 bool valid(const json& value) {
@@ -31,8 +30,7 @@ bool valid(const json& value) {
     }
     const json& help = at(value, "help");
     if (!help.is_string() ||
-        std::find(HELPS.begin(), HELPS.end(), help.get_ref<const std::string&>()) ==
-            HELPS.end()) {
+        std::find(HELPS.begin(), HELPS.end(), help.get_ref<const std::string&>()) == HELPS.end()) {
         return false;
     }
     if (!whole(at(value, "intent"), -1, 3)) return false;

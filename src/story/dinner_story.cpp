@@ -27,9 +27,9 @@ nlohmann::json DinnerStory::initial() {
     for (const Guest& g : NAMES) guests[g.id] = false;
     guests["corn"] = true;
     guests["lin"] = true;
-    return json{{"version", 1},      {"phase", "invite"}, {"guests", guests},
-                {"fish", json::array()}, {"table_text", ""}, {"topic", ""},
-                {"topic_text", ""},  {"future", ""},      {"note", ""}};
+    return json{{"version", 1},          {"phase", "invite"}, {"guests", guests},
+                {"fish", json::array()}, {"table_text", ""},  {"topic", ""},
+                {"topic_text", ""},      {"future", ""},      {"note", ""}};
 }
 
 bool DinnerStory::valid(const json& value) {

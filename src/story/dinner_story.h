@@ -15,7 +15,7 @@
 namespace game {
 
 class DinnerStory {
-public:
+  public:
     using json = nlohmann::json;
 
     struct Guest {

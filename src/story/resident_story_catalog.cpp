@@ -10,23 +10,23 @@ namespace {
 
 // Each graph as played: the story's own nodes, then "farewell" and "next_voyage".
 constexpr std::array<std::string_view, 16> LIN_NODES = {
-    "start",   "choice",  "A_prepare", "A_taste",  "A_table",  "B_prepare",
-    "B_table", "C_prepare", "C_table", "A_close",  "B_close",  "C_close",
-    "complete", "next_meal", "farewell", "next_voyage"};
+    "start",    "choice",    "A_prepare", "A_taste",    "A_table", "B_prepare",
+    "B_table",  "C_prepare", "C_table",   "A_close",    "B_close", "C_close",
+    "complete", "next_meal", "farewell",  "next_voyage"};
 constexpr std::array<std::string_view, 13> COPPER_NODES = {
-    "start",  "measure", "memory",     "choice",   "A_prepare", "A_sit",      "B_prepare",
-    "C_prepare", "C_wait", "invitation", "complete", "farewell", "next_voyage"};
+    "start",     "measure", "memory",     "choice",   "A_prepare", "A_sit",      "B_prepare",
+    "C_prepare", "C_wait",  "invitation", "complete", "farewell",  "next_voyage"};
 constexpr std::array<std::string_view, 11> AWI_NODES = {
     "start",     "evidence", "cause",    "choice",   "A_prepare",  "B_prepare",
     "C_prepare", "return",   "complete", "farewell", "next_voyage"};
 constexpr std::array<std::string_view, 16> POST_NODES = {
-    "start",     "source",    "visit",   "reply",    "old_page",        "old_start",
-    "choice",    "A_prepare", "B_prepare", "C_prepare", "confirm",      "complete",
-    "old_start_after", "old_end", "farewell", "next_voyage"};
+    "start",           "source",    "visit",     "reply",      "old_page", "old_start",
+    "choice",          "A_prepare", "B_prepare", "C_prepare",  "confirm",  "complete",
+    "old_start_after", "old_end",   "farewell",  "next_voyage"};
 constexpr std::array<std::string_view, 17> MEI_NODES = {
-    "start",     "detail",   "cloth",   "bird",    "quiet",   "choice",
-    "A_prepare", "B_prepare", "C_prepare", "handoff", "transfer", "receipt",
-    "gallery",   "return",   "complete", "farewell", "next_voyage"};
+    "start",     "detail",    "cloth",     "bird",     "quiet",      "choice",
+    "A_prepare", "B_prepare", "C_prepare", "handoff",  "transfer",   "receipt",
+    "gallery",   "return",    "complete",  "farewell", "next_voyage"};
 
 using json = nlohmann::json;
 using RecordChecks::at;
@@ -56,14 +56,18 @@ bool has_node(std::string_view story, std::string_view node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
-bool is_story(std::string_view id) { return one_of(IDS, id); }
-bool is_flag(std::string_view name) { return one_of(FLAGS, name); }
+bool is_story(std::string_view id) {
+    return one_of(IDS, id);
+}
+bool is_flag(std::string_view name) {
+    return one_of(FLAGS, name);
+}
 
 json initial() {
     json people = json::object();
     for (std::string_view id : IDS) {
-        people[std::string(id)] = json{{"node", "start"},       {"branch", ""},
-                                       {"facts", json::object()}, {"completed", false},
+        people[std::string(id)] = json{{"node", "start"},          {"branch", ""},
+                                       {"facts", json::object()},  {"completed", false},
                                        {"history", json::array()}, {"order", "none"},
                                        {"order_price", 0}};
     }
@@ -88,7 +92,8 @@ bool valid_story(std::string_view story, const json& state) {
     const json& history = at(state, "history");
     if (!facts.is_object() || !history.is_array() || history.size() > MAX_HISTORY) return false;
 
-    if (node.size() >= 2 && node[1] == '_' && (node[0] == 'A' || node[0] == 'B' || node[0] == 'C')) {
+    if (node.size() >= 2 && node[1] == '_' &&
+        (node[0] == 'A' || node[0] == 'B' || node[0] == 'C')) {
         if (branch != node.substr(0, 1)) return false;
     }
     bool at_complete = node == "complete";

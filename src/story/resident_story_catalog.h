@@ -21,9 +21,9 @@ using json = nlohmann::json;
 
 inline constexpr std::array<std::string_view, 5> IDS = {"lin", "copper", "awi", "post", "mei"};
 inline constexpr std::array<std::string_view, 16> FLAGS = {
-    "mild",    "strong",      "plain",     "next_meal", "sat",         "waited",
-    "left_early", "helped",   "visited",   "heard_start", "heard_end", "cloth",
-    "bird",    "tower_first", "carried",   "gallery"};
+    "mild",       "strong",      "plain",   "next_meal",   "sat",       "waited",
+    "left_early", "helped",      "visited", "heard_start", "heard_end", "cloth",
+    "bird",       "tower_first", "carried", "gallery"};
 inline constexpr std::array<std::string_view, 4> ORDERS = {"none", "accepted", "delivered",
                                                            "cancelled"};
 inline constexpr size_t MAX_HISTORY = 128;

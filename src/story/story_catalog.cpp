@@ -20,11 +20,18 @@ namespace {
 using RecordChecks::at;
 using RecordChecks::whole;
 
-constexpr const char* FLAG_KEYS[] = {
-    "intro_seen",           "voyage_started",        "fishing_tutorial_seen",
-    "next_steps_seen",      "corn_intro_seen",       "corn_order_silver",
-    "corn_order_orange",    "corn_extra_offer_seen", "corn_extra_offer_accepted",
-    "corn_conversation_paused", "corn_helped_net",   "corn_completed"};
+constexpr const char* FLAG_KEYS[] = {"intro_seen",
+                                     "voyage_started",
+                                     "fishing_tutorial_seen",
+                                     "next_steps_seen",
+                                     "corn_intro_seen",
+                                     "corn_order_silver",
+                                     "corn_order_orange",
+                                     "corn_extra_offer_seen",
+                                     "corn_extra_offer_accepted",
+                                     "corn_conversation_paused",
+                                     "corn_helped_net",
+                                     "corn_completed"};
 
 bool optional_ok(const json& value, const char* key, bool (*check)(const json&)) {
     auto it = value.find(key);

@@ -9,7 +9,7 @@
 namespace game {
 
 class BoatStorage {
-public:
+  public:
     using json = nlohmann::json;
 
     struct Supply {

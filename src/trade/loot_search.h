@@ -15,7 +15,7 @@
 namespace game {
 
 class LootSearch {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr size_t MAX_RECORDS = 512;

@@ -12,11 +12,11 @@
 namespace game {
 
 class NpcBonds {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr int PEOPLE = 6;
-    static constexpr std::array<const char*, 6> NAMES = {"老玉米", "vu", "老铜",
+    static constexpr std::array<const char*, 6> NAMES = {"老玉米", "vu",   "老铜",
                                                          "阿轨",   "梅婆", "阿苇"};
     static constexpr std::array<int, 6> START_LEVELS = {50, 0, 0, 0, 0, 0};
     static constexpr int NO_GIFT_DAY = -1;

@@ -44,13 +44,26 @@ bool valid_receipt(const json& receipt) {
 }  // namespace
 
 json initial() {
-    return json{{"inquired", false},       {"order", "new"},        {"receipt", json::array()},
-                {"paid", 0},               {"before_sailing", false}, {"voyage", "idle"},
-                {"companion", false},      {"observing", false},     {"departed", false},
-                {"casts", 0},              {"npc_casts", 0},         {"last_asked", false},
-                {"last_choice", ""},       {"goodbye", false},       {"old_page", false},
-                {"outcomes", json::array()}, {"kept", 0},            {"released", 0},
-                {"fuel_left", 0.0},        {"request", json::object()}};
+    return json{{"inquired", false},
+                {"order", "new"},
+                {"receipt", json::array()},
+                {"paid", 0},
+                {"before_sailing", false},
+                {"voyage", "idle"},
+                {"companion", false},
+                {"observing", false},
+                {"departed", false},
+                {"casts", 0},
+                {"npc_casts", 0},
+                {"last_asked", false},
+                {"last_choice", ""},
+                {"goodbye", false},
+                {"old_page", false},
+                {"outcomes", json::array()},
+                {"kept", 0},
+                {"released", 0},
+                {"fuel_left", 0.0},
+                {"request", json::object()}};
 }
 
 bool valid(const json& value) {
@@ -105,8 +118,8 @@ bool valid(const json& value) {
     if (!request.is_object()) return false;
     if (request.empty()) return order == "new";
     return QuestValidation::valid_quest(request) &&
-           text_of(at(request, "species")) == ORDER_SPECIES &&
-           whole(at(request, "amount"), 2, 2) && whole(at(request, "island"), 1, 1);
+           text_of(at(request, "species")) == ORDER_SPECIES && whole(at(request, "amount"), 2, 2) &&
+           whole(at(request, "island"), 1, 1);
 }
 
 void note(json& state, std::string_view line) {
@@ -120,7 +133,9 @@ void note(json& state, std::string_view line) {
 json boat_pose(double x, double z, double heading) {
     using eng::json_util::clamp_double;
     constexpr double pi = std::numbers::pi;
-    auto coord = [](double v) { return std::isfinite(v) ? clamp_double(v, -MAX_POSE, MAX_POSE) : 0.0; };
+    auto coord = [](double v) {
+        return std::isfinite(v) ? clamp_double(v, -MAX_POSE, MAX_POSE) : 0.0;
+    };
     double h = std::isfinite(heading) ? std::fmod(heading + pi, 2 * pi) : pi;
     if (std::isfinite(heading)) {
         if (h < 0) h += 2 * pi;

@@ -15,10 +15,9 @@ using json = nlohmann::json;
 
 inline constexpr std::array<std::string_view, 5> ORDERS = {"new", "pending", "two", "one",
                                                            "cancelled"};
-inline constexpr std::array<std::string_view, 5> VOYAGES = {"idle", "active", "returning",
-                                                            "ended", "aborted"};
-inline constexpr std::array<std::string_view, 4> LAST_CHOICES = {"", "wait", "leave",
-                                                                 "continue"};
+inline constexpr std::array<std::string_view, 5> VOYAGES = {"idle", "active", "returning", "ended",
+                                                            "aborted"};
+inline constexpr std::array<std::string_view, 4> LAST_CHOICES = {"", "wait", "leave", "continue"};
 inline constexpr size_t MAX_RECEIPT = 2;
 inline constexpr size_t MAX_OUTCOMES = 60;
 inline constexpr size_t MAX_OUTCOME_CHARS = 180;

@@ -22,8 +22,8 @@ double wrap(double v, double period, double fallback) {
 }  // namespace
 
 json initial() {
-    return json{{"day", 1}, {"time", 0.32}, {"weather", 1}, {"weather_clock", 0.0},
-                {"night_slot", -1}};
+    return json{
+        {"day", 1}, {"time", 0.32}, {"weather", 1}, {"weather_clock", 0.0}, {"night_slot", -1}};
 }
 
 bool valid(const json& value) {
@@ -53,10 +53,12 @@ json make(double day_number, double world_time, double weather, double weather_c
     double time = wrap(world_time, 1.0, 0.32);
     int64_t w = std::isfinite(weather) ? to_int_clamped(std::floor(weather), 0, 3) : 1;
     double clock = wrap(weather_clock, WEATHER_SECONDS, 0.0);
-    int64_t slot = std::isfinite(night_slot)
-                       ? to_int_clamped(std::floor(night_slot), -1, day * 8)
-                       : -1;
-    return json{{"day", day}, {"time", time}, {"weather", w}, {"weather_clock", clock},
+    int64_t slot =
+        std::isfinite(night_slot) ? to_int_clamped(std::floor(night_slot), -1, day * 8) : -1;
+    return json{{"day", day},
+                {"time", time},
+                {"weather", w},
+                {"weather_clock", clock},
                 {"night_slot", slot}};
 }
 

@@ -10,7 +10,9 @@ json initial() {
                 {"owned", json{{std::string(BoatCatalog::STARTER), true}}}};
 }
 
-bool valid(const json& value) { return BoatCatalog::valid_state(value); }
+bool valid(const json& value) {
+    return BoatCatalog::valid_state(value);
+}
 
 json make(const std::string& active, const json& owned) {
     json out = initial();

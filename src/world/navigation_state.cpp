@@ -11,8 +11,7 @@ namespace game::NavigationState {
 namespace {
 
 bool valid_point(const json& v) {
-    return v.is_array() && v.size() == 2 &&
-           RecordChecks::number(v[0], -WORLD_LIMIT, WORLD_LIMIT) &&
+    return v.is_array() && v.size() == 2 && RecordChecks::number(v[0], -WORLD_LIMIT, WORLD_LIMIT) &&
            RecordChecks::number(v[1], -WORLD_LIMIT, WORLD_LIMIT);
 }
 
@@ -45,19 +44,20 @@ json make(double x, double z, double heading, double waypoint_x, double waypoint
           bool has_waypoint, double camera_yaw, double camera_pitch, double camera_distance) {
     using eng::json_util::clamp_double;
     constexpr double pi = std::numbers::pi;
-    double pitch = std::isfinite(camera_pitch) ? clamp_double(camera_pitch, MIN_PITCH, MAX_PITCH)
-                                               : MIN_PITCH;
+    double pitch =
+        std::isfinite(camera_pitch) ? clamp_double(camera_pitch, MIN_PITCH, MAX_PITCH) : MIN_PITCH;
     double distance = std::isfinite(camera_distance)
                           ? clamp_double(camera_distance, MIN_DISTANCE, MAX_DISTANCE)
                           : MIN_DISTANCE;
-    return json{{"position", json::array({wrap_centred(x, WORLD_LIMIT), wrap_centred(z, WORLD_LIMIT)})},
-                {"heading", wrap_centred(heading, pi)},
-                {"waypoint", json::array({wrap_centred(waypoint_x, WORLD_LIMIT),
-                                          wrap_centred(waypoint_z, WORLD_LIMIT)})},
-                {"has_waypoint", has_waypoint},
-                {"camera_yaw", wrap_centred(camera_yaw, pi)},
-                {"camera_pitch", pitch},
-                {"camera_distance", distance}};
+    return json{
+        {"position", json::array({wrap_centred(x, WORLD_LIMIT), wrap_centred(z, WORLD_LIMIT)})},
+        {"heading", wrap_centred(heading, pi)},
+        {"waypoint", json::array({wrap_centred(waypoint_x, WORLD_LIMIT),
+                                  wrap_centred(waypoint_z, WORLD_LIMIT)})},
+        {"has_waypoint", has_waypoint},
+        {"camera_yaw", wrap_centred(camera_yaw, pi)},
+        {"camera_pitch", pitch},
+        {"camera_distance", distance}};
 }
 
 }  // namespace game::NavigationState

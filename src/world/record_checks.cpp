@@ -7,13 +7,17 @@
 
 namespace game::RecordChecks {
 
-bool whole(const json& v, double lo, double hi) { return EconomyAccount::integer(v, lo, hi); }
+bool whole(const json& v, double lo, double hi) {
+    return EconomyAccount::integer(v, lo, hi);
+}
 
 bool number(const json& v, double lo, double hi) {
     return eng::json_util::is_number_in(v, lo, hi);
 }
 
-bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finite(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 bool text(const json& v, size_t max_chars, size_t min_chars) {
     if (!v.is_string()) return false;
@@ -24,9 +28,13 @@ bool text(const json& v, size_t max_chars, size_t min_chars) {
     return n >= min_chars && n <= max_chars;
 }
 
-bool flag(const json& v) { return v.is_boolean(); }
+bool flag(const json& v) {
+    return v.is_boolean();
+}
 
-bool is_true(const json& v) { return v.is_boolean() && v.get<bool>(); }
+bool is_true(const json& v) {
+    return v.is_boolean() && v.get<bool>();
+}
 
 const json& at(const json& v, std::string_view key) {
     static const json null_value;
@@ -46,7 +54,11 @@ std::string clip_text(std::string_view text, size_t max_chars) {
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (count == max_chars) break;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        size_t len = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 1;
         i += len;
         ++count;
     }

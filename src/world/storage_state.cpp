@@ -19,8 +19,8 @@ bool valid(const json& value, double base_capacity) {
 json make(double fuel, double hunger, double thirst, double level, double base_capacity) {
     using eng::json_util::clamp_double;
     double base = std::isfinite(base_capacity) ? std::max(0.0, std::floor(base_capacity)) : 60.0;
-    int64_t lvl = eng::json_util::to_int_clamped(std::floor(clamp_double(level, 0, MAX_LEVEL)),
-                                                 0, MAX_LEVEL);
+    int64_t lvl =
+        eng::json_util::to_int_clamped(std::floor(clamp_double(level, 0, MAX_LEVEL)), 0, MAX_LEVEL);
     double per_item = base + PER_LEVEL * MAX_LEVEL;
     double capacity = base + PER_LEVEL * static_cast<double>(lvl);
     double amounts[3] = {fuel, hunger, thirst};
@@ -30,7 +30,7 @@ json make(double fuel, double hunger, double thirst, double level, double base_c
         sum += a;
     }
     if (sum > capacity) {
-        eng::log_error("reserve hold holds %d units over its capacity %d; trimmed for the save",
+        eng::log_error("reserve hold of %d units exceeds its capacity of %d; trimmed for the save",
                        static_cast<int64_t>(sum), static_cast<int64_t>(capacity));
         for (int i = 2; i >= 0 && sum > capacity; --i) {
             double cut = std::min(amounts[i], sum - capacity);
@@ -38,10 +38,9 @@ json make(double fuel, double hunger, double thirst, double level, double base_c
             sum -= cut;
         }
     }
-    return json{{"reserves",
-                 json{{"fuel", static_cast<int64_t>(amounts[0])},
-                      {"hunger", static_cast<int64_t>(amounts[1])},
-                      {"thirst", static_cast<int64_t>(amounts[2])}}},
+    return json{{"reserves", json{{"fuel", static_cast<int64_t>(amounts[0])},
+                                  {"hunger", static_cast<int64_t>(amounts[1])},
+                                  {"thirst", static_cast<int64_t>(amounts[2])}}},
                 {"level", lvl}};
 }
 

@@ -12,7 +12,7 @@
 namespace game {
 
 class WorldSaveHooks {
-public:
+  public:
     using json = nlohmann::json;
 
     // Hook names, as `offers` is asked for them.

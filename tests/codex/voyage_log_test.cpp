@@ -1,0 +1,109 @@
+#include "codex/voyage_log.h"
+
+#include "../world/mutation_cases.h"
+
+namespace {
+
+using namespace record_test;
+using game::VoyageLog;
+
+json trip() {
+    json t = VoyageLog::make_trip("随心出航", "silver", 3, 0.4, 120);
+    t["fish"] = {"silver", "anthias"};
+    t["new_fish"] = {"anthias"};
+    t["events"] = {"顺路停靠：雾灯行商"};
+    t["people"] = {"老铜"};
+    t["distance"] = 812.5;
+    return t;
+}
+
+json log_state() {
+    json finished = trip();
+    finished["departed"] = true;
+    finished["end_day"] = 4;
+    finished["end_time"] = 0.1;
+    json v = VoyageLog::initial();
+    v["active"] = trip();
+    v["records"] = {finished};
+    v["album"]["three_ports"] = {
+        {"title", "三港问候"}, {"text", "……"}, {"icon", "map"}, {"day", 3}};
+    v["visited"] = {"home", "town", "harbor"};
+    v["deliveries"] = {{"2", "silver"}, {"0", ""}};
+    return v;
+}
+
+TEST(VoyageLog, RulesOfTheLog) {
+    check_cases(
+        log_state(),
+        {
+            {"no trip running", set("active", json::object()), true},
+            {"active a list", set("active", json::array()), false},
+            {"unknown target", set("active/target", "dragon"), false},
+            {"no target", set("active/target", ""), true},
+            {"title of 100", set("active/title", cjk(100)), true},
+            {"title of 101", set("active/title", cjk(101)), false},
+            {"time 1", set("active/time", 1), true},
+            {"time above 1", set("active/time", 1.01), false},
+            {"day fractional", set("active/day", 2.5), true},
+            {"wallet negative", set("active/wallet", -1), false},
+            {"income huge", set("active/income", 1e13), false},
+            {"distance NaN", set("active/distance", NaN), false},
+            {"departed as 0", set("active/departed", 0), false},
+            {"unknown species landed", set("active/fish/0", "dragon"), false},
+            {"event of 300", set("active/events/0", cjk(300)), true},
+            {"event of 301", set("active/events/0", cjk(301)), false},
+            {"person not a text", set("active/people/0", 5), false},
+            {"end time of a record", set("records/0/end_time", 2), false},
+            {"end day missing is fine", [](json& v) { v["records"][0].erase("end_day"); }, true},
+            {"unknown port", set("visited/0", "moon"), false},
+            {"seven ports",
+             [](json& v) {
+                 v["visited"] = {"home", "town", "harbor", "reef", "transit", "industry", "home"};
+             },
+             false},
+            {"delivery key 6", set("deliveries/6", "silver"), false},
+            {"delivery of an unknown fish", set("deliveries/1", "dragon"), false},
+            {"album day beyond", set("album/three_ports/day", 1e12 + 1), false},
+            {"album icon a number", set("album/three_ports/icon", 3), false},
+            {"album text of 501", set("album/three_ports/text", cjk(501)), false},
+            {"album key of 81", [](json& v) { v["album"][cjk(81)] = v["album"]["three_ports"]; },
+             false},
+            {"records missing", erase("records"), false},
+        },
+        VoyageLog::valid);
+    EXPECT_TRUE(VoyageLog::valid(VoyageLog::initial()));
+}
+
+TEST(VoyageLog, ListLimits) {
+    json v = log_state();
+    v["records"] = json::array();
+    for (int i = 0; i < 20; ++i) v["records"].push_back(trip());
+    EXPECT_TRUE(VoyageLog::valid(v));
+    v["records"].push_back(trip());
+    EXPECT_FALSE(VoyageLog::valid(v));
+
+    json album = log_state();
+    for (int i = 0; i < 63; ++i)
+        album["album"]["rod_" + std::to_string(i)] = album["album"]["three_ports"];
+    EXPECT_TRUE(VoyageLog::valid(album));
+    album["album"]["one_more"] = album["album"]["three_ports"];
+    EXPECT_FALSE(VoyageLog::valid(album));
+}
+
+// Trips and lines written through the log's own helpers always load again.
+TEST(VoyageLog, WrittenTripsAlwaysPass) {
+    json t = VoyageLog::make_trip(cjk(140), "dragon", NaN, 1.5, 1e30);
+    EXPECT_TRUE(VoyageLog::valid_trip(t)) << t.dump();
+    EXPECT_EQ(t["target"], "");
+    EXPECT_EQ(t["title"], cjk(100));
+
+    EXPECT_TRUE(VoyageLog::add_line(t, "events", cjk(400)));
+    EXPECT_FALSE(VoyageLog::add_line(t, "events", cjk(400)));  // the same line once only
+    EXPECT_FALSE(VoyageLog::add_line(t, "events", ""));
+    for (int i = 0; i < 150; ++i) VoyageLog::add_line(t, "people", "客" + std::to_string(i));
+    EXPECT_EQ(t["people"].size(), 100u);
+    EXPECT_EQ(t["events"][0], cjk(300));
+    EXPECT_TRUE(VoyageLog::valid_trip(t));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "volume_two/diary_photos.h"
+
+#include <turbojpeg.h>
+
+#include <vector>
+
+#include "../world/mutation_cases.h"
+#include "engine/core/crypto.h"
+
+namespace {
+
+using namespace record_test;
+namespace Photos = game::DiaryPhotos;
+
+// A grey JPEG of the given size, as the diary stores it.
+std::string jpeg_base64(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height, 128);
+    tjhandle h = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    int rc =
+        tjCompress2(h, pixels.data(), width, 0, height, TJPF_GRAY, &out, &size, TJSAMP_GRAY, 88, 0);
+    std::string bytes = rc == 0 ? std::string(reinterpret_cast<char*>(out), size) : "";
+    tjFree(out);
+    tjDestroy(h);
+    return eng::base64_encode(bytes);
+}
+
+const std::string& photo() {
+    static const std::string image = jpeg_base64(720, 480);
+    return image;
+}
+
+json record() {
+    return {{"day", 12}, {"people", {"corn", "lin"}}, {"image", photo()},
+            {"pose", 1}, {"scene", "harbor"},         {"version", 2}};
+}
+
+TEST(DiaryPhotos, RulesOfTheStore) {
+    json base = {{"main_1", record()}, {"lin", record()}, {"volume_two", record()}};
+    check_cases(
+        base,
+        {
+            {"empty store", [](json& v) { v = json::object(); }, true},
+            {"a list", [](json& v) { v = json::array(); }, false},
+            {"older record",
+             [](json& v) {
+                 for (const char* k : {"pose", "scene", "version"}) v["lin"].erase(k);
+             },
+             true},
+            {"pose 2.0", set("lin/pose", 2.0), true},
+            {"pose 3", set("lin/pose", 3), false},
+            {"pose 1.5", set("lin/pose", 1.5), false},
+            {"version 1", set("lin/version", 1), false},
+            {"unknown scene", set("lin/scene", "beach"), false},
+            {"day -1", set("lin/day", -1), false},
+            {"day at the bound", set("lin/day", 9999999), true},
+            {"day huge", set("lin/day", 1e300), false},
+            {"day missing", [](json& v) { v["lin"].erase("day"); }, false},
+            {"no people", set("lin/people", json::array()), false},
+            {"seven people",
+             set("lin/people", {"corn", "lin", "copper", "post", "mei", "awi", "corn"}), false},
+            {"person twice", set("lin/people", {"corn", "corn"}), false},
+            {"unknown person", set("lin/people/0", "hero"), false},
+            {"image of 31 characters", set("lin/image", std::string(31, 'A')), false},
+            {"image not base64", set("lin/image", std::string(64, '*')), false},
+            {"image not a JPEG", set("lin/image", eng::base64_encode(std::string(300, 'x'))),
+             false},
+            {"JPEG of 721 x 480", set("lin/image", jpeg_base64(721, 480)), false},
+            {"JPEG of 720 x 481", set("lin/image", jpeg_base64(720, 481)), false},
+            {"image beyond 300000", set("lin/image", photo() + std::string(300001, 'A')), false},
+            {"key main_0", set("main_0", record()), false},
+            {"key main_8", set("main_8", record()), false},
+            {"key main_01", set("main_01", record()), false},
+            {"unknown key", set("hero", record()), false},
+            {"record not an object", set("corn", "photo"), false},
+        },
+        Photos::valid);
+}
+
+TEST(DiaryPhotos, FullStoreOfFourteen) {
+    json store = json::object();
+    for (std::string_view key : Photos::KEYS) store[std::string(key)] = record();
+    EXPECT_EQ(store.size(), 14u);
+    EXPECT_TRUE(Photos::valid(store));
+}
+
+TEST(DiaryPhotos, OnlyTheHeaderIsRead) {
+    // A JPEG cut short after its header still has the right size: the body is never decoded.
+    std::optional<std::string> bytes = eng::base64_decode(photo());
+    ASSERT_TRUE(bytes.has_value());
+    std::string cut = bytes->substr(0, bytes->size() / 2);
+    EXPECT_TRUE(Photos::image_fits(eng::base64_encode(cut)));
+}
+
+}  // namespace
