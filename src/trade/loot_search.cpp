@@ -40,4 +40,19 @@ bool LootSearch::valid_records(const json& records) {
     return true;
 }
 
+bool LootSearch::store(json& records, const std::string& key, const json& record) {
+    if (!records.is_object()) records = json::object();
+    if (records.contains(key)) return true;
+    if (!RecordChecks::text(json(key), MAX_KEY_CHARS)) return false;
+    if (records.size() >= MAX_RECORDS) {
+        auto finished = std::find_if(records.begin(), records.end(), [](const json& r) {
+            return RecordChecks::whole(RecordChecks::at(r, "next"), ITEM_COUNT, ITEM_COUNT);
+        });
+        if (finished == records.end()) return false;
+        records.erase(finished);
+    }
+    records[key] = record;
+    return true;
+}
+
 }  // namespace game

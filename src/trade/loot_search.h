@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,11 @@ class LootSearch {
     static bool valid_records(const json& records);
     static bool valid_record(const json& record);
     static bool valid_item(const json& item);
+    // Files a new cache under `key` without ever growing the collection past 512: when it is
+    // full, a finished cache (all four items taken; the first in key order) makes room. A key
+    // already present is left as it is (a cache never rolls twice). Returns false, changing
+    // nothing, when the collection is full of unfinished caches or the key is too long.
+    static bool store(json& records, const std::string& key, const json& record);
 };
 
 }  // namespace game

@@ -49,20 +49,25 @@ int64_t to_int(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
 }
 
 std::string clip_text(std::string_view text, size_t max_chars) {
+    // Steps through the text exactly as text_length counts it, so the cut text never counts
+    // longer than max_chars, broken sequences included.
     size_t count = 0;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && count < max_chars) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (count == max_chars) break;
         size_t len = c < 0x80           ? 1
                      : (c >> 5) == 0x6  ? 2
                      : (c >> 4) == 0xE  ? 3
                      : (c >> 3) == 0x1E ? 4
                                         : 1;
-        i += len;
+        bool ok = i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            ok = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+        }
+        i += ok ? len : 1;
         ++count;
     }
-    return std::string(text.substr(0, std::min(i, text.size())));
+    return std::string(text.substr(0, i));
 }
 
 }  // namespace game::RecordChecks

@@ -58,3 +58,34 @@ TEST(LootSearch, AtMost512Records) {
 }
 
 }  // namespace
+
+namespace {
+
+// Caches keep arriving all game long; the collection must stay loadable.
+TEST(LootSearch, StoringNeverOutgrowsTheRule) {
+    json records = json::object();
+    json finished = cache();
+    finished["next"] = 4;
+    for (int i = 0; i < 512; ++i) {
+        ASSERT_TRUE(LootSearch::store(records, "caught_" + std::to_string(1000 + i),
+                                      i == 300 ? finished : cache()));
+    }
+    ASSERT_TRUE(LootSearch::store(records, "cargo_1", cache()));
+    EXPECT_EQ(records.size(), 512u);
+    EXPECT_FALSE(records.contains("caught_1300"));  // the finished one made room
+    EXPECT_TRUE(LootSearch::valid_records(records));
+
+    // Full of caches still to search: nothing is dropped and nothing is added.
+    EXPECT_FALSE(LootSearch::store(records, "cargo_2", cache()));
+    EXPECT_EQ(records.size(), 512u);
+    EXPECT_FALSE(records.contains("cargo_2"));
+
+    json before = records["cargo_1"];
+    json other = cache();
+    other["title"] = "另一箱";
+    EXPECT_TRUE(LootSearch::store(records, "cargo_1", other));  // never rolled again
+    EXPECT_EQ(records["cargo_1"], before);
+    EXPECT_FALSE(LootSearch::store(records, record_test::cjk(97), cache()));
+}
+
+}  // namespace
