@@ -18,6 +18,7 @@
 #include "data/trade_ledger.h"
 #include "engine/core/clock.h"
 #include "engine/core/json_util.h"
+#include "engine/core/log.h"
 #include "quests/daily_tasks.h"
 #include "story/story_catalog.h"
 #include "trade/boat_storage.h"
@@ -100,6 +101,12 @@ json rebuilt_fish(const json& f, bool older_than_ten) {
         fish["legacy_value"] = whole(f["legacy_value"], 1, 100000, 1);
     }
     return fish;
+}
+
+// Why a document was refused goes to the log, so a broken file can be diagnosed.
+bool refuse(const char* why) {
+    eng::log_warning("Save document refused (%s)", why);
+    return false;
 }
 
 }  // namespace
@@ -198,85 +205,85 @@ json TradeLedger::snapshot(LedgerWorld& world) {
 
 bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     // 1
-    if (!data.is_object()) return false;
+    if (!data.is_object()) return refuse("rule 1");
     // 2
     if (has(data, "dragon_trial_casts") && !DragonRodTrial::valid(data["dragon_trial_casts"]))
-        return false;
+        return refuse("rule 2");
     // 3
-    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION)) return false;
+    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION)) return refuse("rule 3");
     plan.version = static_cast<int>(data["version"].get<double>());
     // 4
-    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return false;
+    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("rule 4");
     // 5
-    if (plan.version >= 9 && !has(data, "bounty_reward")) return false;
+    if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("rule 5");
     // 6
-    if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"])) return false;
-    if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"])) return false;
+    if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"])) return refuse("rule 6");
+    if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"])) return refuse("rule 6");
     // 7
     for (const char* key : {"henglan_unlocked", "christmas_unlocked"})
-        if (has(data, key) && !data[key].is_boolean()) return false;
+        if (has(data, key) && !data[key].is_boolean()) return refuse("rule 7");
     // 8
     if (has(data, "treasure_cycle") && !valid_treasure_cycle(data["treasure_cycle"]))
-        return false;
+        return refuse("rule 8");
     if (has(data, "loot_records") && !LootSearch::valid_records(data["loot_records"]))
-        return false;
+        return refuse("rule 8");
     const json fleet = has(data, "fleet") ? data["fleet"] : FleetState::initial();
-    if (!BoatCatalog::valid_state(fleet)) return false;
+    if (!BoatCatalog::valid_state(fleet)) return refuse("rule 8");
     // 9
     for (const char* key : {"maps", "opened", "visited", "cargo"})
-        if (!at(data, key).is_object()) return false;
+        if (!at(data, key).is_object()) return refuse("rule 9");
     for (const char* key : {"upgrades", "reputation", "discovered", "shiny_discovered"})
-        if (has(data, key) && !data[key].is_object()) return false;
+        if (has(data, key) && !data[key].is_object()) return refuse("rule 9");
     if (has(data, "shiny_discovered"))
         for (const auto& [k, v] : data["shiny_discovered"].items())
-            if (!v.is_boolean()) return false;
+            if (!v.is_boolean()) return refuse("rule 9");
     // 10
-    if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"])) return false;
-    if (has(data, "story") && !StoryCatalog::valid(data["story"])) return false;
-    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return false;
-    if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"])) return false;
-    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"])) return false;
+    if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"])) return refuse("rule 10");
+    if (has(data, "story") && !StoryCatalog::valid(data["story"])) return refuse("rule 10");
+    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("rule 10");
+    if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"])) return refuse("rule 10");
+    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"])) return refuse("rule 10");
     // 11
     if (has(data, "storage")) {
         double base = BoatCatalog::boat(fleet["active"].get<std::string>()).cargo;
-        if (!BoatStorage::valid_state(data["storage"], base)) return false;
+        if (!BoatStorage::valid_state(data["storage"], base)) return refuse("rule 11");
     }
-    if (has(data, "navigation") && !NavigationState::valid(data["navigation"])) return false;
-    if (has(data, "clock") && !ClockState::valid(data["clock"])) return false;
+    if (has(data, "navigation") && !NavigationState::valid(data["navigation"])) return refuse("rule 11");
+    if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("rule 11");
     // 12
     const json& rep = at(data, "reputation");
     for (const auto& shop : TradeCatalog::SHOPS) {
         const json& r = at(rep, std::string(shop.id).c_str());
-        if (!r.is_null() && !finite(r)) return false;
+        if (!r.is_null() && !finite(r)) return refuse("rule 12");
     }
-    if (!finite(at(data, "coins"))) return false;
+    if (!finite(at(data, "coins"))) return refuse("rule 12");
     // 13
     const json& cargo = data["cargo"];
     if (has(cargo, "bait_stock")) {
         const json& b = cargo["bait_stock"];
-        if (!b.is_array() || b.size() != 3) return false;
+        if (!b.is_array() || b.size() != 3) return refuse("rule 13");
         for (const json& n : b)
-            if (!EconomyAccount::integer(n, 0, 99)) return false;
+            if (!EconomyAccount::integer(n, 0, 99)) return refuse("rule 13");
     }
     if (has(cargo, "gear_level") && !EconomyAccount::integer(cargo["gear_level"], 0, 3))
-        return false;
+        return refuse("rule 13");
     for (const char* key : {"fish_count", "scrap", "fuel", "hunger", "thirst", "hull", "medicines"})
-        if (!finite(at(cargo, key))) return false;
+        if (!finite(at(cargo, key))) return refuse("rule 13");
     if (has(cargo, "hull_damage")) {
         bool reinforced = is_true(at(at(data, "upgrades"), "hull_reinforced"));
         const json& d = cargo["hull_damage"];
         if (!finite(d) || d.get<double>() < 0.0 || d.get<double>() > (reinforced ? 110.0 : 75.0))
-            return false;
+            return refuse("rule 13");
     }
     plan.hold = json::array();
     if (plan.version >= 2) {
         const json& hold = at(cargo, "fish_hold");
-        if (!hold.is_array() || hold.size() > MAX_HOLD) return false;
-        if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size())) return false;
+        if (!hold.is_array() || hold.size() > MAX_HOLD) return refuse("rule 13");
+        if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size())) return refuse("rule 13");
         std::set<std::string> uids;
         for (const json& f : hold) {
-            if (!FishCatalog::valid_catch(f)) return false;
-            if (!uids.insert(f["uid"].get<std::string>()).second) return false;
+            if (!FishCatalog::valid_catch(f)) return refuse("rule 13");
+            if (!uids.insert(f["uid"].get<std::string>()).second) return refuse("rule 13");
             plan.hold.push_back(rebuilt_fish(f, plan.version < 10));
         }
     } else {
@@ -289,9 +296,9 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     }
     // 14
     if (has(data, "aquarium_decor") && !AquariumDecor::valid(data["aquarium_decor"]))
-        return false;
+        return refuse("rule 14");
     const json aquarium = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
-    if (!AquariumStock::valid(aquarium, plan.hold)) return false;
+    if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("rule 14");
     return true;
 }
 

@@ -13,7 +13,10 @@
 #include "data/ledger_world.h"
 #include "data/tutorial_fish_sale.h"
 #include "story/story_catalog.h"
+#include "world/clock_state.h"
 #include "world/fleet_state.h"
+#include "world/navigation_state.h"
+#include "world/storage_state.h"
 
 namespace game::testing {
 
@@ -52,10 +55,10 @@ public:
     std::set<std::string> owned = {"starter"};
     bool fishing = false;
     json story = StoryCatalog::initial();
-    json clock = json::object();
+    json clock = ClockState::initial();
     json quest = json::object();
-    json storage = json::object();
-    json navigation = json::object();
+    json storage = StorageState::initial();
+    json navigation = NavigationState::make(0, 0, 0, 0, 0, false, 0, 0.6, 40);
     bool sale_rule = false;
     FakeSaleWorld sale;
     std::vector<std::string> events;
