@@ -1,2 +1,65 @@
 // Entry point: hands the command line to the engine's application.
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/app/demos.h"
+#include "engine/core/log.h"
+
+#if __has_include("engine/assets/asset_export.h")
+#include "engine/assets/asset_export.h"
+#define LZ_HAVE_ASSET_EXPORT 1
+#endif
+
+namespace {
+
+int export_assets_to(const std::string& dir) {
+#ifdef LZ_HAVE_ASSET_EXPORT
+    return eng::export_assets(dir);
+#else
+    std::fprintf(stderr, "Asset export is not available in this build (target: %s).\n",
+                 dir.c_str());
+    return 1;
+#endif
+}
+
+int run_demo(eng::App& app, const std::string& name) {
+    if (name == "render") return eng::run_render_demo(app);
+    if (name == "ui") return eng::run_ui_demo(app);
+    if (name == "sound") return eng::run_sound_demo(app);
+    if (name == "world") {
+        // The world demo is the game itself.
+        return app.run();
+    }
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n",
+                 name.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::App app(argc, argv);
+    const eng::CommandLine& cmd = app.command_line();
+
+    if (cmd.has_engine_switch("--export-assets")) {
+        auto dir = cmd.engine_value("--export-assets");
+        if (!dir || dir->empty() || (*dir)[0] == '-') {
+            std::fprintf(stderr, "--export-assets needs a target folder.\n");
+            return 2;
+        }
+        return export_assets_to(*dir);
+    }
+
+    std::string err = app.init();
+    if (!err.empty()) {
+        eng::log_error("%s", err);
+        return 1;
+    }
+
+    if (cmd.has_engine_switch("--demo")) {
+        auto name = cmd.engine_value("--demo");
+        return run_demo(app, name.value_or(""));
+    }
+    return app.run();
+}

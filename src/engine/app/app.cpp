@@ -10,6 +10,8 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/input/input_map.h"
+#include "engine/input/sdl_events.h"
 
 namespace eng {
 
@@ -70,6 +72,8 @@ App::App(int argc, const char* const* argv) : App(CommandLine(argc, argv)) {}
 App::App(CommandLine cmd) : cmd_(std::move(cmd)) {
     parse_engine_switches();
     tree_ = std::make_unique<SceneTree>(headless_);
+    input_map().attach(*tree_);
+    translator_ = [](const SDL_Event& e) { return translate(e); };
     g_current = this;
 }
 
@@ -87,8 +91,33 @@ bool App::has_switch(std::string_view name) const {
     return cmd_.has_user_switch(name);
 }
 
+namespace {
+// Engine switches and whether each takes a value.
+struct EngineSwitch {
+    const char* name;
+    bool has_value;
+};
+constexpr EngineSwitch ENGINE_SWITCHES[] = {
+    {"--headless", false}, {"--frames", true},  {"--demo", true},
+    {"--export-assets", true}, {"--window", true}, {"--script", false},
+};
+}  // namespace
+
 void App::parse_engine_switches() {
-    headless_ = cmd_.has_engine_switch("--headless");
+    // A script run is headless by definition.
+    headless_ = cmd_.has_engine_switch("--headless") || cmd_.has_engine_switch("--script");
+    const auto& args = cmd_.engine_args();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const EngineSwitch* known = nullptr;
+        for (const auto& s : ENGINE_SWITCHES)
+            if (matches(a, s.name)) known = &s;
+        if (known) {
+            if (known->has_value && a == known->name) ++i;
+            continue;
+        }
+        log_warning("unknown engine switch '%s' (the game's own switches go after \"--\")", a);
+    }
     if (auto f = cmd_.engine_value("--frames")) {
         uint64_t n = 0;
         auto r = std::from_chars(f->data(), f->data() + f->size(), n);
@@ -137,6 +166,9 @@ std::string App::init() {
     }
     SDL_GL_MakeCurrent(window_, gl_context_);
     set_vsync(vsync_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    sdl_translator().set_fallback_size(w, h);
     return "";
 }
 
@@ -192,6 +224,7 @@ void App::handle_input(InputEvent& ev) {
         if (ev.notice == InputEvent::Notice::FOCUS_LOST) focused_ = false;
         if (ev.notice == InputEvent::Notice::FOCUS_GAINED) focused_ = true;
     }
+    input_map().feed(ev);
     for (size_t i = 0; i < observers_.size(); ++i) observers_[i].second(ev);
     tree_->dispatch_input(ev);
     if (!ev.handled && ui_input_) ui_input_(ev);
@@ -267,7 +300,6 @@ bool App::run_frame() {
     tree_->end_frame();
     ++frames_run_;
 
-    fps_clock_ += double(ticks_usec() - now) / 1e6 + (headless_ ? 0.0 : 0.0);
     ++fps_frames_;
 
     if (frame_limit_ > 0 && frames_run_ >= frame_limit_) tree_->quit(tree_->exit_code());
@@ -277,11 +309,11 @@ bool App::run_frame() {
         if (spent < budget) std::this_thread::sleep_for(std::chrono::microseconds(budget - spent));
     }
     uint64_t end = ticks_usec();
-    static uint64_t fps_start = end;
-    if (end - fps_start >= 500000) {
-        fps_ = double(fps_frames_) * 1e6 / double(end - fps_start);
+    if (fps_start_us_ == 0) fps_start_us_ = now;
+    if (end - fps_start_us_ >= 500000) {
+        fps_ = double(fps_frames_) * 1e6 / double(end - fps_start_us_);
         fps_frames_ = 0;
-        fps_start = end;
+        fps_start_us_ = end;
     }
     return !tree_->quit_requested();
 }

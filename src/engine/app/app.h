@@ -163,7 +163,7 @@ private:
     uint64_t last_tick_us_ = 0;
     double last_dt_ = 0.0;
     double fps_ = 0.0;
-    double fps_clock_ = 0.0;
+    uint64_t fps_start_us_ = 0;
     int fps_frames_ = 0;
 };
 
