@@ -46,16 +46,22 @@ json make(double day_number, double world_time, double weather, double weather_c
           double night_slot) {
     using eng::json_util::clamp_double;
     using eng::json_util::to_int_clamped;
-    int64_t day = std::isfinite(day_number)
-                      ? to_int_clamped(std::floor(clamp_double(day_number, 1, MAX_DAY)), 1,
-                                       static_cast<int64_t>(MAX_DAY))
-                      : 1;
-    double time = wrap(world_time, 1.0, 0.32);
+    double day = std::isfinite(day_number) ? std::floor(day_number) : 1.0;
+    double time = std::isfinite(world_time) ? world_time : 0.32;
+    // Whole days in the time belong to the day counter: 1.0 on day 5 is midnight of day 6.
+    double days = std::floor(time);
+    time -= days;
+    if (!(time < 1.0)) {  // a tiny negative fraction rounds up to 1.0
+        time = 0.0;
+        days += 1.0;
+    }
+    day = clamp_double(day + days, 1.0, MAX_DAY);
+    int64_t whole_day = to_int_clamped(day, 1, static_cast<int64_t>(MAX_DAY));
     int64_t w = std::isfinite(weather) ? to_int_clamped(std::floor(weather), 0, 3) : 1;
     double clock = wrap(weather_clock, WEATHER_SECONDS, 0.0);
     int64_t slot =
-        std::isfinite(night_slot) ? to_int_clamped(std::floor(night_slot), -1, day * 8) : -1;
-    return json{{"day", day},
+        std::isfinite(night_slot) ? to_int_clamped(std::floor(night_slot), -1, whole_day * 8) : -1;
+    return json{{"day", whole_day},
                 {"time", time},
                 {"weather", w},
                 {"weather_clock", clock},

@@ -18,8 +18,9 @@ json initial();
 bool valid(const json& value);
 // The record the world writes from `day_number`, `world_time`, `weather`, `weather_clock` and
 // `night_event_day`. Float drift can leave the time at exactly 1.0 or the weather clock at 180
-// after a step; both are wrapped, and every field is brought inside its range, so the record
-// always passes `valid`. Non-finite inputs fall back to the new-game values.
+// after a step: whole days in the time are carried into the day counter, the weather clock is
+// wrapped, and every field is brought inside its range, so the record always passes `valid`.
+// Non-finite inputs fall back to the new-game values.
 json make(double day_number, double world_time, double weather, double weather_clock,
           double night_slot);
 

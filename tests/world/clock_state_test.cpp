@@ -47,11 +47,14 @@ TEST(ClockState, WrittenRecordAlwaysPasses) {
         double day, time, weather, clock, slot;
     };
     const In inputs[] = {
-        {1, 0.32, 1, 0, -1},        {5, 1.0, 2, 180.0, 39},  // float drift at the edge of both
-                                                             // wraps
+        {1, 0.32, 1, 0, -1},
+        {5, 1.0, 2, 180.0, 39},      // float drift at the edge of both
+                                     // wraps
         {5, -1e-18, 0, -1e-15, 39},  // tiny negatives round up to the period
         {2e6, 0.5, 9, 1e9, 1e12},    // beyond every range
-        {NaN, NaN, NaN, NaN, NaN},  {INF, -INF, -INF, INF, INF}, {-5, 3.25, -3, 361.5, -40},
+        {NaN, NaN, NaN, NaN, NaN},
+        {INF, -INF, -INF, INF, INF},
+        {-5, 3.25, -3, 361.5, -40},
     };
     for (const In& in : inputs) {
         json out = make(in.day, in.time, in.weather, in.clock, in.slot);
@@ -60,10 +63,16 @@ TEST(ClockState, WrittenRecordAlwaysPasses) {
         ASSERT_TRUE(eng::json_util::parse(eng::json_util::dump_pretty(out), reread));
         EXPECT_TRUE(valid(reread)) << out.dump();
     }
+    // Midnight reached by drift is the next day's midnight, not a day back.
     json drift = make(5, 1.0, 2, 180.0, 39);
+    EXPECT_EQ(drift["day"], 6);
     EXPECT_EQ(drift["time"].get<double>(), 0.0);
     EXPECT_EQ(drift["weather_clock"].get<double>(), 0.0);
+    json before_midnight = make(5, -1e-18, 2, 0, 39);
+    EXPECT_EQ(before_midnight["day"], 5);
+    EXPECT_LT(before_midnight["time"].get<double>(), 1.0);
     json wrapped = make(7, 3.25, 2, 361.5, 40);
+    EXPECT_EQ(wrapped["day"], 10);
     EXPECT_DOUBLE_EQ(wrapped["time"].get<double>(), 0.25);
     EXPECT_DOUBLE_EQ(wrapped["weather_clock"].get<double>(), 1.5);
     EXPECT_EQ(wrapped["night_slot"].get<int>(), 40);
