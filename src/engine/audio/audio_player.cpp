@@ -105,7 +105,11 @@ void AudioPlayer::play(double from_seconds) {
     }
     alSourceStop(source_);
     auto buf = stream_->device_buffer();
-    if (!buf) return;
+    if (!buf) {
+        playing_ = true;
+        end_pending_ = stream_->loop_mode() == AudioStream::Loop::NONE;
+        return;
+    }
     if (attached_ != buf) {
         alSourcei(source_, AL_BUFFER, ALint(buf->id()));
         attached_ = buf;

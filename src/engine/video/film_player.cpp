@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/files.h"
@@ -459,6 +460,13 @@ void FilmPlayer::process(double dt) {
     }
     if (!playing_ || paused_ || !dec_) return;
     time_ += std::max(0.0, dt);
+    // With a live mixer the sound is the clock, so a stalled frame cannot pull the picture
+    // away from it.
+    if (sound_ != nullptr && sound_->is_playing() &&
+        AudioEngine::get().mode() != AudioEngine::Mode::MANUAL) {
+        double heard = sound_->playback_position();
+        if (std::abs(heard - time_) > 0.08) time_ = heard;
+    }
     const size_t total = dec_->packets.size();
     size_t due = std::min(total, size_t(std::floor(time_ * fps_)) + 1);
     bool fresh = false;

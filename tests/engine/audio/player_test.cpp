@@ -57,6 +57,7 @@ TEST(AudioPlayer3D, TapHearsTheSideTheSourceIsOn) {
         glm::mat3 basis;
         glm::vec3 source;
         bool left_louder;
+        int channels = 1;
     };
     const glm::mat3 facing_x(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0));
     const Case cases[] = {
@@ -66,13 +67,18 @@ TEST(AudioPlayer3D, TapHearsTheSideTheSourceIsOn) {
         // Facing +x, the listener's left is -z.
         {"left of a turned listener", {0, 0, 0}, facing_x, {0, 0, -6}, true},
         {"right of a turned listener", {0, 0, 0}, facing_x, {0, 0, 6}, false},
+        // Stereo sounds are folded to one point when placed in the world.
+        {"stereo sound on the left", {0, 0, 0}, glm::mat3(1.0f), {-6, 0, 0}, true, 2},
+        {"stereo sound on the right", {0, 0, 0}, glm::mat3(1.0f), {6, 0, 0}, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s;
         s.listener->set_transform(c.listener, c.basis);
         auto* p = s.add<AudioPlayer3D>("Voice");
-        p->set_stream(looped_tone());
+        auto st = tone(0.5, 440.0, 0.5f, c.channels);
+        st->set_loop(AudioStream::Loop::FORWARD);
+        p->set_stream(st);
         p->set_unit_size(10.0f);
         p->set_position(c.source);
         p->play();

@@ -1,0 +1,84 @@
+// The mixer on a real output path (SDL's dummy driver in tests, or the paced fallback when no
+// device opens): the capture tap hears a source on one side, and nothing at -80 dB.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_player.h"
+#include "engine/core/scene_tree.h"
+
+using namespace eng;
+
+namespace {
+
+std::shared_ptr<AudioStream> looped_tone() {
+    std::vector<float> s(24000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * float(std::sin(2 * M_PI * 500.0 * double(i) / 48000));
+    auto st = AudioStream::from_samples(s, 1, 48000);
+    st->set_loop(AudioStream::Loop::FORWARD);
+    return st;
+}
+
+// Keeps frames coming (the paced fallback mixes on frame updates) until the tap holds
+// `frames`, or gives up after a generous bound.
+std::vector<StereoFrame> collect(SceneTree& tree, AudioCapture& cap, size_t frames) {
+    std::vector<StereoFrame> out;
+    for (int i = 0; i < 1000 && out.size() < frames; ++i) {
+        tree.advance(1.0 / 100.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto got = cap.take();
+        out.insert(out.end(), got.begin(), got.end());
+    }
+    return out;
+}
+
+void levels(const std::vector<StereoFrame>& f, double& l, double& r) {
+    l = r = 0;
+    for (const auto& x : f) {
+        l += double(x.left) * x.left;
+        r += double(x.right) * x.right;
+    }
+    l = std::sqrt(l / double(std::max<size_t>(f.size(), 1)));
+    r = std::sqrt(r / double(std::max<size_t>(f.size(), 1)));
+}
+
+}  // namespace
+
+TEST(AudioDevice, TapHearsOneSideThenSilence) {
+    auto& engine = AudioEngine::get();
+    ASSERT_TRUE(engine.mode() == AudioEngine::Mode::DEVICE ||
+                engine.mode() == AudioEngine::Mode::PACED);
+    SceneTree tree(true);
+    tree.set_scene_now(std::make_unique<Node>("Scene"));
+    auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
+    ears->make_current();
+    auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
+    p->set_stream(looped_tone());
+    p->set_unit_size(10.0f);
+    p->set_position({8, 0, 0});  // on the right
+    p->play();
+
+    auto cap = std::make_shared<AudioCapture>(2.0);
+    engine.add_capture(cap);
+    const size_t want = size_t(engine.mix_rate()) / 4;
+    collect(tree, *cap, 4096);  // let the play reach the mix
+    auto heard = collect(tree, *cap, want);
+    ASSERT_GE(heard.size(), want);
+    double l, r;
+    levels(heard, l, r);
+    EXPECT_GT(r, 0.05);
+    EXPECT_GT(r, 2.0 * l);
+
+    p->set_volume_db(-80.0f);
+    collect(tree, *cap, 4096);  // blocks mixed before the change
+    auto quiet = collect(tree, *cap, want);
+    ASSERT_GE(quiet.size(), want);
+    levels(quiet, l, r);
+    EXPECT_LT(l, 1e-6);
+    EXPECT_LT(r, 1e-6);
+    engine.remove_capture(cap.get());
+}
