@@ -40,6 +40,13 @@ uniform float u_fog_density;  // 0 = fog off
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_sun_color;
 
+// Colours and pictures are authored in sRGB; lighting works in linear space.
+vec3 srgb_to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec4 srgb_texture(sampler2D t, vec2 uv) {
+    vec4 c = texture(t, uv);
+    return vec4(srgb_to_linear(c.rgb), c.a);
+}
+
 // Drop of a point below level seen from curve_origin: flat within `flat_radius`, then
 // -(d - flat_radius)^2 * k with d the horizontal distance.
 float curve_drop(vec3 world_pos, float flat_radius, float k) {

@@ -54,10 +54,10 @@ vec4 sample_albedo(vec2 uv, vec3 n) {
     vec3 w = pow(abs(n), vec3(u_triplanar_sharpness));
     w /= max(w.x + w.y + w.z, 1e-4);
     vec3 p = v_world * vec3(u_uv_scale.x, 1.0, u_uv_scale.y);
-    return texture(u_albedo_tex, p.zy) * w.x + texture(u_albedo_tex, p.xz) * w.y +
-           texture(u_albedo_tex, p.xy) * w.z;
+    return srgb_texture(u_albedo_tex, p.zy) * w.x + srgb_texture(u_albedo_tex, p.xz) * w.y +
+           srgb_texture(u_albedo_tex, p.xy) * w.z;
 #else
-    return texture(u_albedo_tex, uv);
+    return srgb_texture(u_albedo_tex, uv);
 #endif
 }
 
@@ -65,7 +65,8 @@ void main() {
     vec2 uv = v_uv * u_uv_scale + u_uv_offset;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
-    vec4 base = u_albedo * mix(vec4(1.0), v_color, u_vertex_color);
+    vec4 vc = vec4(srgb_to_linear(v_color.rgb), v_color.a);
+    vec4 base = u_albedo * mix(vec4(1.0), vc, u_vertex_color);
 #ifdef ALBEDO_TEX
     base *= sample_albedo(uv, n);
 #endif
@@ -82,7 +83,7 @@ void main() {
 #endif
     vec3 em = u_emission;
 #ifdef EMISSION_TEX
-    em *= texture(u_emission_tex, uv).rgb;
+    em *= srgb_texture(u_emission_tex, uv).rgb;
 #endif
     col += em;
     if (u_fog_on > 0.5) col = apply_fog(col, v_world);

@@ -248,6 +248,12 @@ void collect_views(Node* n, std::vector<SubViewport*>& out) {
     if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
 }
 
+// Colours are authored in sRGB; lighting runs in linear space and the post pass encodes back.
+glm::vec3 lin(const glm::vec3& c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+glm::vec4 lin(const glm::vec4& c) { return glm::vec4(lin(glm::vec3(c)), c.a); }
+
 float aabb_distance(const Aabb& b, const glm::vec3& p) {
     glm::vec3 q = glm::clamp(p, b.position, b.end());
     return glm::length(q - p);
@@ -353,7 +359,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         }
         LocalLight L{};
         L.pos = g.origin;
-        L.color = l->color * l->energy * fade;
+        L.color = lin(l->color) * l->energy * fade;
         L.cull_mask = l->cull_mask;
         L.cos_cone = -2.0f;
         if (auto* o = dynamic_cast<OmniLight3D*>(l)) {
@@ -372,7 +378,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         I.lights.push_back(L);
     }
     glm::vec3 sun_dir = I.sun ? glm::normalize(-sun_basis[2]) : E.sun_direction;
-    glm::vec3 sun_color = I.sun ? I.sun->color * I.sun->energy : glm::vec3(0.0f);
+    glm::vec3 sun_color = I.sun ? lin(I.sun->color) * I.sun->energy : glm::vec3(0.0f);
 
     // Draw items.
     I.items.clear();
@@ -682,14 +688,14 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     RenderTarget& hdr = ps->hdr;
     hdr.resize(rw, rh, hf);
     hdr.begin();
-    glm::vec4 clear = transparent_bg ? glm::vec4(0.0f) : E.clear_color;
+    glm::vec4 clear = transparent_bg ? glm::vec4(0.0f) : lin(E.clear_color);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glm::vec3 fog_sun = E.fog_light_color * E.fog_light_energy;
+    glm::vec3 fog_sun = lin(E.fog_light_color) * E.fog_light_energy;
     auto frame_uniforms = [&](ShaderProgram* p) {
         p->set("u_view", I.view);
         p->set("u_proj", I.proj);
@@ -709,15 +715,15 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         }
         p->set("u_shadow_map0", 6);
         p->set("u_shadow_map1", 7);
-        p->set("u_ambient", E.ambient_color * E.ambient_energy);
-        p->set("u_sky_top", E.sky_top_color * E.ambient_energy);
-        p->set("u_sky_horizon", E.sky_horizon_color * E.ambient_energy);
-        p->set("u_ground", E.ground_horizon_color * E.ambient_energy);
+        p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);
+        p->set("u_sky_top", lin(E.sky_top_color) * E.ambient_energy);
+        p->set("u_sky_horizon", lin(E.sky_horizon_color) * E.ambient_energy);
+        p->set("u_ground", lin(E.ground_horizon_color) * E.ambient_energy);
         p->set("u_sky_ambient", E.background == Environment::Background::SKY
                                      ? E.ambient_sky_contribution
                                      : 0.0f);
         p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
-        p->set("u_fog_color", E.fog_color);
+        p->set("u_fog_color", lin(E.fog_color));
         p->set("u_fog_sun_color", fog_sun);
     };
     // Shadow maps stay bound on units 6 and 7 for the whole pass.
@@ -748,11 +754,11 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             if (it->material != last_m) {
                 last_m = it->material;
                 if (auto* sm = dynamic_cast<StandardMaterial*>(it->material)) {
-                    p->set("u_albedo", sm->albedo);
+                    p->set("u_albedo", lin(sm->albedo));
                     p->set("u_vertex_color", sm->vertex_color ? 1.0f : 0.0f);
                     p->set("u_roughness", sm->roughness);
                     p->set("u_metallic", sm->metallic);
-                    p->set("u_emission", sm->emission * sm->emission_energy);
+                    p->set("u_emission", lin(sm->emission) * sm->emission_energy);
                     p->set("u_alpha_scissor", sm->alpha_scissor);
                     glm::vec2 uvs = sm->uv_scale, uvo = sm->uv_offset;
                     if (sm->albedo_texture && sm->albedo_texture->flipped_y()) {
@@ -865,15 +871,15 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         if (sky) {
             sky->use();
             sky->set("u_inv_view_proj", glm::inverse(I.proj * glm::mat4(glm::mat3(I.view))));
-            sky->set("u_sky_top", E.sky_top_color);
-            sky->set("u_sky_horizon", E.sky_horizon_color);
-            sky->set("u_ground_bottom", E.ground_bottom_color);
-            sky->set("u_ground_horizon", E.ground_horizon_color);
+            sky->set("u_sky_top", lin(E.sky_top_color));
+            sky->set("u_sky_horizon", lin(E.sky_horizon_color));
+            sky->set("u_ground_bottom", lin(E.ground_bottom_color));
+            sky->set("u_ground_horizon", lin(E.ground_horizon_color));
             sky->set("u_sun_dir", sun_dir);
             sky->set("u_moon_dir", glm::normalize(E.moon_direction));
-            sky->set("u_sun_disc_color", E.sun_disc_color);
+            sky->set("u_sun_disc_color", lin(E.sun_disc_color));
             sky->set("u_sun_disc_size", E.sun_disc_size);
-            sky->set("u_fog_color", E.fog_color);
+            sky->set("u_fog_color", lin(E.fog_color));
             sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
             if (E.sky_material)
                 for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);

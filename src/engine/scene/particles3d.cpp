@@ -182,6 +182,26 @@ InstanceBuffer& Particles3D::gpu() {
     return buffer_;
 }
 
+namespace {
+// A round, soft-edged sprite so the default particles are not squares.
+TextureRef soft_dot() {
+    static TextureRef t;
+    if (t || !gl_available()) return t;
+    const int n = 32;
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &px[(y * n + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(a * a * (3 - 2 * a) * 255.0f);
+        }
+    t = make_texture(n, n, px.data(), {true, true, false});
+    return t;
+}
+}  // namespace
+
 MeshRef Particles3D::quad_mesh() {
     if (!quad_ || quad_built_ != quad_size) {
         quad_ = primitives::make_mesh(primitives::quad(quad_size));
@@ -199,6 +219,7 @@ MaterialRef Particles3D::default_material() {
         m->blend = additive ? BlendMode::ADD : BlendMode::MIX;
         m->cull = CullMode::DISABLED;
         m->shadow_receive = false;
+        m->albedo_texture = soft_dot();
         default_mat_ = m;
         default_additive_ = additive;
     }
