@@ -106,6 +106,13 @@ std::string FilmEncoder::begin(const FilmSettings& cfg) {
     st->ti.quality = std::clamp(cfg.quality, 0, 63);
     st->enc = th_encode_alloc(&st->ti);
     if (st->enc == nullptr) return fail("the Theora encoder refused the film settings");
+    if (cfg.fast) {
+        // Films are often made while the game starts: favour speed over size.
+        int level = 0;
+        if (th_encode_ctl(st->enc, TH_ENCCTL_GET_SPLEVEL_MAX, &level, sizeof(level)) == 0) {
+            th_encode_ctl(st->enc, TH_ENCCTL_SET_SPLEVEL, &level, sizeof(level));
+        }
+    }
     ogg_stream_init(&st->to, 0x4c5a0001);
     st->to_init = true;
 

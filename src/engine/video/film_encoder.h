@@ -14,6 +14,7 @@ struct FilmSettings {
     int height = 720;
     int fps = 24;
     int quality = 48;  // Theora quality 0..63
+    bool fast = true;  // the encoder's quickest search (larger files)
     // Sound; 0 channels writes a silent film with no sound stream.
     int audio_channels = 0;  // 0, 1 or 2
     int audio_rate = 48000;
