@@ -13,6 +13,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/mesh_instance3d.h"
 
 namespace eng {
 
@@ -547,8 +549,12 @@ BodyId PhysicsWorld::add_triangle_mesh(std::span<const glm::vec3> positions,
     Split whole = split(transform);
     auto mesh = std::make_unique<btTriangleMesh>(true, false);
     size_t kept = 0;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    const bool listed = !indices.empty();
+    const size_t corners = listed ? indices.size() : positions.size();
+    for (size_t i = 0; i + 2 < corners; i += 3) {
+        uint32_t a = listed ? indices[i] : uint32_t(i);
+        uint32_t b = listed ? indices[i + 1] : uint32_t(i + 1);
+        uint32_t c = listed ? indices[i + 2] : uint32_t(i + 2);
         if (a >= positions.size() || b >= positions.size() || c >= positions.size()) {
             log_error("physics: a mesh index is out of range");
             return {};
@@ -585,6 +591,23 @@ BodyId PhysicsWorld::add_triangle_mesh(std::span<const glm::vec3> positions,
     impl_->bodies.emplace(id.value, std::move(body));
     impl_->link(ref);
     return id;
+}
+
+BodyId PhysicsWorld::add_mesh(const Mesh& mesh, const Transform3D& transform,
+                              const BodyOptions& options) {
+    std::vector<glm::vec3> corners = mesh.faces();
+    std::vector<uint32_t> indices(corners.size());
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint32_t(i);
+    return add_triangle_mesh(corners, indices, transform.to_mat4(), options);
+}
+
+BodyId PhysicsWorld::add_mesh_instance(const MeshInstance3D& instance, BodyOptions options) {
+    if (!instance.mesh()) {
+        log_error("physics: mesh instance %s has no mesh", instance.path().c_str());
+        return {};
+    }
+    if (!options.owner) options.owner = const_cast<MeshInstance3D*>(&instance);
+    return add_mesh(*instance.mesh(), instance.global_transform(), options);
 }
 
 void PhysicsWorld::remove_body(BodyId id) {

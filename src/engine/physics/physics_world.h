@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/scene/math3d.h"
 
 class btCollisionWorld;
 
 namespace eng {
 
 class SceneTree;
+class Mesh;
+class MeshInstance3D;
 
 struct BodyId {
     uint32_t value = 0;
@@ -123,11 +126,34 @@ class PhysicsWorld {
     BodyId add_sphere(float radius, const glm::mat4& transform, const BodyOptions& options = {});
     BodyId add_convex_hull(std::span<const glm::vec3> points, const glm::mat4& transform,
                            const BodyOptions& options = {});
-    // A static triangle mesh from plain arrays (three indices a triangle). Degenerate triangles
-    // are dropped; a mesh with none left is refused.
+    // A static triangle mesh from plain arrays (three indices a triangle; no indices: the
+    // positions are a triangle list). Degenerate triangles are dropped; a mesh with none left is
+    // refused.
     BodyId add_triangle_mesh(std::span<const glm::vec3> positions,
                              std::span<const uint32_t> indices, const glm::mat4& transform,
                              const BodyOptions& options = {});
+    // Every triangle of every surface of a render mesh.
+    BodyId add_mesh(const Mesh& mesh, const Transform3D& transform,
+                    const BodyOptions& options = {});
+    // A mesh instance's mesh where it stands now; the instance owns the body unless the options
+    // name another owner.
+    BodyId add_mesh_instance(const MeshInstance3D& instance, BodyOptions options = {});
+
+    // The same with the scene's transform type.
+    BodyId add_body(std::vector<ShapePart> parts, const Transform3D& transform,
+                    const BodyOptions& options = {}) {
+        return add_body(std::move(parts), transform.to_mat4(), options);
+    }
+    BodyId add_box(glm::vec3 half_extents, const Transform3D& transform,
+                   const BodyOptions& options = {}) {
+        return add_box(half_extents, transform.to_mat4(), options);
+    }
+    BodyId add_triangle_mesh(std::span<const glm::vec3> positions,
+                             std::span<const uint32_t> indices, const Transform3D& transform,
+                             const BodyOptions& options = {}) {
+        return add_triangle_mesh(positions, indices, transform.to_mat4(), options);
+    }
+
     void remove_body(BodyId id);
     bool has_body(BodyId id) const;
     size_t body_count() const;
@@ -135,7 +161,11 @@ class PhysicsWorld {
     // Moves a body; its bounds follow at once, so the next query sees it where it is.
     void set_transform(BodyId id, const glm::mat4& transform);
     void set_position(BodyId id, glm::vec3 position);
+    void set_transform(BodyId id, const Transform3D& transform) {
+        set_transform(id, transform.to_mat4());
+    }
     glm::mat4 transform(BodyId id) const;
+    Transform3D transform3d(BodyId id) const { return Transform3D(transform(id)); }
     glm::vec3 position(BodyId id) const;
 
     void set_layer(BodyId id, uint32_t layer);
@@ -161,6 +191,9 @@ class PhysicsWorld {
     // Whether the body, placed at `from`, would touch something moving along `motion`. The body
     // itself stays where it is.
     bool test_move(BodyId id, const glm::mat4& from, glm::vec3 motion, Collision* out = nullptr);
+    bool test_move(BodyId id, const Transform3D& from, glm::vec3 motion, Collision* out = nullptr) {
+        return test_move(id, from.to_mat4(), motion, out);
+    }
     // Moves by velocity × dt, sliding along what it meets, at most `max_slides` contacts.
     SlideResult move_and_slide(BodyId id, glm::vec3 velocity, float dt, int max_slides = 4);
 
