@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/core/crypto.h"
@@ -17,6 +18,69 @@ using RecordChecks::at;
 template <typename List, typename Get>
 bool has_id(const List& list, std::string_view id, Get get) {
     return std::any_of(list.begin(), list.end(), [&](const auto& row) { return get(row) == id; });
+}
+
+constexpr bool is_space(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+enum CharClass : unsigned char { BAD, DATA, SPACE, PAD };
+
+constexpr std::array<CharClass, 256> char_classes() {
+    std::array<CharClass, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        bool data = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '+' || c == '/';
+        t[c] = data ? DATA : c == '=' ? PAD : is_space(static_cast<unsigned char>(c)) ? SPACE : BAD;
+    }
+    return t;
+}
+
+// The form eng::base64_decode accepts: whitespace anywhere, then groups of four characters
+// with at most two '=' at the very end. `clean` is the number of characters besides
+// whitespace. A table lookup per character: a photo is a few hundred thousand of them.
+bool well_formed_base64(std::string_view text, size_t& clean) {
+    static constexpr std::array<CharClass, 256> CLASSES = char_classes();
+    size_t pad = 0;
+    size_t spaces = 0;
+    for (char ch : text) {
+        CharClass k = CLASSES[static_cast<unsigned char>(ch)];
+        if (k == DATA) {
+            if (pad > 0) return false;
+        } else if (k == SPACE) {
+            ++spaces;
+        } else if (k == PAD) {
+            ++pad;
+        } else {
+            return false;
+        }
+    }
+    clean = text.size() - spaces;
+    return clean % 4 == 0 && pad <= 2;
+}
+
+// The shortest start of the text that holds `want` characters besides whitespace (want is a
+// multiple of four and below the total, so the start never reaches the padding).
+std::string_view base64_prefix(std::string_view text, size_t want) {
+    size_t seen = 0;
+    size_t i = 0;
+    while (i < text.size() && seen < want) {
+        if (!is_space(static_cast<unsigned char>(text[i]))) ++seen;
+        ++i;
+    }
+    return text.substr(0, i);
+}
+
+// The size in a JPEG header; the image itself is never decoded.
+bool jpeg_size(const std::string& bytes, int& width, int& height) {
+    tjhandle handle = tjInitDecompress();
+    if (!handle) return false;
+    int subsampling = 0, colorspace = 0;
+    int rc = tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<unsigned long>(bytes.size()), &width, &height,
+                                 &subsampling, &colorspace);
+    tjDestroy(handle);
+    return rc == 0;
 }
 
 }  // namespace
@@ -34,17 +98,22 @@ bool is_scene(std::string_view id) {
 }
 
 bool image_fits(std::string_view base64_text) {
-    std::optional<std::string> bytes = eng::base64_decode(base64_text);
-    if (!bytes || bytes->empty()) return false;
-    tjhandle handle = tjInitDecompress();
-    if (!handle) return false;
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    // Reads only the header; the image itself is never decoded here.
-    int rc = tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes->data()),
-                                 static_cast<unsigned long>(bytes->size()), &width, &height,
-                                 &subsampling, &colorspace);
-    tjDestroy(handle);
-    return rc == 0 && width == IMAGE_WIDTH && height == IMAGE_HEIGHT;
+    // The whole text must be well-formed base64, but only its start is decoded: a photo's
+    // header sits in its first few hundred bytes, and decoding 14 whole photos on every load
+    // would cost more than the rest of the save.
+    size_t clean = 0;
+    if (!well_formed_base64(base64_text, clean) || clean == 0) return false;
+    for (size_t want = 4096;; want *= 8) {
+        bool all = want >= clean;
+        std::string_view part = all ? base64_text : base64_prefix(base64_text, want);
+        std::optional<std::string> bytes = eng::base64_decode(part);
+        if (!bytes || bytes->empty()) return false;
+        int width = 0, height = 0;
+        if (jpeg_size(*bytes, width, height)) {
+            return width == IMAGE_WIDTH && height == IMAGE_HEIGHT;
+        }
+        if (all) return false;
+    }
 }
 
 bool valid_record(const json& record) {

@@ -64,6 +64,27 @@ TEST(DiaryPhotos, RulesOfTheStore) {
             {"unknown person", set("lin/people/0", "hero"), false},
             {"image of 31 characters", set("lin/image", std::string(31, 'A')), false},
             {"image not base64", set("lin/image", std::string(64, '*')), false},
+            {"broken character far past the header",
+             [](json& v) {
+                 std::string image = photo();
+                 image[image.size() - 8] = '*';
+                 v["lin"]["image"] = image;
+             },
+             false},
+            {"padding in the middle",
+             [](json& v) {
+                 std::string image = photo();
+                 image[image.size() / 2] = '=';
+                 v["lin"]["image"] = image;
+             },
+             false},
+            {"line breaks in the text",
+             [](json& v) {
+                 std::string image = photo();
+                 image.insert(76, "\n");
+                 v["lin"]["image"] = image;
+             },
+             true},
             {"image not a JPEG", set("lin/image", eng::base64_encode(std::string(300, 'x'))),
              false},
             {"JPEG of 721 x 480", set("lin/image", jpeg_base64(721, 480)), false},
