@@ -1,0 +1,264 @@
+#include "data/economy_account.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/save_io.h"
+#include "data/trade_ledger.h"
+#include "engine/core/files.h"
+#include "ledger_fake_world.h"
+#include "quests/daily_tasks.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// 2026-05-01 20:00:00 UTC, which is 04:00 in UTC+8: an account day boundary.
+constexpr double TURN = 1777665600.0;
+
+class EconomyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lz_econ_XXXXXX";
+        dir = mkdtemp(tmpl);
+        EconomyAccount::accounts().clear();
+    }
+    void TearDown() override {
+        SaveIo::set_writer(nullptr);
+        EconomyAccount::accounts().clear();
+        fs::remove_all(dir);
+    }
+    EconomyAccount account(bool persistent = true) {
+        EconomyAccount a;
+        a.persistence = persistent;
+        a.path = dir + "/" + EconomyAccount::FILE_NAME;
+        a.clock_override = TURN + 3600;
+        return a;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string dir;
+};
+
+TEST_F(EconomyTest, DayTurnsAtFourInTheMorningBeijingTime) {
+    EconomyAccount a = account(false);
+    a.clock_override = TURN - 1;
+    int64_t before = a.today();
+    a.clock_override = TURN;
+    EXPECT_EQ(a.today(), before + 1);
+    a.clock_override = 0;
+    EXPECT_EQ(a.today(), 1);
+}
+
+TEST_F(EconomyTest, DailyCapAndTokensOncePerDayAcrossSaves) {
+    EconomyAccount a = account();
+    a.state()["spent"] = 75;
+    json r = a.reserve("task:caught", 6, "main");
+    EXPECT_EQ(r["coins"], 5);
+    a.acknowledge("main");
+    json r2 = a.reserve("task:sold", 6, "main");
+    EXPECT_EQ(r2["coins"], 0);  // beyond the cap the token is still claimed
+    a.acknowledge("main");
+    EXPECT_TRUE(a.reserve("task:sold", 6, "slot2").empty());  // another save, same day
+    EXPECT_EQ(a.remaining("task:sold", 6), 0);
+    // A pending receipt blocks a second reservation for that save until acknowledged.
+    EXPECT_FALSE(a.reserve("task:sail", 5, "main").empty());
+    EXPECT_TRUE(a.reserve("task:visit", 5, "main").empty());
+    EXPECT_FALSE(a.pending("main").empty());
+    // The day turns: counters reset, the pending receipt stays.
+    a.clock_override = TURN + 86400 + 10;
+    json& s = a.state();
+    EXPECT_EQ(s["spent"], 0);
+    EXPECT_TRUE(s["claimed"].empty());
+    EXPECT_FALSE(a.pending("main").empty());
+    EXPECT_TRUE(EconomyAccount::valid(s));
+    // The record is shared by every account object of the run.
+    EconomyAccount b = account();
+    b.clock_override = a.clock_override;
+    EXPECT_FALSE(b.pending("main").empty());
+}
+
+TEST_F(EconomyTest, BrokenAccountFileDisablesPaymentsAndStaysUntouched) {
+    const std::string bad[] = {
+        R"({"day":5,"spent":0,"claimed":[],"bounties":4,"pending":{},"migrated":false})",
+        R"({"day":5,"spent":0,"claimed":["task:fly"],"bounties":0,"pending":{},"migrated":false})",
+        R"({"day":5,"spent":0,"claimed":[],"bounties":0,"pending":{},"migrated":false)",
+        R"({"day":1e300,"spent":0,"claimed":[],"bounties":0,"pending":{},"migrated":false})",
+    };
+    for (const std::string& text : bad) {
+        EconomyAccount::accounts().clear();
+        EconomyAccount a = account();
+        std::ofstream(a.path, std::ios::binary) << text;
+        EXPECT_TRUE(a.state().empty()) << text;
+        EXPECT_TRUE(a.failed);
+        EXPECT_EQ(a.remaining("task:caught", 6), 0);
+        EXPECT_TRUE(a.reserve("task:caught", 6, "main").empty());
+        EXPECT_FALSE(a.has_bounty_bonus());
+        EXPECT_FALSE(a.reserve_bounty());
+        EXPECT_FALSE(a.save());
+        EXPECT_EQ(read(a.path), text);
+    }
+}
+
+TEST_F(EconomyTest, FailedAccountWritesUndoTheirChange) {
+    EconomyAccount a = account();
+    SaveIo::set_writer([](const std::string&, std::string_view) { return "no space"; });
+    EXPECT_TRUE(a.reserve("task:caught", 6, "main").empty());
+    EXPECT_EQ(a.remaining("task:caught", 6), 6);
+    EXPECT_FALSE(a.reserve_bounty());
+    EXPECT_EQ(a.state()["bounties"], 0);
+    SaveIo::set_writer(nullptr);
+    ASSERT_FALSE(a.reserve("task:caught", 6, "main").empty());
+    SaveIo::set_writer([](const std::string&, std::string_view) { return "no space"; });
+    a.acknowledge("main");
+    EXPECT_FALSE(a.pending("main").empty());
+}
+
+TEST_F(EconomyTest, BountyBonusThreeADay) {
+    EconomyAccount a = account();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a.has_bounty_bonus());
+        EXPECT_TRUE(a.reserve_bounty());
+    }
+    EXPECT_FALSE(a.has_bounty_bonus());
+    EXPECT_FALSE(a.reserve_bounty());
+    EXPECT_TRUE(EconomyAccount::valid(a.state()));
+}
+
+TEST_F(EconomyTest, OlderDailyStateFoldsInOnce) {
+    EconomyAccount a = account();
+    a.migrate_daily({{"claimed", {"caught", "visit"}}, {"rewards", {25, 100}}});
+    EXPECT_EQ(a.state()["spent"], 15 + 25 + 15 + 40);
+    EXPECT_EQ(a.remaining("task:visit", 5), 0);
+    EXPECT_EQ(a.remaining("milestone:100", 5), 0);
+    a.migrate_daily({{"claimed", {"sold"}}});  // already folded in today: ignored
+    EXPECT_EQ(a.state()["claimed"].size(), 4u);
+}
+
+TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
+    TradeLedger ledger;
+    ledger.stored_coins = 100;
+    json daily = DailyTasks::initial(3);
+    json receipt = {{"id", "9:1"}, {"coins", 6}, {"token", "task:caught"}, {"day", 3},
+                    {"daily", daily}};
+    ledger.apply_economy_reward(receipt);
+    ledger.apply_economy_reward(receipt);
+    EXPECT_EQ(ledger.stored_coins, 106);
+    EXPECT_EQ(ledger.last_economy_receipt, "9:1");
+    EXPECT_EQ(ledger.daily_state, daily);
+}
+
+// The two-phase payment as the daily tasks run it, over real files, with the n-th write of
+// the run failing and the program "restarting" right after the failure.
+class TwoPhasePayment : public EconomyTest {
+protected:
+    struct Run {
+        TradeLedger ledger;
+        testing::FakeWorld world;
+    };
+    void start(Run& run) {
+        run.ledger.persistence = true;
+        run.ledger.save_path = dir + "/" + TradeLedger::SAVE_FILE;
+        run.ledger.economy.path = dir + "/" + EconomyAccount::FILE_NAME;
+        run.ledger.economy.clock_override = TURN + 3600;
+        if (fs::exists(run.ledger.save_path)) {
+            ASSERT_TRUE(run.ledger.load_game(run.world));
+        }
+    }
+    // false when the claim was refused
+    static bool pay(Run& run, const std::string& token, int64_t amount) {
+        TradeLedger& l = run.ledger;
+        l.recover_economy_reward(run.world);
+        EconomyAccount& acc = l.account();
+        if (acc.remaining(token, amount) == 0 && !acc.state().empty()) {
+            json& claimed = acc.state()["claimed"];
+            if (std::find(claimed.begin(), claimed.end(), json(token)) != claimed.end())
+                return l.save_game(run.world);
+        }
+        json receipt = acc.reserve(token, amount, l.save_path, l.daily_state);
+        if (receipt.empty()) return false;
+        l.apply_economy_reward(receipt);
+        if (l.save_game(run.world)) acc.acknowledge(l.save_path);
+        return true;
+    }
+    int writes = 0;
+    int fail_at = 0;
+};
+
+TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
+    // Writes of one payment: 1 the account's reservation, 2 the game save, 3 the account's
+    // acknowledgement.
+    for (int failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        EconomyAccount::accounts().clear();
+        {
+            Run first;
+            start(first);
+            first.ledger.stored_coins = 100;
+            ASSERT_TRUE(first.ledger.save_game(first.world));
+            writes = 0;
+            fail_at = failing;
+            SaveIo::set_writer([this](const std::string& path, std::string_view data) {
+                if (++writes == fail_at) return std::string("simulated crash");
+                return eng::files::write_atomic(path, data);
+            });
+            pay(first, "task:caught", 6);
+            SaveIo::set_writer(nullptr);
+        }
+        // Restart: a new process reads both files again.
+        EconomyAccount::accounts().clear();
+        Run second;
+        start(second);
+        second.ledger.recover_economy_reward(second.world);
+        pay(second, "task:caught", 6);  // the player claims again; it must not pay twice
+        EXPECT_EQ(second.ledger.stored_coins, 106);
+        EXPECT_TRUE(second.ledger.account().pending(second.ledger.save_path).empty());
+        EXPECT_EQ(second.ledger.account().state()["spent"], 6);
+        // And what is on disk agrees after one more restart.
+        EconomyAccount::accounts().clear();
+        Run third;
+        start(third);
+        EXPECT_EQ(third.ledger.stored_coins, 106);
+    }
+}
+
+TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
+    Run run;
+    start(run);
+    int64_t now = 0;
+    run.ledger.now_ms = [&] { return now; };
+    SaveIo::set_writer([this](const std::string& path, std::string_view data) {
+        ++writes;
+        if (path.find(TradeLedger::SAVE_FILE) != std::string::npos) return std::string("full");
+        return eng::files::write_atomic(path, data);
+    });
+    pay(run, "task:sold", 6);  // reserved, then the save fails
+    int after_pay = writes;
+    for (int i = 0; i < 100; ++i) run.ledger.recover_economy_reward(run.world);
+    EXPECT_EQ(writes, after_pay + 1);  // one retry, then it waits
+    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;
+    run.ledger.recover_economy_reward(run.world);
+    EXPECT_EQ(writes, after_pay + 2);
+    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;  // the wait has doubled
+    run.ledger.recover_economy_reward(run.world);
+    EXPECT_EQ(writes, after_pay + 2);
+    SaveIo::set_writer(nullptr);
+    now += 10 * TradeLedger::RECOVERY_FIRST_DELAY_MS;
+    run.ledger.recover_economy_reward(run.world);
+    EXPECT_TRUE(run.ledger.account().pending(run.ledger.save_path).empty());
+    EXPECT_EQ(run.ledger.stored_coins, 126);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,193 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/save_io.h"
+#include "data/save_reset.h"
+#include "data/trade_ledger.h"
+#include "engine/core/files.h"
+#include "engine/core/json_util.h"
+#include "engine/core/rng.h"
+#include "ledger_fake_world.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeWorld;
+using json = nlohmann::json;
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lz_save_XXXXXX";
+        dir = mkdtemp(tmpl);
+        path = dir + "/" + TradeLedger::SAVE_FILE;
+        ledger.persistence = true;
+        ledger.save_path = path;
+    }
+    void TearDown() override {
+        SaveIo::set_writer(nullptr);
+        fs::remove_all(dir);
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void write(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::string dir, path;
+    TradeLedger ledger;
+    FakeWorld world;
+};
+
+// Key order in the text: every object's keys ascending.
+bool keys_sorted(const json& v) {
+    if (v.is_object()) {
+        std::string last;
+        for (const auto& [k, x] : v.items()) {
+            if (k < last || !keys_sorted(x)) return false;
+            last = k;
+        }
+    } else if (v.is_array()) {
+        for (const json& x : v)
+            if (!keys_sorted(x)) return false;
+    }
+    return true;
+}
+
+TEST_F(SaveFileTest, RoundTripThroughTheFile) {
+    eng::Rng rng(4);
+    ledger.refresh_maps(rng);
+    ledger.stored_coins = 777;
+    // A restore lists every shop's standing and marks the hold's species found, so the
+    // running state here is already in that form.
+    for (const char* shop : {"harbor", "town", "industry", "transit", "reef"})
+        ledger.reputation[shop] = 0;
+    ledger.reputation["reef"] = 4;
+    ledger.discover("bream", true);
+    ledger.discover("silver");
+    ledger.buy_map(ledger.map_stock[0]);
+    ledger.upgrades.insert("engine_turbo");
+    world.mounted.insert("engine_turbo");
+    world.hold.push_back(testing::fish("silver", "abc"));
+    world.bait = json::array({3, 2, 1});
+    world.gear = 1;
+    world.active = "mule";
+    world.owned.insert("mule");
+    world.story["chapter"] = 2;
+    world.storage = StorageState::make(5, 6, 7, 1, 180);
+    world.supplies["fuel"] = 42.5;
+    ASSERT_TRUE(ledger.save_game(world));
+
+    std::string text = read(path);
+    EXPECT_EQ(text.rfind("{\n\t\"aquarium_decor\"", 0), 0u) << text.substr(0, 40);
+    json doc;
+    ASSERT_TRUE(eng::json_util::parse(text, doc));
+    EXPECT_EQ(doc["version"], 10);
+    EXPECT_TRUE(keys_sorted(doc));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    TradeLedger again;
+    again.persistence = true;
+    again.save_path = path;
+    FakeWorld fresh;
+    ASSERT_TRUE(again.load_game(fresh));
+    EXPECT_FALSE(again.load_failed);
+    json a = ledger.snapshot(world), b = again.snapshot(fresh);
+    a.erase("saved_at");
+    b.erase("saved_at");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(fresh.active, "mule");
+    EXPECT_EQ(fresh.supply("fuel"), 42.5);
+}
+
+TEST_F(SaveFileTest, PersistenceOffAndMenuWriteNothing) {
+    ledger.persistence = false;
+    EXPECT_TRUE(ledger.save_game(world));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(ledger.load_game(world));
+    ledger.persistence = true;
+    ASSERT_TRUE(ledger.save_game(world));
+    std::string before = read(path);
+    ledger.stored_coins = 1;
+    world.menu = true;
+    EXPECT_TRUE(ledger.save_game(world));
+    EXPECT_EQ(read(path), before);
+}
+
+TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
+    const char* const broken[] = {"{", "{\"version\": 11}", "[1, 2]", ""};
+    for (const char* text : broken) {
+        TradeLedger l;
+        l.persistence = true;
+        l.save_path = path;
+        write(path, text);
+        FakeWorld w;
+        w.story["chapter"] = 4;
+        EXPECT_FALSE(l.load_game(w)) << text;
+        EXPECT_TRUE(l.load_failed);
+        EXPECT_EQ(w.story["chapter"], 4);
+        EXPECT_FALSE(l.save_game(w));
+        EXPECT_EQ(read(path), text);
+    }
+    // No file at all: a new game, and the first save creates it.
+    fs::remove(path);
+    TradeLedger l;
+    l.persistence = true;
+    l.save_path = path;
+    EXPECT_FALSE(l.load_game(world));
+    EXPECT_FALSE(l.load_failed);
+    EXPECT_TRUE(l.save_game(world));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
+    ASSERT_TRUE(ledger.save_game(world));
+    std::string before = read(path);
+    SaveIo::set_writer([](const std::string&, std::string_view) { return "disk full"; });
+    ledger.stored_coins = 5;
+    EXPECT_FALSE(ledger.save_game(world));
+    EXPECT_EQ(read(path), before);
+    SaveIo::set_writer(nullptr);
+    // A real write into a folder that cannot be written fails the same way.
+    std::string locked = dir + "/locked";
+    fs::create_directory(locked);
+    chmod(locked.c_str(), 0500);
+    ledger.save_path = locked + "/" + TradeLedger::SAVE_FILE;
+    if (geteuid() != 0) {
+        EXPECT_FALSE(ledger.save_game(world));
+    }
+    chmod(locked.c_str(), 0700);
+}
+
+TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {
+    write(dir + "/archipelago_trade_v1.json", "old main");
+    write(dir + "/archipelago_trade_v1_slot2.json.tmp", "old tmp");
+    write(dir + "/archipelago_trade_v066.json", "current");
+    write(dir + "/archipelago_trade_v066_slot1.json", "current slot");
+    EXPECT_EQ(SaveReset::apply(dir), "");
+    EXPECT_FALSE(fs::exists(dir + "/archipelago_trade_v1.json"));
+    EXPECT_EQ(read(dir + "/old_saves/archipelago_trade_v1.json"), "old main");
+    EXPECT_EQ(read(dir + "/old_saves/archipelago_trade_v1_slot2.json.tmp"), "old tmp");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066.json"), "current");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_slot1.json"), "current slot");
+    EXPECT_EQ(read(dir + "/" + SaveReset::MARKER), "0.6.6\n");
+    // With the marker present nothing is touched.
+    write(dir + "/archipelago_trade_v1.json", "later");
+    EXPECT_EQ(SaveReset::apply(dir), "");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v1.json"), "later");
+    EXPECT_EQ(SaveReset::previous_generation()[0], "archipelago_trade_v1.json");
+    EXPECT_EQ(SaveReset::previous_generation()[17], "archipelago_trade_v1_previous.json.bak");
+}
+
+}  // namespace
+}  // namespace game
