@@ -1,0 +1,168 @@
+#include "data/voyage_save.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/trade_ledger.h"
+#include "ledger_fake_world.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class VoyageSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lz_slots_XXXXXX";
+        dir = mkdtemp(tmpl);
+        main = dir + "/" + TradeLedger::SAVE_FILE;
+        ledger.persistence = true;
+        ledger.save_path = main;
+        world.clock = {{"day", 12},         {"time", 0.55}, {"weather", 1},
+                       {"weather_clock", 0}, {"night_slot", 0}};
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::unique_ptr<VoyageSave> make() {
+        auto v = std::make_unique<VoyageSave>(
+            ledger, world, [this](std::function<void()> fn) { deferred.push_back(fn); });
+        v->key_name = "F5";
+        v->refresh_binding();
+        v->save_finished.connect([this](bool ok, std::string reason) {
+            finished.push_back((ok ? "ok:" : "fail:") + reason);
+        });
+        return v;
+    }
+    void end_frame() {
+        auto calls = std::move(deferred);
+        deferred.clear();
+        for (auto& c : calls) c();
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string dir, main;
+    TradeLedger ledger;
+    testing::FakeWorld world;
+    std::vector<std::function<void()>> deferred;
+    std::vector<std::string> finished;
+};
+
+TEST_F(VoyageSaveTest, SlotFiles) {
+    EXPECT_EQ(VoyageSave::slot_file("/d/archipelago_trade_v066.json", 0),
+              "/d/archipelago_trade_v066.json");
+    EXPECT_EQ(VoyageSave::slot_file("/d/archipelago_trade_v066.json", 2),
+              "/d/archipelago_trade_v066_slot2.json");
+    EXPECT_EQ(VoyageSave::slot_file("/d/archipelago_trade_v066.json", 4),
+              "/d/archipelago_trade_v066_midnight.json");
+    EXPECT_EQ(VoyageSave::slot_file("/d/archipelago_trade_v066.json", 5),
+              "/d/archipelago_trade_v066_previous.json");
+}
+
+TEST_F(VoyageSaveTest, RequestsInOneFrameGiveOneSave) {
+    auto v = make();
+    EXPECT_EQ(v->button_text, "存档 · F5");
+    v->request_save("manual");
+    v->request_save("manual");
+    v->request_save("midnight");  // dropped while another is queued
+    EXPECT_TRUE(v->button_disabled);
+    EXPECT_EQ(v->button_text, "正在保存…");
+    end_frame();
+    EXPECT_EQ(finished, std::vector<std::string>{"ok:manual"});
+    EXPECT_TRUE(fs::exists(v->slot_path(1)));
+    EXPECT_FALSE(fs::exists(v->slot_path(4)));
+    EXPECT_TRUE(fs::exists(main));  // a slot save also saves the main file
+    EXPECT_EQ(v->notice_text, "手动存档完成 · 第 12 天 13:12");
+    EXPECT_EQ(v->notice_color, VoyageSave::OK_COLOR);
+    EXPECT_FALSE(v->button_disabled);
+    v->tick(4.4);
+    EXPECT_TRUE(v->notice_visible);
+    v->tick(0.2);
+    EXPECT_FALSE(v->notice_visible);
+    EXPECT_FALSE(v->read_slot(1).empty());
+}
+
+TEST_F(VoyageSaveTest, UnderTheTitleMenuNothingIsQueuedOrWritten) {
+    auto v = make();
+    world.menu = true;
+    v->request_save("manual");
+    end_frame();
+    EXPECT_TRUE(finished.empty());
+    world.menu = false;
+    v->request_save("midnight");
+    world.menu = true;  // the menu came up before the frame ended
+    end_frame();
+    EXPECT_TRUE(finished.empty());
+    EXPECT_FALSE(fs::exists(v->slot_path(4)));
+    EXPECT_FALSE(v->button_disabled);
+}
+
+TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
+    std::ofstream(main) << "{";
+    ASSERT_FALSE(ledger.load_game(world));
+    ASSERT_TRUE(ledger.load_failed);
+    auto v = make();
+    v->request_save("manual", 3);
+    end_frame();
+    EXPECT_EQ(finished, std::vector<std::string>{"ok:manual"});
+    EXPECT_TRUE(fs::exists(v->slot_path(3)));
+    EXPECT_EQ(read(main), "{");
+    EXPECT_TRUE(ledger.load_failed);
+    EXPECT_EQ(ledger.save_path, main);
+
+    // A new game over it archives the unreadable file; slot 5 is left alone.
+    v->archive_stamp = [] { return std::string("2026-05-01T18-30-05"); };
+    std::ofstream(v->slot_path(5)) << "older previous";
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    std::string archive = dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05.json";
+    EXPECT_EQ(read(archive), "{");
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_1.json"), "{");
+    EXPECT_EQ(read(v->slot_path(5)), "older previous");
+    EXPECT_EQ(read(main), "{");
+}
+
+TEST_F(VoyageSaveTest, FailedSlotWriteShowsTheFailure) {
+    auto v = make();
+    fs::create_directory(v->slot_path(1));  // a folder where the file should go
+    v->request_save("manual");
+    end_frame();
+    EXPECT_EQ(finished, std::vector<std::string>{"fail:manual"});
+    EXPECT_EQ(v->notice_text, "存档失败 · 当前进度仍保留在本次航行中");
+    EXPECT_FALSE(fs::exists(main));  // the main file is not saved after a failed slot
+}
+
+TEST_F(VoyageSaveTest, ContinueNeedsAValidMainFileWithProgress) {
+    auto v = make();
+    EXPECT_FALSE(v->has_continue());
+    ASSERT_TRUE(ledger.save_game(world));
+    EXPECT_FALSE(v->has_continue());  // a fresh story shows no progress
+    world.story["voyage_started"] = true;
+    ASSERT_TRUE(ledger.save_game(world));
+    EXPECT_TRUE(v->has_continue());
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    EXPECT_EQ(read(v->slot_path(5)), read(main));
+    world.offer_all = false;  // a document without a story
+    ASSERT_TRUE(ledger.save_game(world));
+    EXPECT_TRUE(v->has_continue());
+}
+
+TEST_F(VoyageSaveTest, PersistenceOffTouchesNoFile) {
+    ASSERT_TRUE(ledger.save_game(world));
+    ledger.persistence = false;
+    auto v = make();
+    EXPECT_FALSE(v->write_slot(1));
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    EXPECT_FALSE(fs::exists(v->slot_path(1)));
+    EXPECT_FALSE(fs::exists(v->slot_path(5)));
+}
+
+}  // namespace
+}  // namespace game
