@@ -18,6 +18,7 @@ namespace eng {
 namespace {
 
 bool g_manual_requested = false;
+bool g_no_device_requested = false;
 
 constexpr int PREFERRED_RATE = 48000;
 constexpr double MAX_PUMP_SECONDS = 0.25;  // a stall is skipped, not replayed
@@ -156,7 +157,7 @@ void AudioEngine::open() {
     // The output device decides the mix rate; without one we mix at 48 kHz.
     int rate = PREFERRED_RATE;
     SDL_AudioSpec obtained{};
-    if (!g_manual_requested) {
+    if (!g_manual_requested && !g_no_device_requested) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             sdl_audio_init_ = true;
             SDL_AudioSpec want{};

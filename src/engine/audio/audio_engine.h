@@ -73,6 +73,8 @@ class AudioEngine {
     static AudioEngine& get();
     // Must be called before the first get(); tests use it for deterministic mixing.
     static void request_manual_mode();
+    // Before the first get(): mix without opening an output device (headless runs).
+    static void request_no_device();
 
     Mode mode() const { return mode_; }
     bool has_mixer() const { return mode_ != Mode::NONE; }

@@ -49,27 +49,31 @@ TEST(AudioEngine, MixerRunsHeadless) {
 }
 
 // A source on one side of the listener comes out louder on that side, wherever the
-// listener stands and faces.
+// listener stands and faces; one straight ahead or behind is balanced.
 TEST(AudioPlayer3D, TapHearsTheSideTheSourceIsOn) {
     struct Case {
         const char* what;
         glm::vec3 listener;
         glm::mat3 basis;
         glm::vec3 source;
-        bool left_louder;
+        enum { LEFT, RIGHT, CENTRE } side;
         int channels = 1;
     };
     const glm::mat3 facing_x(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0));
+    const glm::mat3 ahead(1.0f);
     const Case cases[] = {
-        {"left of a listener at the origin", {0, 0, 0}, glm::mat3(1.0f), {-6, 0, 0}, true},
-        {"right of a listener at the origin", {0, 0, 0}, glm::mat3(1.0f), {6, 0, 0}, false},
-        {"left of a moved listener", {100, 0, 50}, glm::mat3(1.0f), {94, 0, 50}, true},
+        {"left of a listener at the origin", {0, 0, 0}, ahead, {-6, 0, 0}, Case::LEFT},
+        {"right of a listener at the origin", {0, 0, 0}, ahead, {6, 0, 0}, Case::RIGHT},
+        {"in front", {0, 0, 0}, ahead, {0, 0, -6}, Case::CENTRE},
+        {"behind", {0, 0, 0}, ahead, {0, 0, 6}, Case::CENTRE},
+        {"left of a moved listener", {100, 0, 50}, ahead, {94, 0, 50}, Case::LEFT},
         // Facing +x, the listener's left is -z.
-        {"left of a turned listener", {0, 0, 0}, facing_x, {0, 0, -6}, true},
-        {"right of a turned listener", {0, 0, 0}, facing_x, {0, 0, 6}, false},
+        {"left of a turned listener", {0, 0, 0}, facing_x, {0, 0, -6}, Case::LEFT},
+        {"right of a turned listener", {0, 0, 0}, facing_x, {0, 0, 6}, Case::RIGHT},
+        {"in front of a turned listener", {0, 0, 0}, facing_x, {6, 0, 0}, Case::CENTRE},
         // Stereo sounds are folded to one point when placed in the world.
-        {"stereo sound on the left", {0, 0, 0}, glm::mat3(1.0f), {-6, 0, 0}, true, 2},
-        {"stereo sound on the right", {0, 0, 0}, glm::mat3(1.0f), {6, 0, 0}, false, 2},
+        {"stereo sound on the left", {0, 0, 0}, ahead, {-6, 0, 0}, Case::LEFT, 2},
+        {"stereo sound on the right", {0, 0, 0}, ahead, {6, 0, 0}, Case::RIGHT, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,10 +90,14 @@ TEST(AudioPlayer3D, TapHearsTheSideTheSourceIsOn) {
         auto cap = render(0.3);
         auto l = rms(cap);
         ASSERT_GT(l.frames, 10000u);
-        double loud = c.left_louder ? l.left : l.right;
-        double quiet = c.left_louder ? l.right : l.left;
-        EXPECT_GT(loud, 0.05);
-        EXPECT_GT(loud, quiet * 2.0) << "left " << l.left << " right " << l.right;
+        EXPECT_GT(std::max(l.left, l.right), 0.05);
+        if (c.side == Case::CENTRE) {
+            EXPECT_NEAR(l.left, l.right, 0.05 * l.left);
+        } else {
+            double loud = c.side == Case::LEFT ? l.left : l.right;
+            double quiet = c.side == Case::LEFT ? l.right : l.left;
+            EXPECT_GT(loud, quiet * 2.0) << "left " << l.left << " right " << l.right;
+        }
     }
 }
 
