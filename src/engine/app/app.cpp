@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -45,6 +46,25 @@ bool contains(const std::vector<std::string>& v, std::string_view name) {
     return std::any_of(v.begin(), v.end(), [&](const std::string& a) { return matches(a, name); });
 }
 App* g_current = nullptr;
+
+// Mesa's driver leaves allocations that LeakSanitizer reports once the driver is unloaded at
+// exit; keeping the driver mapped lets the sanitizer see them as still reachable.
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* libs[] = {
+        "libEGL_mesa.so.0",
+        "libGLX_mesa.so.0",
+        "libglapi.so.0",
+        "libgallium_dri.so",
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+        "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+    };
+    for (const char* lib : libs) dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
+}
 }  // namespace
 
 bool CommandLine::has_user_switch(std::string_view name) const { return contains(user_, name); }
@@ -140,6 +160,7 @@ std::string App::init() {
     initialised_ = true;
     last_tick_us_ = ticks_usec();
     if (headless_) return "";
+    keep_gl_driver_loaded();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start video: ") + SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -245,6 +266,10 @@ void App::pump_events() {
             tree_->close_requested.emit();
             tree_->quit(0);
             continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            sdl_translator().set_fallback_size(e.window.data1, e.window.data2);
+            resized.emit(e.window.data1, e.window.data2);
         }
         std::optional<InputEvent> ev;
         if (translator_) {

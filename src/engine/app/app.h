@@ -124,6 +124,9 @@ public:
     // Measured over the last half second.
     double fps() const { return fps_; }
 
+    // The window's new size in screen coordinates.
+    Signal<int, int> resized;
+
     // Reads the drawable's pixels (RGBA, bottom-up rows as GL gives them); empty headless.
     std::vector<uint8_t> read_pixels(int& w, int& h) const;
 

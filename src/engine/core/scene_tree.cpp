@@ -83,23 +83,45 @@ void SceneTree::node_exited(Node* n) {
     node_removed.emit(n);
 }
 
-const std::vector<WeakRef<Node>>& SceneTree::process_order() {
-    if (!order_dirty_) return order_;
-    order_dirty_ = false;
-    order_.clear();
+namespace {
+// Pre-order: parents before children, children in order.
+std::vector<Node*> flatten(Node* root) {
     std::vector<Node*> flat;
-    std::vector<Node*> stack{root_.get()};
+    std::vector<Node*> stack{root};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         flat.push_back(n);
-        for (size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+        for (size_t i = n->child_count(); i-- > 0;) stack.push_back(n->child(i));
     }
+    return flat;
+}
+}  // namespace
+
+std::shared_ptr<const SceneTree::Order> SceneTree::process_order() {
+    if (!order_dirty_ && order_) return order_;
+    order_dirty_ = false;
+    std::vector<Node*> flat = flatten(root_.get());
     std::stable_sort(flat.begin(), flat.end(),
                      [](Node* a, Node* b) { return a->priority_ < b->priority_; });
-    order_.reserve(flat.size());
-    for (Node* n : flat) order_.emplace_back(n);
+    auto order = std::make_shared<Order>();
+    order->reserve(flat.size());
+    for (Node* n : flat) order->emplace_back(n);
+    order_ = std::move(order);
     return order_;
+}
+
+std::shared_ptr<const SceneTree::Order> SceneTree::input_order() {
+    if (!input_dirty_ && input_order_) return input_order_;
+    input_dirty_ = false;
+    // Reverse pre-order: the last child (drawn on top) hears an event first, children before
+    // their parent.
+    std::vector<Node*> flat = flatten(root_.get());
+    auto order = std::make_shared<Order>();
+    order->reserve(flat.size());
+    for (auto it = flat.rbegin(); it != flat.rend(); ++it) order->emplace_back(*it);
+    input_order_ = std::move(order);
+    return input_order_;
 }
 
 int SceneTree::run_physics(double dt) {
@@ -111,9 +133,9 @@ int SceneTree::run_physics(double dt) {
         ++steps;
         ++physics_frames_;
         physics_frame_signal.emit();
-        // A copy: handlers may add or remove nodes; new nodes start on the next step.
-        std::vector<WeakRef<Node>> order = process_order();
-        for (auto& ref : order) {
+        // Nodes added by a handler start on the next step.
+        std::shared_ptr<const Order> order = process_order();
+        for (const auto& ref : *order) {
             Node* n = ref.get();
             if (n && n->tree_ == this && n->physics_on_ && !n->queued_free_ && n->can_process())
                 n->physics_process(PHYSICS_DT);
@@ -128,8 +150,8 @@ void SceneTree::run_process(double dt) {
     if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
     dt *= time_scale;
     process_frame.emit();
-    std::vector<WeakRef<Node>> order = process_order();
-    for (auto& ref : order) {
+    std::shared_ptr<const Order> order = process_order();
+    for (const auto& ref : *order) {
         Node* n = ref.get();
         if (n && n->tree_ == this && n->process_on_ && !n->queued_free_ && n->can_process())
             n->process(dt);
@@ -193,43 +215,26 @@ int SceneTree::advance(double dt) {
     return steps;
 }
 
-namespace {
-// Reverse pre-order: the last child (drawn on top) hears an event first, children before
-// their parent.
-template <typename F>
-void for_each_reverse(Node* root, F&& f) {
-    std::vector<WeakRef<Node>> flat;
-    std::vector<Node*> stack{root};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        flat.emplace_back(n);
-        for (size_t i = n->child_count(); i-- > 0;) stack.push_back(n->child(i));
-    }
-    for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
-        if (!f(*it)) return;
-    }
-}
-}  // namespace
-
 void SceneTree::dispatch_input(InputEvent& ev) {
     if (ev.handled) return;
-    for_each_reverse(root_.get(), [&](WeakRef<Node>& ref) {
+    std::shared_ptr<const Order> order = input_order();
+    for (const auto& ref : *order) {
         Node* n = ref.get();
         if (n && n->tree_ == this && n->input_on_ && !n->queued_free_ && n->can_process())
             n->input(ev);
-        return !ev.handled;
-    });
+        if (ev.handled) return;
+    }
 }
 
 void SceneTree::dispatch_unhandled(InputEvent& ev) {
     if (ev.handled) return;
-    for_each_reverse(root_.get(), [&](WeakRef<Node>& ref) {
+    std::shared_ptr<const Order> order = input_order();
+    for (const auto& ref : *order) {
         Node* n = ref.get();
         if (n && n->tree_ == this && n->input_on_ && !n->queued_free_ && n->can_process())
             n->unhandled_input(ev);
-        return !ev.handled;
-    });
+        if (ev.handled) return;
+    }
 }
 
 void SceneTree::quit(int code) {

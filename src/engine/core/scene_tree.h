@@ -104,8 +104,11 @@ private:
     friend class Node;
     void node_entered(Node* n);
     void node_exited(Node* n);
-    void mark_order_dirty() { order_dirty_ = true; }
-    const std::vector<WeakRef<Node>>& process_order();
+    using Order = std::vector<WeakRef<Node>>;
+    void mark_order_dirty() { order_dirty_ = input_dirty_ = true; }
+    // Shared so a walk keeps its list even if a handler changes the tree meanwhile.
+    std::shared_ptr<const Order> process_order();
+    std::shared_ptr<const Order> input_order();
     void run_deferred();
     void run_timers(double dt);
 
@@ -116,8 +119,10 @@ private:
     std::map<std::string, WeakRef<Node>> services_;
     std::vector<std::function<void()>> deferred_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
-    std::vector<WeakRef<Node>> order_;
+    std::shared_ptr<const Order> order_;
+    std::shared_ptr<const Order> input_order_;
     bool order_dirty_ = true;
+    bool input_dirty_ = true;
     bool headless_ = true;
     double accumulator_ = 0.0;
     uint64_t frame_ = 0;

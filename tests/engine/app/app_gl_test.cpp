@@ -38,3 +38,25 @@ TEST(AppGl, ClearsToTheSeaColourAndRunsPassesInOrder) {
 }
 
 }  // namespace
+
+#include <SDL2/SDL.h>
+
+namespace {
+
+TEST(AppGl, WindowCloseEndsTheRunCleanly) {
+    eng::App app(eng::CommandLine(std::vector<std::string>{}));
+    ASSERT_EQ(app.init(), "");
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(app.window()), "澪舟 - rado");
+    int notices = 0;
+    app.tree().close_requested.connect([&] { ++notices; });
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.run_frame());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(app.frames_run(), 4u);  // the frame that saw the close still completes
+}
+
+}  // namespace

@@ -87,8 +87,8 @@ TEST(Node, MoveAndRemoveKeepOrder) {
 }
 
 TEST(Node, LifecycleOrderInsideTheTree) {
-    SceneTree tree;
     std::vector<std::string> log;
+    SceneTree tree;
     std::vector<std::string> added;
     tree.node_added.connect([&](Node* n) { added.push_back(n->name()); });
     auto scene = std::make_unique<Probe>("Scene", &log);
@@ -104,8 +104,8 @@ TEST(Node, LifecycleOrderInsideTheTree) {
 }
 
 TEST(Node, QueueFreeWaitsForTheEndOfTheFrame) {
+    std::vector<std::string> log;  // outlives the tree, whose nodes write to it
     SceneTree tree;
-    std::vector<std::string> log;
     auto* scene = tree.root()->adopt(std::make_unique<Probe>("Scene", &log));
     auto* doomed = scene->adopt(std::make_unique<Probe>("Doomed", &log));
     eng::WeakRef<Probe> ref(doomed);

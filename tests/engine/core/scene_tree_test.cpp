@@ -73,8 +73,8 @@ TEST(SceneTree, FixedStepCatchesUpWithinTheCap) {
 }
 
 TEST(SceneTree, PriorityOrdersProcessingThenTreeOrder) {
-    SceneTree tree;
     std::vector<std::string> order;
+    SceneTree tree;
     for (auto [name, prio] : {std::pair{"a", 0}, {"b", -5}, {"c", 0}, {"d", 10}, {"e", -5}}) {
         auto* n = tree.root()->add_child<Counter>(name);
         n->order = &order;
@@ -157,8 +157,8 @@ struct Grabber : Node {
 };
 
 TEST(SceneTree, InputGoesTopmostFirstAndStopsWhenConsumed) {
-    SceneTree tree;
     std::vector<std::string> log;
+    SceneTree tree;
     auto* a = tree.root()->adopt(std::make_unique<Grabber>("A", false, &log));
     a->adopt(std::make_unique<Grabber>("A1", false, &log));
     tree.root()->adopt(std::make_unique<Grabber>("B", false, &log));
@@ -173,6 +173,44 @@ TEST(SceneTree, InputGoesTopmostFirstAndStopsWhenConsumed) {
     tree.dispatch_input(ev2);
     tree.dispatch_unhandled(ev2);
     EXPECT_EQ(log, (std::vector<std::string>{"input Top"}));
+}
+
+// Drops a sibling outright (not queued) from inside its own handlers.
+struct Dropper : Node {
+    Node* victim = nullptr;
+    Dropper() : Node("Dropper") {}
+    void drop() {
+        if (victim) parent()->remove_child(victim).reset();
+        victim = nullptr;
+    }
+    void process(double) override { drop(); }
+    void input(eng::InputEvent&) override { drop(); }
+};
+
+TEST(SceneTree, NodesDestroyedByAHandlerAreSkipped) {
+    for (bool by_input : {false, true}) {
+        SceneTree tree;
+        // Input walks last-first, processing first-last: put the victim after the dropper
+        // in the walk.
+        Counter* victim;
+        Dropper* dropper;
+        if (by_input) {
+            victim = tree.root()->add_child<Counter>("Victim");
+            dropper = tree.root()->add_child<Dropper>();
+        } else {
+            dropper = tree.root()->add_child<Dropper>();
+            victim = tree.root()->add_child<Counter>("Victim");
+        }
+        dropper->victim = victim;
+        if (by_input) {
+            auto ev = eng::InputEvent::key(1, true);
+            tree.dispatch_input(ev);
+        } else {
+            tree.advance(0.0);
+        }
+        EXPECT_EQ(tree.root()->child_count(), 1u);
+        tree.advance(SceneTree::PHYSICS_DT);  // and the next frame runs on a fresh order
+    }
 }
 
 TEST(SceneTree, QuitKeepsTheFirstCode) {
