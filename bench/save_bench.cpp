@@ -1,0 +1,121 @@
+// Writing the main save, and reading plus validating it, for a full voyage and for one that
+// also carries all 14 diary photographs.
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../tests/data/ledger_fake_world.h"
+#include "data/trade_ledger.h"
+#include "engine/core/crypto.h"
+#include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "volume_two/diary_photos.h"
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A noisy 720 x 480 JPEG, so its size is like a real photo's.
+std::string photo(uint64_t seed) {
+    const int w = game::DiaryPhotos::IMAGE_WIDTH, h = game::DiaryPhotos::IMAGE_HEIGHT;
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    eng::Rng rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] =
+                    static_cast<unsigned char>((x * (c + 1) + y * 2) / 3 + rng.randi_range(0, 40));
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 80, 0);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    tjFree(out);
+    tjDestroy(tj);
+    return eng::base64_encode(bytes);
+}
+
+struct Voyage {
+    game::TradeLedger ledger;
+    game::testing::FakeWorld world;
+    std::string dir;
+
+    explicit Voyage(bool photos) {
+        eng::log_set_quiet(true);
+        char tmpl[] = "/tmp/lz_bench_XXXXXX";
+        dir = mkdtemp(tmpl);
+        ledger.persistence = true;
+        ledger.save_path = dir + "/" + game::TradeLedger::SAVE_FILE;
+        json doc;
+        eng::json_util::parse(read_text(LZ_SOURCE_DIR "/tests/fixtures/saves/full_v10.json"),
+                              doc);
+        ledger.restore(doc, world);
+        // A long voyage: a full aquarium's worth of fish in a large hold.
+        for (int i = 0; i < 300; ++i)
+            world.hold.push_back(game::testing::fish(i % 2 ? "silver" : "bream",
+                                                     "bench" + std::to_string(i)));
+        if (photos) {
+            json store = json::object();
+            int n = 0;
+            for (std::string_view key : game::DiaryPhotos::KEYS) {
+                store[std::string(key)] = {{"day", 3 + n},
+                                           {"people", {"corn", "lin"}},
+                                           {"image", photo(static_cast<uint64_t>(n))},
+                                           {"pose", n % 3},
+                                           {"scene", "meal"},
+                                           {"version", 2}};
+                ++n;
+            }
+            world.story["diary_photos"] = store;
+        }
+        ledger.save_game(world);
+    }
+    ~Voyage() { fs::remove_all(dir); }
+};
+
+void write_save(benchmark::State& state, bool photos) {
+    Voyage v(photos);
+    for (auto _ : state) benchmark::DoNotOptimize(v.ledger.save_game(v.world));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(v.ledger.save_path));
+}
+
+void load_save(benchmark::State& state, bool photos) {
+    Voyage v(photos);
+    bool ok = true;
+    for (auto _ : state) {
+        game::TradeLedger fresh;
+        fresh.persistence = true;
+        fresh.save_path = v.ledger.save_path;
+        game::testing::FakeWorld world;
+        ok = ok && fresh.load_game(world);
+    }
+    if (!ok) state.SkipWithError("the save did not load");
+}
+
+void BM_SaveWrite(benchmark::State& s) { write_save(s, false); }
+void BM_SaveWriteWithPhotos(benchmark::State& s) { write_save(s, true); }
+void BM_SaveLoadAndValidate(benchmark::State& s) { load_save(s, false); }
+void BM_SaveLoadAndValidateWithPhotos(benchmark::State& s) { load_save(s, true); }
+
+BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWriteWithPhotos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLoadAndValidate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLoadAndValidateWithPhotos)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
