@@ -102,6 +102,29 @@ bool read(const std::string& path, std::string& out, std::string* err) {
     return false;
 }
 
+int export_all(const std::string& dir) {
+    int failures = 0;
+    for (const auto& path : provider_paths()) {
+        Provider provider;
+        {
+            auto& r = film_reg();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            provider = r.providers[path];
+        }
+        std::string bytes = provider ? provider() : std::string();
+        std::string out = files::join(dir, path);
+        size_t cut = out.find_last_of('/');
+        std::string e = bytes.empty() ? "the provider built no film" : "";
+        if (e.empty() && cut != std::string::npos) e = files::make_dirs(out.substr(0, cut));
+        if (e.empty()) e = files::write_atomic(out, bytes);
+        if (!e.empty()) {
+            log_error("Film export: %s: %s", out, e);
+            ++failures;
+        }
+    }
+    return failures;
+}
+
 }  // namespace films
 
 struct FilmPlayer::Decoder {

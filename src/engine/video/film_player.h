@@ -26,6 +26,9 @@ std::vector<std::string> provider_paths();
 void set_search_roots(std::vector<std::string> roots);  // default: the working folder
 // False with an English reason when neither a readable file nor a provider exists.
 bool read(const std::string& path, std::string& out, std::string* err = nullptr);
+// Writes every provider's film under dir, keeping its asset path. Returns the number of
+// films that could not be written.
+int export_all(const std::string& dir);
 }  // namespace films
 
 class FilmPlayer : public Node {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/video/film_encoder.h"
@@ -196,11 +197,23 @@ TEST(FilmPlayer, BrokenFilmsEndAtOnce) {
     EXPECT_EQ(missing.ends, 1);
 }
 
-TEST(FilmPlayer, LoadsByAssetPathFromAProvider) {
-    films::register_provider("assets/video/test_provider.ogv", [] { return make_film(false, 3); });
+// A provider builds the film when no file exists; export writes it out, and a real file at
+// the path then wins over the provider.
+TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
+    const std::string path = "assets/video/test_provider.ogv";
+    films::register_provider(path, [] { return make_film(false, 3); });
+    const std::string root = files::join(files::data_dir(), "film-root");
+    files::remove_file(files::join(root, path));
+    films::set_search_roots({root});
     Stage s;
-    ASSERT_TRUE(s.film->open("assets/video/test_provider.ogv"));
+    ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 3);
+
+    ASSERT_EQ(films::export_all(root), 0);
+    films::register_provider(path, [] { return make_film(false, 5); });
+    ASSERT_TRUE(s.film->open(path));
+    EXPECT_EQ(s.film->frame_count(), 3);  // the exported file, not the new provider
+    films::set_search_roots({"."});
 }
 
 TEST(FilmEncoder, RefusesBadInput) {
