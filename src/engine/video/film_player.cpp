@@ -387,7 +387,11 @@ void FilmPlayer::play() {
         return;
     }
     playing_ = true;
-    if (!decode_next()) return;
+    if (!decode_next()) {
+        playing_ = false;
+        end_pending_ = true;  // ends on the next frame, like a film that failed to open
+        return;
+    }
     show_frame();
     if (sound_ != nullptr) sound_->play();
 }
@@ -426,7 +430,6 @@ bool FilmPlayer::decode_next() {
     if (r < 0) {
         log_error("Cannot play film: frame %d is damaged", int(next_packet_));
         error_ = "damaged frame";
-        end();
         return false;
     }
     ++shown_;
@@ -494,7 +497,10 @@ void FilmPlayer::process(double dt) {
     size_t due = std::min(total, size_t(std::floor(time_ * fps_)) + 1);
     bool fresh = false;
     while (next_packet_ < due) {
-        if (!decode_next()) return;  // a damaged frame ended the film
+        if (!decode_next()) {
+            end();  // a damaged frame ends the film at once
+            return;
+        }
         fresh = true;
     }
     if (fresh) show_frame();

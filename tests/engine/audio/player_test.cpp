@@ -370,3 +370,55 @@ TEST(AudioPlayer, LeavingTheSceneStops) {
     owned.reset();
     EXPECT_LT(rms(render(0.1)).left, 1e-6);
 }
+
+// The recorder's ring: the oldest frames give way when it is full, and clear() drops what
+// was captured (e.g. while the game was paused).
+TEST(AudioCapture, RingKeepsTheNewest) {
+    AudioCapture cap(1.0);
+    cap.set_capacity(4);
+    auto push = [&](std::initializer_list<float> lefts) {
+        std::vector<float> v;
+        for (float l : lefts) v.insert(v.end(), {l, -l});
+        cap.push(v.data(), lefts.size());
+    };
+    auto lefts = [](const std::vector<StereoFrame>& f) {
+        std::vector<float> out;
+        for (auto& x : f) {
+            EXPECT_EQ(x.right, -x.left);
+            out.push_back(x.left);
+        }
+        return out;
+    };
+    push({1, 2, 3});
+    EXPECT_EQ(lefts(cap.take(2)), (std::vector<float>{1, 2}));
+    push({4, 5, 6});  // 3 4 5 6
+    push({7});        // 4 5 6 7
+    EXPECT_EQ(cap.frames_available(), 4u);
+    EXPECT_EQ(lefts(cap.take()), (std::vector<float>{4, 5, 6, 7}));
+    push({1, 2, 3, 4, 5, 6});  // more than fits at once
+    EXPECT_EQ(lefts(cap.take()), (std::vector<float>{3, 4, 5, 6}));
+    push({8, 9});
+    cap.clear();
+    EXPECT_EQ(cap.frames_available(), 0u);
+    push({10});
+    EXPECT_EQ(lefts(cap.take()), (std::vector<float>{10}));
+}
+
+// Attached twice, removed once: every attachment goes, and the tap sees no more.
+TEST(AudioEngine, RemovingACaptureRemovesEveryAttachment) {
+    Scene s;
+    auto* p = s.add<AudioPlayer>("Tone");
+    p->set_stream(looped_tone());
+    p->play();
+    auto cap = std::make_shared<AudioCapture>(1.0);
+    auto& engine = AudioEngine::get();
+    engine.add_capture(cap);
+    engine.add_capture(cap);
+    std::vector<float> buf(2 * 480);
+    engine.render(buf.data(), 480);
+    EXPECT_EQ(cap->frames_available(), 960u);  // each attachment feeds it
+    engine.remove_capture(cap.get());
+    cap->clear();
+    engine.render(buf.data(), 480);
+    EXPECT_EQ(cap->frames_available(), 0u);
+}
