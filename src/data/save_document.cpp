@@ -145,7 +145,16 @@ json TradeLedger::snapshot(LedgerWorld& world) {
         cargo[key] = std::isfinite(v) ? v : 0.0;
     }
     cargo["fish_hold"] = std::move(hold);
-    cargo["bait_stock"] = world.bait_stock();
+    // Three counts within 0..99, so the game never writes a stock its restore refuses.
+    json bait = world.bait_stock();
+    json counts = json::array();
+    for (size_t i = 0; i < 3; ++i) {
+        double n = bait.is_array() && i < bait.size() && bait[i].is_number() ? bait[i].get<double>()
+                                                                             : 0.0;
+        counts.push_back(eng::json_util::to_int_clamped(
+            std::trunc(eng::json_util::clamp_double(n, 0.0, 99.0)), 0, 99));
+    }
+    cargo["bait_stock"] = std::move(counts);
     cargo["gear_level"] = std::clamp(world.gear_level(), 0, 3);
     if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE)) {
         double d = world.supply("hull_damage");

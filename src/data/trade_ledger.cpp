@@ -40,6 +40,14 @@ TradeLedger::TradeLedger() {
     bonds_gift_days = bonds["gift_days"];
 }
 
+bool TradeLedger::persistence_allowed(bool script, const std::vector<std::string>& user_switches) {
+    if (script) return false;
+    for (const std::string& s : user_switches)
+        if (s == "--test" || s == "--test-harbor" || s == "--capture-harbor" || s == "--test-trade")
+            return false;
+    return true;
+}
+
 void TradeLedger::set_coins(int64_t value) {
     if (infinite_money) return;
     stored_coins = value;

@@ -99,6 +99,11 @@ public:
     std::string save_path = SAVE_PATH();
     bool load_failed = false;
 
+    // Whether saving and loading may run for a process started with these switches: off under
+    // the engine's "--script" and the game's test and capture switches ("--test" included,
+    // which like the others only prepares the world).
+    static bool persistence_allowed(bool script, const std::vector<std::string>& user_switches);
+
     // --- Transactions ---
     std::string buy_supply(const std::string& seller, const std::string& id, LedgerWorld& world);
     std::string buy_equipment(const std::string& seller, const std::string& kind,
@@ -130,6 +135,8 @@ public:
     std::string buy_map(const std::string& id);
     TreasureSpot map_reward(const std::string& id) const;
     static bool valid_treasure_cycle(const json& value);
+    // Active play toward the next cycle: at most 0.25 s per tick, never beyond the interval.
+    void advance_play_clock(double seconds);
 
     // --- Save document ---
     json snapshot(LedgerWorld& world);

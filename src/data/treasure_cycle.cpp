@@ -92,6 +92,11 @@ bool TradeLedger::refresh_maps(eng::Rng& random,
     return true;
 }
 
+void TradeLedger::advance_play_clock(double seconds) {
+    if (!(seconds > 0.0)) return;
+    map_elapsed = std::min(MAP_INTERVAL, std::max(0.0, map_elapsed) + std::min(seconds, 0.25));
+}
+
 std::vector<TreasureSpot> TradeLedger::visible_treasures() const {
     std::vector<TreasureSpot> out;
     for (const auto& row : TradeCatalog::TREASURES) {

@@ -293,10 +293,12 @@ TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     ledger.map_cycle = 1000000;
     ledger.merchant_map_refresh_day = (1000000 + 1) * 7 + 1;
     world.gear = 6;
+    world.bait = json::array({120, -3});
     ledger.stored_coins = 123456789;
     json doc = ledger.snapshot(world);
     EXPECT_TRUE(ledger.restore(doc, world, true)) << doc.dump();
     EXPECT_EQ(world.observed, 1);
+    EXPECT_EQ(doc["cargo"]["bait_stock"], json::array({99, 0, 0}));
     // A bare host writes no world parts.
     FakeWorld bare;
     bare.offer_all = false;

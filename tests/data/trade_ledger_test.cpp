@@ -256,6 +256,26 @@ TEST(TradeLedgerWallet, EndlessMoneyNeitherPaysNorEarns) {
     EXPECT_EQ(ledger.stored_coins, 5);
 }
 
+TEST(TradeLedgerPersistence, TestAndCaptureRunsNeitherLoadNorSave) {
+    struct Case {
+        bool script;
+        std::vector<std::string> user;
+        bool on;
+    };
+    const Case cases[] = {
+        {false, {}, true},
+        {false, {"--touch-preview"}, true},
+        {true, {}, false},
+        {false, {"--test"}, false},
+        {false, {"--test-harbor"}, false},
+        {false, {"--capture-harbor"}, false},
+        {false, {"--test-trade"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TradeLedger::persistence_allowed(c.script, c.user), c.on)
+            << (c.user.empty() ? "" : c.user[0]);
+}
+
 TEST(TradeLedgerCodex, ShinyImpliesDiscovered) {
     TradeLedger ledger;
     ledger.discover("bream", true);

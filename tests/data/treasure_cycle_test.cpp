@@ -65,6 +65,17 @@ TEST(TreasureCycle, HeldMapsKeepTheirPlaceOpenedCachesMove) {
     EXPECT_EQ(stock, (std::set<std::string>{"bell", "drift"}));
 }
 
+TEST(TreasureCycle, PlayClockStepsAreCappedAndStopAtTheInterval) {
+    TradeLedger ledger;
+    ledger.advance_play_clock(3.0);
+    EXPECT_EQ(ledger.map_elapsed, 0.25);
+    ledger.advance_play_clock(-1.0);
+    EXPECT_EQ(ledger.map_elapsed, 0.25);
+    ledger.map_elapsed = TradeLedger::MAP_INTERVAL - 0.1;
+    ledger.advance_play_clock(0.25);
+    EXPECT_EQ(ledger.map_elapsed, TradeLedger::MAP_INTERVAL);
+}
+
 TEST(TreasureCycle, FirstCycleOfAnOldSaveKeepsOpenedCaches) {
     TradeLedger ledger;
     ledger.opened.insert("red");
