@@ -343,6 +343,7 @@ bool FilmPlayer::open_bytes(std::string bytes, const std::string& label) {
     ended_ = false;
     end_pending_ = false;
     error_.clear();
+    label_ = label;
     if (sound_ != nullptr) {
         remove_child(sound_);
         sound_ = nullptr;
@@ -382,7 +383,7 @@ void FilmPlayer::play() {
     th_decode_free(dec_->ctx);
     dec_->ctx = th_decode_alloc(&dec_->ti, dec_->setup);
     if (dec_->ctx == nullptr) {
-        fail("film", "the Theora decoder refused the film");
+        fail(label_, "the Theora decoder refused the film");
         end_pending_ = true;
         return;
     }
@@ -428,7 +429,7 @@ bool FilmPlayer::decode_next() {
     int r = th_decode_packetin(dec_->ctx, &op, &gp);
     ++next_packet_;
     if (r < 0) {
-        log_error("Cannot play film: frame %d is damaged", int(next_packet_));
+        log_error("Cannot play film %s: frame %d is damaged", label_, int(next_packet_));
         error_ = "damaged frame";
         return false;
     }

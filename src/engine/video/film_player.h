@@ -41,7 +41,7 @@ class FilmPlayer : public Node {
 
     // Both return false (with the reason logged) when the film cannot be used.
     bool open(const std::string& path);
-    bool open_bytes(std::string bytes, const std::string& label = "film");
+    bool open_bytes(std::string bytes, const std::string& label = "(from memory)");
 
     void play();  // from the first frame
     void stop();
@@ -81,6 +81,7 @@ class FilmPlayer : public Node {
     Image image_;
     TextureRef texture_;
     std::string error_;
+    std::string label_;  // names the film in log lines
     int width_ = 0;
     int height_ = 0;
     double fps_ = 0.0;

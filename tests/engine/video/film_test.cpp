@@ -1,7 +1,10 @@
 // Films written by the encoder play back frame for frame; broken films end at once.
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/core/files.h"
@@ -214,6 +217,70 @@ TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 3);  // the exported file, not the new provider
     films::set_search_roots({"."});
+}
+
+namespace {
+
+// Rewrites a picture-only film with the header-type bit set on one picture packet, which the
+// decoder refuses; the pages themselves stay intact.
+std::string spoil_packet(const std::string& film, int frame) {
+    ogg_sync_state oy;
+    ogg_sync_init(&oy);
+    char* buf = ogg_sync_buffer(&oy, long(film.size()));
+    std::memcpy(buf, film.data(), film.size());
+    ogg_sync_wrote(&oy, long(film.size()));
+    ogg_stream_state in{}, out{};
+    bool started = false;
+    std::string result;
+    ogg_page og;
+    int index = 0;
+    while (ogg_sync_pageout(&oy, &og) == 1) {
+        if (!started) {
+            ogg_stream_init(&in, ogg_page_serialno(&og));
+            ogg_stream_init(&out, ogg_page_serialno(&og));
+            started = true;
+        }
+        ogg_stream_pagein(&in, &og);
+        ogg_packet op;
+        while (ogg_stream_packetout(&in, &op) == 1) {
+            std::string bytes(reinterpret_cast<char*>(op.packet), size_t(op.bytes));
+            if (index++ == frame + 3 && !bytes.empty()) bytes[0] = char(0x80);
+            op.packet = reinterpret_cast<unsigned char*>(bytes.data());
+            ogg_stream_packetin(&out, &op);
+            ogg_page page;
+            while (ogg_stream_flush(&out, &page)) {
+                result.append(reinterpret_cast<char*>(page.header), size_t(page.header_len));
+                result.append(reinterpret_cast<char*>(page.body), size_t(page.body_len));
+            }
+        }
+    }
+    ogg_stream_clear(&in);
+    ogg_stream_clear(&out);
+    ogg_sync_clear(&oy);
+    return result;
+}
+
+}  // namespace
+
+// A frame that will not decode ends the film there, with a log line, instead of freezing. A
+// spoiled first frame reads as a bad header, so that film does not even open.
+TEST(FilmPlayer, DamagedFrameEndsTheFilmThere) {
+    struct Case {
+        int bad_frame;
+        bool opens;
+    };
+    for (const auto& c : {Case{5, true}, Case{FRAMES - 1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.bad_frame);
+        Stage s;
+        int errors = log_error_count();
+        EXPECT_EQ(s.film->open_bytes(spoil_packet(make_film(false), c.bad_frame)), c.opens);
+        s.film->play();
+        for (int i = 0; i < 60 && s.ends == 0; ++i) s.step();
+        EXPECT_EQ(s.ends, 1);
+        EXPECT_EQ(s.film->frames_shown(), c.bad_frame);
+        EXPECT_LT(s.film->position(), double(c.bad_frame + 1) / FPS + 0.02);
+        EXPECT_GT(log_error_count(), errors);
+    }
 }
 
 TEST(FilmEncoder, RefusesBadInput) {
