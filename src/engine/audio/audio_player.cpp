@@ -103,6 +103,7 @@ void AudioPlayer::play(double from_seconds) {
         end_pending_ = stream_->loop_mode() == AudioStream::Loop::NONE;
         return;
     }
+    const bool loops = stream_->loop_mode() == AudioStream::Loop::FORWARD;
     alSourceStop(source_);
     auto buf = stream_->device_buffer();
     if (!buf) {
@@ -114,11 +115,18 @@ void AudioPlayer::play(double from_seconds) {
         alSourcei(source_, AL_BUFFER, ALint(buf->id()));
         attached_ = buf;
     }
-    alSourcei(source_, AL_LOOPING, stream_->loop_mode() == AudioStream::Loop::FORWARD);
+    alSourcei(source_, AL_LOOPING, loops ? AL_TRUE : AL_FALSE);
     alSourcef(source_, AL_PITCH, pitch_);
     double len = stream_->length();
     double at = std::isfinite(from_seconds) ? std::clamp(from_seconds, 0.0, len) : 0.0;
-    if (at >= len) at = 0.0;  // past the end: a looping stream starts over
+    if (at >= len) {
+        if (!loops) {  // nothing left to hear: the play ends on the next frame
+            playing_ = true;
+            end_pending_ = true;
+            return;
+        }
+        at = 0.0;
+    }
     alSourcef(source_, AL_SEC_OFFSET, float(at));
     apply_gain();
     playing_ = true;

@@ -221,6 +221,7 @@ TEST(AudioPlayer, FinishedAfterLengthPitchAndOffset) {
         {"half pitch doubles it", 0.25, 0.0, 0.5f, false, 0.4, 0.2},
         {"start offset", 1.0, 0.7, 1.0f, false, 0.2, 0.2},
         {"loop keeps going", 0.2, 0.0, 1.0f, true, 0.5, 0.5},
+        {"offset past the end of a loop starts over", 0.5, 9.0, 1.0f, true, 0.3, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +247,19 @@ TEST(AudioPlayer, FinishedAfterLengthPitchAndOffset) {
 }
 
 // Changing pitch while playing takes effect at once: the rest of the stream runs faster.
+// A one-shot asked to start beyond its end has nothing to play: it ends on the next frame.
+TEST(AudioPlayer, OffsetPastTheEndEndsAtOnce) {
+    Scene s;
+    auto* p = s.add<AudioPlayer>("Cue");
+    p->set_stream(tone(0.5));
+    int ends = 0;
+    p->finished.connect([&] { ++ends; });
+    p->play(2.0);
+    s.frame();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(p->is_playing());
+}
+
 TEST(AudioPlayer, PitchChangesWhilePlaying) {
     Scene s;
     auto* p = s.add<AudioPlayer>("Engine");
