@@ -61,13 +61,12 @@ struct Voyage {
         ledger.persistence = true;
         ledger.save_path = dir + "/" + game::TradeLedger::SAVE_FILE;
         json doc;
-        eng::json_util::parse(read_text(LZ_SOURCE_DIR "/tests/fixtures/saves/full_v10.json"),
-                              doc);
+        eng::json_util::parse(read_text(LZ_SOURCE_DIR "/tests/fixtures/saves/full_v10.json"), doc);
         ledger.restore(doc, world);
         // A long voyage: a full aquarium's worth of fish in a large hold.
         for (int i = 0; i < 300; ++i)
-            world.hold.push_back(game::testing::fish(i % 2 ? "silver" : "bream",
-                                                     "bench" + std::to_string(i)));
+            world.hold.push_back(
+                game::testing::fish(i % 2 ? "silver" : "bream", "bench" + std::to_string(i)));
         if (photos) {
             json store = json::object();
             int n = 0;
@@ -106,10 +105,18 @@ void load_save(benchmark::State& state, bool photos) {
     if (!ok) state.SkipWithError("the save did not load");
 }
 
-void BM_SaveWrite(benchmark::State& s) { write_save(s, false); }
-void BM_SaveWriteWithPhotos(benchmark::State& s) { write_save(s, true); }
-void BM_SaveLoadAndValidate(benchmark::State& s) { load_save(s, false); }
-void BM_SaveLoadAndValidateWithPhotos(benchmark::State& s) { load_save(s, true); }
+void BM_SaveWrite(benchmark::State& s) {
+    write_save(s, false);
+}
+void BM_SaveWriteWithPhotos(benchmark::State& s) {
+    write_save(s, true);
+}
+void BM_SaveLoadAndValidate(benchmark::State& s) {
+    load_save(s, false);
+}
+void BM_SaveLoadAndValidateWithPhotos(benchmark::State& s) {
+    load_save(s, true);
+}
 
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWriteWithPhotos)->Unit(benchmark::kMillisecond);

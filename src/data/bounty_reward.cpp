@@ -16,7 +16,9 @@ bool BountyReward::deliver() {
     return false;
 }
 
-json BountyReward::snapshot() const { return json{{"completed", completed}, {"claimed", claimed}}; }
+json BountyReward::snapshot() const {
+    return json{{"completed", completed}, {"claimed", claimed}};
+}
 
 void BountyReward::restore(const json& data) {
     completed = 0;

@@ -9,7 +9,7 @@
 namespace game {
 
 class BountyReward {
-public:
+  public:
     static constexpr int64_t TARGET = 30;
     static constexpr int64_t MAX_COMPLETED = 999999;
 

@@ -16,9 +16,9 @@ namespace game {
 using json = nlohmann::json;
 
 const std::array<const char*, 12> EconomyAccount::TOKENS = {
-    "task:caught",  "task:sold",    "task:sail",    "task:visit",
+    "task:caught",  "task:sold",    "task:sail",     "task:visit",
     "task:bounty",  "task:hooked",  "task:released", "task:supply",
-    "milestone:25", "milestone:50", "milestone:75", "milestone:100"};
+    "milestone:25", "milestone:50", "milestone:75",  "milestone:100"};
 
 namespace {
 
@@ -41,8 +41,9 @@ int64_t whole(const json& v, int64_t lo, int64_t hi) {
 bool claimed_has(const json& rec, const std::string& token) {
     const json& c = rec["claimed"];
     if (!c.is_array()) return false;
-    return std::any_of(c.begin(), c.end(),
-                       [&](const json& t) { return t.is_string() && t.get<std::string>() == token; });
+    return std::any_of(c.begin(), c.end(), [&](const json& t) {
+        return t.is_string() && t.get<std::string>() == token;
+    });
 }
 
 std::string receipt_id() {
@@ -54,7 +55,9 @@ std::string receipt_id() {
 
 }  // namespace
 
-std::string EconomyAccount::PATH() { return eng::files::data_dir() + "/" + FILE_NAME; }
+std::string EconomyAccount::PATH() {
+    return eng::files::data_dir() + "/" + FILE_NAME;
+}
 
 std::map<std::string, json>& EconomyAccount::accounts() {
     static std::map<std::string, json> table;
@@ -153,7 +156,9 @@ json& EconomyAccount::state() {
     return *rec;
 }
 
-bool EconomyAccount::usable() { return !state().empty(); }
+bool EconomyAccount::usable() {
+    return !state().empty();
+}
 
 bool EconomyAccount::save() {
     if (!persistence) return true;

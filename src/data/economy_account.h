@@ -14,7 +14,7 @@
 namespace game {
 
 class EconomyAccount {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr const char* FILE_NAME = "economy_account_v1.json";
@@ -57,7 +57,7 @@ public:
     static bool is_token(const json& value);
     static bool valid(const json& data);
 
-private:
+  private:
     json* live();
     bool usable();
     json unusable_ = json::object();

@@ -1,7 +1,7 @@
 #include "data/equipment_trials.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -43,7 +43,9 @@ std::string species_title(const std::string& id) {
     return std::string(FishCatalog::species_by_id(id).title);
 }
 
-std::string boat_title(const std::string& id) { return std::string(BoatCatalog::boat(id).title); }
+std::string boat_title(const std::string& id) {
+    return std::string(BoatCatalog::boat(id).title);
+}
 
 json* record(LedgerWorld& world, bool create) {
     json* story = world.live_story_state();
@@ -119,8 +121,8 @@ bool valid_gear(const json& g) {
 }
 
 bool valid_boat(const json& b) {
-    static const std::set<std::string> KEYS = {"id",      "x",     "z",     "done",     "started",
-                                               "stage",   "stop",  "route", "cancelled"};
+    static const std::set<std::string> KEYS = {"id",    "x",    "z",     "done",     "started",
+                                               "stage", "stop", "route", "cancelled"};
     if (!b.is_object()) return false;
     for (const auto& [k, v] : b.items()) {
         (void)v;
@@ -239,9 +241,9 @@ void caught(LedgerWorld& world, const std::string& id, int rod) {
     int level = whole(*g, "level", 0, 6, 99);
     if (rod < level) return;
     (*g)["done"] = true;
-    world.voyage_log_album(
-        "rod_" + std::to_string(level), "新竿第一尾 · " + species_title(id),
-        "用新竿完成角力，认识了原来难以钓到的鱼。入护或放流，都留下这次相遇。", id);
+    world.voyage_log_album("rod_" + std::to_string(level), "新竿第一尾 · " + species_title(id),
+                           "用新竿完成角力，认识了原来难以钓到的鱼。入护或放流，都留下这次相遇。",
+                           id);
 }
 
 void tick(LedgerWorld& world) {
@@ -255,15 +257,15 @@ void tick(LedgerWorld& world) {
     if (world.is_fishing()) return;
     if (stage < 2) {
         (*b)["stage"] = stage + 1;
-        world.show_event(std::string("试航这一段完成 · ") +
-                         (stage == 0 ? "下一站去邻岛停靠，可在海图查看"
-                                     : "接下来返回出发码头，完成首航"));
+        world.show_event(std::string("试航这一段完成 · ") + (stage == 0
+                                                                 ? "下一站去邻岛停靠，可在海图查看"
+                                                                 : "接下来返回出发码头，完成首航"));
     } else {
         (*b)["done"] = true;
         std::string id = b->value("id", std::string());
-        world.voyage_log_album(
-            "boat_" + id, "新船首航 · " + boat_title(id),
-            "驶过开阔水面，在邻岛停靠，再回到出发码头。新船带来的第一段旅程。", "map");
+        world.voyage_log_album("boat_" + id, "新船首航 · " + boat_title(id),
+                               "驶过开阔水面，在邻岛停靠，再回到出发码头。新船带来的第一段旅程。",
+                               "map");
         world.show_event("新船首航完成 · 首航纪念已保存，接下来由你安排");
     }
     world.save_game();
@@ -297,9 +299,9 @@ void open(LedgerWorld& world) {
         for (double radius : {0.0, 35.0, 60.0, 90.0}) {
             for (int i = 0; i < 24 && !found; ++i) {
                 double a = i * 2.0 * M_PI / 24.0;
-                glm::vec3 p = map_position(glm::vec3(static_cast<float>(mx + radius * std::cos(a)),
-                                                     0.0f,
-                                                     static_cast<float>(mz + radius * std::sin(a))));
+                glm::vec3 p =
+                    map_position(glm::vec3(static_cast<float>(mx + radius * std::cos(a)), 0.0f,
+                                           static_cast<float>(mz + radius * std::sin(a))));
                 if (world.fishing_restriction(p).empty() && !world.in_near_shore_zone(p)) {
                     leg1 = p;
                     found = true;
@@ -311,9 +313,9 @@ void open(LedgerWorld& world) {
             world.show_event("附近暂时没有安全试航点，稍后再试");
             return;
         }
-        b["route"] = json::array({json::array({leg1.x, leg1.z}),
-                                  json::array({port->approach.x, port->approach.z}),
-                                  json::array({ox, oz})});
+        b["route"] =
+            json::array({json::array({leg1.x, leg1.z}),
+                         json::array({port->approach.x, port->approach.z}), json::array({ox, oz})});
         b["stop"] = std::string(port->title);
     }
     b["started"] = true;

@@ -17,7 +17,7 @@ namespace game {
 struct TutorialSaleWorld;
 
 class LedgerWorld : public WorldSaveHooks {
-public:
+  public:
     // The lesson sale rule's view of this world; null when the host is not the game's world
     // root (the rule is then never in force).
     virtual const TutorialSaleWorld* sale_world() const { return nullptr; }

@@ -55,7 +55,8 @@ bool valid_quest(const json& value) {
     }
     if (!bool_or_absent(value, "directed") || !bool_or_absent(value, "batch_terms")) return false;
     if (auto it = value.find("spot_area"); it != value.end()) {
-        if (!it->is_string() || eng::json_util::text_length(it->get_ref<const std::string&>()) > 100)
+        if (!it->is_string() ||
+            eng::json_util::text_length(it->get_ref<const std::string&>()) > 100)
             return false;
     }
     for (const char* key : {"spot_x", "spot_z", "spot_radius"}) {
@@ -66,7 +67,8 @@ bool valid_quest(const json& value) {
         auto z = value.find("spot_z");
         auto r = value.find("spot_radius");
         if (z == value.end() || r == value.end()) return false;
-        if (std::fabs(x->get<double>()) > 380.0 || std::fabs(z->get<double>()) > 380.0) return false;
+        if (std::fabs(x->get<double>()) > 380.0 || std::fabs(z->get<double>()) > 380.0)
+            return false;
         double radius = r->get<double>();
         if (!(radius > 0.0 && radius <= 100.0)) return false;
     }

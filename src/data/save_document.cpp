@@ -44,11 +44,17 @@ const json& at(const json& obj, const char* key) {
     return it == obj.end() ? NONE : *it;
 }
 
-bool has(const json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
+bool has(const json& obj, const char* key) {
+    return obj.is_object() && obj.contains(key);
+}
 
-bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finite(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
-bool is_true(const json& v) { return v.is_boolean() && v.get<bool>(); }
+bool is_true(const json& v) {
+    return v.is_boolean() && v.get<bool>();
+}
 
 // Whole part of a finite number, clamped as a double first so 1e300 stays defined.
 int64_t whole(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
@@ -69,7 +75,9 @@ json true_set(const std::set<std::string>& ids) {
     return out;
 }
 
-json object_or_empty(const json& v) { return v.is_object() ? v : json::object(); }
+json object_or_empty(const json& v) {
+    return v.is_object() ? v : json::object();
+}
 
 // The older commission reward, fixed into a commission carried over from an older save.
 int64_t legacy_quest_reward(const json& quest) {
@@ -77,9 +85,8 @@ int64_t legacy_quest_reward(const json& quest) {
     if (at(quest, "kind") != "fish" || !is_true(at(quest, "directed"))) return 40;
     const auto& sp = FishCatalog::species_by_id(at(quest, "species").get<std::string>());
     if (sp.id.empty()) return 40;
-    json smallest = {{"species", std::string(sp.id)},
-                     {"length", sp.length.min},
-                     {"weight", sp.weight.min}};
+    json smallest = {
+        {"species", std::string(sp.id)}, {"length", sp.length.min}, {"weight", sp.weight.min}};
     double price = FishCatalog::legacy_sale_price(smallest);
     double factor = whole(at(quest, "island"), 0, 4, 0) == 0 ? 1.65 : 1.35;
     int64_t reward = static_cast<int64_t>(std::ceil((price * factor + 45.0) / 5.0)) * 5;
@@ -149,8 +156,8 @@ json TradeLedger::snapshot(LedgerWorld& world) {
     json bait = world.bait_stock();
     json counts = json::array();
     for (size_t i = 0; i < 3; ++i) {
-        double n = bait.is_array() && i < bait.size() && bait[i].is_number() ? bait[i].get<double>()
-                                                                             : 0.0;
+        double n =
+            bait.is_array() && i < bait.size() && bait[i].is_number() ? bait[i].get<double>() : 0.0;
         counts.push_back(eng::json_util::to_int_clamped(
             std::trunc(eng::json_util::clamp_double(n, 0.0, 99.0)), 0, 99));
     }
@@ -226,8 +233,10 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     // 5
     if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("rule 5");
     // 6
-    if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"])) return refuse("rule 6");
-    if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"])) return refuse("rule 6");
+    if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"]))
+        return refuse("rule 6");
+    if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"]))
+        return refuse("rule 6");
     // 7
     for (const char* key : {"henglan_unlocked", "christmas_unlocked"})
         if (has(data, key) && !data[key].is_boolean()) return refuse("rule 7");
@@ -247,17 +256,20 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
         for (const auto& [k, v] : data["shiny_discovered"].items())
             if (!v.is_boolean()) return refuse("rule 9");
     // 10
-    if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"])) return refuse("rule 10");
+    if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"]))
+        return refuse("rule 10");
     if (has(data, "story") && !StoryCatalog::valid(data["story"])) return refuse("rule 10");
     if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("rule 10");
-    if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"])) return refuse("rule 10");
+    if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"]))
+        return refuse("rule 10");
     if (has(data, "line_reels") && !LineReels::valid(data["line_reels"])) return refuse("rule 10");
     // 11
     if (has(data, "storage")) {
         double base = BoatCatalog::boat(fleet["active"].get<std::string>()).cargo;
         if (!BoatStorage::valid_state(data["storage"], base)) return refuse("rule 11");
     }
-    if (has(data, "navigation") && !NavigationState::valid(data["navigation"])) return refuse("rule 11");
+    if (has(data, "navigation") && !NavigationState::valid(data["navigation"]))
+        return refuse("rule 11");
     if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("rule 11");
     // 12
     const json& rep = at(data, "reputation");
@@ -288,7 +300,8 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     if (plan.version >= 2) {
         const json& hold = at(cargo, "fish_hold");
         if (!hold.is_array() || hold.size() > MAX_HOLD) return refuse("rule 13");
-        if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size())) return refuse("rule 13");
+        if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size()))
+            return refuse("rule 13");
         std::set<std::string> uids;
         for (const json& f : hold) {
             if (!FishCatalog::valid_catch(f)) return refuse("rule 13");
@@ -330,8 +343,8 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) legacy_maps.insert(k);
     last_economy_receipt.clear();
     if (const json& r = at(economy_block, "receipt");
-        r.is_string() && eng::json_util::text_length(r.get_ref<const std::string&>()) <=
-                             MAX_RECEIPT_CHARS)
+        r.is_string() &&
+        eng::json_util::text_length(r.get_ref<const std::string&>()) <= MAX_RECEIPT_CHARS)
         last_economy_receipt = r.get<std::string>();
     // 3
     if (older) {

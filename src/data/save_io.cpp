@@ -11,7 +11,9 @@ WriteFn& writer() {
 }
 }  // namespace
 
-void set_writer(WriteFn fn) { writer() = std::move(fn); }
+void set_writer(WriteFn fn) {
+    writer() = std::move(fn);
+}
 
 std::string write(const std::string& path, std::string_view data) {
     if (writer()) return writer()(path, data);

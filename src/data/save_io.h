@@ -18,8 +18,7 @@ void set_writer(WriteFn fn);
 std::string write(const std::string& path, std::string_view data);
 
 // Reads a whole file of at most max_bytes; false when missing, unreadable or too large.
-bool read(const std::string& path, std::string& out, size_t max_bytes,
-          std::string* err = nullptr);
+bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err = nullptr);
 
 // Largest save document we accept from disk (a full save with photos is a few MiB).
 inline constexpr size_t MAX_SAVE_BYTES = 48u * 1024u * 1024u;

@@ -22,7 +22,9 @@ namespace {
 
 const char* const NO_COINS = "银币不足";
 
-bool is_shop(const std::string& seller) { return !TradeCatalog::shop(seller).id.empty(); }
+bool is_shop(const std::string& seller) {
+    return !TradeCatalog::shop(seller).id.empty();
+}
 
 int64_t whole_or(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
     if (!v.is_number()) return fallback;
@@ -31,7 +33,9 @@ int64_t whole_or(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
 
 }  // namespace
 
-std::string TradeLedger::SAVE_PATH() { return eng::files::join(eng::files::data_dir(), SAVE_FILE); }
+std::string TradeLedger::SAVE_PATH() {
+    return eng::files::join(eng::files::data_dir(), SAVE_FILE);
+}
 
 TradeLedger::TradeLedger() {
     line_reels = LineReels::initial();
@@ -65,9 +69,9 @@ int64_t TradeLedger::discounted(const std::string& seller, int64_t price) const 
     return scaled <= 0 ? scaled / 100 : (scaled + 99) / 100;
 }
 
+// The world's own ceiling; a bare host's default answers 999 for scrap and 100 otherwise.
 double TradeLedger::supply_capacity(const LedgerWorld& world, const std::string& id) const {
-    if (world.offers("supply_capacity")) return world.supply_capacity(id);
-    return id == "scrap" ? 999.0 : 100.0;
+    return world.supply_capacity(id);
 }
 
 std::string TradeLedger::buy_supply(const std::string& seller, const std::string& id,
@@ -188,7 +192,9 @@ std::string TradeLedger::buy_gift(const std::string& seller, const std::string& 
     return "";
 }
 
-int64_t TradeLedger::dock_price(int64_t base) const { return discounted("industry", base); }
+int64_t TradeLedger::dock_price(int64_t base) const {
+    return discounted("industry", base);
+}
 
 int64_t TradeLedger::structure_price(const LedgerWorld& world) const {
     double damage = eng::json_util::clamp_double(world.supply("hull_damage"), 0.0, 1.0e6);
@@ -267,10 +273,8 @@ std::string TradeLedger::sell_fish(const std::string& uid, LedgerWorld& world) {
     return "";
 }
 
-std::string TradeLedger::sell_reserve(const std::string& id, int64_t quantity,
-                                      LedgerWorld& world) {
-    bool known = std::any_of(TradeCatalog::SELL_RESERVES.begin(),
-                             TradeCatalog::SELL_RESERVES.end(),
+std::string TradeLedger::sell_reserve(const std::string& id, int64_t quantity, LedgerWorld& world) {
+    bool known = std::any_of(TradeCatalog::SELL_RESERVES.begin(), TradeCatalog::SELL_RESERVES.end(),
                              [&](const auto& r) { return r.id == id; });
     if (!known || quantity <= 0) return "无效交易";
     int have = world.ship_reserve(id);

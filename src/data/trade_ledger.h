@@ -41,7 +41,7 @@ struct TreasureSpot {
 };
 
 class TradeLedger {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr int64_t START_COINS = 120;
@@ -156,7 +156,7 @@ public:
     static constexpr int64_t RECOVERY_FIRST_DELAY_MS = 1000;
     static constexpr int64_t RECOVERY_MAX_DELAY_MS = 60000;
 
-private:
+  private:
     struct RestorePlan;
     bool check_document(const json& data, RestorePlan& plan) const;
     int64_t recovery_delay_ms_ = 0;

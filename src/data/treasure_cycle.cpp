@@ -22,7 +22,9 @@ constexpr size_t STOCK_SIZE = 3;
 constexpr double MAX_CYCLE = 1000000.0;
 constexpr double MAX_REFRESH_DAY = (MAX_CYCLE + 1.0) * 7.0 + 1.0;
 
-bool known_treasure(const std::string& id) { return !TradeCatalog::treasure(id).id.empty(); }
+bool known_treasure(const std::string& id) {
+    return !TradeCatalog::treasure(id).id.empty();
+}
 
 }  // namespace
 

@@ -57,7 +57,9 @@ VoyageSave::VoyageSave(TradeLedger& ledger, LedgerWorld& world,
     refresh_binding();
 }
 
-bool VoyageSave::valid_navigation(const json& value) { return NavigationState::valid(value); }
+bool VoyageSave::valid_navigation(const json& value) {
+    return NavigationState::valid(value);
+}
 
 std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
     if (slot == MAIN_SLOT) return main_path;
@@ -66,7 +68,9 @@ std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
     return stem(main_path) + "_slot" + std::to_string(slot) + ".json";
 }
 
-std::string VoyageSave::slot_path(int slot) const { return slot_file(ledger_.save_path, slot); }
+std::string VoyageSave::slot_path(int slot) const {
+    return slot_file(ledger_.save_path, slot);
+}
 
 void VoyageSave::refresh_binding() {
     button_text = icon_only ? "" : "存档 · " + key_name;

@@ -17,7 +17,7 @@ class LedgerWorld;
 class TradeLedger;
 
 class VoyageSave {
-public:
+  public:
     using json = nlohmann::json;
 
     static constexpr int MAIN_SLOT = 0;
@@ -66,7 +66,7 @@ public:
     int queued_slot = 1;
     eng::Signal<bool, std::string> save_finished;
 
-private:
+  private:
     TradeLedger& ledger_;
     LedgerWorld& world_;
     std::function<void(std::function<void()>)> defer_;

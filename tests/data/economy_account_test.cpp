@@ -22,7 +22,7 @@ using json = nlohmann::json;
 constexpr double TURN = 1777665600.0;
 
 class EconomyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lz_econ_XXXXXX";
         dir = mkdtemp(tmpl);
@@ -148,8 +148,8 @@ TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
     TradeLedger ledger;
     ledger.stored_coins = 100;
     json daily = DailyTasks::initial(3);
-    json receipt = {{"id", "9:1"}, {"coins", 6}, {"token", "task:caught"}, {"day", 3},
-                    {"daily", daily}};
+    json receipt = {
+        {"id", "9:1"}, {"coins", 6}, {"token", "task:caught"}, {"day", 3}, {"daily", daily}};
     ledger.apply_economy_reward(receipt);
     ledger.apply_economy_reward(receipt);
     EXPECT_EQ(ledger.stored_coins, 106);
@@ -160,7 +160,7 @@ TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
 // The two-phase payment as the daily tasks run it, over real files, with the n-th write of
 // the run failing and the program "restarting" right after the failure.
 class TwoPhasePayment : public EconomyTest {
-protected:
+  protected:
     struct Run {
         TradeLedger ledger;
         testing::FakeWorld world;

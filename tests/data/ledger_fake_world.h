@@ -37,14 +37,14 @@ struct FakeSaleWorld : TutorialSaleWorld {
 };
 
 class FakeWorld : public LedgerWorld {
-public:
+  public:
     using json = nlohmann::json;
 
     bool offer_all = true;
     bool root = true;
     bool menu = false;
-    std::map<std::string, double> supplies = {{"fuel", 100},    {"hunger", 100}, {"thirst", 100},
-                                              {"hull", 100},    {"scrap", 0},    {"medicines", 0},
+    std::map<std::string, double> supplies = {{"fuel", 100},     {"hunger", 100}, {"thirst", 100},
+                                              {"hull", 100},     {"scrap", 0},    {"medicines", 0},
                                               {"hull_damage", 0}};
     std::set<std::string> mounted;
     json hold = json::array();

@@ -52,9 +52,8 @@ TEST(SaveDocumentFixtures, GoodFilesRestore) {
 }
 
 TEST(SaveDocumentFixtures, BrokenFilesAreRefusedWhole) {
-    for (const char* name :
-         {"broken_story_deep_type.json", "broken_out_of_range.json", "broken_huge_number.json",
-          "broken_unknown_version.json"}) {
+    for (const char* name : {"broken_story_deep_type.json", "broken_out_of_range.json",
+                             "broken_huge_number.json", "broken_unknown_version.json"}) {
         TradeLedger ledger;
         FakeWorld world;
         json before = observable(ledger, world);
@@ -209,8 +208,12 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         {"bait stock of two", {{"cargo", {{"bait_stock", {1, 2}}}}}, false},
         {"gear level 4", {{"cargo", {{"gear_level", 4}}}}, false},
         {"fuel missing", {{"cargo", {{"fuel", nullptr}}}}, false},
-        {"storage beyond the boat", {{"storage", {{"reserves", {{"fuel", 151}}}, {"level", 0}}}}, false},
-        {"bad commission", {{"quest", {{"kind", "fish"}, {"species", "silver"}, {"island", 9}}}}, false},
+        {"storage beyond the boat",
+         {{"storage", {{"reserves", {{"fuel", 151}}}, {"level", 0}}}},
+         false},
+        {"bad commission",
+         {{"quest", {{"kind", "fish"}, {"species", "silver"}, {"island", 9}}}},
+         false},
         {"bad story", {{"story", {{"chapter", 9}}}}, false},
         {"bad fleet", {{"fleet", {{"active", "raft"}}}}, false},
     };
@@ -218,8 +221,9 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         json doc = fixture("fresh_v10.json");
         if (c.what == std::string("navigation pitch 0.2") ||
             c.what == std::string("navigation at the corner")) {
-            doc["navigation"] = {{"position", {0, 0}},  {"waypoint", {0, 0}},  {"heading", 0},
-                                 {"has_waypoint", false}, {"camera_yaw", 0},   {"camera_pitch", 0.5},
+            doc["navigation"] = {{"position", {0, 0}},   {"waypoint", {0, 0}},
+                                 {"heading", 0},         {"has_waypoint", false},
+                                 {"camera_yaw", 0},      {"camera_pitch", 0.5},
                                  {"camera_distance", 40}};
         }
         doc.merge_patch(c.patch);
@@ -244,10 +248,11 @@ TEST(SaveDocumentRules, AppliedValuesAreClamped) {
     TradeLedger ledger;
     FakeWorld world;
     ASSERT_TRUE(ledger.restore(
-        fresh_with({{"reputation", {{"town", 2000}, {"atlantis", 4}}},
-                    {"upgrades", {{"engine_turbo", false}, {"hull_reinforced", true}, {"x", true}}},
-                    {"shiny_discovered", {{"bream", true}}},
-                    {"cargo", {{"hull", 130}, {"hull_damage", 10}, {"scrap", 5000.7}, {"fuel", -3}}}}),
+        fresh_with(
+            {{"reputation", {{"town", 2000}, {"atlantis", 4}}},
+             {"upgrades", {{"engine_turbo", false}, {"hull_reinforced", true}, {"x", true}}},
+             {"shiny_discovered", {{"bream", true}}},
+             {"cargo", {{"hull", 130}, {"hull_damage", 10}, {"scrap", 5000.7}, {"fuel", -3}}}}),
         world));
     EXPECT_EQ(ledger.reputation["town"], 999);
     EXPECT_EQ(ledger.reputation["harbor"], 0);

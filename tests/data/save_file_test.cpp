@@ -23,7 +23,7 @@ using testing::FakeWorld;
 using json = nlohmann::json;
 
 class SaveFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lz_save_XXXXXX";
         dir = mkdtemp(tmpl);

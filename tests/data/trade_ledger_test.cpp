@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/fish_catalog.h"
 #include "data/equipment_trials.h"
+#include "data/fish_catalog.h"
 #include "ledger_fake_world.h"
 
 namespace game {
@@ -34,11 +34,11 @@ TEST(TradeLedgerSupply, RefusalsInOrderAndOverflowCut) {
     };
     const Case cases[] = {
         {"harbor", "rope", 0, 500, "商品不存在"},
-        {"harbor", "fuel", 100, 0, "补给已满"},   // full is checked before coins
+        {"harbor", "fuel", 100, 0, "补给已满"},  // full is checked before coins
         {"harbor", "scrap", 999, 500, "货舱已满"},
-        {"harbor", "fuel", 10, 15, "银币不足"},   // fuel costs 16 at harbor
-        {"industry", "fuel", 10, 13, ""},        // 13 at its discount shop
-        {"merchant", "fuel", 10, 18, "银币不足"}, // 19 at the merchant
+        {"harbor", "fuel", 10, 15, "银币不足"},    // fuel costs 16 at harbor
+        {"industry", "fuel", 10, 13, ""},          // 13 at its discount shop
+        {"merchant", "fuel", 10, 18, "银币不足"},  // 19 at the merchant
     };
     for (const Case& c : cases) {
         FakeWorld world;

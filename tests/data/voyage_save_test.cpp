@@ -16,15 +16,15 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 class VoyageSaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lz_slots_XXXXXX";
         dir = mkdtemp(tmpl);
         main = dir + "/" + TradeLedger::SAVE_FILE;
         ledger.persistence = true;
         ledger.save_path = main;
-        world.clock = {{"day", 12},         {"time", 0.55}, {"weather", 1},
-                       {"weather_clock", 0}, {"night_slot", 0}};
+        world.clock = {
+            {"day", 12}, {"time", 0.55}, {"weather", 1}, {"weather_clock", 0}, {"night_slot", 0}};
     }
     void TearDown() override { fs::remove_all(dir); }
     std::unique_ptr<VoyageSave> make() {
