@@ -4,24 +4,10 @@
 
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
+#include "engine/assets/asset_export.h"
 #include "engine/core/log.h"
 
-#if __has_include("engine/assets/asset_export.h")
-#include "engine/assets/asset_export.h"
-#define LZ_HAVE_ASSET_EXPORT 1
-#endif
-
 namespace {
-
-int export_assets_to(const std::string& dir) {
-#ifdef LZ_HAVE_ASSET_EXPORT
-    return eng::export_assets(dir);
-#else
-    std::fprintf(stderr, "Asset export is not available in this build (target: %s).\n",
-                 dir.c_str());
-    return 1;
-#endif
-}
 
 int run_demo(eng::App& app, const std::string& name) {
     if (name == "render") return eng::run_render_demo(app);
@@ -48,7 +34,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--export-assets needs a target folder.\n");
             return 2;
         }
-        return export_assets_to(*dir);
+        return eng::export_assets(*dir);
     }
 
     std::string err = app.init();

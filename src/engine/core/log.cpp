@@ -9,6 +9,8 @@
 namespace eng {
 
 namespace {
+constexpr long long MAX_LOG_BYTES = 4ll << 20;
+
 struct LogState {
     std::mutex mu;
     bool quiet = false;
@@ -25,6 +27,8 @@ void open_file(LogState& s) {
     if (s.file_chosen) return;
     s.file_chosen = true;
     if (s.path.empty()) s.path = files::join(files::data_dir(), "log.txt");
+    // One previous generation is kept, so the log cannot grow without end.
+    if (files::file_size(s.path) > MAX_LOG_BYTES) files::rename_file(s.path, s.path + ".old");
     s.file = std::fopen(s.path.c_str(), "a");
 }
 }  // namespace

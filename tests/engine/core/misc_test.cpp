@@ -88,3 +88,27 @@ TEST(Clock, MonotonicAndCalendar) {
 }
 
 }  // namespace
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace {
+
+TEST(Log, WritesTaggedLinesToTheFile) {
+    const std::string path = eng::files::join(eng::files::data_dir(), "log_test.txt");
+    eng::files::remove_file(path);
+    eng::log_set_file(path);
+    eng::log_set_quiet(true);
+    int errors = eng::log_error_count();
+    eng::log_error("save failed: %s (%d)", "disk full", 28);
+    eng::log_info("progress 100%");  // a plain message keeps its percent sign
+    eng::log_set_file("");
+    eng::log_set_quiet(false);
+    EXPECT_EQ(eng::log_error_count(), errors + 1);
+    std::string text;
+    ASSERT_TRUE(eng::files::read_file(path, text, 1 << 20));
+    EXPECT_NE(text.find("ERROR: save failed: disk full (28)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO: progress 100%\n"), std::string::npos) << text;
+}
+
+}  // namespace
