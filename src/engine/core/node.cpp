@@ -161,10 +161,10 @@ Node* Node::get_node(std::string_view path) const {
 }
 
 Node* Node::find_child(std::string_view pattern, bool recursive) const {
-    for (auto& c : children_)
+    // Pre-order, like find_children: a match inside an earlier child wins over a later child.
+    for (auto& c : children_) {
         if (glob_match(pattern, c->name_)) return c.get();
-    if (recursive) {
-        for (auto& c : children_)
+        if (recursive)
             if (Node* n = c->find_child(pattern, true)) return n;
     }
     return nullptr;

@@ -83,7 +83,7 @@ public:
     T* get_node_as(std::string_view path) const {
         return dynamic_cast<T*>(get_node(path));
     }
-    // Depth-first, any depth; the pattern is a glob ("*", "?").
+    // Depth-first pre-order, any depth; the pattern is a glob ("*", "?").
     Node* find_child(std::string_view pattern, bool recursive = true) const;
     std::vector<Node*> find_children(std::string_view pattern, bool recursive = true) const;
     bool is_ancestor_of(const Node* other) const;

@@ -41,6 +41,10 @@ TEST(Node, PathsAndGlobLookup) {
     EXPECT_EQ(root.find_child("Boat", false), nullptr);  // not a direct child
     EXPECT_EQ(root.find_children("Deer*").size(), 4u);
     EXPECT_EQ(leg->path(), "/Top/World/Boat/Deer_02/DeerBackLegR");
+    // Depth-first: the match inside the earlier sibling comes before a later shallow one.
+    root.add_child<Node>("DeerShallowLeg");
+    EXPECT_EQ(root.find_child("Deer*Leg*")->name(), "DeerFrontLegL");
+    EXPECT_EQ(root.find_children("Deer*Leg*").front()->name(), "DeerFrontLegL");
 }
 
 TEST(Node, GlobMatching) {
