@@ -1,5 +1,6 @@
 #include "data/voyage_save.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,41 @@ TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
     EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_1.json"), "{");
     EXPECT_EQ(read(v->slot_path(5)), "older previous");
     EXPECT_EQ(read(main), "{");
+}
+
+TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
+    const char* dir_env = std::getenv("LZ_FIXTURES");
+    std::string fixtures =
+        std::string(dir_env ? dir_env : LZ_SOURCE_DIR "/tests/fixtures") + "/saves/";
+    int n = 0;
+    for (const char* name :
+         {"broken_truncated.json", "broken_story_deep_type.json", "broken_out_of_range.json",
+          "broken_huge_number.json", "broken_unknown_version.json"}) {
+        SCOPED_TRACE(name);
+        std::string bytes = read(fixtures + name);
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(main, std::ios::binary) << bytes;
+        TradeLedger l;
+        l.persistence = true;
+        l.save_path = main;
+        testing::FakeWorld w;
+        json before = l.snapshot(w);
+        before.erase("saved_at");
+        EXPECT_FALSE(l.load_game(w));
+        EXPECT_TRUE(l.load_failed);
+        json after = l.snapshot(w);
+        after.erase("saved_at");
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(l.save_game(w));
+        EXPECT_EQ(read(main), bytes);
+        VoyageSave v(l, w, nullptr);
+        EXPECT_TRUE(v.read_slot(0).empty());
+        EXPECT_FALSE(v.has_continue());
+        std::string stamp = "2026-05-01T18-30-0" + std::to_string(n++);
+        v.archive_stamp = [stamp] { return stamp; };
+        EXPECT_EQ(v.preserve_previous_voyage(), "");
+        EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_" + stamp + ".json"), bytes);
+    }
 }
 
 TEST_F(VoyageSaveTest, FailedSlotWriteShowsTheFailure) {
