@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -257,6 +258,75 @@ std::string AudioStream::to_wav() const {
     if (pcm_) {
         for (int16_t s : pcm_->samples) put16(out, uint16_t(s));
     }
+    return out;
+}
+
+std::string AudioStream::to_ogg(float quality) const {
+    if (!pcm_ || pcm_->frames() == 0) return "";
+    const int ch = pcm_->channels;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, ch, pcm_->rate, std::clamp(quality, -0.1f, 1.0f)) != 0) {
+        vorbis_info_clear(&vi);
+        return "";
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x4c5a0003);
+    std::string out;
+    ogg_page og;
+    auto put_page = [&] {
+        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
+        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+    };
+    ogg_packet h[3];
+    vorbis_analysis_headerout(&vd, &vc, &h[0], &h[1], &h[2]);
+    for (auto& p : h) ogg_stream_packetin(&os, &p);
+    while (ogg_stream_flush(&os, &og)) put_page();
+    const int64_t total = pcm_->frames();
+    int64_t done = 0;
+    bool eos = false;
+    while (!eos) {
+        int64_t n = std::min<int64_t>(4096, total - done);
+        if (n > 0) {
+            float** buf = vorbis_analysis_buffer(&vd, int(n));
+            for (int64_t i = 0; i < n; ++i) {
+                for (int c = 0; c < ch; ++c) {
+                    buf[c][i] = pcm_->samples[size_t((done + i) * ch + c)] / 32768.0f;
+                }
+            }
+            vorbis_analysis_wrote(&vd, int(n));
+            done += n;
+        } else {
+            vorbis_analysis_wrote(&vd, 0);  // end of stream
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) {
+                    put_page();
+                    if (ogg_page_eos(&og)) eos = true;
+                }
+            }
+        }
+        if (n <= 0) {
+            while (ogg_stream_flush(&os, &og)) put_page();
+            eos = true;
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
     return out;
 }
 

@@ -59,6 +59,8 @@ class AudioStream {
 
     // Writes the samples as a 16-bit PCM WAV file image.
     std::string to_wav() const;
+    // Encodes the samples as Ogg Vorbis (VBR quality -0.1..1); "" when encoding fails.
+    std::string to_ogg(float quality = 0.5f) const;
 
   private:
     std::shared_ptr<const PcmData> pcm_;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <mutex>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
@@ -21,111 +21,13 @@ namespace eng {
 
 namespace {
 
-constexpr size_t MAX_FILM_FILE = size_t(512) << 20;
 constexpr int MAX_FILM_SIDE = 8192;
 
 uint8_t clamp8(int v) {
     return uint8_t(std::clamp(v, 0, 255));
 }
 
-struct FilmRegistry {
-    std::mutex mutex;
-    std::map<std::string, films::Provider> providers;
-    std::vector<std::string> roots{"."};
-};
-
-FilmRegistry& film_reg() {
-    static FilmRegistry r;
-    return r;
-}
-
 }  // namespace
-
-namespace films {
-
-void register_provider(const std::string& path, Provider provider) {
-    auto& r = film_reg();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.providers[path] = std::move(provider);
-}
-
-bool has_provider(const std::string& path) {
-    auto& r = film_reg();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    return r.providers.count(path) > 0;
-}
-
-std::vector<std::string> provider_paths() {
-    auto& r = film_reg();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::vector<std::string> out;
-    for (const auto& [k, v] : r.providers) out.push_back(k);
-    return out;
-}
-
-void set_search_roots(std::vector<std::string> roots) {
-    auto& r = film_reg();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.roots = std::move(roots);
-}
-
-bool read(const std::string& path, std::string& out, std::string* err) {
-    auto& r = film_reg();
-    Provider provider;
-    std::vector<std::string> candidates;
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        if (!path.empty() && path[0] == '/') {
-            candidates.push_back(path);
-        } else {
-            for (const auto& root : r.roots) {
-                candidates.push_back(root.empty() || root == "." ? path : files::join(root, path));
-            }
-        }
-        auto it = r.providers.find(path);
-        if (it != r.providers.end()) provider = it->second;
-    }
-    std::string why;
-    for (const auto& c : candidates) {
-        if (!files::is_file(c)) continue;
-        if (files::read_file(c, out, MAX_FILM_FILE, &why)) return true;
-        why = c + ": " + why;
-        break;
-    }
-    if (provider) {
-        out = provider();
-        if (!out.empty()) return true;
-        why = "the provider for " + path + " built no film";
-    }
-    if (why.empty()) why = "no film file or provider for " + path;
-    if (err) *err = why;
-    return false;
-}
-
-int export_all(const std::string& dir) {
-    int failures = 0;
-    for (const auto& path : provider_paths()) {
-        Provider provider;
-        {
-            auto& r = film_reg();
-            std::lock_guard<std::mutex> lock(r.mutex);
-            provider = r.providers[path];
-        }
-        std::string bytes = provider ? provider() : std::string();
-        std::string out = files::join(dir, path);
-        size_t cut = out.find_last_of('/');
-        std::string e = bytes.empty() ? "the provider built no film" : "";
-        if (e.empty() && cut != std::string::npos) e = files::make_dirs(out.substr(0, cut));
-        if (e.empty()) e = files::write_atomic(out, bytes);
-        if (!e.empty()) {
-            log_error("Film export: %s: %s", out, e);
-            ++failures;
-        }
-    }
-    return failures;
-}
-
-}  // namespace films
 
 struct FilmPlayer::Decoder {
     th_info ti{};
@@ -330,7 +232,7 @@ bool FilmPlayer::fail(const std::string& label, const std::string& why) {
 
 bool FilmPlayer::open(const std::string& path) {
     std::string bytes, err;
-    if (!films::read(path, bytes, &err)) {
+    if (!AssetLibrary::instance().load_bytes(path, bytes, &err)) {
         stop();
         dec_.reset();
         return fail(path, err);

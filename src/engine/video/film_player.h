@@ -3,10 +3,8 @@
 // a texture that the interface shows. The sound goes through the master bus. A film that
 // cannot be opened or decoded logs an English line and ends on the next frame, so whoever
 // waits for `finished` never waits for ever.
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
@@ -17,20 +15,6 @@ namespace eng {
 
 class AudioPlayer;
 
-// Films loaded by asset path: a real file there wins, else a provider builds the bytes.
-namespace films {
-using Provider = std::function<std::string()>;
-void register_provider(const std::string& path, Provider provider);
-bool has_provider(const std::string& path);
-std::vector<std::string> provider_paths();
-void set_search_roots(std::vector<std::string> roots);  // default: the working folder
-// False with an English reason when neither a readable file nor a provider exists.
-bool read(const std::string& path, std::string& out, std::string* err = nullptr);
-// Writes every provider's film under dir, keeping its asset path. Returns the number of
-// films that could not be written.
-int export_all(const std::string& dir);
-}  // namespace films
-
 class FilmPlayer : public Node {
   public:
     explicit FilmPlayer(std::string name = "FilmPlayer");
@@ -39,7 +23,8 @@ class FilmPlayer : public Node {
     // Emitted once when the film has run to its end, or right after a failed start.
     Signal<> finished;
 
-    // Both return false (with the reason logged) when the film cannot be used.
+    // Both return false (with the reason logged) when the film cannot be used. Paths go
+    // through the asset library: a real file first, else its bytes provider.
     bool open(const std::string& path);
     bool open_bytes(std::string bytes, const std::string& label = "(from memory)");
 

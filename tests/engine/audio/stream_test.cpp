@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "audio_fixture.h"
+#include "engine/assets/asset_export.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/files.h"
 
@@ -203,9 +205,12 @@ TEST(AudioStream, LoopRegionIsClampedIntoTheStream) {
     EXPECT_EQ(c->pcm(), s->pcm());
 }
 
+// Real file first, then the provider; a file that will not decode falls back too.
 TEST(SoundLibrary, RealFileFirstThenProvider) {
+    auto& lib = AssetLibrary::instance();
+    const auto old_roots = lib.search_roots();
     std::string root = temp_dir("sound-lib");
-    sounds::set_search_roots({root});
+    lib.set_search_roots({root});
     const std::string path = "assets/audio/test/ping.wav";
     int built = 0;
     sounds::register_provider(path, [&] {
@@ -239,18 +244,41 @@ TEST(SoundLibrary, RealFileFirstThenProvider) {
     std::string err;
     EXPECT_FALSE(sounds::load("assets/audio/test/missing.ogg", &err));
     EXPECT_NE(err.find("missing.ogg"), std::string::npos);
-    sounds::set_search_roots({"."});
+    EXPECT_FALSE(sounds::load("../outside.wav", &err));
+    lib.set_search_roots(old_roots);
 }
 
+// Bytes registered with the asset library (a WAV or Ogg image) load as sounds.
+TEST(SoundLibrary, LoadsBytesProviders) {
+    const std::string path = "assets/audio/test/bytes.ogg";
+    AssetLibrary::instance().register_bytes(path, [] { return audio_test::tone(0.2)->to_ogg(); });
+    std::string err;
+    auto s = sounds::load(path, &err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_NEAR(s->length(), 0.2, 0.01);
+}
+
+// Export goes through the asset library: a ".ogg" sound is written as Ogg Vorbis, others
+// as WAV, and both read back.
 TEST(SoundLibrary, ExportWritesEveryProvider) {
-    sounds::register_provider("assets/audio/test/export_me.ogg",
-                              [] { return audio_test::tone(0.05); });
+    struct Case {
+        const char* path;
+        const char* magic;
+    };
+    const Case cases[] = {{"assets/audio/test/export_me.ogg", "OggS"},
+                          {"assets/audio/test/export_me.wav", "RIFF"}};
+    for (const auto& c : cases) {
+        sounds::register_provider(c.path, [] { return audio_test::tone(0.05); });
+    }
     std::string dir = temp_dir("sound-export");
-    EXPECT_EQ(sounds::export_all(dir), 0);
-    std::string bytes;
-    ASSERT_TRUE(
-        files::read_file(files::join(dir, "assets/audio/test/export_me.wav"), bytes, 1 << 20));
-    auto s = AudioStream::from_wav(bytes);
-    ASSERT_TRUE(s);
-    EXPECT_NEAR(s->length(), 0.05, 1e-3);
+    EXPECT_EQ(export_assets(dir), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        ASSERT_TRUE(files::read_file(files::join(dir, c.path), bytes, 1 << 20));
+        EXPECT_EQ(bytes.substr(0, 4), c.magic);
+        auto s = AudioStream::from_bytes(bytes);
+        ASSERT_TRUE(s);
+        EXPECT_NEAR(s->length(), 0.05, 2e-3);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -200,23 +201,25 @@ TEST(FilmPlayer, BrokenFilmsEndAtOnce) {
     EXPECT_EQ(missing.ends, 1);
 }
 
-// A provider builds the film when no file exists; export writes it out, and a real file at
-// the path then wins over the provider.
+// A bytes provider of the asset library builds the film when no file exists; a real file
+// at the path wins over it.
 TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
+    auto& lib = AssetLibrary::instance();
+    const auto old_roots = lib.search_roots();
     const std::string path = "assets/video/test_provider.ogv";
-    films::register_provider(path, [] { return make_film(false, 3); });
+    lib.register_bytes(path, [] { return make_film(false, 3); });
     const std::string root = files::join(files::data_dir(), "film-root");
     files::remove_file(files::join(root, path));
-    films::set_search_roots({root});
+    lib.set_search_roots({root});
     Stage s;
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 3);
 
-    ASSERT_EQ(films::export_all(root), 0);
-    films::register_provider(path, [] { return make_film(false, 5); });
+    ASSERT_EQ(files::make_dirs(files::join(root, "assets/video")), "");
+    ASSERT_EQ(files::write_atomic(files::join(root, path), make_film(false, 5)), "");
     ASSERT_TRUE(s.film->open(path));
-    EXPECT_EQ(s.film->frame_count(), 3);  // the exported file, not the new provider
-    films::set_search_roots({"."});
+    EXPECT_EQ(s.film->frame_count(), 5);
+    lib.set_search_roots(old_roots);
 }
 
 namespace {
