@@ -125,7 +125,7 @@ TEST_F(SaveFileTest, PersistenceOffAndMenuWriteNothing) {
 }
 
 TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
-    const char* const broken[] = {"{", "{\"version\": 11}", "[1, 2]", ""};
+    const char* const broken[] = {"{", "{\"version\": 11}", "[1, 2]", "", "{\"coins\": 1e400}"};
     for (const char* text : broken) {
         TradeLedger l;
         l.persistence = true;
