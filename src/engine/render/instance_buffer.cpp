@@ -19,11 +19,18 @@ Transform3D InstanceData::transform() const {
 }
 
 InstanceBuffer::~InstanceBuffer() {
-    if (vbo_ && gl_available()) glDeleteBuffers(1, &vbo_);
+    if (vbo_ && gl_owns(gen_)) glDeleteBuffers(1, &vbo_);
 }
 
 void InstanceBuffer::upload(const InstanceData* data, size_t count) {
-    if (!vbo_) glGenBuffers(1, &vbo_);
+    if (vbo_ && !gl_owns(gen_)) {
+        vbo_ = 0;
+        capacity_ = 0;
+    }
+    if (!vbo_) {
+        glGenBuffers(1, &vbo_);
+        gen_ = gl_generation();
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = count * sizeof(InstanceData);
     if (count > capacity_) {

@@ -29,6 +29,7 @@ public:
 
 private:
     GLuint vbo_ = 0;
+    uint64_t gen_ = 0;
     size_t capacity_ = 0, count_ = 0;
 };
 

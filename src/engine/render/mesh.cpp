@@ -174,7 +174,9 @@ void Mesh::blended(size_t si, const std::vector<float>& w, std::vector<glm::vec3
 
 void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
                     const std::vector<glm::vec3>& nrm, const SurfaceArrays& a) {
+    if (g.vao && !gl_owns(g.gen)) g.vao = g.vbo = g.ibo = 0;  // made under another context
     if (!g.vao) {
+        g.gen = gl_generation();
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
@@ -216,13 +218,13 @@ void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
 
 const Mesh::GpuSurface& Mesh::gpu(size_t i) {
     Surface& s = surfaces_.at(i);
-    if (s.gpu.dirty) upload_surface(s.gpu, s.arrays.positions, s.arrays.normals, s.arrays);
+    if (s.gpu.dirty || (s.gpu.vao && !gl_owns(s.gpu.gen))) upload_surface(s.gpu, s.arrays.positions, s.arrays.normals, s.arrays);
     return s.gpu;
 }
 
 void Mesh::release_gpu() {
     for (auto& s : surfaces_) {
-        if (s.gpu.vao && gl_available()) {
+        if (s.gpu.vao && gl_owns(s.gpu.gen)) {
             glDeleteVertexArrays(1, &s.gpu.vao);
             glDeleteBuffers(1, &s.gpu.vbo);
             glDeleteBuffers(1, &s.gpu.ibo);

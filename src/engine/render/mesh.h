@@ -40,6 +40,7 @@ public:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         bool dirty = true;
+        uint64_t gen = 0;
     };
     struct Surface {
         SurfaceArrays arrays;

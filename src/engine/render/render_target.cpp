@@ -7,7 +7,7 @@ namespace eng {
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
-    if (gl_available()) {
+    if (gl_owns(gen_)) {
         GLuint fbs[] = {fbo_, msaa_fbo_};
         GLuint rbs[] = {depth_rb_, msaa_color_, msaa_depth_};
         GLuint texs[] = {color_, depth_tex_};
@@ -16,6 +16,7 @@ void RenderTarget::release() {
         glDeleteTextures(2, texs);
     }
     fbo_ = color_ = depth_rb_ = depth_tex_ = msaa_fbo_ = msaa_color_ = msaa_depth_ = 0;
+    gen_ = 0;
     tex_->wrap(0, 0, 0);
 }
 
@@ -23,7 +24,7 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     if (width == width_ && height == height_ && fbo_ && fmt.hdr == fmt_.hdr &&
-        fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa && fmt.linear == fmt_.linear &&
+        gl_owns(gen_) && fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa && fmt.linear == fmt_.linear &&
         fmt.depth_texture == fmt_.depth_texture)
         return true;
     release();
@@ -33,6 +34,7 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     if (!gl_available()) return true;
     GLint prev = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    gen_ = gl_generation();
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     GLint filter = fmt.linear ? GL_LINEAR : GL_NEAREST;

@@ -49,6 +49,7 @@ private:
     RenderTargetFormat fmt_;
     GLuint fbo_ = 0, color_ = 0, depth_rb_ = 0, depth_tex_ = 0;
     GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+    uint64_t gen_ = 0;
     std::shared_ptr<Texture> tex_ = std::make_shared<Texture>();
 };
 

@@ -94,6 +94,20 @@ struct Renderer::Impl {
     CachedProgram sky;
     std::map<std::string, CachedProgram> post;
     GLuint empty_vao = 0;
+    uint64_t gen = 0;
+
+    // A new GL context: every cached name belongs to the old one.
+    void check_context() {
+        if (gen == gl_generation()) return;
+        gen = gl_generation();
+        standard.clear();
+        custom.clear();
+        sky = CachedProgram{};
+        post.clear();
+        post_sets.clear();
+        for (auto& s : shadow) s.release();
+        empty_vao = 0;
+    }
     struct PostSet {
         RenderTarget hdr, ldr, glow_a, glow_b;
     };
@@ -168,7 +182,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() {
-    if (impl_->empty_vao && gl_available()) glDeleteVertexArrays(1, &impl_->empty_vao);
+    if (impl_->empty_vao && gl_owns(impl_->gen)) glDeleteVertexArrays(1, &impl_->empty_vao);
 }
 
 Renderer& Renderer::instance() {
@@ -272,6 +286,7 @@ void set_cull(CullMode m) {
 
 void Renderer::draw_frame(Node* root, int width, int height) {
     if (!root || !gl_available() || width <= 0 || height <= 0) return;
+    impl_->check_context();
     if (!impl_->load_sources()) return;
     stats_ = {};
     impl_->views.clear();
@@ -307,6 +322,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                             const Environment* env_in, bool transparent_bg) {
     Impl& I = *impl_;
     if (!world || !gl_available() || !I.load_sources()) return;
+    I.check_context();
     ++I.frame_counter;
     if (!I.empty_vao) glGenVertexArrays(1, &I.empty_vao);
 

@@ -81,8 +81,9 @@ bool expand(const std::string& name, std::set<std::string>& seen, std::string& o
 ShaderProgram::~ShaderProgram() { release(); }
 
 void ShaderProgram::release() {
-    if (id_ && gl_available()) glDeleteProgram(id_);
+    if (id_ && gl_owns(gen_)) glDeleteProgram(id_);
     id_ = 0;
+    gen_ = 0;
     locs_.clear();
 }
 
@@ -128,6 +129,7 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         return false;
     }
     id_ = p;
+    gen_ = gl_generation();
     return true;
 }
 

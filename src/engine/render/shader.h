@@ -27,7 +27,7 @@ public:
                         std::string* log = nullptr);
     void release();
 
-    bool valid() const { return id_ != 0; }
+    bool valid() const { return id_ != 0 && gl_owns(gen_); }
     GLuint id() const { return id_; }
     void use() const { glUseProgram(id_); }
 
@@ -51,6 +51,7 @@ public:
 
 private:
     GLuint id_ = 0;
+    uint64_t gen_ = 0;
     mutable std::unordered_map<std::string, GLint> locs_;
 };
 

@@ -12,6 +12,7 @@ Texture& Texture::operator=(Texture&& o) noexcept {
     if (this != &o) {
         release();
         id_ = std::exchange(o.id_, 0);
+        gen_ = o.gen_;
         width_ = o.width_;
         height_ = o.height_;
         owned_ = std::exchange(o.owned_, false);
@@ -29,6 +30,7 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
     opt_ = opt;
     if (!gl_available()) return true;
     glGenTextures(1, &id_);
+    gen_ = gl_generation();
     owned_ = true;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -46,7 +48,7 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
 }
 
 bool Texture::update(int width, int height, const uint8_t* rgba) {
-    if (width != width_ || height != height_ || (!id_ && gl_available())) {
+    if (width != width_ || height != height_ || (!valid() && gl_available())) {
         return create(width, height, rgba, opt_);
     }
     if (!id_) return true;
@@ -58,7 +60,7 @@ bool Texture::update(int width, int height, const uint8_t* rgba) {
 }
 
 bool Texture::update_region(int x, int y, int w, int h, const uint8_t* rgba) {
-    if (!id_) return gl_available() ? false : true;
+    if (!valid()) return gl_available() ? false : true;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -70,20 +72,22 @@ bool Texture::update_region(int x, int y, int w, int h, const uint8_t* rgba) {
 void Texture::wrap(GLuint id, int width, int height) {
     release();
     id_ = id;
+    gen_ = id ? gl_generation() : 0;
     width_ = width;
     height_ = height;
     owned_ = false;
 }
 
 void Texture::release() {
-    if (id_ && owned_ && gl_available()) glDeleteTextures(1, &id_);
+    if (id_ && owned_ && gl_owns(gen_)) glDeleteTextures(1, &id_);
     id_ = 0;
+    gen_ = 0;
     owned_ = false;
 }
 
 void Texture::bind(int unit) const {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, id_);
+    glBindTexture(GL_TEXTURE_2D, id());
 }
 
 TextureRef make_texture(int width, int height, const uint8_t* rgba, TextureOptions opt) {

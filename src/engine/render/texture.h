@@ -33,10 +33,10 @@ public:
     void wrap(GLuint id, int width, int height);
     void release();
 
-    GLuint id() const { return id_; }
+    GLuint id() const { return gl_owns(gen_) ? id_ : 0; }
     int width() const { return width_; }
     int height() const { return height_; }
-    bool valid() const { return id_ != 0; }
+    bool valid() const { return id() != 0; }
     // Rows are stored top-down, so texture v=0 is the top row; samplers must flip v when
     // the picture came from GL-native (bottom-up) sources. Render targets report true.
     bool flipped_y() const { return flipped_y_; }
@@ -47,6 +47,7 @@ public:
 
 private:
     GLuint id_ = 0;
+    uint64_t gen_ = 0;
     int width_ = 0, height_ = 0;
     bool owned_ = false;
     bool flipped_y_ = false;

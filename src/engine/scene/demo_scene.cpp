@@ -148,6 +148,7 @@ std::unique_ptr<Node> build_render_demo_scene() {
     ts.outline_color = {0.1f, 0.15f, 0.3f, 1.0f};
     title->set_style(ts);
     title->pixel_size = 0.012f;
+    title->fog = false;
 
     // Picture-in-picture: its own small world, shown on a quad in this one.
     auto* pip = root->add_child<SubViewport>("PipView");

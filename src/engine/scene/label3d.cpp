@@ -53,7 +53,7 @@ Aabb Label3D::aabb() const {
 }
 
 const TextureRef& Label3D::texture() {
-    if (dirty_ && gl_available()) {
+    if ((dirty_ || (tex_ && !tex_->valid())) && gl_available()) {
         dirty_ = false;
         tex_.reset();
         pic_size_ = glm::ivec2(0);

@@ -64,7 +64,7 @@ Mesh::GpuSurface* MeshInstance3D::morphed_surface(size_t s) {
         morph_dirty_ = false;
     }
     Mesh::GpuSurface& g = morph_gpu_[s];
-    if (g.dirty) {
+    if (g.dirty || (g.vao && !gl_owns(g.gen))) {
         std::vector<glm::vec3> pos, nrm;
         mesh_->blended(s, weights_, pos, nrm);
         upload_surface(g, pos, nrm, mesh_->surface_arrays(s));
@@ -74,7 +74,7 @@ Mesh::GpuSurface* MeshInstance3D::morphed_surface(size_t s) {
 
 void MeshInstance3D::release_morph_gpu() {
     for (auto& g : morph_gpu_)
-        if (g.vao && gl_available()) {
+        if (g.vao && gl_owns(g.gen)) {
             glDeleteVertexArrays(1, &g.vao);
             glDeleteBuffers(1, &g.vbo);
             glDeleteBuffers(1, &g.ibo);

@@ -186,7 +186,7 @@ namespace {
 // A round, soft-edged sprite so the default particles are not squares.
 TextureRef soft_dot() {
     static TextureRef t;
-    if (t || !gl_available()) return t;
+    if ((t && t->valid()) || !gl_available()) return t;
     const int n = 32;
     std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
@@ -211,7 +211,9 @@ MeshRef Particles3D::quad_mesh() {
 }
 
 MaterialRef Particles3D::default_material() {
-    if (!default_mat_ || default_additive_ != additive) {
+    auto* sm = static_cast<StandardMaterial*>(default_mat_.get());
+    if (!default_mat_ || default_additive_ != additive ||
+        (sm->albedo_texture && !sm->albedo_texture->valid())) {
         auto m = std::make_shared<StandardMaterial>();
         m->unshaded = true;
         m->vertex_color = true;

@@ -11,7 +11,8 @@ SubViewport::SubViewport(std::string name) : Node(std::move(name)) {}
 void SubViewport::set_size(glm::ivec2 s) { size_ = glm::clamp(s, glm::ivec2(1), glm::ivec2(8192)); }
 
 Image SubViewport::get_image() const {
-    if (frames_drawn_ == 0) return Image(size_.x, size_.y);
+    // Nothing drawn yet, or headless: a blank picture of the view's size.
+    if (frames_drawn_ == 0 || target_.resolved_framebuffer() == 0) return Image(size_.x, size_.y);
     return target_.read();
 }
 
