@@ -18,6 +18,7 @@
 #include "data/dragon_rod_trial.h"
 #include "data/economy_account.h"
 #include "data/gift_catalog.h"
+#include "data/treasure_cycle.h"
 
 namespace eng {
 class Rng;
@@ -47,7 +48,7 @@ class TradeLedger {
     static constexpr int64_t START_COINS = 120;
     static constexpr int64_t INFINITE_COINS = 999999999;
     static constexpr int64_t MAX_SAVED_COINS = 9999999;
-    static constexpr double MAP_INTERVAL = 5400.0;
+    static constexpr double MAP_INTERVAL = TreasureCycle::MAP_INTERVAL;
     static constexpr int SAVE_VERSION = 10;
     static constexpr const char* SAVE_FILE = "archipelago_trade_v066.json";
     static std::string SAVE_PATH();

@@ -7,20 +7,16 @@
 #include "data/economy_account.h"
 #include "data/trade_catalog.h"
 #include "data/trade_ledger.h"
+#include "data/treasure_cycle.h"
 #include "engine/core/rng.h"
 
 namespace game {
 
 using json = nlohmann::json;
 
-namespace {
+using namespace TreasureCycle;
 
-constexpr int CANDIDATES = 80;
-constexpr float SCATTER = 38.0f;
-constexpr size_t STOCK_SIZE = 3;
-// The cycle counter's bound; the refresh day the game writes from it is (cycle + 1) * 7 + 1.
-constexpr double MAX_CYCLE = 1000000.0;
-constexpr double MAX_REFRESH_DAY = (MAX_CYCLE + 1.0) * 7.0 + 1.0;
+namespace {
 
 bool known_treasure(const std::string& id) {
     return !TradeCatalog::treasure(id).id.empty();
@@ -96,7 +92,7 @@ bool TradeLedger::refresh_maps(eng::Rng& random,
 
 void TradeLedger::advance_play_clock(double seconds) {
     if (!(seconds > 0.0)) return;
-    map_elapsed = std::min(MAP_INTERVAL, std::max(0.0, map_elapsed) + std::min(seconds, 0.25));
+    map_elapsed = std::min(MAP_INTERVAL, std::max(0.0, map_elapsed) + std::min(seconds, MAX_TICK));
 }
 
 std::vector<TreasureSpot> TradeLedger::visible_treasures() const {
@@ -129,6 +125,10 @@ TreasureSpot TradeLedger::map_reward(const std::string& id) const {
 }
 
 bool TradeLedger::valid_treasure_cycle(const json& value) {
+    return TreasureCycle::valid(value);
+}
+
+bool TreasureCycle::valid(const json& value) {
     if (!value.is_object()) return false;
     if (auto it = value.find("cycle");
         it != value.end() && !EconomyAccount::integer(*it, -1, MAX_CYCLE))
@@ -147,7 +147,7 @@ bool TradeLedger::valid_treasure_cycle(const json& value) {
             if (!known_treasure(k) || !p.is_array() || p.size() != 2) return false;
             for (const json& c : p) {
                 if (!c.is_number() || !std::isfinite(c.get<double>()) ||
-                    std::fabs(c.get<double>()) > 400.0)
+                    std::fabs(c.get<double>()) > MAX_COORDINATE)
                     return false;
             }
         }
