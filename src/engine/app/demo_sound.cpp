@@ -56,8 +56,7 @@ class SoundDemo : public Node {
     void ready() override {
         set_process_mode(ProcessMode::ALWAYS);
         listener_ = add_child<AudioListener3D>("DemoListener");
-        listener_->set_transform(glm::vec3(0.0f), glm::mat3(1.0f));
-        listener_->make_current();
+        listener_->make_current();  // at the origin, facing -z
 
         hum_ = add_child<AudioPlayer3D>("CirclingHum");
         if (hum_->load(HUM_PATH)) {

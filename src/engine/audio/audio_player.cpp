@@ -41,20 +41,21 @@ glm::mat3 orthonormal(const glm::mat3& m) {
 
 }  // namespace
 
-// --- AudioPlayer ---------------------------------------------------------------------------
+// --- AudioPlayback ---------------------------------------------------------------------------
 
-AudioPlayer::AudioPlayer(std::string name) : Node(std::move(name)) {}
-
-AudioPlayer::~AudioPlayer() {
+AudioPlayback::~AudioPlayback() {
     release_source();
 }
 
-void AudioPlayer::set_stream(std::shared_ptr<AudioStream> stream) {
+AudioPlayer::AudioPlayer(std::string name)
+    : Node(std::move(name)), AudioPlayback(static_cast<Node&>(*this)) {}
+
+void AudioPlayback::set_stream(std::shared_ptr<AudioStream> stream) {
     stop();
     stream_ = std::move(stream);
 }
 
-bool AudioPlayer::load(const std::string& path) {
+bool AudioPlayback::load(const std::string& path) {
     std::string err;
     auto s = sounds::load(path, &err);
     if (!s) {
@@ -65,7 +66,7 @@ bool AudioPlayer::load(const std::string& path) {
     return true;
 }
 
-bool AudioPlayer::ensure_source() {
+bool AudioPlayback::ensure_source() {
     if (source_ != 0) return true;
     auto& eng = AudioEngine::get();
     if (!eng.has_mixer()) return false;
@@ -76,20 +77,20 @@ bool AudioPlayer::ensure_source() {
     return true;
 }
 
-void AudioPlayer::release_source() {
+void AudioPlayback::release_source() {
     if (source_ != 0) AudioEngine::get().free_source(source_);
     source_ = 0;
     attached_.reset();
 }
 
-void AudioPlayer::configure_source() {
+void AudioPlayback::configure_source() {
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source_, AL_POSITION, 0, 0, 0);
     alSourcei(source_, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
     alGetError();  // older OpenAL builds lack the spatialize switch
 }
 
-void AudioPlayer::play(double from_seconds) {
+void AudioPlayback::play(double from_seconds) {
     playing_ = false;
     end_pending_ = false;
     user_paused_ = false;
@@ -137,14 +138,14 @@ void AudioPlayer::play(double from_seconds) {
     alSourcePlay(source_);
 }
 
-void AudioPlayer::stop() {
+void AudioPlayback::stop() {
     playing_ = false;
     end_pending_ = false;
     user_paused_ = false;
     if (source_ != 0) alSourceStop(source_);
 }
 
-void AudioPlayer::set_stream_paused(bool paused) {
+void AudioPlayback::set_stream_paused(bool paused) {
     if (paused == user_paused_) return;
     user_paused_ = paused;
     if (source_ == 0 || !playing_) return;
@@ -155,60 +156,62 @@ void AudioPlayer::set_stream_paused(bool paused) {
     }
 }
 
-bool AudioPlayer::is_playing() const {
+bool AudioPlayback::is_playing() const {
     return playing_ && !held();
 }
 
-void AudioPlayer::set_volume_db(float db) {
+void AudioPlayback::set_volume_db(float db) {
     volume_db_ = std::isnan(db) ? -80.0f : db;
     apply_gain();
 }
 
-void AudioPlayer::set_pitch(float pitch) {
+void AudioPlayback::set_pitch(float pitch) {
     if (!std::isfinite(pitch)) pitch = 1.0f;
     pitch_ = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
     if (source_ != 0) alSourcef(source_, AL_PITCH, pitch_);
 }
 
-double AudioPlayer::playback_position() const {
+double AudioPlayback::playback_position() const {
     if (source_ == 0 || !playing_) return 0.0;
     ALfloat sec = 0.0f;
     alGetSourcef(source_, AL_SEC_OFFSET, &sec);
     return sec;
 }
 
-float AudioPlayer::compute_gain() const {
+float AudioPlayback::compute_gain() const {
     return db_to_linear(volume_db_);
 }
 
-void AudioPlayer::apply_gain() {
+void AudioPlayback::apply_gain() {
     applied_gain_ = compute_gain();
     if (source_ != 0) alSourcef(source_, AL_GAIN, applied_gain_);
 }
 
-void AudioPlayer::refresh() {
+void AudioPlayback::refresh() {
     if (source_ != 0) configure_source();
     apply_gain();
 }
 
-void AudioPlayer::enter_tree() {
-    SceneTree* t = tree();
+void AudioPlayback::attach() {
+    SceneTree* t = owner_.tree();
     if (t == nullptr) return;
-    frame_conn_ = t->process_frame.connect(this, [this] { frame_update(); });
+    frame_conn_ = t->process_frame.connect(&owner_, [this] { frame_update(); });
 }
 
-void AudioPlayer::exit_tree() {
+void AudioPlayback::detach() {
     // A player that leaves the scene falls silent, like everything else in it.
     stop();
-    if (tree() != nullptr && frame_conn_ != 0) tree()->process_frame.disconnect(frame_conn_);
+    if (owner_.tree() != nullptr && frame_conn_ != 0) {
+        owner_.tree()->process_frame.disconnect(frame_conn_);
+    }
     frame_conn_ = 0;
 }
 
-void AudioPlayer::frame_update() {
+void AudioPlayback::frame_update() {
     AudioEngine::get().pump();
     // The end is read before any resume: resuming a source that already ran out would
     // start it over.
-    std::weak_ptr<void> life = lifetime();
+    std::weak_ptr<void> life = owner_.lifetime();
     if (playing_ && !held()) {
         if (end_pending_) {
             playing_ = false;
@@ -224,7 +227,7 @@ void AudioPlayer::frame_update() {
         }
         if (life.expired()) return;  // a handler may drop the player
     }
-    bool hold = !can_process();
+    bool hold = !owner_.can_process();
     if (hold != suspended_) {
         suspended_ = hold;
         if (source_ != 0 && playing_ && !user_paused_) {
@@ -240,12 +243,8 @@ void AudioPlayer::frame_update() {
 
 // --- AudioPlayer3D -------------------------------------------------------------------------
 
-AudioPlayer3D::AudioPlayer3D(std::string name) : AudioPlayer(std::move(name)) {}
-
-void AudioPlayer3D::set_position(const glm::vec3& p) {
-    position_ = p;
-    refresh();
-}
+AudioPlayer3D::AudioPlayer3D(std::string name)
+    : Node3D(std::move(name)), AudioPlayback(static_cast<Node&>(*this)) {}
 
 void AudioPlayer3D::set_unit_size(float u) {
     unit_size_ = std::isfinite(u) && u > 0.0f ? u : 0.01f;
@@ -271,7 +270,7 @@ float AudioPlayer3D::compute_gain() const {
     if (!(volume_db() > -80.0f)) return 0.0f;
     float db = volume_db();
     if (attenuation_ == Attenuation::INVERSE_DISTANCE) {
-        float dist = glm::length(position_ - AudioEngine::get().listener_position());
+        float dist = glm::length(global_position() - AudioEngine::get().listener_position());
         if (max_distance_ > 0.0f && dist > max_distance_) return 0.0f;
         db += 20.0f * std::log10(unit_size_ / std::max(dist, 1e-4f));
     }
@@ -280,15 +279,16 @@ float AudioPlayer3D::compute_gain() const {
 
 void AudioPlayer3D::configure_source() {
     if (source() == 0) return;
+    glm::vec3 p = global_position();
     alSourcei(source(), AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(source(), AL_POSITION, position_.x, position_.y, position_.z);
+    alSource3f(source(), AL_POSITION, p.x, p.y, p.z);
     alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
     alGetError();
 }
 
 // --- AudioListener3D -----------------------------------------------------------------------
 
-AudioListener3D::AudioListener3D(std::string name) : Node(std::move(name)) {}
+AudioListener3D::AudioListener3D(std::string name) : Node3D(std::move(name)) {}
 
 AudioListener3D::~AudioListener3D() {
     if (g_listener.get() == this) g_listener.reset();
@@ -296,7 +296,7 @@ AudioListener3D::~AudioListener3D() {
 
 void AudioListener3D::make_current() {
     g_listener.reset(this);
-    push();
+    update();
 }
 
 void AudioListener3D::clear_current() {
@@ -313,18 +313,20 @@ AudioListener3D* AudioListener3D::current() {
     return g_listener.get();
 }
 
-void AudioListener3D::set_transform(const glm::vec3& position, const glm::mat3& basis) {
-    position_ = position;
-    basis_ = orthonormal(basis);
-    if (is_current()) push();
+void AudioListener3D::update() {
+    if (!is_current()) return;
+    Transform3D t = global_transform();
+    AudioEngine::get().set_listener(t.origin, orthonormal(t.basis));
+}
+
+void AudioListener3D::enter_tree() {
+    if (tree() != nullptr) frame_conn_ = tree()->process_frame.connect(this, [this] { update(); });
 }
 
 void AudioListener3D::exit_tree() {
     clear_current();
-}
-
-void AudioListener3D::push() {
-    AudioEngine::get().set_listener(position_, basis_);
+    if (tree() != nullptr && frame_conn_ != 0) tree()->process_frame.disconnect(frame_conn_);
+    frame_conn_ = 0;
 }
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
-// Sound players as scene nodes. AudioPlayer is flat (no position); AudioPlayer3D sits at a
-// world position and is heard through the current AudioListener3D. A player whose node
+// Sound players as scene nodes. AudioPlayer is flat (no position); AudioPlayer3D is a Node3D
+// heard from its global position through the current AudioListener3D. A player whose node
 // cannot process (the game is paused and it is pausable) holds its sound until it can.
 #include <memory>
 #include <string>
@@ -10,15 +10,18 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/scene/node3d.h"
 
 namespace eng {
 
 class AlBuffer;
 
-class AudioPlayer : public Node {
+// What both kinds of player share; the node that owns it drives it through the tree.
+class AudioPlayback {
   public:
-    explicit AudioPlayer(std::string name = "AudioPlayer");
-    ~AudioPlayer() override;
+    virtual ~AudioPlayback();
+    AudioPlayback(const AudioPlayback&) = delete;
+    AudioPlayback& operator=(const AudioPlayback&) = delete;
 
     // Emitted on the main thread when a play reaches the end of a stream that does not loop.
     Signal<> finished;
@@ -51,17 +54,18 @@ class AudioPlayer : public Node {
     // The linear gain currently handed to the mixer (after distance rules).
     float applied_gain() const { return applied_gain_; }
 
-    // Re-reads listener and position; called every frame, public for tests and callers that
-    // move things between frames.
+    // Re-reads listener and position; done every frame, and at once by callers that move
+    // things between frames.
     void refresh();
 
-    void enter_tree() override;
-    void exit_tree() override;
-
   protected:
+    explicit AudioPlayback(Node& owner) : owner_(owner) {}
     virtual float compute_gain() const;
     virtual void configure_source();
     unsigned source() const { return source_; }
+    // From the owner's enter_tree / exit_tree.
+    void attach();
+    void detach();
 
   private:
     void frame_update();
@@ -70,6 +74,7 @@ class AudioPlayer : public Node {
     void release_source();
     bool held() const { return user_paused_ || suspended_; }
 
+    Node& owner_;
     std::shared_ptr<AudioStream> stream_;
     std::shared_ptr<AlBuffer> attached_;
     unsigned source_ = 0;
@@ -83,7 +88,14 @@ class AudioPlayer : public Node {
     int frame_conn_ = 0;
 };
 
-class AudioPlayer3D : public AudioPlayer {
+class AudioPlayer : public Node, public AudioPlayback {
+  public:
+    explicit AudioPlayer(std::string name = "AudioPlayer");
+    void enter_tree() override { attach(); }
+    void exit_tree() override { detach(); }
+};
+
+class AudioPlayer3D : public Node3D, public AudioPlayback {
   public:
     enum class Attenuation {
         INVERSE_DISTANCE,  // unit_size / distance, silent beyond max_distance
@@ -91,9 +103,9 @@ class AudioPlayer3D : public AudioPlayer {
     };
 
     explicit AudioPlayer3D(std::string name = "AudioPlayer3D");
+    void enter_tree() override { attach(); }
+    void exit_tree() override { detach(); }
 
-    void set_position(const glm::vec3& p);
-    const glm::vec3& position() const { return position_; }
     void set_unit_size(float u);
     float unit_size() const { return unit_size_; }
     // 0 means heard at any distance.
@@ -110,15 +122,15 @@ class AudioPlayer3D : public AudioPlayer {
     void configure_source() override;
 
   private:
-    glm::vec3 position_{0.0f};
     float unit_size_ = 10.0f;
     float max_distance_ = 0.0f;
     float max_db_ = 3.0f;
     Attenuation attenuation_ = Attenuation::INVERSE_DISTANCE;
 };
 
-// The ears of positional sound, separate from any camera.
-class AudioListener3D : public Node {
+// The ears of positional sound, separate from any camera: a Node3D whose global transform
+// (its -z facing forward) is heard from while it is current.
+class AudioListener3D : public Node3D {
   public:
     explicit AudioListener3D(std::string name = "AudioListener3D");
     ~AudioListener3D() override;
@@ -128,18 +140,14 @@ class AudioListener3D : public Node {
     bool is_current() const;
     static AudioListener3D* current();
 
-    // The basis is orthonormalised; its -z column is where the listener faces.
-    void set_transform(const glm::vec3& position, const glm::mat3& basis);
-    void set_position(const glm::vec3& position) { set_transform(position, basis_); }
-    const glm::vec3& position() const { return position_; }
-    const glm::mat3& basis() const { return basis_; }
+    // Hands the global transform to the mixer now (also done every frame).
+    void update();
 
+    void enter_tree() override;
     void exit_tree() override;
 
   private:
-    void push();
-    glm::vec3 position_{0.0f};
-    glm::mat3 basis_{1.0f};
+    int frame_conn_ = 0;
 };
 
 }  // namespace eng

@@ -24,7 +24,7 @@ struct Scene {
         tree.set_scene_now(std::move(root));
         listener = tree.current_scene()->add_child<AudioListener3D>("Ears");
         listener->make_current();
-        listener->set_transform(glm::vec3(0.0f), glm::mat3(1.0f));  // facing -z
+        listener->set_transform(Transform3D());  // at the origin, facing -z
         AudioEngine::get().set_master_volume_db(0.0f);
         AudioEngine::get().set_master_mute(false);
     }
@@ -78,7 +78,8 @@ TEST(AudioPlayer3D, TapHearsTheSideTheSourceIsOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s;
-        s.listener->set_transform(c.listener, c.basis);
+        s.listener->set_transform(Transform3D(c.basis, c.listener));
+        s.frame();
         auto* p = s.add<AudioPlayer3D>("Voice");
         auto st = tone(0.5, 440.0, 0.5f, c.channels);
         st->set_loop(AudioStream::Loop::FORWARD);
@@ -105,7 +106,7 @@ TEST(AudioPlayer, MinusEightyDecibelsIsSilence) {
     Scene s;
     auto* flat = s.add<AudioPlayer>("Flat");
     auto* pos = s.add<AudioPlayer3D>("Positional");
-    for (AudioPlayer* p : {static_cast<AudioPlayer*>(flat), static_cast<AudioPlayer*>(pos)}) {
+    for (AudioPlayback* p : {static_cast<AudioPlayback*>(flat), static_cast<AudioPlayback*>(pos)}) {
         p->set_stream(looped_tone());
         p->set_volume_db(-80.0f);
         p->play();
@@ -181,6 +182,7 @@ TEST(AudioPlayer3D, DistanceGain) {
         p->set_max_db(c.ceiling);
         p->set_volume_db(c.volume);
         p->set_position(c.at);
+        p->refresh();
         if (c.expect_db <= -80.0f) {
             EXPECT_EQ(p->applied_gain(), 0.0f);
         } else {
@@ -189,17 +191,22 @@ TEST(AudioPlayer3D, DistanceGain) {
     }
 }
 
-// The player follows a listener that moves away, frame by frame.
-TEST(AudioPlayer3D, FollowsTheListener) {
+// Distance follows the listener and the player's parent as they move, frame by frame.
+TEST(AudioPlayer3D, FollowsListenerAndParent) {
     Scene s;
-    auto* p = s.add<AudioPlayer3D>("Gull");
+    auto* boat = s.add<Node3D>("Boat");
+    auto* p = boat->add_child<AudioPlayer3D>("Engine");
     p->set_unit_size(10.0f);
     p->set_max_distance(100.0f);
-    p->set_position({0, 0, -10});
+    p->set_position({0, 0, -10});  // in the boat's frame
+    s.frame();
     EXPECT_NEAR(p->applied_gain(), 1.0f, 1e-4);
     s.listener->set_position({0, 0, 90});  // 100 m away
     s.frame();
     EXPECT_NEAR(p->applied_gain(), 0.1f, 1e-4);
+    boat->set_position({0, 0, 80});  // the engine comes back to 20 m
+    s.frame();
+    EXPECT_NEAR(p->applied_gain(), 0.5f, 1e-4);
     s.listener->set_position({0, 0, 200});
     s.frame();
     EXPECT_EQ(p->applied_gain(), 0.0f);
