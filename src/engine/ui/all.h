@@ -1,0 +1,18 @@
+#pragma once
+// Everything a panel needs from the interface toolkit.
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/control.h"
+#include "engine/ui/font.h"
+#include "engine/ui/label.h"
+#include "engine/ui/line_edit.h"
+#include "engine/ui/popups.h"
+#include "engine/ui/range.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/svg.h"
+#include "engine/ui/text_layout.h"
+#include "engine/ui/theme.h"
+#include "engine/ui/tween.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widgets.h"

@@ -1,0 +1,704 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/gl.h"
+#include "engine/ui/style_box.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+const char* VERTEX_SRC = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_local;
+uniform vec2 u_screen_size;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_local;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_local = a_local;
+    vec2 p = a_pos / u_screen_size * 2.0 - 1.0;
+    gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
+}
+)";
+
+const char* FRAGMENT_HEAD = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_local;
+uniform sampler2D u_texture;
+uniform float u_time;
+uniform vec4 u_rect;
+uniform vec2 u_screen_size;
+uniform int u_pixel_uv;
+out vec4 frag_color;
+)";
+
+const char* FRAGMENT_TAIL = R"(
+void main() {
+    vec2 uv = u_pixel_uv != 0 ? v_uv / vec2(textureSize(u_texture, 0)) : v_uv;
+    vec4 c = texture(u_texture, uv) * v_color;
+    frag_color = shade(c, uv, v_local);
+}
+)";
+
+const char* PLAIN_SHADE = "vec4 shade(vec4 c, vec2 uv, vec2 local) { return c; }\n";
+
+std::string fragment_source(const std::string& code) {
+    return std::string(FRAGMENT_HEAD) + (code.empty() ? PLAIN_SHADE : code) + FRAGMENT_TAIL;
+}
+
+// Batches of glyphs name the atlas by this id: its GL texture may be recreated when it grows
+// later in the same frame, so the real id is looked up when drawing.
+constexpr GLuint ATLAS_ID = 0xFFFFFFFFu;
+
+float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    float d1 = cross(p, a, b), d2 = cross(p, b, c), d3 = cross(p, c, a);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Ear clipping; returns vertex index triples.
+std::vector<int> triangulate(const std::vector<Vec2>& pts) {
+    std::vector<int> out;
+    int n = static_cast<int>(pts.size());
+    if (n < 3) return out;
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const Vec2& a = pts[i];
+        const Vec2& b = pts[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+    int guard = 0;
+    while (idx.size() > 3 && guard++ < n * n) {
+        bool cut = false;
+        int m = static_cast<int>(idx.size());
+        for (int i = 0; i < m; ++i) {
+            int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            if (cross(pts[ia], pts[ib], pts[ic]) <= 0) continue;  // reflex (y-down, ccw sum)
+            bool inside = false;
+            for (int k = 0; k < m && !inside; ++k) {
+                int ik = idx[k];
+                if (ik == ia || ik == ib || ik == ic) continue;
+                inside = point_in_triangle(pts[ik], pts[ia], pts[ib], pts[ic]);
+            }
+            if (inside) continue;
+            out.insert(out.end(), {ia, ib, ic});
+            idx.erase(idx.begin() + i);
+            cut = true;
+            break;
+        }
+        if (!cut) break;  // degenerate: fall back to a fan of what is left
+    }
+    for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+    return out;
+}
+
+std::vector<Vec2> rounded_points(const Rect2& r, const float radius[4], int detail) {
+    std::vector<Vec2> pts;
+    float maxr = std::max(0.0f, std::min(r.size.x, r.size.y) * 0.5f);
+    const Vec2 centers_sign[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    const Vec2 corners[4] = {r.position, Vec2(r.end().x, r.position.y), r.end(),
+                             Vec2(r.position.x, r.end().y)};
+    const float start[4] = {PI, 1.5f * PI, 0.0f, 0.5f * PI};
+    detail = std::max(1, detail);
+    for (int c = 0; c < 4; ++c) {
+        float rad = std::clamp(radius[c], 0.0f, maxr);
+        Vec2 center = corners[c] + centers_sign[c] * rad;
+        for (int k = 0; k <= detail; ++k) {
+            float a = start[c] + 0.5f * PI * static_cast<float>(k) / detail;
+            pts.push_back(center + Vec2(std::cos(a), std::sin(a)) * rad);
+        }
+    }
+    return pts;
+}
+
+}  // namespace
+
+// ---- glyph atlas ---------------------------------------------------------------------------
+
+GlyphAtlas::GlyphAtlas() : rgba_(static_cast<size_t>(WIDTH) * 256 * 4, 0) {
+    texture_ = std::make_shared<Texture>();
+}
+
+void GlyphAtlas::reset() {
+    entries_.clear();
+    std::fill(rgba_.begin(), rgba_.end(), 0);
+    shelf_x_ = shelf_y_ = shelf_h_ = 0;
+    dirty_top_ = 0;
+    dirty_bottom_ = height_;
+    ++resets_;
+}
+
+bool GlyphAtlas::place(int w, int h, int& x, int& y) {
+    if (w + 2 > width_) return false;
+    if (shelf_x_ + w + 1 > width_) {
+        shelf_y_ += shelf_h_ + 1;
+        shelf_x_ = 0;
+        shelf_h_ = 0;
+    }
+    while (shelf_y_ + h + 1 > height_) {
+        if (height_ >= MAX_HEIGHT) return false;
+        height_ *= 2;
+        rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
+        resized_ = true;
+    }
+    x = shelf_x_ + 1;
+    y = shelf_y_ + 1;
+    shelf_x_ += w + 1;
+    shelf_h_ = std::max(shelf_h_, h + 1);
+    return true;
+}
+
+const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int size) {
+    uint64_t key = (static_cast<uint64_t>(Font::face_id(face)) << 44) ^
+                   (static_cast<uint64_t>(size & 0xFFF) << 32) ^ glyph;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) return &it->second;
+    GlyphBitmap bm = Font::rasterize(face, glyph, size);
+    Entry e;
+    e.w = bm.width;
+    e.h = bm.height;
+    e.left = bm.left;
+    e.top = bm.top;
+    if (e.w > 0 && e.h > 0) {
+        if (!place(e.w, e.h, e.x, e.y)) {
+            reset();
+            if (!place(e.w, e.h, e.x, e.y)) return nullptr;
+        }
+        for (int row = 0; row < e.h; ++row) {
+            uint8_t* dst = &rgba_[(static_cast<size_t>(e.y + row) * width_ + e.x) * 4];
+            for (int col = 0; col < e.w; ++col) {
+                dst[col * 4 + 0] = 255;
+                dst[col * 4 + 1] = 255;
+                dst[col * 4 + 2] = 255;
+                dst[col * 4 + 3] = bm.pixels[static_cast<size_t>(row) * e.w + col];
+            }
+        }
+        dirty_top_ = dirty_top_ < 0 ? e.y : std::min(dirty_top_, e.y);
+        dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
+    }
+    return &entries_.emplace(key, e).first->second;
+}
+
+const TextureRef& GlyphAtlas::texture() {
+    if (!gl_available()) return texture_;
+    if (resized_ || !texture_->valid()) {
+        texture_->create(width_, height_, rgba_.data(), TextureOptions{true, false, false});
+        resized_ = false;
+        dirty_top_ = dirty_bottom_ = -1;
+    } else if (dirty_top_ >= 0 && dirty_bottom_ > dirty_top_) {
+        texture_->update_region(0, dirty_top_, width_, dirty_bottom_ - dirty_top_,
+                                &rgba_[static_cast<size_t>(dirty_top_) * width_ * 4]);
+        dirty_top_ = dirty_bottom_ = -1;
+    }
+    return texture_;
+}
+
+// ---- material ------------------------------------------------------------------------------
+
+void CanvasMaterial::set_code(std::string code) {
+    code_ = std::move(code);
+    program_.reset();
+    failed_ = false;
+    error_.clear();
+}
+
+ShaderProgram* CanvasMaterial::program() {
+    if (failed_ || !gl_available()) return nullptr;
+    if (!program_) {
+        program_ = std::make_unique<ShaderProgram>();
+        if (!program_->build(VERTEX_SRC, fragment_source(code_), &error_)) {
+            std::fprintf(stderr, "canvas material: %s\n", error_.c_str());
+            failed_ = true;
+            program_.reset();
+            return nullptr;
+        }
+    }
+    return program_.get();
+}
+
+// ---- canvas --------------------------------------------------------------------------------
+
+Canvas::Canvas() = default;
+
+Canvas::~Canvas() {
+    if (gl_available()) {
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        if (vao_) glDeleteVertexArrays(1, &vao_);
+    }
+}
+
+bool Canvas::ensure_gl() {
+    if (!gl_available()) return false;
+    if (!plain_.valid()) {
+        std::string log;
+        if (!plain_.build(VERTEX_SRC, fragment_source(""), &log)) {
+            std::fprintf(stderr, "canvas shader: %s\n", log.c_str());
+            return false;
+        }
+        const uint8_t white[4] = {255, 255, 255, 255};
+        white_ = make_texture(1, 1, white, TextureOptions{false, false, false});
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        const GLsizei stride = sizeof(CanvasVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, x));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, u));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, r));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, lx));
+        glBindVertexArray(0);
+    }
+    return true;
+}
+
+void Canvas::begin(int width, int height, double time) {
+    width_ = width;
+    height_ = height;
+    time_ = time;
+    transform_ = Transform2D{};
+    modulate_ = Color::white();
+    clips_.clear();
+    material_.reset();
+    vertices_.clear();
+    batches_.clear();
+    draw_calls_ = 0;
+    active_ = width > 0 && height > 0 && ensure_gl();
+}
+
+void Canvas::end() {
+    if (active_) flush();
+    active_ = false;
+    material_.reset();
+}
+
+void Canvas::push_clip(const Rect2& screen_rect) {
+    Rect2 r = clips_.empty() ? screen_rect : clips_.back().intersection(screen_rect);
+    clips_.push_back(r);
+}
+
+void Canvas::pop_clip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void Canvas::set_material(const CanvasMaterialRef& m, const Rect2& local_rect) {
+    material_ = m;
+    material_rect_ = local_rect;
+}
+
+void Canvas::need_batch(GLuint texture) {
+    bool clipped = !clips_.empty();
+    Rect2 clip = clipped ? clips_.back() : Rect2();
+    CanvasMaterial* mat = material_.get();
+    if (!batches_.empty()) {
+        Batch& b = batches_.back();
+        if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip) &&
+            b.material == mat && (!mat || b.material_rect == material_rect_)) {
+            return;
+        }
+        if (b.count == 0) {
+            batches_.pop_back();
+        }
+    }
+    Batch nb;
+    nb.texture = texture;
+    nb.clipped = clipped;
+    nb.clip = clip;
+    nb.material = mat;
+    nb.material_rect = material_rect_;
+    nb.first = vertices_.size();
+    batches_.push_back(nb);
+    if (mat) keep_materials_.push_back(material_);
+}
+
+void Canvas::push_vertex(Vec2 local, Vec2 uv, const Color& c) {
+    Vec2 p = transform_.xform(local);
+    Color m = c * modulate_;
+    vertices_.push_back({p.x, p.y, uv.x, uv.y, m.r, m.g, m.b, m.a, local.x, local.y});
+    batches_.back().count++;
+}
+
+void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
+                           const std::vector<Vec2>& uvs, const TextureRef& tex) {
+    if (!active_ || pts.empty()) return;
+    GLuint id = tex.get() == atlas_.texture_ref().get() ? ATLAS_ID
+                : tex && tex->valid()                       ? tex->id()
+                                                            : white_->id();
+    need_batch(id);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Color& c = colors.size() == pts.size() ? colors[i]
+                         : colors.empty()            ? Color::white()
+                                                     : colors[0];
+        push_vertex(pts[i], i < uvs.size() ? uvs[i] : Vec2(0.5f), c);
+    }
+}
+
+void Canvas::add_fan(const std::vector<Vec2>& pts, const Color& c) {
+    if (!active_ || pts.size() < 3) return;
+    need_batch(white_->id());
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        push_vertex(pts[0], Vec2(0.5f), c);
+        push_vertex(pts[i], Vec2(0.5f), c);
+        push_vertex(pts[i + 1], Vec2(0.5f), c);
+    }
+}
+
+void Canvas::add_band(const std::vector<Vec2>& a, const Color& ca, const std::vector<Vec2>& b,
+                      const Color& cb, bool closed) {
+    if (!active_ || a.size() < 2 || a.size() != b.size()) return;
+    need_batch(white_->id());
+    size_t n = a.size();
+    size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        size_t j = (i + 1) % n;
+        push_vertex(a[i], Vec2(0.5f), ca);
+        push_vertex(b[i], Vec2(0.5f), cb);
+        push_vertex(b[j], Vec2(0.5f), cb);
+        push_vertex(a[i], Vec2(0.5f), ca);
+        push_vertex(b[j], Vec2(0.5f), cb);
+        push_vertex(a[j], Vec2(0.5f), ca);
+    }
+}
+
+void Canvas::draw_rect(const Rect2& r, const Color& c, bool filled, float width) {
+    if (!active_) return;
+    if (filled) {
+        add_fan({r.position, Vec2(r.end().x, r.position.y), r.end(), Vec2(r.position.x, r.end().y)},
+                c);
+        return;
+    }
+    float w = std::max(width, 0.0f);
+    Rect2 in = r.grow(-w * 0.5f), out = r.grow(w * 0.5f);
+    auto ring = [](const Rect2& q) {
+        return std::vector<Vec2>{q.position, Vec2(q.end().x, q.position.y), q.end(),
+                                 Vec2(q.position.x, q.end().y)};
+    };
+    add_band(ring(out), c, ring(in), c, true);
+}
+
+void Canvas::draw_rounded_rect(const Rect2& r, const Color& c, float radius, int detail) {
+    if (!active_) return;
+    float radii[4] = {radius, radius, radius, radius};
+    std::vector<Vec2> pts = rounded_points(r, radii, detail);
+    add_fan(pts, c);
+    float fr[4] = {radius + 0.5f, radius + 0.5f, radius + 0.5f, radius + 0.5f};
+    std::vector<Vec2> outer = rounded_points(r.grow(0.5f), fr, detail);
+    add_band(pts, c, outer, c.with_alpha(0.0f), true);
+}
+
+void Canvas::draw_line(Vec2 a, Vec2 b, const Color& c, float width, bool antialiased) {
+    if (!active_) return;
+    Vec2 d = b - a;
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len <= 0.0001f) return;
+    Vec2 n = Vec2(-d.y, d.x) / len;
+    float hw = std::max(width, 0.0f) * 0.5f;
+    if (!antialiased) {
+        add_fan({a + n * hw, b + n * hw, b - n * hw, a - n * hw}, c);
+        return;
+    }
+    float core = std::max(0.0f, hw - 0.5f);
+    float edge = hw + 0.5f;
+    Color cc = width < 1.0f ? c.with_alpha(c.a * width) : c;
+    Color clear = cc.with_alpha(0.0f);
+    if (core > 0.0f) add_fan({a + n * core, b + n * core, b - n * core, a - n * core}, cc);
+    add_band({a + n * core, b + n * core}, cc, {a + n * edge, b + n * edge}, clear, false);
+    add_band({a - n * core, b - n * core}, cc, {a - n * edge, b - n * edge}, clear, false);
+}
+
+void Canvas::draw_dashed_line(Vec2 a, Vec2 b, const Color& c, float width, float dash,
+                              float gap) {
+    if (!active_) return;
+    Vec2 d = b - a;
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len <= 0.0001f || dash <= 0.0f) return;
+    Vec2 dir = d / len;
+    for (float t = 0.0f; t < len; t += dash + std::max(gap, 0.0f)) {
+        float e = std::min(len, t + dash);
+        draw_line(a + dir * t, a + dir * e, c, width, true);
+    }
+}
+
+void Canvas::draw_polyline(const std::vector<Vec2>& pts, const Color& c, float width, bool closed,
+                           bool antialiased) {
+    if (!active_ || pts.size() < 2) return;
+    size_t n = pts.size();
+    size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) draw_line(pts[i], pts[(i + 1) % n], c, width, antialiased);
+    // Round joints keep thick polylines from showing notches.
+    if (width > 2.5f) {
+        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+            draw_circle(pts[i], width * 0.5f, c, 12, antialiased);
+        }
+    }
+}
+
+void Canvas::draw_circle(Vec2 center, float radius, const Color& c, int segments,
+                         bool antialiased) {
+    if (!active_ || radius <= 0.0f) return;
+    segments = std::max(3, segments);
+    std::vector<Vec2> pts, outer;
+    for (int i = 0; i < segments; ++i) {
+        float a = 2.0f * PI * static_cast<float>(i) / segments;
+        Vec2 dir(std::cos(a), std::sin(a));
+        pts.push_back(center + dir * radius);
+        outer.push_back(center + dir * (radius + 0.75f));
+    }
+    add_fan(pts, c);
+    if (antialiased) add_band(pts, c, outer, c.with_alpha(0.0f), true);
+}
+
+void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_angle,
+                      int segments, const Color& c, float width, bool antialiased) {
+    if (!active_) return;
+    segments = std::max(1, segments);
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= segments; ++i) {
+        float a = start_angle + (end_angle - start_angle) * static_cast<float>(i) / segments;
+        pts.push_back(center + Vec2(std::cos(a), std::sin(a)) * radius);
+    }
+    draw_polyline(pts, c, width, false, antialiased);
+}
+
+void Canvas::draw_ring(Vec2 center, float inner_radius, float outer_radius, float start_angle,
+                       float end_angle, int segments, const Color& c) {
+    if (!active_) return;
+    segments = std::max(1, segments);
+    std::vector<Vec2> in, out, fin, fout;
+    for (int i = 0; i <= segments; ++i) {
+        float a = start_angle + (end_angle - start_angle) * static_cast<float>(i) / segments;
+        Vec2 dir(std::cos(a), std::sin(a));
+        in.push_back(center + dir * inner_radius);
+        out.push_back(center + dir * outer_radius);
+        fin.push_back(center + dir * std::max(0.0f, inner_radius - 0.75f));
+        fout.push_back(center + dir * (outer_radius + 0.75f));
+    }
+    add_band(in, c, out, c, false);
+    add_band(out, c, fout, c.with_alpha(0.0f), false);
+    if (inner_radius > 0.0f) add_band(in, c, fin, c.with_alpha(0.0f), false);
+}
+
+void Canvas::draw_polygon(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
+                          const std::vector<Vec2>& uvs, const TextureRef& tex) {
+    if (!active_ || pts.size() < 3) return;
+    std::vector<int> tri = triangulate(pts);
+    std::vector<Vec2> p, uv;
+    std::vector<Color> col;
+    bool flip = tex && tex->flipped_y();
+    for (int i : tri) {
+        p.push_back(pts[i]);
+        if (colors.size() == pts.size()) col.push_back(colors[i]);
+        if (uvs.size() == pts.size()) {
+            Vec2 t = uvs[i];
+            if (flip) t.y = 1.0f - t.y;
+            uv.push_back(t);
+        }
+    }
+    if (col.empty()) col.push_back(colors.empty() ? Color::white() : colors[0]);
+    add_triangles(p, col, uv, tex);
+}
+
+void Canvas::draw_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[4],
+                       const Color& c) {
+    if (!active_) return;
+    bool flip = tex && tex->flipped_y();
+    Vec2 t[4];
+    for (int i = 0; i < 4; ++i) {
+        t[i] = uvs[i];
+        if (flip) t[i].y = 1.0f - t[i].y;
+    }
+    add_triangles({pts[0], pts[1], pts[2], pts[0], pts[2], pts[3]}, {c},
+                  {t[0], t[1], t[2], t[0], t[2], t[3]}, tex);
+}
+
+void Canvas::draw_texture(const TextureRef& tex, Vec2 pos, const Color& c) {
+    if (!tex) return;
+    draw_texture_rect(tex, Rect2(pos, Vec2(tex->width(), tex->height())), false, c);
+}
+
+void Canvas::draw_texture_rect(const TextureRef& tex, const Rect2& r, bool tile, const Color& c,
+                               bool flip_h, bool flip_v) {
+    if (!active_ || !tex || tex->width() <= 0 || tex->height() <= 0) return;
+    if (!tile) {
+        draw_texture_rect_region(tex, r, Rect2(0, 0, tex->width(), tex->height()), c, flip_h,
+                                 flip_v);
+        return;
+    }
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    for (float y = 0; y < r.size.y; y += th) {
+        for (float x = 0; x < r.size.x; x += tw) {
+            float w = std::min(tw, r.size.x - x), h = std::min(th, r.size.y - y);
+            draw_texture_rect_region(tex, Rect2(r.position.x + x, r.position.y + y, w, h),
+                                     Rect2(0, 0, w, h), c, flip_h, flip_v);
+        }
+    }
+}
+
+void Canvas::draw_texture_rect_region(const TextureRef& tex, const Rect2& r, const Rect2& src,
+                                      const Color& c, bool flip_h, bool flip_v) {
+    if (!active_ || !tex || tex->width() <= 0 || tex->height() <= 0) return;
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    float u0 = src.position.x / tw, u1 = src.end().x / tw;
+    float v0 = src.position.y / th, v1 = src.end().y / th;
+    if (flip_h) std::swap(u0, u1);
+    if (flip_v) std::swap(v0, v1);
+    Vec2 pts[4] = {r.position, Vec2(r.end().x, r.position.y), r.end(),
+                   Vec2(r.position.x, r.end().y)};
+    Vec2 uvs[4] = {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v1)};
+    draw_quad(tex, pts, uvs, c);
+}
+
+void Canvas::draw_rotated_texture(const TextureRef& tex, Vec2 center, Vec2 size, float angle,
+                                  const Color& c) {
+    if (!active_ || !tex) return;
+    float cs = std::cos(angle), sn = std::sin(angle);
+    auto rot = [&](Vec2 v) { return center + Vec2(v.x * cs - v.y * sn, v.x * sn + v.y * cs); };
+    Vec2 h = size * 0.5f;
+    Vec2 pts[4] = {rot(Vec2(-h.x, -h.y)), rot(Vec2(h.x, -h.y)), rot(Vec2(h.x, h.y)),
+                   rot(Vec2(-h.x, h.y))};
+    Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+    draw_quad(tex, pts, uvs, c);
+}
+
+void Canvas::draw_string(const Font& font, Vec2 pos, std::string_view text, int size,
+                         const Color& c, float outline_size, const Color& outline_color) {
+    if (!active_ || text.empty()) return;
+    ShapedText shaped = font.shape(text, size);
+    draw_glyphs(shaped.glyphs, pos, size, c, outline_size, outline_color);
+}
+
+void Canvas::draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int size,
+                         const Color& c, float outline_size, const Color& outline_color) {
+    if (!active_ || glyphs.empty()) return;
+    const TextureRef& tex = atlas_.texture_ref();
+    // Snap the baseline to whole screen pixels when unscaled, so glyphs stay crisp.
+    bool snap = transform_.is_axis_aligned() && std::fabs(transform_.a - 1.0f) < 1e-4f &&
+                std::fabs(transform_.d - 1.0f) < 1e-4f;
+    if (snap) {
+        Vec2 s = transform_.xform(pos);
+        pos += Vec2(std::round(s.x) - s.x, std::round(s.y) - s.y);
+    }
+    auto emit = [&](Vec2 offset, const Color& col) {
+        for (const ShapedGlyph& g : glyphs) {
+            const GlyphAtlas::Entry* e = atlas_.glyph(g.face, g.glyph, size);
+            if (!e || e->w <= 0) continue;
+            float gx = pos.x + g.x + static_cast<float>(e->left) + offset.x;
+            float gy = pos.y + g.y - static_cast<float>(e->top) + offset.y;
+            if (snap) gx = std::round(gx);
+            Vec2 pts[4] = {Vec2(gx, gy), Vec2(gx + e->w, gy), Vec2(gx + e->w, gy + e->h),
+                           Vec2(gx, gy + e->h)};
+            float u0 = static_cast<float>(e->x), u1 = static_cast<float>(e->x + e->w);
+            float v0 = static_cast<float>(e->y), v1 = static_cast<float>(e->y + e->h);
+            add_triangles({pts[0], pts[1], pts[2], pts[0], pts[2], pts[3]}, {col},
+                          {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v0), Vec2(u1, v1),
+                           Vec2(u0, v1)},
+                          tex);
+        }
+    };
+    if (outline_size > 0.0f && outline_color.a > 0.0f) {
+        int rings = outline_size > 2.0f ? 16 : 8;
+        for (int i = 0; i < rings; ++i) {
+            float a = 2.0f * PI * static_cast<float>(i) / rings;
+            emit(Vec2(std::cos(a), std::sin(a)) * outline_size, outline_color);
+        }
+    }
+    emit(Vec2(0.0f), c);
+}
+
+void Canvas::draw_style_box(const StyleBox& box, const Rect2& r) {
+    if (!active_) return;
+    box.draw(*this, r);
+}
+
+void Canvas::flush() {
+    if (vertices_.empty()) return;
+    // The glyph atlas may have grown while this frame was recorded; upload it first.
+    const TextureRef& atlas = atlas_.texture();
+    GLuint atlas_id = atlas->id();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(CanvasVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    ShaderProgram* current = nullptr;
+    for (const Batch& b : batches_) {
+        if (b.count == 0) continue;
+        ShaderProgram* prog = &plain_;
+        if (b.material) {
+            if (ShaderProgram* mp = b.material->program()) prog = mp;
+        }
+        if (prog != current || b.material) {
+            prog->use();
+            prog->set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+            prog->set("u_texture", 0);
+            prog->set("u_time", static_cast<float>(time_));
+            current = prog;
+        }
+        prog->set("u_pixel_uv", b.texture == ATLAS_ID ? 1 : 0);
+        if (b.material) {
+            const Rect2& mr = b.material_rect;
+            prog->set("u_rect", glm::vec4(mr.position.x, mr.position.y, mr.size.x, mr.size.y));
+            int unit = 1;
+            for (const auto& [name, value] : b.material->uniforms()) {
+                if (const float* f = std::get_if<float>(&value)) {
+                    prog->set(name, *f);
+                } else if (const Vec2* v2 = std::get_if<Vec2>(&value)) {
+                    prog->set(name, *v2);
+                } else if (const Color* col = std::get_if<Color>(&value)) {
+                    prog->set(name, glm::vec4(col->r, col->g, col->b, col->a));
+                } else if (const TextureRef* t = std::get_if<TextureRef>(&value)) {
+                    if (*t && (*t)->valid()) {
+                        (*t)->bind(unit);
+                        prog->set(name, unit);
+                        ++unit;
+                    }
+                }
+            }
+            glActiveTexture(GL_TEXTURE0);
+            current = nullptr;  // uniforms differ per batch
+        }
+        glBindTexture(GL_TEXTURE_2D, b.texture == ATLAS_ID ? atlas_id : b.texture);
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            int x = static_cast<int>(std::floor(b.clip.position.x));
+            int y = static_cast<int>(std::floor(b.clip.position.y));
+            int w = static_cast<int>(std::ceil(b.clip.end().x)) - x;
+            int h = static_cast<int>(std::ceil(b.clip.end().y)) - y;
+            glScissor(x, height_ - (y + h), std::max(0, w), std::max(0, h));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++draw_calls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    gl_check("Canvas::flush");
+    vertices_.clear();
+    batches_.clear();
+    keep_materials_.clear();
+}
+
+}  // namespace eng

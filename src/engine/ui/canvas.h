@@ -1,0 +1,200 @@
+#pragma once
+// Immediate 2D drawing for the interface: controls call these while the interface pass runs;
+// geometry is transformed on the CPU and batched into few GL draws. Without a GL context
+// (headless) every call is a cheap no-op.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+#include "engine/ui/font.h"
+#include "engine/ui/geometry.h"
+#include "engine/ui/text_layout.h"
+
+namespace eng {
+
+class StyleBox;
+
+// Glyphs of every font and size packed into one picture that grows as new glyphs are asked.
+class GlyphAtlas {
+public:
+    struct Entry {
+        int x = 0, y = 0, w = 0, h = 0;  // pixels in the atlas
+        int left = 0, top = 0;           // bitmap offset from the pen position
+    };
+
+    GlyphAtlas();
+    // Rasterises on first use. Null only for a glyph that cannot be rendered at all.
+    const Entry* glyph(FontFace* face, uint32_t glyph, int size);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Uploads changed rows (GL only); the texture's size follows the atlas.
+    const TextureRef& texture();
+    // The same texture object without uploading (its GL id may change as it grows).
+    const TextureRef& texture_ref() const { return texture_; }
+    size_t glyph_count() const { return entries_.size(); }
+    // How many times the atlas had to be cleared because it was full.
+    int resets() const { return resets_; }
+
+private:
+    bool place(int w, int h, int& x, int& y);
+    void reset();
+
+    static constexpr int WIDTH = 1024;
+    static constexpr int MAX_HEIGHT = 4096;
+    int width_ = WIDTH;
+    int height_ = 256;
+    std::vector<uint8_t> rgba_;
+    std::map<uint64_t, Entry> entries_;
+    int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+    int dirty_top_ = -1, dirty_bottom_ = -1;
+    bool resized_ = true;
+    int resets_ = 0;
+    TextureRef texture_;
+};
+
+// A fragment shader for controls. `code` defines
+//     vec4 shade(vec4 color, vec2 uv, vec2 local)
+// where color is the usual textured, tinted colour, uv the texture coordinate and local the
+// point in the control's own pixels. Built-in uniforms: u_texture, u_time (seconds),
+// u_rect (the control's rect: x, y, width, height in its own pixels), u_screen_size.
+class CanvasMaterial {
+public:
+    using Value = std::variant<float, Vec2, Color, TextureRef>;
+
+    explicit CanvasMaterial(std::string code = "") : code_(std::move(code)) {}
+    const std::string& code() const { return code_; }
+    void set_code(std::string code);
+    void set_uniform(const std::string& name, Value v) { uniforms_[name] = std::move(v); }
+    const std::map<std::string, Value>& uniforms() const { return uniforms_; }
+    // Compiles on first use (GL only); false with the log in `error()` when it fails.
+    ShaderProgram* program();
+    const std::string& error() const { return error_; }
+
+private:
+    std::string code_;
+    std::map<std::string, Value> uniforms_;
+    std::unique_ptr<ShaderProgram> program_;
+    bool failed_ = false;
+    std::string error_;
+};
+
+using CanvasMaterialRef = std::shared_ptr<CanvasMaterial>;
+
+struct CanvasVertex {
+    float x, y;    // screen pixels
+    float u, v;    // texture coordinate
+    float r, g, b, a;
+    float lx, ly;  // the control's own pixels (for materials)
+};
+
+class Canvas {
+public:
+    Canvas();
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Starts drawing into the bound framebuffer of this size. Without GL nothing is drawn.
+    void begin(int width, int height, double time = 0.0);
+    void end();
+    bool active() const { return active_; }
+    Vec2 screen_size() const { return Vec2(static_cast<float>(width_), static_cast<float>(height_)); }
+
+    // --- state ------------------------------------------------------------------------------
+    void set_transform(const Transform2D& t) { transform_ = t; }
+    const Transform2D& transform() const { return transform_; }
+    void set_modulate(const Color& c) { modulate_ = c; }
+    const Color& modulate() const { return modulate_; }
+    // Clip to a rectangle in screen pixels, intersected with the current clip.
+    void push_clip(const Rect2& screen_rect);
+    void pop_clip();
+    // A shader for what follows (null = the plain one); rect is the control's own rect.
+    void set_material(const CanvasMaterialRef& m, const Rect2& local_rect);
+
+    // --- primitives (in the current transform's local pixels) --------------------------------
+    void draw_rect(const Rect2& r, const Color& c, bool filled = true, float width = 1.0f);
+    void draw_rounded_rect(const Rect2& r, const Color& c, float radius, int detail = 8);
+    void draw_line(Vec2 a, Vec2 b, const Color& c, float width = 1.0f, bool antialiased = true);
+    void draw_dashed_line(Vec2 a, Vec2 b, const Color& c, float width = 1.0f, float dash = 4.0f,
+                          float gap = 4.0f);
+    void draw_polyline(const std::vector<Vec2>& pts, const Color& c, float width = 1.0f,
+                       bool closed = false, bool antialiased = true);
+    void draw_circle(Vec2 center, float radius, const Color& c, int segments = 32,
+                     bool antialiased = true);
+    void draw_arc(Vec2 center, float radius, float start_angle, float end_angle, int segments,
+                  const Color& c, float width = 1.0f, bool antialiased = true);
+    void draw_ring(Vec2 center, float inner_radius, float outer_radius, float start_angle,
+                   float end_angle, int segments, const Color& c);
+    // A simple polygon (convex or not); one colour per vertex or one for all; optional UVs.
+    void draw_polygon(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
+                      const std::vector<Vec2>& uvs = {}, const TextureRef& tex = nullptr);
+    void draw_texture(const TextureRef& tex, Vec2 pos, const Color& c = Color::white());
+    void draw_texture_rect(const TextureRef& tex, const Rect2& r, bool tile = false,
+                           const Color& c = Color::white(), bool flip_h = false,
+                           bool flip_v = false);
+    void draw_texture_rect_region(const TextureRef& tex, const Rect2& r, const Rect2& src_px,
+                                  const Color& c = Color::white(), bool flip_h = false,
+                                  bool flip_v = false);
+    // Four corners (in order around the quad) with their UVs.
+    void draw_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[4], const Color& c);
+    void draw_rotated_texture(const TextureRef& tex, Vec2 center, Vec2 size, float angle,
+                              const Color& c = Color::white());
+    // Text with its baseline starting at pos.
+    void draw_string(const Font& font, Vec2 pos, std::string_view text, int size,
+                     const Color& c, float outline_size = 0.0f,
+                     const Color& outline_color = Color::black());
+    void draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int size, const Color& c,
+                     float outline_size = 0.0f, const Color& outline_color = Color::black());
+    void draw_style_box(const StyleBox& box, const Rect2& r);
+
+    // --- raw geometry ------------------------------------------------------------------------
+    // Triangles in local pixels with per-vertex colour; texture null = plain colour.
+    void add_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
+                       const std::vector<Vec2>& uvs, const TextureRef& tex);
+    // A band between two point rings of equal size (closed or open), colours per ring.
+    void add_band(const std::vector<Vec2>& a, const Color& ca, const std::vector<Vec2>& b,
+                  const Color& cb, bool closed);
+    void add_fan(const std::vector<Vec2>& pts, const Color& c);
+
+    GlyphAtlas& atlas() { return atlas_; }
+    int draw_calls() const { return draw_calls_; }
+
+private:
+    struct Batch {
+        GLuint texture = 0;
+        Rect2 clip;
+        bool clipped = false;
+        CanvasMaterial* material = nullptr;
+        Rect2 material_rect;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    void push_vertex(Vec2 local, Vec2 uv, const Color& c);
+    void need_batch(GLuint texture);
+    void flush();
+    bool ensure_gl();
+
+    bool active_ = false;
+    int width_ = 0, height_ = 0;
+    double time_ = 0.0;
+    Transform2D transform_;
+    Color modulate_ = Color::white();
+    std::vector<Rect2> clips_;
+    CanvasMaterialRef material_;
+    Rect2 material_rect_;
+    std::vector<CanvasVertex> vertices_;
+    std::vector<Batch> batches_;
+    std::vector<CanvasMaterialRef> keep_materials_;  // alive until the batch is drawn
+    GlyphAtlas atlas_;
+    TextureRef white_;
+    ShaderProgram plain_;
+    GLuint vao_ = 0, vbo_ = 0;
+    int draw_calls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,505 @@
+#include "engine/ui/control.h"
+
+#include <atomic>
+
+#include "engine/core/scene_tree.h"
+#include "engine/ui/ui.h"
+
+namespace eng {
+
+namespace {
+// Any change that may alter a minimum size bumps this; cached sizes of an older generation
+// are recomputed on the next read.
+uint64_t g_min_generation = 1;
+uint64_t g_layer_serial = 0;
+}  // namespace
+
+// ---- CanvasLayer -----------------------------------------------------------------------------
+
+CanvasLayer::CanvasLayer(int layer, std::string name)
+    : Node(std::move(name)), layer_(layer), serial_(++g_layer_serial) {}
+
+void CanvasLayer::set_visible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    visibility_changed.emit();
+}
+
+// ---- Control ---------------------------------------------------------------------------------
+
+Control::Control(std::string name) : Node(std::move(name)) {}
+
+Control::~Control() = default;
+
+Control* Control::parent_control() const {
+    if (top_level_) return nullptr;
+    return dynamic_cast<Control*>(parent());
+}
+
+CanvasLayer* Control::canvas_layer() const {
+    for (Node* n = parent(); n; n = n->parent()) {
+        if (auto* l = dynamic_cast<CanvasLayer*>(n)) return l;
+    }
+    return nullptr;
+}
+
+Ui* Control::ui() const { return tree() ? Ui::of(tree()) : nullptr; }
+
+Vec2 Control::parent_area_size() const {
+    if (Control* p = parent_control()) return p->size_;
+    if (Ui* u = ui()) return u->viewport_size();
+    return Vec2(0.0f);
+}
+
+Transform2D Control::global_transform() const {
+    Transform2D local = local_transform();
+    if (Control* p = parent_control()) return p->global_transform() * local;
+    if (CanvasLayer* l = canvas_layer()) return l->transform() * local;
+    return local;
+}
+
+void Control::set_global_position(Vec2 p) {
+    Transform2D parent_t = Transform2D{};
+    if (Control* pc = parent_control()) {
+        parent_t = pc->global_transform();
+    } else if (CanvasLayer* l = canvas_layer()) {
+        parent_t = l->transform();
+    }
+    set_position(parent_t.inverse().xform(p));
+}
+
+void Control::set_anchor(Side s, float v, bool keep_offset) {
+    Vec2 ps = parent_area_size();
+    float extent = (s == SIDE_LEFT || s == SIDE_RIGHT) ? ps.x : ps.y;
+    if (keep_offset) {
+        // The edge stays where it is on screen.
+        offset_[s] += (anchor_[s] - v) * extent;
+    }
+    anchor_[s] = v;
+    apply_anchors(ps);
+}
+
+void Control::set_offset(Side s, float v) {
+    offset_[s] = v;
+    apply_anchors(parent_area_size());
+    layout_children();
+}
+
+void Control::set_anchors_preset(LayoutPreset p, bool keep_offsets) {
+    float l = 0, t = 0, r = 0, b = 0;
+    switch (p) {
+        case LayoutPreset::TOP_LEFT: break;
+        case LayoutPreset::TOP_RIGHT: l = r = 1; break;
+        case LayoutPreset::BOTTOM_LEFT: t = b = 1; break;
+        case LayoutPreset::BOTTOM_RIGHT: l = r = t = b = 1; break;
+        case LayoutPreset::CENTER_LEFT: t = b = 0.5f; break;
+        case LayoutPreset::CENTER_TOP: l = r = 0.5f; break;
+        case LayoutPreset::CENTER_RIGHT: l = r = 1; t = b = 0.5f; break;
+        case LayoutPreset::CENTER_BOTTOM: l = r = 0.5f; t = b = 1; break;
+        case LayoutPreset::CENTER: l = r = t = b = 0.5f; break;
+        case LayoutPreset::LEFT_WIDE: b = 1; break;
+        case LayoutPreset::TOP_WIDE: r = 1; break;
+        case LayoutPreset::RIGHT_WIDE: l = r = 1; b = 1; break;
+        case LayoutPreset::BOTTOM_WIDE: t = b = 1; r = 1; break;
+        case LayoutPreset::VCENTER_WIDE: t = b = 0.5f; r = 1; break;
+        case LayoutPreset::HCENTER_WIDE: l = r = 0.5f; b = 1; break;
+        case LayoutPreset::FULL_RECT: r = b = 1; break;
+    }
+    Vec2 ps = parent_area_size();
+    const float v[4] = {l, t, r, b};
+    for (int s = 0; s < 4; ++s) {
+        if (keep_offsets) {
+            anchor_[s] = v[s];
+        } else {
+            float extent = (s == SIDE_LEFT || s == SIDE_RIGHT) ? ps.x : ps.y;
+            offset_[s] += (anchor_[s] - v[s]) * extent;
+            anchor_[s] = v[s];
+        }
+    }
+    apply_anchors(ps);
+    layout_children();
+}
+
+void Control::set_offsets_preset(LayoutPreset p, float margin) {
+    Vec2 ps = parent_area_size();
+    Vec2 sz = glm::max(size_, combined_minimum_size());
+    float x0 = 0, y0 = 0;  // left/top edge positions in the parent
+    auto place_x = [&](float anchor_frac) {
+        if (anchor_frac <= 0.0f) return margin;
+        if (anchor_frac >= 1.0f) return ps.x - sz.x - margin;
+        return (ps.x - sz.x) * 0.5f;
+    };
+    auto place_y = [&](float anchor_frac) {
+        if (anchor_frac <= 0.0f) return margin;
+        if (anchor_frac >= 1.0f) return ps.y - sz.y - margin;
+        return (ps.y - sz.y) * 0.5f;
+    };
+    float w = sz.x, h = sz.y;
+    switch (p) {
+        case LayoutPreset::LEFT_WIDE:
+        case LayoutPreset::RIGHT_WIDE:
+        case LayoutPreset::HCENTER_WIDE:
+            y0 = margin;
+            h = ps.y - 2 * margin;
+            x0 = place_x(p == LayoutPreset::LEFT_WIDE ? 0.0f
+                         : p == LayoutPreset::RIGHT_WIDE ? 1.0f : 0.5f);
+            break;
+        case LayoutPreset::TOP_WIDE:
+        case LayoutPreset::BOTTOM_WIDE:
+        case LayoutPreset::VCENTER_WIDE:
+            x0 = margin;
+            w = ps.x - 2 * margin;
+            y0 = place_y(p == LayoutPreset::TOP_WIDE ? 0.0f
+                         : p == LayoutPreset::BOTTOM_WIDE ? 1.0f : 0.5f);
+            break;
+        case LayoutPreset::FULL_RECT:
+            x0 = y0 = margin;
+            w = ps.x - 2 * margin;
+            h = ps.y - 2 * margin;
+            break;
+        default: {
+            float ax = (anchor_[SIDE_LEFT] + anchor_[SIDE_RIGHT]) * 0.5f;
+            float ay = (anchor_[SIDE_TOP] + anchor_[SIDE_BOTTOM]) * 0.5f;
+            x0 = place_x(ax);
+            y0 = place_y(ay);
+        }
+    }
+    offsets_from_rect(Rect2(x0, y0, w, h), ps);
+    apply_anchors(ps);
+    layout_children();
+}
+
+void Control::set_anchors_and_offsets_preset(LayoutPreset p, float margin) {
+    set_anchors_preset(p, true);
+    set_offsets_preset(p, margin);
+}
+
+void Control::offsets_from_rect(const Rect2& r, Vec2 ps) {
+    offset_[SIDE_LEFT] = r.position.x - anchor_[SIDE_LEFT] * ps.x;
+    offset_[SIDE_TOP] = r.position.y - anchor_[SIDE_TOP] * ps.y;
+    offset_[SIDE_RIGHT] = r.end().x - anchor_[SIDE_RIGHT] * ps.x;
+    offset_[SIDE_BOTTOM] = r.end().y - anchor_[SIDE_BOTTOM] * ps.y;
+}
+
+void Control::set_position(Vec2 p) {
+    Vec2 ps = parent_area_size();
+    offsets_from_rect(Rect2(p, size_), ps);
+    apply_anchors(ps);
+}
+
+void Control::set_size(Vec2 s) {
+    Vec2 ps = parent_area_size();
+    offsets_from_rect(Rect2(pos_, s), ps);
+    apply_anchors(ps);
+    layout_children();
+}
+
+void Control::set_rect(const Rect2& r) {
+    Vec2 ps = parent_area_size();
+    offsets_from_rect(r, ps);
+    apply_anchors(ps);
+    layout_children();
+}
+
+void Control::set_rect_from_container(const Rect2& r) {
+    offsets_from_rect(r, parent_area_size());
+    set_rect_internal(r.position, r.size);
+}
+
+void Control::apply_anchors(Vec2 ps) {
+    float l = anchor_[SIDE_LEFT] * ps.x + offset_[SIDE_LEFT];
+    float t = anchor_[SIDE_TOP] * ps.y + offset_[SIDE_TOP];
+    float r = anchor_[SIDE_RIGHT] * ps.x + offset_[SIDE_RIGHT];
+    float b = anchor_[SIDE_BOTTOM] * ps.y + offset_[SIDE_BOTTOM];
+    Vec2 m = combined_minimum_size();
+    auto grow = [](float& lo, float& hi, float min, GrowDirection g) {
+        float need = min - (hi - lo);
+        if (need <= 0.0f) return;
+        if (g == GrowDirection::END) {
+            hi += need;
+        } else if (g == GrowDirection::BEGIN) {
+            lo -= need;
+        } else {
+            lo -= need * 0.5f;
+            hi += need * 0.5f;
+        }
+    };
+    grow(l, r, m.x, h_grow_);
+    grow(t, b, m.y, v_grow_);
+    set_rect_internal(Vec2(l, t), Vec2(r - l, b - t));
+}
+
+void Control::set_rect_internal(Vec2 pos, Vec2 size) {
+    pos_ = pos;
+    bool changed = size != size_;
+    size_ = size;
+    if (changed) {
+        on_resized();
+        resized.emit();
+    }
+}
+
+void Control::layout_children() {
+    if (manages_children()) sort_children();
+    bool managed = manages_children();
+    for (size_t i = 0; i < child_count(); ++i) {
+        auto* c = dynamic_cast<Control*>(child(i));
+        if (!c || c->top_level_) continue;
+        if (!managed || !c->visible_) c->apply_anchors(size_);
+        c->layout_children();
+    }
+    Vec2 m = combined_minimum_size();
+    if (m != last_min_) {
+        bool first = last_min_.x < 0.0f;
+        last_min_ = m;
+        if (!first) minimum_size_changed.emit();
+    }
+}
+
+void Control::layout_now() {
+    Control* p = parent_control();
+    if (!p || !p->manages_children() || !visible_) apply_anchors(parent_area_size());
+    layout_children();
+}
+
+void Control::set_custom_minimum_size(Vec2 s) {
+    if (s == custom_min_) return;
+    custom_min_ = s;
+    update_minimum_size();
+}
+
+Vec2 Control::combined_minimum_size() const {
+    if (min_gen_ != g_min_generation) {
+        min_cache_ = glm::max(custom_min_, get_minimum_size());
+        min_gen_ = g_min_generation;
+    }
+    return min_cache_;
+}
+
+void Control::update_minimum_size() { ++g_min_generation; }
+
+void Control::set_h_size_flags(int f) {
+    h_flags_ = f;
+    update_minimum_size();
+}
+
+void Control::set_v_size_flags(int f) {
+    v_flags_ = f;
+    update_minimum_size();
+}
+
+void Control::set_stretch_ratio(float r) {
+    stretch_ratio_ = r;
+    update_minimum_size();
+}
+
+void Control::set_visible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    update_minimum_size();
+    if (!v) {
+        if (Ui* u = tree() ? Ui::of(tree()) : nullptr) u->forget(this);
+    }
+    notify_visibility();
+}
+
+void Control::notify_visibility() {
+    on_visibility_changed();
+    visibility_changed.emit();
+    for (size_t i = 0; i < child_count(); ++i) {
+        if (auto* c = dynamic_cast<Control*>(child(i)); c && c->visible_) c->notify_visibility();
+    }
+}
+
+bool Control::is_visible_in_tree() const {
+    if (!is_inside_tree()) return false;
+    for (const Node* n = this; n; n = n->parent()) {
+        if (auto* c = dynamic_cast<const Control*>(n); c && !c->visible_) return false;
+        if (auto* l = dynamic_cast<const CanvasLayer*>(n); l && !l->is_visible()) return false;
+    }
+    return true;
+}
+
+bool Control::is_clipped_or_hidden() const {
+    if (!is_visible_in_tree()) return true;
+    Rect2 mine = global_rect();
+    for (const Control* c = parent_control(); c; c = c->parent_control()) {
+        if (c->clip_ && !c->global_rect().intersects(mine)) return true;
+    }
+    return false;
+}
+
+void Control::set_top_level(bool on, int layer) {
+    Ui* u = tree() ? Ui::of(tree()) : nullptr;
+    if (u && top_level_ != on) u->remove_root(this);
+    top_level_ = on;
+    top_level_layer_ = layer;
+    if (u && is_inside_tree()) {
+        if (on || !dynamic_cast<Control*>(parent())) u->add_root(this);
+    }
+}
+
+void Control::set_focus_mode(FocusMode m) {
+    focus_mode_ = m;
+    if (m == FocusMode::NONE && has_focus()) release_focus();
+}
+
+void Control::grab_focus() {
+    if (focus_mode_ == FocusMode::NONE) return;
+    if (Ui* u = ui()) u->set_focus(this);
+}
+
+void Control::release_focus() {
+    if (Ui* u = ui(); u && u->focus_owner() == this) u->set_focus(nullptr);
+}
+
+bool Control::has_focus() const {
+    Ui* u = ui();
+    return u && u->focus_owner() == this;
+}
+
+bool Control::is_hovered() const {
+    Ui* u = ui();
+    return u && u->hovered() == this;
+}
+
+bool Control::has_point(Vec2 local) const { return Rect2(Vec2(0.0f), size_).has_point(local); }
+
+void Control::enter_tree() { update_minimum_size(); }
+
+void Control::exit_tree() { update_minimum_size(); }
+
+// ---- theme -------------------------------------------------------------------------------------
+
+void Control::set_theme(ThemeRef t) {
+    theme_ = std::move(t);
+    update_minimum_size();
+}
+
+namespace {
+Theme& ensure(std::unique_ptr<Theme>& t) {
+    if (!t) t = std::make_unique<Theme>();
+    return *t;
+}
+}  // namespace
+
+void Control::add_theme_color_override(const std::string& name, const Color& c) {
+    ensure(overrides_).set_color(name, "", c);
+}
+void Control::add_theme_constant_override(const std::string& name, int v) {
+    ensure(overrides_).set_constant(name, "", v);
+    update_minimum_size();
+}
+void Control::add_theme_font_size_override(const std::string& name, int v) {
+    ensure(overrides_).set_font_size(name, "", v);
+    update_minimum_size();
+}
+void Control::add_theme_font_override(const std::string& name, std::shared_ptr<Font> f) {
+    ensure(overrides_).set_font(name, "", std::move(f));
+    update_minimum_size();
+}
+void Control::add_theme_stylebox_override(const std::string& name, StyleBoxRef box) {
+    ensure(overrides_).set_stylebox(name, "", std::move(box));
+    update_minimum_size();
+}
+void Control::add_theme_icon_override(const std::string& name, TextureRef tex) {
+    ensure(overrides_).set_icon(name, "", std::move(tex));
+    update_minimum_size();
+}
+void Control::remove_theme_color_override(const std::string& name) {
+    if (overrides_) overrides_->clear_color(name, "");
+}
+void Control::remove_theme_stylebox_override(const std::string& name) {
+    if (overrides_) overrides_->clear_stylebox(name, "");
+    update_minimum_size();
+}
+
+template <typename T>
+bool Control::lookup(const std::string& name, const std::string& type_in, T& out,
+                     bool (Theme::*has)(const std::string&, const std::string&) const,
+                     T (Theme::*get)(const std::string&, const std::string&) const) const {
+    std::string own = theme_type();
+    const std::string& type = type_in.empty() ? own : type_in;
+    if (overrides_ && (type_in.empty() || type_in == own) && (overrides_.get()->*has)(name, "")) {
+        out = (overrides_.get()->*get)(name, "");
+        return true;
+    }
+    for (std::string t = type; !t.empty(); t = Theme::base_type(t)) {
+        for (const Node* n = this; n; n = n->parent()) {
+            auto* c = dynamic_cast<const Control*>(n);
+            if (!c || !c->theme_) continue;
+            if ((c->theme_.get()->*has)(name, t)) {
+                out = (c->theme_.get()->*get)(name, t);
+                return true;
+            }
+        }
+        if ((Theme::builtin().get()->*has)(name, t)) {
+            out = (Theme::builtin().get()->*get)(name, t);
+            return true;
+        }
+    }
+    return false;
+}
+
+Color Control::get_theme_color(const std::string& name, const std::string& type) const {
+    Color c = Color::white();
+    if (!lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color)) {
+        return Color::white();
+    }
+    return c;
+}
+
+int Control::get_theme_constant(const std::string& name, const std::string& type) const {
+    int v = 0;
+    lookup<int>(name, type, v, &Theme::has_constant, &Theme::get_constant);
+    return v;
+}
+
+int Control::get_theme_font_size(const std::string& name, const std::string& type) const {
+    int v = 0;
+    if (lookup<int>(name, type, v, &Theme::has_font_size, &Theme::get_font_size) && v > 0) {
+        return v;
+    }
+    for (const Node* n = this; n; n = n->parent()) {
+        auto* c = dynamic_cast<const Control*>(n);
+        if (c && c->theme_ && c->theme_->default_font_size > 0) return c->theme_->default_font_size;
+    }
+    return Theme::builtin()->default_font_size;
+}
+
+std::shared_ptr<Font> Control::get_theme_font(const std::string& name,
+                                              const std::string& type) const {
+    std::shared_ptr<Font> f;
+    if (lookup<std::shared_ptr<Font>>(name, type, f, &Theme::has_font, &Theme::get_font) && f) {
+        return f;
+    }
+    for (const Node* n = this; n; n = n->parent()) {
+        auto* c = dynamic_cast<const Control*>(n);
+        if (c && c->theme_ && c->theme_->default_font) return c->theme_->default_font;
+    }
+    return Theme::builtin()->default_font;
+}
+
+StyleBoxRef Control::get_theme_stylebox(const std::string& name, const std::string& type) const {
+    StyleBoxRef b;
+    lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox);
+    return b;
+}
+
+TextureRef Control::get_theme_icon(const std::string& name, const std::string& type) const {
+    TextureRef t;
+    lookup<TextureRef>(name, type, t, &Theme::has_icon, &Theme::get_icon);
+    return t;
+}
+
+bool Control::has_theme_color(const std::string& name, const std::string& type) const {
+    Color c;
+    return lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color);
+}
+
+bool Control::has_theme_stylebox(const std::string& name, const std::string& type) const {
+    StyleBoxRef b;
+    return lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox);
+}
+
+}  // namespace eng

@@ -1,0 +1,418 @@
+#include "engine/ui/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace eng {
+
+struct FontFace {
+    int id = 0;
+    std::string path;
+    int index = 0;
+    std::string family;
+    FT_Face ft = nullptr;
+    hb_face_t* hb = nullptr;
+    std::map<int, hb_font_t*> sized;
+
+    hb_font_t* at_size(int size) {
+        auto it = sized.find(size);
+        if (it != sized.end()) return it->second;
+        hb_font_t* f = hb_font_create(hb);
+        hb_font_set_scale(f, size * 64, size * 64);
+        hb_font_set_ppem(f, size, size);
+        sized.emplace(size, f);
+        return f;
+    }
+};
+
+namespace {
+
+void log_text_error(const std::string& msg) { std::fprintf(stderr, "text: %s\n", msg.c_str()); }
+
+FT_Library ft_library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            log_text_error("FreeType could not be initialised");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+// Faces live for the whole run: fonts and atlas entries point at them.
+std::vector<std::unique_ptr<FontFace>>& all_faces() {
+    static std::vector<std::unique_ptr<FontFace>> faces;
+    return faces;
+}
+
+FontFace* open_face(const std::string& path, int index) {
+    for (auto& f : all_faces()) {
+        if (f->path == path && f->index == index) return f.get();
+    }
+    FT_Library lib = ft_library();
+    if (!lib) return nullptr;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(lib, path.c_str(), index, &ft) != 0) {
+        log_text_error("cannot open font " + path);
+        return nullptr;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t* hb = hb_face_create(blob, static_cast<unsigned>(index));
+    hb_blob_destroy(blob);
+    auto face = std::make_unique<FontFace>();
+    face->id = static_cast<int>(all_faces().size()) + 1;
+    face->path = path;
+    face->index = index;
+    face->family = ft->family_name ? ft->family_name : "";
+    face->ft = ft;
+    face->hb = hb;
+    all_faces().push_back(std::move(face));
+    return all_faces().back().get();
+}
+
+bool fc_ready() {
+    static bool ok = FcInit() == FcTrue;
+    return ok;
+}
+
+struct FcFound {
+    std::string file;
+    int index = 0;
+    std::string family;
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+bool is_generic(const std::string& family) {
+    std::string f = lower(family);
+    return f == "sans-serif" || f == "serif" || f == "monospace" || f == "sans";
+}
+
+// fontconfig always answers with some font, so the answer is kept only when one of its
+// family names is the one asked for (generic names accept any family with Chinese).
+std::optional<FcFound> fc_find_family(const std::string& family) {
+    if (!fc_ready()) return std::nullopt;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    bool generic = is_generic(family);
+    if (generic) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    if (!match) return std::nullopt;
+    std::optional<FcFound> out;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        std::string want = lower(family);
+        FcChar8* fam = nullptr;
+        std::string first;
+        bool ok = false;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+            std::string f = reinterpret_cast<const char*>(fam);
+            if (i == 0) first = f;
+            if (lower(f) == want) ok = true;
+        }
+        if (generic) {
+            FcLangSet* langs = nullptr;
+            ok = FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                 FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) !=
+                     FcLangDifferentLang;
+        }
+        if (ok) out = FcFound{reinterpret_cast<const char*>(file), index, first};
+    }
+    FcPatternDestroy(match);
+    return out;
+}
+
+std::optional<FcFound> fc_find_char(char32_t cp) {
+    if (!fc_ready()) return std::nullopt;
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, cp);
+    FcPatternAddCharSet(pat, FC_CHARSET, cs);
+    FcCharSetDestroy(cs);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    if (!match) return std::nullopt;
+    std::optional<FcFound> out;
+    FcCharSet* have = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &have) == FcResultMatch &&
+        FcCharSetHasChar(have, cp) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out = FcFound{reinterpret_cast<const char*>(file), index, ""};
+    }
+    FcPatternDestroy(match);
+    return out;
+}
+
+bool face_has(FontFace* f, char32_t cp) { return f && FT_Get_Char_Index(f->ft, cp) != 0; }
+
+bool is_mark_or_joiner(char32_t cp) {
+    return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x200D ||
+           cp == 0x200C || (cp >= 0x20D0 && cp <= 0x20FF);
+}
+
+}  // namespace
+
+char32_t utf8_next(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = byte(i + k);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+void utf8_append(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+size_t utf8_length(std::string_view s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size();) {
+        utf8_next(s, i);
+        ++n;
+    }
+    return n;
+}
+
+const std::vector<std::string>& Font::ui_families() {
+    static const std::vector<std::string> list = {"Microsoft YaHei UI", "Microsoft YaHei",
+                                                  "Noto Sans CJK SC", "Noto Sans SC",
+                                                  "sans-serif"};
+    return list;
+}
+
+const std::vector<std::string>& Font::serif_families() {
+    static const std::vector<std::string> list = {"KaiTi", "STKaiti", "Noto Serif CJK SC",
+                                                  "serif"};
+    return list;
+}
+
+void Font::add_face(FontFace* face) {
+    if (!face) return;
+    for (FontFace* f : chain_) {
+        if (f == face) return;
+    }
+    chain_.push_back(face);
+}
+
+std::shared_ptr<Font> Font::from_families(const std::vector<std::string>& families) {
+    auto font = std::make_shared<Font>();
+    for (const std::string& fam : families) {
+        auto found = fc_find_family(fam);
+        if (!found) continue;
+        if (FontFace* f = open_face(found->file, found->index)) {
+            font->add_face(f);
+            font->family_ = found->family.empty() ? f->family : found->family;
+            break;
+        }
+    }
+    if (font->chain_.empty()) {
+        if (auto found = fc_find_family("sans-serif")) {
+            font->add_face(open_face(found->file, found->index));
+            font->family_ = found->family;
+        }
+    }
+    // Symbol fallbacks: the Chinese faces first (they hold most punctuation), then a face
+    // with wide symbol coverage. Characters still missing are looked up one by one.
+    for (const char* fam : {"Noto Sans CJK SC", "DejaVu Sans"}) {
+        if (auto found = fc_find_family(fam)) font->add_face(open_face(found->file, found->index));
+    }
+    if (font->chain_.empty()) log_text_error("no usable font found");
+    return font;
+}
+
+std::shared_ptr<Font> Font::from_file(const std::string& path, int index) {
+    FontFace* f = open_face(path, index);
+    if (!f) return nullptr;
+    auto font = std::make_shared<Font>();
+    font->add_face(f);
+    font->family_ = f->family;
+    return font;
+}
+
+std::shared_ptr<Font> Font::default_font() {
+    static std::shared_ptr<Font> font = from_families(ui_families());
+    return font;
+}
+
+const std::string& Font::path() const {
+    static const std::string none;
+    return chain_.empty() ? none : chain_.front()->path;
+}
+
+float Font::ascent(int size) const {
+    if (chain_.empty()) return size * 0.8f;
+    hb_font_extents_t ext{};
+    hb_font_get_h_extents(chain_.front()->at_size(size), &ext);
+    return ext.ascender / 64.0f;
+}
+
+float Font::descent(int size) const {
+    if (chain_.empty()) return size * 0.2f;
+    hb_font_extents_t ext{};
+    hb_font_get_h_extents(chain_.front()->at_size(size), &ext);
+    return -ext.descender / 64.0f;
+}
+
+FontFace* Font::face_for(char32_t cp) const {
+    if (chain_.empty()) return nullptr;
+    if (cp < 0x20 || cp == 0x7F) return chain_.front();
+    auto it = char_faces_.find(cp);
+    if (it != char_faces_.end()) return it->second;
+    FontFace* chosen = nullptr;
+    for (FontFace* f : chain_) {
+        if (face_has(f, cp)) {
+            chosen = f;
+            break;
+        }
+    }
+    if (!chosen) {
+        if (auto found = fc_find_char(cp)) {
+            FontFace* f = open_face(found->file, found->index);
+            if (face_has(f, cp)) {
+                chain_.push_back(f);
+                chosen = f;
+            }
+        }
+    }
+    char_faces_[cp] = chosen;
+    return chosen;
+}
+
+bool Font::has_glyph(char32_t cp) const { return face_for(cp) != nullptr; }
+
+ShapedText Font::shape(std::string_view text, int size) const {
+    ShapedText out;
+    if (chain_.empty() || text.empty() || size <= 0) return out;
+    // Split into runs that one face can draw; marks stay with the character before them.
+    struct Run {
+        FontFace* face;
+        size_t begin, end;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        char32_t cp = utf8_next(text, i);
+        FontFace* f = face_for(cp);
+        if (!f) f = chain_.front();
+        if (!runs.empty() && (runs.back().face == f || is_mark_or_joiner(cp))) {
+            runs.back().end = i;
+        } else {
+            runs.push_back({f, start, i});
+        }
+    }
+    hb_buffer_t* buf = hb_buffer_create();
+    float pen = 0.0f;
+    for (const Run& run : runs) {
+        hb_buffer_clear_contents(buf);
+        hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()),
+                           static_cast<unsigned>(run.begin),
+                           static_cast<int>(run.end - run.begin));
+        hb_buffer_guess_segment_properties(buf);
+        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+        hb_shape(run.face->at_size(size), buf, nullptr, 0);
+        unsigned n = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        for (unsigned k = 0; k < n; ++k) {
+            ShapedGlyph g;
+            g.face = run.face;
+            g.glyph = info[k].codepoint;
+            g.cluster = info[k].cluster;
+            g.x = pen + pos[k].x_offset / 64.0f;
+            g.y = -pos[k].y_offset / 64.0f;
+            g.advance = pos[k].x_advance / 64.0f;
+            // Line breaks and other controls take no room.
+            unsigned char c = static_cast<unsigned char>(text[g.cluster]);
+            if (c < 0x20) g.advance = 0.0f;
+            pen += g.advance;
+            out.glyphs.push_back(g);
+        }
+    }
+    hb_buffer_destroy(buf);
+    out.width = pen;
+    return out;
+}
+
+GlyphBitmap Font::rasterize(FontFace* face, uint32_t glyph, int size) {
+    GlyphBitmap out;
+    if (!face || size <= 0) return out;
+    if (FT_Set_Pixel_Sizes(face->ft, 0, static_cast<FT_UInt>(size)) != 0) return out;
+    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_TARGET_LIGHT) != 0) return out;
+    FT_GlyphSlot slot = face->ft->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return out;
+    const FT_Bitmap& bm = slot->bitmap;
+    out.width = static_cast<int>(bm.width);
+    out.height = static_cast<int>(bm.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+        std::copy(row, row + out.width, out.pixels.begin() + static_cast<ptrdiff_t>(y) * out.width);
+    }
+    return out;
+}
+
+int Font::face_id(const FontFace* face) { return face ? face->id : 0; }
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// Fonts: a chain of font faces found through fontconfig, shaped with HarfBuzz and rasterised
+// with FreeType. Works without a GL context; only the glyph atlas upload needs one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+struct FontFace;  // one FreeType face with its HarfBuzz twin (font.cpp)
+
+// One positioned glyph of a shaped run. x/y are the pen position of the glyph origin relative
+// to the start of the run on the baseline (y grows downwards).
+struct ShapedGlyph {
+    FontFace* face = nullptr;
+    uint32_t glyph = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float advance = 0.0f;
+    uint32_t cluster = 0;  // byte offset of the source character in the shaped text
+};
+
+struct ShapedText {
+    std::vector<ShapedGlyph> glyphs;
+    float width = 0.0f;
+};
+
+// A rasterised glyph: 8-bit coverage rows, top-down.
+struct GlyphBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;  // from the pen position to the bitmap's left edge
+    int top = 0;   // from the baseline up to the bitmap's top edge
+    std::vector<uint8_t> pixels;
+};
+
+class Font {
+public:
+    // The interface's default family list and the serif (story) list.
+    static const std::vector<std::string>& ui_families();
+    static const std::vector<std::string>& serif_families();
+
+    // The first family of the list that fontconfig really has (generic names such as
+    // "sans-serif" are asked with lang=zh-cn); symbol fallbacks are appended. Never null: when
+    // nothing matches, the system's Chinese sans-serif is used.
+    static std::shared_ptr<Font> from_families(const std::vector<std::string>& families);
+    // A font file (face index for collections); null when it cannot be opened.
+    static std::shared_ptr<Font> from_file(const std::string& path, int index = 0);
+    // The shared interface font (ui_families), made on first use.
+    static std::shared_ptr<Font> default_font();
+
+    // The family name of the primary face ("" when none could be opened).
+    const std::string& family() const { return family_; }
+    const std::string& path() const;
+
+    float ascent(int size) const;
+    float descent(int size) const;  // positive, below the baseline
+    float line_height(int size) const { return ascent(size) + descent(size); }
+
+    ShapedText shape(std::string_view utf8, int size) const;
+    float measure(std::string_view utf8, int size) const { return shape(utf8, size).width; }
+
+    // Whether a face of the chain (or a system font fontconfig finds for it) draws the
+    // character. Looking a character up may append a fallback face to the chain.
+    bool has_glyph(char32_t cp) const;
+
+    static GlyphBitmap rasterize(FontFace* face, uint32_t glyph, int size);
+    static int face_id(const FontFace* face);
+
+private:
+    FontFace* face_for(char32_t cp) const;
+    void add_face(FontFace* face);
+
+    std::string family_;
+    mutable std::vector<FontFace*> chain_;
+    mutable std::unordered_map<char32_t, FontFace*> char_faces_;
+};
+
+// UTF-8 helpers shared by the text code.
+char32_t utf8_next(std::string_view s, size_t& i);  // bad bytes decode as U+FFFD
+void utf8_append(std::string& out, char32_t cp);
+size_t utf8_length(std::string_view s);
+
+}  // namespace eng

@@ -1,0 +1,605 @@
+#include "engine/ui/ui.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/input/keys.h"
+#include "engine/render/gl.h"
+#include "engine/ui/tween.h"
+
+namespace eng {
+
+// ---- Popup -----------------------------------------------------------------------------------
+
+Popup::Popup(std::string name) : Control(std::move(name)) {
+    Control::set_visible(false);
+    set_focus_mode(FocusMode::ALL);
+}
+
+void Popup::popup(const Rect2& screen_rect) {
+    set_top_level(true, Ui::POPUP_LAYER);
+    about_to_popup.emit();
+    Vec2 size = screen_rect.size;
+    Vec2 min = combined_minimum_size();
+    size = glm::max(size, min);
+    Rect2 r(screen_rect.position, size);
+    if (Ui* u = ui()) {
+        // Keep it on screen.
+        Vec2 vp = u->viewport_size();
+        r.position.x = std::clamp(r.position.x, 0.0f, std::max(0.0f, vp.x - r.size.x));
+        r.position.y = std::clamp(r.position.y, 0.0f, std::max(0.0f, vp.y - r.size.y));
+    }
+    set_anchors_preset(LayoutPreset::TOP_LEFT, true);
+    set_rect(r);
+    show();
+    if (Ui* u = ui()) u->open_popup(this);
+    grab_focus();
+}
+
+void Popup::popup_centered(Vec2 size) {
+    Vec2 vp = ui() ? ui()->viewport_size() : Vec2(1280.0f, 720.0f);
+    Vec2 s = glm::max(size, combined_minimum_size());
+    popup(Rect2((vp - s) * 0.5f, s));
+}
+
+void Popup::close() {
+    if (!is_visible()) return;
+    if (Ui* u = ui()) {
+        u->close_popup(this);
+    } else {
+        hide();
+        popup_hide.emit();
+    }
+}
+
+// ---- Ui --------------------------------------------------------------------------------------
+
+Ui::Ui() : Node(SERVICE) {
+    set_process_mode(ProcessMode::ALWAYS);
+    // Layout runs after every other node's frame processing.
+    set_process_priority(1 << 29);
+}
+
+Ui::~Ui() {
+    if (connected_) {
+        connected_->node_added.disconnect(added_conn_);
+        connected_->node_removed.disconnect(removed_conn_);
+    }
+}
+
+Ui* Ui::of(SceneTree* tree) {
+    if (!tree) return nullptr;
+    if (Ui* u = tree->service_as<Ui>(SERVICE)) return u;
+    auto made = std::make_unique<Ui>();
+    Ui* raw = made.get();
+    if (!tree->register_service(SERVICE, std::move(made))) return nullptr;
+    raw->connected_ = tree;
+    raw->added_conn_ = tree->node_added.connect([raw](Node* n) { raw->track(n); });
+    raw->removed_conn_ = tree->node_removed.connect([raw](Node* n) { raw->untrack(n); });
+    raw->scan(tree->root());
+    return raw;
+}
+
+void Ui::scan(Node* n) {
+    if (!n) return;
+    track(n);
+    for (size_t i = 0; i < n->child_count(); ++i) scan(n->child(i));
+}
+
+void Ui::track(Node* n) {
+    auto* c = dynamic_cast<Control*>(n);
+    if (!c) return;
+    c->update_minimum_size();  // a new child changes its parent's minimum
+    if (c->top_level_ || !dynamic_cast<Control*>(c->parent())) add_root(c);
+}
+
+void Ui::untrack(Node* n) {
+    auto* c = dynamic_cast<Control*>(n);
+    if (!c) return;
+    c->update_minimum_size();
+    forget(c);
+    remove_root(c);
+}
+
+void Ui::add_root(Control* c) {
+    for (const Root& r : roots_) {
+        if (r.control.get() == c) return;
+    }
+    roots_.push_back({WeakRef<Control>(c), WeakRef<CanvasLayer>(c->canvas_layer())});
+}
+
+void Ui::remove_root(Control* c) {
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                [c](const Root& r) {
+                                    return !r.control || r.control.get() == c;
+                                }),
+                 roots_.end());
+}
+
+void Ui::forget(Control* c) {
+    auto inside = [c](Control* x) { return x && (x == c || c->is_ancestor_of(x)); };
+    if (inside(focus_.get())) set_focus(nullptr);
+    if (inside(hover_.get())) {
+        Control* h = hover_.get();
+        hover_.reset();
+        tooltip_text_.clear();
+        h->on_mouse_exit();
+        h->mouse_exited.emit();
+    }
+    if (inside(pressed_.get())) pressed_.reset();
+}
+
+int Ui::root_layer(const Root& r) const {
+    Control* c = r.control.get();
+    if (c && c->top_level_ && c->top_level_layer_ != INT_MIN) return c->top_level_layer_;
+    CanvasLayer* l = r.layer.get();
+    return l ? l->layer() : 0;
+}
+
+std::vector<Control*> Ui::roots_in_order() const {
+    struct Key {
+        int layer;
+        uint64_t serial;
+        int top;
+        std::vector<int> path;
+        Control* c;
+    };
+    std::vector<Key> keys;
+    for (const Root& r : roots_) {
+        Control* c = r.control.get();
+        if (!c || !c->is_inside_tree()) continue;
+        Key k;
+        k.layer = root_layer(r);
+        bool explicit_layer = c->top_level_ && c->top_level_layer_ != INT_MIN;
+        k.serial = explicit_layer ? 0 : (r.layer ? r.layer->serial() : 0);
+        k.top = c->top_level_ ? 1 : 0;
+        for (const Node* n = c; n && n->parent(); n = n->parent()) k.path.push_back(n->get_index());
+        std::reverse(k.path.begin(), k.path.end());
+        k.c = c;
+        keys.push_back(std::move(k));
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        if (a.top != b.top) return a.top < b.top;
+        return a.path < b.path;
+    });
+    std::vector<Control*> out;
+    for (auto& k : keys) out.push_back(k.c);
+    return out;
+}
+
+void Ui::set_viewport_size(Vec2 size) {
+    if (size.x <= 0.0f || size.y <= 0.0f || size == viewport_) return;
+    viewport_ = size;
+    viewport_resized.emit(size);
+    layout();
+}
+
+void Ui::layout() {
+    for (Control* c : roots_in_order()) {
+        WeakRef<Control> w(c);
+        if (w) c->layout_now();
+    }
+}
+
+// ---- input -----------------------------------------------------------------------------------
+
+Control* Ui::hit(Control* c, Vec2 screen) const {
+    if (!c->visible_) return nullptr;
+    Vec2 local = c->to_local(screen);
+    bool inside = c->has_point(local);
+    if (c->clip_ && !inside) return nullptr;
+    for (size_t i = c->child_count(); i-- > 0;) {
+        auto* ch = dynamic_cast<Control*>(c->child(i));
+        if (!ch || ch->top_level_) continue;
+        if (Control* h = hit(ch, screen)) return h;
+    }
+    if (inside && c->mouse_filter_ != Control::MouseFilter::IGNORE) return c;
+    return nullptr;
+}
+
+Control* Ui::control_at(Vec2 screen) const {
+    std::vector<Control*> order = roots_in_order();
+    for (size_t i = order.size(); i-- > 0;) {
+        Control* c = order[i];
+        if (!c->is_visible_in_tree()) continue;
+        if (Control* h = hit(c, screen)) return h;
+    }
+    return nullptr;
+}
+
+Popup* Ui::top_popup() const {
+    for (size_t i = popups_.size(); i-- > 0;) {
+        Popup* p = popups_[i].get();
+        if (p && p->is_visible_in_tree()) return p;
+    }
+    return nullptr;
+}
+
+void Ui::open_popup(Popup* p) {
+    if (!p) return;
+    popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
+                                 [p](const WeakRef<Popup>& w) { return !w || w.get() == p; }),
+                  popups_.end());
+    popups_.push_back(WeakRef<Popup>(p));
+    tooltip_text_.clear();
+}
+
+void Ui::close_popup(Popup* p) {
+    if (!p) return;
+    popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
+                                 [p](const WeakRef<Popup>& w) { return !w || w.get() == p; }),
+                  popups_.end());
+    WeakRef<Popup> keep(p);
+    p->hide();
+    if (keep) p->popup_hide.emit();
+}
+
+void Ui::set_focus(Control* c) {
+    if (c == focus_.get()) return;
+    WeakRef<Control> old = focus_;
+    focus_.reset(c);
+    if (Control* o = old.get()) {
+        o->on_focus_exit();
+        o->focus_exited.emit();
+    }
+    if (c && focus_.get() == c) {
+        c->on_focus_enter();
+        c->focus_entered.emit();
+    }
+}
+
+Control* Ui::next_focusable(Control* from, bool backwards) const {
+    std::vector<Control*> list;
+    std::function<void(Control*)> collect = [&](Control* c) {
+        if (!c->visible_) return;
+        if (c->focus_mode_ == Control::FocusMode::ALL) list.push_back(c);
+        for (size_t i = 0; i < c->child_count(); ++i) {
+            auto* ch = dynamic_cast<Control*>(c->child(i));
+            if (ch && !ch->top_level_) collect(ch);
+        }
+    };
+    if (Popup* p = top_popup()) {
+        collect(p);
+    } else {
+        for (Control* r : roots_in_order()) {
+            if (r->is_visible_in_tree()) collect(r);
+        }
+    }
+    if (list.empty()) return nullptr;
+    auto it = std::find(list.begin(), list.end(), from);
+    if (it == list.end()) return backwards ? list.back() : list.front();
+    long i = it - list.begin();
+    long n = static_cast<long>(list.size());
+    return list[static_cast<size_t>(((backwards ? i - 1 : i + 1) % n + n) % n)];
+}
+
+void Ui::dispatch(Control* target, InputEvent& ev) {
+    bool pointer = ev.is_pointer();
+    WeakRef<Control> w(target);
+    while (Control* c = w.get()) {
+        WeakRef<Control> parent(c->parent_control());
+        if (!pointer || c->mouse_filter_ != Control::MouseFilter::IGNORE) {
+            InputEvent local = ev;
+            if (pointer) {
+                Transform2D inv = c->global_transform().inverse();
+                local.position = inv.xform(ev.position);
+                local.relative = inv.basis_xform(ev.relative);
+            }
+            c->gui_input(local);
+            if (!local.handled && w) c->gui_input_signal.emit(local);
+            if (local.handled) {
+                ev.handled = true;
+                return;
+            }
+            if (!w) return;
+            // Wheel turns bubble up past stopping controls until something scrolls, so a
+            // list scrolls with the pointer over its rows.
+            if (pointer && c->mouse_filter_ == Control::MouseFilter::STOP &&
+                ev.type != InputEvent::Type::WHEEL) {
+                ev.handled = true;
+                return;
+            }
+        }
+        w = parent;
+    }
+}
+
+void Ui::update_hover(Vec2 screen) {
+    Control* h = control_at(screen);
+    if (Popup* p = top_popup(); p && p->modal() && h && h != p && !p->is_ancestor_of(h)) {
+        h = nullptr;
+    }
+    if (h == hover_.get()) return;
+    WeakRef<Control> old = hover_;
+    hover_.reset(h);
+    hover_time_ = 0.0;
+    tooltip_text_.clear();
+    if (Control* o = old.get()) {
+        o->on_mouse_exit();
+        o->mouse_exited.emit();
+    }
+    if (h && hover_.get() == h) {
+        h->on_mouse_enter();
+        h->mouse_entered.emit();
+    }
+}
+
+void Ui::route_pointer(InputEvent& ev) {
+    using T = InputEvent::Type;
+    Vec2 p = ev.position;
+    if (ev.type == T::MOUSE_MOTION) {
+        if (p != mouse_) {
+            hover_time_ = 0.0;
+            if (!tooltip_text_.empty() && hover_ && hover_->tooltip_at(hover_->to_local(p)) != tooltip_text_) {
+                tooltip_text_.clear();
+            }
+        }
+        mouse_ = p;
+        update_hover(p);
+        Control* target = pressed_ ? pressed_.get() : hover_.get();
+        if (target) dispatch(target, ev);
+        return;
+    }
+    mouse_ = p;
+    Control* h = control_at(p);
+    Popup* top = top_popup();
+    bool outside_popup = top && !(h && (h == top || top->is_ancestor_of(h)));
+    if (ev.type == T::MOUSE_BUTTON && ev.pressed) {
+        tooltip_text_.clear();
+        hover_time_ = 0.0;
+        if (outside_popup) {
+            if (!top->modal()) top->close();
+            ev.handled = true;
+            return;
+        }
+        if (h && h->focus_mode_ != Control::FocusMode::NONE) {
+            set_focus(h);
+        } else if (focus_ && h != focus_.get()) {
+            set_focus(nullptr);
+        }
+        pressed_.reset(h);
+        pressed_button_ = ev.button;
+        if (h) dispatch(h, ev);
+        return;
+    }
+    if (ev.type == T::MOUSE_BUTTON && !ev.pressed) {
+        Control* target = pressed_ ? pressed_.get() : h;
+        if (ev.button == pressed_button_) pressed_.reset();
+        if (!target && outside_popup) {
+            ev.handled = true;
+            return;
+        }
+        if (target) dispatch(target, ev);
+        update_hover(p);
+        return;
+    }
+    // Wheel and raw touches.
+    if (outside_popup) {
+        if (top->modal()) ev.handled = true;
+        return;
+    }
+    if (h) dispatch(h, ev);
+}
+
+void Ui::route_input(InputEvent& ev) {
+    using T = InputEvent::Type;
+    if (ev.handled) return;
+    switch (ev.type) {
+        case T::APP: {
+            using N = InputEvent::Notice;
+            if (ev.notice == N::FOCUS_LOST || ev.notice == N::PAUSED) {
+                pressed_.reset();
+                tooltip_text_.clear();
+                if (Control* h = hover_.get()) {
+                    hover_.reset();
+                    h->on_mouse_exit();
+                    h->mouse_exited.emit();
+                }
+            }
+            if (ev.notice == N::BACK_REQUEST) {
+                if (Popup* p = top_popup(); p && p->close_on_escape) {
+                    p->close();
+                    ev.handled = true;
+                }
+            }
+            app_notice.emit(ev.notice);
+            return;
+        }
+        case T::KEY:
+        case T::TEXT: {
+            Control* target = focus_.get();
+            if (target && !target->is_visible_in_tree()) target = nullptr;
+            Popup* top = top_popup();
+            if (top && !(target && (target == top || top->is_ancestor_of(target)))) target = top;
+            if (target) dispatch(target, ev);
+            if (ev.handled) return;
+            if (ev.type == T::KEY && ev.pressed) {
+                if (ev.keycode == key::ESCAPE && top && top->close_on_escape) {
+                    top->close();
+                    ev.handled = true;
+                    return;
+                }
+                if ((ev.keycode == key::TAB || ev.keycode == key::BACKTAB) && focus_) {
+                    bool back = ev.shift || ev.keycode == key::BACKTAB;
+                    if (Control* n = next_focusable(focus_.get(), back)) set_focus(n);
+                    ev.handled = true;
+                    return;
+                }
+            }
+            // A modal popup keeps keys from the game underneath.
+            if (top && top->modal()) ev.handled = true;
+            return;
+        }
+        case T::TOUCH:
+        case T::DRAG: {
+            Control* h = control_at(ev.position);
+            if (ev.index == 0 && (!h || h->touch_as_mouse_)) {
+                InputEvent m = ev;
+                if (ev.type == T::TOUCH) {
+                    m.type = T::MOUSE_BUTTON;
+                    m.button = 1;
+                } else {
+                    m.type = T::MOUSE_MOTION;
+                }
+                route_pointer(m);
+                ev.handled = m.handled;
+                return;
+            }
+            route_pointer(ev);
+            return;
+        }
+        case T::MOUSE_BUTTON:
+        case T::MOUSE_MOTION:
+        case T::WHEEL: route_pointer(ev); return;
+        case T::NONE: return;
+    }
+}
+
+void Ui::set_ime_composition(std::string text, int cursor) {
+    ime_text_ = std::move(text);
+    ime_cursor_ = cursor;
+}
+
+Control::CursorShape Ui::cursor_shape() const {
+    Control* h = hover_.get();
+    return h ? h->cursor_ : Control::CursorShape::ARROW;
+}
+
+void Ui::process(double dt) {
+    time_ += dt;
+    Tween::process_all(tree(), dt);
+    if (Control* h = hover_.get()) {
+        hover_time_ += dt;
+        if (tooltip_text_.empty() && hover_time_ >= tooltip_delay && !pressed_) {
+            std::string t = h->tooltip_at(h->to_local(mouse_));
+            if (!t.empty()) {
+                tooltip_text_ = t;
+                tooltip_pos_ = mouse_ + Vec2(14.0f, 20.0f);
+            }
+        }
+    }
+    layout();
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent_mod) {
+    if (!c->visible_) return;
+    Color mod = parent_mod * c->modulate_;
+    if (mod.a <= 0.0f) return;
+    Transform2D t = parent * c->local_transform();
+    Rect2 screen = t.xform_rect(Rect2(Vec2(0.0f), c->size_));
+    Canvas& cv = *canvas_;
+    cv.set_transform(t);
+    cv.set_modulate(mod * c->self_modulate_);
+    if (c->material_) cv.set_material(c->material_, Rect2(Vec2(0.0f), c->size_));
+    c->draw(cv);
+    c->draw_signal.emit(cv);
+    if (c->material_) cv.set_material(nullptr, Rect2());
+    if (c->clip_) cv.push_clip(screen);
+    for (size_t i = 0; i < c->child_count(); ++i) {
+        auto* ch = dynamic_cast<Control*>(c->child(i));
+        if (!ch || ch->top_level_) continue;
+        draw_control(ch, t, mod);
+    }
+    cv.set_transform(t);
+    cv.set_modulate(mod * c->self_modulate_);
+    c->draw_over(cv);
+    if (c->clip_) cv.pop_clip();
+}
+
+void Ui::draw_tooltip() {
+    if (tooltip_text_.empty()) return;
+    Control* h = hover_.get();
+    if (!h) return;
+    auto font = h->get_theme_font("font", "TooltipLabel");
+    int size = h->get_theme_font_size("font_size", "TooltipLabel");
+    StyleBoxRef box = h->get_theme_stylebox("panel", "TooltipPanel");
+    Color col = h->get_theme_color("font_color", "TooltipLabel");
+    if (!font) return;
+    TextBlock block = text::layout(*font, tooltip_text_, size, viewport_.x * 0.45f);
+    Vec2 content(block.width, block.height());
+    Vec2 box_size = content + (box ? box->minimum_size() : Vec2(0.0f));
+    Vec2 pos = tooltip_pos_;
+    if (pos.x + box_size.x > viewport_.x) pos.x = std::max(0.0f, viewport_.x - box_size.x);
+    if (pos.y + box_size.y > viewport_.y) pos.y = std::max(0.0f, tooltip_pos_.y - 28.0f - box_size.y);
+    Canvas& cv = *canvas_;
+    cv.set_transform(Transform2D{});
+    cv.set_modulate(Color::white());
+    Rect2 r(pos, box_size);
+    if (box) box->draw(cv, r);
+    Vec2 origin = pos + (box ? box->offset() : Vec2(0.0f));
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        cv.draw_glyphs(block.lines[i].glyphs,
+                       origin + Vec2(0.0f, block.ascent + block.line_height * static_cast<float>(i)),
+                       size, col);
+    }
+}
+
+namespace {
+void apply_cursor(Control::CursorShape shape) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    static SDL_Cursor* cursors[8] = {};
+    static int current = -1;
+    int i = static_cast<int>(shape);
+    if (i == current) return;
+    static const SDL_SystemCursor map[8] = {
+        SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_HAND,
+        SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_NO,    SDL_SYSTEM_CURSOR_SIZEALL};
+    if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(map[i]);
+    if (cursors[i]) SDL_SetCursor(cursors[i]);
+    current = i;
+}
+}  // namespace
+
+void Ui::draw(int width, int height) {
+    set_viewport_size(Vec2(static_cast<float>(width), static_cast<float>(height)));
+    layout();
+    if (!gl_available()) return;
+    if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    canvas_->begin(width, height, time_);
+    for (Control* c : roots_in_order()) {
+        if (!c->is_visible_in_tree()) continue;
+        CanvasLayer* l = c->canvas_layer();
+        draw_control(c, l ? l->transform() : Transform2D{}, Color::white());
+    }
+    draw_tooltip();
+    canvas_->end();
+    apply_cursor(cursor_shape());
+    if (keep_last_frame_) {
+        if (!last_frame_) last_frame_ = std::make_shared<Texture>();
+        if (last_frame_->width() != width || last_frame_->height() != height ||
+            !last_frame_->valid()) {
+            last_frame_->create(width, height, nullptr);
+        }
+        glBindTexture(GL_TEXTURE_2D, last_frame_->id());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        last_frame_->set_flipped_y(true);
+        gl_check("Ui::keep_last_frame");
+    }
+}
+
+bool Ui::render_subtree(Control* c, RenderTarget& target) {
+    if (!c || !gl_available() || target.width() <= 0) return false;
+    if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    c->layout_now();
+    target.begin();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    canvas_->begin(target.width(), target.height(), time_);
+    draw_control(c, Transform2D::translation(-c->position()), Color::white());
+    canvas_->end();
+    target.end();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
+}
+
+}  // namespace eng

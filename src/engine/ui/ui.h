@@ -1,0 +1,159 @@
+#pragma once
+// The interface of one SceneTree: knows every layer and root control, lays them out at the end
+// of each frame, routes input (hit test from the top layer down, focus, popups, tooltips) and
+// draws everything in the interface pass. Lives as the tree's "Ui" service, created on first
+// use; works the same headless except that nothing is drawn.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/render/render_target.h"
+#include "engine/ui/control.h"
+
+namespace eng {
+
+// A control shown above everything (menus, dialogs). Modal popups swallow input outside
+// themselves; others close when the pointer presses outside them.
+class Popup : public Control {
+public:
+    explicit Popup(std::string name = "Popup");
+    // Shows at a screen rectangle (size 0: its minimum size) and takes focus.
+    void popup(const Rect2& screen_rect = Rect2());
+    void popup_centered(Vec2 size = Vec2(0.0f));
+    void close();
+    bool is_open() const { return is_visible(); }
+    bool modal() const { return modal_; }
+    void set_modal(bool m) { modal_ = m; }
+    // Escape (or the back request) closes it.
+    bool close_on_escape = true;
+    Signal<> about_to_popup;
+    Signal<> popup_hide;
+
+protected:
+    bool modal_ = false;
+};
+
+class Ui : public Node {
+public:
+    static constexpr const char* SERVICE = "Ui";
+    static constexpr int POPUP_LAYER = 1050;
+    static constexpr int TOOLTIP_LAYER = 1060;
+
+    Ui();
+    ~Ui() override;
+
+    // The interface of a tree, registered as a service on first use; null for a null tree.
+    static Ui* of(SceneTree* tree);
+
+    // --- screen ----------------------------------------------------------------------------
+    Vec2 viewport_size() const { return viewport_; }
+    // Also done by the draw pass with the drawable size; emits viewport_resized on change.
+    void set_viewport_size(Vec2 size);
+    Signal<Vec2> viewport_resized;
+
+    // --- layout ----------------------------------------------------------------------------
+    void layout();
+
+    // --- input -----------------------------------------------------------------------------
+    // The interface phase of the input order (between the early and the unhandled handlers).
+    void route_input(InputEvent& ev);
+    // The control that would take the pointer at a screen point (visible, not clipped away,
+    // mouse filter not IGNORE), searching layers from the top down.
+    Control* control_at(Vec2 screen) const;
+    Control* focus_owner() const { return focus_.get(); }
+    Control* hovered() const { return hover_.get(); }
+    void set_focus(Control* c);
+    // Tab order: the next focusable visible control after `from` (wrapping).
+    Control* next_focusable(Control* from, bool backwards) const;
+    Control::CursorShape cursor_shape() const;
+    Signal<InputEvent::Notice> app_notice;
+
+    // Text being composed by an input method (shown by the focused line edit).
+    void set_ime_composition(std::string text, int cursor);
+    const std::string& ime_composition() const { return ime_text_; }
+
+    // --- popups ------------------------------------------------------------------------------
+    void open_popup(Popup* p);
+    void close_popup(Popup* p);
+    Popup* top_popup() const;
+
+    // --- tooltips ------------------------------------------------------------------------------
+    double tooltip_delay = 0.5;
+    const std::string& tooltip_shown() const { return tooltip_text_; }
+
+    // --- drawing -------------------------------------------------------------------------------
+    // The interface draw pass: lays out, then draws every visible layer into the bound
+    // framebuffer of this size.
+    void draw(int width, int height);
+    // Draws one control's subtree (at its own position) into a render target.
+    bool render_subtree(Control* c, RenderTarget& target);
+    // Copy of the last drawn frame, kept when asked for (for transitions and photos).
+    void set_keep_last_frame(bool on) { keep_last_frame_ = on; }
+    const TextureRef& last_frame() const { return last_frame_; }
+    Canvas* canvas() { return canvas_.get(); }
+    double time() const { return time_; }
+
+    void process(double dt) override;
+
+    // Roots in drawing order (bottom first); for tests and tools.
+    std::vector<Control*> roots_in_order() const;
+
+private:
+    friend class Control;
+    friend class Popup;
+    struct Root {
+        WeakRef<Control> control;
+        WeakRef<CanvasLayer> layer;
+    };
+    void track(Node* n);
+    void untrack(Node* n);
+    void add_root(Control* c);
+    void remove_root(Control* c);
+    void scan(Node* n);
+    int root_layer(const Root& r) const;
+    Control* hit(Control* c, Vec2 screen) const;
+    bool root_visible(const Root& r) const;
+    void dispatch(Control* target, InputEvent& ev);
+    void route_pointer(InputEvent& ev);
+    void update_hover(Vec2 screen);
+    void draw_control(Control* c, const Transform2D& parent, const Color& parent_mod);
+    void draw_tooltip();
+    void forget(Control* c);
+
+    Vec2 viewport_{1280.0f, 720.0f};
+    std::vector<Root> roots_;
+    WeakRef<Control> focus_, hover_, pressed_;
+    int pressed_button_ = 0;
+    std::vector<WeakRef<Popup>> popups_;
+    std::unique_ptr<Canvas> canvas_;
+    bool keep_last_frame_ = false;
+    TextureRef last_frame_;
+    double time_ = 0.0;
+    std::string ime_text_;
+    int ime_cursor_ = 0;
+    // Tooltip state.
+    Vec2 mouse_{-1.0f, -1.0f};
+    double hover_time_ = 0.0;
+    std::string tooltip_text_;
+    Vec2 tooltip_pos_{0.0f};
+    // Touch finger 0 acting as the mouse.
+    bool touch_mouse_ = false;
+    int added_conn_ = 0, removed_conn_ = 0;
+    SceneTree* connected_ = nullptr;
+};
+
+// Registers the interface with an application: its draw pass at order 100 and its input
+// phase. A template so the interface library never links against the app layer.
+template <typename AppT>
+Ui* attach_ui(AppT& app) {
+    Ui* ui = Ui::of(&app.tree());
+    app.add_draw_pass(100, [ui](int w, int h) { ui->draw(w, h); });
+    app.set_ui_input([ui](InputEvent& ev) { ui->route_input(ev); });
+    int w = 0, h = 0;
+    app.drawable_size(w, h);
+    if (w > 0 && h > 0) ui->set_viewport_size(Vec2(static_cast<float>(w), static_cast<float>(h)));
+    return ui;
+}
+
+}  // namespace eng

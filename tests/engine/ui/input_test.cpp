@@ -1,0 +1,473 @@
+// Headless input through the interface: hit testing over layers and mouse filters, focus,
+// buttons, popups, text entry, touch as mouse; and tweens.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_tree.h"
+#include "engine/input/keys.h"
+#include "engine/ui/all.h"
+
+namespace eng {
+namespace {
+
+struct Screen {
+    SceneTree tree{true};
+    Ui* ui;
+    Screen() {
+        tree.set_scene_now(std::make_unique<Node>("Main"));
+        ui = Ui::of(&tree);
+        ui->set_viewport_size(Vec2(800, 600));
+    }
+    CanvasLayer* layer(int n) { return tree.current_scene()->add_child<CanvasLayer>(n); }
+    void click(Vec2 p) {
+        InputEvent down = InputEvent::mouse_button(1, true, p);
+        ui->route_input(down);
+        InputEvent up = InputEvent::mouse_button(1, false, p);
+        ui->route_input(up);
+    }
+    bool press_handled(Vec2 p) {
+        InputEvent down = InputEvent::mouse_button(1, true, p);
+        ui->route_input(down);
+        InputEvent up = InputEvent::mouse_button(1, false, p);
+        ui->route_input(up);
+        return down.handled;
+    }
+};
+
+Control* rect_on(Node* parent, Rect2 r, const std::string& name) {
+    auto* c = parent->add_child<Control>(name);
+    c->set_rect(r);
+    return c;
+}
+
+TEST(HitTest, TopLayerFirstAndTiesByCreationOrder) {
+    Screen s;
+    auto* high = s.layer(20);
+    auto* low = s.layer(2);
+    auto* tie_a = s.layer(5);
+    auto* tie_b = s.layer(5);
+    Control* h = rect_on(high, Rect2(0, 0, 100, 100), "High");
+    rect_on(low, Rect2(0, 0, 400, 400), "Low");
+    Control* a = rect_on(tie_a, Rect2(200, 200, 100, 100), "A");
+    Control* b = rect_on(tie_b, Rect2(200, 200, 100, 100), "B");
+    s.ui->layout();
+    EXPECT_EQ(s.ui->control_at(Vec2(50, 50)), h);
+    EXPECT_EQ(s.ui->control_at(Vec2(150, 150))->name(), "Low");
+    EXPECT_EQ(s.ui->control_at(Vec2(250, 250)), b);  // same number: the later layer is on top
+    tie_b->hide();
+    EXPECT_EQ(s.ui->control_at(Vec2(250, 250)), a);
+    EXPECT_EQ(s.ui->control_at(Vec2(600, 500)), nullptr);
+}
+
+TEST(HitTest, MouseFiltersClippingAndVisibility) {
+    Screen s;
+    auto* l = s.layer(1);
+    Control* back = rect_on(l, Rect2(0, 0, 300, 300), "Back");
+    Control* frame = rect_on(back, Rect2(50, 50, 100, 100), "Frame");
+    frame->set_clip_contents(true);
+    Control* child = rect_on(frame, Rect2(50, 50, 100, 100), "Child");  // half outside
+    s.ui->layout();
+    EXPECT_EQ(s.ui->control_at(Vec2(120, 120)), child);
+    EXPECT_EQ(s.ui->control_at(Vec2(170, 170)), back);  // clipped part of the child
+    child->set_mouse_filter(Control::MouseFilter::IGNORE);
+    EXPECT_EQ(s.ui->control_at(Vec2(120, 120)), frame);
+    frame->set_mouse_filter(Control::MouseFilter::IGNORE);
+    EXPECT_EQ(s.ui->control_at(Vec2(120, 120)), back);
+    child->set_mouse_filter(Control::MouseFilter::STOP);
+    frame->hide();
+    EXPECT_EQ(s.ui->control_at(Vec2(120, 120)), back);
+}
+
+TEST(Dispatch, StopConsumesAndPassBubbles) {
+    Screen s;
+    auto* l = s.layer(1);
+    Control* outer = rect_on(l, Rect2(0, 0, 200, 200), "Outer");
+    Control* inner = rect_on(outer, Rect2(0, 0, 100, 100), "Inner");
+    int outer_seen = 0, inner_seen = 0;
+    Vec2 local_pos;
+    outer->gui_input_signal.connect([&](InputEvent&) { ++outer_seen; });
+    inner->gui_input_signal.connect([&](InputEvent& e) {
+        ++inner_seen;
+        local_pos = e.position;
+    });
+    inner->set_position(Vec2(20, 30));
+    s.ui->layout();
+    struct Case {
+        Control::MouseFilter inner_filter, outer_filter;
+        int inner_calls, outer_calls;
+        bool consumed;
+    };
+    using F = Control::MouseFilter;
+    const Case cases[] = {
+        {F::STOP, F::STOP, 1, 0, true},
+        {F::PASS, F::STOP, 1, 1, true},
+        {F::PASS, F::PASS, 1, 1, false},
+        {F::IGNORE, F::PASS, 0, 1, false},
+        {F::IGNORE, F::IGNORE, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        inner->set_mouse_filter(c.inner_filter);
+        outer->set_mouse_filter(c.outer_filter);
+        inner_seen = outer_seen = 0;
+        InputEvent ev = InputEvent::mouse_button(1, true, Vec2(25, 40));
+        s.ui->route_input(ev);
+        InputEvent up = InputEvent::mouse_button(1, false, Vec2(25, 40));
+        s.ui->route_input(up);
+        EXPECT_EQ(inner_seen, c.inner_calls * 2);
+        EXPECT_EQ(outer_seen, c.outer_calls * 2);
+        EXPECT_EQ(ev.handled, c.consumed);
+    }
+    inner->set_mouse_filter(F::STOP);
+    InputEvent ev = InputEvent::mouse_button(1, true, Vec2(25, 40));
+    s.ui->route_input(ev);
+    EXPECT_EQ(local_pos, Vec2(5, 10));  // handlers get their own coordinates
+}
+
+TEST(Buttons, ClickToggleGroupDisabledAndRelease) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* b = l->add_child<Button>("确定");
+    b->set_rect(Rect2(0, 0, 100, 40));
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    s.ui->layout();
+    s.click(Vec2(10, 10));
+    EXPECT_EQ(presses, 1);
+    // Press inside, release outside: no click.
+    InputEvent down = InputEvent::mouse_button(1, true, Vec2(10, 10));
+    s.ui->route_input(down);
+    InputEvent up = InputEvent::mouse_button(1, false, Vec2(300, 300));
+    s.ui->route_input(up);
+    EXPECT_EQ(presses, 1);
+    b->set_disabled(true);
+    s.click(Vec2(10, 10));
+    b->press();
+    EXPECT_EQ(presses, 1);
+
+    auto group = std::make_shared<ButtonGroup>();
+    std::vector<Button*> tabs;
+    for (int i = 0; i < 3; ++i) {
+        auto* t = l->add_child<Button>("页");
+        t->set_rect(Rect2(0, 100.0f + 50.0f * static_cast<float>(i), 100, 40));
+        t->set_button_group(group);
+        tabs.push_back(t);
+    }
+    s.ui->layout();
+    s.click(Vec2(10, 110));
+    EXPECT_EQ(group->pressed_button(), tabs[0]);
+    s.click(Vec2(10, 210));
+    EXPECT_EQ(group->pressed_button(), tabs[2]);
+    EXPECT_FALSE(tabs[0]->is_pressed());
+    s.click(Vec2(10, 210));  // the down button of a group stays down
+    EXPECT_TRUE(tabs[2]->is_pressed());
+}
+
+TEST(Focus, ClickTabAndHide) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* box = l->add_child<VBoxContainer>();
+    box->set_rect(Rect2(0, 0, 200, 300));
+    auto* a = box->add_child<Button>("一");
+    auto* e = box->add_child<LineEdit>();
+    auto* c = box->add_child<Button>("三");
+    auto* label = box->add_child<Label>("说明");
+    s.ui->layout();
+    int entered = 0;
+    e->focus_entered.connect([&] { ++entered; });
+    s.click(e->global_rect().center());
+    EXPECT_TRUE(e->has_focus());
+    EXPECT_EQ(entered, 1);
+    InputEvent tab = InputEvent::key(key::TAB, true);
+    s.ui->route_input(tab);
+    EXPECT_TRUE(c->has_focus());
+    InputEvent tab2 = InputEvent::key(key::TAB, true);
+    s.ui->route_input(tab2);
+    EXPECT_TRUE(a->has_focus());  // wraps round
+    InputEvent back = InputEvent::key(key::TAB, true);
+    back.shift = true;
+    s.ui->route_input(back);
+    EXPECT_TRUE(c->has_focus());
+    // A click on something that takes no focus lets it go.
+    s.click(label->global_rect().center());
+    EXPECT_EQ(s.ui->focus_owner(), nullptr);
+    c->grab_focus();
+    box->hide();
+    EXPECT_EQ(s.ui->focus_owner(), nullptr);  // hidden controls lose focus
+}
+
+TEST(LineEdit, TypingLimitsSecretAndSubmit) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* e = l->add_child<LineEdit>();
+    e->set_rect(Rect2(0, 0, 200, 30));
+    e->set_max_length(5);
+    e->grab_focus();
+    std::vector<std::string> changes;
+    std::string submitted;
+    e->text_changed.connect([&](const std::string& t) { changes.push_back(t); });
+    e->text_submitted.connect([&](const std::string& t) { submitted = t; });
+    InputEvent text;
+    text.type = InputEvent::Type::TEXT;
+    text.text = "渔夫abc\nxyz";
+    s.ui->route_input(text);
+    EXPECT_TRUE(text.handled);
+    EXPECT_EQ(e->text(), "渔夫abc");  // five characters, not five bytes; no line break
+    InputEvent more = text;
+    more.handled = false;
+    more.text = "d";
+    s.ui->route_input(more);
+    EXPECT_EQ(e->text(), "渔夫abc");
+    InputEvent bs = InputEvent::key(key::BACKSPACE, true);
+    s.ui->route_input(bs);
+    EXPECT_EQ(e->text(), "渔夫ab");
+    for (int i = 0; i < 2; ++i) {
+        InputEvent left = InputEvent::key(key::LEFT, true);
+        s.ui->route_input(left);
+    }
+    InputEvent del = InputEvent::key(key::DELETE, true);
+    s.ui->route_input(del);
+    EXPECT_EQ(e->text(), "渔夫b");
+    InputEvent letter = InputEvent::key('W', true);
+    s.ui->route_input(letter);
+    EXPECT_TRUE(letter.handled);  // typing keys never reach the game
+    InputEvent enter = InputEvent::key(key::ENTER, true);
+    s.ui->route_input(enter);
+    EXPECT_EQ(submitted, "渔夫b");
+    EXPECT_EQ(changes.size(), 3u);
+    e->set_text("一二三四五六七");
+    EXPECT_EQ(e->text(), "一二三四五");
+}
+
+TEST(SpinBox, TypedValuesAreCheckedAndClamped) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* spin = l->add_child<SpinBox>();
+    spin->set_min(0);
+    spin->set_max(10);
+    spin->set_step(0.5);
+    spin->set_value(2);
+    struct Case {
+        std::string typed;
+        double value;
+    };
+    const Case cases[] = {{"3.5", 3.5}, {"99", 10}, {"-4", 0}, {"abc", 0}, {"３．２", 3.0},
+                          {"", 3.0},    {"7.4", 7.5}};
+    for (const Case& c : cases) {
+        spin->line_edit()->set_text(c.typed);
+        spin->apply_text();
+        EXPECT_DOUBLE_EQ(spin->value(), c.value) << c.typed;
+        EXPECT_EQ(spin->line_edit()->text(), spin->value_text());
+    }
+}
+
+TEST(Popups, OptionButtonChoosesAndOutsideClickCloses) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* opt = l->add_child<OptionButton>();
+    opt->set_rect(Rect2(10, 10, 150, 32));
+    opt->add_item("低", 10);
+    opt->add_item("中", 20);
+    opt->add_item("高", 30);
+    opt->set_item_disabled(2, true);
+    int chosen = -1;
+    opt->item_selected.connect([&](int i) { chosen = i; });
+    s.ui->layout();
+    EXPECT_EQ(opt->selected(), 0);
+    s.click(Vec2(20, 20));
+    PopupMenu* menu = opt->get_popup();
+    ASSERT_TRUE(menu->is_open());
+    EXPECT_EQ(s.ui->top_popup(), menu);
+    s.ui->layout();
+    s.click(menu->global_rect().position + menu->item_rect(1).center());
+    EXPECT_FALSE(menu->is_open());
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(opt->selected_id(), 20);
+    EXPECT_EQ(opt->text(), "中");
+    // Disabled items cannot be picked; a click outside closes without a choice.
+    s.click(Vec2(20, 20));
+    s.ui->layout();
+    s.click(menu->global_rect().position + menu->item_rect(2).center());
+    EXPECT_TRUE(menu->is_open());
+    EXPECT_TRUE(s.press_handled(Vec2(700, 500)));
+    EXPECT_FALSE(menu->is_open());
+    EXPECT_EQ(opt->selected(), 1);
+    opt->select(0);  // from code: no notice
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(Popups, ModalDialogSwallowsInputUntilAnswered) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* under = l->add_child<Button>("后面");
+    under->set_rect(Rect2(0, 0, 800, 600));
+    int under_presses = 0;
+    under->pressed.connect([&] { ++under_presses; });
+    auto* dlg = l->add_child<ConfirmationDialog>();
+    dlg->set_text("确定要开始新的航行吗？");
+    int confirmed = 0, canceled = 0;
+    dlg->confirmed.connect([&] { ++confirmed; });
+    dlg->canceled.connect([&] { ++canceled; });
+    dlg->popup_centered();
+    s.ui->layout();
+    s.click(Vec2(5, 5));
+    EXPECT_EQ(under_presses, 0);
+    EXPECT_TRUE(dlg->is_open());
+    InputEvent key_ev = InputEvent::key('M', true);
+    s.ui->route_input(key_ev);
+    EXPECT_TRUE(key_ev.handled);  // no game hotkeys behind a modal dialog
+    s.click(dlg->ok_button()->global_rect().center());
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(dlg->is_open());
+    dlg->popup_centered();
+    s.ui->layout();
+    InputEvent esc = InputEvent::key(key::ESCAPE, true);
+    s.ui->route_input(esc);
+    EXPECT_FALSE(dlg->is_open());
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(confirmed, 1);
+    s.click(Vec2(5, 5));
+    EXPECT_EQ(under_presses, 1);
+}
+
+TEST(Touch, FirstFingerActsAsMouseUnlessTheControlOptsOut) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* b = l->add_child<Button>("按");
+    b->set_rect(Rect2(0, 0, 100, 100));
+    int presses = 0, touches = 0;
+    b->pressed.connect([&] { ++presses; });
+    b->gui_input_signal.connect([&](InputEvent& e) {
+        if (e.type == InputEvent::Type::TOUCH) ++touches;
+    });
+    s.ui->layout();
+    InputEvent down = InputEvent::touch(0, true, Vec2(50, 50));
+    s.ui->route_input(down);
+    InputEvent up = InputEvent::touch(0, false, Vec2(50, 50));
+    s.ui->route_input(up);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(down.handled);
+    b->set_touch_as_mouse(false);
+    InputEvent down2 = InputEvent::touch(0, true, Vec2(50, 50));
+    s.ui->route_input(down2);
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Hover, EnterExitAndTooltip) {
+    Screen s;
+    auto* l = s.layer(1);
+    Control* a = rect_on(l, Rect2(0, 0, 100, 100), "A");
+    a->set_tooltip_text("第一行\n第二行");
+    int enters = 0, exits = 0;
+    a->mouse_entered.connect([&] { ++enters; });
+    a->mouse_exited.connect([&] { ++exits; });
+    s.ui->layout();
+    InputEvent in = InputEvent::mouse_motion(Vec2(10, 10), Vec2(0));
+    s.ui->route_input(in);
+    EXPECT_EQ(s.ui->hovered(), a);
+    s.tree.advance(0.3);
+    EXPECT_EQ(s.ui->tooltip_shown(), "");
+    s.tree.advance(0.3);
+    EXPECT_EQ(s.ui->tooltip_shown(), "第一行\n第二行");
+    InputEvent out = InputEvent::mouse_motion(Vec2(300, 300), Vec2(0));
+    s.ui->route_input(out);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(s.ui->tooltip_shown(), "");
+}
+
+TEST(Tabs, SelectWithOrWithoutNotice) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* tabs = l->add_child<TabBar>();
+    tabs->add_tab("鱼类");
+    tabs->add_tab("藏品");
+    tabs->add_tab("隐藏");
+    tabs->set_tab_hidden(2, true);
+    std::vector<int> seen;
+    tabs->tab_changed.connect([&](int i) { seen.push_back(i); });
+    s.ui->layout();
+    tabs->select_tab(1, false);
+    EXPECT_EQ(tabs->current_tab(), 1);
+    EXPECT_TRUE(seen.empty());
+    tabs->select_tab(0, true);
+    EXPECT_EQ(seen, std::vector<int>{0});
+    s.click(tabs->global_rect().position + tabs->tab_rect(1).center());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(tabs->tab_rect(2), Rect2());  // hidden tabs take no room
+    EXPECT_NEAR(tabs->size().x, tabs->tab_rect(1).end().x, 0.5f);
+}
+
+TEST(Tween, EasingEndPointsForEveryCurve) {
+    const Trans all_trans[] = {Trans::LINEAR, Trans::SINE, Trans::QUAD,    Trans::CUBIC,
+                               Trans::QUART,  Trans::QUINT, Trans::EXPO,   Trans::CIRC,
+                               Trans::BACK,   Trans::ELASTIC, Trans::BOUNCE};
+    const Ease all_ease[] = {Ease::IN, Ease::OUT, Ease::IN_OUT, Ease::OUT_IN};
+    for (Trans t : all_trans) {
+        for (Ease e : all_ease) {
+            EXPECT_FLOAT_EQ(ease_value(t, e, 0.0f), 0.0f);
+            EXPECT_FLOAT_EQ(ease_value(t, e, 1.0f), 1.0f);
+            if (e == Ease::IN_OUT) {
+                EXPECT_NEAR(ease_value(t, e, 0.5f), 0.5f, 1e-4f);
+            }
+        }
+    }
+    EXPECT_LT(ease_value(Trans::BACK, Ease::IN, 0.2f), 0.0f);  // backs off first
+    EXPECT_GT(ease_value(Trans::QUAD, Ease::OUT, 0.5f), 0.5f);
+    EXPECT_NEAR(ease_value(Trans::QUAD, Ease::IN, 0.5f), 0.25f, 1e-6f);
+}
+
+TEST(Tween, SequenceParallelCallbacksAndPause) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* c = l->add_child<Control>();
+    c->set_modulate(Color(1, 1, 1, 0));
+    std::vector<std::string> log;
+    auto tw = create_tween(c);
+    tw->tween_alpha(c, 1.0f, 1.0);
+    tw->parallel();
+    tw->tween_scale(c, Vec2(2, 2), 0.5);
+    tw->tween_interval(0.5);
+    tw->tween_callback([&] { log.push_back("done"); });
+    int finished = 0;
+    tw->finished.connect([&] { ++finished; });
+    s.tree.advance(0.25);
+    EXPECT_NEAR(c->modulate().a, 0.25f, 1e-4f);
+    EXPECT_NEAR(c->scale().x, 1.5f, 1e-4f);
+    s.tree.advance(0.5);
+    EXPECT_EQ(c->scale(), Vec2(2, 2));
+    EXPECT_NEAR(c->modulate().a, 0.75f, 1e-4f);
+    // Paused with its owner.
+    s.tree.paused = true;
+    s.tree.advance(1.0);
+    EXPECT_NEAR(c->modulate().a, 0.75f, 1e-4f);
+    s.tree.paused = false;
+    s.tree.advance(0.5);
+    EXPECT_EQ(c->modulate().a, 1.0f);
+    EXPECT_TRUE(log.empty());
+    s.tree.advance(0.6);
+    EXPECT_EQ(log, std::vector<std::string>{"done"});
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(tw->is_valid());
+
+    // One that runs while paused when its owner does; killing stops it at once.
+    c->set_process_mode(Node::ProcessMode::ALWAYS);
+    auto tw2 = create_tween(c);
+    tw2->tween_rotation(c, 1.0f, 1.0).set_trans(Trans::SINE).set_ease(Ease::OUT);
+    s.tree.paused = true;
+    s.tree.advance(0.5);
+    EXPECT_GT(c->rotation(), 0.5f);
+    float r = c->rotation();
+    tw2->kill();
+    s.tree.advance(0.5);
+    EXPECT_EQ(c->rotation(), r);
+    // A freed owner ends its tweens.
+    auto tw3 = create_tween(c);
+    tw3->tween_interval(1.0);
+    c->queue_free();
+    s.tree.advance(0.1);
+    s.tree.advance(0.1);
+    EXPECT_FALSE(tw3->is_valid());
+}
+
+}  // namespace
+}  // namespace eng

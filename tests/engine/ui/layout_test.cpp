@@ -1,0 +1,340 @@
+// Headless layout: containers, minimum sizes, anchors, scrolling, labels and themes.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_tree.h"
+#include "engine/ui/all.h"
+
+namespace eng {
+namespace {
+
+// A control with a fixed own minimum, for predictable container maths.
+class Block : public Control {
+public:
+    explicit Block(Vec2 min, std::string name = "Block") : Control(std::move(name)), min_(min) {}
+    Vec2 get_minimum_size() const override { return min_; }
+    void set_min(Vec2 m) {
+        min_ = m;
+        update_minimum_size();
+    }
+
+private:
+    Vec2 min_;
+};
+
+struct Screen {
+    SceneTree tree{true};
+    Ui* ui;
+    CanvasLayer* layer;
+    Screen(Vec2 size = Vec2(800, 600)) {
+        tree.set_scene_now(std::make_unique<Node>("Main"));
+        ui = Ui::of(&tree);
+        ui->set_viewport_size(size);
+        layer = tree.current_scene()->add_child<CanvasLayer>(1);
+    }
+    template <typename T, typename... A>
+    T* add(A&&... args) {
+        return layer->add_child<T>(std::forward<A>(args)...);
+    }
+};
+
+TEST(BoxContainer, ExpandShareByRatioAndShrinkFlags) {
+    Screen s;
+    auto* box = s.add<HBoxContainer>();
+    box->set_separation(10);
+    box->set_size(Vec2(430, 50));
+    auto* fixed = box->add_child<Block>(Vec2(100, 20));
+    auto* a = box->add_child<Block>(Vec2(10, 10));
+    auto* b = box->add_child<Block>(Vec2(10, 30));
+    a->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    b->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    b->set_stretch_ratio(2.0f);
+    fixed->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    box->layout_now();
+    // 430 - 2*10 separation - 100 fixed = 310 shared 1:2.
+    EXPECT_EQ(fixed->rect(), Rect2(0, 15, 100, 20));
+    EXPECT_NEAR(a->size().x, 103.3f, 0.6f);
+    EXPECT_NEAR(b->size().x, 206.7f, 0.6f);
+    EXPECT_NEAR(a->position().x, 110.0f, 0.01f);
+    EXPECT_NEAR(b->position().x + b->size().x, 430.0f, 0.01f);
+    EXPECT_EQ(a->size().y, 50.0f);  // fill across
+    EXPECT_EQ(box->combined_minimum_size(), Vec2(100 + 10 + 10 + 20, 30));
+}
+
+TEST(BoxContainer, ExpanderBelowItsMinimumKeepsIt) {
+    Screen s;
+    auto* box = s.add<VBoxContainer>();
+    box->set_separation(0);
+    box->set_size(Vec2(50, 300));
+    auto* big = box->add_child<Block>(Vec2(10, 250));
+    auto* small = box->add_child<Block>(Vec2(10, 10));
+    big->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    small->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    box->layout_now();
+    EXPECT_EQ(big->size().y, 250.0f);
+    EXPECT_EQ(small->size().y, 50.0f);
+    EXPECT_EQ(small->position().y, 250.0f);
+}
+
+TEST(BoxContainer, AlignmentAndHiddenChildren) {
+    struct Case {
+        BoxContainer::Alignment align;
+        float first_y;
+    };
+    for (Case c : {Case{BoxContainer::Alignment::BEGIN, 0.0f},
+                   Case{BoxContainer::Alignment::CENTER, 40.0f},
+                   Case{BoxContainer::Alignment::END, 80.0f}}) {
+        Screen s;
+        auto* box = s.add<VBoxContainer>();
+        box->set_separation(10);
+        box->set_alignment(c.align);
+        box->set_size(Vec2(40, 100));
+        auto* one = box->add_child<Block>(Vec2(10, 20));
+        auto* hidden = box->add_child<Block>(Vec2(10, 500));
+        hidden->hide();
+        box->layout_now();
+        EXPECT_EQ(one->position().y, c.first_y);
+        EXPECT_EQ(box->combined_minimum_size().y, 20.0f);  // hidden child takes no room
+    }
+}
+
+TEST(GridContainer, ColumnsRowsAndExpandingColumn) {
+    Screen s;
+    auto* grid = s.add<GridContainer>(3);
+    grid->add_theme_constant_override("h_separation", 5);
+    grid->add_theme_constant_override("v_separation", 2);
+    std::vector<Block*> cells;
+    const Vec2 mins[] = {{10, 10}, {30, 12}, {20, 5}, {15, 20}, {5, 5}};
+    for (Vec2 m : mins) cells.push_back(grid->add_child<Block>(m));
+    EXPECT_EQ(grid->combined_minimum_size(), Vec2(15 + 30 + 20 + 10, 12 + 20 + 2));
+    cells[1]->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    grid->set_size(Vec2(200, 34));
+    grid->layout_now();
+    // Column 1 takes all spare width: 200 - 10 - 15 - 20.
+    EXPECT_EQ(cells[1]->rect(), Rect2(20, 0, 155, 12));
+    EXPECT_EQ(cells[3]->rect(), Rect2(0, 14, 15, 20));
+    EXPECT_EQ(cells[4]->position(), Vec2(20, 14));
+    EXPECT_EQ(cells[2]->position().x, 180.0f);
+}
+
+TEST(MinimumSize, PropagatesThroughNestedContainersWithSignal) {
+    Screen s;
+    auto* panel = s.add<PanelContainer>();
+    auto sb = std::make_shared<StyleBoxFlat>();
+    sb->set_content_margin_all(6);
+    panel->add_theme_stylebox_override("panel", sb);
+    auto* margin = panel->add_child<MarginContainer>();
+    margin->set_margins(1, 2, 3, 4);
+    auto* vbox = margin->add_child<VBoxContainer>();
+    vbox->set_separation(0);
+    auto* inner = vbox->add_child<Block>(Vec2(50, 20));
+    s.ui->layout();
+    EXPECT_EQ(panel->combined_minimum_size(), Vec2(50 + 4 + 12, 20 + 6 + 12));
+    EXPECT_EQ(panel->size(), panel->combined_minimum_size());
+    int changes = 0;
+    panel->minimum_size_changed.connect([&] { ++changes; });
+    inner->set_min(Vec2(80, 40));
+    s.ui->layout();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(panel->size(), Vec2(80 + 4 + 12, 40 + 6 + 12));
+    EXPECT_EQ(inner->global_rect().position, Vec2(6 + 1, 6 + 2));
+    s.ui->layout();
+    EXPECT_EQ(changes, 1);  // no change, no notice
+    inner->set_custom_minimum_size(Vec2(100, 0));
+    EXPECT_EQ(panel->combined_minimum_size().x, 100 + 4 + 12);
+}
+
+TEST(Anchors, FollowTheScreenOnResize) {
+    Screen s(Vec2(800, 600));
+    auto* full = s.add<Control>("Full");
+    full->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT, 10);
+    auto* corner = s.add<Block>(Vec2(100, 40), "Corner");
+    corner->set_anchors_and_offsets_preset(LayoutPreset::BOTTOM_RIGHT, 20);
+    auto* center = s.add<Block>(Vec2(200, 100), "Center");
+    center->set_anchors_and_offsets_preset(LayoutPreset::CENTER);
+    s.ui->layout();
+    EXPECT_EQ(full->rect(), Rect2(10, 10, 780, 580));
+    EXPECT_EQ(corner->rect(), Rect2(680, 540, 100, 40));
+    EXPECT_EQ(center->rect(), Rect2(300, 250, 200, 100));
+    int notices = 0;
+    s.ui->viewport_resized.connect([&](Vec2 v) {
+        ++notices;
+        EXPECT_EQ(v, Vec2(1280, 720));
+    });
+    s.ui->set_viewport_size(Vec2(1280, 720));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(full->rect(), Rect2(10, 10, 1260, 700));
+    EXPECT_EQ(corner->rect(), Rect2(1160, 660, 100, 40));
+    EXPECT_EQ(center->rect(), Rect2(540, 310, 200, 100));
+    // A control smaller than its minimum grows to it.
+    corner->set_min(Vec2(150, 40));
+    s.ui->layout();
+    EXPECT_EQ(corner->size().x, 150.0f);
+}
+
+TEST(Control, TransformsAndClipTest) {
+    Screen s;
+    auto* outer = s.add<Control>();
+    outer->set_rect(Rect2(100, 100, 200, 100));
+    outer->set_clip_contents(true);
+    auto* inside = outer->add_child<Control>();
+    inside->set_rect(Rect2(10, 10, 20, 20));
+    auto* outside = outer->add_child<Control>();
+    outside->set_rect(Rect2(250, 10, 20, 20));
+    EXPECT_EQ(inside->global_rect(), Rect2(110, 110, 20, 20));
+    EXPECT_FALSE(inside->is_clipped_or_hidden());
+    EXPECT_TRUE(outside->is_clipped_or_hidden());
+    outer->set_clip_contents(false);
+    EXPECT_FALSE(outside->is_clipped_or_hidden());
+    outer->hide();
+    EXPECT_TRUE(inside->is_clipped_or_hidden());
+    outer->show();
+    s.layer->hide();
+    EXPECT_TRUE(inside->is_clipped_or_hidden());
+    s.layer->show();
+    // Scale about the pivot keeps the pivot in place.
+    outer->set_pivot_offset(Vec2(100, 50));
+    outer->set_scale(Vec2(2, 2));
+    EXPECT_EQ(outer->global_rect(), Rect2(0, 50, 400, 200));
+    EXPECT_EQ(inside->global_position(), Vec2(20, 70));
+}
+
+TEST(ScrollContainer, ScrollToChildAndClamp) {
+    Screen s;
+    auto* scroll = s.add<ScrollContainer>();
+    scroll->set_rect(Rect2(0, 0, 200, 100));
+    auto* list = scroll->add_child<VBoxContainer>();
+    list->set_separation(0);
+    std::vector<Block*> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(list->add_child<Block>(Vec2(50, 30)));
+    int scrolls = 0;
+    scroll->scrolled.connect([&] { ++scrolls; });
+    scroll->layout_now();
+    EXPECT_TRUE(scroll->v_scroll_bar()->is_visible());
+    EXPECT_FALSE(scroll->h_scroll_bar()->is_visible());
+    EXPECT_EQ(scroll->max_v_scroll(), 600.0f - 100.0f);
+    // The content fills the width left by the bar.
+    EXPECT_EQ(list->size().x, 200.0f - scroll->v_scroll_bar()->size().x);
+
+    scroll->ensure_control_visible(rows[10]);  // rows[10] spans 300..330
+    EXPECT_EQ(scroll->v_scroll(), 230.0f);
+    EXPECT_EQ(rows[10]->global_rect().end().y, 100.0f);
+    scroll->ensure_control_visible(rows[2]);  // above the view: its top goes to the top
+    EXPECT_EQ(scroll->v_scroll(), 60.0f);
+    scroll->scroll_to(rows[19]);
+    EXPECT_EQ(scroll->v_scroll(), 500.0f);  // as far as it goes
+    EXPECT_GE(scrolls, 3);
+
+    // Restoring a kept offset after the list shrinks is clamped.
+    float kept = scroll->v_scroll();
+    for (int i = 5; i < 20; ++i) rows[static_cast<size_t>(i)]->queue_free();
+    Node::free_queued();
+    scroll->layout_now();
+    scroll->set_v_scroll(kept);
+    EXPECT_EQ(scroll->v_scroll(), 50.0f);
+
+    // The wheel scrolls and is consumed only while it moves.
+    InputEvent wheel;
+    wheel.type = InputEvent::Type::WHEEL;
+    wheel.wheel = Vec2(0, 1);
+    wheel.position = Vec2(50, 50);
+    s.ui->route_input(wheel);
+    EXPECT_TRUE(wheel.handled);
+    EXPECT_EQ(scroll->v_scroll(), 2.0f);
+    InputEvent again = wheel;
+    again.handled = false;
+    s.ui->route_input(again);
+    EXPECT_EQ(scroll->v_scroll(), 0.0f);
+}
+
+TEST(Label, WrapsAtItsWidthAndReportsHeight) {
+    Screen s;
+    auto* box = s.add<VBoxContainer>();
+    box->set_size(Vec2(100, 10));
+    auto* label = box->add_child<Label>("一二三四五六七八九十，十一");
+    label->set_font_size(20);
+    label->set_autowrap(true);
+    s.ui->layout();
+    s.ui->layout();  // the wrapped height follows the width given on the first pass
+    EXPECT_EQ(label->size().x, 100.0f);
+    EXPECT_EQ(label->line_count(), 3);
+    EXPECT_GE(label->size().y, 3 * 20.0f);
+    EXPECT_EQ(box->size().y, label->size().y);
+    for (const TextLine& l : label->block().lines) EXPECT_LE(l.width, 100.0f);
+}
+
+TEST(Label, ClipEllipsisAndShrink) {
+    Screen s;
+    const std::string text = "很长很长很长很长的标签文字";
+    auto* plain = s.add<Label>(text);
+    auto* ell = s.add<Label>(text);
+    ell->set_ellipsis(true);
+    auto* clip = s.add<Label>(text);
+    clip->set_clip_text(true);
+    auto* fit = s.add<Label>(text);
+    fit->set_shrink_to_fit(true, 6);
+    for (Label* l : {ell, clip, fit}) l->set_size(Vec2(80, 30));
+    s.ui->layout();
+    EXPECT_GT(plain->size().x, 150.0f);  // takes its text's width
+    EXPECT_EQ(ell->size().x, 80.0f);
+    EXPECT_EQ(clip->size().x, 80.0f);
+    std::string shown = ell->displayed_text();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+    EXPECT_LE(ell->get_theme_font()->measure(shown, ell->get_theme_font_size()), 80.0f);
+    EXPECT_EQ(clip->displayed_text(), text);
+    EXPECT_LT(fit->effective_font_size(), 16);
+    EXPECT_LE(fit->get_theme_font()->measure(text, fit->effective_font_size()), 80.0f);
+}
+
+TEST(Theme, LookupOrderAndCopies) {
+    Screen s;
+    auto theme = std::make_shared<Theme>();
+    theme->set_color("font_color", "Button", Color::hex("#ece9d8"));
+    theme->set_font_size("font_size", "TabBar", 15);
+    auto box = std::make_shared<StyleBoxFlat>();
+    box->bg_color = Color::hex("#354a43");
+    theme->set_stylebox("normal", "Button", box);
+    auto* panel = s.add<Control>();
+    panel->set_theme(theme);
+    auto* button = panel->add_child<Button>("按钮");
+    auto* check = panel->add_child<CheckBox>("选项");
+    auto* tabs = panel->add_child<TabBar>();
+    EXPECT_EQ(button->get_theme_color("font_color"), Color::hex("#ece9d8"));
+    EXPECT_EQ(check->get_theme_color("font_color"), Color::hex("#ece9d8"));  // via base type
+    EXPECT_EQ(tabs->get_theme_font_size(), 15);
+    EXPECT_EQ(button->get_theme_font_size(), 16);  // from the built-in theme
+    // Overrides win; other controls keep the theme.
+    button->add_theme_color_override("font_color", Color::hex("#ff0000"));
+    EXPECT_EQ(button->get_theme_color("font_color"), Color::hex("#ff0000"));
+    EXPECT_EQ(check->get_theme_color("font_color"), Color::hex("#ece9d8"));
+    // A copy owns its boxes: changing it leaves the shared theme alone.
+    auto copy = theme->duplicate();
+    auto copied = std::dynamic_pointer_cast<StyleBoxFlat>(copy->get_stylebox("normal", "Button"));
+    ASSERT_TRUE(copied);
+    copied->bg_color = Color::hex("#000000");
+    copy->set_color("font_color", "Button", Color::hex("#123456"));
+    EXPECT_EQ(box->bg_color, Color::hex("#354a43"));
+    EXPECT_EQ(theme->get_color("font_color", "Button"), Color::hex("#ece9d8"));
+}
+
+TEST(StyleBox, MarginsAndMinimum) {
+    StyleBoxFlat b;
+    b.set_border_width_all(2);
+    EXPECT_EQ(b.minimum_size(), Vec2(4, 4));  // margins default to the border
+    b.set_content_margin(SIDE_LEFT, 12);
+    b.set_content_margin(SIDE_RIGHT, 12);
+    EXPECT_EQ(b.minimum_size(), Vec2(24, 4));
+    EXPECT_EQ(b.content_rect(Rect2(0, 0, 100, 50)), Rect2(12, 2, 76, 46));
+}
+
+TEST(Color, HexAndHsv) {
+    EXPECT_EQ(Color::hex("#ff8000").to_rgba32(), 0xff8000ffu);
+    EXPECT_EQ(Color::hex("63756b").to_rgba32(), 0x63756bffu);
+    EXPECT_EQ(Color::hex("#00000080").to_rgba32(), 0x00000080u);
+    EXPECT_EQ(Color::hex("#zzz").to_rgba32(), 0x000000ffu);
+    Color c = Color::from_hsv(0.5f, 1.0f, 1.0f);
+    EXPECT_EQ(c.to_rgba32(), 0x00ffffffu);
+    EXPECT_NEAR(c.h(), 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace eng
