@@ -314,8 +314,15 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
             d.children.push_back(c);
         }
     }
-    // Parents, refusing nodes claimed twice (a cycle or a shared child). Each node then has
-    // at most one parent and a root none, so walking down from the roots cannot loop.
+    // Parents, refusing nodes claimed twice (a cycle or a shared child) and the scene's own
+    // roots. Each node then has at most one parent and a root none, so walking down from the
+    // roots cannot loop.
+    int scene = m.defaultScene >= 0 ? m.defaultScene : 0;
+    const bool has_scene = scene < int(m.scenes.size());
+    constexpr int ROOT_MARK = -2;
+    if (has_scene)
+        for (int r : m.scenes[size_t(scene)].nodes)
+            if (r >= 0 && size_t(r) < asset->nodes.size()) asset->nodes[size_t(r)].parent = ROOT_MARK;
     for (size_t i = 0; i < asset->nodes.size(); ++i) {
         auto& kids = asset->nodes[i].children;
         std::vector<int> kept;
@@ -326,11 +333,13 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
         }
         kids = kept;
     }
-    int scene = m.defaultScene >= 0 ? m.defaultScene : 0;
-    if (scene < int(m.scenes.size())) {
+    if (has_scene) {
         for (int r : m.scenes[size_t(scene)].nodes)
-            if (r >= 0 && size_t(r) < asset->nodes.size() && asset->nodes[size_t(r)].parent == -1)
+            if (r >= 0 && size_t(r) < asset->nodes.size() &&
+                asset->nodes[size_t(r)].parent == ROOT_MARK) {
+                asset->nodes[size_t(r)].parent = -1;
                 asset->roots.push_back(r);
+            }
     } else {
         for (size_t i = 0; i < asset->nodes.size(); ++i)
             if (asset->nodes[i].parent == -1) asset->roots.push_back(int(i));
