@@ -127,6 +127,12 @@ void VoyageSave::flush_save() {
     save_finished.emit(success, reason);
 }
 
+bool VoyageSave::save_key(bool pressed, bool echo, bool is_save_command, bool paused) {
+    if (!pressed || echo || !is_save_command || paused || world_.menu_active()) return false;
+    request_save("manual", 1);
+    return true;
+}
+
 void VoyageSave::tick(double seconds) {
     if (!notice_visible) return;
     notice_left -= seconds;

@@ -45,6 +45,12 @@ class VoyageSave {
     std::string archive_path(const std::string& stamp) const;
     static bool valid_navigation(const json& value);
 
+    // A key press: true when it was the save command and is consumed. Repeats, presses under the
+    // title menu and presses while the whole game is paused are left alone.
+    bool save_key(bool pressed, bool echo, bool is_save_command, bool paused);
+    // The HUD button's press.
+    void button_pressed() { request_save("manual", 1); }
+
     // The HUD button and the notice as the interface shows them.
     void refresh_binding();
     void tick(double seconds);

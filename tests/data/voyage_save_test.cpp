@@ -90,6 +90,21 @@ TEST_F(VoyageSaveTest, RequestsInOneFrameGiveOneSave) {
     EXPECT_FALSE(v->read_slot(1).empty());
 }
 
+TEST_F(VoyageSaveTest, SaveKeyWritesSlotOneOnce) {
+    auto v = make();
+    EXPECT_FALSE(v->save_key(true, true, true, false));    // a repeat
+    EXPECT_FALSE(v->save_key(true, false, false, false));  // another command
+    EXPECT_FALSE(v->save_key(true, false, true, true));    // the game is paused
+    EXPECT_TRUE(deferred.empty());
+    EXPECT_TRUE(v->save_key(true, false, true, false));
+    EXPECT_TRUE(v->save_key(true, false, true, false));  // consumed, but no second save
+    end_frame();
+    EXPECT_EQ(finished, std::vector<std::string>{"ok:manual"});
+    EXPECT_TRUE(fs::exists(v->slot_path(1)));
+    world.menu = true;
+    EXPECT_FALSE(v->save_key(true, false, true, false));
+}
+
 TEST_F(VoyageSaveTest, UnderTheTitleMenuNothingIsQueuedOrWritten) {
     auto v = make();
     world.menu = true;
