@@ -57,7 +57,8 @@ BENCHMARK(BM_SignalEmit);
 
 void BM_Format(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", "金枪鱼", 12.345, 88));
+        benchmark::DoNotOptimize(
+            eng::format("%s入舱 · %.2f kg · 估价 %d 银币", "金枪鱼", 12.345, 88));
 }
 BENCHMARK(BM_Format);
 

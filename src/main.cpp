@@ -17,8 +17,7 @@ int run_demo(eng::App& app, const std::string& name) {
         // The world demo is the game itself.
         return app.run();
     }
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n",
-                 name.c_str());
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n", name.c_str());
     return 2;
 }
 

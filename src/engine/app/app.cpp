@@ -67,11 +67,15 @@ void keep_gl_driver_loaded() {
 }
 }  // namespace
 
-bool CommandLine::has_user_switch(std::string_view name) const { return contains(user_, name); }
+bool CommandLine::has_user_switch(std::string_view name) const {
+    return contains(user_, name);
+}
 bool CommandLine::has_engine_switch(std::string_view name) const {
     return contains(engine_, name);
 }
-bool CommandLine::has_any_switch(std::string_view name) const { return contains(all_, name); }
+bool CommandLine::has_any_switch(std::string_view name) const {
+    return contains(all_, name);
+}
 
 std::optional<std::string> CommandLine::engine_value(std::string_view name) const {
     for (size_t i = 0; i < engine_.size(); ++i) {
@@ -104,7 +108,9 @@ App::~App() {
     if (g_current == this) g_current = nullptr;
 }
 
-App* App::current() { return g_current; }
+App* App::current() {
+    return g_current;
+}
 
 bool App::has_switch(std::string_view name) const {
     if (name == "--script") return cmd_.has_any_switch(name);
@@ -118,7 +124,7 @@ struct EngineSwitch {
     bool has_value;
 };
 constexpr EngineSwitch ENGINE_SWITCHES[] = {
-    {"--headless", false}, {"--frames", true},  {"--demo", true},
+    {"--headless", false},     {"--frames", true}, {"--demo", true},
     {"--export-assets", true}, {"--window", true}, {"--script", false},
 };
 }  // namespace
@@ -214,9 +220,9 @@ int App::add_draw_pass(int order, std::function<void(int, int)> pass) {
 }
 
 void App::remove_draw_pass(int id) {
-    passes_.erase(std::remove_if(passes_.begin(), passes_.end(),
-                                 [id](const Pass& p) { return p.id == id; }),
-                  passes_.end());
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
+        passes_.end());
 }
 
 void App::set_clear_color(float r, float g, float b, float a) {
@@ -238,7 +244,9 @@ void App::remove_event_observer(int id) {
                      observers_.end());
 }
 
-void App::inject_event(InputEvent ev) { handle_input(ev); }
+void App::inject_event(InputEvent ev) {
+    handle_input(ev);
+}
 
 void App::handle_input(InputEvent& ev) {
     if (ev.type == InputEvent::Type::APP) {

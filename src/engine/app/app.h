@@ -20,7 +20,7 @@ namespace eng {
 
 // Engine switches come before a "--" separator, the game's own (user) switches after it.
 class CommandLine {
-public:
+  public:
     CommandLine() = default;
     CommandLine(int argc, const char* const* argv);  // argv[0] is the program
     explicit CommandLine(std::vector<std::string> args);
@@ -38,14 +38,14 @@ public:
     // "--name VALUE" or "--name=VALUE" among the engine arguments.
     std::optional<std::string> engine_value(std::string_view name) const;
 
-private:
+  private:
     std::vector<std::string> all_, engine_, user_;
 };
 
 enum class WindowMode { WINDOWED, MAXIMIZED, FULLSCREEN, EXCLUSIVE_FULLSCREEN };
 
 class App {
-public:
+  public:
     static constexpr const char* WINDOW_TITLE = "澪舟 - rado";
 
     // Engine switches: --headless, --frames N, --demo NAME, --export-assets DIR,
@@ -95,9 +95,7 @@ public:
     int add_event_observer(std::function<void(const InputEvent&)> fn);
     void remove_event_observer(int id);
     // Sees raw SDL events first (text input, drops).
-    void set_raw_event_hook(std::function<void(const SDL_Event&)> fn) {
-        raw_hook_ = std::move(fn);
-    }
+    void set_raw_event_hook(std::function<void(const SDL_Event&)> fn) { raw_hook_ = std::move(fn); }
     // Feeds an event through the input phases as if it came from the window.
     void inject_event(InputEvent ev);
 
@@ -130,7 +128,7 @@ public:
     // Reads the drawable's pixels (RGBA, bottom-up rows as GL gives them); empty headless.
     std::vector<uint8_t> read_pixels(int& w, int& h) const;
 
-private:
+  private:
     void parse_engine_switches();
     void pump_events();
     void handle_input(InputEvent& ev);

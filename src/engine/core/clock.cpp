@@ -44,7 +44,9 @@ double unix_time() {
         .count();
 }
 
-int64_t unix_time_sec() { return int64_t(std::time(nullptr)); }
+int64_t unix_time_sec() {
+    return int64_t(std::time(nullptr));
+}
 
 DateTime local_datetime() {
     std::time_t now = std::time(nullptr);
@@ -74,6 +76,8 @@ std::string datetime_text(const DateTime& d, char sep) {
     return buf;
 }
 
-std::string local_datetime_text() { return datetime_text(local_datetime(), ' '); }
+std::string local_datetime_text() {
+    return datetime_text(local_datetime(), ' ');
+}
 
 }  // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 
 uint64_t ticks_msec();  // monotonic, since the first call in this process
 uint64_t ticks_usec();
-double unix_time();     // seconds since 1970, with fractions
+double unix_time();  // seconds since 1970, with fractions
 int64_t unix_time_sec();
 
 struct DateTime {

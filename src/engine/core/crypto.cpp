@@ -45,8 +45,9 @@ std::optional<std::string> base64_decode(std::string_view text) {
         if (!(std::isalnum(c) || c == '+' || c == '/')) return std::nullopt;
     }
     std::string out(clean.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(clean.data()), int(clean.size()));
+    int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(clean.data()), int(clean.size()));
     if (n < 0) return std::nullopt;
     out.resize(size_t(n) - pad);
     return out;

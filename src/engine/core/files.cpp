@@ -103,15 +103,16 @@ bool read_file(const std::string& path, std::string& out, size_t max_bytes, std:
         if (err) *err = errno_text("cannot open", path, errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (err) *err = "not a regular file: '" + path + "'";
         ::close(fd);
         return false;
     }
     if (size_t(st.st_size) > max_bytes) {
-        if (err) *err = "file too large: '" + path + "' (" + std::to_string(st.st_size) +
-                        " bytes, limit " + std::to_string(max_bytes) + ")";
+        if (err)
+            *err = "file too large: '" + path + "' (" + std::to_string(st.st_size) +
+                   " bytes, limit " + std::to_string(max_bytes) + ")";
         ::close(fd);
         return false;
     }
@@ -163,7 +164,7 @@ std::string write_atomic(const std::string& path, std::string_view data) {
         return e;
     }
     // Check what landed on disk before it replaces the real file.
-    struct stat st{};
+    struct stat st {};
     if (::stat(tmp.c_str(), &st) != 0 || size_t(st.st_size) != data.size()) {
         ::unlink(tmp.c_str());
         return "write check failed: '" + tmp + "' has the wrong size";
@@ -201,17 +202,17 @@ std::string remove_file(const std::string& path) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool is_file(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool is_dir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -248,7 +249,7 @@ std::vector<std::string> list_files(const std::string& dir) {
 }
 
 long long file_size(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
     return (long long)st.st_size;
 }

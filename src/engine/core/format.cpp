@@ -11,11 +11,21 @@ int64_t round_int(double v, Rounding mode) {
     if (std::isnan(v)) return 0;
     double r;
     switch (mode) {
-        case Rounding::TRUNCATE: r = std::trunc(v); break;
-        case Rounding::ROUND: r = std::round(v); break;  // halves away from zero
-        case Rounding::CEILING: r = std::ceil(v); break;
-        case Rounding::FLOOR: r = std::floor(v); break;
-        default: r = std::trunc(v); break;
+        case Rounding::TRUNCATE:
+            r = std::trunc(v);
+            break;
+        case Rounding::ROUND:
+            r = std::round(v);
+            break;  // halves away from zero
+        case Rounding::CEILING:
+            r = std::ceil(v);
+            break;
+        case Rounding::FLOOR:
+            r = std::floor(v);
+            break;
+        default:
+            r = std::trunc(v);
+            break;
     }
     if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
     if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
@@ -42,10 +52,17 @@ std::string fixed(double v, int decimals, Rounding mode) {
     bool any_rest = rest.find_first_not_of('0') != std::string::npos;
     bool up = false;  // add one unit in the last kept place (on the magnitude)
     switch (mode) {
-        case Rounding::TRUNCATE: break;
-        case Rounding::ROUND: up = !rest.empty() && rest[0] >= '5'; break;
-        case Rounding::CEILING: up = any_rest && !negative; break;
-        case Rounding::FLOOR: up = any_rest && negative; break;
+        case Rounding::TRUNCATE:
+            break;
+        case Rounding::ROUND:
+            up = !rest.empty() && rest[0] >= '5';
+            break;
+        case Rounding::CEILING:
+            up = any_rest && !negative;
+            break;
+        case Rounding::FLOOR:
+            up = any_rest && negative;
+            break;
     }
     std::string all = ip + keep;
     if (up) {
@@ -75,9 +92,12 @@ std::string fixed(double v, int decimals, Rounding mode) {
 int64_t FmtArg::as_int() const {
     switch (kind_) {
         case Kind::INT:
-        case Kind::BOOL: return i_;
-        case Kind::UINT: return u_ > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(u_);
-        case Kind::REAL: return round_int(d_, Rounding::TRUNCATE);
+        case Kind::BOOL:
+            return i_;
+        case Kind::UINT:
+            return u_ > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(u_);
+        case Kind::REAL:
+            return round_int(d_, Rounding::TRUNCATE);
         case Kind::TEXT: {
             int64_t v = 0;
             std::from_chars(s_.data(), s_.data() + s_.size(), v);
@@ -95,9 +115,12 @@ uint64_t FmtArg::as_uint() const {
 double FmtArg::as_real() const {
     switch (kind_) {
         case Kind::INT:
-        case Kind::BOOL: return double(i_);
-        case Kind::UINT: return double(u_);
-        case Kind::REAL: return d_;
+        case Kind::BOOL:
+            return double(i_);
+        case Kind::UINT:
+            return double(u_);
+        case Kind::REAL:
+            return d_;
         case Kind::TEXT: {
             std::string s(s_);
             char* end = nullptr;
@@ -110,10 +133,14 @@ double FmtArg::as_real() const {
 
 std::string FmtArg::as_text() const {
     switch (kind_) {
-        case Kind::INT: return std::to_string(i_);
-        case Kind::UINT: return std::to_string(u_);
-        case Kind::BOOL: return i_ ? "true" : "false";
-        case Kind::TEXT: return std::string(s_);
+        case Kind::INT:
+            return std::to_string(i_);
+        case Kind::UINT:
+            return std::to_string(u_);
+        case Kind::BOOL:
+            return i_ ? "true" : "false";
+        case Kind::TEXT:
+            return std::string(s_);
         case Kind::REAL: {
             if (std::isnan(d_)) return "nan";
             if (std::isinf(d_)) return d_ < 0 ? "-inf" : "inf";
@@ -205,12 +232,18 @@ std::string format_args(std::string_view fmt, std::initializer_list<FmtArg> args
         bool left = false, plus = false, space = false, zero = false, alt = false;
         for (; i < fmt.size(); ++i) {
             char f = fmt[i];
-            if (f == '-') left = true;
-            else if (f == '+') plus = true;
-            else if (f == ' ') space = true;
-            else if (f == '0') zero = true;
-            else if (f == '#') alt = true;
-            else break;
+            if (f == '-')
+                left = true;
+            else if (f == '+')
+                plus = true;
+            else if (f == ' ')
+                space = true;
+            else if (f == '0')
+                zero = true;
+            else if (f == '#')
+                alt = true;
+            else
+                break;
         }
         int width = 0;
         if (i < fmt.size() && fmt[i] == '*') {
@@ -254,12 +287,14 @@ std::string format_args(std::string_view fmt, std::initializer_list<FmtArg> args
                 if (!a) continue;
                 if (a->kind() == FmtArg::Kind::UINT) {
                     body = std::to_string(a->as_uint());
-                    if (plus) body.insert(body.begin(), '+');
-                    else if (space) body.insert(body.begin(), ' ');
+                    if (plus)
+                        body.insert(body.begin(), '+');
+                    else if (space)
+                        body.insert(body.begin(), ' ');
                 } else {
                     int64_t v = a->as_int();
-                    std::string digits = v < 0 ? std::to_string(uint64_t(0) - uint64_t(v))
-                                               : std::to_string(v);
+                    std::string digits =
+                        v < 0 ? std::to_string(uint64_t(0) - uint64_t(v)) : std::to_string(v);
                     if (prec >= 0 && digits.size() < size_t(prec))
                         digits.insert(0, size_t(prec) - digits.size(), '0');
                     body = (v < 0 ? "-" : plus ? "+" : space ? " " : "") + digits;

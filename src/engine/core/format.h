@@ -25,17 +25,17 @@ int64_t round_int(double v, Rounding mode);
 std::string fixed(double v, int decimals, Rounding mode = Rounding::ROUND);
 
 class FmtArg {
-public:
+  public:
     enum class Kind { INT, UINT, REAL, TEXT, BOOL };
     template <typename T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>)
-    FmtArg(T v) : kind_(Kind::INT), i_(v) {}  // NOLINT
+    requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, bool>) FmtArg(T v)
+        : kind_(Kind::INT), i_(v) {}  // NOLINT
     template <typename T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-    FmtArg(T v) : kind_(Kind::UINT), u_(v) {}  // NOLINT
-    FmtArg(bool v) : kind_(Kind::BOOL), i_(v ? 1 : 0) {}  // NOLINT
-    FmtArg(double v) : kind_(Kind::REAL), d_(v) {}        // NOLINT
-    FmtArg(float v) : kind_(Kind::REAL), d_(v) {}         // NOLINT
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) FmtArg(T v)
+        : kind_(Kind::UINT), u_(v) {}                             // NOLINT
+    FmtArg(bool v) : kind_(Kind::BOOL), i_(v ? 1 : 0) {}          // NOLINT
+    FmtArg(double v) : kind_(Kind::REAL), d_(v) {}                // NOLINT
+    FmtArg(float v) : kind_(Kind::REAL), d_(v) {}                 // NOLINT
     FmtArg(const char* s) : kind_(Kind::TEXT), s_(s ? s : "") {}  // NOLINT
     FmtArg(std::string_view s) : kind_(Kind::TEXT), s_(s) {}      // NOLINT
     FmtArg(const std::string& s) : kind_(Kind::TEXT), s_(s) {}    // NOLINT
@@ -46,7 +46,7 @@ public:
     double as_real() const;
     std::string as_text() const;
 
-private:
+  private:
     Kind kind_;
     int64_t i_ = 0;
     uint64_t u_ = 0;

@@ -13,16 +13,16 @@ struct InputEvent {
         TEXT,          // composed text input (UTF-8 in `text`)
         MOUSE_BUTTON,  // `button`: 1 left, 2 right, 3 middle
         MOUSE_MOTION,
-        WHEEL,         // `wheel`: x to the right, y away from the user
-        TOUCH,         // finger down/up: `index`, `pressed`, `position`
-        DRAG,          // finger moved: `index`, `position`, `relative`
-        APP,           // `notice`
+        WHEEL,  // `wheel`: x to the right, y away from the user
+        TOUCH,  // finger down/up: `index`, `pressed`, `position`
+        DRAG,   // finger moved: `index`, `position`, `relative`
+        APP,    // `notice`
     };
     enum class Notice {
         NONE,
         FOCUS_LOST,
         FOCUS_GAINED,
-        PAUSED,        // app sent to the background
+        PAUSED,  // app sent to the background
         RESUMED,
         BACK_REQUEST,  // Android back button / gesture
     };
@@ -30,8 +30,8 @@ struct InputEvent {
     Type type = Type::NONE;
 
     // KEY
-    int keycode = 0;   // game key code (engine/input/keys.h), layout-dependent
-    int physical = 0;  // game key code of the physical (scancode) position
+    int keycode = 0;       // game key code (engine/input/keys.h), layout-dependent
+    int physical = 0;      // game key code of the physical (scancode) position
     bool pressed = false;  // KEY, MOUSE_BUTTON, TOUCH
     bool echo = false;     // key repeat
     bool shift = false;

@@ -36,8 +36,9 @@ void open_file(LogState& s) {
 void log_write(LogLevel level, std::string_view message) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
-    const char* tag = level == LogLevel::ERROR ? "ERROR" : level == LogLevel::WARNING ? "WARNING"
-                                                                                    : "INFO";
+    const char* tag = level == LogLevel::ERROR     ? "ERROR"
+                      : level == LogLevel::WARNING ? "WARNING"
+                                                   : "INFO";
     if (level == LogLevel::ERROR) ++s.errors;
     if (level != LogLevel::INFO || !s.quiet) {
         std::fprintf(stderr, "%s: %.*s\n", tag, int(message.size()), message.data());

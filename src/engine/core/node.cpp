@@ -237,9 +237,15 @@ void Node::free_queued() {
     }
 }
 
-void Node::set_meta(const std::string& key, std::any value) { meta_[key] = std::move(value); }
-bool Node::has_meta(const std::string& key) const { return meta_.count(key) != 0; }
-void Node::remove_meta(const std::string& key) { meta_.erase(key); }
+void Node::set_meta(const std::string& key, std::any value) {
+    meta_[key] = std::move(value);
+}
+bool Node::has_meta(const std::string& key) const {
+    return meta_.count(key) != 0;
+}
+void Node::remove_meta(const std::string& key) {
+    meta_.erase(key);
+}
 std::any Node::get_meta(const std::string& key) const {
     auto it = meta_.find(key);
     return it == meta_.end() ? std::any{} : it->second;

@@ -19,7 +19,7 @@ class Node;
 // A reference that reads null once the node is destroyed.
 template <typename T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(T* node) { reset(node); }  // NOLINT: implicit on purpose
     void reset(T* node = nullptr) {
@@ -31,13 +31,13 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<void> life_;
 };
 
 class Node {
-public:
+  public:
     enum class ProcessMode { INHERIT, PAUSABLE, ALWAYS };
 
     explicit Node(std::string name = "Node");
@@ -57,15 +57,14 @@ public:
     // Takes ownership; enter_tree/ready follow at once when this node is inside the tree.
     Node* add_child(std::unique_ptr<Node> child);
     template <typename T>
-        requires std::derived_from<T, Node>
-    T* adopt(std::unique_ptr<T> child) {
+    requires std::derived_from<T, Node> T* adopt(std::unique_ptr<T> child) {
         T* raw = child.get();
         add_child(std::unique_ptr<Node>(std::move(child)));
         return raw;
     }
     template <typename T, typename... A>
-        requires std::derived_from<T, Node> && std::constructible_from<T, A...>
-    T* add_child(A&&... args) {
+    requires std::derived_from<T, Node> && std::constructible_from<T, A...> T* add_child(
+        A&&... args) {
         return adopt(std::make_unique<T>(std::forward<A>(args)...));
     }
     // Detaches (exit_tree runs) and hands the child back; null when it is not a child.
@@ -141,7 +140,7 @@ public:
     // After the interface, for events nothing consumed.
     virtual void unhandled_input(InputEvent& /*ev*/) {}
 
-private:
+  private:
     friend class SceneTree;
     void propagate_enter(SceneTree* t);
     void propagate_ready();

@@ -15,11 +15,17 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
-Rng::Rng() { randomize(); }
-Rng::Rng(uint64_t s) { seed(s); }
+Rng::Rng() {
+    randomize();
+}
+Rng::Rng(uint64_t s) {
+    seed(s);
+}
 
 void Rng::seed(uint64_t s) {
     seed_ = s;
@@ -47,13 +53,21 @@ uint64_t Rng::next_u64() {
     return result;
 }
 
-uint32_t Rng::randi() { return uint32_t(next_u64() >> 32); }
+uint32_t Rng::randi() {
+    return uint32_t(next_u64() >> 32);
+}
 
-float Rng::randf() { return float(next_u64() >> 40) * (1.0f / 16777216.0f); }
+float Rng::randf() {
+    return float(next_u64() >> 40) * (1.0f / 16777216.0f);
+}
 
-double Rng::randd() { return double(next_u64() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::randd() {
+    return double(next_u64() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-float Rng::randf_range(float a, float b) { return a + (b - a) * randf(); }
+float Rng::randf_range(float a, float b) {
+    return a + (b - a) * randf();
+}
 
 int64_t Rng::randi_range(int64_t a, int64_t b) {
     if (a > b) std::swap(a, b);

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Rng {
-public:
+  public:
     Rng();  // randomized
     explicit Rng(uint64_t seed);
     void seed(uint64_t s);
@@ -16,13 +16,13 @@ public:
 
     uint32_t randi();
     uint64_t next_u64();
-    float randf();                           // [0, 1)
-    double randd();                          // [0, 1), double precision
-    float randf_range(float a, float b);     // [a, b) (or [b, a))
-    int64_t randi_range(int64_t a, int64_t b);  // inclusive, either order
+    float randf();                                             // [0, 1)
+    double randd();                                            // [0, 1), double precision
+    float randf_range(float a, float b);                       // [a, b) (or [b, a))
+    int64_t randi_range(int64_t a, int64_t b);                 // inclusive, either order
     double randfn(double mean = 0.0, double deviation = 1.0);  // normal
 
-private:
+  private:
     uint64_t seed_ = 0;
     uint64_t s_[4] = {0, 0, 0, 0};
 };

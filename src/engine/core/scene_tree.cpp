@@ -191,7 +191,9 @@ void SceneTree::run_deferred() {
     }
 }
 
-void SceneTree::flush_frees() { Node::free_queued(); }
+void SceneTree::flush_frees() {
+    Node::free_queued();
+}
 
 void SceneTree::end_frame() {
     run_deferred();

@@ -17,14 +17,14 @@ class SceneTree;
 
 // A one-shot countdown owned by the tree until it fires.
 class SceneTreeTimer {
-public:
+  public:
     Signal<> timeout;
     double time_left() const { return time_left_; }
     void set_time_left(double s) { time_left_ = s; }
     bool runs_while_paused() const { return always_; }
     bool fired() const { return fired_; }
 
-private:
+  private:
     friend class SceneTree;
     double time_left_ = 0.0;
     bool always_ = true;
@@ -32,7 +32,7 @@ private:
 };
 
 class SceneTree {
-public:
+  public:
     static constexpr double PHYSICS_HZ = 60.0;
     static constexpr double PHYSICS_DT = 1.0 / PHYSICS_HZ;
     // More lag than this many steps is dropped instead of caught up.
@@ -91,8 +91,8 @@ public:
     bool quit_requested() const { return quit_requested_; }
     int exit_code() const { return exit_code_; }
 
-    Signal<Node*> node_added;    // every node that enters, scene-wide
-    Signal<Node*> node_removed;  // every node that exits
+    Signal<Node*> node_added;       // every node that enters, scene-wide
+    Signal<Node*> node_removed;     // every node that exits
     Signal<> physics_frame_signal;  // before each physics step
     Signal<> process_frame;         // before each frame's processing
     Signal<> close_requested;       // the window was asked to close
@@ -100,7 +100,7 @@ public:
     // Frees nodes that called queue_free (also called by end_frame()).
     void flush_frees();
 
-private:
+  private:
     friend class Node;
     void node_entered(Node* n);
     void node_exited(Node* n);

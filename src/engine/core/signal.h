@@ -12,7 +12,7 @@ namespace eng {
 
 template <typename... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
@@ -74,7 +74,7 @@ public:
         for (auto& s : slots_) s->active = false;
     }
 
-private:
+  private:
     struct Slot {
         int id = 0;
         Handler fn;

@@ -21,7 +21,7 @@ TEST(CommandLine, EngineAndUserSwitchesSplitAtTheSeparator) {
         {{"--", "--script"}, "--script", true, false, true},
         {{"--script", "--", "--test"}, "--script", false, true, true},
         {{"--", "--test-harbor"}, "--test", false, false, false},  // no prefix matches
-        {{"--", "a", "--", "--x"}, "--", true, false, true},  // only the first -- separates
+        {{"--", "a", "--", "--x"}, "--", true, false, true},       // only the first -- separates
         {{"--frames=5"}, "--frames", false, true, true},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@ namespace files = eng::files;
 
 // A fresh folder under the test data home for each test.
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lz_files_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

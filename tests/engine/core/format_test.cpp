@@ -14,8 +14,12 @@ TEST(Format, RoundingTable) {
         double v;
         int64_t trunc, round, ceil, floor;
     } cases[] = {
-        {2.5, 2, 3, 3, 2},      {-2.5, -2, -3, -2, -3}, {2.4999, 2, 2, 3, 2},
-        {0.0, 0, 0, 0, 0},      {-0.4, 0, 0, 0, -1},    {7.0, 7, 7, 7, 7},
+        {2.5, 2, 3, 3, 2},
+        {-2.5, -2, -3, -2, -3},
+        {2.4999, 2, 2, 3, 2},
+        {0.0, 0, 0, 0, 0},
+        {-0.4, 0, 0, 0, -1},
+        {7.0, 7, 7, 7, 7},
         {1e30, INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX},
         {std::nan(""), 0, 0, 0, 0},
     };
@@ -33,16 +37,11 @@ TEST(Format, RoundingTable) {
         const char* text;
     } fixed[] = {
         {2.675, 2, Rounding::ROUND, "2.68"},  // on the decimal value, not 2.67499999...
-        {2.675, 2, Rounding::TRUNCATE, "2.67"},
-        {2.671, 2, Rounding::CEILING, "2.68"},
-        {2.67, 2, Rounding::CEILING, "2.67"},
-        {-2.671, 2, Rounding::CEILING, "-2.67"},
-        {-2.671, 2, Rounding::FLOOR, "-2.68"},
-        {9.995, 2, Rounding::ROUND, "10.00"},
-        {-0.004, 2, Rounding::ROUND, "0.00"},
-        {0.5, 0, Rounding::ROUND, "1"},
-        {1.05, 1, Rounding::ROUND, "1.1"},
-        {12.0, 1, Rounding::TRUNCATE, "12.0"},
+        {2.675, 2, Rounding::TRUNCATE, "2.67"}, {2.671, 2, Rounding::CEILING, "2.68"},
+        {2.67, 2, Rounding::CEILING, "2.67"},   {-2.671, 2, Rounding::CEILING, "-2.67"},
+        {-2.671, 2, Rounding::FLOOR, "-2.68"},  {9.995, 2, Rounding::ROUND, "10.00"},
+        {-0.004, 2, Rounding::ROUND, "0.00"},   {0.5, 0, Rounding::ROUND, "1"},
+        {1.05, 1, Rounding::ROUND, "1.1"},      {12.0, 1, Rounding::TRUNCATE, "12.0"},
     };
     for (const auto& f : fixed)
         EXPECT_EQ(eng::fixed(f.v, f.places, f.mode), f.text) << f.v << " " << int(f.mode);
@@ -54,7 +53,7 @@ TEST(Format, ConversionsTable) {
     } cases[] = {
         {eng::format("%s入舱 · %.2f kg · 估价 %d 银币", "金枪鱼", 12.345, 88),
          "金枪鱼入舱 · 12.35 kg · 估价 88 银币"},
-        {eng::format("%d", 3.99), "3"},    // a real under %d is cut toward zero
+        {eng::format("%d", 3.99), "3"},  // a real under %d is cut toward zero
         {eng::format("%d", -3.99), "-3"},
         {eng::format("%02d:%02d", 7, 5), "07:05"},
         {eng::format("%d%%", 88), "88%"},

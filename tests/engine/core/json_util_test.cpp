@@ -33,8 +33,7 @@ TEST(JsonUtil, WholeNumberRules) {
         {json(1e300), 0, 1e301, true},
         {json(-0.0), 0, 1, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ju::is_whole(c.v, c.lo, c.hi), c.whole) << c.v.dump();
+    for (const auto& c : cases) EXPECT_EQ(ju::is_whole(c.v, c.lo, c.hi), c.whole) << c.v.dump();
     EXPECT_TRUE(ju::is_number_in(json(0.5), 0, 1));
     EXPECT_FALSE(ju::is_number_in(json(std::nan("")), -inf, inf));
     EXPECT_FALSE(ju::is_number_in(json("0.5"), 0, 1));
@@ -85,7 +84,14 @@ TEST(JsonUtil, TextLengthCountsCodePoints) {
         std::string text;
         size_t n;
     } cases[] = {
-        {"", 0}, {"abc", 3}, {"老玉米", 3}, {"a澪舟🐟", 4}, {"\xe6\xbe", 2}, {"\xff" "a", 2},
+        {"", 0},
+        {"abc", 3},
+        {"老玉米", 3},
+        {"a澪舟🐟", 4},
+        {"\xe6\xbe", 2},
+        {"\xff"
+         "a",
+         2},
     };
     for (const auto& c : cases) EXPECT_EQ(ju::text_length(c.text), c.n) << c.text;
 }

@@ -17,8 +17,12 @@ TEST(Crypto, Sha256AndBase64KnownValues) {
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     struct Case {
         std::string raw, b64;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-                 {std::string("\0\xff\x10", 3), "AP8Q"}, {"澪舟", "5r6q6Iif"}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {std::string("\0\xff\x10", 3), "AP8Q"},
+                 {"澪舟", "5r6q6Iif"}};
     for (const auto& c : cases) {
         EXPECT_EQ(eng::base64_encode(c.raw), c.b64);
         auto back = eng::base64_decode(c.b64);

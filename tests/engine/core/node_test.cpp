@@ -53,9 +53,9 @@ TEST(Node, GlobMatching) {
         const char* text;
         bool match;
     } cases[] = {
-        {"*", "", true},          {"a*c", "abbbc", true},       {"a*c", "abcd", false},
-        {"?at", "cat", true},     {"?at", "at", false},         {"*Leg*", "DeerLegL", true},
-        {"**x", "x", true},       {"a*b*c", "a_b_b_c", true},   {"钓*", "钓鱼竿", true},
+        {"*", "", true},      {"a*c", "abbbc", true},     {"a*c", "abcd", false},
+        {"?at", "cat", true}, {"?at", "at", false},       {"*Leg*", "DeerLegL", true},
+        {"**x", "x", true},   {"a*b*c", "a_b_b_c", true}, {"钓*", "钓鱼竿", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eng::glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;

@@ -29,9 +29,9 @@ TEST(SceneTree, PauseModesFollowTheNearestExplicitAncestor) {
         bool paused;
         bool runs;
     } cases[] = {
-        {PM::INHERIT, PM::INHERIT, false, true},   {PM::INHERIT, PM::INHERIT, true, false},
-        {PM::ALWAYS, PM::INHERIT, true, true},     {PM::ALWAYS, PM::PAUSABLE, true, false},
-        {PM::PAUSABLE, PM::ALWAYS, true, true},    {PM::PAUSABLE, PM::INHERIT, false, true},
+        {PM::INHERIT, PM::INHERIT, false, true}, {PM::INHERIT, PM::INHERIT, true, false},
+        {PM::ALWAYS, PM::INHERIT, true, true},   {PM::ALWAYS, PM::PAUSABLE, true, false},
+        {PM::PAUSABLE, PM::ALWAYS, true, true},  {PM::PAUSABLE, PM::INHERIT, false, true},
         {PM::INHERIT, PM::ALWAYS, true, true},
     };
     for (const auto& c : cases) {
@@ -42,8 +42,8 @@ TEST(SceneTree, PauseModesFollowTheNearestExplicitAncestor) {
         child->set_process_mode(c.child);
         tree.paused = c.paused;
         tree.advance(SceneTree::PHYSICS_DT);
-        EXPECT_EQ(child->frames == 1, c.runs) << int(c.parent) << "/" << int(c.child) << " paused "
-                                              << c.paused;
+        EXPECT_EQ(child->frames == 1, c.runs)
+            << int(c.parent) << "/" << int(c.child) << " paused " << c.paused;
         EXPECT_EQ(child->steps == 1, c.runs);
     }
 }
@@ -145,7 +145,8 @@ TEST(SceneTree, ChangeSceneSwapsAtFrameEndAndKeepsServices) {
 struct Grabber : Node {
     bool early;
     std::vector<std::string>* log;
-    Grabber(std::string n, bool e, std::vector<std::string>* l) : Node(std::move(n)), early(e), log(l) {}
+    Grabber(std::string n, bool e, std::vector<std::string>* l)
+        : Node(std::move(n)), early(e), log(l) {}
     void input(eng::InputEvent& ev) override {
         log->push_back("input " + name());
         if (early) ev.handled = true;
