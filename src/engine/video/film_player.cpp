@@ -254,6 +254,9 @@ bool FilmPlayer::open_bytes(std::string bytes, const std::string& label) {
     std::string why = dec->load(bytes);
     if (!why.empty()) {
         dec_.reset();
+        width_ = height_ = 0;
+        fps_ = 0.0;
+        image_ = Image();
         return fail(label, why);
     }
     dec_ = std::move(dec);
