@@ -199,10 +199,13 @@ void SceneTree::end_frame() {
     run_deferred();
     flush_frees();
     if (scene_change_pending_) {
+        // Taken first: the old scene's exit handlers may ask for yet another change, which
+        // then waits for the next frame.
         scene_change_pending_ = false;
+        std::unique_ptr<Node> next = std::move(pending_scene_);
         if (Node* old = current_.get()) root_->remove_child(old).reset();
         current_.reset();
-        if (pending_scene_) current_.reset(root_->add_child(std::move(pending_scene_)));
+        if (next) current_.reset(root_->add_child(std::move(next)));
         // The new scene's ready() may have deferred work of its own.
         run_deferred();
         flush_frees();

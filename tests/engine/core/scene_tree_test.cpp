@@ -142,6 +142,26 @@ TEST(SceneTree, ChangeSceneSwapsAtFrameEndAndKeepsServices) {
     EXPECT_EQ(tree.root()->child(tree.root()->child_count() - 1), tree.current_scene());
 }
 
+// Asks for another scene while it is being taken down.
+struct Relauncher : Node {
+    Relauncher() : Node("Relauncher") {}
+    void exit_tree() override {
+        tree()->change_scene([] { return std::make_unique<Node>("Third"); });
+    }
+};
+
+TEST(SceneTree, ChangeRequestedWhileLeavingWaitsForTheNextFrame) {
+    SceneTree tree;
+    tree.set_scene_now(std::make_unique<Relauncher>());
+    tree.change_scene([] { return std::make_unique<Node>("Second"); });
+    tree.advance(0.0);
+    ASSERT_NE(tree.current_scene(), nullptr);
+    EXPECT_EQ(tree.current_scene()->name(), "Second");
+    tree.advance(0.0);
+    ASSERT_NE(tree.current_scene(), nullptr);
+    EXPECT_EQ(tree.current_scene()->name(), "Third");
+}
+
 struct Grabber : Node {
     bool early;
     std::vector<std::string>* log;
