@@ -394,6 +394,38 @@ void App::center_window() {
     if (window_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+App::Rect App::usable_area() const {
+    Rect r;
+    if (!window_) {
+        r.w = headless_w_;
+        r.h = headless_h_;
+        return r;
+    }
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect b{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &b) != 0) {
+        if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) {
+            window_size(r.w, r.h);
+            return r;
+        }
+    }
+    r.x = b.x;
+    r.y = b.y;
+    r.w = b.w;
+    r.h = b.h;
+    return r;
+}
+
+WindowMode App::window_mode() const {
+    if (!window_) return mode_;
+    Uint32 f = SDL_GetWindowFlags(window_);
+    if ((f & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return WindowMode::FULLSCREEN;
+    if (f & SDL_WINDOW_FULLSCREEN) return WindowMode::EXCLUSIVE_FULLSCREEN;
+    if (f & SDL_WINDOW_MAXIMIZED) return WindowMode::MAXIMIZED;
+    return WindowMode::WINDOWED;
+}
+
 void App::set_window_mode(WindowMode m) {
     mode_ = m;
     if (!window_) return;

@@ -109,8 +109,14 @@ class App {
     void set_window_size(int w, int h);
     void set_window_position(int x, int y);
     void center_window();
+    // The screen without task bars, of the display the window is on (headless: the window).
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Rect usable_area() const;
     void set_window_mode(WindowMode m);
-    WindowMode window_mode() const { return mode_; }
+    // As the window is now (the user may have changed it).
+    WindowMode window_mode() const;
     void set_vsync(bool on);
     bool vsync() const { return vsync_; }
     // 0 = uncapped.

@@ -48,6 +48,9 @@ TEST(AppGl, WindowCloseEndsTheRunCleanly) {
     ASSERT_EQ(app.init(), "");
     ASSERT_NE(app.window(), nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(app.window()), "澪舟 - rado");
+    eng::App::Rect area = app.usable_area();
+    EXPECT_GT(area.w, 0);
+    EXPECT_GT(area.h, 0);
     int notices = 0;
     app.tree().close_requested.connect([&] { ++notices; });
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.run_frame());
