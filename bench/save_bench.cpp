@@ -51,7 +51,7 @@ std::string photo(uint64_t seed) {
 
 struct Voyage {
     game::TradeLedger ledger;
-    game::testing::FakeWorld world;
+    game::ledger_test::FakeWorld world;
     std::string dir;
 
     explicit Voyage(bool photos) {
@@ -66,7 +66,7 @@ struct Voyage {
         // A long voyage: a full aquarium's worth of fish in a large hold.
         for (int i = 0; i < 300; ++i)
             world.hold.push_back(
-                game::testing::fish(i % 2 ? "silver" : "bream", "bench" + std::to_string(i)));
+                game::ledger_test::fish(i % 2 ? "silver" : "bream", "bench" + std::to_string(i)));
         if (photos) {
             json store = json::object();
             int n = 0;
@@ -99,7 +99,7 @@ void load_save(benchmark::State& state, bool photos) {
         game::TradeLedger fresh;
         fresh.persistence = true;
         fresh.save_path = v.ledger.save_path;
-        game::testing::FakeWorld world;
+        game::ledger_test::FakeWorld world;
         ok = ok && fresh.load_game(world);
     }
     if (!ok) state.SkipWithError("the save did not load");

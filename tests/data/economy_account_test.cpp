@@ -163,7 +163,7 @@ class TwoPhasePayment : public EconomyTest {
   protected:
     struct Run {
         TradeLedger ledger;
-        testing::FakeWorld world;
+        ledger_test::FakeWorld world;
     };
     void start(Run& run) {
         run.ledger.persistence = true;

@@ -7,7 +7,7 @@
 namespace game {
 namespace {
 
-using testing::FakeWorld;
+using ledger_test::FakeWorld;
 using json = nlohmann::json;
 
 TEST(EquipmentTrials, RodTrialPendingByLevelAndDoneByTheRightRod) {

@@ -18,7 +18,7 @@
 #include "world/navigation_state.h"
 #include "world/storage_state.h"
 
-namespace game::testing {
+namespace game::ledger_test {
 
 struct FakeSaleWorld : TutorialSaleWorld {
     const nlohmann::json* hold = nullptr;
@@ -175,4 +175,4 @@ inline nlohmann::json fish(const std::string& species, const std::string& uid, b
                           {"weight", (sp.weight.min + sp.weight.max) / 2.0}};
 }
 
-}  // namespace game::testing
+}  // namespace game::ledger_test

@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-using testing::FakeWorld;
+using ledger_test::FakeWorld;
 using json = nlohmann::json;
 
 std::string fixture_path(const std::string& name) {
@@ -153,7 +153,7 @@ json fresh_with(const json& patch) {
 }
 
 TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
-    const json silver = testing::fish("silver", "u1");
+    const json silver = ledger_test::fish("silver", "u1");
     struct Case {
         const char* what;
         json patch;
@@ -175,7 +175,7 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         {"uid twice",
          {{"cargo",
            {{"fish_count", 2},
-            {"fish_hold", json::array({silver, testing::fish("bream", "u1")})}}}},
+            {"fish_hold", json::array({silver, ledger_test::fish("bream", "u1")})}}}},
          false},
         {"aquarium uid of the hold",
          {{"cargo", {{"fish_count", 1}, {"fish_hold", json::array({silver})}}},

@@ -19,7 +19,7 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeWorld;
+using ledger_test::FakeWorld;
 using json = nlohmann::json;
 
 class SaveFileTest : public ::testing::Test {
@@ -78,7 +78,7 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
     ledger.buy_map(ledger.map_stock[0]);
     ledger.upgrades.insert("engine_turbo");
     world.mounted.insert("engine_turbo");
-    world.hold.push_back(testing::fish("silver", "abc"));
+    world.hold.push_back(ledger_test::fish("silver", "abc"));
     world.bait = json::array({3, 2, 1});
     world.gear = 1;
     world.active = "mule";

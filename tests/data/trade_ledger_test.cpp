@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-using testing::FakeWorld;
-using testing::fish;
+using ledger_test::FakeWorld;
+using ledger_test::fish;
 using json = nlohmann::json;
 
 TEST(TradeLedgerDiscount, ThreePercentPerPointRoundedUpCappedAtFive) {

@@ -51,7 +51,7 @@ class VoyageSaveTest : public ::testing::Test {
     }
     std::string dir, main;
     TradeLedger ledger;
-    testing::FakeWorld world;
+    ledger_test::FakeWorld world;
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> finished;
 };
@@ -160,7 +160,7 @@ TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
         TradeLedger l;
         l.persistence = true;
         l.save_path = main;
-        testing::FakeWorld w;
+        ledger_test::FakeWorld w;
         json before = l.snapshot(w);
         before.erase("saved_at");
         EXPECT_FALSE(l.load_game(w));
