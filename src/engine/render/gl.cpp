@@ -9,14 +9,24 @@ namespace eng {
 bool gl_available() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 uint64_t gl_generation() {
+    // SDL hands out the same window ids and often the same context pointer again after a
+    // restart, so a query object nobody else makes marks the context: a fresh context does
+    // not know its name.
+    static void* last_ctx = nullptr;
     static uint32_t last_window = 0;
+    static GLuint sentinel = 0;
     static uint64_t gen = 0;
+    void* ctx = SDL_GL_GetCurrentContext();
+    if (!ctx) return gen;
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     uint32_t id = w ? SDL_GetWindowID(w) : 0;
-    if (!SDL_GL_GetCurrentContext()) return gen;
-    if (id != last_window || gen == 0) {
+    if (gen == 0 || ctx != last_ctx || id != last_window || !glIsQuery(sentinel)) {
+        last_ctx = ctx;
         last_window = id;
         ++gen;
+        glGenQueries(1, &sentinel);
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, sentinel);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
     }
     return gen;
 }

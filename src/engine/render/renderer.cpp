@@ -292,12 +292,17 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     impl_->views.clear();
     collect_views(root, impl_->views);
     for (SubViewport* vp : impl_->views)
-        if (vp->should_draw()) draw_viewport(vp);
+        if (vp->should_draw()) draw_view(vp);
     Camera3D* cam = Camera3D::find_current(root);
     render_world(root, cam, 0, width, height, nullptr, false);
 }
 
 void Renderer::draw_viewport(SubViewport* vp) {
+    stats_ = {};
+    draw_view(vp);
+}
+
+void Renderer::draw_view(SubViewport* vp) {
     if (!vp || !gl_available() || !impl_->load_sources()) return;
     glm::ivec2 s = vp->size();
     RenderTargetFormat f;

@@ -63,6 +63,7 @@ public:
     struct Impl;
 
 private:
+    void draw_view(SubViewport* view);
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
 };

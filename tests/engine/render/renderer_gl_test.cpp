@@ -1,0 +1,192 @@
+// Renderer pieces on a real GL context: views, read-back, shader materials and globals.
+#include <gtest/gtest.h>
+
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
+#include "gl_fixture.h"
+
+namespace eng {
+namespace {
+
+class RendererGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = testing::make_gl_app(320, 240);
+        if (!app_) GTEST_SKIP() << "no GL context";
+    }
+    void TearDown() override {
+        scene_.reset();
+        app_.reset();
+    }
+
+    // A view of `size` with a camera looking at a 2×2 quad filling its middle.
+    SubViewport* make_view(glm::ivec2 size, MaterialRef quad_mat) {
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size(size);
+        auto* we = vp->add_child<WorldEnvironment>();
+        we->environment->background = Environment::Background::CLEAR_COLOR;
+        we->environment->clear_color = {0, 0, 1, 1};
+        we->environment->tonemap = Environment::Tonemap::LINEAR;
+        auto* cam = vp->add_child<Camera3D>("Cam");
+        cam->projection = Camera3D::Projection::ORTHOGONAL;
+        cam->size = 4.0f;
+        cam->set_position({0, 0, 5});
+        auto* q = vp->add_child<MeshInstance3D>("Quad");
+        q->set_mesh(primitives::make_mesh(primitives::quad({2, 2}), quad_mat));
+        return vp;
+    }
+    static std::shared_ptr<StandardMaterial> unshaded(glm::vec4 c) {
+        auto m = std::make_shared<StandardMaterial>();
+        m->albedo = c;
+        m->unshaded = true;
+        m->fog = false;
+        if (c.a < 1) m->transparency = Transparency::ALPHA;
+        return m;
+    }
+
+    std::unique_ptr<App> app_;
+    std::unique_ptr<Node> scene_;
+};
+
+TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
+    struct Case {
+        int msaa;
+        bool transparent;
+    } cases[] = {{0, false}, {4, false}, {0, true}, {2, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.msaa * 10 + c.transparent);
+        SubViewport* vp = make_view({64, 48}, unshaded({1, 0, 0, 1}));
+        vp->msaa = c.msaa;
+        vp->transparent_bg = c.transparent;
+        // Shift the quad up so top and bottom differ: rows must come back top first.
+        vp->get_node_as<Node3D>("Quad")->set_position({0, 1.0f, 0});
+        Renderer::instance().draw_viewport(vp);
+        Image img = vp->get_image();
+        ASSERT_EQ(img.width, 64);
+        ASSERT_EQ(img.height, 48);
+        uint32_t top = img.get(32, 14), bottom = img.get(32, 40), corner = img.get(1, 1);
+        EXPECT_GT(int(top >> 24), 230) << std::hex << top;   // red quad near the top
+        EXPECT_LT(int(top >> 8 & 255), 20);
+        if (c.transparent) {
+            EXPECT_EQ(corner & 255, 0u) << std::hex << corner;  // alpha 0 background
+            EXPECT_EQ(top & 255, 255u);
+        } else {
+            EXPECT_GT(int(bottom >> 8 & 255), 230) << std::hex << bottom;  // blue below
+            EXPECT_EQ(corner & 255, 255u);
+        }
+        EXPECT_EQ(vp->frames_drawn(), 1u);
+    }
+}
+
+TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
+    auto mat = std::make_shared<ShaderMaterial>();
+    mat->shader = "unlit_color.glsl";
+    mat->set_param("u_color", glm::vec4(0, 1, 0, 1));
+    mat->set_param("u_curve_k", 0.0f);
+    mat->set_param("u_curve_flat", 0.0f);
+    SubViewport* vp = make_view({32, 32}, mat);
+    shader_globals::set("curve_origin", glm::vec3(0.0f));
+    Renderer::instance().draw_viewport(vp);
+    EXPECT_GT(int(vp->get_image().get(16, 16) >> 16 & 255), 230);  // green in the middle
+
+    // With the bend on and the origin far away the quad sinks out of view: only the global
+    // parameter moved it.
+    mat->set_param("u_curve_k", 0.01f);
+    shader_globals::set("curve_origin", glm::vec3(100.0f, 0, 0));
+    Renderer::instance().draw_viewport(vp);
+    uint32_t px = vp->get_image().get(16, 16);
+    EXPECT_LT(int(px >> 16 & 255), 20) << std::hex << px;
+    EXPECT_GT(int(px >> 8 & 255), 230);
+    shader_globals::remove("curve_origin");
+
+    // A missing program draws nothing rather than failing the frame.
+    mat->shader = "no_such_shader.glsl";
+    Renderer::instance().draw_viewport(vp);
+    EXPECT_GT(int(vp->get_image().get(16, 16) >> 8 & 255), 230);
+}
+
+TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
+    ShaderProgram p;
+    std::string log;
+    const char* vs = "#version 330 core\nin vec3 a_position;\nvoid main(){gl_Position=vec4(a_position,1);}";
+    EXPECT_FALSE(p.build(vs, "#version 330 core\nout vec4 c;\nvoid main(){ c = nope; }", &log));
+    EXPECT_NE(log.find("fragment"), std::string::npos) << log;
+    EXPECT_FALSE(p.valid());
+    log.clear();
+    ASSERT_TRUE(p.build(vs, "#version 330 core\nuniform vec4 u_c;\nout vec4 c;\nvoid main(){ c = u_c; }",
+                        &log))
+        << log;
+    EXPECT_TRUE(p.has("u_c"));
+    EXPECT_FALSE(p.has("u_missing"));
+}
+
+TEST_F(RendererGl, TextureUploadsAndRegionUpdates) {
+    Image img(4, 2, 0x102030FF);
+    Texture t;
+    ASSERT_TRUE(t.create(4, 2, img.pixels.data()));
+    ASSERT_TRUE(t.valid());
+    uint8_t patch[4] = {255, 0, 0, 255};
+    EXPECT_TRUE(t.update_region(3, 1, 1, 1, patch));
+    EXPECT_FALSE(t.update_region(3, 1, 2, 1, patch));  // outside the texture
+    std::vector<uint8_t> back(4 * 2 * 4);
+    t.bind(0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+    EXPECT_EQ(back[0], 0x10);
+    EXPECT_EQ(back[(1 * 4 + 3) * 4], 255);  // row 1, column 3: the patch
+    EXPECT_TRUE(t.update(8, 8, nullptr));   // a new size recreates it
+    EXPECT_EQ(t.width(), 8);
+}
+
+TEST_F(RendererGl, ObjectsOutsideTheViewAreCulled) {
+    SubViewport* vp = make_view({32, 32}, unshaded({1, 1, 1, 1}));
+    for (int i = 0; i < 5; ++i) {
+        auto* behind = vp->add_child<MeshInstance3D>("Behind" + std::to_string(i));
+        behind->set_mesh(primitives::make_mesh(primitives::box({1, 1, 1}), unshaded({1, 1, 1, 1})));
+        behind->set_position({0, 0, 20.0f + i});
+        behind->cast_shadow = MeshInstance3D::ShadowCasting::OFF;
+    }
+    Renderer::instance().draw_viewport(vp);
+    EXPECT_EQ(Renderer::instance().stats().objects_culled, 5);
+    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 1);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Caches made under one window's context must not be used under the next one (SDL reuses
+// window ids and context pointers after a restart).
+TEST(GlContext, CachesFollowANewContext) {
+    for (int round = 0; round < 2; ++round) {
+        auto app = testing::make_gl_app(64, 64);
+        if (!app) GTEST_SKIP() << "no GL context";
+        Node root("Root");
+        auto* vp = root.add_child<SubViewport>("View");
+        vp->set_size({16, 16});
+        auto* we = vp->add_child<WorldEnvironment>();
+        we->environment->background = Environment::Background::CLEAR_COLOR;
+        we->environment->clear_color = {1, 1, 0, 1};
+        we->environment->tonemap = Environment::Tonemap::LINEAR;
+        vp->add_child<Camera3D>("Cam");
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        Renderer::instance().draw_viewport(vp);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "round " << round;
+        uint32_t px = vp->get_image().get(8, 8);
+        EXPECT_GT(int(px >> 24), 200) << "round " << round;
+        EXPECT_GT(int(px >> 16 & 255), 200) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace eng
