@@ -27,10 +27,15 @@ class Signal {
     int connect_tracked(std::weak_ptr<void> life, Handler fn, bool once = false) {
         return add(std::move(fn), once, std::move(life), true);
     }
-    // Any object with a lifetime() member (Nodes) may own a connection.
+    // Any object with a lifetime() member (Nodes) may own a connection; a null owner connects
+    // nothing and gives 0.
     template <typename Owner>
     int connect(const Owner* owner, Handler fn) {
-        return connect_tracked(owner->lifetime(), std::move(fn));
+        return owner ? connect_tracked(owner->lifetime(), std::move(fn)) : 0;
+    }
+    template <typename Owner>
+    int connect_once(const Owner* owner, Handler fn) {
+        return owner ? connect_tracked(owner->lifetime(), std::move(fn), true) : 0;
     }
 
     bool disconnect(int id) {
