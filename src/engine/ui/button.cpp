@@ -32,7 +32,9 @@ BaseButton::BaseButton(std::string name) : Control(std::move(name)) {
     set_cursor_shape(CursorShape::POINTING_HAND);
 }
 
-BaseButton::~BaseButton() { set_button_group(nullptr); }
+BaseButton::~BaseButton() {
+    set_button_group(nullptr);
+}
 
 void BaseButton::set_disabled(bool d) {
     disabled_ = d;
@@ -45,11 +47,10 @@ void BaseButton::set_disabled(bool d) {
 void BaseButton::set_button_group(const std::shared_ptr<ButtonGroup>& g) {
     if (group_) {
         auto& m = group_->members_;
-        m.erase(std::remove_if(m.begin(), m.end(),
-                               [this](const WeakRef<BaseButton>& w) {
-                                   return !w || w.get() == this;
-                               }),
-                m.end());
+        m.erase(
+            std::remove_if(m.begin(), m.end(),
+                           [this](const WeakRef<BaseButton>& w) { return !w || w.get() == this; }),
+            m.end());
     }
     group_ = g;
     if (group_) {
@@ -162,7 +163,9 @@ void Button::set_clip_text(bool c) {
     update_minimum_size();
 }
 
-void Button::set_icon_max_width(int px) { add_theme_constant_override("icon_max_width", px); }
+void Button::set_icon_max_width(int px) {
+    add_theme_constant_override("icon_max_width", px);
+}
 
 Vec2 Button::icon_draw_size() const {
     if (!icon_ || icon_->width() <= 0) return Vec2(0.0f);
@@ -176,13 +179,21 @@ StyleBoxRef Button::state_box() const {
     if (flat_) return nullptr;
     const char* name = "normal";
     switch (draw_mode()) {
-        case DrawMode::NORMAL: name = "normal"; break;
-        case DrawMode::HOVER: name = "hover"; break;
-        case DrawMode::PRESSED: name = "pressed"; break;
+        case DrawMode::NORMAL:
+            name = "normal";
+            break;
+        case DrawMode::HOVER:
+            name = "hover";
+            break;
+        case DrawMode::PRESSED:
+            name = "pressed";
+            break;
         case DrawMode::HOVER_PRESSED:
             name = has_theme_stylebox("hover_pressed") ? "hover_pressed" : "pressed";
             break;
-        case DrawMode::DISABLED: name = "disabled"; break;
+        case DrawMode::DISABLED:
+            name = "disabled";
+            break;
     }
     StyleBoxRef b = get_theme_stylebox(name);
     return b ? b : get_theme_stylebox("normal");
@@ -190,7 +201,8 @@ StyleBoxRef Button::state_box() const {
 
 Color Button::state_font_color() const {
     switch (draw_mode()) {
-        case DrawMode::DISABLED: return get_theme_color("font_disabled_color");
+        case DrawMode::DISABLED:
+            return get_theme_color("font_disabled_color");
         case DrawMode::PRESSED:
         case DrawMode::HOVER_PRESSED:
             return get_theme_color(has_theme_color("font_pressed_color") ? "font_pressed_color"
@@ -198,9 +210,11 @@ Color Button::state_font_color() const {
         case DrawMode::HOVER:
             return get_theme_color(has_theme_color("font_hover_color") ? "font_hover_color"
                                                                        : "font_color");
-        case DrawMode::NORMAL: break;
+        case DrawMode::NORMAL:
+            break;
     }
-    if (has_focus() && has_theme_color("font_focus_color")) return get_theme_color("font_focus_color");
+    if (has_focus() && has_theme_color("font_focus_color"))
+        return get_theme_color("font_focus_color");
     return get_theme_color("font_color");
 }
 
@@ -348,7 +362,8 @@ void TextureButton::draw(Canvas& canvas) {
         case DrawMode::HOVER:
             if (texture_hover) t = texture_hover;
             break;
-        case DrawMode::NORMAL: break;
+        case DrawMode::NORMAL:
+            break;
     }
     if (!t || t->width() <= 0) return;
     Vec2 ts(static_cast<float>(t->width()), static_cast<float>(t->height()));

@@ -13,20 +13,20 @@ namespace eng {
 class BaseButton;
 
 class ButtonGroup {
-public:
+  public:
     BaseButton* pressed_button() const;
     std::vector<BaseButton*> buttons() const;
     // A press on the down button lifts it (no button down).
     bool allow_unpress = false;
     Signal<BaseButton*> pressed;
 
-private:
+  private:
     friend class BaseButton;
     std::vector<WeakRef<BaseButton>> members_;
 };
 
 class BaseButton : public Control {
-public:
+  public:
     enum class DrawMode { NORMAL, PRESSED, HOVER, DISABLED, HOVER_PRESSED };
     enum class ActionMode { PRESS, RELEASE };
 
@@ -57,19 +57,19 @@ public:
 
     void gui_input(InputEvent& ev) override;
 
-protected:
+  protected:
     void on_mouse_exit() override {}
     void on_visibility_changed() override;
     bool disabled_ = false;
     bool toggle_ = false;
     bool pressed_state_ = false;
-    bool held_ = false;      // pointer or key down on it
+    bool held_ = false;  // pointer or key down on it
     bool held_inside_ = false;
     std::shared_ptr<ButtonGroup> group_;
 };
 
 class Button : public BaseButton {
-public:
+  public:
     explicit Button(std::string text = "", std::string name = "Button");
     std::string theme_type() const override { return "Button"; }
 
@@ -89,7 +89,7 @@ public:
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
 
-protected:
+  protected:
     // Room the subclass draws in (check box, switch) on the given side.
     virtual float extra_width() const { return 0.0f; }
     virtual bool extra_on_right() const { return false; }
@@ -104,29 +104,29 @@ protected:
 };
 
 class CheckBox : public Button {
-public:
+  public:
     explicit CheckBox(std::string text = "", std::string name = "CheckBox");
     std::string theme_type() const override { return "CheckBox"; }
 
-protected:
+  protected:
     float extra_width() const override;
     void draw_extra(Canvas& canvas, const Rect2& area) override;
 };
 
 // A toggle switch drawn at the right end.
 class CheckButton : public Button {
-public:
+  public:
     explicit CheckButton(std::string text = "", std::string name = "CheckButton");
     std::string theme_type() const override { return "CheckButton"; }
 
-protected:
+  protected:
     float extra_width() const override;
     bool extra_on_right() const override { return true; }
     void draw_extra(Canvas& canvas, const Rect2& area) override;
 };
 
 class TextureButton : public BaseButton {
-public:
+  public:
     enum class Stretch { SCALE, KEEP_CENTERED, KEEP_ASPECT_CENTERED };
     explicit TextureButton(std::string name = "TextureButton");
     std::string theme_type() const override { return "TextureButton"; }

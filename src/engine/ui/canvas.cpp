@@ -60,7 +60,9 @@ std::string fragment_source(const std::string& code) {
 // later in the same frame, so the real id is looked up when drawing.
 constexpr GLuint ATLAS_ID = 0xFFFFFFFFu;
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     float d1 = cross(p, a, b), d2 = cross(p, b, c), d3 = cross(p, c, a);
@@ -340,8 +342,8 @@ void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color
                            const std::vector<Vec2>& uvs, const TextureRef& tex) {
     if (!active_ || pts.empty()) return;
     GLuint id = tex.get() == atlas_.texture_ref().get() ? ATLAS_ID
-                : tex && tex->valid()                       ? tex->id()
-                                                            : white_->id();
+                : tex && tex->valid()                   ? tex->id()
+                                                        : white_->id();
     need_batch(id);
     for (size_t i = 0; i < pts.size(); ++i) {
         const Color& c = colors.size() == pts.size() ? colors[i]
@@ -424,8 +426,7 @@ void Canvas::draw_line(Vec2 a, Vec2 b, const Color& c, float width, bool antiali
     add_band({a - n * core, b - n * core}, cc, {a - n * edge, b - n * edge}, clear, false);
 }
 
-void Canvas::draw_dashed_line(Vec2 a, Vec2 b, const Color& c, float width, float dash,
-                              float gap) {
+void Canvas::draw_dashed_line(Vec2 a, Vec2 b, const Color& c, float width, float dash, float gap) {
     if (!active_) return;
     Vec2 d = b - a;
     float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -466,8 +467,8 @@ void Canvas::draw_circle(Vec2 center, float radius, const Color& c, int segments
     if (antialiased) add_band(pts, c, outer, c.with_alpha(0.0f), true);
 }
 
-void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_angle,
-                      int segments, const Color& c, float width, bool antialiased) {
+void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_angle, int segments,
+                      const Color& c, float width, bool antialiased) {
     if (!active_) return;
     segments = std::max(1, segments);
     std::vector<Vec2> pts;
@@ -585,8 +586,8 @@ void Canvas::draw_string(const Font& font, Vec2 pos, std::string_view text, int 
     draw_glyphs(shaped.glyphs, pos, size, c, outline_size, outline_color);
 }
 
-void Canvas::draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int size,
-                         const Color& c, float outline_size, const Color& outline_color) {
+void Canvas::draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int size, const Color& c,
+                         float outline_size, const Color& outline_color) {
     if (!active_ || glyphs.empty()) return;
     const TextureRef& tex = atlas_.texture_ref();
     // Snap the baseline to whole screen pixels when unscaled, so glyphs stay crisp.
@@ -651,7 +652,8 @@ void Canvas::flush() {
         }
         if (prog != current || b.material) {
             prog->use();
-            prog->set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+            prog->set("u_screen_size",
+                      Vec2(static_cast<float>(width_), static_cast<float>(height_)));
             prog->set("u_texture", 0);
             prog->set("u_time", static_cast<float>(time_));
             current = prog;

@@ -21,7 +21,7 @@ class StyleBox;
 
 // Glyphs of every font and size packed into one picture that grows as new glyphs are asked.
 class GlyphAtlas {
-public:
+  public:
     struct Entry {
         int x = 0, y = 0, w = 0, h = 0;  // pixels in the atlas
         int left = 0, top = 0;           // bitmap offset from the pen position
@@ -40,7 +40,7 @@ public:
     // How many times the atlas had to be cleared because it was full.
     int resets() const { return resets_; }
 
-private:
+  private:
     bool place(int w, int h, int& x, int& y);
     void reset();
 
@@ -63,7 +63,7 @@ private:
 // point in the control's own pixels. Built-in uniforms: u_texture, u_time (seconds),
 // u_rect (the control's rect: x, y, width, height in its own pixels), u_screen_size.
 class CanvasMaterial {
-public:
+  public:
     using Value = std::variant<float, Vec2, Color, TextureRef>;
 
     explicit CanvasMaterial(std::string code = "") : code_(std::move(code)) {}
@@ -75,7 +75,7 @@ public:
     ShaderProgram* program();
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::string code_;
     std::map<std::string, Value> uniforms_;
     std::unique_ptr<ShaderProgram> program_;
@@ -86,14 +86,14 @@ private:
 using CanvasMaterialRef = std::shared_ptr<CanvasMaterial>;
 
 struct CanvasVertex {
-    float x, y;    // screen pixels
-    float u, v;    // texture coordinate
+    float x, y;  // screen pixels
+    float u, v;  // texture coordinate
     float r, g, b, a;
     float lx, ly;  // the control's own pixels (for materials)
 };
 
 class Canvas {
-public:
+  public:
     Canvas();
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -103,7 +103,9 @@ public:
     void begin(int width, int height, double time = 0.0);
     void end();
     bool active() const { return active_; }
-    Vec2 screen_size() const { return Vec2(static_cast<float>(width_), static_cast<float>(height_)); }
+    Vec2 screen_size() const {
+        return Vec2(static_cast<float>(width_), static_cast<float>(height_));
+    }
 
     // --- state ------------------------------------------------------------------------------
     void set_transform(const Transform2D& t) { transform_ = t; }
@@ -145,9 +147,8 @@ public:
     void draw_rotated_texture(const TextureRef& tex, Vec2 center, Vec2 size, float angle,
                               const Color& c = Color::white());
     // Text with its baseline starting at pos.
-    void draw_string(const Font& font, Vec2 pos, std::string_view text, int size,
-                     const Color& c, float outline_size = 0.0f,
-                     const Color& outline_color = Color::black());
+    void draw_string(const Font& font, Vec2 pos, std::string_view text, int size, const Color& c,
+                     float outline_size = 0.0f, const Color& outline_color = Color::black());
     void draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int size, const Color& c,
                      float outline_size = 0.0f, const Color& outline_color = Color::black());
     void draw_style_box(const StyleBox& box, const Rect2& r);
@@ -164,7 +165,7 @@ public:
     GlyphAtlas& atlas() { return atlas_; }
     int draw_calls() const { return draw_calls_; }
 
-private:
+  private:
     struct Batch {
         GLuint texture = 0;
         Rect2 clip;

@@ -355,8 +355,10 @@ void FlowContainer::sort_children() {
     for (const Row& r : rows) {
         // Expanding children of a row share its spare width.
         int expanders = 0;
-        for (size_t i = r.begin; i < r.end; ++i) expanders += (kids[i]->h_size_flags() & SIZE_EXPAND) ? 1 : 0;
-        float extra = expanders ? std::max(0.0f, size().x - r.width) / static_cast<float>(expanders) : 0.0f;
+        for (size_t i = r.begin; i < r.end; ++i)
+            expanders += (kids[i]->h_size_flags() & SIZE_EXPAND) ? 1 : 0;
+        float extra =
+            expanders ? std::max(0.0f, size().x - r.width) / static_cast<float>(expanders) : 0.0f;
         float cx = 0.0f;
         for (size_t i = r.begin; i < r.end; ++i) {
             Vec2 cm = kids[i]->combined_minimum_size();
@@ -380,9 +382,7 @@ ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) 
     set_mouse_filter(MouseFilter::STOP);
     vbar_ = add_child<ScrollBar>(true, "_v_scroll");
     hbar_ = add_child<ScrollBar>(false, "_h_scroll");
-    vbar_->value_changed.connect([this](double) {
-        scrolled.emit();
-    });
+    vbar_->value_changed.connect([this](double) { scrolled.emit(); });
     hbar_->value_changed.connect([this](double) { scrolled.emit(); });
 }
 
@@ -394,8 +394,12 @@ Control* ScrollContainer::content() const {
     return nullptr;
 }
 
-float ScrollContainer::v_scroll() const { return static_cast<float>(vbar_->value()); }
-float ScrollContainer::h_scroll() const { return static_cast<float>(hbar_->value()); }
+float ScrollContainer::v_scroll() const {
+    return static_cast<float>(vbar_->value());
+}
+float ScrollContainer::h_scroll() const {
+    return static_cast<float>(hbar_->value());
+}
 
 void ScrollContainer::set_v_scroll(float px) {
     // Before the first layout the limits are unknown: size the bar from the content now.
@@ -666,13 +670,13 @@ void TabBar::draw(Canvas& canvas) {
         const Tab& t = tabs_[static_cast<size_t>(k)];
         if (t.hidden) continue;
         Rect2 r = tab_rect(k);
-        const char* style = t.disabled     ? "tab_disabled"
+        const char* style = t.disabled      ? "tab_disabled"
                             : k == current_ ? "tab_selected"
                             : k == hover_   ? "tab_hovered"
                                             : "tab_unselected";
         StyleBoxRef box = get_theme_stylebox(style);
         if (!box) box = get_theme_stylebox(k == current_ ? "tab_selected" : "tab_unselected");
-        const char* color = t.disabled     ? "font_disabled_color"
+        const char* color = t.disabled      ? "font_disabled_color"
                             : k == current_ ? "font_selected_color"
                             : k == hover_ && has_theme_color("font_hovered_color")
                                 ? "font_hovered_color"
@@ -685,7 +689,8 @@ void TabBar::draw(Canvas& canvas) {
         float x = content.position.x + std::floor((content.size.x - total) * 0.5f);
         if (icon.x > 0) {
             canvas.draw_texture_rect(
-                t.icon, Rect2(x, content.position.y + (content.size.y - icon.y) * 0.5f, icon.x, icon.y));
+                t.icon,
+                Rect2(x, content.position.y + (content.size.y - icon.y) * 0.5f, icon.x, icon.y));
             x += icon.x + sep;
         }
         if (text_w > 0) {

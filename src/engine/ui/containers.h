@@ -12,7 +12,7 @@
 namespace eng {
 
 class Container : public Control {
-public:
+  public:
     explicit Container(std::string name = "Container") : Control(std::move(name)) {
         set_mouse_filter(MouseFilter::PASS);
     }
@@ -23,12 +23,12 @@ public:
     std::vector<Control*> managed_children() const;
     Signal<> sort_finished;
 
-protected:
+  protected:
     bool manages_children() const override { return true; }
 };
 
 class BoxContainer : public Container {
-public:
+  public:
     enum class Alignment { BEGIN, CENTER, END };
     explicit BoxContainer(bool vertical, std::string name = "BoxContainer")
         : Container(std::move(name)), vertical_(vertical) {}
@@ -43,28 +43,28 @@ public:
     int separation() const { return get_theme_constant("separation"); }
     Vec2 get_minimum_size() const override;
 
-protected:
+  protected:
     void sort_children() override;
 
-private:
+  private:
     bool vertical_;
     Alignment alignment_ = Alignment::BEGIN;
 };
 
 class VBoxContainer : public BoxContainer {
-public:
+  public:
     explicit VBoxContainer(std::string name = "VBoxContainer")
         : BoxContainer(true, std::move(name)) {}
 };
 
 class HBoxContainer : public BoxContainer {
-public:
+  public:
     explicit HBoxContainer(std::string name = "HBoxContainer")
         : BoxContainer(false, std::move(name)) {}
 };
 
 class GridContainer : public Container {
-public:
+  public:
     explicit GridContainer(int columns = 1, std::string name = "GridContainer")
         : Container(std::move(name)), columns_(std::max(1, columns)) {}
     std::string theme_type() const override { return "GridContainer"; }
@@ -75,16 +75,16 @@ public:
     }
     Vec2 get_minimum_size() const override;
 
-protected:
+  protected:
     void sort_children() override;
 
-private:
+  private:
     void measure(std::vector<float>& col_w, std::vector<float>& row_h) const;
     int columns_;
 };
 
 class MarginContainer : public Container {
-public:
+  public:
     explicit MarginContainer(std::string name = "MarginContainer") : Container(std::move(name)) {}
     std::string theme_type() const override { return "MarginContainer"; }
     // Shortcut for the four theme constants margin_left/top/right/bottom.
@@ -92,27 +92,27 @@ public:
     void set_margin_all(int m) { set_margins(m, m, m, m); }
     Vec2 get_minimum_size() const override;
 
-protected:
+  protected:
     void sort_children() override;
 
-private:
+  private:
     float margin(const char* name) const { return static_cast<float>(get_theme_constant(name)); }
 };
 
 class CenterContainer : public Container {
-public:
+  public:
     explicit CenterContainer(std::string name = "CenterContainer") : Container(std::move(name)) {}
     std::string theme_type() const override { return "CenterContainer"; }
     bool use_top_left = false;
     Vec2 get_minimum_size() const override;
 
-protected:
+  protected:
     void sort_children() override;
 };
 
 // A plain box-style background (not a container).
 class Panel : public Control {
-public:
+  public:
     explicit Panel(std::string name = "Panel") : Control(std::move(name)) {}
     std::string theme_type() const override { return "Panel"; }
     void draw(Canvas& canvas) override;
@@ -120,7 +120,7 @@ public:
 
 // A box-style background whose children sit inside its content margins.
 class PanelContainer : public Container {
-public:
+  public:
     explicit PanelContainer(std::string name = "PanelContainer") : Container(std::move(name)) {
         set_mouse_filter(MouseFilter::STOP);
     }
@@ -128,28 +128,28 @@ public:
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
 
-protected:
+  protected:
     void sort_children() override;
 };
 
 // Children in rows, wrapping to a new row when the next one does not fit.
 class FlowContainer : public Container {
-public:
+  public:
     explicit FlowContainer(std::string name = "FlowContainer") : Container(std::move(name)) {}
     std::string theme_type() const override { return "FlowContainer"; }
     Vec2 get_minimum_size() const override;
     int line_count() const { return lines_; }
 
-protected:
+  protected:
     void sort_children() override;
     void on_resized() override { update_minimum_size(); }
 
-private:
+  private:
     int lines_ = 0;
 };
 
 class ScrollContainer : public Container {
-public:
+  public:
     enum class ScrollMode { DISABLED, AUTO, ALWAYS, NEVER };  // NEVER: scrolls, bar hidden
 
     explicit ScrollContainer(std::string name = "ScrollContainer");
@@ -184,10 +184,10 @@ public:
     void gui_input(InputEvent& ev) override;
     void draw(Canvas& canvas) override;
 
-protected:
+  protected:
     void sort_children() override;
 
-private:
+  private:
     Vec2 view_size() const;
     ScrollBar* vbar_ = nullptr;
     ScrollBar* hbar_ = nullptr;
@@ -197,7 +197,7 @@ private:
 };
 
 class TabBar : public Control {
-public:
+  public:
     struct Tab {
         std::string title;
         TextureRef icon;
@@ -234,7 +234,7 @@ public:
     std::string tooltip_at(Vec2 local) const override;
     void on_mouse_exit() override { hover_ = -1; }
 
-private:
+  private:
     Vec2 tab_size(int i) const;
     Vec2 icon_size(const Tab& t) const;
     std::vector<Tab> tabs_;
@@ -245,9 +245,8 @@ private:
 // Shows a render target's picture (or any texture) filling the control. With stretch the
 // target is resized to the control.
 class ViewportContainer : public Control {
-public:
-    explicit ViewportContainer(std::string name = "ViewportContainer")
-        : Control(std::move(name)) {}
+  public:
+    explicit ViewportContainer(std::string name = "ViewportContainer") : Control(std::move(name)) {}
     std::string theme_type() const override { return "ViewportContainer"; }
     void set_render_target(std::shared_ptr<RenderTarget> t) { target_ = std::move(t); }
     const std::shared_ptr<RenderTarget>& render_target() const { return target_; }
@@ -255,10 +254,10 @@ public:
     bool stretch = true;
     void draw(Canvas& canvas) override;
 
-protected:
+  protected:
     void on_resized() override;
 
-private:
+  private:
     std::shared_ptr<RenderTarget> target_;
     TextureRef texture_;
 };

@@ -43,7 +43,9 @@ CanvasLayer* Control::canvas_layer() const {
     return nullptr;
 }
 
-Ui* Control::ui() const { return tree() ? Ui::of(tree()) : nullptr; }
+Ui* Control::ui() const {
+    return tree() ? Ui::of(tree()) : nullptr;
+}
 
 Vec2 Control::parent_area_size() const {
     if (Control* p = parent_control()) return p->size_;
@@ -88,22 +90,59 @@ void Control::set_offset(Side s, float v) {
 void Control::set_anchors_preset(LayoutPreset p, bool keep_offsets) {
     float l = 0, t = 0, r = 0, b = 0;
     switch (p) {
-        case LayoutPreset::TOP_LEFT: break;
-        case LayoutPreset::TOP_RIGHT: l = r = 1; break;
-        case LayoutPreset::BOTTOM_LEFT: t = b = 1; break;
-        case LayoutPreset::BOTTOM_RIGHT: l = r = t = b = 1; break;
-        case LayoutPreset::CENTER_LEFT: t = b = 0.5f; break;
-        case LayoutPreset::CENTER_TOP: l = r = 0.5f; break;
-        case LayoutPreset::CENTER_RIGHT: l = r = 1; t = b = 0.5f; break;
-        case LayoutPreset::CENTER_BOTTOM: l = r = 0.5f; t = b = 1; break;
-        case LayoutPreset::CENTER: l = r = t = b = 0.5f; break;
-        case LayoutPreset::LEFT_WIDE: b = 1; break;
-        case LayoutPreset::TOP_WIDE: r = 1; break;
-        case LayoutPreset::RIGHT_WIDE: l = r = 1; b = 1; break;
-        case LayoutPreset::BOTTOM_WIDE: t = b = 1; r = 1; break;
-        case LayoutPreset::VCENTER_WIDE: t = b = 0.5f; r = 1; break;
-        case LayoutPreset::HCENTER_WIDE: l = r = 0.5f; b = 1; break;
-        case LayoutPreset::FULL_RECT: r = b = 1; break;
+        case LayoutPreset::TOP_LEFT:
+            break;
+        case LayoutPreset::TOP_RIGHT:
+            l = r = 1;
+            break;
+        case LayoutPreset::BOTTOM_LEFT:
+            t = b = 1;
+            break;
+        case LayoutPreset::BOTTOM_RIGHT:
+            l = r = t = b = 1;
+            break;
+        case LayoutPreset::CENTER_LEFT:
+            t = b = 0.5f;
+            break;
+        case LayoutPreset::CENTER_TOP:
+            l = r = 0.5f;
+            break;
+        case LayoutPreset::CENTER_RIGHT:
+            l = r = 1;
+            t = b = 0.5f;
+            break;
+        case LayoutPreset::CENTER_BOTTOM:
+            l = r = 0.5f;
+            t = b = 1;
+            break;
+        case LayoutPreset::CENTER:
+            l = r = t = b = 0.5f;
+            break;
+        case LayoutPreset::LEFT_WIDE:
+            b = 1;
+            break;
+        case LayoutPreset::TOP_WIDE:
+            r = 1;
+            break;
+        case LayoutPreset::RIGHT_WIDE:
+            l = r = 1;
+            b = 1;
+            break;
+        case LayoutPreset::BOTTOM_WIDE:
+            t = b = 1;
+            r = 1;
+            break;
+        case LayoutPreset::VCENTER_WIDE:
+            t = b = 0.5f;
+            r = 1;
+            break;
+        case LayoutPreset::HCENTER_WIDE:
+            l = r = 0.5f;
+            b = 1;
+            break;
+        case LayoutPreset::FULL_RECT:
+            r = b = 1;
+            break;
     }
     Vec2 ps = parent_area_size();
     const float v[4] = {l, t, r, b};
@@ -141,16 +180,18 @@ void Control::set_offsets_preset(LayoutPreset p, float margin) {
         case LayoutPreset::HCENTER_WIDE:
             y0 = margin;
             h = ps.y - 2 * margin;
-            x0 = place_x(p == LayoutPreset::LEFT_WIDE ? 0.0f
-                         : p == LayoutPreset::RIGHT_WIDE ? 1.0f : 0.5f);
+            x0 = place_x(p == LayoutPreset::LEFT_WIDE    ? 0.0f
+                         : p == LayoutPreset::RIGHT_WIDE ? 1.0f
+                                                         : 0.5f);
             break;
         case LayoutPreset::TOP_WIDE:
         case LayoutPreset::BOTTOM_WIDE:
         case LayoutPreset::VCENTER_WIDE:
             x0 = margin;
             w = ps.x - 2 * margin;
-            y0 = place_y(p == LayoutPreset::TOP_WIDE ? 0.0f
-                         : p == LayoutPreset::BOTTOM_WIDE ? 1.0f : 0.5f);
+            y0 = place_y(p == LayoutPreset::TOP_WIDE      ? 0.0f
+                         : p == LayoutPreset::BOTTOM_WIDE ? 1.0f
+                                                          : 0.5f);
             break;
         case LayoutPreset::FULL_RECT:
             x0 = y0 = margin;
@@ -276,7 +317,9 @@ Vec2 Control::combined_minimum_size() const {
     return min_cache_;
 }
 
-void Control::update_minimum_size() { ++g_min_generation; }
+void Control::update_minimum_size() {
+    ++g_min_generation;
+}
 
 void Control::set_h_size_flags(int f) {
     h_flags_ = f;
@@ -363,11 +406,17 @@ bool Control::is_hovered() const {
     return u && u->hovered() == this;
 }
 
-bool Control::has_point(Vec2 local) const { return Rect2(Vec2(0.0f), size_).has_point(local); }
+bool Control::has_point(Vec2 local) const {
+    return Rect2(Vec2(0.0f), size_).has_point(local);
+}
 
-void Control::enter_tree() { update_minimum_size(); }
+void Control::enter_tree() {
+    update_minimum_size();
+}
 
-void Control::exit_tree() { update_minimum_size(); }
+void Control::exit_tree() {
+    update_minimum_size();
+}
 
 // ---- theme -------------------------------------------------------------------------------------
 

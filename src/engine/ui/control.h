@@ -19,7 +19,7 @@ class Ui;
 class Control;
 
 class CanvasLayer : public Node {
-public:
+  public:
     explicit CanvasLayer(int layer = 1, std::string name = "CanvasLayer");
 
     int layer() const { return layer_; }
@@ -41,7 +41,7 @@ public:
 
     Signal<> visibility_changed;
 
-private:
+  private:
     int layer_;
     bool visible_ = true;
     uint64_t serial_;
@@ -70,7 +70,7 @@ enum class LayoutPreset {
 };
 
 class Control : public Node {
-public:
+  public:
     enum class MouseFilter { STOP, PASS, IGNORE };
     enum class FocusMode { NONE, CLICK, ALL };
     enum class GrowDirection { BEGIN, END, BOTH };
@@ -260,7 +260,7 @@ public:
     void enter_tree() override;
     void exit_tree() override;
 
-protected:
+  protected:
     // Containers place their children here (called before the children are laid out).
     virtual void sort_children() {}
     // Whether this control's children are placed by sort_children() (containers).
@@ -273,7 +273,7 @@ protected:
     virtual void on_visibility_changed() {}
     virtual void on_resized() {}
 
-private:
+  private:
     friend class Ui;
     void apply_anchors(Vec2 parent_size);
     void offsets_from_rect(const Rect2& r, Vec2 parent_size);

@@ -35,7 +35,9 @@ struct FontFace {
 
 namespace {
 
-void log_text_error(const std::string& msg) { std::fprintf(stderr, "text: %s\n", msg.c_str()); }
+void log_text_error(const std::string& msg) {
+    std::fprintf(stderr, "text: %s\n", msg.c_str());
+}
 
 FT_Library ft_library() {
     static FT_Library lib = [] {
@@ -171,7 +173,9 @@ std::optional<FcFound> fc_find_char(char32_t cp) {
     return out;
 }
 
-bool face_has(FontFace* f, char32_t cp) { return f && FT_Get_Char_Index(f->ft, cp) != 0; }
+bool face_has(FontFace* f, char32_t cp) {
+    return f && FT_Get_Char_Index(f->ft, cp) != 0;
+}
 
 bool is_mark_or_joiner(char32_t cp) {
     return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x200D ||
@@ -234,14 +238,12 @@ size_t utf8_length(std::string_view s) {
 
 const std::vector<std::string>& Font::ui_families() {
     static const std::vector<std::string> list = {"Microsoft YaHei UI", "Microsoft YaHei",
-                                                  "Noto Sans CJK SC", "Noto Sans SC",
-                                                  "sans-serif"};
+                                                  "Noto Sans CJK SC", "Noto Sans SC", "sans-serif"};
     return list;
 }
 
 const std::vector<std::string>& Font::serif_families() {
-    static const std::vector<std::string> list = {"KaiTi", "STKaiti", "Noto Serif CJK SC",
-                                                  "serif"};
+    static const std::vector<std::string> list = {"KaiTi", "STKaiti", "Noto Serif CJK SC", "serif"};
     return list;
 }
 
@@ -337,7 +339,9 @@ FontFace* Font::face_for(char32_t cp) const {
     return chosen;
 }
 
-bool Font::has_glyph(char32_t cp) const { return face_for(cp) != nullptr; }
+bool Font::has_glyph(char32_t cp) const {
+    return face_for(cp) != nullptr;
+}
 
 ShapedText Font::shape(std::string_view text, int size) const {
     ShapedText out;
@@ -365,8 +369,7 @@ ShapedText Font::shape(std::string_view text, int size) const {
         hb_buffer_clear_contents(buf);
         hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
         hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()),
-                           static_cast<unsigned>(run.begin),
-                           static_cast<int>(run.end - run.begin));
+                           static_cast<unsigned>(run.begin), static_cast<int>(run.end - run.begin));
         hb_buffer_guess_segment_properties(buf);
         hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
         hb_shape(run.face->at_size(size), buf, nullptr, 0);
@@ -413,6 +416,8 @@ GlyphBitmap Font::rasterize(FontFace* face, uint32_t glyph, int size) {
     return out;
 }
 
-int Font::face_id(const FontFace* face) { return face ? face->id : 0; }
+int Font::face_id(const FontFace* face) {
+    return face ? face->id : 0;
+}
 
 }  // namespace eng

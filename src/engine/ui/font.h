@@ -38,7 +38,7 @@ struct GlyphBitmap {
 };
 
 class Font {
-public:
+  public:
     // The interface's default family list and the serif (story) list.
     static const std::vector<std::string>& ui_families();
     static const std::vector<std::string>& serif_families();
@@ -70,7 +70,7 @@ public:
     static GlyphBitmap rasterize(FontFace* face, uint32_t glyph, int size);
     static int face_id(const FontFace* face);
 
-private:
+  private:
     FontFace* face_for(char32_t cp) const;
     void add_face(FontFace* face);
 

@@ -33,12 +33,18 @@ Color Color::from_hsv(float h, float s, float v, float a) {
     float f = hh - std::floor(hh);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return Color(v, t, p, a);
-        case 1: return Color(q, v, p, a);
-        case 2: return Color(p, v, t, a);
-        case 3: return Color(p, q, v, a);
-        case 4: return Color(t, p, v, a);
-        default: return Color(v, p, q, a);
+        case 0:
+            return Color(v, t, p, a);
+        case 1:
+            return Color(q, v, p, a);
+        case 2:
+            return Color(p, v, t, a);
+        case 3:
+            return Color(p, q, v, a);
+        case 4:
+            return Color(t, p, v, a);
+        default:
+            return Color(v, p, q, a);
     }
 }
 
@@ -64,7 +70,9 @@ float Color::s() const {
     return mx > 0.0f ? (mx - mn) / mx : 0.0f;
 }
 
-float Color::v() const { return std::max({r, g, b}); }
+float Color::v() const {
+    return std::max({r, g, b});
+}
 
 uint32_t Color::to_rgba32() const {
     auto c = [](float x) {

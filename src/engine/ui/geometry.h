@@ -77,9 +77,7 @@ struct Color {
     Color operator*(const Color& o) const { return Color(r * o.r, g * o.g, b * o.b, a * o.a); }
     Color operator*(float k) const { return Color(r * k, g * k, b * k, a * k); }
     Color operator+(const Color& o) const { return Color(r + o.r, g + o.g, b + o.b, a + o.a); }
-    bool operator==(const Color& o) const {
-        return r == o.r && g == o.g && b == o.b && a == o.a;
-    }
+    bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     uint32_t to_rgba32() const;
 };
 
@@ -95,16 +93,15 @@ struct Transform2D {
     }
     // Position, then rotation and scale about a pivot given in local coordinates.
     static Transform2D compose(Vec2 position, float rotation, Vec2 scale, Vec2 pivot) {
-        return translation(position + pivot) * Transform2D::rotation(rotation) *
-               scaling(scale) * translation(-pivot);
+        return translation(position + pivot) * Transform2D::rotation(rotation) * scaling(scale) *
+               translation(-pivot);
     }
 
     Vec2 xform(Vec2 p) const { return Vec2(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
     Vec2 basis_xform(Vec2 v) const { return Vec2(a * v.x + c * v.y, b * v.x + d * v.y); }
     Transform2D operator*(const Transform2D& o) const {
-        return Transform2D{a * o.a + c * o.b,       b * o.a + d * o.b,
-                           a * o.c + c * o.d,       b * o.c + d * o.d,
-                           a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return Transform2D{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                           b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Transform2D inverse() const {
         float det = a * d - b * c;
@@ -115,9 +112,7 @@ struct Transform2D {
         r.ty = -(r.b * tx + r.d * ty);
         return r;
     }
-    Vec2 scale_factor() const {
-        return Vec2(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d));
-    }
+    Vec2 scale_factor() const { return Vec2(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)); }
     bool is_axis_aligned() const { return b == 0.0f && c == 0.0f; }
     // Bounding box of a transformed rectangle.
     Rect2 xform_rect(const Rect2& r) const;

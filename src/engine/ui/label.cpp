@@ -7,7 +7,8 @@ namespace eng {
 
 // ---- Label -----------------------------------------------------------------------------------
 
-Label::Label(std::string text, std::string name) : Control(std::move(name)), text_(std::move(text)) {
+Label::Label(std::string text, std::string name)
+    : Control(std::move(name)), text_(std::move(text)) {
     set_mouse_filter(MouseFilter::IGNORE);
 }
 
@@ -228,7 +229,9 @@ void RichTextLabel::set_text(std::string bbcode) {
     update_minimum_size();
 }
 
-int RichTextLabel::font_size() const { return get_theme_font_size("normal_font_size"); }
+int RichTextLabel::font_size() const {
+    return get_theme_font_size("normal_font_size");
+}
 
 const TextBlock& RichTextLabel::block() const {
     auto font = get_theme_font("normal_font");
@@ -253,7 +256,9 @@ void RichTextLabel::set_scroll(float px) {
     scroll_ = std::clamp(px, 0.0f, max_scroll);
 }
 
-void RichTextLabel::scroll_to_end() { set_scroll(1e9f); }
+void RichTextLabel::scroll_to_end() {
+    set_scroll(1e9f);
+}
 
 Vec2 RichTextLabel::get_minimum_size() const {
     if (fit_content) return Vec2(0.0f, std::ceil(content_height()));

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Label : public Control {
-public:
+  public:
     explicit Label(std::string text = "", std::string name = "Label");
     std::string theme_type() const override { return "Label"; }
 
@@ -50,13 +50,13 @@ public:
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
 
-protected:
+  protected:
     // Wrapped height depends on the width.
     void on_resized() override {
         if (autowrap_ || ellipsis_ || shrink_) update_minimum_size();
     }
 
-private:
+  private:
     float wrap_width() const;
     std::string text_;
     bool autowrap_ = false, clip_ = false, ellipsis_ = false;
@@ -78,7 +78,7 @@ private:
 // A block of text with [color=#rrggbb]…[/color] and [b]…[/b] spans, wrapped at its width;
 // scrolls when taller than its rect, or grows to its text with fit_content.
 class RichTextLabel : public Control {
-public:
+  public:
     explicit RichTextLabel(std::string text = "", std::string name = "RichTextLabel");
     std::string theme_type() const override { return "RichTextLabel"; }
 
@@ -99,12 +99,12 @@ public:
     void draw(Canvas& canvas) override;
     void gui_input(InputEvent& ev) override;
 
-protected:
+  protected:
     void on_resized() override {
         if (fit_content) update_minimum_size();
     }
 
-private:
+  private:
     struct Span {
         size_t begin, end;
         Color color;

@@ -13,7 +13,9 @@
 namespace eng {
 
 namespace {
-bool video_ready() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool video_ready() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 }  // namespace
 
 LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
@@ -21,7 +23,9 @@ LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
     set_cursor_shape(CursorShape::IBEAM);
 }
 
-int LineEdit::length() const { return static_cast<int>(utf8_length(text_)); }
+int LineEdit::length() const {
+    return static_cast<int>(utf8_length(text_));
+}
 
 size_t LineEdit::byte_of(int ch) const {
     size_t i = 0;
@@ -245,13 +249,15 @@ void LineEdit::draw(Canvas& canvas) {
     std::string shown = shown_text();
     Ui* u = ui();
     std::string ime = focused && u ? u->ime_composition() : std::string();
-    float caret_px = font->measure(std::string_view(shown).substr(0, [&] {
-                                       size_t i = 0;
-                                       for (int k = 0; k < caret_ && i < shown.size(); ++k)
-                                           utf8_next(shown, i);
-                                       return i;
-                                   }()),
-                                   fs);
+    float caret_px = font->measure(
+        std::string_view(shown).substr(0,
+                                       [&] {
+                                           size_t i = 0;
+                                           for (int k = 0; k < caret_ && i < shown.size(); ++k)
+                                               utf8_next(shown, i);
+                                           return i;
+                                       }()),
+        fs);
     float ime_w = ime.empty() ? 0.0f : font->measure(ime, fs);
     // Keep the caret in view.
     float view = content.size.x;
@@ -260,7 +266,8 @@ void LineEdit::draw(Canvas& canvas) {
     float text_w = font->measure(shown, fs);
     if (text_w <= view) scroll_x_ = 0.0f;
     float x0 = content.position.x - scroll_x_;
-    if (alignment == HAlign::CENTER && text_w <= view) x0 = content.position.x + (view - text_w) * 0.5f;
+    if (alignment == HAlign::CENTER && text_w <= view)
+        x0 = content.position.x + (view - text_w) * 0.5f;
     if (alignment == HAlign::RIGHT && text_w <= view) x0 = content.end().x - text_w;
     float base = content.position.y + std::floor((content.size.y - font->line_height(fs)) * 0.5f) +
                  font->ascent(fs);

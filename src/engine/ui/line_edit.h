@@ -9,7 +9,7 @@
 namespace eng {
 
 class LineEdit : public Control {
-public:
+  public:
     explicit LineEdit(std::string name = "LineEdit");
     std::string theme_type() const override { return "LineEdit"; }
 
@@ -43,11 +43,11 @@ public:
     void draw(Canvas& canvas) override;
     void gui_input(InputEvent& ev) override;
 
-protected:
+  protected:
     void on_focus_enter() override;
     void on_focus_exit() override;
 
-private:
+  private:
     std::string shown_text() const;
     size_t byte_of(int ch) const;
     int length() const;
@@ -65,7 +65,7 @@ private:
 // A number with up and down arrows; typed values are read when submitted or on focus loss
 // and fall back to the current value when unreadable.
 class SpinBox : public Range {
-public:
+  public:
     explicit SpinBox(std::string name = "SpinBox");
     std::string theme_type() const override { return "SpinBox"; }
     std::string prefix, suffix;
@@ -79,11 +79,11 @@ public:
     void draw(Canvas& canvas) override;
     void gui_input(InputEvent& ev) override;
 
-protected:
+  protected:
     bool manages_children() const override { return true; }
     void sort_children() override;
 
-private:
+  private:
     float arrow_width() const;
     void refresh_text();
     LineEdit* edit_ = nullptr;

@@ -89,7 +89,8 @@ float PopupMenu::item_height(int i) const {
 
 Rect2 PopupMenu::item_rect(int i) const {
     StyleBoxRef panel = get_theme_stylebox("panel");
-    Rect2 inner = panel ? panel->content_rect(Rect2(Vec2(0.0f), size())) : Rect2(Vec2(0.0f), size());
+    Rect2 inner =
+        panel ? panel->content_rect(Rect2(Vec2(0.0f), size())) : Rect2(Vec2(0.0f), size());
     float y = inner.position.y;
     float vs = static_cast<float>(get_theme_constant("v_separation"));
     for (int k = 0; k < item_count(); ++k) {
@@ -175,8 +176,8 @@ void PopupMenu::draw(Canvas& canvas) {
             x += ic.x + hs;
         }
         std::string shown = text::ellipsize(*font, it.text, fs, content.end().x - x);
-        float y = content.position.y + (content.size.y - font->line_height(fs)) * 0.5f +
-                  font->ascent(fs);
+        float y =
+            content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
         canvas.draw_string(*font, Vec2(x, std::floor(y)), shown, fs, col);
     }
 }
@@ -270,8 +271,12 @@ int OptionButton::item_id(int i) const {
     return i >= 0 && i < item_count() ? popup_->item(i).id : -1;
 }
 
-void OptionButton::set_item_disabled(int i, bool d) { popup_->set_item_disabled(i, d); }
-void OptionButton::set_item_tooltip(int i, const std::string& t) { popup_->set_item_tooltip(i, t); }
+void OptionButton::set_item_disabled(int i, bool d) {
+    popup_->set_item_disabled(i, d);
+}
+void OptionButton::set_item_tooltip(int i, const std::string& t) {
+    popup_->set_item_tooltip(i, t);
+}
 void OptionButton::set_item_text(int i, const std::string& t) {
     popup_->set_item_text(i, t);
     if (i == selected_) set_text(t);
@@ -340,7 +345,8 @@ void OptionButton::draw(Canvas& canvas) {
 
 // ---- MenuButton ------------------------------------------------------------------------------
 
-MenuButton::MenuButton(std::string text, std::string name) : Button(std::move(text), std::move(name)) {
+MenuButton::MenuButton(std::string text, std::string name)
+    : Button(std::move(text), std::move(name)) {
     set_flat(true);
     popup_ = add_child<PopupMenu>("_popup");
     action_mode = ActionMode::PRESS;
@@ -381,9 +387,13 @@ void AcceptDialog::set_title(const std::string& t) {
     title_->set_visible(!t.empty());
 }
 
-void AcceptDialog::set_text(const std::string& t) { message_->set_text(t); }
+void AcceptDialog::set_text(const std::string& t) {
+    message_->set_text(t);
+}
 
-const std::string& AcceptDialog::text() const { return message_->text(); }
+const std::string& AcceptDialog::text() const {
+    return message_->text();
+}
 
 Button* AcceptDialog::add_button(const std::string& text) {
     Button* b = buttons_->add_child<Button>(text);

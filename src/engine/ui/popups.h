@@ -12,7 +12,7 @@
 namespace eng {
 
 class PopupMenu : public Popup {
-public:
+  public:
     struct Item {
         std::string text;
         TextureRef icon;
@@ -56,7 +56,7 @@ public:
     std::string tooltip_at(Vec2 local) const override;
     void on_mouse_exit() override { hover_ = -1; }
 
-private:
+  private:
     float item_height(int i) const;
     Vec2 icon_size(const Item& it) const;
     std::vector<Item> items_;
@@ -64,7 +64,7 @@ private:
 };
 
 class OptionButton : public Button {
-public:
+  public:
     explicit OptionButton(std::string name = "OptionButton");
     std::string theme_type() const override { return "OptionButton"; }
 
@@ -91,7 +91,7 @@ public:
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
 
-private:
+  private:
     void chosen(int index);
     PopupMenu* popup_ = nullptr;
     int selected_ = -1;
@@ -99,19 +99,19 @@ private:
 };
 
 class MenuButton : public Button {
-public:
+  public:
     explicit MenuButton(std::string text = "", std::string name = "MenuButton");
     std::string theme_type() const override { return "MenuButton"; }
     PopupMenu* get_popup() const { return popup_; }
     void show_popup();
 
-private:
+  private:
     PopupMenu* popup_ = nullptr;
 };
 
 // A modal message with a title and an OK button; hides itself when answered.
 class AcceptDialog : public Popup {
-public:
+  public:
     explicit AcceptDialog(std::string name = "AcceptDialog");
     std::string theme_type() const override { return "AcceptDialog"; }
     void set_title(const std::string& t);
@@ -134,7 +134,7 @@ public:
     void draw(Canvas& canvas) override;
     void gui_input(InputEvent& ev) override;
 
-protected:
+  protected:
     bool manages_children() const override { return true; }
     void sort_children() override;
     void on_ok();
@@ -147,12 +147,12 @@ protected:
 };
 
 class ConfirmationDialog : public AcceptDialog {
-public:
+  public:
     explicit ConfirmationDialog(std::string name = "ConfirmationDialog");
     std::string theme_type() const override { return "ConfirmationDialog"; }
     Button* cancel_button() const { return cancel_; }
 
-private:
+  private:
     Button* cancel_ = nullptr;
 };
 

@@ -43,14 +43,18 @@ void Range::set_value(double v) {
     value_changed.emit(value_);
 }
 
-void Range::set_value_no_signal(double v) { value_ = clamp_value(v); }
+void Range::set_value_no_signal(double v) {
+    value_ = clamp_value(v);
+}
 
 double Range::ratio() const {
     double span = max_ - page_ - min_;
     return span > 0.0 ? (value_ - min_) / span : 0.0;
 }
 
-void Range::set_ratio(double r) { set_value(min_ + std::clamp(r, 0.0, 1.0) * (max_ - page_ - min_)); }
+void Range::set_ratio(double r) {
+    set_value(min_ + std::clamp(r, 0.0, 1.0) * (max_ - page_ - min_));
+}
 
 // ---- ScrollBar -------------------------------------------------------------------------------
 
@@ -87,7 +91,9 @@ void ScrollBar::draw(Canvas& canvas) {
     StyleBoxRef track = get_theme_stylebox(has_focus() ? "scroll_focus" : "scroll");
     if (!track) track = get_theme_stylebox("scroll");
     if (track) track->draw(canvas, Rect2(Vec2(0.0f), size()));
-    const char* state = dragging_ ? "grabber_pressed" : hover_grabber_ ? "grabber_highlight" : "grabber";
+    const char* state = dragging_        ? "grabber_pressed"
+                        : hover_grabber_ ? "grabber_highlight"
+                                         : "grabber";
     StyleBoxRef grab = get_theme_stylebox(state);
     if (!grab) grab = get_theme_stylebox("grabber");
     if (grab && max_ - min_ > page_) grab->draw(canvas, grabber_rect());
@@ -156,8 +162,8 @@ Vec2 Slider::get_minimum_size() const {
 
 void Slider::draw(Canvas& canvas) {
     StyleBoxRef rail = get_theme_stylebox("slider");
-    StyleBoxRef fill = get_theme_stylebox(is_hovered() || dragging_ ? "grabber_area_highlight"
-                                                                    : "grabber_area");
+    StyleBoxRef fill =
+        get_theme_stylebox(is_hovered() || dragging_ ? "grabber_area_highlight" : "grabber_area");
     if (!fill) fill = get_theme_stylebox("grabber_area");
     Vec2 s = size();
     float r = grabber_radius();
@@ -258,7 +264,8 @@ void ProgressBar::draw(Canvas& canvas) {
         std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::lround(t * 100.0f)));
         float w = f->measure(buf, fs);
         float y = (r.size.y - f->line_height(fs)) * 0.5f + f->ascent(fs);
-        canvas.draw_string(*f, Vec2((r.size.x - w) * 0.5f, y), buf, fs, get_theme_color("font_color"));
+        canvas.draw_string(*f, Vec2((r.size.x - w) * 0.5f, y), buf, fs,
+                           get_theme_color("font_color"));
     }
 }
 

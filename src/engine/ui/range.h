@@ -7,7 +7,7 @@
 namespace eng {
 
 class Range : public Control {
-public:
+  public:
     explicit Range(std::string name = "Range") : Control(std::move(name)) {}
 
     double min_value() const { return min_; }
@@ -30,13 +30,13 @@ public:
     Signal<double> value_changed;
     Signal<> changed;  // limits or page changed
 
-protected:
+  protected:
     double clamp_value(double v) const;
     double min_ = 0.0, max_ = 100.0, step_ = 1.0, page_ = 0.0, value_ = 0.0;
 };
 
 class ScrollBar : public Range {
-public:
+  public:
     explicit ScrollBar(bool vertical, std::string name = "ScrollBar");
     std::string theme_type() const override { return vertical_ ? "VScrollBar" : "HScrollBar"; }
     bool vertical() const { return vertical_; }
@@ -51,7 +51,7 @@ public:
     void gui_input(InputEvent& ev) override;
     void on_mouse_exit() override { hover_grabber_ = false; }
 
-private:
+  private:
     float track_length() const { return vertical_ ? size().y : size().x; }
     bool vertical_;
     bool dragging_ = false;
@@ -60,7 +60,7 @@ private:
 };
 
 class Slider : public Range {
-public:
+  public:
     explicit Slider(bool vertical = false, std::string name = "Slider");
     std::string theme_type() const override { return vertical_ ? "VSlider" : "HSlider"; }
     bool editable = true;
@@ -74,7 +74,7 @@ public:
     void gui_input(InputEvent& ev) override;
     bool is_dragging() const { return dragging_; }
 
-private:
+  private:
     float grabber_radius() const;
     void set_from_point(Vec2 local);
     bool vertical_;
@@ -83,12 +83,12 @@ private:
 };
 
 class HSlider : public Slider {
-public:
+  public:
     explicit HSlider(std::string name = "HSlider") : Slider(false, std::move(name)) {}
 };
 
 class ProgressBar : public Range {
-public:
+  public:
     explicit ProgressBar(std::string name = "ProgressBar") : Range(std::move(name)) {
         set_step(0.0);
         set_mouse_filter(MouseFilter::IGNORE);

@@ -51,7 +51,7 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect) const {
     }
 
     bool has_border = border_color.a > 0.0f && (border_width[0] > 0 || border_width[1] > 0 ||
-                                                 border_width[2] > 0 || border_width[3] > 0);
+                                                border_width[2] > 0 || border_width[3] > 0);
     std::vector<Vec2> outer = rounded(r, corner_radius, corner_detail);
     Color edge = has_border ? border_color : bg_color;
     if (has_border) {
@@ -85,7 +85,8 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect) const {
     }
     if (aa > 0.0f && edge.a > 0.0f && (has_border || draw_center)) {
         float grown[4];
-        for (int c = 0; c < 4; ++c) grown[c] = corner_radius[c] > 0.0f ? corner_radius[c] + aa : 0.0f;
+        for (int c = 0; c < 4; ++c)
+            grown[c] = corner_radius[c] > 0.0f ? corner_radius[c] + aa : 0.0f;
         std::vector<Vec2> fringe = rounded(r.grow(aa), grown, corner_detail);
         if (fringe.size() == outer.size()) {
             canvas.add_band(outer, edge, fringe, edge.with_alpha(0.0f), true);
@@ -97,15 +98,12 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect) const {
     if (!canvas.active() || !texture || texture->width() <= 0) return;
     Rect2 r = rect.grow_sides(expand_margin[SIDE_LEFT], expand_margin[SIDE_TOP],
                               expand_margin[SIDE_RIGHT], expand_margin[SIDE_BOTTOM]);
-    Rect2 src = region.has_area()
-                    ? region
-                    : Rect2(0, 0, static_cast<float>(texture->width()),
-                            static_cast<float>(texture->height()));
+    Rect2 src = region.has_area() ? region
+                                  : Rect2(0, 0, static_cast<float>(texture->width()),
+                                          static_cast<float>(texture->height()));
     const float* m = texture_margin;
-    float dx[4] = {r.position.x, r.position.x + m[SIDE_LEFT], r.end().x - m[SIDE_RIGHT],
-                   r.end().x};
-    float dy[4] = {r.position.y, r.position.y + m[SIDE_TOP], r.end().y - m[SIDE_BOTTOM],
-                   r.end().y};
+    float dx[4] = {r.position.x, r.position.x + m[SIDE_LEFT], r.end().x - m[SIDE_RIGHT], r.end().x};
+    float dy[4] = {r.position.y, r.position.y + m[SIDE_TOP], r.end().y - m[SIDE_BOTTOM], r.end().y};
     float sx[4] = {src.position.x, src.position.x + m[SIDE_LEFT], src.end().x - m[SIDE_RIGHT],
                    src.end().x};
     float sy[4] = {src.position.y, src.position.y + m[SIDE_TOP], src.end().y - m[SIDE_BOTTOM],

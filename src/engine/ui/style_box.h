@@ -19,7 +19,7 @@ enum Corner {
 };
 
 class StyleBox {
-public:
+  public:
     virtual ~StyleBox() = default;
     virtual std::shared_ptr<StyleBox> clone() const = 0;
     virtual void draw(Canvas& canvas, const Rect2& rect) const = 0;
@@ -43,7 +43,7 @@ public:
                             -margin(SIDE_BOTTOM));
     }
 
-protected:
+  protected:
     virtual float default_margin(Side) const { return 0.0f; }
     float content_margin_[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
 };
@@ -51,7 +51,7 @@ protected:
 using StyleBoxRef = std::shared_ptr<StyleBox>;
 
 class StyleBoxEmpty : public StyleBox {
-public:
+  public:
     std::shared_ptr<StyleBox> clone() const override {
         return std::make_shared<StyleBoxEmpty>(*this);
     }
@@ -59,7 +59,7 @@ public:
 };
 
 class StyleBoxFlat : public StyleBox {
-public:
+  public:
     std::shared_ptr<StyleBox> clone() const override {
         return std::make_shared<StyleBoxFlat>(*this);
     }
@@ -90,14 +90,14 @@ public:
         for (float& e : expand_margin) e = m;
     }
 
-protected:
+  protected:
     float default_margin(Side side) const override { return border_width[side]; }
 };
 
 // A picture stretched as a nine-patch: the texture margins keep their size, the middle and
 // the edges stretch (or tile).
 class StyleBoxTexture : public StyleBox {
-public:
+  public:
     enum class AxisStretch { STRETCH, TILE, TILE_FIT };
 
     std::shared_ptr<StyleBox> clone() const override {
@@ -118,7 +118,7 @@ public:
         for (float& t : texture_margin) t = m;
     }
 
-protected:
+  protected:
     float default_margin(Side side) const override { return texture_margin[side]; }
 };
 

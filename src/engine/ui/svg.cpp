@@ -10,8 +10,8 @@ namespace eng {
 std::string rasterize_svg(std::string_view svg, int width, int height, Image& out) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return "bad icon size";
     GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                   svg.size(), &err);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
         std::string msg = err && err->message ? err->message : "unreadable SVG";
         if (err) g_error_free(err);
@@ -32,7 +32,8 @@ std::string rasterize_svg(std::string_view svg, int width, int height, Image& ou
         out = Image(width, height);
         // Cairo gives premultiplied native-endian ARGB (BGRA bytes on little-endian).
         for (int y = 0; y < height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            const uint32_t* row =
+                reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
             for (int x = 0; x < width; ++x) {
                 uint32_t px = row[x];
                 uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;

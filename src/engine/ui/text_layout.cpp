@@ -6,9 +6,13 @@ namespace eng::text {
 
 namespace {
 
-bool in(char32_t cp, std::u32string_view set) { return set.find(cp) != std::u32string_view::npos; }
+bool in(char32_t cp, std::u32string_view set) {
+    return set.find(cp) != std::u32string_view::npos;
+}
 
-bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+bool is_space(char32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000;
+}
 
 struct Char {
     size_t offset;  // byte offset in the paragraph
@@ -20,30 +24,31 @@ struct Char {
 
 bool no_line_start(char32_t cp) {
     static constexpr std::u32string_view set =
-        U"!%),.:;?]}¢°·’”†‡›℃∶、。〃〆〉》」』】〕〗〞︰︱︳﹐﹑﹒﹓﹔﹕﹖﹘﹚﹜！＂％＇），．：；？］｝～"
-        U"…‥—–ー゛゜ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ・"
+        U"!%),.:;?]}"
+        U"¢°·’”†‡›℃∶、。〃〆〉》」』】〕〗〞︰︱︳﹐﹑﹒﹔﹕﹖﹘﹚﹜！＂％＇），．：；？］｝～"
+        U"…‥—–ー゛゜ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹ"
+        U"ㇺㇻㇼㇽㇾㇿ・"
         U"｡｣､･ｧｨｩｪｫｬｭｮｯｰ";
     return in(cp, set);
 }
 
 bool no_line_end(char32_t cp) {
-    static constexpr std::u32string_view set =
-        U"$(£¥[{‘“‹〈《「『【〔〖〝﹙﹛＄（［｛￡￥｢";
+    static constexpr std::u32string_view set = U"$(£¥[{‘“‹〈《「『【〔〖〝﹙﹛＄（［｛￡￥｢";
     return in(cp, set);
 }
 
 bool is_cjk(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x2FFF) ||   // radicals
-           (cp >= 0x3000 && cp <= 0x303F) ||   // CJK punctuation
-           (cp >= 0x3040 && cp <= 0x30FF) ||   // kana
-           (cp >= 0x3100 && cp <= 0x31FF) ||   // bopomofo, kana extensions
-           (cp >= 0x3200 && cp <= 0x4DBF) ||   // enclosed, compatibility, extension A
-           (cp >= 0x4E00 && cp <= 0x9FFF) ||   // unified ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||   // Hangul
-           (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-           (cp >= 0xFE30 && cp <= 0xFE4F) ||   // compatibility forms
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-           (cp >= 0x20000 && cp <= 0x3FFFF);   // supplementary ideographs
+    return (cp >= 0x2E80 && cp <= 0x2FFF) ||  // radicals
+           (cp >= 0x3000 && cp <= 0x303F) ||  // CJK punctuation
+           (cp >= 0x3040 && cp <= 0x30FF) ||  // kana
+           (cp >= 0x3100 && cp <= 0x31FF) ||  // bopomofo, kana extensions
+           (cp >= 0x3200 && cp <= 0x4DBF) ||  // enclosed, compatibility, extension A
+           (cp >= 0x4E00 && cp <= 0x9FFF) ||  // unified ideographs
+           (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul
+           (cp >= 0xF900 && cp <= 0xFAFF) ||  // compatibility ideographs
+           (cp >= 0xFE30 && cp <= 0xFE4F) ||  // compatibility forms
+           (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
+           (cp >= 0x20000 && cp <= 0x3FFFF);  // supplementary ideographs
 }
 
 bool can_break_between(char32_t before, char32_t after) {
@@ -56,8 +61,8 @@ bool can_break_between(char32_t before, char32_t after) {
     return wide(before) || wide(after);
 }
 
-TextBlock layout(const Font& font, std::string_view text, int size, float max_width,
-                 TextWrap wrap, float line_spacing) {
+TextBlock layout(const Font& font, std::string_view text, int size, float max_width, TextWrap wrap,
+                 float line_spacing) {
     TextBlock block;
     block.ascent = font.ascent(size);
     block.line_height = font.line_height(size) + line_spacing;

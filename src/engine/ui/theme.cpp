@@ -82,22 +82,33 @@ TextureRef Theme::get_icon(const std::string& n, const std::string& t) const {
     return it == icons_.end() ? nullptr : it->second;
 }
 
-void Theme::clear_color(const std::string& n, const std::string& t) { colors_.erase({t, n}); }
+void Theme::clear_color(const std::string& n, const std::string& t) {
+    colors_.erase({t, n});
+}
 void Theme::clear_stylebox(const std::string& n, const std::string& t) {
     styleboxes_.erase({t, n});
 }
 
 std::string Theme::base_type(const std::string& type) {
     static const std::map<std::string, std::string> bases = {
-        {"CheckBox", "Button"},         {"CheckButton", "Button"},
-        {"OptionButton", "Button"},     {"MenuButton", "Button"},
-        {"VBoxContainer", "BoxContainer"}, {"HBoxContainer", "BoxContainer"},
-        {"HFlowContainer", "FlowContainer"}, {"VFlowContainer", "FlowContainer"},
-        {"ConfirmationDialog", "AcceptDialog"}, {"VScrollBar", "ScrollBar"},
-        {"HScrollBar", "ScrollBar"},    {"HSlider", "Slider"},
-        {"VSlider", "Slider"},          {"HSeparator", "Separator"},
-        {"VSeparator", "Separator"},    {"PanelContainer", "Panel"},
-        {"TooltipLabel", "Label"},      {"SpinBox", "LineEdit"},
+        {"CheckBox", "Button"},
+        {"CheckButton", "Button"},
+        {"OptionButton", "Button"},
+        {"MenuButton", "Button"},
+        {"VBoxContainer", "BoxContainer"},
+        {"HBoxContainer", "BoxContainer"},
+        {"HFlowContainer", "FlowContainer"},
+        {"VFlowContainer", "FlowContainer"},
+        {"ConfirmationDialog", "AcceptDialog"},
+        {"VScrollBar", "ScrollBar"},
+        {"HScrollBar", "ScrollBar"},
+        {"HSlider", "Slider"},
+        {"VSlider", "Slider"},
+        {"HSeparator", "Separator"},
+        {"VSeparator", "Separator"},
+        {"PanelContainer", "Panel"},
+        {"TooltipLabel", "Label"},
+        {"SpinBox", "LineEdit"},
     };
     auto it = bases.find(type);
     return it == bases.end() ? std::string() : it->second;

@@ -14,7 +14,7 @@
 namespace eng {
 
 class Theme {
-public:
+  public:
     Theme() = default;
     Theme(const Theme& o) { *this = o; }
     Theme& operator=(const Theme& o);
@@ -55,7 +55,7 @@ public:
     // ("CheckBox" -> "Button"); "" at the end of the chain.
     static std::string base_type(const std::string& type);
 
-private:
+  private:
     using Key = std::pair<std::string, std::string>;  // type, name
     std::map<Key, Color> colors_;
     std::map<Key, int> constants_;

@@ -29,14 +29,22 @@ float bounce_out(float t) {
 
 float ease_in(Trans trans, float t) {
     switch (trans) {
-        case Trans::LINEAR: return t;
-        case Trans::SINE: return 1.0f - std::cos(t * PI * 0.5f);
-        case Trans::QUAD: return t * t;
-        case Trans::CUBIC: return t * t * t;
-        case Trans::QUART: return t * t * t * t;
-        case Trans::QUINT: return t * t * t * t * t;
-        case Trans::EXPO: return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
-        case Trans::CIRC: return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t));
+        case Trans::LINEAR:
+            return t;
+        case Trans::SINE:
+            return 1.0f - std::cos(t * PI * 0.5f);
+        case Trans::QUAD:
+            return t * t;
+        case Trans::CUBIC:
+            return t * t * t;
+        case Trans::QUART:
+            return t * t * t * t;
+        case Trans::QUINT:
+            return t * t * t * t * t;
+        case Trans::EXPO:
+            return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+        case Trans::CIRC:
+            return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t));
         case Trans::BACK: {
             const float c = 1.70158f;
             return t * t * ((c + 1.0f) * t - c);
@@ -44,9 +52,9 @@ float ease_in(Trans trans, float t) {
         case Trans::ELASTIC:
             if (t <= 0.0f) return 0.0f;
             if (t >= 1.0f) return 1.0f;
-            return -std::pow(2.0f, 10.0f * (t - 1.0f)) *
-                   std::sin((t - 1.075f) * 2.0f * PI / 0.3f);
-        case Trans::BOUNCE: return 1.0f - bounce_out(1.0f - t);
+            return -std::pow(2.0f, 10.0f * (t - 1.0f)) * std::sin((t - 1.075f) * 2.0f * PI / 0.3f);
+        case Trans::BOUNCE:
+            return 1.0f - bounce_out(1.0f - t);
     }
     return t;
 }
@@ -63,8 +71,10 @@ float ease_value(Trans trans, Ease ease, float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
-        case Ease::IN: return ease_in(trans, t);
-        case Ease::OUT: return 1.0f - ease_in(trans, 1.0f - t);
+        case Ease::IN:
+            return ease_in(trans, t);
+        case Ease::OUT:
+            return 1.0f - ease_in(trans, 1.0f - t);
         case Ease::IN_OUT:
             return t < 0.5f ? ease_in(trans, t * 2.0f) * 0.5f
                             : 1.0f - ease_in(trans, (1.0f - t) * 2.0f) * 0.5f;
@@ -91,15 +101,15 @@ double Tweener::advance(double dt) {
 
 namespace {
 class CallbackTweener : public Tweener {
-public:
+  public:
     explicit CallbackTweener(std::function<void()> fn) : fn_(std::move(fn)) {}
 
-protected:
+  protected:
     void fire() override {
         if (fn_) fn_();
     }
 
-private:
+  private:
     std::function<void()> fn_;
 };
 }  // namespace
@@ -181,7 +191,9 @@ ValueTweener<Color>& Tween::tween_modulate(Control* c, const Color& to, double d
                               to, duration);
 }
 
-void Tween::kill() { killed_ = true; }
+void Tween::kill() {
+    killed_ = true;
+}
 
 bool Tween::step(double dt) {
     if (killed_ || done_) return false;
@@ -242,8 +254,10 @@ bool Tween::step(double dt) {
 
 bool Tween::may_run(SceneTree* tree) const {
     switch (pause_mode_) {
-        case PauseMode::PROCESS: return true;
-        case PauseMode::STOP: return !(tree && tree->paused);
+        case PauseMode::PROCESS:
+            return true;
+        case PauseMode::STOP:
+            return !(tree && tree->paused);
         case PauseMode::BOUND: {
             Node* o = owner_.get();
             if (!o) return !(tree && tree->paused);
@@ -269,11 +283,10 @@ void Tween::process_all(SceneTree* tree, double dt) {
         if (!t->may_run(tree)) continue;
         t->step(dt);
     }
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const std::shared_ptr<Tween>& t) {
-                                  return t->killed_ || t->done_;
-                              }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [](const std::shared_ptr<Tween>& t) { return t->killed_ || t->done_; }),
+        list.end());
 }
 
 size_t Tween::live_count() {

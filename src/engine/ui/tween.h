@@ -22,12 +22,18 @@ enum class Ease { IN, OUT, IN_OUT, OUT_IN };
 // Eased progress for t in [0, 1]; 0 -> 0 and 1 -> 1 for every curve.
 float ease_value(Trans trans, Ease ease, float t);
 
-inline float tween_lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec2 tween_lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-inline Color tween_lerp(const Color& a, const Color& b, float t) { return a.lerp(b, t); }
+inline float tween_lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec2 tween_lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
+inline Color tween_lerp(const Color& a, const Color& b, float t) {
+    return a.lerp(b, t);
+}
 
 class Tweener {
-public:
+  public:
     virtual ~Tweener() = default;
     Tweener& set_trans(Trans t) {
         trans_ = t;
@@ -47,9 +53,12 @@ public:
     // after it finished, or a negative number while it runs.
     virtual void start() { elapsed_ = 0.0; }
     double advance(double dt);
-    void reset() { elapsed_ = 0.0; fired_ = false; }
+    void reset() {
+        elapsed_ = 0.0;
+        fired_ = false;
+    }
 
-protected:
+  protected:
     virtual void apply(float /*eased*/) {}
     virtual void fire() {}
     double duration_ = 0.0;
@@ -63,7 +72,7 @@ protected:
 
 template <typename T>
 class ValueTweener : public Tweener {
-public:
+  public:
     ValueTweener(std::function<T()> getter, std::function<void(T)> setter, T to, double dur)
         : getter_(std::move(getter)), setter_(std::move(setter)), to_(to) {
         duration_ = dur;
@@ -85,12 +94,12 @@ public:
         end_ = relative_ ? start_ + to_ : to_;
     }
 
-protected:
+  protected:
     void apply(float eased) override {
         if (setter_) setter_(tween_lerp(start_, end_, eased));
     }
 
-private:
+  private:
     std::function<T()> getter_;
     std::function<void(T)> setter_;
     T to_{}, from_{}, start_{}, end_{};
@@ -99,7 +108,7 @@ private:
 };
 
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     // BOUND: runs when the owner would process (pauses with it); STOP: stops while the tree
     // is paused; PROCESS: always runs.
     enum class PauseMode { BOUND, STOP, PROCESS };
@@ -110,8 +119,8 @@ public:
     template <typename T>
     ValueTweener<T>& tween_value(std::function<T()> getter, std::function<void(T)> setter, T to,
                                  double duration) {
-        auto t = std::make_unique<ValueTweener<T>>(std::move(getter), std::move(setter), to,
-                                                   duration);
+        auto t =
+            std::make_unique<ValueTweener<T>>(std::move(getter), std::move(setter), to, duration);
         return static_cast<ValueTweener<T>&>(add(std::move(t)));
     }
     template <typename T>
@@ -183,7 +192,7 @@ public:
     static void process_all(SceneTree* tree, double dt);
     static size_t live_count();
 
-private:
+  private:
     Tweener& add(std::unique_ptr<Tweener> t);
     bool may_run(SceneTree* tree) const;
 
@@ -205,6 +214,8 @@ private:
 using TweenRef = std::shared_ptr<Tween>;
 
 // A tween bound to a node, started on the next frame.
-inline TweenRef create_tween(Node* owner) { return Tween::create(owner); }
+inline TweenRef create_tween(Node* owner) {
+    return Tween::create(owner);
+}
 
 }  // namespace eng

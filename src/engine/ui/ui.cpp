@@ -111,9 +111,7 @@ void Ui::add_root(Control* c) {
 
 void Ui::remove_root(Control* c) {
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                [c](const Root& r) {
-                                    return !r.control || r.control.get() == c;
-                                }),
+                                [c](const Root& r) { return !r.control || r.control.get() == c; }),
                  roots_.end());
 }
 
@@ -333,7 +331,8 @@ void Ui::route_pointer(InputEvent& ev) {
     if (ev.type == T::MOUSE_MOTION) {
         if (p != mouse_) {
             hover_time_ = 0.0;
-            if (!tooltip_text_.empty() && hover_ && hover_->tooltip_at(hover_->to_local(p)) != tooltip_text_) {
+            if (!tooltip_text_.empty() && hover_ &&
+                hover_->tooltip_at(hover_->to_local(p)) != tooltip_text_) {
                 tooltip_text_.clear();
             }
         }
@@ -453,8 +452,11 @@ void Ui::route_input(InputEvent& ev) {
         }
         case T::MOUSE_BUTTON:
         case T::MOUSE_MOTION:
-        case T::WHEEL: route_pointer(ev); return;
-        case T::NONE: return;
+        case T::WHEEL:
+            route_pointer(ev);
+            return;
+        case T::NONE:
+            return;
     }
 }
 
@@ -525,7 +527,8 @@ void Ui::draw_tooltip() {
     Vec2 box_size = content + (box ? box->minimum_size() : Vec2(0.0f));
     Vec2 pos = tooltip_pos_;
     if (pos.x + box_size.x > viewport_.x) pos.x = std::max(0.0f, viewport_.x - box_size.x);
-    if (pos.y + box_size.y > viewport_.y) pos.y = std::max(0.0f, tooltip_pos_.y - 28.0f - box_size.y);
+    if (pos.y + box_size.y > viewport_.y)
+        pos.y = std::max(0.0f, tooltip_pos_.y - 28.0f - box_size.y);
     Canvas& cv = *canvas_;
     cv.set_transform(Transform2D{});
     cv.set_modulate(Color::white());
@@ -533,9 +536,10 @@ void Ui::draw_tooltip() {
     if (box) box->draw(cv, r);
     Vec2 origin = pos + (box ? box->offset() : Vec2(0.0f));
     for (size_t i = 0; i < block.lines.size(); ++i) {
-        cv.draw_glyphs(block.lines[i].glyphs,
-                       origin + Vec2(0.0f, block.ascent + block.line_height * static_cast<float>(i)),
-                       size, col);
+        cv.draw_glyphs(
+            block.lines[i].glyphs,
+            origin + Vec2(0.0f, block.ascent + block.line_height * static_cast<float>(i)), size,
+            col);
     }
 }
 
@@ -546,10 +550,10 @@ void apply_cursor(Control::CursorShape shape) {
     static int current = -1;
     int i = static_cast<int>(shape);
     if (i == current) return;
-    static const SDL_SystemCursor map[8] = {
-        SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_HAND,
-        SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_SIZEALL,
-        SDL_SYSTEM_CURSOR_NO,    SDL_SYSTEM_CURSOR_SIZEALL};
+    static const SDL_SystemCursor map[8] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                            SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_CROSSHAIR,
+                                            SDL_SYSTEM_CURSOR_WAIT,  SDL_SYSTEM_CURSOR_SIZEALL,
+                                            SDL_SYSTEM_CURSOR_NO,    SDL_SYSTEM_CURSOR_SIZEALL};
     if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(map[i]);
     if (cursors[i]) SDL_SetCursor(cursors[i]);
     current = i;

@@ -16,7 +16,7 @@ namespace eng {
 // A control shown above everything (menus, dialogs). Modal popups swallow input outside
 // themselves; others close when the pointer presses outside them.
 class Popup : public Control {
-public:
+  public:
     explicit Popup(std::string name = "Popup");
     // Shows at a screen rectangle (size 0: its minimum size) and takes focus.
     void popup(const Rect2& screen_rect = Rect2());
@@ -30,12 +30,12 @@ public:
     Signal<> about_to_popup;
     Signal<> popup_hide;
 
-protected:
+  protected:
     bool modal_ = false;
 };
 
 class Ui : public Node {
-public:
+  public:
     static constexpr const char* SERVICE = "Ui";
     static constexpr int POPUP_LAYER = 1050;
     static constexpr int TOOLTIP_LAYER = 1060;
@@ -99,7 +99,7 @@ public:
     // Roots in drawing order (bottom first); for tests and tools.
     std::vector<Control*> roots_in_order() const;
 
-private:
+  private:
     friend class Control;
     friend class Popup;
     struct Root {
@@ -146,9 +146,10 @@ private:
 // Registers the interface with an application: its draw pass at order 100 and its input
 // phase. A template so the interface library never links against the app layer.
 template <typename AppT>
-Ui* attach_ui(AppT& app) {
+Ui* attach_ui(AppT& app, int* pass_id = nullptr) {
     Ui* ui = Ui::of(&app.tree());
-    app.add_draw_pass(100, [ui](int w, int h) { ui->draw(w, h); });
+    int id = app.add_draw_pass(100, [ui](int w, int h) { ui->draw(w, h); });
+    if (pass_id) *pass_id = id;
     app.set_ui_input([ui](InputEvent& ev) { ui->route_input(ev); });
     int w = 0, h = 0;
     app.drawable_size(w, h);

@@ -34,9 +34,14 @@ void TextureRect::draw_rects(Rect2& dst, Rect2& src) const {
     if (ts.x <= 0.0f || ts.y <= 0.0f) return;
     switch (stretch) {
         case Stretch::SCALE:
-        case Stretch::TILE: break;
-        case Stretch::KEEP: dst = Rect2(Vec2(0.0f), ts); break;
-        case Stretch::KEEP_CENTERED: dst = Rect2(glm::floor((s - ts) * 0.5f), ts); break;
+        case Stretch::TILE:
+            break;
+        case Stretch::KEEP:
+            dst = Rect2(Vec2(0.0f), ts);
+            break;
+        case Stretch::KEEP_CENTERED:
+            dst = Rect2(glm::floor((s - ts) * 0.5f), ts);
+            break;
         case Stretch::KEEP_ASPECT:
         case Stretch::KEEP_ASPECT_CENTERED: {
             float k = std::min(s.x / ts.x, s.y / ts.y);

@@ -7,7 +7,7 @@
 namespace eng {
 
 class TextureRect : public Control {
-public:
+  public:
     enum class Stretch {
         SCALE,                 // fill the rect, distorting
         TILE,                  // repeat at natural size
@@ -33,13 +33,13 @@ public:
     // Where the picture is drawn and which part of it (pixels of the texture).
     void draw_rects(Rect2& dst, Rect2& src) const;
 
-private:
+  private:
     TextureRef texture_;
     Expand expand_ = Expand::KEEP_SIZE;
 };
 
 class ColorRect : public Control {
-public:
+  public:
     explicit ColorRect(Color c = Color::white(), std::string name = "ColorRect")
         : Control(std::move(name)), color(c) {}
     std::string theme_type() const override { return "ColorRect"; }
@@ -48,7 +48,7 @@ public:
 };
 
 class Separator : public Control {
-public:
+  public:
     explicit Separator(bool vertical, std::string name = "Separator")
         : Control(std::move(name)), vertical_(vertical) {
         set_mouse_filter(MouseFilter::IGNORE);
@@ -57,17 +57,17 @@ public:
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
 
-private:
+  private:
     bool vertical_;
 };
 
 class HSeparator : public Separator {
-public:
+  public:
     explicit HSeparator(std::string name = "HSeparator") : Separator(false, std::move(name)) {}
 };
 
 class VSeparator : public Separator {
-public:
+  public:
     explicit VSeparator(std::string name = "VSeparator") : Separator(true, std::move(name)) {}
 };
 

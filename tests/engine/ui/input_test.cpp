@@ -98,10 +98,8 @@ TEST(Dispatch, StopConsumesAndPassBubbles) {
     };
     using F = Control::MouseFilter;
     const Case cases[] = {
-        {F::STOP, F::STOP, 1, 0, true},
-        {F::PASS, F::STOP, 1, 1, true},
-        {F::PASS, F::PASS, 1, 1, false},
-        {F::IGNORE, F::PASS, 0, 1, false},
+        {F::STOP, F::STOP, 1, 0, true},      {F::PASS, F::STOP, 1, 1, true},
+        {F::PASS, F::PASS, 1, 1, false},     {F::IGNORE, F::PASS, 0, 1, false},
         {F::IGNORE, F::IGNORE, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -249,8 +247,8 @@ TEST(SpinBox, TypedValuesAreCheckedAndClamped) {
         std::string typed;
         double value;
     };
-    const Case cases[] = {{"3.5", 3.5}, {"99", 10}, {"-4", 0}, {"abc", 0}, {"３．２", 3.0},
-                          {"", 3.0},    {"7.4", 7.5}};
+    const Case cases[] = {{"3.5", 3.5},    {"99", 10}, {"-4", 0},   {"abc", 0},
+                          {"３．２", 3.0}, {"", 3.0},  {"7.4", 7.5}};
     for (const Case& c : cases) {
         spin->line_edit()->set_text(c.typed);
         spin->apply_text();
@@ -398,8 +396,8 @@ TEST(Tabs, SelectWithOrWithoutNotice) {
 }
 
 TEST(Tween, EasingEndPointsForEveryCurve) {
-    const Trans all_trans[] = {Trans::LINEAR, Trans::SINE, Trans::QUAD,    Trans::CUBIC,
-                               Trans::QUART,  Trans::QUINT, Trans::EXPO,   Trans::CIRC,
+    const Trans all_trans[] = {Trans::LINEAR, Trans::SINE,    Trans::QUAD,  Trans::CUBIC,
+                               Trans::QUART,  Trans::QUINT,   Trans::EXPO,  Trans::CIRC,
                                Trans::BACK,   Trans::ELASTIC, Trans::BOUNCE};
     const Ease all_ease[] = {Ease::IN, Ease::OUT, Ease::IN_OUT, Ease::OUT_IN};
     for (Trans t : all_trans) {

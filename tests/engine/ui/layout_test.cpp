@@ -9,7 +9,7 @@ namespace {
 
 // A control with a fixed own minimum, for predictable container maths.
 class Block : public Control {
-public:
+  public:
     explicit Block(Vec2 min, std::string name = "Block") : Control(std::move(name)), min_(min) {}
     Vec2 get_minimum_size() const override { return min_; }
     void set_min(Vec2 m) {
@@ -17,7 +17,7 @@ public:
         update_minimum_size();
     }
 
-private:
+  private:
     Vec2 min_;
 };
 
@@ -80,9 +80,9 @@ TEST(BoxContainer, AlignmentAndHiddenChildren) {
         BoxContainer::Alignment align;
         float first_y;
     };
-    for (Case c : {Case{BoxContainer::Alignment::BEGIN, 0.0f},
-                   Case{BoxContainer::Alignment::CENTER, 40.0f},
-                   Case{BoxContainer::Alignment::END, 80.0f}}) {
+    for (Case c :
+         {Case{BoxContainer::Alignment::BEGIN, 0.0f}, Case{BoxContainer::Alignment::CENTER, 40.0f},
+          Case{BoxContainer::Alignment::END, 80.0f}}) {
         Screen s;
         auto* box = s.add<VBoxContainer>();
         box->set_separation(10);

@@ -64,15 +64,12 @@ TEST(LineBreak, PunctuationRules) {
     const Case cases[] = {
         {U'鱼', U'鱼', true},   // between ideographs
         {U'鱼', U'，', false},  // comma may not start a line
-        {U'鱼', U'。', false},  {U'鱼', U'」', false}, {U'鱼', U'）', false},
-        {U'鱼', U'！', false},  {U'鱼', U'…', false},
-        {U'（', U'鱼', false},  // opening bracket may not end a line
-        {U'「', U'鱼', false},  {U'《', U'鱼', false}, {U'“', U'鱼', false},
-        {U'，', U'鱼', true},   {U'。', U'「', true},
-        {U'a', U'b', false},    // inside a Latin word
-        {U' ', U'b', true},     // after a space
-        {U'a', U'鱼', true},    {U'鱼', U'a', true},
-        {U'a', U',', false},
+        {U'鱼', U'。', false}, {U'鱼', U'」', false}, {U'鱼', U'）', false}, {U'鱼', U'！', false},
+        {U'鱼', U'…', false},  {U'（', U'鱼', false},  // opening bracket may not end a line
+        {U'「', U'鱼', false}, {U'《', U'鱼', false}, {U'“', U'鱼', false},  {U'，', U'鱼', true},
+        {U'。', U'「', true},  {U'a', U'b', false},  // inside a Latin word
+        {U' ', U'b', true},                          // after a space
+        {U'a', U'鱼', true},   {U'鱼', U'a', true},   {U'a', U',', false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::can_break_between(c.before, c.after), c.can)
