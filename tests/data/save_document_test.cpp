@@ -290,6 +290,22 @@ TEST(SaveDocumentRules, AbsentWorldPartsLeaveTheWorldAsBuilt) {
     EXPECT_EQ(world.story, StoryCatalog::initial());
 }
 
+TEST(SaveDocumentRules, HooksAreCalledOnlyWhenOffered) {
+    TradeLedger ledger;
+    FakeWorld bare;
+    bare.offer_all = false;
+    bare.root = false;
+    bare.gear = 0;
+    ASSERT_TRUE(ledger.restore(fixture("full_v10.json"), bare));
+    EXPECT_EQ(bare.active, "starter");
+    EXPECT_EQ(bare.story, StoryCatalog::initial());
+    EXPECT_EQ(bare.impact_resets, 0);
+    EXPECT_TRUE(bare.mounted.empty());
+    EXPECT_EQ(bare.gear, 0);          // rod level and baits only into the game's own world root
+    EXPECT_EQ(bare.hold.size(), 2u);  // cargo is always restored
+    EXPECT_EQ(ledger.stored_coins, 4321);
+}
+
 TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     // A running game at its limits must still write a document its restore accepts.
     TradeLedger ledger;
