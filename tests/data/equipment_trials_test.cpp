@@ -85,6 +85,28 @@ TEST(EquipmentTrials, BoatTrialFollowsItsBoatAndLegs) {
     EXPECT_EQ(world.albums, std::vector<std::string>{"boat_swift"});
 }
 
+TEST(EquipmentTrials, OfferTexts) {
+    FakeWorld world;
+    EXPECT_EQ(EquipmentTrials::description(world), "");
+    world.active = "tide";
+    EquipmentTrials::purchased(world, "boat");
+    EXPECT_EQ(EquipmentTrials::description(world),
+              "巡潮号已就绪 · 可选跨岛试航\n开阔水面 → 邻岛商店停靠 → "
+              "返回购船码头。走完全程，留下「新船首航」纪念。");
+    EquipmentTrials::open(world);
+    EXPECT_EQ(
+        EquipmentTrials::description(world),
+        "巡潮号试航 · 去开阔水面试巡航\n可随时停船、绕航或取消；抵达后再点「试用」标记下一段。");
+    EXPECT_EQ(world.events.back(), "试航第 1 / 3 段 · 沿途可在橘香小集停靠，注意绕开岸线");
+    EquipmentTrials::dismiss(world);
+    world.gear = 1;
+    world.target = "silver";
+    EquipmentTrials::purchased(world, "gear", 0);
+    EXPECT_EQ(EquipmentTrials::description(world),
+              "新竿先试一趟 · "
+              "银鳞鲫\n用新竿钓起一条（放流也算）；鱼情里可看条件和推荐水域，也可以先自由航行。");
+}
+
 TEST(EquipmentTrials, NoSafeRoutePointLeavesTheTrialUnstarted) {
     FakeWorld world;
     world.active = "mule";
