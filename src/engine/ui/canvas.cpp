@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/ui/style_box.h"
 
@@ -224,7 +225,7 @@ ShaderProgram* CanvasMaterial::program() {
     if (!program_) {
         program_ = std::make_unique<ShaderProgram>();
         if (!program_->build(VERTEX_SRC, fragment_source(code_), &error_)) {
-            std::fprintf(stderr, "canvas material: %s\n", error_.c_str());
+            log_error("canvas material: %s", error_);
             failed_ = true;
             program_.reset();
             return nullptr;
@@ -249,7 +250,7 @@ bool Canvas::ensure_gl() {
     if (!plain_.valid()) {
         std::string log;
         if (!plain_.build(VERTEX_SRC, fragment_source(""), &log)) {
-            std::fprintf(stderr, "canvas shader: %s\n", log.c_str());
+            log_error("canvas shader: %s", log);
             return false;
         }
         const uint8_t white[4] = {255, 255, 255, 255};

@@ -49,8 +49,10 @@ Ui* Control::ui() const {
 
 Vec2 Control::parent_area_size() const {
     if (Control* p = parent_control()) return p->size_;
-    if (Ui* u = ui()) return u->viewport_size();
-    return Vec2(0.0f);
+    // The interface may not exist yet (a panel built before the first frame); it starts at
+    // this size too, and lays everything out again once it runs.
+    if (Ui* u = Ui::find(tree())) return u->viewport_size();
+    return Vec2(1280.0f, 720.0f);
 }
 
 Transform2D Control::global_transform() const {
@@ -341,7 +343,7 @@ void Control::set_visible(bool v) {
     visible_ = v;
     update_minimum_size();
     if (!v) {
-        if (Ui* u = tree() ? Ui::of(tree()) : nullptr) u->forget(this);
+        if (Ui* u = Ui::find(tree())) u->forget(this);
     }
     notify_visibility();
 }
@@ -373,7 +375,7 @@ bool Control::is_clipped_or_hidden() const {
 }
 
 void Control::set_top_level(bool on, int layer) {
-    Ui* u = tree() ? Ui::of(tree()) : nullptr;
+    Ui* u = Ui::find(tree());
     if (u && top_level_ != on) u->remove_root(this);
     top_level_ = on;
     top_level_layer_ = layer;
@@ -393,16 +395,16 @@ void Control::grab_focus() {
 }
 
 void Control::release_focus() {
-    if (Ui* u = ui(); u && u->focus_owner() == this) u->set_focus(nullptr);
+    if (Ui* u = Ui::find(tree()); u && u->focus_owner() == this) u->set_focus(nullptr);
 }
 
 bool Control::has_focus() const {
-    Ui* u = ui();
+    Ui* u = Ui::find(tree());
     return u && u->focus_owner() == this;
 }
 
 bool Control::is_hovered() const {
-    Ui* u = ui();
+    Ui* u = Ui::find(tree());
     return u && u->hovered() == this;
 }
 

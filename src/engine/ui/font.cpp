@@ -1,6 +1,9 @@
 #include "engine/ui/font.h"
 
 #include <fontconfig/fontconfig.h>
+
+#include "engine/core/log.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -36,7 +39,7 @@ struct FontFace {
 namespace {
 
 void log_text_error(const std::string& msg) {
-    std::fprintf(stderr, "text: %s\n", msg.c_str());
+    log_error("text: %s", msg);
 }
 
 FT_Library ft_library() {
@@ -346,6 +349,11 @@ bool Font::has_glyph(char32_t cp) const {
 ShapedText Font::shape(std::string_view text, int size) const {
     ShapedText out;
     if (chain_.empty() || text.empty() || size <= 0) return out;
+    std::string key = std::to_string(size);
+    key += '\x1f';
+    key.append(text);
+    if (auto it = shape_cache_.find(key); it != shape_cache_.end()) return it->second;
+    if (shape_cache_.size() > 8192) shape_cache_.clear();
     // Split into runs that one face can draw; marks stay with the character before them.
     struct Run {
         FontFace* face;
@@ -393,6 +401,7 @@ ShapedText Font::shape(std::string_view text, int size) const {
     }
     hb_buffer_destroy(buf);
     out.width = pen;
+    shape_cache_.emplace(std::move(key), out);
     return out;
 }
 

@@ -60,6 +60,7 @@ class Font {
     float descent(int size) const;  // positive, below the baseline
     float line_height(int size) const { return ascent(size) + descent(size); }
 
+    // Cached per text and size (the cache is dropped when it grows large).
     ShapedText shape(std::string_view utf8, int size) const;
     float measure(std::string_view utf8, int size) const { return shape(utf8, size).width; }
 
@@ -77,6 +78,8 @@ class Font {
     std::string family_;
     mutable std::vector<FontFace*> chain_;
     mutable std::unordered_map<char32_t, FontFace*> char_faces_;
+    // Interface texts repeat every frame; shaping them once saves most of the text cost.
+    mutable std::unordered_map<std::string, ShapedText> shape_cache_;
 };
 
 // UTF-8 helpers shared by the text code.

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "engine/core/log.h"
+
 namespace eng {
 
 std::string rasterize_svg(std::string_view svg, int width, int height, Image& out) {
@@ -59,7 +61,7 @@ TextureRef svg_texture(std::string_view svg, int width, int height) {
     Image img;
     std::string err = rasterize_svg(svg, width, height, img);
     if (!err.empty()) {
-        std::fprintf(stderr, "%s\n", err.c_str());
+        log_error("%s", err);
         return nullptr;
     }
     return make_texture(img.width, img.height, img.pixels.data(),

@@ -68,6 +68,18 @@ Ui::~Ui() {
     }
 }
 
+Ui* Ui::find(SceneTree* tree) {
+    return tree ? tree->service_as<Ui>(SERVICE) : nullptr;
+}
+
+void Ui::handle_sdl_event(const SDL_Event& e) {
+    if (e.type == SDL_TEXTEDITING) {
+        set_ime_composition(e.edit.text, e.edit.start);
+    } else if (e.type == SDL_TEXTINPUT) {
+        set_ime_composition("", 0);
+    }
+}
+
 Ui* Ui::of(SceneTree* tree) {
     if (!tree) return nullptr;
     if (Ui* u = tree->service_as<Ui>(SERVICE)) return u;

@@ -11,6 +11,8 @@
 #include "engine/render/render_target.h"
 #include "engine/ui/control.h"
 
+union SDL_Event;
+
 namespace eng {
 
 // A control shown above everything (menus, dialogs). Modal popups swallow input outside
@@ -45,6 +47,11 @@ class Ui : public Node {
 
     // The interface of a tree, registered as a service on first use; null for a null tree.
     static Ui* of(SceneTree* tree);
+    // The same without creating it.
+    static Ui* find(SceneTree* tree);
+
+    // Raw window events the interface needs beyond InputEvent: input-method composition.
+    void handle_sdl_event(const SDL_Event& e);
 
     // --- screen ----------------------------------------------------------------------------
     Vec2 viewport_size() const { return viewport_; }
@@ -143,14 +150,16 @@ class Ui : public Node {
     SceneTree* connected_ = nullptr;
 };
 
-// Registers the interface with an application: its draw pass at order 100 and its input
-// phase. A template so the interface library never links against the app layer.
+// Registers the interface with an application: its draw pass at order 100, its input
+// phase and the raw event hook (for input-method composition). A template so the interface library
+// never links against the app layer.
 template <typename AppT>
 Ui* attach_ui(AppT& app, int* pass_id = nullptr) {
     Ui* ui = Ui::of(&app.tree());
     int id = app.add_draw_pass(100, [ui](int w, int h) { ui->draw(w, h); });
     if (pass_id) *pass_id = id;
     app.set_ui_input([ui](InputEvent& ev) { ui->route_input(ev); });
+    app.set_raw_event_hook([ui](const SDL_Event& e) { ui->handle_sdl_event(e); });
     int w = 0, h = 0;
     app.drawable_size(w, h);
     if (w > 0 && h > 0) ui->set_viewport_size(Vec2(static_cast<float>(w), static_cast<float>(h)));

@@ -1,0 +1,169 @@
+// Drawing through GL: subtrees into render targets, clipping, modulation, box styles,
+// nine-patches, text and shader materials, read back and probed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_target.h"
+#include "engine/ui/all.h"
+
+namespace eng {
+namespace {
+
+struct Px {
+    int r, g, b, a;
+};
+
+Px px(const Image& img, int x, int y) {
+    const uint8_t* p = img.at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(Px p, int r, int g, int b, int tol = 12) {
+    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+class CanvasGl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_ = std::make_unique<App>(CommandLine({"--window", "256x256"}));
+        if (!app_->init().empty() || !app_->has_gl() || !gl_available()) {
+            app_.reset();
+            GTEST_SKIP() << "no GL context";
+        }
+        app_->tree().set_scene_now(std::make_unique<Node>("Main"));
+        ui_ = Ui::of(&app_->tree());
+        ui_->set_viewport_size(Vec2(256, 256));
+        layer_ = app_->tree().current_scene()->add_child<CanvasLayer>(1);
+        root_ = layer_->add_child<Control>("Root");
+        root_->set_rect(Rect2(0, 0, 128, 128));
+        target_.resize(128, 128, RenderTargetFormat{false, false, 0, false, false});
+    }
+    Image render() {
+        EXPECT_TRUE(ui_->render_subtree(root_, target_));
+        return target_.read();
+    }
+
+    std::unique_ptr<App> app_;
+    Ui* ui_ = nullptr;
+    CanvasLayer* layer_ = nullptr;
+    Control* root_ = nullptr;
+    RenderTarget target_;
+};
+
+TEST_F(CanvasGl, SubtreeWithModulateAndClip) {
+    auto* red = root_->add_child<ColorRect>(Color(1, 0, 0, 1));
+    red->set_rect(Rect2(0, 0, 64, 64));
+    auto* half = root_->add_child<Control>();
+    half->set_rect(Rect2(64, 0, 64, 64));
+    half->set_modulate(Color(1, 1, 1, 0.5f));
+    half->add_child<ColorRect>(Color(0, 0, 1, 1))->set_rect(Rect2(0, 0, 64, 64));
+    auto* clipper = root_->add_child<Control>();
+    clipper->set_rect(Rect2(0, 64, 32, 64));
+    clipper->set_clip_contents(true);
+    clipper->add_child<ColorRect>(Color(0, 1, 0, 1))->set_rect(Rect2(0, 0, 100, 64));
+    Image img = render();
+    ASSERT_EQ(img.width, 128);
+    EXPECT_TRUE(near(px(img, 32, 32), 255, 0, 0));
+    EXPECT_EQ(px(img, 32, 32).a, 255);
+    Px blue = px(img, 96, 32);
+    EXPECT_TRUE(near(blue, 0, 0, 255, 130));
+    EXPECT_NEAR(blue.a, 128, 12);  // half transparent over nothing
+    EXPECT_TRUE(near(px(img, 16, 96), 0, 255, 0));
+    EXPECT_EQ(px(img, 80, 96).a, 0);  // clipped away
+}
+
+TEST_F(CanvasGl, FlatBoxBorderCornersAndShadow) {
+    auto box = std::make_shared<StyleBoxFlat>();
+    box->bg_color = Color(0, 1, 0, 1);
+    box->border_color = Color(1, 1, 1, 1);
+    box->set_border_width_all(4);
+    box->set_corner_radius_all(16);
+    auto* panel = root_->add_child<Panel>();
+    panel->add_theme_stylebox_override("panel", box);
+    panel->set_rect(Rect2(8, 8, 112, 112));
+    Image img = render();
+    EXPECT_TRUE(near(px(img, 64, 64), 0, 255, 0));
+    EXPECT_TRUE(near(px(img, 10, 64), 255, 255, 255));   // left border
+    EXPECT_TRUE(near(px(img, 64, 117), 255, 255, 255));  // bottom border
+    EXPECT_LT(px(img, 9, 9).a, 40);                      // outside the round corner
+    EXPECT_EQ(px(img, 2, 64).a, 0);                      // outside the box
+}
+
+TEST_F(CanvasGl, NinePatchKeepsCornersAndStretchesTheMiddle) {
+    // 3x3: red frame, green centre.
+    std::vector<uint8_t> rgba(3 * 3 * 4);
+    for (int i = 0; i < 9; ++i) {
+        bool centre = i == 4;
+        rgba[i * 4 + 0] = centre ? 0 : 255;
+        rgba[i * 4 + 1] = centre ? 255 : 0;
+        rgba[i * 4 + 2] = 0;
+        rgba[i * 4 + 3] = 255;
+    }
+    auto tex = make_texture(3, 3, rgba.data(), TextureOptions{false, false, false});
+    auto nine = std::make_shared<StyleBoxTexture>();
+    nine->texture = tex;
+    nine->set_texture_margin_all(1);
+    auto* panel = root_->add_child<Panel>();
+    panel->add_theme_stylebox_override("panel", nine);
+    panel->set_rect(Rect2(0, 0, 128, 128));
+    EXPECT_EQ(nine->minimum_size(), Vec2(2, 2));
+    Image img = render();
+    EXPECT_TRUE(near(px(img, 64, 64), 0, 255, 0));
+    EXPECT_TRUE(near(px(img, 0, 0), 255, 0, 0));
+    EXPECT_TRUE(near(px(img, 127, 64), 255, 0, 0));
+    EXPECT_TRUE(near(px(img, 2, 64), 0, 255, 0));  // the edge strip is only a pixel wide
+}
+
+TEST_F(CanvasGl, TextIsDrawnFromTheAtlas) {
+    auto* label = root_->add_child<Label>("鱼舟");
+    label->set_font_size(40);
+    label->set_font_color(Color(1, 1, 1, 1));
+    label->set_position(Vec2(4, 4));
+    Image img = render();
+    int ink = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) ink += px(img, x, y).a > 128 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 300);
+    EXPECT_LT(ink, 4000);
+    EXPECT_GT(ui_->canvas()->atlas().glyph_count(), 1u);
+}
+
+TEST_F(CanvasGl, ShaderMaterialGetsRectAndUniforms) {
+    auto mat = std::make_shared<CanvasMaterial>(
+        "uniform vec4 u_left;\n"
+        "vec4 shade(vec4 c, vec2 uv, vec2 local) {\n"
+        "    return local.x < u_rect.z * 0.5 ? u_left : vec4(0.0, 0.0, 1.0, 1.0);\n"
+        "}\n");
+    mat->set_uniform("u_left", Color(1, 0.5f, 0, 1));
+    auto* c = root_->add_child<ColorRect>(Color::white());
+    c->set_rect(Rect2(0, 0, 128, 128));
+    c->set_material(mat);
+    Image img = render();
+    EXPECT_TRUE(mat->error().empty()) << mat->error();
+    EXPECT_TRUE(near(px(img, 20, 64), 255, 128, 0));
+    EXPECT_TRUE(near(px(img, 100, 64), 0, 0, 255));
+    // A broken shader falls back to plain drawing instead of drawing nothing.
+    auto bad = std::make_shared<CanvasMaterial>("this is not glsl");
+    c->set_material(bad);
+    Image img2 = render();
+    EXPECT_FALSE(bad->error().empty());
+    EXPECT_TRUE(near(px(img2, 20, 64), 255, 255, 255));
+}
+
+TEST_F(CanvasGl, KeepsTheLastFrame) {
+    ui_->set_keep_last_frame(true);
+    auto* c = root_->add_child<ColorRect>(Color(1, 0, 1, 1));
+    c->set_rect(Rect2(0, 0, 256, 256));
+    ui_->draw(256, 256);
+    ASSERT_TRUE(ui_->last_frame());
+    EXPECT_EQ(ui_->last_frame()->width(), 256);
+    EXPECT_TRUE(ui_->last_frame()->valid());
+    EXPECT_TRUE(ui_->last_frame()->flipped_y());
+}
+
+}  // namespace
+}  // namespace eng
