@@ -104,7 +104,7 @@ TEST(EquipmentTrials, OfferTexts) {
     EquipmentTrials::purchased(world, "gear", 0);
     EXPECT_EQ(EquipmentTrials::description(world),
               "新竿先试一趟 · "
-              "银鳞鲫\n用新竿钓起一条（放流也算）；鱼情里可看条件和推荐水域，也可以先自由航行。");
+              "雾港银鳞鱼\n用新竿钓起一条（放流也算）；鱼情里可看条件和推荐水域，也可以先自由航行。");
 }
 
 TEST(EquipmentTrials, NoSafeRoutePointLeavesTheTrialUnstarted) {
