@@ -108,7 +108,16 @@ class Canvas {
     }
 
     // --- state ------------------------------------------------------------------------------
-    void set_transform(const Transform2D& t) { transform_ = t; }
+    // The control's own transform (set by the interface before each control draws).
+    void set_transform(const Transform2D& t) {
+        transform_ = t;
+        base_transform_ = t;
+    }
+    // A transform for what follows, relative to the control's own.
+    void draw_set_transform(Vec2 position, float rotation = 0.0f, Vec2 scale = Vec2(1.0f)) {
+        transform_ = base_transform_ * Transform2D::compose(position, rotation, scale, Vec2(0.0f));
+    }
+    void draw_reset_transform() { transform_ = base_transform_; }
     const Transform2D& transform() const { return transform_; }
     void set_modulate(const Color& c) { modulate_ = c; }
     const Color& modulate() const { return modulate_; }
@@ -184,6 +193,7 @@ class Canvas {
     int width_ = 0, height_ = 0;
     double time_ = 0.0;
     Transform2D transform_;
+    Transform2D base_transform_;
     Color modulate_ = Color::white();
     std::vector<Rect2> clips_;
     CanvasMaterialRef material_;

@@ -725,14 +725,27 @@ std::string TabBar::tooltip_at(Vec2 local) const {
 
 // ---- ViewportContainer -----------------------------------------------------------------------
 
+void ViewportContainer::set_sub_viewport(SubViewport* v) {
+    viewport_.reset(v);
+    on_resized();
+    on_visibility_changed();
+}
+
 void ViewportContainer::on_resized() {
-    if (stretch && target_ && size().x >= 1.0f && size().y >= 1.0f) {
-        target_->resize(static_cast<int>(size().x), static_cast<int>(size().y), target_->format());
-    }
+    if (!stretch || size().x < 1.0f || size().y < 1.0f) return;
+    glm::ivec2 s(static_cast<int>(size().x), static_cast<int>(size().y));
+    if (SubViewport* v = viewport_.get()) v->set_size(s);
+    if (target_) target_->resize(s.x, s.y, target_->format());
+}
+
+void ViewportContainer::on_visibility_changed() {
+    if (SubViewport* v = viewport_.get()) v->visible_hint = is_visible_in_tree();
 }
 
 void ViewportContainer::draw(Canvas& canvas) {
-    TextureRef tex = texture_ ? texture_ : (target_ ? target_->texture() : nullptr);
+    TextureRef tex = texture_;
+    if (!tex && viewport_) tex = viewport_->texture();
+    if (!tex && target_) tex = target_->texture();
     if (!tex) return;
     if (stretch) {
         canvas.draw_texture_rect(tex, Rect2(Vec2(0.0f), size()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/render_target.h"
+#include "engine/scene/sub_viewport.h"
 #include "engine/ui/control.h"
 #include "engine/ui/range.h"
 
@@ -242,12 +243,15 @@ class TabBar : public Control {
     int hover_ = -1;
 };
 
-// Shows a render target's picture (or any texture) filling the control. With stretch the
-// target is resized to the control.
+// Shows an off-screen view (a SubViewport, a render target or any texture) filling the
+// control. With stretch the view is resized to the control; a SubViewport is told whether it
+// is on screen so it draws only while shown.
 class ViewportContainer : public Control {
   public:
     explicit ViewportContainer(std::string name = "ViewportContainer") : Control(std::move(name)) {}
     std::string theme_type() const override { return "ViewportContainer"; }
+    void set_sub_viewport(SubViewport* v);
+    SubViewport* sub_viewport() const { return viewport_.get(); }
     void set_render_target(std::shared_ptr<RenderTarget> t) { target_ = std::move(t); }
     const std::shared_ptr<RenderTarget>& render_target() const { return target_; }
     void set_texture(TextureRef t) { texture_ = std::move(t); }
@@ -256,8 +260,10 @@ class ViewportContainer : public Control {
 
   protected:
     void on_resized() override;
+    void on_visibility_changed() override;
 
   private:
+    WeakRef<SubViewport> viewport_;
     std::shared_ptr<RenderTarget> target_;
     TextureRef texture_;
 };

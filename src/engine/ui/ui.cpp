@@ -43,6 +43,10 @@ void Popup::popup_centered(Vec2 size) {
     popup(Rect2((vp - s) * 0.5f, s));
 }
 
+void Popup::on_visibility_changed() {
+    if (is_visible() && is_inside_tree() && !is_visible_in_tree()) close();
+}
+
 void Popup::close() {
     if (!is_visible()) return;
     if (Ui* u = ui()) {

@@ -33,6 +33,8 @@ class Popup : public Control {
     Signal<> popup_hide;
 
   protected:
+    // Hidden with an ancestor: closed, so it does not come back by itself.
+    void on_visibility_changed() override;
     bool modal_ = false;
 };
 

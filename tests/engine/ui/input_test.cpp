@@ -290,6 +290,14 @@ TEST(Popups, OptionButtonChoosesAndOutsideClickCloses) {
     EXPECT_EQ(opt->selected(), 1);
     opt->select(0);  // from code: no notice
     EXPECT_EQ(chosen, 1);
+    // Hiding the button closes its open list; showing it again does not reopen it.
+    s.click(Vec2(20, 20));
+    ASSERT_TRUE(menu->is_open());
+    opt->hide();
+    EXPECT_FALSE(menu->is_open());
+    EXPECT_EQ(s.ui->top_popup(), nullptr);
+    opt->show();
+    EXPECT_FALSE(menu->is_open());
 }
 
 TEST(Popups, ModalDialogSwallowsInputUntilAnswered) {
