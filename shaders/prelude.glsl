@@ -22,6 +22,7 @@ uniform sampler2DShadow u_shadow_map1;
 uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
 uniform float u_shadow_texel;
 uniform float u_shadow_bias;
+uniform int u_shadow_soft;  // 1: four filtered taps, 0: one
 
 #define MAX_LIGHTS 8
 uniform int u_light_count;
@@ -86,6 +87,7 @@ float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n) {
     vec4 sp = m * vec4(wp + n * u_shadow_bias, 1.0);
     vec3 p = sp.xyz / sp.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (u_shadow_soft == 0) return texture(map, p);  // the sampler filters 2×2 already
     float t = u_shadow_texel;
     float s = texture(map, vec3(p.xy + vec2(-t, -t), p.z));
     s += texture(map, vec3(p.xy + vec2(t, -t), p.z));

@@ -4,6 +4,13 @@
 
 namespace eng {
 
+namespace {
+GLenum color_format(const RenderTargetFormat& f) {
+    if (!f.hdr) return GL_RGBA8;
+    return f.hdr_no_alpha ? GL_R11F_G11F_B10F : GL_RGBA16F;
+}
+}  // namespace
+
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
@@ -24,7 +31,8 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     if (width == width_ && height == height_ && fbo_ && fmt.hdr == fmt_.hdr &&
-        gl_owns(gen_) && fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa && fmt.linear == fmt_.linear &&
+        gl_owns(gen_) && fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa &&
+        fmt.hdr_no_alpha == fmt_.hdr_no_alpha && fmt.linear == fmt_.linear &&
         fmt.depth_texture == fmt_.depth_texture)
         return true;
     release();
@@ -55,7 +63,7 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     } else {
         glGenTextures(1, &color_);
         glBindTexture(GL_TEXTURE_2D, color_);
-        glTexImage2D(GL_TEXTURE_2D, 0, fmt.hdr ? GL_RGBA16F : GL_RGBA8, width, height, 0, GL_RGBA,
+        glTexImage2D(GL_TEXTURE_2D, 0, color_format(fmt), width, height, 0, GL_RGBA,
                      fmt.hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -76,8 +84,8 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
         glGenRenderbuffers(1, &msaa_color_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fmt.msaa, fmt.hdr ? GL_RGBA16F : GL_RGBA8,
-                                         width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fmt.msaa, color_format(fmt), width,
+                                         height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   msaa_color_);
         if (fmt.depth) {

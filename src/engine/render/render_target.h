@@ -10,6 +10,7 @@ namespace eng {
 
 struct RenderTargetFormat {
     bool hdr = false;     // RGBA16F colour, else RGBA8
+    bool hdr_no_alpha = false;  // with hdr: packed R11G11B10F, half the bytes (no alpha)
     bool depth = true;    // depth buffer
     int msaa = 0;         // 0, 2 or 4 samples
     bool linear = true;   // filtering of the resolved texture

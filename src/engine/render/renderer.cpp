@@ -703,8 +703,9 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     int rw = std::max(1, int(std::lround(w * scale))), rh = std::max(1, int(std::lround(h * scale)));
     RenderTargetFormat hf;
     hf.hdr = true;
+    hf.hdr_no_alpha = !transparent_bg;
     hf.msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
-    auto& ps = I.post_sets[{w, h, hf.msaa}];
+    auto& ps = I.post_sets[{w, h, hf.msaa * 2 + (transparent_bg ? 1 : 0)}];
     if (!ps) ps = std::make_unique<Impl::PostSet>();
     RenderTarget& hdr = ps->hdr;
     hdr.resize(rw, rh, hf);
@@ -733,6 +734,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             p->set("u_shadow_params", glm::vec3(I.splits[0].far, I.shadow_max, I.shadow_fade_start));
             p->set("u_shadow_texel", 1.0f / float(std::clamp(shadow_map_size, 256, 4096)));
             p->set("u_shadow_bias", I.shadow_bias);
+            p->set("u_shadow_soft", soft_shadows ? 1 : 0);
         }
         p->set("u_shadow_map0", 6);
         p->set("u_shadow_map1", 7);
@@ -930,6 +932,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         int gw = std::max(1, rw / 4), gh = std::max(1, rh / 4);
         RenderTargetFormat gf;
         gf.hdr = true;
+        gf.hdr_no_alpha = true;
         gf.depth = false;
         ps->glow_a.resize(gw, gh, gf);
         ps->glow_b.resize(gw, gh, gf);
@@ -947,7 +950,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             glDrawArrays(GL_TRIANGLES, 0, 3);
             bl->use();
             bl->set("u_src", 0);
-            for (int pass = 0; pass < 2; ++pass) {
+            for (int pass = 0; pass < std::clamp(glow_blur_passes, 1, 4); ++pass) {
                 ps->glow_b.begin();
                 glBindTexture(GL_TEXTURE_2D, ps->glow_a.color_id());
                 bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
@@ -958,7 +961,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 glDrawArrays(GL_TRIANGLES, 0, 3);
             }
             glow_tex = ps->glow_a.color_id();
-            stats_.draw_calls += 5;
+            stats_.draw_calls += 1 + 2 * std::clamp(glow_blur_passes, 1, 4);
         }
     }
     ShaderProgram* comp = I.build(I.post[glow_tex ? "COMPOSITE_GLOW" : "COMPOSITE"], I.post_src,

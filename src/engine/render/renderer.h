@@ -51,7 +51,9 @@ public:
     Image capture_window(int width, int height) const { return read_framebuffer(0, width, height); }
 
     const RenderStats& stats() const { return stats_; }
-    int shadow_map_size = 2048;
+    int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
+    bool soft_shadows = false;   // four filtered taps per pixel instead of one
+    int glow_blur_passes = 1;    // horizontal + vertical pairs at quarter size
     double time = 0.0;  // u_time, seconds
 
     // The environment used where a world has none.

@@ -80,8 +80,10 @@ std::unique_ptr<Node> build_render_demo_scene() {
     sun->shadow_splits = 2;
     env.sun_direction = sun->direction();
 
+    // The ground only receives shadows: casting would fill the whole shadow map for nothing.
     add_mesh(root.get(), "Ground", primitives::plane({160, 160}, 4, 4),
-             colour({0.45f, 0.55f, 0.42f}), {0, 0, 0});
+             colour({0.45f, 0.55f, 0.42f}), {0, 0, 0})
+        ->cast_shadow = MeshInstance3D::ShadowCasting::OFF;
     add_mesh(root.get(), "Pillar", primitives::box({0.8f, L::PILLAR_HEIGHT, 0.8f}),
              colour({0.85f, 0.8f, 0.7f}), {L::PILLAR_X, L::PILLAR_HEIGHT * 0.5f, 0.0f});
     add_mesh(root.get(), "Ball", primitives::sphere(1.0f, 2.0f, 32, 16),

@@ -1,0 +1,79 @@
+// Frame time of the render demo world at 1280×720 on this machine's renderer (software GL
+// under SDL's offscreen driver unless a display is set). Reports the median frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/demo_scene.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
+
+namespace {
+
+void BM_RenderDemoFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = int(state.range(0)), h = int(state.range(1));
+    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree& tree = app.tree();
+    tree.set_scene_now(eng::build_render_demo_scene());
+    const int off = int(state.range(2));
+    if (auto* we = dynamic_cast<eng::WorldEnvironment*>(tree.root()->find_child("WorldEnvironment"))) {
+        auto& e = *we->environment;
+        if (off & 2) e.glow_enabled = false;
+        if (off & 4) e.fog_enabled = false;
+        if (off & 8) e.background = eng::Environment::Background::CLEAR_COLOR;
+    }
+    if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(tree.root()->find_child("Sun")))
+        if (off & 1) sun->shadow_enabled = false;
+    if (auto* vp = dynamic_cast<eng::SubViewport*>(tree.root()->find_child("PipView")))
+        if (off & 16) vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+    eng::Renderer& r = eng::Renderer::instance();
+    // Warm-up: programs, buffers, shadow maps.
+    for (int i = 0; i < 5; ++i) {
+        tree.advance(1.0 / 60.0);
+        r.draw_frame(tree.root(), w, h);
+    }
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        tree.advance(1.0 / 60.0);
+        r.draw_frame(tree.root(), w, h);
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["triangles"] = r.stats().triangles;
+        state.counters["draw_calls"] = r.stats().draw_calls;
+    }
+}
+// Third argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
+// picture-in-picture view); 0 is the whole demo.
+BENCHMARK(BM_RenderDemoFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1280, 720, 2})
+    ->Args({1280, 720, 16})
+    ->Args({1280, 720, 31})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

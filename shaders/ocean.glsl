@@ -1,0 +1,76 @@
+// The sea: a flat sheet bent down with the curved world, lit by wave normals built in the
+// fragment stage (the mesh is coarse), with a fresnel mix of deep water and sky, a sun glint
+// and the scene's fog. The pattern is sampled in "travel" space so a wrap of the world does
+// not make the waves jump.
+#include "prelude.glsl"
+
+uniform vec3 sun_direction;     // toward the sun (or moon)
+uniform float twilight_amount;  // 0 by day, 1 at full twilight
+uniform vec3 deep_color;
+uniform vec3 crest_color;
+uniform float curve_strength;
+uniform float curve_flat_radius;
+uniform float wave_scale;
+
+#ifdef VERTEX
+out vec3 v_world;
+out vec3 v_flat;
+void main() {
+    vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
+    v_flat = wp;
+    wp.y += curve_drop(wp, curve_flat_radius, curve_strength);
+    v_world = wp;
+    gl_Position = u_view_proj * vec4(wp, 1.0);
+}
+#endif
+
+#ifdef FRAGMENT
+in vec3 v_world;
+in vec3 v_flat;
+out vec4 frag_color;
+
+// Sum of a few travelling waves: returns height and its x/z slope.
+vec3 waves(vec2 p, float t) {
+    const vec2 dirs[4] = vec2[4](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
+                                 vec2(-0.94, -0.33));
+    const float lens[4] = float[4](23.0, 11.0, 6.5, 3.7);
+    const float amps[4] = float[4](0.30, 0.14, 0.07, 0.035);
+    vec3 r = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        float k = 6.2831853 / lens[i];
+        float w = sqrt(9.8 * k);
+        float ph = k * dot(dirs[i], p) - w * t;
+        r.x += amps[i] * sin(ph);
+        r.yz += amps[i] * k * cos(ph) * dirs[i];
+    }
+    return r;
+}
+
+void main() {
+    vec2 p = v_flat.xz + ocean_travel.xz;
+    vec3 w = waves(p, u_time) * wave_scale;
+    float dist = length(v_world - u_camera_pos);
+    // Far away the ripples average out; flatten them so the horizon does not sparkle.
+    float detail = clamp(1.0 - dist / 600.0, 0.15, 1.0);
+    vec3 n = normalize(vec3(-w.y * detail, 1.0, -w.z * detail));
+    vec3 v = normalize(u_camera_pos - v_world);
+
+    vec3 deep = srgb_to_linear(deep_color);
+    vec3 crest = srgb_to_linear(crest_color);
+    float crest_mix = clamp(0.5 + w.x * 1.6, 0.0, 1.0);
+    vec3 body = mix(deep, crest, crest_mix * 0.8);
+    // Sunset warms the wave tops a little.
+    body = mix(body, body * vec3(1.35, 0.95, 0.8), twilight_amount * 0.5);
+
+    vec3 lit = body * (hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
+    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 col = mix(lit, sky * 0.8, clamp(fresnel, 0.0, 0.85));
+    vec3 sd = normalize(sun_direction);
+    float glint = pow(max(dot(r, sd), 0.0), 180.0) * step(0.0, sd.y);
+    col += u_sun_color * glint * 1.2;
+    col = apply_fog(col, v_world);
+    frag_color = vec4(col, 1.0);
+}
+#endif
