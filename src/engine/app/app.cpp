@@ -1,5 +1,7 @@
 #include "engine/app/app.h"
 
+#include "engine/audio/audio_engine.h"
+
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
@@ -165,7 +167,11 @@ std::string App::init() {
     if (initialised_) return "";
     initialised_ = true;
     last_tick_us_ = ticks_usec();
-    if (headless_) return "";
+    if (headless_) {
+        // No sound card is needed for a headless run, and ALSA would only complain.
+        AudioEngine::request_no_device();
+        return "";
+    }
     keep_gl_driver_loaded();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start video: ") + SDL_GetError();

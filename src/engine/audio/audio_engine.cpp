@@ -118,6 +118,10 @@ void AudioEngine::request_manual_mode() {
     g_manual_requested = true;
 }
 
+void AudioEngine::request_no_device() {
+    g_no_device_requested = true;
+}
+
 AudioEngine::AudioEngine() {
     open();
 }
