@@ -16,6 +16,8 @@ uniform float u_receive_shadow;
 uniform float u_triplanar_sharpness;
 uniform sampler2D u_albedo_tex;
 uniform sampler2D u_emission_tex;
+uniform float u_curve_flat;
+uniform float u_curve_k;
 
 #ifdef VERTEX
 out vec3 v_world;
@@ -34,6 +36,9 @@ void main() {
 #else
     vec3 wp = (m * vec4(a_position, 1.0)).xyz;
     v_normal = model_normal(a_normal);
+#endif
+#ifdef CURVED
+    wp.y += curve_drop(wp, u_curve_flat, u_curve_k);
 #endif
     v_world = wp;
     v_uv = a_uv;

@@ -55,6 +55,11 @@ public:
     bool fog = true;
     bool billboard = false;  // faces the camera (sprites, labels)
     bool shadow_receive = true;
+    // Curved world: vertices drop by -(d - curve_flat_radius)² · curve_k below level, d the
+    // horizontal distance from the global curve_origin (prelude curve_drop()).
+    bool curved = false;
+    float curve_flat_radius = 60.0f;
+    float curve_k = 0.0012f;
 
     bool double_sided() const { return cull == CullMode::DISABLED; }
     void set_double_sided(bool d) { cull = d ? CullMode::DISABLED : CullMode::BACK; }

@@ -35,6 +35,7 @@ enum VariantBits : uint32_t {
     V_ALPHA_SCISSOR = 32,
     V_ALBEDO_TEX = 64,
     V_EMISSION_TEX = 128,
+    V_CURVED = 256,
 };
 
 struct CachedProgram {
@@ -170,6 +171,7 @@ struct Renderer::Impl {
             if (v & V_ALPHA_SCISSOR) d.push_back("ALPHA_SCISSOR");
             if (v & V_ALBEDO_TEX) d.push_back("ALBEDO_TEX");
             if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
+            if (v & V_CURVED) d.push_back("CURVED");
             build(c, standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
@@ -306,7 +308,8 @@ void Renderer::draw_view(SubViewport* vp) {
     if (!vp || !gl_available() || !impl_->load_sources()) return;
     glm::ivec2 s = vp->size();
     RenderTargetFormat f;
-    f.msaa = 0;  // the HDR buffer carries the MSAA; this one only receives the result
+    f.msaa = 0;  // the HDR buffer carries the MSAA and the depth; this one gets the result
+    f.depth = false;
     vp->target().resize(s.x, s.y, f);
     Camera3D* cam = Camera3D::find_current(vp);
     Node* world = vp->own_world() ? static_cast<Node*>(vp) : world_owner(vp);
@@ -419,6 +422,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             }
             if (sm->emission_texture && sm->emission_texture->valid()) v |= V_EMISSION_TEX;
             if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
+            if (sm->curved) v |= V_CURVED;
             it.variant = v;
             CachedProgram* cp = I.standard_program(v);
             if (!cp) return;
@@ -665,6 +669,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
                            sm->albedo_texture && sm->albedo_texture->valid();
             if (scissor) v |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
+            if (sm && sm->curved) v |= V_CURVED;
             CachedProgram* cp = I.standard_program(v);
             if (!cp) continue;
             ShaderProgram* p = cp->program.get();
@@ -675,6 +680,14 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             }
             p->set("u_model", it->model);
             p->set("u_normal_matrix", it->normal);
+            if (sm && sm->curved) {
+                if (cp->globals_stamp != shader_globals::version()) {
+                    for (const auto& [n, gv] : shader_globals::all()) apply_uniform(*p, n, gv);
+                    cp->globals_stamp = shader_globals::version();
+                }
+                p->set("u_curve_flat", sm->curve_flat_radius);
+                p->set("u_curve_k", sm->curve_k);
+            }
             if (scissor) {
                 p->set("u_albedo", sm->albedo);
                 p->set("u_vertex_color", 0.0f);
@@ -793,6 +806,10 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                     p->set("u_fog_on", sm->fog ? 1.0f : 0.0f);
                     p->set("u_receive_shadow", sm->shadow_receive ? 1.0f : 0.0f);
                     p->set("u_triplanar_sharpness", sm->triplanar_sharpness);
+                    if (sm->curved) {
+                        p->set("u_curve_flat", sm->curve_flat_radius);
+                        p->set("u_curve_k", sm->curve_k);
+                    }
                     if (sm->albedo_texture && sm->albedo_texture->valid()) {
                         sm->albedo_texture->bind(0);
                         p->set("u_albedo_tex", 0);
@@ -807,8 +824,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                     } else {
                         glEnable(GL_DEPTH_TEST);
                     }
+                    glDepthMask(blended ? GL_FALSE : GL_TRUE);
                     if (blended) {
-                        glDepthMask(GL_FALSE);
                         if (sm->blend == BlendMode::ADD) {
                             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
                         } else {

@@ -85,6 +85,55 @@ TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
     }
 }
 
+// Every switch of the post chain keeps the picture: the quad's colour in the middle, the
+// background at the edge, no GL error.
+TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
+    struct Case {
+        const char* what;
+        void (*set)(Environment&);
+    } cases[] = {
+        {"plain", [](Environment&) {}},
+        {"filmic", [](Environment& e) { e.tonemap = Environment::Tonemap::FILMIC; }},
+        {"glow", [](Environment& e) { e.glow_enabled = true; }},
+        {"fxaa", [](Environment& e) { e.fxaa = true; }},
+        {"half scale", [](Environment& e) { e.render_scale = 0.5f; }},
+        {"msaa", [](Environment& e) { e.msaa = 4; }},
+        {"deband", [](Environment& e) { e.deband = true; }},
+        {"grey", [](Environment& e) {
+             e.adjustment_enabled = true;
+             e.saturation = 0.0f;
+         }},
+        {"sky and fog", [](Environment& e) {
+             e.background = Environment::Background::SKY;
+             e.fog_enabled = true;
+             e.fog_density = 0.001f;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubViewport* vp = make_view({64, 64}, unshaded({1, 0.5f, 0, 1}));
+        auto* we = vp->get_node_as<WorldEnvironment>("WorldEnvironment");
+        ASSERT_NE(we, nullptr);
+        c.set(*we->environment);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        Renderer::instance().draw_viewport(vp);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        Image img = vp->get_image();
+        uint32_t mid = img.get(32, 32), edge = img.get(2, 2);
+        int r = mid >> 24, g = mid >> 16 & 255, b = mid >> 8 & 255;
+        if (std::string(c.what) == "grey") {
+            EXPECT_NEAR(r, g, 3);
+            EXPECT_NEAR(g, b, 3);
+        } else {
+            EXPECT_GT(r, 150) << std::hex << mid;
+            EXPECT_GT(r, g + 40) << std::hex << mid;
+            EXPECT_LT(b, 60) << std::hex << mid;
+        }
+        EXPECT_NE(edge, mid);
+    }
+}
+
 TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
     auto mat = std::make_shared<ShaderMaterial>();
     mat->shader = "unlit_color.glsl";
@@ -110,6 +159,25 @@ TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
     mat->shader = "no_such_shader.glsl";
     Renderer::instance().draw_viewport(vp);
     EXPECT_GT(int(vp->get_image().get(16, 16) >> 8 & 255), 230);
+}
+
+TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
+    auto mat = unshaded({0, 1, 0, 1});
+    mat->curved = true;
+    mat->curve_flat_radius = 60.0f;
+    mat->curve_k = 0.0012f;
+    SubViewport* vp = make_view({32, 32}, mat);
+    struct Case {
+        glm::vec3 origin;
+        bool visible;
+    } cases[] = {{{0, 0, 0}, true}, {{59, 0, 0}, true}, {{200, 0, 0}, false}};
+    for (auto c : cases) {
+        shader_globals::set("curve_origin", c.origin);
+        Renderer::instance().draw_viewport(vp);
+        uint32_t px = vp->get_image().get(16, 16);
+        EXPECT_EQ((px >> 16 & 255) > 200, c.visible) << c.origin.x << " " << std::hex << px;
+    }
+    shader_globals::remove("curve_origin");
 }
 
 TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
