@@ -1,0 +1,28 @@
+#pragma once
+// `lingzhou --demo world`: a free camera over the archipelago in the scene's fog and light.
+// WASD or the arrow keys move, Q/E sink and climb, Shift is faster, dragging with a mouse
+// button looks around, Escape quits. After "--": `--view NAME` starts at a named view
+// (overview, harbor, home, town, industry, transit, reef), `--capture PATH` saves frame
+// `--capture-frame N` (default 20) as a PNG and quits.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class App;
+}
+
+namespace game {
+
+struct WorldView {
+    std::string name;
+    glm::vec3 eye;
+    glm::vec3 target;
+};
+// The named starting views, the first being the default.
+const std::vector<WorldView>& world_views();
+
+int run_world_demo(eng::App& app);
+
+}  // namespace game
