@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "engine/input/keys.h"
 #include "engine/render/gl.h"
@@ -265,7 +267,7 @@ void Ui::set_focus(Control* c) {
     }
 }
 
-Control* Ui::next_focusable(Control* from, bool backwards) const {
+std::vector<Control*> Ui::focusables() const {
     std::vector<Control*> list;
     std::function<void(Control*)> collect = [&](Control* c) {
         if (!c->visible_) return;
@@ -279,15 +281,41 @@ Control* Ui::next_focusable(Control* from, bool backwards) const {
         collect(p);
     } else {
         for (Control* r : roots_in_order()) {
-            if (r->is_visible_in_tree()) collect(r);
+            if (r->is_visible_in_tree() && !r->top_level_) collect(r);
         }
     }
+    return list;
+}
+
+Control* Ui::next_focusable(Control* from, bool backwards) const {
+    std::vector<Control*> list = focusables();
     if (list.empty()) return nullptr;
     auto it = std::find(list.begin(), list.end(), from);
     if (it == list.end()) return backwards ? list.back() : list.front();
     long i = it - list.begin();
     long n = static_cast<long>(list.size());
     return list[static_cast<size_t>(((backwards ? i - 1 : i + 1) % n + n) % n)];
+}
+
+Control* Ui::focus_neighbor(Control* from, Vec2 dir) const {
+    if (!from) return nullptr;
+    Rect2 fr = from->global_rect();
+    Control* best = nullptr;
+    float best_score = 0.0f;
+    for (Control* c : focusables()) {
+        if (c == from || c->is_clipped_or_hidden()) continue;
+        Vec2 d = c->global_rect().center() - fr.center();
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead beats diagonal: sideways distance weighs more.
+        float score = along + across * 2.0f;
+        if (!best || score < best_score) {
+            best = c;
+            best_score = score;
+        }
+    }
+    return best;
 }
 
 void Ui::dispatch(Control* target, InputEvent& ev) {
@@ -442,6 +470,18 @@ void Ui::route_input(InputEvent& ev) {
                     if (Control* n = next_focusable(focus_.get(), back)) set_focus(n);
                     ev.handled = true;
                     return;
+                }
+                Vec2 dir(0.0f);
+                if (ev.keycode == key::UP) dir = Vec2(0, -1);
+                if (ev.keycode == key::DOWN) dir = Vec2(0, 1);
+                if (ev.keycode == key::LEFT) dir = Vec2(-1, 0);
+                if (ev.keycode == key::RIGHT) dir = Vec2(1, 0);
+                if (dir != Vec2(0.0f) && focus_ && focus_->is_visible_in_tree()) {
+                    if (Control* n = focus_neighbor(focus_.get(), dir)) {
+                        set_focus(n);
+                        ev.handled = true;
+                        return;
+                    }
                 }
             }
             // A modal popup keeps keys from the game underneath.

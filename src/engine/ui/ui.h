@@ -75,6 +75,8 @@ class Ui : public Node {
     void set_focus(Control* c);
     // Tab order: the next focusable visible control after `from` (wrapping).
     Control* next_focusable(Control* from, bool backwards) const;
+    // Arrow-key order: the nearest focusable control in a direction (unit vector) from `from`.
+    Control* focus_neighbor(Control* from, Vec2 dir) const;
     Control::CursorShape cursor_shape() const;
     Signal<InputEvent::Notice> app_notice;
 
@@ -129,6 +131,7 @@ class Ui : public Node {
     void draw_control(Control* c, const Transform2D& parent, const Color& parent_mod);
     void draw_tooltip();
     void forget(Control* c);
+    std::vector<Control*> focusables() const;
 
     Vec2 viewport_{1280.0f, 720.0f};
     std::vector<Root> roots_;

@@ -184,6 +184,18 @@ TEST(Focus, ClickTabAndHide) {
     back.shift = true;
     s.ui->route_input(back);
     EXPECT_TRUE(c->has_focus());
+    // Arrow keys move to the nearest control in that direction.
+    InputEvent up = InputEvent::key(key::UP, true);
+    s.ui->route_input(up);
+    EXPECT_TRUE(e->has_focus());
+    InputEvent up2 = InputEvent::key(key::UP, true);
+    s.ui->route_input(up2);
+    EXPECT_TRUE(a->has_focus());
+    InputEvent up3 = InputEvent::key(key::UP, true);
+    s.ui->route_input(up3);
+    EXPECT_TRUE(a->has_focus());  // nothing above: stays, and the key goes on to the game
+    EXPECT_FALSE(up3.handled);
+    c->grab_focus();
     // A click on something that takes no focus lets it go.
     s.click(label->global_rect().center());
     EXPECT_EQ(s.ui->focus_owner(), nullptr);
