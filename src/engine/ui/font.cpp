@@ -303,6 +303,10 @@ const std::string& Font::path() const {
     return chain_.empty() ? none : chain_.front()->path;
 }
 
+int Font::face_index() const {
+    return chain_.empty() ? 0 : chain_.front()->index;
+}
+
 float Font::ascent(int size) const {
     if (chain_.empty()) return size * 0.8f;
     hb_font_extents_t ext{};

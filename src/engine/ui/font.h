@@ -55,6 +55,8 @@ class Font {
     // The family name of the primary face ("" when none could be opened).
     const std::string& family() const { return family_; }
     const std::string& path() const;
+    // Face index of the primary face within its file (collections hold several).
+    int face_index() const;
 
     float ascent(int size) const;
     float descent(int size) const;  // positive, below the baseline

@@ -126,8 +126,8 @@ Vec2 Label::get_minimum_size() const {
     size_t lines = b.lines.size();
     if (max_lines_ > 0) lines = std::min(lines, static_cast<size_t>(max_lines_));
     float h = b.line_height * static_cast<float>(lines);
+    // An empty label keeps the height of one line, so panels do not jump when it fills.
     if (!b.lines.empty()) h -= static_cast<float>(get_theme_constant("line_spacing"));
-    if (text_.empty()) h = 0.0f;
     if (autowrap_ || clip_ || ellipsis_) return style + Vec2(0.0f, std::ceil(h));
     return style + glm::ceil(Vec2(b.width, h));
 }

@@ -23,6 +23,7 @@ TEST(Font, InterfaceListFindsTheChineseFamily) {
     // instead of whatever fontconfig answers for an unknown name.
     EXPECT_EQ(f->family(), "Noto Sans CJK SC");
     EXPECT_NE(f->path().find(".ttc"), std::string::npos);
+    EXPECT_EQ(f->face_index(), 2);  // the Simplified Chinese face of the collection
     EXPECT_TRUE(f->has_glyph(U'鱼'));
     EXPECT_GT(f->measure("澪舟", 16), 20.0f);
 }
