@@ -28,7 +28,8 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     eng::SceneTree& tree = app.tree();
     tree.set_scene_now(eng::build_render_demo_scene());
     const int off = int(state.range(2));
-    if (auto* we = dynamic_cast<eng::WorldEnvironment*>(tree.root()->find_child("WorldEnvironment"))) {
+    if (auto* we =
+            dynamic_cast<eng::WorldEnvironment*>(tree.root()->find_child("WorldEnvironment"))) {
         auto& e = *we->environment;
         if (off & 2) e.glow_enabled = false;
         if (off & 4) e.fog_enabled = false;

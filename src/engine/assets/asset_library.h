@@ -15,7 +15,7 @@
 namespace eng {
 
 class AssetLibrary {
-public:
+  public:
     using SceneProvider = std::function<std::shared_ptr<SceneAsset>()>;
     using ImageProvider = std::function<Image()>;
     using BytesProvider = std::function<std::string()>;
@@ -59,7 +59,7 @@ public:
     static bool valid_path(const std::string& path);
     static constexpr size_t MAX_FILE_BYTES = 256u << 20;
 
-private:
+  private:
     AssetLibrary();
     struct Provider {
         Kind kind;

@@ -15,8 +15,12 @@ namespace eng {
 namespace {
 
 // glTF colours are linear; ours are authored in sRGB.
-float to_srgb(float c) { return std::pow(std::max(c, 0.0f), 1.0f / 2.2f); }
-float to_linear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+float to_srgb(float c) {
+    return std::pow(std::max(c, 0.0f), 1.0f / 2.2f);
+}
+float to_linear(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
 
 bool load_image_cb(tinygltf::Image* img, const int, std::string* err, std::string*, int, int,
                    const unsigned char* bytes, int size, void*) {
@@ -65,7 +69,9 @@ bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float
         for (int c = 0; c < std::min(n, comps); ++c) {
             float v = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p + c * 4, 4); break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, p + c * 4, 4);
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                     v = p[c] / (a.normalized ? 255.0f : 1.0f);
                     break;
@@ -75,7 +81,8 @@ bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float
                     v = s / (a.normalized ? 65535.0f : 1.0f);
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
             out[i * size_t(comps) + size_t(c)] = v;
         }
@@ -94,21 +101,27 @@ bool read_indices(const tinygltf::Model& m, int idx, std::vector<uint32_t>& out)
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     int stride = bv.byteStride ? int(bv.byteStride) : cs;
     size_t start = bv.byteOffset + a.byteOffset;
-    if (cs <= 0 || (a.count > 0 && start + size_t(stride) * (a.count - 1) + size_t(cs) > buf.size()))
+    if (cs <= 0 ||
+        (a.count > 0 && start + size_t(stride) * (a.count - 1) + size_t(cs) > buf.size()))
         return false;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = buf.data() + start + i * size_t(stride);
         switch (a.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = p[0]; break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                out[i] = p[0];
+                break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                 uint16_t s;
                 std::memcpy(&s, p, 2);
                 out[i] = s;
                 break;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&out[i], p, 4); break;
-            default: return false;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                std::memcpy(&out[i], p, 4);
+                break;
+            default:
+                return false;
         }
     }
     return true;
@@ -122,7 +135,8 @@ MaterialRef convert_material(const tinygltf::Model& m, int idx,
     mat->name = g.name;
     const auto& pbr = g.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
-        mat->albedo = {to_srgb(float(pbr.baseColorFactor[0])), to_srgb(float(pbr.baseColorFactor[1])),
+        mat->albedo = {to_srgb(float(pbr.baseColorFactor[0])),
+                       to_srgb(float(pbr.baseColorFactor[1])),
                        to_srgb(float(pbr.baseColorFactor[2])), float(pbr.baseColorFactor[3])};
     mat->metallic = float(pbr.metallicFactor);
     mat->roughness = float(pbr.roughnessFactor);
@@ -163,7 +177,8 @@ Transform3D node_transform(const tinygltf::Node& n) {
     }
     glm::vec3 t(0.0f), s(1.0f);
     glm::quat r(1, 0, 0, 0);
-    if (n.translation.size() == 3) t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+    if (n.translation.size() == 3)
+        t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
     if (n.scale.size() == 3) s = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
     if (n.rotation.size() == 4)
         r = glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]),
@@ -173,8 +188,8 @@ Transform3D node_transform(const tinygltf::Node& n) {
 
 }  // namespace
 
-std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
-                                        const std::string& name, std::string* err) {
+std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary, const std::string& name,
+                                        std::string* err) {
     tinygltf::Model m;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(load_image_cb, nullptr);
@@ -224,7 +239,8 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
         if (gm.extras.Has("targetNames")) {
             const auto& tn = gm.extras.Get("targetNames");
             for (size_t k = 0; k < tn.ArrayLen(); ++k)
-                target_names.push_back(tn.Get(int(k)).IsString() ? tn.Get(int(k)).Get<std::string>() : "");
+                target_names.push_back(tn.Get(int(k)).IsString() ? tn.Get(int(k)).Get<std::string>()
+                                                                 : "");
         }
         std::vector<MorphTarget> morphs;
         for (const auto& prim : gm.primitives) {
@@ -234,19 +250,22 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
             SurfaceArrays a;
             std::vector<float> f;
             if (!read_floats(m, pit->second, 3, f)) continue;
-            for (size_t i = 0; i + 2 < f.size(); i += 3) a.positions.push_back({f[i], f[i + 1], f[i + 2]});
-            if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end() &&
-                                                         read_floats(m, it->second, 3, f))
-                for (size_t i = 0; i + 2 < f.size(); i += 3) a.normals.push_back({f[i], f[i + 1], f[i + 2]});
-            if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end() &&
-                                                             read_floats(m, it->second, 2, f))
+            for (size_t i = 0; i + 2 < f.size(); i += 3)
+                a.positions.push_back({f[i], f[i + 1], f[i + 2]});
+            if (auto it = prim.attributes.find("NORMAL");
+                it != prim.attributes.end() && read_floats(m, it->second, 3, f))
+                for (size_t i = 0; i + 2 < f.size(); i += 3)
+                    a.normals.push_back({f[i], f[i + 1], f[i + 2]});
+            if (auto it = prim.attributes.find("TEXCOORD_0");
+                it != prim.attributes.end() && read_floats(m, it->second, 2, f))
                 for (size_t i = 0; i + 1 < f.size(); i += 2) a.uvs.push_back({f[i], f[i + 1]});
             bool has_color = false;
-            if (auto it = prim.attributes.find("COLOR_0"); it != prim.attributes.end() &&
-                                                          read_floats(m, it->second, 4, f)) {
+            if (auto it = prim.attributes.find("COLOR_0");
+                it != prim.attributes.end() && read_floats(m, it->second, 4, f)) {
                 has_color = true;
                 for (size_t i = 0; i + 3 < f.size(); i += 4)
-                    a.colors.push_back({to_srgb(f[i]), to_srgb(f[i + 1]), to_srgb(f[i + 2]), f[i + 3]});
+                    a.colors.push_back(
+                        {to_srgb(f[i]), to_srgb(f[i + 1]), to_srgb(f[i + 2]), f[i + 3]});
             }
             if (prim.indices >= 0) {
                 if (!read_indices(m, prim.indices, a.indices)) continue;
@@ -274,14 +293,16 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
             bool had_normals = !a.normals.empty();
             int si = mesh->add_surface(std::move(a), mat);
             // Morph deltas only line up when the vertices were kept as given.
-            if (!had_normals && mesh->surface_arrays(size_t(si)).positions.size() != vcount) continue;
+            if (!had_normals && mesh->surface_arrays(size_t(si)).positions.size() != vcount)
+                continue;
             if (morphs.size() < prim.targets.size()) morphs.resize(prim.targets.size());
             for (size_t t = 0; t < prim.targets.size(); ++t) {
                 auto& mt = morphs[t];
                 mt.position_deltas.resize(size_t(si) + 1);
                 mt.normal_deltas.resize(size_t(si) + 1);
                 const auto& tg = prim.targets[t];
-                if (auto it = tg.find("POSITION"); it != tg.end() && read_floats(m, it->second, 3, f))
+                if (auto it = tg.find("POSITION");
+                    it != tg.end() && read_floats(m, it->second, 3, f))
                     for (size_t i = 0; i + 2 < f.size() && i / 3 < vcount; i += 3)
                         mt.position_deltas[size_t(si)].push_back({f[i], f[i + 1], f[i + 2]});
                 if (auto it = tg.find("NORMAL"); it != tg.end() && read_floats(m, it->second, 3, f))
@@ -322,7 +343,8 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
     constexpr int ROOT_MARK = -2;
     if (has_scene)
         for (int r : m.scenes[size_t(scene)].nodes)
-            if (r >= 0 && size_t(r) < asset->nodes.size()) asset->nodes[size_t(r)].parent = ROOT_MARK;
+            if (r >= 0 && size_t(r) < asset->nodes.size())
+                asset->nodes[size_t(r)].parent = ROOT_MARK;
     for (size_t i = 0; i < asset->nodes.size(); ++i) {
         auto& kids = asset->nodes[i].children;
         std::vector<int> kept;
@@ -372,7 +394,8 @@ std::shared_ptr<SceneAsset> import_gltf(std::string_view data, bool binary,
             for (size_t k = 0; k < in.size(); ++k) {
                 size_t base = (k * per + (cubic ? 1 : 0)) * size_t(comps);
                 if (base + size_t(comps) > out.size()) break;
-                glm::vec4 v(out[base], out[base + 1], out[base + 2], comps == 4 ? out[base + 3] : 0.0f);
+                glm::vec4 v(out[base], out[base + 1], out[base + 2],
+                            comps == 4 ? out[base + 3] : 0.0f);
                 tr.times.push_back(in[k]);
                 tr.values.push_back(v);
             }
@@ -426,7 +449,8 @@ struct Writer {
         return int(m.accessors.size()) - 1;
     }
 
-    int add_vec3(const std::vector<glm::vec3>& v, bool minmax, int target = TINYGLTF_TARGET_ARRAY_BUFFER) {
+    int add_vec3(const std::vector<glm::vec3>& v, bool minmax,
+                 int target = TINYGLTF_TARGET_ARRAY_BUFFER) {
         std::vector<float> f;
         f.reserve(v.size() * 3);
         for (const auto& x : v) f.insert(f.end(), {x.x, x.y, x.z});
@@ -451,7 +475,8 @@ std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) 
         tinygltf::Material g;
         g.name = mr->name;
         if (auto* sm = dynamic_cast<const StandardMaterial*>(mr.get())) {
-            g.pbrMetallicRoughness.baseColorFactor = {to_linear(sm->albedo.r), to_linear(sm->albedo.g),
+            g.pbrMetallicRoughness.baseColorFactor = {to_linear(sm->albedo.r),
+                                                      to_linear(sm->albedo.g),
                                                       to_linear(sm->albedo.b), sm->albedo.a};
             g.pbrMetallicRoughness.metallicFactor = sm->metallic;
             g.pbrMetallicRoughness.roughnessFactor = sm->roughness;
@@ -481,26 +506,28 @@ std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) 
             tinygltf::Primitive p;
             p.mode = TINYGLTF_MODE_TRIANGLES;
             p.attributes["POSITION"] = W.add_vec3(a.positions, true);
-            if (a.normals.size() == a.positions.size()) p.attributes["NORMAL"] = W.add_vec3(a.normals, false);
+            if (a.normals.size() == a.positions.size())
+                p.attributes["NORMAL"] = W.add_vec3(a.normals, false);
             if (a.uvs.size() == a.positions.size()) {
                 std::vector<float> f;
                 for (const auto& uv : a.uvs) f.insert(f.end(), {uv.x, uv.y});
-                p.attributes["TEXCOORD_0"] =
-                    W.add_floats(f, TINYGLTF_TYPE_VEC2, a.uvs.size(), false, TINYGLTF_TARGET_ARRAY_BUFFER);
+                p.attributes["TEXCOORD_0"] = W.add_floats(f, TINYGLTF_TYPE_VEC2, a.uvs.size(),
+                                                          false, TINYGLTF_TARGET_ARRAY_BUFFER);
             }
             const auto* sm = dynamic_cast<const StandardMaterial*>(mesh.surface_material(s).get());
             if (a.colors.size() == a.positions.size() && sm && sm->vertex_color) {
                 std::vector<float> f;
                 for (const auto& c : a.colors)
                     f.insert(f.end(), {to_linear(c.r), to_linear(c.g), to_linear(c.b), c.a});
-                p.attributes["COLOR_0"] =
-                    W.add_floats(f, TINYGLTF_TYPE_VEC4, a.colors.size(), false, TINYGLTF_TARGET_ARRAY_BUFFER);
+                p.attributes["COLOR_0"] = W.add_floats(f, TINYGLTF_TYPE_VEC4, a.colors.size(),
+                                                       false, TINYGLTF_TARGET_ARRAY_BUFFER);
             }
             std::vector<uint32_t> idx = a.indices;
             if (idx.empty())
                 for (uint32_t i = 0; i < uint32_t(a.positions.size()); ++i) idx.push_back(i);
             tinygltf::Accessor ia;
-            ia.bufferView = W.add_view(idx.data(), idx.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            ia.bufferView =
+                W.add_view(idx.data(), idx.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
             ia.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
             ia.count = idx.size();
             ia.type = TINYGLTF_TYPE_SCALAR;
@@ -582,7 +609,8 @@ std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) 
                 vals.insert(vals.end(), {v.x, v.y, v.z});
                 if (rot) vals.push_back(v.w);
             }
-            s.output = W.add_floats(vals, rot ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, n, false, 0);
+            s.output =
+                W.add_floats(vals, rot ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, n, false, 0);
             s.interpolation = tr.step ? "STEP" : "LINEAR";
             ga.samplers.push_back(s);
             tinygltf::AnimationChannel ch;

@@ -21,7 +21,7 @@ struct SceneNodeDesc {
 };
 
 class SceneAsset {
-public:
+  public:
     std::string name;
     std::vector<SceneNodeDesc> nodes;
     std::vector<int> roots;

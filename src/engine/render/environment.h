@@ -31,10 +31,10 @@ struct Environment {
 
     bool fog_enabled = false;
     glm::vec3 fog_color{0.6f, 0.7f, 0.8f};
-    float fog_density = 0.01f;            // exponential-squared
+    float fog_density = 0.01f;                    // exponential-squared
     glm::vec3 fog_light_color{1.0f, 0.9f, 0.7f};  // scatter toward the sun
     float fog_light_energy = 0.0f;
-    float fog_sky_affect = 0.0f;          // 0 = sky untouched, 1 = sky fully fogged
+    float fog_sky_affect = 0.0f;  // 0 = sky untouched, 1 = sky fully fogged
 
     bool glow_enabled = false;
     float glow_intensity = 0.8f;
@@ -59,8 +59,8 @@ struct Environment {
 
     // Whether the scene needs the HDR intermediate buffer at all.
     bool needs_post() const {
-        return glow_enabled || tonemap != Tonemap::LINEAR || adjustment_enabled || deband ||
-               fxaa || render_scale < 0.999f || exposure != 1.0f;
+        return glow_enabled || tonemap != Tonemap::LINEAR || adjustment_enabled || deband || fxaa ||
+               render_scale < 0.999f || exposure != 1.0f;
     }
 };
 

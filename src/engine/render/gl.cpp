@@ -6,7 +6,9 @@
 
 namespace eng {
 
-bool gl_available() { return SDL_GL_GetCurrentContext() != nullptr; }
+bool gl_available() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
 
 uint64_t gl_generation() {
     // SDL hands out the same window ids and often the same context pointer again after a

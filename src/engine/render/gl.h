@@ -13,5 +13,7 @@ bool gl_check(const char* where);
 // generation mean nothing under another: objects keep the generation they were made in and
 // neither use nor delete their names after a change.
 uint64_t gl_generation();
-inline bool gl_owns(uint64_t gen) { return gen != 0 && gl_available() && gen == gl_generation(); }
+inline bool gl_owns(uint64_t gen) {
+    return gen != 0 && gl_available() && gen == gl_generation();
+}
 }  // namespace eng

@@ -105,7 +105,9 @@ void png_write_to_string(png_structp png, png_bytep data, png_size_t len) {
 void png_flush_noop(png_structp) {}
 
 // Errors come back as return values; libpng must not print them itself.
-void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void png_quiet_warning(png_structp, png_const_charp) {}
 
 struct PngReadState {
@@ -126,8 +128,8 @@ void png_read_from_view(png_structp png, png_bytep out, png_size_t len) {
 std::string encode_png(const Image& img, std::string& out) {
     out.clear();
     if (img.empty()) return "empty image";
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error,
-                                              png_quiet_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
     if (!png) return "png_create_write_struct failed";
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows(img.height);
@@ -176,8 +178,8 @@ bool decode_png(std::string_view data, Image& out, std::string* err) {
         if (err) *err = "not a PNG";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error,
-                                             png_quiet_warning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     PngReadState state{data, 0};

@@ -18,7 +18,7 @@ struct InstanceData {
 };
 
 class InstanceBuffer {
-public:
+  public:
     ~InstanceBuffer();
     // Uploads `count` instances (grows the buffer when needed).
     void upload(const InstanceData* data, size_t count);
@@ -27,7 +27,7 @@ public:
     static void detach();
     size_t count() const { return count_; }
 
-private:
+  private:
     GLuint vbo_ = 0;
     uint64_t gen_ = 0;
     size_t capacity_ = 0, count_ = 0;

@@ -32,7 +32,9 @@ void set(const std::string& name, UniformValue v) {
     store()[name] = std::move(v);
     ++g_version;
 }
-bool has(const std::string& name) { return store().count(name) != 0; }
+bool has(const std::string& name) {
+    return store().count(name) != 0;
+}
 const UniformValue* get(const std::string& name) {
     auto it = store().find(name);
     return it == store().end() ? nullptr : &it->second;
@@ -41,8 +43,12 @@ void remove(const std::string& name) {
     store().erase(name);
     ++g_version;
 }
-const std::map<std::string, UniformValue>& all() { return store(); }
-uint64_t version() { return g_version; }
+const std::map<std::string, UniformValue>& all() {
+    return store();
+}
+uint64_t version() {
+    return g_version;
+}
 }  // namespace shader_globals
 
 }  // namespace eng

@@ -23,7 +23,7 @@ enum class Transparency { OPAQUE, ALPHA, ALPHA_SCISSOR };
 enum class BlendMode { MIX, ADD };
 
 class Material {
-public:
+  public:
     virtual ~Material() = default;
     virtual std::shared_ptr<Material> duplicate() const = 0;
     virtual bool is_transparent() const = 0;
@@ -33,7 +33,7 @@ public:
 using MaterialRef = std::shared_ptr<Material>;
 
 class StandardMaterial : public Material {
-public:
+  public:
     glm::vec4 albedo{1.0f};
     TextureRef albedo_texture;
     bool vertex_color = false;  // multiply albedo by the mesh's vertex colours
@@ -75,7 +75,7 @@ public:
 // ShaderProgram::build_combined. Uniforms named like a global parameter are overridden
 // by the global value only when the material itself does not set them.
 class ShaderMaterial : public Material {
-public:
+  public:
     std::string shader;  // file name under shaders/, e.g. "water.glsl"
     std::vector<std::string> defines;
     std::map<std::string, UniformValue> params;

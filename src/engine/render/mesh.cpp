@@ -77,7 +77,9 @@ void SurfaceArrays::generate_smooth_normals() {
     }
 }
 
-Mesh::~Mesh() { release_gpu(); }
+Mesh::~Mesh() {
+    release_gpu();
+}
 
 int Mesh::add_surface(SurfaceArrays arrays, MaterialRef material, const std::string& nm) {
     fill_defaults(arrays);
@@ -138,7 +140,8 @@ std::vector<glm::vec3> Mesh::faces() const {
     for (const auto& s : surfaces_) {
         const auto& a = s.arrays;
         size_t n = a.index_count() / 3 * 3;
-        for (size_t i = 0; i < n; ++i) out.push_back(a.positions[a.indices.empty() ? i : a.indices[i]]);
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(a.positions[a.indices.empty() ? i : a.indices[i]]);
     }
     return out;
 }
@@ -218,7 +221,8 @@ void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
 
 const Mesh::GpuSurface& Mesh::gpu(size_t i) {
     Surface& s = surfaces_.at(i);
-    if (s.gpu.dirty || (s.gpu.vao && !gl_owns(s.gpu.gen))) upload_surface(s.gpu, s.arrays.positions, s.arrays.normals, s.arrays);
+    if (s.gpu.dirty || (s.gpu.vao && !gl_owns(s.gpu.gen)))
+        upload_surface(s.gpu, s.arrays.positions, s.arrays.normals, s.arrays);
     return s.gpu;
 }
 

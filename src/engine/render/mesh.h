@@ -22,9 +22,10 @@ struct SurfaceArrays {
     size_t vertex_count() const { return positions.size(); }
     size_t index_count() const { return indices.empty() ? positions.size() : indices.size(); }
     // Appends another surface's vertices (missing attributes filled with defaults).
-    void append(const SurfaceArrays& o, const Transform3D& xf = {}, const glm::vec4& tint = {1, 1, 1, 1});
-    void generate_flat_normals();   // unshares vertices: faceted look
-    void generate_smooth_normals(); // averaged per shared vertex
+    void append(const SurfaceArrays& o, const Transform3D& xf = {},
+                const glm::vec4& tint = {1, 1, 1, 1});
+    void generate_flat_normals();    // unshares vertices: faceted look
+    void generate_smooth_normals();  // averaged per shared vertex
 };
 
 struct MorphTarget {
@@ -35,7 +36,7 @@ struct MorphTarget {
 };
 
 class Mesh {
-public:
+  public:
     struct GpuSurface {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
@@ -86,7 +87,7 @@ public:
 
     const std::vector<Surface>& surfaces() const { return surfaces_; }
 
-private:
+  private:
     std::vector<Surface> surfaces_;
     std::vector<MorphTarget> morphs_;
     mutable Aabb aabb_;

@@ -101,8 +101,10 @@ SurfaceArrays cylinder(float top_r, float bottom_r, float height, int sides, boo
         }
         for (int i = 0; i < sides; ++i) {
             uint32_t p = c + 1 + i;
-            if (up) a.indices.insert(a.indices.end(), {c, p, p + 1});
-            else a.indices.insert(a.indices.end(), {c, p + 1, p});
+            if (up)
+                a.indices.insert(a.indices.end(), {c, p, p + 1});
+            else
+                a.indices.insert(a.indices.end(), {c, p + 1, p});
         }
     };
     if (caps) {
@@ -150,7 +152,8 @@ SurfaceArrays disc(float radius, int sides) {
         a.normals.push_back({0, 1, 0});
         a.uvs.push_back({0.5f + 0.5f * std::sin(ph), 0.5f + 0.5f * std::cos(ph)});
     }
-    for (int i = 0; i < sides; ++i) a.indices.insert(a.indices.end(), {0u, uint32_t(i + 1), uint32_t(i + 2)});
+    for (int i = 0; i < sides; ++i)
+        a.indices.insert(a.indices.end(), {0u, uint32_t(i + 1), uint32_t(i + 2)});
     return a;
 }
 
@@ -209,7 +212,8 @@ SurfaceArrays ribbon(const std::vector<glm::vec3>& pts, float width, const glm::
         glm::vec3 n = glm::cross(a.positions[a.indices[1]] - a.positions[a.indices[0]],
                                  a.positions[a.indices[2]] - a.positions[a.indices[0]]);
         if (glm::dot(n, up) < 0)
-            for (size_t i = 0; i + 2 < a.indices.size(); i += 3) std::swap(a.indices[i + 1], a.indices[i + 2]);
+            for (size_t i = 0; i + 2 < a.indices.size(); i += 3)
+                std::swap(a.indices[i + 1], a.indices[i + 2]);
     }
     return a;
 }

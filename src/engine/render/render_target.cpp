@@ -11,7 +11,9 @@ GLenum color_format(const RenderTargetFormat& f) {
 }
 }  // namespace
 
-RenderTarget::~RenderTarget() { release(); }
+RenderTarget::~RenderTarget() {
+    release();
+}
 
 void RenderTarget::release() {
     if (gl_owns(gen_)) {
@@ -30,10 +32,9 @@ void RenderTarget::release() {
 bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
-    if (width == width_ && height == height_ && fbo_ && fmt.hdr == fmt_.hdr &&
-        gl_owns(gen_) && fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa &&
-        fmt.hdr_no_alpha == fmt_.hdr_no_alpha && fmt.linear == fmt_.linear &&
-        fmt.depth_texture == fmt_.depth_texture)
+    if (width == width_ && height == height_ && fbo_ && fmt.hdr == fmt_.hdr && gl_owns(gen_) &&
+        fmt.depth == fmt_.depth && fmt.msaa == fmt_.msaa && fmt.hdr_no_alpha == fmt_.hdr_no_alpha &&
+        fmt.linear == fmt_.linear && fmt.depth_texture == fmt_.depth_texture)
         return true;
     release();
     width_ = width;
@@ -49,8 +50,8 @@ bool RenderTarget::resize(int width, int height, RenderTargetFormat fmt) {
     if (fmt.depth_texture) {
         glGenTextures(1, &depth_tex_);
         glBindTexture(GL_TEXTURE_2D, depth_tex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

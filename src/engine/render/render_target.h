@@ -9,16 +9,16 @@
 namespace eng {
 
 struct RenderTargetFormat {
-    bool hdr = false;     // RGBA16F colour, else RGBA8
-    bool hdr_no_alpha = false;  // with hdr: packed R11G11B10F, half the bytes (no alpha)
-    bool depth = true;    // depth buffer
-    int msaa = 0;         // 0, 2 or 4 samples
-    bool linear = true;   // filtering of the resolved texture
+    bool hdr = false;            // RGBA16F colour, else RGBA8
+    bool hdr_no_alpha = false;   // with hdr: packed R11G11B10F, half the bytes (no alpha)
+    bool depth = true;           // depth buffer
+    int msaa = 0;                // 0, 2 or 4 samples
+    bool linear = true;          // filtering of the resolved texture
     bool depth_texture = false;  // depth only, sampleable (shadow maps)
 };
 
 class RenderTarget {
-public:
+  public:
     RenderTarget() = default;
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -45,7 +45,7 @@ public:
     // Reads the resolved colour back (after end()).
     Image read() const;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     RenderTargetFormat fmt_;
     GLuint fbo_ = 0, color_ = 0, depth_rb_ = 0, depth_tex_ = 0;

@@ -268,7 +268,9 @@ void collect_views(Node* n, std::vector<SubViewport*>& out) {
 glm::vec3 lin(const glm::vec3& c) {
     return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
-glm::vec4 lin(const glm::vec4& c) { return glm::vec4(lin(glm::vec3(c)), c.a); }
+glm::vec4 lin(const glm::vec4& c) {
+    return glm::vec4(lin(glm::vec3(c)), c.a);
+}
 
 float aabb_distance(const Aabb& b, const glm::vec3& p) {
     glm::vec3 q = glm::clamp(p, b.position, b.end());
@@ -493,8 +495,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 it.vao = gs.vao;
                 it.count = gs.count;
                 if (!in_view) it.shadow_only = true;
-                MaterialRef mat = mm->material_override ? mm->material_override
-                                                        : m->mesh->surface_material(s);
+                MaterialRef mat =
+                    mm->material_override ? mm->material_override : m->mesh->surface_material(s);
                 add_surface_item(it, mat, false, true);
             }
         } else if (auto* p = dynamic_cast<Particles3D*>(v)) {
@@ -529,8 +531,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             if (!mat) continue;
             glm::vec2 q = lb->quad_size();
             Transform3D t = g;
-            t.basis = t.basis * glm::mat3(glm::vec3(q.x, 0, 0), glm::vec3(0, q.y, 0),
-                                          glm::vec3(0, 0, 1));
+            t.basis =
+                t.basis * glm::mat3(glm::vec3(q.x, 0, 0), glm::vec3(0, q.y, 0), glm::vec3(0, 0, 1));
             base.model = t.to_mat4();
             base.normal = glm::transpose(glm::inverse(t.basis));
             const auto& gs = Label3D::unit_quad()->gpu(0);
@@ -600,10 +602,9 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             r = std::ceil(r);
             int size = std::clamp(shadow_map_size, 256, 4096);
             // Snap to texels so the shadow does not crawl as the camera moves.
-            Transform3D lt = Transform3D::looking_at(glm::vec3(0), sun_dir,
-                                                     std::abs(sun_dir.y) > 0.99f
-                                                         ? glm::vec3(0, 0, 1)
-                                                         : glm::vec3(0, 1, 0));
+            Transform3D lt = Transform3D::looking_at(
+                glm::vec3(0), sun_dir,
+                std::abs(sun_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
             glm::mat3 lb = lt.basis;
             glm::vec3 lc = glm::transpose(lb) * c;
             float texel = 2.0f * r / size;
@@ -636,10 +637,11 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         if (a->vao != b->vao) return a->vao < b->vao;
         return a->depth < b->depth;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->priority != b->priority) return a->priority < b->priority;
-        return a->depth > b->depth;
-    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem* a, const DrawItem* b) {
+                         if (a->priority != b->priority) return a->priority < b->priority;
+                         return a->depth > b->depth;
+                     });
 
     GLint prev_fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_fbo);
@@ -713,7 +715,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
 
     // Main pass target.
     float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
-    int rw = std::max(1, int(std::lround(w * scale))), rh = std::max(1, int(std::lround(h * scale)));
+    int rw = std::max(1, int(std::lround(w * scale))),
+        rh = std::max(1, int(std::lround(h * scale)));
     RenderTargetFormat hf;
     hf.hdr = true;
     hf.hdr_no_alpha = !transparent_bg;
@@ -744,7 +747,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
             p->set("u_shadow_matrix0", bias * I.splits[0].view_proj);
             p->set("u_shadow_matrix1", bias * I.splits[I.split_count > 1 ? 1 : 0].view_proj);
-            p->set("u_shadow_params", glm::vec3(I.splits[0].far, I.shadow_max, I.shadow_fade_start));
+            p->set("u_shadow_params",
+                   glm::vec3(I.splits[0].far, I.shadow_max, I.shadow_fade_start));
             p->set("u_shadow_texel", 1.0f / float(std::clamp(shadow_map_size, 256, 4096)));
             p->set("u_shadow_bias", I.shadow_bias);
             p->set("u_shadow_soft", soft_shadows ? 1 : 0);
@@ -755,9 +759,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         p->set("u_sky_top", lin(E.sky_top_color) * E.ambient_energy);
         p->set("u_sky_horizon", lin(E.sky_horizon_color) * E.ambient_energy);
         p->set("u_ground", lin(E.ground_horizon_color) * E.ambient_energy);
-        p->set("u_sky_ambient", E.background == Environment::Background::SKY
-                                     ? E.ambient_sky_contribution
-                                     : 0.0f);
+        p->set("u_sky_ambient",
+               E.background == Environment::Background::SKY ? E.ambient_sky_contribution : 0.0f);
         p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
         p->set("u_fog_color", lin(E.fog_color));
         p->set("u_fog_sun_color", fog_sun);
@@ -1011,7 +1014,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         comp->set("u_white", std::max(E.white, 0.01f));
         comp->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
         comp->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
-                                                 : glm::vec3(1.0f));
+                                                : glm::vec3(1.0f));
         comp->set("u_deband", E.deband ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.draw_calls;

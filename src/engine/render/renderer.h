@@ -30,7 +30,7 @@ struct RenderStats {
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -54,7 +54,7 @@ public:
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     bool soft_shadows = false;   // four filtered taps per pixel instead of one
     int glow_blur_passes = 1;    // horizontal + vertical pairs at quarter size
-    double time = 0.0;  // u_time, seconds
+    double time = 0.0;           // u_time, seconds
 
     // The environment used where a world has none.
     static const Environment& default_environment();
@@ -64,7 +64,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     void draw_view(SubViewport* view);
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;

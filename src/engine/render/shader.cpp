@@ -33,7 +33,9 @@ GLuint compile_stage(GLenum type, std::string_view src, std::string* log) {
     return s;
 }
 
-std::string shader_dir() { return std::string(LZ_SOURCE_DIR) + "/shaders/"; }
+std::string shader_dir() {
+    return std::string(LZ_SOURCE_DIR) + "/shaders/";
+}
 
 bool read_text(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
@@ -78,7 +80,9 @@ bool expand(const std::string& name, std::set<std::string>& seen, std::string& o
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() { release(); }
+ShaderProgram::~ShaderProgram() {
+    release();
+}
 
 void ShaderProgram::release() {
     if (id_ && gl_owns(gen_)) glDeleteProgram(id_);

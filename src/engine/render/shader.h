@@ -11,7 +11,7 @@
 namespace eng {
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -49,7 +49,7 @@ public:
     void set_array(const std::string& name, const glm::vec4* v, int count) const;
     void set_array(const std::string& name, const glm::mat4* v, int count) const;
 
-private:
+  private:
     GLuint id_ = 0;
     uint64_t gen_ = 0;
     mutable std::unordered_map<std::string, GLint> locs_;

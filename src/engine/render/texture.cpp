@@ -4,9 +4,13 @@
 
 namespace eng {
 
-Texture::~Texture() { release(); }
+Texture::~Texture() {
+    release();
+}
 
-Texture::Texture(Texture&& o) noexcept { *this = std::move(o); }
+Texture::Texture(Texture&& o) noexcept {
+    *this = std::move(o);
+}
 
 Texture& Texture::operator=(Texture&& o) noexcept {
     if (this != &o) {
@@ -36,8 +40,8 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     GLint mag = opt.linear ? GL_LINEAR : GL_NEAREST;
-    GLint min = opt.mipmaps ? (opt.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                            : mag;
+    GLint min =
+        opt.mipmaps ? (opt.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     GLint wrap = opt.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

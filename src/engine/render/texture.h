@@ -14,7 +14,7 @@ struct TextureOptions {
 };
 
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
@@ -45,7 +45,7 @@ public:
 
     void bind(int unit) const;
 
-private:
+  private:
     GLuint id_ = 0;
     uint64_t gen_ = 0;
     int width_ = 0, height_ = 0;

@@ -62,9 +62,15 @@ void AnimationClip::apply(Node* root, float t) const {
         decompose(n3->transform(), p, r, s);
         glm::vec4 v = tr.sample(t);
         switch (tr.kind) {
-            case AnimationTrack::Kind::TRANSLATION: p = glm::vec3(v); break;
-            case AnimationTrack::Kind::ROTATION: r = glm::quat(v.w, v.x, v.y, v.z); break;
-            case AnimationTrack::Kind::SCALE: s = glm::vec3(v); break;
+            case AnimationTrack::Kind::TRANSLATION:
+                p = glm::vec3(v);
+                break;
+            case AnimationTrack::Kind::ROTATION:
+                r = glm::quat(v.w, v.x, v.y, v.z);
+                break;
+            case AnimationTrack::Kind::SCALE:
+                s = glm::vec3(v);
+                break;
         }
         n3->set_transform(compose(p, r, s));
     }
@@ -95,7 +101,9 @@ bool AnimationPlayer::play(const std::string& n, float speed) {
     return true;
 }
 
-void AnimationPlayer::stop() { playing_ = false; }
+void AnimationPlayer::stop() {
+    playing_ = false;
+}
 
 void AnimationPlayer::seek(float t, bool apply_now) {
     pos_ = t;

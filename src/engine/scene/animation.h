@@ -41,7 +41,7 @@ void decompose(const Transform3D& t, glm::vec3& pos, glm::quat& rot, glm::vec3& 
 Transform3D compose(const glm::vec3& pos, const glm::quat& rot, const glm::vec3& scale);
 
 class AnimationPlayer : public Node {
-public:
+  public:
     explicit AnimationPlayer(std::string name = "AnimationPlayer") : Node(std::move(name)) {}
 
     void add_clip(AnimationClipRef clip);
@@ -64,7 +64,7 @@ public:
     void advance(double dt);
     void process(double dt) override { advance(dt); }
 
-private:
+  private:
     Node* anim_root() const { return parent(); }
     std::map<std::string, AnimationClipRef> clips_;
     std::string current_;

@@ -36,7 +36,9 @@ void Camera3D::make_current() {
     current_ = true;
 }
 
-void Camera3D::clear_current() { current_ = false; }
+void Camera3D::clear_current() {
+    current_ = false;
+}
 
 Camera3D* Camera3D::find_current(Node* world) {
     if (!world) return nullptr;

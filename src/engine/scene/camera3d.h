@@ -10,7 +10,7 @@ namespace eng {
 struct Environment;
 
 class Camera3D : public Node3D {
-public:
+  public:
     enum class Projection { PERSPECTIVE, ORTHOGONAL };
     enum class KeepAspect { KEEP_WIDTH, KEEP_HEIGHT };
 
@@ -50,7 +50,7 @@ public:
     // Also tests the view frustum.
     bool is_position_in_frustum(const glm::vec3& world) const;
 
-private:
+  private:
     bool current_ = false;
     glm::ivec2 viewport_{1280, 720};
 };

@@ -15,12 +15,12 @@ namespace eng {
 namespace {
 
 class Spinner : public Node3D {
-public:
+  public:
     explicit Spinner(std::string name, glm::vec3 axis, float speed)
         : Node3D(std::move(name)), axis_(axis), speed_(speed) {}
     void process(double dt) override { rotate_object_local(axis_, float(dt) * speed_); }
 
-private:
+  private:
     glm::vec3 axis_;
     float speed_;
 };
@@ -32,8 +32,8 @@ std::shared_ptr<StandardMaterial> colour(glm::vec3 c, float rough = 0.8f) {
     return m;
 }
 
-MeshInstance3D* add_mesh(Node* parent, const std::string& name, SurfaceArrays a,
-                         MaterialRef mat, glm::vec3 pos) {
+MeshInstance3D* add_mesh(Node* parent, const std::string& name, SurfaceArrays a, MaterialRef mat,
+                         glm::vec3 pos) {
     auto* mi = parent->add_child<MeshInstance3D>(name);
     mi->set_mesh(primitives::make_mesh(std::move(a), std::move(mat)));
     mi->set_position(pos);

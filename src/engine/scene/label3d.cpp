@@ -16,8 +16,12 @@ size_t code_points(const std::string& s) {
 }
 }  // namespace
 
-void Label3D::set_rasterizer(TextRasterizer r) { rasterizer() = std::move(r); }
-bool Label3D::has_rasterizer() { return bool(rasterizer()); }
+void Label3D::set_rasterizer(TextRasterizer r) {
+    rasterizer() = std::move(r);
+}
+bool Label3D::has_rasterizer() {
+    return bool(rasterizer());
+}
 
 void Label3D::set_text(const std::string& t) {
     if (t != text_) {

@@ -20,7 +20,7 @@ struct TextStyle {
 using TextRasterizer = std::function<Image(const std::string& text, const TextStyle& style)>;
 
 class Label3D : public VisualInstance3D {
-public:
+  public:
     explicit Label3D(std::string name = "Label3D") : VisualInstance3D(std::move(name)) {}
 
     static void set_rasterizer(TextRasterizer r);
@@ -49,7 +49,7 @@ public:
     // A 1×1 quad in the xy plane facing +z, shared by every label.
     static const MeshRef& unit_quad();
 
-private:
+  private:
     std::shared_ptr<StandardMaterial> mat_;
     std::string text_;
     TextStyle style_;

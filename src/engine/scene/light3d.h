@@ -8,7 +8,7 @@ namespace eng {
 constexpr int MAX_LIGHTS_PER_OBJECT = 8;
 
 class Light3D : public Node3D {
-public:
+  public:
     explicit Light3D(std::string name) : Node3D(std::move(name)) {}
     glm::vec3 color{1.0f};
     float energy = 1.0f;
@@ -24,27 +24,27 @@ public:
 };
 
 class DirectionalLight3D : public Light3D {
-public:
+  public:
     explicit DirectionalLight3D(std::string name = "DirectionalLight3D")
         : Light3D(std::move(name)) {}
     // Shadows cover the view up to this distance, in one map or two parallel splits.
     float shadow_max_distance = 100.0f;
-    int shadow_splits = 1;           // 1 or 2
-    float shadow_split_ratio = 0.3f; // first split's share of the distance
-    float shadow_fade_start = 0.8f;  // fraction of max distance where shadows start fading
+    int shadow_splits = 1;            // 1 or 2
+    float shadow_split_ratio = 0.3f;  // first split's share of the distance
+    float shadow_fade_start = 0.8f;   // fraction of max distance where shadows start fading
     // Direction the light travels (its -z axis), normalised.
     glm::vec3 direction() const;
 };
 
 class OmniLight3D : public Light3D {
-public:
+  public:
     explicit OmniLight3D(std::string name = "OmniLight3D") : Light3D(std::move(name)) {}
     float range = 5.0f;
     float attenuation = 1.0f;  // falloff curve exponent
 };
 
 class SpotLight3D : public Light3D {
-public:
+  public:
     explicit SpotLight3D(std::string name = "SpotLight3D") : Light3D(std::move(name)) {}
     float range = 5.0f;
     float attenuation = 1.0f;

@@ -28,12 +28,18 @@ glm::mat3 rotation_axis(const glm::vec3& axis, float a) {
 glm::mat3 basis_from_euler(const glm::vec3& e, EulerOrder order) {
     glm::mat3 x = rotation_x(e.x), y = rotation_y(e.y), z = rotation_z(e.z);
     switch (order) {
-        case EulerOrder::XYZ: return x * y * z;
-        case EulerOrder::XZY: return x * z * y;
-        case EulerOrder::YXZ: return y * x * z;
-        case EulerOrder::YZX: return y * z * x;
-        case EulerOrder::ZXY: return z * x * y;
-        case EulerOrder::ZYX: return z * y * x;
+        case EulerOrder::XYZ:
+            return x * y * z;
+        case EulerOrder::XZY:
+            return x * z * y;
+        case EulerOrder::YXZ:
+            return y * x * z;
+        case EulerOrder::YZX:
+            return y * z * x;
+        case EulerOrder::ZXY:
+            return z * x * y;
+        case EulerOrder::ZYX:
+            return z * y * x;
     }
     return y * x * z;
 }
@@ -105,7 +111,9 @@ Aabb Aabb::expanded(const glm::vec3& p) const {
     glm::vec3 lo = glm::min(position, p), hi = glm::max(end(), p);
     return {lo, hi - lo};
 }
-Aabb Aabb::grown(float by) const { return {position - glm::vec3(by), size + glm::vec3(2 * by)}; }
+Aabb Aabb::grown(float by) const {
+    return {position - glm::vec3(by), size + glm::vec3(2 * by)};
+}
 bool Aabb::contains(const glm::vec3& p) const {
     glm::vec3 e = end();
     return p.x >= position.x && p.y >= position.y && p.z >= position.z && p.x <= e.x &&
@@ -188,8 +196,12 @@ float wrap_angle(float a) {
     if (r <= 0) r += TAU;
     return r - PI;
 }
-float angle_difference(float a, float b) { return wrap_angle(b - a); }
-float lerp_angle(float a, float b, float t) { return a + angle_difference(a, b) * t; }
+float angle_difference(float a, float b) {
+    return wrap_angle(b - a);
+}
+float lerp_angle(float a, float b, float t) {
+    return a + angle_difference(a, b) * t;
+}
 
 float smoothstep(float e0, float e1, float x) {
     if (e0 == e1) return x < e0 ? 0.0f : 1.0f;
@@ -220,7 +232,9 @@ float move_toward(float from, float to, float delta) {
     return from + (to > from ? delta : -delta);
 }
 
-bool is_equal_approx(float a, float b, float eps) { return std::abs(a - b) <= eps; }
+bool is_equal_approx(float a, float b, float eps) {
+    return std::abs(a - b) <= eps;
+}
 
 Frustum Frustum::from_matrix(const glm::mat4& m) {
     Frustum f;

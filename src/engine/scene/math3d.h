@@ -62,7 +62,7 @@ struct Transform3D {
     }
     glm::vec3 xform(const glm::vec3& p) const { return basis * p + origin; }
     glm::vec3 xform_dir(const glm::vec3& d) const { return basis * d; }
-    Transform3D inverse() const;          // general (handles scale and shear)
+    Transform3D inverse() const;  // general (handles scale and shear)
     Transform3D affine_inverse() const { return inverse(); }
     Transform3D orthonormalized() const { return {eng::orthonormalized(basis), origin}; }
     Transform3D interpolate_with(const Transform3D& to, float t) const;

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-MeshInstance3D::~MeshInstance3D() { release_morph_gpu(); }
+MeshInstance3D::~MeshInstance3D() {
+    release_morph_gpu();
+}
 
 void MeshInstance3D::set_mesh(MeshRef m) {
     mesh_ = std::move(m);

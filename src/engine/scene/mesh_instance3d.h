@@ -11,7 +11,7 @@
 namespace eng {
 
 class MeshInstance3D : public VisualInstance3D {
-public:
+  public:
     enum class ShadowCasting { OFF, ON, SHADOWS_ONLY };
 
     explicit MeshInstance3D(std::string name = "MeshInstance3D")
@@ -52,7 +52,7 @@ public:
     // Renderer side: a GPU copy with morph weights applied (rebuilt when weights change).
     Mesh::GpuSurface* morphed_surface(size_t surface);
 
-private:
+  private:
     void release_morph_gpu();
     MeshRef mesh_;
     std::vector<MaterialRef> overrides_;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class MultiMesh {
-public:
+  public:
     MeshRef mesh;
     bool use_colors = false;
     bool use_custom_data = false;
@@ -34,7 +34,7 @@ public:
     // Uploads if changed since the last call.
     InstanceBuffer& gpu();
 
-private:
+  private:
     std::vector<InstanceData> data_;
     InstanceBuffer buffer_;
     bool dirty_ = true;
@@ -44,7 +44,7 @@ private:
 using MultiMeshRef = std::shared_ptr<MultiMesh>;
 
 class MultiMeshInstance3D : public VisualInstance3D {
-public:
+  public:
     explicit MultiMeshInstance3D(std::string name = "MultiMeshInstance3D")
         : VisualInstance3D(std::move(name)) {}
     MultiMeshRef multimesh;

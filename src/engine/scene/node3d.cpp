@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Node3D* Node3D::parent_3d() const { return dynamic_cast<Node3D*>(parent()); }
+Node3D* Node3D::parent_3d() const {
+    return dynamic_cast<Node3D*>(parent());
+}
 
 Transform3D Node3D::global_transform() const {
     if (top_level_) return xf_;
@@ -29,7 +31,9 @@ void Node3D::set_global_position(const glm::vec3& pos) {
     set_global_transform(g);
 }
 
-glm::vec3 Node3D::rotation(EulerOrder order) const { return euler_from_basis(xf_.basis, order); }
+glm::vec3 Node3D::rotation(EulerOrder order) const {
+    return euler_from_basis(xf_.basis, order);
+}
 
 void Node3D::set_rotation(const glm::vec3& e, EulerOrder order) {
     glm::vec3 s = scale();

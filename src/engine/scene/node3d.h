@@ -11,7 +11,7 @@ namespace eng {
 class VisualInstance3D;
 
 class Node3D : public Node {
-public:
+  public:
     explicit Node3D(std::string name = "Node3D") : Node(std::move(name)) {}
 
     const Transform3D& transform() const { return xf_; }
@@ -58,7 +58,7 @@ public:
     // Cheap type dispatch for the renderer's tree walk.
     virtual VisualInstance3D* as_visual() { return nullptr; }
 
-private:
+  private:
     Transform3D xf_;
     bool visible_ = true;
     bool top_level_ = false;
@@ -66,21 +66,23 @@ private:
 
 // A Node3D that the renderer draws: render layers and bounds.
 class VisualInstance3D : public Node3D {
-public:
+  public:
     static constexpr uint32_t ALL_LAYERS = (1u << 20) - 1;
     explicit VisualInstance3D(std::string name) : Node3D(std::move(name)) {}
     VisualInstance3D* as_visual() override { return this; }
 
     uint32_t layers() const { return layers_; }
     void set_layers(uint32_t mask) { layers_ = mask & ALL_LAYERS; }
-    bool layer(int index) const { return index >= 1 && index <= 20 && (layers_ >> (index - 1)) & 1; }
+    bool layer(int index) const {
+        return index >= 1 && index <= 20 && (layers_ >> (index - 1)) & 1;
+    }
     void set_layer(int index, bool on);
 
     // Bounds in local space.
     virtual Aabb aabb() const { return {}; }
     Aabb global_aabb() const { return global_transform().xform(aabb()); }
 
-private:
+  private:
     uint32_t layers_ = 1;
 };
 

@@ -72,7 +72,8 @@ void Particles3D::simulate(double dt) {
 void Particles3D::spawn(Particle& p) {
     glm::vec3 local(0.0f);
     switch (emission_shape) {
-        case EmissionShape::POINT: break;
+        case EmissionShape::POINT:
+            break;
         case EmissionShape::SPHERE: {
             glm::vec3 d;
             do {
@@ -139,7 +140,8 @@ void Particles3D::step(float dt) {
     double window = lifetime * (1.0 - std::clamp(explosiveness, 0.0f, 1.0f));
     int due = window <= 0 ? target : std::min(target, int(cycle_ / window * target) + 1);
     for (; emitted_in_cycle_ < due; ++emitted_in_cycle_) {
-        auto it = std::find_if(parts_.begin(), parts_.end(), [](const Particle& p) { return !p.alive; });
+        auto it =
+            std::find_if(parts_.begin(), parts_.end(), [](const Particle& p) { return !p.alive; });
         if (it == parts_.end()) break;
         spawn(*it);
     }
@@ -154,7 +156,8 @@ void Particles3D::step(float dt) {
 }
 
 int Particles3D::alive_count() const {
-    return int(std::count_if(parts_.begin(), parts_.end(), [](const Particle& p) { return p.alive; }));
+    return int(
+        std::count_if(parts_.begin(), parts_.end(), [](const Particle& p) { return p.alive; }));
 }
 
 const std::vector<InstanceData>& Particles3D::instance_data() {

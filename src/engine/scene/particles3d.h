@@ -22,7 +22,7 @@ glm::vec4 sample_ramp(const std::vector<ColorStop>& ramp, float t);
 float sample_curve(const std::vector<CurveStop>& curve, float t);
 
 class Particles3D : public VisualInstance3D {
-public:
+  public:
     enum class EmissionShape { POINT, SPHERE, BOX };
     enum class DrawMode { BILLBOARD, MESH };
 
@@ -33,11 +33,11 @@ public:
     float lifetime = 1.0f;
     bool emitting = true;
     bool one_shot = false;
-    float preprocess = 0.0f;    // seconds simulated when it first enters the tree
-    float explosiveness = 0.0f; // 0 = even stream, 1 = all at once
-    float randomness = 0.0f;    // lifetime jitter
-    int fixed_fps = 30;         // 0 = step with the frame
-    bool local_coords = false;  // particles move with the node
+    float preprocess = 0.0f;     // seconds simulated when it first enters the tree
+    float explosiveness = 0.0f;  // 0 = even stream, 1 = all at once
+    float randomness = 0.0f;     // lifetime jitter
+    int fixed_fps = 30;          // 0 = step with the frame
+    bool local_coords = false;   // particles move with the node
     float speed_scale = 1.0f;
 
     EmissionShape emission_shape = EmissionShape::POINT;
@@ -53,13 +53,13 @@ public:
     float scale_min = 1.0f, scale_max = 1.0f;
     std::vector<CurveStop> scale_curve;  // multiplies the scale over the lifetime
     glm::vec4 color{1.0f};
-    std::vector<ColorStop> color_ramp;   // multiplies the colour over the lifetime
+    std::vector<ColorStop> color_ramp;  // multiplies the colour over the lifetime
 
     DrawMode draw_mode = DrawMode::BILLBOARD;
     glm::vec2 quad_size{0.2f};
-    MeshRef draw_mesh;        // for DrawMode::MESH
-    MaterialRef material;     // null: an unshaded vertex-coloured default
-    bool additive = false;    // blend mode of the default material
+    MeshRef draw_mesh;      // for DrawMode::MESH
+    MaterialRef material;   // null: an unshaded vertex-coloured default
+    bool additive = false;  // blend mode of the default material
     bool cast_shadow = false;
     Aabb visibility_aabb{{-4, -4, -4}, {8, 8, 8}};
 
@@ -86,7 +86,7 @@ public:
     MeshRef quad_mesh();
     MaterialRef default_material();
 
-private:
+  private:
     MeshRef quad_;
     glm::vec2 quad_built_{0.0f};
     MaterialRef default_mat_;

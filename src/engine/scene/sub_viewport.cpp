@@ -8,7 +8,9 @@ namespace eng {
 
 SubViewport::SubViewport(std::string name) : Node(std::move(name)) {}
 
-void SubViewport::set_size(glm::ivec2 s) { size_ = glm::clamp(s, glm::ivec2(1), glm::ivec2(8192)); }
+void SubViewport::set_size(glm::ivec2 s) {
+    size_ = glm::clamp(s, glm::ivec2(1), glm::ivec2(8192));
+}
 
 Image SubViewport::get_image() const {
     // Nothing drawn yet, or headless: a blank picture of the view's size.
@@ -18,10 +20,14 @@ Image SubViewport::get_image() const {
 
 bool SubViewport::should_draw() const {
     switch (update_mode) {
-        case UpdateMode::DISABLED: return false;
-        case UpdateMode::ONCE: return true;
-        case UpdateMode::WHEN_VISIBLE: return visible_hint;
-        case UpdateMode::ALWAYS: return true;
+        case UpdateMode::DISABLED:
+            return false;
+        case UpdateMode::ONCE:
+            return true;
+        case UpdateMode::WHEN_VISIBLE:
+            return visible_hint;
+        case UpdateMode::ALWAYS:
+            return true;
     }
     return false;
 }

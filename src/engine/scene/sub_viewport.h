@@ -11,7 +11,7 @@ namespace eng {
 struct Environment;
 
 class SubViewport : public Node {
-public:
+  public:
     enum class UpdateMode { DISABLED, ONCE, WHEN_VISIBLE, ALWAYS };
 
     explicit SubViewport(std::string name = "SubViewport");
@@ -39,7 +39,7 @@ public:
     RenderTarget& target() { return target_; }
     void mark_drawn();
 
-private:
+  private:
     glm::ivec2 size_{512, 512};
     bool own_world_ = true;
     RenderTarget target_;

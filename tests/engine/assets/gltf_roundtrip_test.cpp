@@ -58,7 +58,7 @@ std::shared_ptr<SceneAsset> build_boat() {
 }
 
 class GltfRoundTrip : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override { AssetLibrary::instance().reset(); }
     void TearDown() override {
         AssetLibrary::instance().reset();
@@ -152,9 +152,14 @@ TEST(AssetLibrary, PathsFilesProvidersAndCache) {
     struct Case {
         const char* path;
         bool ok;
-    } paths[] = {{"assets/models/a.glb", true}, {"", false},          {"/etc/passwd", false},
-                 {"assets/../x.glb", false},    {"assets//x", false}, {"assets\\x", false},
-                 {"./x", false},                {"a", true}};
+    } paths[] = {{"assets/models/a.glb", true},
+                 {"", false},
+                 {"/etc/passwd", false},
+                 {"assets/../x.glb", false},
+                 {"assets//x", false},
+                 {"assets\\x", false},
+                 {"./x", false},
+                 {"a", true}};
     for (auto c : paths) EXPECT_EQ(AssetLibrary::valid_path(c.path), c.ok) << c.path;
 
     int built = 0;

@@ -36,7 +36,7 @@ Rgb mean_at(const Image& img, glm::vec2 p, int r = 3) {
 }
 
 class RenderDemoPicture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         path_ = std::string(getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "/tmp") +
                 "/render_demo_test.png";

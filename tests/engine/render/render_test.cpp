@@ -14,8 +14,9 @@ Image gradient(int w, int h) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.set(x, y, (uint32_t(x * 255 / (w - 1)) << 24) | (uint32_t(y * 255 / (h - 1)) << 16) |
-                              (0x40u << 8) | uint32_t((x + y) % 256));
+            img.set(x, y,
+                    (uint32_t(x * 255 / (w - 1)) << 24) | (uint32_t(y * 255 / (h - 1)) << 16) |
+                        (0x40u << 8) | uint32_t((x + y) % 256));
     return img;
 }
 
@@ -116,7 +117,8 @@ TEST(Primitives, TrianglesFaceTheirNormals) {
         int bad = 0, tris = 0;
         for (size_t i = 0; i < n; i += 3) {
             uint32_t t[3];
-            for (int k = 0; k < 3; ++k) t[k] = a.indices.empty() ? uint32_t(i + k) : a.indices[i + k];
+            for (int k = 0; k < 3; ++k)
+                t[k] = a.indices.empty() ? uint32_t(i + k) : a.indices[i + k];
             glm::vec3 f = glm::cross(a.positions[t[1]] - a.positions[t[0]],
                                      a.positions[t[2]] - a.positions[t[0]]);
             if (glm::length(f) < 1e-9f) continue;  // pole slivers

@@ -15,7 +15,7 @@ namespace eng {
 namespace {
 
 class RendererGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app_ = testing::make_gl_app(320, 240);
         if (!app_) GTEST_SKIP() << "no GL context";
@@ -72,7 +72,7 @@ TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
         ASSERT_EQ(img.width, 64);
         ASSERT_EQ(img.height, 48);
         uint32_t top = img.get(32, 14), bottom = img.get(32, 40), corner = img.get(1, 1);
-        EXPECT_GT(int(top >> 24), 230) << std::hex << top;   // red quad near the top
+        EXPECT_GT(int(top >> 24), 230) << std::hex << top;  // red quad near the top
         EXPECT_LT(int(top >> 8 & 255), 20);
         if (c.transparent) {
             EXPECT_EQ(corner & 255, 0u) << std::hex << corner;  // alpha 0 background
@@ -99,11 +99,13 @@ TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
         {"half scale", [](Environment& e) { e.render_scale = 0.5f; }},
         {"msaa", [](Environment& e) { e.msaa = 4; }},
         {"deband", [](Environment& e) { e.deband = true; }},
-        {"grey", [](Environment& e) {
+        {"grey",
+         [](Environment& e) {
              e.adjustment_enabled = true;
              e.saturation = 0.0f;
          }},
-        {"sky and fog", [](Environment& e) {
+        {"sky and fog",
+         [](Environment& e) {
              e.background = Environment::Background::SKY;
              e.fog_enabled = true;
              e.fog_density = 0.001f;
@@ -183,13 +185,14 @@ TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
 TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
     ShaderProgram p;
     std::string log;
-    const char* vs = "#version 330 core\nin vec3 a_position;\nvoid main(){gl_Position=vec4(a_position,1);}";
+    const char* vs =
+        "#version 330 core\nin vec3 a_position;\nvoid main(){gl_Position=vec4(a_position,1);}";
     EXPECT_FALSE(p.build(vs, "#version 330 core\nout vec4 c;\nvoid main(){ c = nope; }", &log));
     EXPECT_NE(log.find("fragment"), std::string::npos) << log;
     EXPECT_FALSE(p.valid());
     log.clear();
-    ASSERT_TRUE(p.build(vs, "#version 330 core\nuniform vec4 u_c;\nout vec4 c;\nvoid main(){ c = u_c; }",
-                        &log))
+    ASSERT_TRUE(p.build(
+        vs, "#version 330 core\nuniform vec4 u_c;\nout vec4 c;\nvoid main(){ c = u_c; }", &log))
         << log;
     EXPECT_TRUE(p.has("u_c"));
     EXPECT_FALSE(p.has("u_missing"));

@@ -42,14 +42,15 @@ TEST(Axes, YawTurnsForwardTowardStarboardAndRightHanded) {
     glm::vec3 f = rotation_y(-PI / 2) * glm::vec3(0, 0, -1);
     EXPECT_NEAR(f.x, 1.0f, 1e-5f);
     EXPECT_NEAR(f.z, 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::dot(glm::cross(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)), glm::vec3(0, 0, 1)), 1.0f,
-                1e-6f);
+    EXPECT_NEAR(glm::dot(glm::cross(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)), glm::vec3(0, 0, 1)),
+                1.0f, 1e-6f);
 }
 
 TEST(Angles, WrapDifferenceAndLerpTakeTheShortWay) {
     struct Case {
         float in, wrapped;
-    } wraps[] = {{0, 0}, {PI, PI}, {-PI, PI}, {3 * PI, PI}, {TAU + 0.5f, 0.5f}, {-TAU - 0.5f, -0.5f}};
+    } wraps[] = {{0, 0},       {PI, PI},           {-PI, PI},
+                 {3 * PI, PI}, {TAU + 0.5f, 0.5f}, {-TAU - 0.5f, -0.5f}};
     for (auto c : wraps) EXPECT_NEAR(wrap_angle(c.in), c.wrapped, 1e-4f) << c.in;
     EXPECT_NEAR(angle_difference(PI - 0.1f, -PI + 0.1f), 0.2f, 1e-5f);
     EXPECT_NEAR(lerp_angle(PI - 0.1f, -PI + 0.1f, 0.5f), PI, 1e-5f);
@@ -58,8 +59,8 @@ TEST(Angles, WrapDifferenceAndLerpTakeTheShortWay) {
 TEST(Ramps, SmoothstepAndQuinticHitTheirEndsAndMiddle) {
     struct Case {
         float x, smooth, quintic;
-    } cases[] = {{-1, 0, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, {2, 1, 1},
-                 {0.25f, 0.15625f, 0.103515625f}};
+    } cases[] = {{-1, 0, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f},
+                 {1, 1, 1},  {2, 1, 1}, {0.25f, 0.15625f, 0.103515625f}};
     for (auto c : cases) {
         EXPECT_NEAR(smoothstep(0, 1, c.x), c.smooth, 1e-6f) << c.x;
         EXPECT_NEAR(quintic_ramp(c.x), c.quintic, 1e-6f) << c.x;
@@ -80,9 +81,8 @@ TEST(Slerp, KeepsUnitLengthAndTakesTheShortArc) {
 }
 
 TEST(Transform, InverseUndoesScaleRotationAndTranslation) {
-    Transform3D t(basis_from_euler({0.2f, 1.1f, -0.4f}) * glm::mat3(glm::vec3(2, 0, 0),
-                                                                  glm::vec3(0, 0.5f, 0),
-                                                                  glm::vec3(0, 0, 3)),
+    Transform3D t(basis_from_euler({0.2f, 1.1f, -0.4f}) *
+                      glm::mat3(glm::vec3(2, 0, 0), glm::vec3(0, 0.5f, 0), glm::vec3(0, 0, 3)),
                   {4, -2, 7});
     EXPECT_TRUE((t * t.inverse()).is_equal_approx(Transform3D{}));
     glm::vec3 p(1, 2, 3);
@@ -120,9 +120,9 @@ TEST(Frustum, KeepsBoxesInViewAndDropsThoseBehind) {
     glm::mat4 proj = glm::perspective(glm::radians(60.0f), 1.5f, 0.1f, 100.0f);
     Frustum f = Frustum::from_matrix(proj);  // camera at origin looking down -z
     EXPECT_TRUE(f.intersects(Aabb{{-1, -1, -11}, {2, 2, 2}}));
-    EXPECT_FALSE(f.intersects(Aabb{{-1, -1, 5}, {2, 2, 2}}));      // behind
-    EXPECT_FALSE(f.intersects(Aabb{{-1, -1, -300}, {2, 2, 2}}));   // past far
-    EXPECT_FALSE(f.intersects(Aabb{{50, -1, -11}, {2, 2, 2}}));    // off to the side
+    EXPECT_FALSE(f.intersects(Aabb{{-1, -1, 5}, {2, 2, 2}}));            // behind
+    EXPECT_FALSE(f.intersects(Aabb{{-1, -1, -300}, {2, 2, 2}}));         // past far
+    EXPECT_FALSE(f.intersects(Aabb{{50, -1, -11}, {2, 2, 2}}));          // off to the side
     EXPECT_TRUE(f.intersects(Aabb{{-100, -100, -50}, {200, 200, 10}}));  // encloses the view
 }
 

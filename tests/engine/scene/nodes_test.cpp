@@ -336,7 +336,7 @@ TEST(AnimationPlayer, PlaysLoopsAndFinishes) {
     player->advance(1.0);
     EXPECT_TRUE(near(arm->position(), {2, 0, 0}));
     EXPECT_NEAR(arm->rotation().y, PI / 4, 1e-4f);  // slerp halfway
-    EXPECT_TRUE(near(arm->scale(), {2, 2, 2}));    // untouched channel kept
+    EXPECT_TRUE(near(arm->scale(), {2, 2, 2}));     // untouched channel kept
     player->advance(5.0);
     EXPECT_FALSE(player->is_playing());
     EXPECT_EQ(finished, 1);
