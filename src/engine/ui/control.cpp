@@ -146,6 +146,16 @@ void Control::set_anchors_preset(LayoutPreset p, bool keep_offsets) {
             r = b = 1;
             break;
     }
+    // Growth past the minimum keeps the anchor point where it is: a centred panel stays
+    // centred and a corner one stays in its corner as its content grows.
+    auto grow_for = [](float lo, float hi) {
+        if (lo != hi) return GrowDirection::END;
+        if (lo >= 1.0f) return GrowDirection::BEGIN;
+        if (lo > 0.0f) return GrowDirection::BOTH;
+        return GrowDirection::END;
+    };
+    h_grow_ = grow_for(l, r);
+    v_grow_ = grow_for(t, b);
     Vec2 ps = parent_area_size();
     const float v[4] = {l, t, r, b};
     for (int s = 0; s < 4; ++s) {
@@ -414,6 +424,9 @@ bool Control::has_point(Vec2 local) const {
 
 void Control::enter_tree() {
     update_minimum_size();
+    // The first control in a tree brings its interface, so panels lay out (and take input)
+    // even where nobody asked for the interface, as in headless game tests.
+    if (!Ui::find(tree())) Ui::of(tree());
 }
 
 void Control::exit_tree() {

@@ -316,6 +316,22 @@ TEST(Theme, LookupOrderAndCopies) {
     EXPECT_EQ(theme->get_color("font_color", "Button"), Color::hex("#ece9d8"));
 }
 
+TEST(Ui, ComesWithTheFirstControlAndLaysOutEachFrame) {
+    SceneTree tree(true);
+    tree.set_scene_now(std::make_unique<Node>("Main"));
+    EXPECT_EQ(Ui::find(&tree), nullptr);
+    auto* panel = tree.current_scene()->add_child<Control>("Panel");
+    panel->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* box = panel->add_child<VBoxContainer>();
+    box->set_anchors_and_offsets_preset(LayoutPreset::CENTER);
+    box->add_child<Label>("航行日志");
+    ASSERT_NE(Ui::find(&tree), nullptr);
+    tree.advance(1.0 / 60);
+    EXPECT_EQ(panel->size(), Vec2(1280, 720));
+    EXPECT_GT(box->size().x, 10.0f);
+    EXPECT_NEAR(box->global_rect().center().x, 640.0f, 1.0f);
+}
+
 TEST(StyleBox, MarginsAndMinimum) {
     StyleBoxFlat b;
     b.set_border_width_all(2);
