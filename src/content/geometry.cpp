@@ -243,6 +243,26 @@ Arrays blob(const glm::vec3& center, const glm::vec3& radii, int segments, int r
     return a;
 }
 
+Arrays ring(const glm::vec3& center, float R, float r, int sides, int tube_sides,
+            const glm::vec4& color) {
+    Arrays a;
+    auto at = [&](int i, int j) {
+        float u = eng::TAU * static_cast<float>(i) / static_cast<float>(sides);
+        float v = eng::TAU * static_cast<float>(j) / static_cast<float>(tube_sides);
+        float rr = R + r * std::cos(v);
+        return center + glm::vec3(std::sin(u) * rr, r * std::sin(v), std::cos(u) * rr);
+    };
+    for (int i = 0; i < sides; ++i) {
+        float u = eng::TAU * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
+        glm::vec3 tube_c = center + glm::vec3(std::sin(u) * R, 0, std::cos(u) * R);
+        for (int j = 0; j < tube_sides; ++j) {
+            glm::vec3 p0 = at(i, j), p1 = at(i + 1, j), p2 = at(i + 1, j + 1), p3 = at(i, j + 1);
+            quad(a, p0, p1, p2, p3, color, (p0 + p1 + p2 + p3) * 0.25f - tube_c);
+        }
+    }
+    return a;
+}
+
 std::vector<glm::vec2> ngon(const glm::vec2& c, float rx, float rz, int n, float angle) {
     std::vector<glm::vec2> out;
     for (int i = 0; i < n; ++i) {

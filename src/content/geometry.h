@@ -44,6 +44,10 @@ Arrays strut(const glm::vec3& a, const glm::vec3& b, float radius, int sides,
 Arrays blob(const glm::vec3& center, const glm::vec3& radii, int segments, int rings,
             const glm::vec4& color);
 
+// A torus about the y axis through `center`: ring radius `R`, tube radius `r`.
+Arrays ring(const glm::vec3& center, float R, float r, int sides, int tube_sides,
+            const glm::vec4& color);
+
 // One convex piece of an island: the convex outline (x, z) rises from the waterline to a
 // plateau at `top_y` (the plateau is the outline shrunk by `shoulder` metres), with a
 // vertical skirt from y 0 down to `skirt_y` (< 0) so the chart hull follows the outline.
@@ -58,11 +62,13 @@ std::vector<glm::vec2> ngon(const glm::vec2& c, float rx, float rz, int n, float
 void transform(Arrays& a, const eng::Transform3D& xf);
 // Paints every vertex one colour.
 void paint(Arrays& a, const glm::vec4& color);
-inline size_t triangles(const Arrays& a) { return a.index_count() / 3; }
+inline size_t triangles(const Arrays& a) {
+    return a.index_count() / 3;
+}
 
 // Gathers pieces by material and emits one mesh with one surface per material.
 class MeshBuilder {
-public:
+  public:
     void add(const eng::MaterialRef& material, const Arrays& piece,
              const eng::Transform3D& xf = {});
     bool empty() const { return parts_.empty(); }
@@ -70,7 +76,7 @@ public:
     // Null when empty. Surfaces are named after their material.
     eng::MeshRef build(const std::string& name) const;
 
-private:
+  private:
     struct Part {
         eng::MaterialRef material;
         Arrays arrays;

@@ -62,7 +62,9 @@ eng::MaterialRef build(Role role) {
 
 }  // namespace
 
-const char* role_name(Role r) { return looks()[static_cast<int>(r)].name; }
+const char* role_name(Role r) {
+    return looks()[static_cast<int>(r)].name;
+}
 
 const eng::MaterialRef& material(Region region, Role role) {
     static std::array<std::array<eng::MaterialRef, ROLE_COUNT>, REGION_COUNT> cache;
@@ -95,7 +97,9 @@ glm::vec4 jitter(const glm::vec4& c, uint32_t seed, float amount) {
     return {out, c.a};
 }
 
-glm::vec4 mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+glm::vec4 mix(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * t;
+}
 
 glm::vec4 shade(const glm::vec4& c, float factor) {
     return {glm::clamp(glm::vec3(c) * factor, glm::vec3(0.0f), glm::vec3(1.0f)), c.a};

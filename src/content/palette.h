@@ -86,25 +86,25 @@ constexpr int REGION_COUNT = 9;
 
 // Shared material roles. The material's name is the role word (see role_name).
 enum class Role {
-    ROCK,       // "basalt"
-    CLIFF,      // "cliff stone"
-    SAND,       // "sand"
-    GRASS,      // "grass"
-    STONE,      // "stone"
-    PLASTER,    // "plaster"
-    ROOF,       // "roof tile"
-    CONCRETE,   // "concrete"
-    TIMBER,     // "timber"
-    IRON,       // "iron"
-    CANVAS,     // "canvas"
-    PAINT,      // "paint"
-    CLOTH,      // "cloth"
-    SKIN,       // "skin"
-    GLASS,      // "smoky teal glass" (semi-transparent)
-    LAMP,       // "amber lamp" (emissive)
-    BEACON,     // "red beacon glass" (emissive)
-    FOAM,       // "surf foam" (unshaded, blended)
-    PAPER,      // "navigation paper"
+    ROCK,      // "basalt"
+    CLIFF,     // "cliff stone"
+    SAND,      // "sand"
+    GRASS,     // "grass"
+    STONE,     // "stone"
+    PLASTER,   // "plaster"
+    ROOF,      // "roof tile"
+    CONCRETE,  // "concrete"
+    TIMBER,    // "timber"
+    IRON,      // "iron"
+    CANVAS,    // "canvas"
+    PAINT,     // "paint"
+    CLOTH,     // "cloth"
+    SKIN,      // "skin"
+    GLASS,     // "smoky teal glass" (semi-transparent)
+    LAMP,      // "amber lamp" (emissive)
+    BEACON,    // "red beacon glass" (emissive)
+    FOAM,      // "surf foam" (unshaded, blended)
+    PAPER,     // "navigation paper"
 };
 constexpr int ROLE_COUNT = 19;
 
