@@ -1,7 +1,11 @@
 #include "engine/ui/label.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/input/keys.h"
 
 namespace eng {
 
@@ -265,11 +269,70 @@ Vec2 RichTextLabel::get_minimum_size() const {
     return Vec2(0.0f);
 }
 
+void RichTextLabel::set_selection_enabled(bool on) {
+    selectable_ = on;
+    set_focus_mode(on ? FocusMode::CLICK : FocusMode::NONE);
+    set_cursor_shape(on ? CursorShape::IBEAM : CursorShape::ARROW);
+    if (!on) sel_from_ = sel_to_ = 0;
+}
+
+void RichTextLabel::select(size_t from, size_t to) {
+    from = std::min(from, plain_.size());
+    to = std::min(to, plain_.size());
+    sel_from_ = std::min(from, to);
+    sel_to_ = std::max(from, to);
+}
+
+std::string RichTextLabel::selected_text() const {
+    return plain_.substr(sel_from_, sel_to_ - sel_from_);
+}
+
+size_t RichTextLabel::offset_at(Vec2 local) const {
+    const TextBlock& b = block();
+    if (b.lines.empty()) return 0;
+    float y = local.y + scroll_;
+    int li = static_cast<int>(std::floor(y / b.line_height));
+    if (li < 0) return 0;
+    if (li >= static_cast<int>(b.lines.size())) return plain_.size();
+    const TextLine& line = b.lines[static_cast<size_t>(li)];
+    for (const ShapedGlyph& g : line.glyphs) {
+        if (local.x < g.x + g.advance * 0.5f) return g.cluster;
+    }
+    return line.end;
+}
+
 void RichTextLabel::gui_input(InputEvent& ev) {
-    if (ev.type == InputEvent::Type::WHEEL && scroll_active && !fit_content) {
+    using T = InputEvent::Type;
+    if (ev.type == T::WHEEL && scroll_active && !fit_content) {
         float before = scroll_;
         set_scroll(scroll_ - ev.wheel.y * 40.0f);
         if (scroll_ != before) ev.handled = true;
+        return;
+    }
+    if (!selectable_) return;
+    if (ev.type == T::MOUSE_BUTTON && ev.button == 1) {
+        if (ev.pressed) {
+            sel_anchor_ = offset_at(ev.position);
+            select(sel_anchor_, sel_anchor_);
+            selecting_ = true;
+            if (ev.double_click) select_all();
+        } else {
+            selecting_ = false;
+        }
+        ev.handled = true;
+    } else if (ev.type == T::MOUSE_MOTION && selecting_) {
+        select(sel_anchor_, offset_at(ev.position));
+        ev.handled = true;
+    } else if (ev.type == T::KEY && ev.pressed && (ev.ctrl || ev.meta)) {
+        if (ev.keycode == 'A') {
+            select_all();
+            ev.handled = true;
+        } else if (ev.keycode == 'C') {
+            if (sel_to_ > sel_from_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+                SDL_SetClipboardText(selected_text().c_str());
+            }
+            ev.handled = true;
+        }
     }
 }
 
@@ -285,6 +348,24 @@ void RichTextLabel::draw(Canvas& canvas) {
         if (y + b.line_height < 0.0f) continue;
         if (y - b.line_height > size().y) break;
         const TextLine& line = b.lines[i];
+        if (sel_to_ > sel_from_ && line.end > sel_from_ && line.begin < sel_to_) {
+            float x0 = 0.0f, x1 = line.width;
+            bool started = false;
+            for (const ShapedGlyph& g : line.glyphs) {
+                if (!started && g.cluster >= sel_from_) {
+                    x0 = g.x;
+                    started = true;
+                }
+                if (g.cluster >= sel_to_) {
+                    x1 = g.x;
+                    break;
+                }
+            }
+            if (started) {
+                canvas.draw_rect(Rect2(x0, y - b.ascent, x1 - x0, b.line_height),
+                                 get_theme_color("selection_color"));
+            }
+        }
         // Draw glyph runs per span colour.
         size_t g = 0;
         while (g < line.glyphs.size()) {

@@ -95,6 +95,15 @@ class RichTextLabel : public Control {
     void set_scroll(float px);
     void scroll_to_end();
 
+    // Text can be selected with the pointer and copied (Ctrl+C); byte offsets in plain_text.
+    void set_selection_enabled(bool on);
+    bool selection_enabled() const { return selectable_; }
+    void select(size_t from, size_t to);
+    void select_all() { select(0, plain_.size()); }
+    std::string selected_text() const;
+    // The byte offset of the character boundary nearest a point in own pixels.
+    size_t offset_at(Vec2 local) const;
+
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
     void gui_input(InputEvent& ev) override;
@@ -103,6 +112,7 @@ class RichTextLabel : public Control {
     void on_resized() override {
         if (fit_content) update_minimum_size();
     }
+    void on_focus_exit() override { selecting_ = false; }
 
   private:
     struct Span {
@@ -116,6 +126,9 @@ class RichTextLabel : public Control {
     std::string source_, plain_;
     std::vector<Span> spans_;
     float scroll_ = 0.0f;
+    bool selectable_ = false;
+    bool selecting_ = false;
+    size_t sel_anchor_ = 0, sel_from_ = 0, sel_to_ = 0;
     mutable TextBlock block_;
     mutable float cache_width_ = -2.0f;
     mutable int cache_size_ = -1;

@@ -121,6 +121,14 @@ class AcceptDialog : public Popup {
     Label* text_label() const { return message_; }
     Button* ok_button() const { return ok_; }
     HBoxContainer* button_box() const { return buttons_; }
+    VBoxContainer* body() const { return body_; }
+    // A control of the dialog's own, placed above the buttons.
+    template <typename T, typename... A>
+    T* add_content(A&&... args) {
+        T* c = body_->add_child<T>(std::forward<A>(args)...);
+        body_->move_child(c, buttons_->get_index());
+        return c;
+    }
     Button* add_button(const std::string& text);
     // Width the message wraps at.
     float text_width = 420.0f;

@@ -222,6 +222,7 @@ ThemeRef make_builtin() {
     t->set_constant("thickness", "Separator", 1);
 
     t->set_color("default_color", "RichTextLabel", text);
+    t->set_color("selection_color", "RichTextLabel", Color::hex("#5b8fc780"));
     return t;
 }
 

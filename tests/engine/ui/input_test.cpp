@@ -489,3 +489,40 @@ TEST(Tween, SequenceParallelCallbacksAndPause) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(RichText, MarkupSpansSelectionAndFit) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* dlg = l->add_child<AcceptDialog>();
+    dlg->ok_button()->set_text("知道了");
+    auto* rich = dlg->add_content<RichTextLabel>(
+        "版本 [color=#ffd060]1.2[/color]：[b]新增[/b]海钓。\n第二行");
+    EXPECT_EQ(rich->get_index() + 1, dlg->button_box()->get_index());  // above the buttons
+    rich->fit_content = true;
+    rich->set_selection_enabled(true);
+    EXPECT_EQ(rich->plain_text(), "版本 1.2：新增海钓。\n第二行");
+    dlg->popup_centered(Vec2(550, 395));
+    s.ui->layout();
+    s.ui->layout();
+    EXPECT_GE(rich->size().y, rich->content_height());
+    EXPECT_GT(rich->content_height(), 30.0f);  // two lines
+    // Drag across the first characters selects them.
+    Rect2 r = rich->global_rect();
+    InputEvent down = InputEvent::mouse_button(1, true, r.position + Vec2(1, 5));
+    s.ui->route_input(down);
+    float two_chars = rich->get_theme_font("normal_font")
+                          ->measure("版本", rich->get_theme_font_size("normal_font_size"));
+    InputEvent move = InputEvent::mouse_motion(r.position + Vec2(two_chars, 5), Vec2(1, 0));
+    s.ui->route_input(move);
+    InputEvent up = InputEvent::mouse_button(1, false, r.position + Vec2(two_chars, 5));
+    s.ui->route_input(up);
+    EXPECT_EQ(rich->selected_text(), "版本");
+    rich->select_all();
+    EXPECT_EQ(rich->selected_text(), rich->plain_text());
+}
+
+}  // namespace
+}  // namespace eng
