@@ -29,30 +29,30 @@ in vec3 v_world;
 in vec3 v_flat;
 out vec4 frag_color;
 
-// Sum of a few travelling waves: returns height and its x/z slope.
-vec3 waves(vec2 p, float t) {
-    const vec2 dirs[4] = vec2[4](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
-                                 vec2(-0.94, -0.33));
-    const float lens[4] = float[4](23.0, 11.0, 6.5, 3.7);
-    const float amps[4] = float[4](0.30, 0.14, 0.07, 0.035);
+// Sum of a few travelling waves: returns height and its x/z slope. Each wave fades out with
+// distance before it would alias into stripes.
+vec3 waves(vec2 p, float t, float dist) {
+    const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
+                                 vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
+    const float lens[6] = float[6](31.0, 17.0, 9.7, 6.1, 3.9, 2.6);
+    const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
     vec3 r = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
+        float fade = exp(-dist / (lens[i] * 9.0));
         float k = 6.2831853 / lens[i];
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;
-        r.x += amps[i] * sin(ph);
-        r.yz += amps[i] * k * cos(ph) * dirs[i];
+        r.x += amps[i] * sin(ph) * fade;
+        r.yz += amps[i] * k * cos(ph) * dirs[i] * fade;
     }
     return r;
 }
 
 void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
-    vec3 w = waves(p, u_time) * wave_scale;
     float dist = length(v_world - u_camera_pos);
-    // Far away the ripples average out; flatten them so the horizon does not sparkle.
-    float detail = clamp(1.0 - dist / 600.0, 0.15, 1.0);
-    vec3 n = normalize(vec3(-w.y * detail, 1.0, -w.z * detail));
+    vec3 w = waves(p, u_time, dist) * wave_scale;
+    vec3 n = normalize(vec3(-w.y, 1.0, -w.z));
     vec3 v = normalize(u_camera_pos - v_world);
 
     vec3 deep = srgb_to_linear(deep_color);

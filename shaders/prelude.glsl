@@ -30,6 +30,11 @@ uniform vec4 u_light_pos_range[MAX_LIGHTS];  // position, range
 uniform vec4 u_light_color[MAX_LIGHTS];      // colour * energy * fade, attenuation exponent
 uniform vec4 u_light_spot[MAX_LIGHTS];       // direction, cos(cone) (-2 for omni)
 uniform float u_light_spot_att[MAX_LIGHTS];
+uniform int u_light_shadow[MAX_LIGHTS];  // spot shadow map slot, -1 none
+uniform mat4 u_spot_shadow_matrix0;
+uniform mat4 u_spot_shadow_matrix1;
+uniform sampler2DShadow u_spot_shadow_map0;
+uniform sampler2DShadow u_spot_shadow_map1;
 
 uniform vec3 u_ambient;
 uniform vec3 u_sky_top;
@@ -149,6 +154,14 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
             float edge = u_light_spot[i].w;
             float spot = clamp((c - edge) / max(1.0 - edge, 1e-4), 0.0, 1.0);
             att *= pow(spot, max(u_light_spot_att[i], 0.01));
+            if (u_light_shadow[i] >= 0 && att > 0.0) {
+                vec4 sp = (u_light_shadow[i] == 0 ? u_spot_shadow_matrix0 : u_spot_shadow_matrix1) *
+                          vec4(wp + n * 0.02, 1.0);
+                vec3 q = sp.xyz / sp.w;
+                if (sp.w > 0.0 && q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0 && q.z < 1.0)
+                    att *= u_light_shadow[i] == 0 ? texture(u_spot_shadow_map0, q)
+                                                  : texture(u_spot_shadow_map1, q);
+            }
         }
         col += light_contribution(albedo, n, v, ld, u_light_color[i].rgb * att, roughness, metallic);
     }

@@ -54,6 +54,8 @@ struct LocalLight {
     float cos_cone;  // -2 for omni
     float spot_att;
     uint32_t cull_mask;
+    int shadow_slot = -1;  // spot shadow map index
+    bool wants_shadow = false;
 };
 
 struct DrawItem {
@@ -107,6 +109,7 @@ struct Renderer::Impl {
         post.clear();
         post_sets.clear();
         for (auto& s : shadow) s.release();
+        for (auto& s : spot_shadow) s.release();
         empty_vao = 0;
     }
     struct PostSet {
@@ -115,6 +118,10 @@ struct Renderer::Impl {
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
     RenderTarget shadow[2];
+    static constexpr int MAX_SPOT_SHADOWS = 2;
+    RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
+    glm::mat4 spot_matrix[MAX_SPOT_SHADOWS];
+    int spot_shadow_count = 0;
     uint64_t frame_counter = 0;
     std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
     std::vector<DrawItem> items;
@@ -397,11 +404,34 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             L.dir = glm::normalize(-g.basis[2]);
             L.cos_cone = std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f)));
             L.spot_att = s->spot_angle_attenuation;
+            L.wants_shadow = s->shadow_enabled;
         } else {
             continue;
         }
         if (!frustum.intersects_sphere(L.pos, L.range)) continue;
         I.lights.push_back(L);
+    }
+    // Shadowed spots: the nearest to the camera get the maps.
+    I.spot_shadow_count = 0;
+    {
+        std::vector<int> want;
+        for (int li = 0; li < int(I.lights.size()); ++li)
+            if (I.lights[li].wants_shadow) want.push_back(li);
+        std::sort(want.begin(), want.end(), [&](int a, int b) {
+            return glm::length(I.lights[a].pos - I.cam_pos) <
+                   glm::length(I.lights[b].pos - I.cam_pos);
+        });
+        for (int li : want) {
+            if (I.spot_shadow_count >= Impl::MAX_SPOT_SHADOWS) break;
+            LocalLight& L = I.lights[li];
+            float half = std::acos(std::clamp(L.cos_cone, -1.0f, 1.0f));
+            glm::mat4 proj = glm::perspective(std::min(2.0f * half + 0.05f, 3.0f), 1.0f,
+                                              std::max(0.05f, L.range * 0.01f), L.range);
+            glm::vec3 up = std::abs(L.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 view = glm::lookAt(L.pos, L.pos + L.dir, up);
+            L.shadow_slot = I.spot_shadow_count;
+            I.spot_matrix[I.spot_shadow_count++] = proj * view;
+        }
     }
     glm::vec3 sun_dir = I.sun ? glm::normalize(-sun_basis[2]) : E.sun_direction;
     glm::vec3 sun_color = I.sun ? lin(I.sun->color) * I.sun->energy : glm::vec3(0.0f);
@@ -624,7 +654,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     // Sorting: opaque by priority, program, material, mesh; transparent back to front.
     std::vector<DrawItem*> opaque, transparent, casters;
     for (auto& it : I.items) {
-        if (it.cast_shadow && I.split_count) casters.push_back(&it);
+        if (it.cast_shadow && (I.split_count || I.spot_shadow_count)) casters.push_back(&it);
         if (it.shadow_only) continue;
         if (!frustum.intersects(it.bounds)) continue;
         (it.transparent ? transparent : opaque).push_back(&it);
@@ -646,13 +676,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     GLint prev_fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_fbo);
 
-    // Shadow maps.
-    for (int s = 0; s < I.split_count; ++s) {
-        RenderTargetFormat f;
-        f.depth_texture = true;
-        int size = std::clamp(shadow_map_size, 256, 4096);
-        I.shadow[s].resize(size, size, f);
-        I.shadow[s].begin();
+    // Depth of every caster seen from a light into the bound depth map.
+    auto draw_casters = [&](const glm::mat4& view_proj) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -661,12 +686,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        Frustum lf = Frustum::from_matrix(I.splits[s].view_proj);
+        Frustum lf = Frustum::from_matrix(view_proj);
         ShaderProgram* last = nullptr;
         for (DrawItem* it : casters) {
             if (!lf.intersects(it->bounds)) continue;
             uint32_t v = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
-            if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no sun shadow
+            if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
             auto* sm = dynamic_cast<StandardMaterial*>(it->material);
             bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
                            sm->albedo_texture && sm->albedo_texture->valid();
@@ -677,7 +702,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             ShaderProgram* p = cp->program.get();
             if (p != last) {
                 p->use();
-                p->set("u_view_proj", I.splits[s].view_proj);
+                p->set("u_view_proj", view_proj);
                 last = p;
             }
             p->set("u_model", it->model);
@@ -711,6 +736,25 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             ++stats_.shadow_draws;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+
+    // Sun shadow maps.
+    for (int s = 0; s < I.split_count; ++s) {
+        RenderTargetFormat f;
+        f.depth_texture = true;
+        int size = std::clamp(shadow_map_size, 256, 4096);
+        I.shadow[s].resize(size, size, f);
+        I.shadow[s].begin();
+        draw_casters(I.splits[s].view_proj);
+    }
+    // Spot shadow maps: the nearest shadowed spots to the camera get one each.
+    for (int k = 0; k < I.spot_shadow_count; ++k) {
+        RenderTargetFormat f;
+        f.depth_texture = true;
+        int size = std::clamp(spot_shadow_map_size, 128, 2048);
+        I.spot_shadow[k].resize(size, size, f);
+        I.spot_shadow[k].begin();
+        draw_casters(I.spot_matrix[k]);
     }
 
     // Main pass target.
@@ -755,6 +799,11 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         }
         p->set("u_shadow_map0", 6);
         p->set("u_shadow_map1", 7);
+        p->set("u_spot_shadow_map0", 4);
+        p->set("u_spot_shadow_map1", 5);
+        const glm::mat4 sbias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+        if (I.spot_shadow_count > 0) p->set("u_spot_shadow_matrix0", sbias * I.spot_matrix[0]);
+        if (I.spot_shadow_count > 1) p->set("u_spot_shadow_matrix1", sbias * I.spot_matrix[1]);
         p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);
         p->set("u_sky_top", lin(E.sky_top_color) * E.ambient_energy);
         p->set("u_sky_horizon", lin(E.sky_horizon_color) * E.ambient_energy);
@@ -765,10 +814,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         p->set("u_fog_color", lin(E.fog_color));
         p->set("u_fog_sun_color", fog_sun);
     };
-    // Shadow maps stay bound on units 6 and 7 for the whole pass.
+    // Shadow maps stay bound for the whole pass: sun on units 6 and 7, spots on 4 and 5.
     for (int s = 0; s < 2; ++s) {
         glActiveTexture(GL_TEXTURE6 + s);
         glBindTexture(GL_TEXTURE_2D, I.shadow[s < I.split_count ? s : 0].depth_id());
+        glActiveTexture(GL_TEXTURE4 + s);
+        glBindTexture(GL_TEXTURE_2D, I.spot_shadow[s < I.spot_shadow_count ? s : 0].depth_id());
     }
 
     auto draw_items = [&](const std::vector<DrawItem*>& list, bool blended) {
@@ -870,17 +921,21 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
                     sp[MAX_LIGHTS_PER_OBJECT];
                 float sa[MAX_LIGHTS_PER_OBJECT];
+                int sh[MAX_LIGHTS_PER_OBJECT];
                 for (int k = 0; k < it->light_count; ++k) {
                     const LocalLight& L = I.lights[it->lights[k]];
                     pr[k] = glm::vec4(L.pos, L.range);
                     cl[k] = glm::vec4(L.color, L.attenuation);
                     sp[k] = glm::vec4(L.dir, L.cos_cone);
                     sa[k] = L.spot_att;
+                    sh[k] = L.shadow_slot;
                 }
                 p->set_array("u_light_pos_range", pr, it->light_count);
                 p->set_array("u_light_color", cl, it->light_count);
                 p->set_array("u_light_spot", sp, it->light_count);
                 p->set_array("u_light_spot_att", sa, it->light_count);
+                if (GLint loc = p->location("u_light_shadow[0]"); loc >= 0)
+                    glUniform1iv(loc, it->light_count, sh);
             }
             if (it->instance_uniforms && !it->instance_uniforms->empty()) {
                 for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);

@@ -53,6 +53,7 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     bool soft_shadows = false;   // four filtered taps per pixel instead of one
+    int spot_shadow_map_size = 512;
     int glow_blur_passes = 1;    // horizontal + vertical pairs at quarter size
     double time = 0.0;           // u_time, seconds
 

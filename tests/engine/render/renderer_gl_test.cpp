@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/scene/world_environment.h"
@@ -180,6 +181,48 @@ TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
         EXPECT_EQ((px >> 16 & 255) > 200, c.visible) << c.origin.x << " " << std::hex << px;
     }
     shader_globals::remove("curve_origin");
+}
+
+TEST_F(RendererGl, ShadowedSpotLightLeavesTheOccludedFloorDark) {
+    for (bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow);
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size({64, 64});
+        auto* we = vp->add_child<WorldEnvironment>();
+        we->environment->background = Environment::Background::CLEAR_COLOR;
+        we->environment->ambient_color = {0, 0, 0};
+        we->environment->tonemap = Environment::Tonemap::LINEAR;
+        auto* cam = vp->add_child<Camera3D>("Cam");
+        cam->projection = Camera3D::Projection::ORTHOGONAL;
+        cam->size = 8.0f;
+        cam->look_at_from_position({0, 10, 0.001f}, {0, 0, 0});
+        auto white = std::make_shared<StandardMaterial>();
+        auto* floor = vp->add_child<MeshInstance3D>("Floor");
+        floor->set_mesh(primitives::make_mesh(primitives::plane({8, 8}), white));
+        auto* block = vp->add_child<MeshInstance3D>("Block");
+        block->set_mesh(primitives::make_mesh(primitives::box({0.6f, 0.1f, 0.6f}), white));
+        block->set_position({-1.5f, 2.0f, 0});
+        // The light shines past the block onto the floor at the origin.
+        auto* spot = vp->add_child<SpotLight3D>("Spot");
+        spot->look_at_from_position({-3.0f, 4.0f, 0.001f}, {0, 0, 0});
+        spot->range = 12;
+        spot->spot_angle = 50;
+        spot->energy = 3;
+        spot->shadow_enabled = shadow;
+        Renderer::instance().draw_viewport(vp);
+        Image img = vp->get_image();
+        glm::vec2 hidden = cam->unproject_position({0, 0, 0});
+        glm::vec2 open = cam->unproject_position({0, 0, 1.2f});
+        int lum_hidden = img.get(int(hidden.x), int(hidden.y)) >> 24;
+        int lum_open = img.get(int(open.x), int(open.y)) >> 24;
+        EXPECT_GT(lum_open, 60);
+        if (shadow) {
+            EXPECT_LT(lum_hidden, lum_open / 3) << lum_hidden << " vs " << lum_open;
+        } else {
+            EXPECT_GE(lum_hidden, lum_open) << "unshadowed: the middle of the cone is brightest";
+        }
+    }
 }
 
 TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
