@@ -181,7 +181,9 @@ void Slider::draw(Canvas& canvas) {
         if (fill) fill->draw(canvas, Rect2(rr.position.x, pos, rr.size.x, s.y - pos));
     }
     Vec2 center = vertical_ ? Vec2(s.x * 0.5f, s.y - pos) : Vec2(pos, s.y * 0.5f);
-    TextureRef icon = get_theme_icon(is_hovered() || dragging_ ? "grabber_highlight" : "grabber");
+    TextureRef icon = get_theme_icon(!editable                   ? "grabber_disabled"
+                                     : is_hovered() || dragging_ ? "grabber_highlight"
+                                                                 : "grabber");
     if (!icon) icon = get_theme_icon("grabber");
     if (icon) {
         Vec2 isz(static_cast<float>(icon->width()), static_cast<float>(icon->height()));

@@ -136,6 +136,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     ValueTweener<float>& tween_rotation(Control* c, float to, double duration);
     ValueTweener<Vec2>& tween_position(Control* c, Vec2 to, double duration);
     ValueTweener<Color>& tween_modulate(Control* c, const Color& to, double duration);
+    // The control's own tint only, not its children's.
+    ValueTweener<Color>& tween_self_modulate(Control* c, const Color& to, double duration);
 
     // Every following tweener runs alongside the previous one (until chain()).
     Tween& set_parallel(bool on = true) {
