@@ -7,11 +7,13 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "world/home_island.h"
 
 namespace game {
 
@@ -98,7 +100,7 @@ std::string user_value(const eng::App& app, const std::string& name) {
 
 const std::vector<WorldView>& world_views() {
     static const std::vector<WorldView> views = {
-        {"overview", {40, 260, 330}, {0, 0, 0}},
+        {"overview", {-10, 70, 120}, {-45, 0, 10}},
         {"harbor", {30, 22, 45}, {-10, 4, -18}},
         {"home", {-55, 16, 78}, {-85, 2, 32}},
         {"town", {-160, 30, -85}, {-220, 2, -170}},
@@ -111,18 +113,33 @@ const std::vector<WorldView>& world_views() {
     return views;
 }
 
+void flatten_sea(eng::Node* scene) {
+    auto* ocean = dynamic_cast<eng::MeshInstance3D*>(scene->find_child("Ocean", false));
+    if (!ocean || !ocean->mesh() || ocean->mesh()->surface_count() == 0) return;
+    if (auto m =
+            std::dynamic_pointer_cast<eng::ShaderMaterial>(ocean->mesh()->surface_material(0))) {
+        m->set_param("curve_strength", 0.0f);
+    }
+}
+
+void add_home_island(eng::Node* scene) {
+    auto home = build_home_island_model();
+    home->set_name("HomeIsland");
+    home->set_position(home_island::ORIGIN);
+    scene->add_child(std::move(home));
+}
+
+void aim_camera(eng::Node* scene, const WorldView& view) {
+    if (auto* cam = dynamic_cast<eng::Camera3D*>(scene->find_child("Camera", false))) {
+        cam->look_at_from_position(view.eye, view.target);
+    }
+}
+
 int run_world_demo(eng::App& app) {
     eng::SceneTree& tree = app.tree();
     auto scene = build_fog_harbor();
-    // The curved world is the world root's; here the sea stays flat to meet the flat islands.
-    if (auto* ocean = dynamic_cast<eng::MeshInstance3D*>(scene->find_child("Ocean"))) {
-        if (ocean->mesh() && ocean->mesh()->surface_count() > 0) {
-            if (auto m = std::dynamic_pointer_cast<eng::ShaderMaterial>(
-                    ocean->mesh()->surface_material(0))) {
-                m->set_param("curve_strength", 0.0f);
-            }
-        }
-    }
+    flatten_sea(scene.get());
+    add_home_island(scene.get());
     auto* cam = dynamic_cast<eng::Camera3D*>(scene->find_child("Camera", false));
     if (!cam) {
         eng::log_error("world demo: the scene has no camera");
@@ -142,6 +159,11 @@ int run_world_demo(eng::App& app) {
     }
     scene->adopt(std::make_unique<FreeFlight>(cam, start));
     eng::Node* root = scene.get();
+    // The boat's body needs a collision world to join.
+    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME)) {
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
+                              std::make_unique<eng::PhysicsSpace>());
+    }
     tree.set_scene_now(std::move(scene));
 
     eng::Renderer& renderer = eng::Renderer::instance();

@@ -11,7 +11,8 @@
 
 namespace eng {
 class App;
-}
+class Node;
+}  // namespace eng
 
 namespace game {
 
@@ -22,6 +23,13 @@ struct WorldView {
 };
 // The named starting views, the first being the default.
 const std::vector<WorldView>& world_views();
+
+// Without the world root's curved world the islands stay flat: make the sea flat to match.
+void flatten_sea(eng::Node* scene);
+// Stands in for the world root's home island: its model at its origin, named "HomeIsland".
+void add_home_island(eng::Node* scene);
+// Points the scene's camera along a view.
+void aim_camera(eng::Node* scene, const WorldView& view);
 
 int run_world_demo(eng::App& app);
 

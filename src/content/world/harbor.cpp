@@ -199,7 +199,7 @@ void build_land(eng::Node* harbor) {
     for (int i = 0; i < 8; ++i) {
         float a = 0.2f + i * 6.2831853f / 8.0f;
         glm::vec3 p(-34.0f + std::cos(a) * 13.5f, 0.04f, -20.0f + std::sin(a) * 11.5f);
-        surf.add(Role::FOAM, geo::box(p, {4.0f, 0.04f, 1.2f}, SURF_WHITE));
+        surf.add(Role::FOAM, geo::box(p, {3.2f, 0.03f, 0.5f}, SURF_WHITE));
     }
     surf.emit(harbor, "Headland surf foam");
     // Hill-top cottages and pines behind the town.

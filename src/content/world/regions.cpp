@@ -90,6 +90,21 @@ void build_town(eng::Node3D* node) {
         ++i;
     }
     shells.emit(node, "Drowned street plaster");
+    // Roofs slid off two of the houses, half under water.
+    Piece fallen(R);
+    for (int k = 0; k < 2; ++k) {
+        const Ruin& r = ruins[k * 2 + 1];
+        eng::Transform3D xf;
+        xf.basis = glm::mat3(glm::rotate(glm::mat4(1.0f), 0.35f - 0.7f * k, glm::vec3(0, 0, 1)));
+        xf.origin = {r.at.x + 1.5f, -0.6f, r.at.y + r.size.y * 0.5f + 2.2f};
+        fallen.add(Role::ROOF, geo::gable_roof({0, 0, 0}, r.size.x, 3.5f, 1.6f, ROOF_TILE), xf);
+    }
+    fallen.emit(node, "Drowned street roof timber");
+    // The old bell tower still stands in the flood.
+    Piece bell(R);
+    bell.add(Role::STONE, geo::box_span({-244, -2.0f, -130}, {-240, 11.0f, -126}, STONE));
+    bell.add(Role::ROOF, geo::cylinder({-242, 11.0f, -128}, 3.0f, 0.0f, 3.2f, 4, ROOF_SLATE));
+    bell.emit(node, "Drowned bell tower walls");
     beams.emit(node, "Drowned street timber");
     // A lamp post half under water at the old crossing.
     add_mesh(node, "Drowned crossing lamp iron", R, Role::IRON,
@@ -222,12 +237,28 @@ void build_transit(eng::Node3D* node) {
     add_island(node, "East ridge", R,
                {{cx + w, 148}, {250, 152}, {256, 184}, {246, 212}, {cx + w, 215}}, 24.0f, 9.0f,
                ridge, 62);
-    // The ridge over the channel: a solid block with its underside at the tunnel roof.
+    // Crests on both ridges break the skyline.
+    add_island(node, "West ridge crest", R,
+               {{166, 162}, {cx - w - 6, 160}, {cx - w - 6, 200}, {172, 204}, {162, 184}}, 30.0f,
+               12.0f, {PINE, CLIFF_GREY, BASALT}, 66);
+    add_island(node, "East ridge crest", R,
+               {{cx + w + 6, 158}, {242, 162}, {246, 186}, {238, 206}, {cx + w + 6, 204}}, 34.0f,
+               13.0f, {MOSS, CLIFF_GREY, BASALT}, 67);
+    // The ridge over the channel: a saddle whose underside is the tunnel roof.
     {
-        std::vector<glm::vec2> roof = {
-            {cx - w - 4, 160}, {cx + w + 4, 160}, {cx + w + 4, 204}, {cx - w - 4, 204}};
-        geo::Arrays a =
-            geo::extrude(roof, world_layout::TUNNEL_ROOF, 23.0f, PINE, CLIFF_GREY, true);
+        const float roof = world_layout::TUNNEL_ROOF;
+        std::vector<glm::vec2> profile = {{cx - w - 4, roof},  {cx + w + 4, roof},
+                                          {cx + w + 4, 15.0f}, {cx + 3, 21.0f},
+                                          {cx - 4, 20.0f},     {cx - w - 4, 14.0f}};
+        geo::Arrays a = geo::extrude_z(profile, 160.0f, 204.0f, CLIFF_GREY);
+        for (size_t i = 0; i + 2 < a.positions.size(); i += 3) {
+            // Grass where the face looks up, rock elsewhere.
+            glm::vec3 n = glm::cross(a.positions[i + 1] - a.positions[i],
+                                     a.positions[i + 2] - a.positions[i]);
+            float up = glm::length(n) > 0 ? glm::normalize(n).y : 0.0f;
+            glm::vec4 c = palette::jitter(up > 0.5f ? PINE : CLIFF_GREY, 900u + uint32_t(i), 0.04f);
+            a.colors[i] = a.colors[i + 1] = a.colors[i + 2] = c;
+        }
         add_mesh(node, "Tunnel roof ridge", R, Role::CLIFF, a);
     }
     // Tunnel lining and portals.

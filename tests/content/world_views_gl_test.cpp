@@ -1,0 +1,147 @@
+// The world drawn offscreen from each named view: every view shows sea, land and sky, the
+// landmarks appear where the camera projects them, and the pictures are kept for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "content/world/fog_harbor.h"
+#include "content/world/world_layout.h"
+#include "content/world_demo.h"
+#include "engine/app/app.h"
+#include "engine/core/files.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/camera3d.h"
+
+namespace game {
+namespace {
+
+constexpr int W = 960, H = 540;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double luma() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
+};
+
+Rgb mean_in(const eng::Image& img, int x0, int y0, int x1, int y1) {
+    Rgb c;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+            const uint8_t* p = img.at(x, y);
+            c.r += p[0], c.g += p[1], c.b += p[2];
+            ++n;
+        }
+    if (n) c.r /= n, c.g /= n, c.b /= n;
+    return c;
+}
+
+double luma_spread(const eng::Image& img) {
+    double sum = 0, sq = 0;
+    int n = 0;
+    for (int y = 0; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4) {
+            const uint8_t* p = img.at(x, y);
+            double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            sum += l, sq += l * l;
+            ++n;
+        }
+    double m = sum / n;
+    return std::sqrt(std::max(0.0, sq / n - m * m));
+}
+
+std::string out_dir() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    std::string d = std::string(x ? x : "/tmp") + "/world_views";
+    eng::files::make_dirs(d);
+    return d;
+}
+
+class WorldViews : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        app_ = new eng::App(
+            eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
+        if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available()) return;
+        ok_ = true;
+        auto scene = build_fog_harbor();
+        flatten_sea(scene.get());
+        add_home_island(scene.get());
+        if (!app_->tree().service(eng::PhysicsSpace::SERVICE_NAME)) {
+            app_->tree().register_service(eng::PhysicsSpace::SERVICE_NAME,
+                                          std::make_unique<eng::PhysicsSpace>());
+        }
+        scene_ = scene.get();
+        app_->tree().set_scene_now(std::move(scene));
+        camera_ = dynamic_cast<eng::Camera3D*>(scene_->find_child("Camera", false));
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        if (!ok_) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(camera_, nullptr);
+    }
+    static eng::Image draw(const WorldView& v) {
+        aim_camera(scene_, v);
+        camera_->set_viewport_size({W, H});
+        eng::Renderer& r = eng::Renderer::instance();
+        for (int i = 0; i < 2; ++i) {
+            app_->tree().advance(1.0 / 60.0);
+            r.time += 1.0 / 60.0;
+            r.draw_frame(scene_, W, H);
+        }
+        eng::Image img = r.capture_window(W, H);
+        eng::save_png(img, out_dir() + "/" + v.name + ".png");
+        return img;
+    }
+
+    static inline eng::App* app_ = nullptr;
+    static inline bool ok_ = false;
+    static inline eng::Node* scene_ = nullptr;
+    static inline eng::Camera3D* camera_ = nullptr;
+};
+
+TEST_F(WorldViews, EveryViewShowsSkySeaAndLand) {
+    for (const auto& v : world_views()) {
+        eng::Image img = draw(v);
+        ASSERT_EQ(img.width, W);
+        if (v.name == "tunnel") continue;  // no sky inside
+        Rgb sky = mean_in(img, 0, 0, W, H / 12);
+        Rgb bottom = mean_in(img, 0, H - H / 10, W, H);
+        // Pale fog above, a darker blue-green sea or shore below, and real variety between.
+        EXPECT_GT(sky.luma(), bottom.luma()) << v.name;
+        EXPECT_GT(luma_spread(img), 12.0) << v.name;
+        // The view's target is land or a building: it differs from the fogged sky.
+        glm::vec2 t = camera_->unproject_position(v.target);
+        Rgb at = mean_in(img, int(t.x) - 6, int(t.y) - 6, int(t.x) + 6, int(t.y) + 6);
+        double d = std::abs(at.r - sky.r) + std::abs(at.g - sky.g) + std::abs(at.b - sky.b);
+        EXPECT_GT(d, 30.0) << v.name;
+    }
+}
+
+TEST_F(WorldViews, SeaIsBlueGreenAndLighthouseStandsOut) {
+    const auto& views = world_views();
+    auto it = std::find_if(views.begin(), views.end(),
+                           [](const WorldView& v) { return v.name == "lighthouse"; });
+    ASSERT_NE(it, views.end());
+    eng::Image img = draw(*it);
+    glm::vec3 base = world_layout::HARBOR_LIGHTHOUSE_BASE;
+    // The white shaft against the grey-green headland and fog.
+    glm::vec2 shaft = camera_->unproject_position(base + glm::vec3(0, 6, 1.2f));
+    Rgb s = mean_in(img, int(shaft.x) - 2, int(shaft.y) - 2, int(shaft.x) + 2, int(shaft.y) + 2);
+    EXPECT_GT(s.luma(), 120.0);
+    // Open water in front of the harbour.
+    glm::vec2 sea = camera_->unproject_position({-60, 0, 0});
+    Rgb w = mean_in(img, int(sea.x) - 8, int(sea.y) - 4, int(sea.x) + 8, int(sea.y) + 4);
+    EXPECT_GT(w.b, w.r) << "sea " << w.r << "," << w.g << "," << w.b;
+    EXPECT_GT(w.g, w.r);
+}
+
+}  // namespace
+}  // namespace game
