@@ -723,6 +723,113 @@ std::string TabBar::tooltip_at(Vec2 local) const {
     return tooltip_text();
 }
 
+// ---- TabContainer ----------------------------------------------------------------------------
+
+TabContainer::TabContainer(std::string name) : Container(std::move(name)) {
+    set_mouse_filter(MouseFilter::STOP);
+    bar_ = add_child<TabBar>("_tabs");
+    bar_->tab_changed.connect([this](int i) { select_tab(i, true); });
+}
+
+std::vector<Control*> TabContainer::pages() const {
+    std::vector<Control*> out;
+    for (size_t i = 0; i < child_count(); ++i) {
+        auto* c = dynamic_cast<Control*>(child(i));
+        if (c && c != bar_ && !c->is_top_level()) out.push_back(c);
+    }
+    return out;
+}
+
+int TabContainer::tab_count() const {
+    return static_cast<int>(pages().size());
+}
+
+Control* TabContainer::page(int i) const {
+    auto p = pages();
+    return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<size_t>(i)] : nullptr;
+}
+
+void TabContainer::sync_tabs() const {
+    auto p = pages();
+    while (bar_->tab_count() < static_cast<int>(p.size())) {
+        bar_->add_tab(p[static_cast<size_t>(bar_->tab_count())]->name());
+    }
+    while (bar_->tab_count() > static_cast<int>(p.size())) {
+        // Pages were removed: rebuild the titles from the names.
+        bar_->clear_tabs();
+        for (Control* c : p) bar_->add_tab(c->name());
+    }
+}
+
+void TabContainer::select_tab(int i, bool notify) {
+    sync_tabs();
+    if (i < 0 || i >= tab_count()) return;
+    bool changed = i != current_;
+    current_ = i;
+    bar_->select_tab(i, false);
+    auto p = pages();
+    for (size_t k = 0; k < p.size(); ++k) p[k]->set_visible(static_cast<int>(k) == i);
+    if (changed && notify) tab_changed.emit(i);
+}
+
+void TabContainer::set_tab_title(int i, const std::string& t) {
+    sync_tabs();
+    bar_->set_tab_title(i, t);
+}
+
+void TabContainer::set_tab_icon(int i, TextureRef icon) {
+    sync_tabs();
+    bar_->set_tab_icon(i, std::move(icon));
+}
+
+void TabContainer::set_tab_hidden(int i, bool hidden) {
+    sync_tabs();
+    bar_->set_tab_hidden(i, hidden);
+}
+
+Vec2 TabContainer::get_minimum_size() const {
+    sync_tabs();
+    Vec2 m(0.0f);
+    // Only the page on show counts, as the others are hidden.
+    if (Control* c = page(current_)) m = c->combined_minimum_size();
+    if (StyleBoxRef b = get_theme_stylebox("panel")) m += b->minimum_size();
+    if (tabs_visible) {
+        Vec2 t = bar_->combined_minimum_size();
+        m.x = std::max(m.x, t.x);
+        m.y += t.y;
+    }
+    return m;
+}
+
+void TabContainer::sort_children() {
+    sync_tabs();
+    float top = 0.0f;
+    bar_->set_visible(tabs_visible);
+    if (tabs_visible) {
+        top = bar_->combined_minimum_size().y;
+        bar_->set_rect_from_container(Rect2(0.0f, 0.0f, size().x, top));
+    }
+    Rect2 area(0.0f, top, size().x, std::max(0.0f, size().y - top));
+    if (StyleBoxRef b = get_theme_stylebox("panel")) area = b->content_rect(area);
+    area.size = glm::max(area.size, Vec2(0.0f));
+    auto p = pages();
+    if (current_ >= static_cast<int>(p.size()))
+        current_ = std::max(0, static_cast<int>(p.size()) - 1);
+    for (size_t k = 0; k < p.size(); ++k) {
+        bool shown = static_cast<int>(k) == current_;
+        if (p[k]->is_visible() != shown) p[k]->set_visible(shown);
+        if (shown) fit_child_in_rect(p[k], area);
+    }
+    sort_finished.emit();
+}
+
+void TabContainer::draw(Canvas& canvas) {
+    float top = tabs_visible ? bar_->size().y : 0.0f;
+    if (StyleBoxRef b = get_theme_stylebox("panel")) {
+        b->draw(canvas, Rect2(0.0f, top, size().x, std::max(0.0f, size().y - top)));
+    }
+}
+
 // ---- ViewportContainer -----------------------------------------------------------------------
 
 void ViewportContainer::set_sub_viewport(SubViewport* v) {

@@ -243,6 +243,38 @@ class TabBar : public Control {
     int hover_ = -1;
 };
 
+// Pages with a tab bar above them; the pages are the container's other children, shown one at
+// a time. Tab titles start as the page names.
+class TabContainer : public Container {
+  public:
+    explicit TabContainer(std::string name = "TabContainer");
+    std::string theme_type() const override { return "TabContainer"; }
+    TabBar* tab_bar() const { return bar_; }
+    int tab_count() const;
+    Control* page(int i) const;
+    int current_tab() const { return current_; }
+    // From code; with notify the tab_changed handlers run as for a click.
+    void select_tab(int i, bool notify = true);
+    void set_current_tab(int i) { select_tab(i, true); }
+    void set_tab_title(int i, const std::string& t);
+    void set_tab_icon(int i, TextureRef icon);
+    void set_tab_hidden(int i, bool hidden);
+    bool tabs_visible = true;
+    Signal<int> tab_changed;
+
+    Vec2 get_minimum_size() const override;
+    void draw(Canvas& canvas) override;
+
+  protected:
+    void sort_children() override;
+
+  private:
+    std::vector<Control*> pages() const;
+    void sync_tabs() const;
+    TabBar* bar_ = nullptr;
+    int current_ = 0;
+};
+
 // Shows an off-screen view (a SubViewport, a render target or any texture) filling the
 // control. With stretch the view is resized to the control; a SubViewport is told whether it
 // is on screen so it draws only while shown.

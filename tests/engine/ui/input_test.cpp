@@ -415,6 +415,36 @@ TEST(Tabs, SelectWithOrWithoutNotice) {
     EXPECT_NEAR(tabs->size().x, tabs->tab_rect(1).end().x, 0.5f);
 }
 
+TEST(Tabs, TabContainerShowsOnePage) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* tc = l->add_child<TabContainer>();
+    tc->set_rect(Rect2(0, 0, 400, 300));
+    auto* save = tc->add_child<Control>("存档");
+    auto* display = tc->add_child<Control>("显示");
+    auto* keys = tc->add_child<Control>("按键");
+    keys->set_custom_minimum_size(Vec2(10, 500));
+    int changes = 0;
+    tc->tab_changed.connect([&](int) { ++changes; });
+    s.ui->layout();
+    EXPECT_EQ(tc->tab_count(), 3);
+    EXPECT_EQ(tc->tab_bar()->tab(1).title, "显示");
+    EXPECT_TRUE(save->is_visible());
+    EXPECT_FALSE(display->is_visible());
+    EXPECT_GT(save->position().y, 0.0f);  // below the tab bar
+    EXPECT_EQ(tc->size().y, 300.0f);      // hidden pages take no room
+    s.click(tc->tab_bar()->global_rect().position + tc->tab_bar()->tab_rect(1).center());
+    EXPECT_EQ(tc->current_tab(), 1);
+    EXPECT_TRUE(display->is_visible());
+    EXPECT_FALSE(save->is_visible());
+    EXPECT_EQ(changes, 1);
+    tc->select_tab(2, false);
+    s.ui->layout();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(keys->is_visible());
+    EXPECT_GE(tc->size().y, 500.0f);
+}
+
 TEST(Tween, EasingEndPointsForEveryCurve) {
     const Trans all_trans[] = {Trans::LINEAR, Trans::SINE,    Trans::QUAD,  Trans::CUBIC,
                                Trans::QUART,  Trans::QUINT,   Trans::EXPO,  Trans::CIRC,
