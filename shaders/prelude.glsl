@@ -41,6 +41,11 @@ uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
 uniform vec3 u_ground;
 uniform float u_sky_ambient;
+// The sky's radiance: six small cube faces side by side (+x, -x, +y, -y, +z, -z).
+uniform int u_use_radiance;
+uniform sampler2D u_radiance;
+uniform mat4 u_radiance_faces[6];
+uniform float u_ambient_energy;
 
 uniform float u_fog_density;  // 0 = fog off
 uniform vec3 u_fog_color;
@@ -114,9 +119,23 @@ float sun_shadow(vec3 wp, vec3 n) {
     return mix(s, 1.0, fade);
 }
 
+vec3 sky_radiance(vec3 n) {
+    vec3 a = abs(n);
+    int f = (a.x >= a.y && a.x >= a.z) ? (n.x >= 0.0 ? 0 : 1)
+                                       : (a.y >= a.z ? (n.y >= 0.0 ? 2 : 3) : (n.z >= 0.0 ? 4 : 5));
+    vec4 p = u_radiance_faces[f] * vec4(n, 1.0);
+    vec2 uv = clamp(p.xy / p.w * 0.5 + 0.5, vec2(1.0 / 16.0), vec2(15.0 / 16.0));
+    return texture(u_radiance, vec2((float(f) + uv.x) / 6.0, uv.y)).rgb;
+}
+
 vec3 hemisphere_ambient(vec3 n) {
-    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(n.y, 0.0, 1.0));
-    vec3 hemi = n.y >= 0.0 ? sky : mix(u_sky_horizon, u_ground, clamp(-n.y, 0.0, 1.0));
+    vec3 hemi;
+    if (u_use_radiance == 1) {
+        hemi = sky_radiance(n) * u_ambient_energy;
+    } else {
+        vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(n.y, 0.0, 1.0));
+        hemi = n.y >= 0.0 ? sky : mix(u_sky_horizon, u_ground, clamp(-n.y, 0.0, 1.0));
+    }
     return mix(u_ambient, hemi, u_sky_ambient);
 }
 

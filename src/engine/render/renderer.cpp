@@ -110,6 +110,7 @@ struct Renderer::Impl {
         post_sets.clear();
         for (auto& s : shadow) s.release();
         for (auto& s : spot_shadow) s.release();
+        radiance.release();
         empty_vao = 0;
     }
     struct PostSet {
@@ -118,6 +119,23 @@ struct Renderer::Impl {
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
     RenderTarget shadow[2];
+    static constexpr int RADIANCE_FACE = 8;
+    RenderTarget radiance;
+    // View-projections of the six cube faces (+x, -x, +y, -y, +z, -z) seen from the origin.
+    static const glm::mat4* radiance_faces() {
+        static glm::mat4 m[6];
+        static bool made = false;
+        if (!made) {
+            const glm::vec3 dir[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                      {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+            const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
+                                     {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+            glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f);
+            for (int i = 0; i < 6; ++i) m[i] = proj * glm::lookAt(glm::vec3(0), dir[i], up[i]);
+            made = true;
+        }
+        return m;
+    }
     static constexpr int MAX_SPOT_SHADOWS = 2;
     RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
     glm::mat4 spot_matrix[MAX_SPOT_SHADOWS];
@@ -757,6 +775,52 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         draw_casters(I.spot_matrix[k]);
     }
 
+    // Sky program and its low-resolution radiance: the sky drawn into six 8×8 cube faces
+    // side by side, which world shaders sample for ambient light.
+    ShaderProgram* sky_program = nullptr;
+    auto set_sky_uniforms = [&](ShaderProgram* sky) {
+        sky->set("u_sky_top", lin(E.sky_top_color));
+        sky->set("u_sky_horizon", lin(E.sky_horizon_color));
+        sky->set("u_ground_bottom", lin(E.ground_bottom_color));
+        sky->set("u_ground_horizon", lin(E.ground_horizon_color));
+        sky->set("u_sun_dir", sun_dir);
+        sky->set("u_moon_dir", glm::normalize(E.moon_direction));
+        sky->set("u_sun_disc_color", lin(E.sun_disc_color));
+        sky->set("u_sun_disc_size", E.sun_disc_size);
+        sky->set("u_fog_color", lin(E.fog_color));
+        sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
+        sky->set("u_time", float(time));
+        if (E.sky_material)
+            for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
+    };
+    bool radiance = false;
+    if (!transparent_bg && E.background == Environment::Background::SKY) {
+        if (E.sky_material)
+            sky_program = shader_program(E.sky_material->shader, E.sky_material->defines);
+        if (!sky_program) sky_program = I.build(I.sky, I.sky_src, {}, "sky");
+    }
+    if (sky_program && E.ambient_sky_contribution > 0.0f) {
+        RenderTargetFormat rf;
+        rf.hdr = true;
+        rf.hdr_no_alpha = true;
+        rf.depth = false;
+        I.radiance.resize(Impl::RADIANCE_FACE * 6, Impl::RADIANCE_FACE, rf);
+        I.radiance.begin();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        sky_program->use();
+        set_sky_uniforms(sky_program);
+        glBindVertexArray(I.empty_vao);
+        for (int f = 0; f < 6; ++f) {
+            glViewport(f * Impl::RADIANCE_FACE, 0, Impl::RADIANCE_FACE, Impl::RADIANCE_FACE);
+            sky_program->set("u_inv_view_proj", glm::inverse(I.radiance_faces()[f]));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        stats_.draw_calls += 6;
+        radiance = true;
+    }
+
     // Main pass target.
     float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
     int rw = std::max(1, int(std::lround(w * scale))),
@@ -799,6 +863,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         }
         p->set("u_shadow_map0", 6);
         p->set("u_shadow_map1", 7);
+        p->set("u_use_radiance", radiance ? 1 : 0);
+        if (radiance) {
+            p->set("u_radiance", 3);
+            p->set_array("u_radiance_faces", Impl::radiance_faces(), 6);
+            p->set("u_ambient_energy", E.ambient_energy);
+        }
         p->set("u_spot_shadow_map0", 4);
         p->set("u_spot_shadow_map1", 5);
         const glm::mat4 sbias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
@@ -814,6 +884,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         p->set("u_fog_color", lin(E.fog_color));
         p->set("u_fog_sun_color", fog_sun);
     };
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, radiance ? I.radiance.color_id() : 0);
     // Shadow maps stay bound for the whole pass: sun on units 6 and 7, spots on 4 and 5.
     for (int s = 0; s < 2; ++s) {
         glActiveTexture(GL_TEXTURE6 + s);
@@ -960,27 +1032,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     draw_items(opaque, false);
 
     // Sky behind the opaque scene (depth 1, so only uncovered pixels shade).
-    if (!transparent_bg && E.background == Environment::Background::SKY) {
-        ShaderProgram* sky = nullptr;
-        if (E.sky_material) {
-            sky = shader_program(E.sky_material->shader, E.sky_material->defines);
-        }
-        if (!sky) sky = I.build(I.sky, I.sky_src, {}, "sky");
-        if (sky) {
+    if (sky_program) {
+        ShaderProgram* sky = sky_program;
+        {
             sky->use();
+            set_sky_uniforms(sky);
             sky->set("u_inv_view_proj", glm::inverse(I.proj * glm::mat4(glm::mat3(I.view))));
-            sky->set("u_sky_top", lin(E.sky_top_color));
-            sky->set("u_sky_horizon", lin(E.sky_horizon_color));
-            sky->set("u_ground_bottom", lin(E.ground_bottom_color));
-            sky->set("u_ground_horizon", lin(E.ground_horizon_color));
-            sky->set("u_sun_dir", sun_dir);
-            sky->set("u_moon_dir", glm::normalize(E.moon_direction));
-            sky->set("u_sun_disc_color", lin(E.sun_disc_color));
-            sky->set("u_sun_disc_size", E.sun_disc_size);
-            sky->set("u_fog_color", lin(E.fog_color));
-            sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
-            if (E.sky_material)
-                for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDepthMask(GL_FALSE);

@@ -225,6 +225,40 @@ TEST_F(RendererGl, ShadowedSpotLightLeavesTheOccludedFloorDark) {
     }
 }
 
+// With no lights, a lit surface shows only ambient light, taken from the sky it faces.
+TEST_F(RendererGl, AmbientLightComesFromTheSky) {
+    // The last case draws its sky with a program of its own whose horizon (blue) differs from
+    // the environment's (red): the ambient must follow what the sky really shows.
+    struct Case {
+        glm::vec3 horizon;
+        bool own_sky;
+        int channel, other;  // byte shifts: 24 red, 16 green, 8 blue
+    } cases[] = {{{1, 0, 0}, false, 24, 16}, {{0, 1, 0}, false, 16, 24}, {{1, 0, 0}, true, 8, 24}};
+    for (auto c : cases) {
+        auto lit = std::make_shared<StandardMaterial>();
+        lit->roughness = 1.0f;
+        SubViewport* vp = make_view({32, 32}, lit);
+        auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        env.background = Environment::Background::SKY;
+        env.sky_horizon_color = c.horizon;
+        env.sky_top_color = {0, 0, 0};
+        env.ground_horizon_color = {0, 0, 0};
+        env.ground_bottom_color = {0, 0, 0};
+        env.ambient_sky_contribution = 1.0f;
+        env.ambient_energy = 1.0f;
+        if (c.own_sky) {
+            env.sky_material = std::make_shared<ShaderMaterial>();
+            env.sky_material->shader = "sky.glsl";
+            env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 1));
+        }
+        Renderer::instance().draw_viewport(vp);
+        uint32_t px = vp->get_image().get(16, 16);  // the quad faces the horizon (+z)
+        int want = px >> c.channel & 255, other = px >> c.other & 255;
+        EXPECT_GT(want, 120) << std::hex << px;
+        EXPECT_LT(other, 40) << std::hex << px;
+    }
+}
+
 TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
     ShaderProgram p;
     std::string log;
