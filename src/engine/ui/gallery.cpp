@@ -266,6 +266,11 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     auto* bar_text = c2->add_child<ProgressBar>("ProgressText");
     bar_text->show_percentage = true;
     bar_text->set_value(72);
+    auto* pages = c2->add_child<TabContainer>("Pages");
+    pages->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    auto* route = pages->add_child<Label>("东港 → 灯塔 → 外海\n航程约 3.5 海里", "航线");
+    route->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    pages->add_child<Label>("晴朗，东南风 3 级", "天气");
 
     // Column 3: text, scrolling, drawing.
     VBoxContainer* c3 = column(row, "文字与滚动", "Texts");
