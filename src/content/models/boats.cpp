@@ -32,18 +32,30 @@ std::vector<Station> mono_stations(const HullSpec& h, float top_mid, float sheer
         if (z >= -1.2f) {
             float t = std::clamp((z - 1.0f) / std::max(0.1f, h.stern - 1.0f), 0.0f, 1.0f);
             w = h.beam * (1.0f - 0.1f * t);
-        } else if (z >= -h.bow + 0.5f) {
-            float t = (z + 1.2f) / (-h.bow + 0.5f + 1.2f);
-            w = h.beam * (1.0f - 0.15f * t * t);
         } else {
-            float t = (z + h.bow - 0.5f) / -0.5f;
-            w = h.beam * 0.85f * (1.0f - t) + h.nose * t;
+            // A fine, rounded entry well inside the collision outline's blunt bow.
+            float t = std::clamp((z + 1.2f) / (-h.bow + 1.2f), 0.0f, 1.0f);
+            w = h.beam * std::sqrt(std::max(0.0f, 1.0f - t * t)) * (1.0f - t) +
+                h.beam * std::sqrt(std::max(0.0f, 1.0f - t * t)) * t * 0.92f;
+            w = std::max(w, h.nose * t);
+            // Never outside the collision outline.
+            float lim = z >= -h.bow + 0.5f ? h.beam * (1.0f - 0.15f * (z + 1.2f) / (-h.bow + 1.7f))
+                                           : h.beam * 0.85f + (h.nose - h.beam * 0.85f) *
+                                                                  (z + h.bow - 0.5f) / -0.5f;
+            w = std::min(w, lim * 0.97f);
         }
         return w * 0.96f;
     };
-    std::vector<float> zs = {
-        h.stern - 0.05f, h.stern * 0.5f, 0.0f,          -1.2f, (-1.2f - h.bow + 0.5f) * 0.5f,
-        -h.bow + 0.5f,   -h.bow + 0.2f,  -h.bow + 0.02f};
+    const float len = h.bow - 1.2f;
+    std::vector<float> zs = {h.stern - 0.05f,
+                             h.stern * 0.5f,
+                             0.0f,
+                             -1.2f,
+                             -1.2f - 0.35f * len,
+                             -1.2f - 0.6f * len,
+                             -1.2f - 0.8f * len,
+                             -1.2f - 0.93f * len,
+                             -h.bow + 0.02f};
     std::vector<Station> out;
     for (float z : zs) {
         float fwd = std::clamp((-z - 1.0f) / (h.bow - 1.0f), 0.0f, 1.0f);

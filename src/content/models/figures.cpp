@@ -33,9 +33,19 @@ Arrays flipped_taper(const vec3& c, const vec3& size, float taper, const vec4& c
 
 void build_head(eng::Node3D& head, const FigureLook& k) {
     models::add_part(head, "Neck", geo::cylinder(vec3(0), 0.05f, 0.045f, 0.08f, 6, k.skin), skin());
-    models::add_part(head, "Head",
-                     geo::blob(vec3(0, 0.17f, 0.01f), vec3(0.105f, 0.125f, 0.115f), 8, 5, k.skin),
-                     skin());
+    // Lathed rather than round: a near-vertical jaw catches the light instead of going dark.
+    Arrays skull = geo::lathe({{0.0f, 0.045f},
+                               {0.07f, 0.05f},
+                               {0.1f, 0.09f},
+                               {0.11f, 0.17f},
+                               {0.1f, 0.24f},
+                               {0.06f, 0.285f},
+                               {0.0f, 0.295f}},
+                              8, k.skin);
+    geo::transform(skull, eng::Transform3D(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0),
+                                                     glm::vec3(0, 0, 1.08f)),
+                                           vec3(0, 0, 0.01f)));
+    models::add_part(head, "Head", skull, skin());
     geo::MeshBuilder face;
     face.add(skin(), geo::box(vec3(0, 0.15f, 0.125f), vec3(0.035f, 0.05f, 0.04f),
                               pal::shade(k.skin, 0.92f)));
@@ -58,11 +68,11 @@ void build_head(eng::Node3D& head, const FigureLook& k) {
         default: {
             geo::MeshBuilder hair;
             hair.add(cloth(),
-                     geo::blob(vec3(0, 0.2f, -0.015f), vec3(0.115f, 0.115f, 0.12f), 8, 4, k.hair));
+                     geo::blob(vec3(0, 0.215f, -0.025f), vec3(0.118f, 0.1f, 0.125f), 8, 4, k.hair));
             if (k.hair_style == Hair::BUN)
                 hair.add(cloth(), geo::blob(vec3(0, 0.27f, -0.11f), vec3(0.055f), 6, 3, k.hair));
             if (k.hair_style == Hair::LONG)
-                hair.add(cloth(), geo::tapered_box(vec3(0, 0.1f, -0.08f), vec3(0.2f, 0.22f, 0.06f),
+                hair.add(cloth(), geo::tapered_box(vec3(0, 0.14f, -0.1f), vec3(0.2f, 0.24f, 0.06f),
                                                    0.0f, k.hair));
             models::add_part(head, "Hair", hair);
         }
@@ -129,8 +139,10 @@ void build_arm(eng::Node3D& torso, const FigureLook& k, float side, const vec3& 
     const char* s = side < 0 ? "L" : "R";
     float r = 0.052f * (0.85f + 0.15f * k.girth);
     eng::Node3D* arm = models::add_pivot(torso, std::string("Arm") + s, shoulder);
-    models::add_part(*arm, std::string("Sleeve") + s,
-                     geo::strut(vec3(0, 0.02f, 0), vec3(0, -UPPER_ARM, 0), r, 6, k.coat), cloth());
+    models::add_part(
+        *arm, std::string("Sleeve") + s,
+        geo::strut(vec3(0, 0.02f, 0), vec3(0, -UPPER_ARM, 0), r, 6, pal::shade(k.coat, 0.9f)),
+        cloth());
     eng::Node3D* elbow = models::add_pivot(*arm, std::string("Elbow") + s, vec3(0, -UPPER_ARM, 0));
     geo::MeshBuilder fore;
     fore.add(cloth(),
@@ -431,11 +443,11 @@ std::string figure_path(std::string_view key) {
 
 std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
     auto root = std::make_unique<eng::Node3D>(k.root_name.empty() ? "Figure" : k.root_name);
-    const float th = 0.6f * k.stature, tw = 0.34f * k.girth * k.shoulders, td = 0.21f * k.girth;
+    const float th = 0.57f * k.stature, tw = 0.34f * k.girth * k.shoulders, td = 0.21f * k.girth;
     eng::Node3D* torso = models::add_pivot(*root, "Torso", vec3(0, HIP_Y, 0));
     geo::MeshBuilder jacket;
     glm::mat3 lean = eng::rotation_x(k.stoop);
-    Arrays chest = flipped_taper(vec3(0, th * 0.68f, 0), vec3(tw, th * 0.64f, td), 0.22f, k.coat);
+    Arrays chest = flipped_taper(vec3(0, th * 0.68f, 0), vec3(tw, th * 0.64f, td), 0.3f, k.coat);
     Arrays waist = geo::tapered_box(vec3(0, th * 0.18f, 0),
                                     vec3(tw * 0.82f, th * 0.38f, td * 0.95f), 0.06f, k.coat);
     geo::transform(chest, eng::Transform3D(lean, vec3(0)));
@@ -450,7 +462,11 @@ std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
     vec3 neck = lean * vec3(0, th * 1.03f, 0);
     eng::Node3D* head = models::add_pivot(*torso, "HeadPivot", neck);
     build_head(*head, k);
-    float sx = tw * 0.5f + 0.035f;
+    // A slightly large head reads better at a distance; scaled in its parts, so the pivot
+    // itself stays a pure rotation for the poses.
+    for (const auto& c : head->children())
+        if (auto* part = dynamic_cast<eng::Node3D*>(c.get())) part->set_basis(glm::mat3(1.15f));
+    float sx = tw * 0.5f + 0.05f;
     vec3 shoulder_l = lean * vec3(-sx, th * 0.94f, 0), shoulder_r = lean * vec3(sx, th * 0.94f, 0);
     build_arm(*torso, k, -1.0f, shoulder_l);
     build_arm(*torso, k, 1.0f, shoulder_r);

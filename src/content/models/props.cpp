@@ -194,8 +194,12 @@ std::unique_ptr<eng::Node3D> build_merchant_cutter() {
     geo::MeshBuilder sail;
     sail.add(canvas, geo::strut(vec3(0, deck + 1.85f, -1.0f), vec3(0, deck + 2.1f, 3.2f), 0.22f, 6,
                                 col::CANVAS));
-    Arrays jib = geo::extrude_z({{0.0f, deck + 0.3f}, {0.0f, deck + 6.6f}, {0.05f, deck + 0.3f}},
-                                -1.4f, -5.9f, col::CANVAS);
+    // Jib set between the mast and the stem: drawn in (forward, up) and stood up in the
+    // cutter's centre plane.
+    Arrays jib = geo::extrude({{0.0f, 2.3f}, {4.3f, 2.5f}, {0.0f, 7.9f}}, -0.02f, 0.02f,
+                              col::CANVAS, col::CANVAS, true);
+    geo::transform(jib, eng::Transform3D(glm::mat3(vec3(0, 0, -1), vec3(1, 0, 0), vec3(0, 1, 0)),
+                                         vec3(0, 0, -1.45f)));
     sail.add(canvas, jib);
     models::add_part(r, "Cutter sail canvas", sail);
     geo::MeshBuilder rigging;
