@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 
+#include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "content/world/world_layout.h"
+#include "engine/assets/asset_library.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
@@ -54,6 +56,7 @@ eng::QueryFilter layer1() {
 class FogHarborWorld : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        register_content_assets(eng::AssetLibrary::instance());
         scene_ = build_fog_harbor().release();
         harbor_ = scene_->get_node("Harbor");
         regions_ = scene_->get_node("Regions");
@@ -149,6 +152,19 @@ TEST_F(FogHarborWorld, NodeTree) {
     EXPECT_FLOAT_EQ(boat->position().y, 0.0f);
     EXPECT_NE(boat->get_node("Visual"), nullptr);
     ASSERT_NE(boat->get_node("CollisionShape"), nullptr);
+    auto* visual = boat->get_node("Visual");
+    EXPECT_GT(visual->child_count(), 20u);
+    EXPECT_NE(dynamic_cast<eng::OmniLight3D*>(visual->find_child("CabinLight")), nullptr);
+    EXPECT_NE(dynamic_cast<eng::SpotLight3D*>(visual->find_child("Searchlight")), nullptr);
+    // Found by label, as the world root finds them (lower case, "_" read as a blank).
+    for (const char* word : {"fisher coat", "fisher hood", "hood shadow", "fishing rod", "rod line",
+                             "crate", "barrel"}) {
+        bool found = false;
+        each_mesh(visual, [&](eng::MeshInstance3D& m) {
+            found |= cb::label(m.name()).find(word) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << word;
+    }
     auto pts =
         boat->get_node("CollisionShape")->get_meta_as<std::vector<glm::vec3>>("hull_points", {});
     EXPECT_EQ(pts.size(), 16u);

@@ -1,5 +1,6 @@
 #include "content/world/fog_harbor.h"
 
+#include "content/models/boats.h"
 #include "content/world/world_layout.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
@@ -70,10 +71,17 @@ void add_boat(eng::Node* root) {
     std::unique_ptr<eng::Node3D> visual =
         eng::AssetLibrary::instance().instantiate(STARTER_BOAT_MODEL, &err);
     if (!visual) {
-        eng::log_error("fog harbor: starter boat model %s: %s", STARTER_BOAT_MODEL, err);
+        // Not registered (a bare library): build the same model directly.
+        eng::log_info("fog harbor: %s not loaded (%s); building the starter model",
+                      STARTER_BOAT_MODEL, err);
+        visual = boat_models::build_boat("starter");
+    }
+    if (!visual) {
+        eng::log_error("fog harbor: no starter boat model");
         visual = std::make_unique<eng::Node3D>();
     }
     visual->set_name("Visual");
+    boat_models::add_boat_lights(*visual);
     boat->adopt(std::move(visual));
     // The hull the fleet replaces when the boat changes; the body carries the same shape.
     eng::ConvexShape hull = eng::ConvexShape::hull(starter_hull_points());
@@ -85,14 +93,10 @@ void add_boat(eng::Node* root) {
 }  // namespace
 
 std::vector<glm::vec3> starter_hull_points() {
-    using namespace world_layout;
-    const float b = STARTER_BEAM, bow = STARTER_BOW, stern = STARTER_STERN, n = 0.0f;
-    const glm::vec2 outline[8] = {
-        {-n, -bow}, {-0.85f * b, -bow + 0.5f}, {-b, -1.2f}, {-b, stern}, {b, stern},
-        {b, -1.2f}, {0.85f * b, -bow + 0.5f},  {n, -bow}};
     std::vector<glm::vec3> pts;
-    for (float y : {-0.35f, 2.2f}) {
-        for (const auto& p : outline) pts.push_back(glm::vec3(p.x, y, p.y) * MODEL_SCALE);
+    if (const auto* spec = boat_models::hull_spec("starter")) {
+        for (const auto& p : boat_models::hull_points(*spec))
+            pts.push_back(p * boat_models::MODEL_SCALE);
     }
     return pts;
 }

@@ -79,8 +79,4 @@ inline constexpr MoveCheck WALL_CHECK{{-257.2f, 0, -105}, {0, 0, -80}};
 inline constexpr float TUNNEL_HALF_WIDTH = 11.0f;
 inline constexpr float TUNNEL_ROOF = 8.0f;
 
-// The boat model's scale and the starter hull's outline numbers.
-inline constexpr glm::vec3 MODEL_SCALE{1.65f, 1.5f, 1.65f};
-inline constexpr float STARTER_BEAM = 1.18f, STARTER_BOW = 3.0f, STARTER_STERN = 2.6f;
-
 }  // namespace game::world_layout
