@@ -35,6 +35,9 @@ uniform mat4 u_spot_shadow_matrix0;
 uniform mat4 u_spot_shadow_matrix1;
 uniform sampler2DShadow u_spot_shadow_map0;
 uniform sampler2DShadow u_spot_shadow_map1;
+// Slot 2: the omni shadow, six cube faces side by side (+x, -x, +y, -y, +z, -z).
+uniform sampler2DShadow u_omni_shadow_map;
+uniform mat4 u_omni_shadow_faces[6];
 
 uniform vec3 u_ambient;
 uniform vec3 u_sky_top;
@@ -168,6 +171,17 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
         if (d >= range) continue;
         vec3 ld = lv / max(d, 1e-4);
         float att = pow(1.0 - d / range, max(u_light_color[i].w, 0.01));
+        if (u_light_shadow[i] == 2) {
+            vec3 d = wp + n * 0.03 - u_light_pos_range[i].xyz;
+            vec3 a = abs(d);
+            int f = (a.x >= a.y && a.x >= a.z) ? (d.x >= 0.0 ? 0 : 1)
+                                               : (a.y >= a.z ? (d.y >= 0.0 ? 2 : 3) : (d.z >= 0.0 ? 4 : 5));
+            vec4 sp = u_omni_shadow_faces[f] * vec4(wp + n * 0.03, 1.0);
+            vec3 q = sp.xyz / sp.w * 0.5 + 0.5;
+            float e = 0.5 / float(textureSize(u_omni_shadow_map, 0).y);
+            q.xy = clamp(q.xy, vec2(e), vec2(1.0 - e));
+            if (q.z < 1.0) att *= texture(u_omni_shadow_map, vec3((float(f) + q.x) / 6.0, q.y, q.z));
+        }
         if (u_light_spot[i].w > -1.5) {
             float c = dot(-ld, u_light_spot[i].xyz);
             float edge = u_light_spot[i].w;

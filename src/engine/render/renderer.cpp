@@ -111,6 +111,7 @@ struct Renderer::Impl {
         for (auto& s : shadow) s.release();
         for (auto& s : spot_shadow) s.release();
         radiance.release();
+        omni_map.release();
         empty_vao = 0;
     }
     struct PostSet {
@@ -140,6 +141,9 @@ struct Renderer::Impl {
     RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
     glm::mat4 spot_matrix[MAX_SPOT_SHADOWS];
     int spot_shadow_count = 0;
+    bool omni_shadow = false;
+    RenderTarget omni_map;
+    glm::mat4 omni_faces[6];
     uint64_t frame_counter = 0;
     std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
     std::vector<DrawItem> items;
@@ -416,6 +420,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         if (auto* o = dynamic_cast<OmniLight3D*>(l)) {
             L.range = o->range;
             L.attenuation = o->attenuation;
+            L.wants_shadow = o->shadow_enabled;
         } else if (auto* s = dynamic_cast<SpotLight3D*>(l)) {
             L.range = s->range;
             L.attenuation = s->attenuation;
@@ -439,9 +444,24 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             return glm::length(I.lights[a].pos - I.cam_pos) <
                    glm::length(I.lights[b].pos - I.cam_pos);
         });
+        I.omni_shadow = false;
         for (int li : want) {
-            if (I.spot_shadow_count >= Impl::MAX_SPOT_SHADOWS) break;
             LocalLight& L = I.lights[li];
+            if (L.cos_cone < -1.5f) {  // omni: one per frame, six faces
+                if (I.omni_shadow) continue;
+                glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f,
+                                                  std::max(0.05f, L.range * 0.01f), L.range);
+                const glm::vec3 dir[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+                const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
+                                         {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+                for (int f = 0; f < 6; ++f)
+                    I.omni_faces[f] = proj * glm::lookAt(L.pos, L.pos + dir[f], up[f]);
+                I.omni_shadow = true;
+                L.shadow_slot = 2;
+                continue;
+            }
+            if (I.spot_shadow_count >= Impl::MAX_SPOT_SHADOWS) continue;
             float half = std::acos(std::clamp(L.cos_cone, -1.0f, 1.0f));
             glm::mat4 proj = glm::perspective(std::min(2.0f * half + 0.05f, 3.0f), 1.0f,
                                               std::max(0.05f, L.range * 0.01f), L.range);
@@ -672,7 +692,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     // Sorting: opaque by priority, program, material, mesh; transparent back to front.
     std::vector<DrawItem*> opaque, transparent, casters;
     for (auto& it : I.items) {
-        if (it.cast_shadow && (I.split_count || I.spot_shadow_count)) casters.push_back(&it);
+        if (it.cast_shadow && (I.split_count || I.spot_shadow_count || I.omni_shadow))
+            casters.push_back(&it);
         if (it.shadow_only) continue;
         if (!frustum.intersects(it.bounds)) continue;
         (it.transparent ? transparent : opaque).push_back(&it);
@@ -695,8 +716,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_fbo);
 
     // Depth of every caster seen from a light into the bound depth map.
-    auto draw_casters = [&](const glm::mat4& view_proj) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+    auto draw_casters = [&](const glm::mat4& view_proj, bool clear) {
+        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -763,7 +784,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         int size = std::clamp(shadow_map_size, 256, 4096);
         I.shadow[s].resize(size, size, f);
         I.shadow[s].begin();
-        draw_casters(I.splits[s].view_proj);
+        draw_casters(I.splits[s].view_proj, true);
     }
     // Spot shadow maps: the nearest shadowed spots to the camera get one each.
     for (int k = 0; k < I.spot_shadow_count; ++k) {
@@ -772,7 +793,20 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         int size = std::clamp(spot_shadow_map_size, 128, 2048);
         I.spot_shadow[k].resize(size, size, f);
         I.spot_shadow[k].begin();
-        draw_casters(I.spot_matrix[k]);
+        draw_casters(I.spot_matrix[k], true);
+    }
+    // The omni shadow: six faces side by side in one depth map.
+    if (I.omni_shadow) {
+        RenderTargetFormat f;
+        f.depth_texture = true;
+        int size = std::clamp(omni_shadow_face_size, 64, 1024);
+        I.omni_map.resize(size * 6, size, f);
+        I.omni_map.begin();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (int face = 0; face < 6; ++face) {
+            glViewport(face * size, 0, size, size);
+            draw_casters(I.omni_faces[face], false);
+        }
     }
 
     // Sky program and its low-resolution radiance: the sky drawn into six 8×8 cube faces
@@ -869,6 +903,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             p->set_array("u_radiance_faces", Impl::radiance_faces(), 6);
             p->set("u_ambient_energy", E.ambient_energy);
         }
+        p->set("u_omni_shadow_map", 2);
+        if (I.omni_shadow) p->set_array("u_omni_shadow_faces", I.omni_faces, 6);
         p->set("u_spot_shadow_map0", 4);
         p->set("u_spot_shadow_map1", 5);
         const glm::mat4 sbias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
@@ -886,6 +922,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     };
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, radiance ? I.radiance.color_id() : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, I.omni_shadow ? I.omni_map.depth_id() : 0);
     // Shadow maps stay bound for the whole pass: sun on units 6 and 7, spots on 4 and 5.
     for (int s = 0; s < 2; ++s) {
         glActiveTexture(GL_TEXTURE6 + s);

@@ -54,8 +54,9 @@ class Renderer {
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     bool soft_shadows = false;   // four filtered taps per pixel instead of one
     int spot_shadow_map_size = 512;
-    int glow_blur_passes = 1;    // horizontal + vertical pairs at quarter size
-    double time = 0.0;           // u_time, seconds
+    int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
+    int glow_blur_passes = 1;         // horizontal + vertical pairs at quarter size
+    double time = 0.0;                // u_time, seconds
 
     // The environment used where a world has none.
     static const Environment& default_environment();

@@ -183,9 +183,10 @@ TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
     shader_globals::remove("curve_origin");
 }
 
-TEST_F(RendererGl, ShadowedSpotLightLeavesTheOccludedFloorDark) {
-    for (bool shadow : {false, true}) {
-        SCOPED_TRACE(shadow);
+TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
+    for (int run = 0; run < 4; ++run) {
+        bool shadow = run & 1, omni = run & 2;
+        SCOPED_TRACE(std::string(omni ? "omni" : "spot") + (shadow ? " shadowed" : ""));
         scene_ = std::make_unique<Node>("Root");
         auto* vp = scene_->add_child<SubViewport>("View");
         vp->set_size({64, 64});
@@ -204,12 +205,20 @@ TEST_F(RendererGl, ShadowedSpotLightLeavesTheOccludedFloorDark) {
         block->set_mesh(primitives::make_mesh(primitives::box({0.6f, 0.1f, 0.6f}), white));
         block->set_position({-1.5f, 2.0f, 0});
         // The light shines past the block onto the floor at the origin.
-        auto* spot = vp->add_child<SpotLight3D>("Spot");
-        spot->look_at_from_position({-3.0f, 4.0f, 0.001f}, {0, 0, 0});
-        spot->range = 12;
-        spot->spot_angle = 50;
-        spot->energy = 3;
-        spot->shadow_enabled = shadow;
+        Light3D* light;
+        if (omni) {
+            auto* o = vp->add_child<OmniLight3D>("Omni");
+            o->range = 12;
+            light = o;
+        } else {
+            auto* sp = vp->add_child<SpotLight3D>("Spot");
+            sp->range = 12;
+            sp->spot_angle = 50;
+            light = sp;
+        }
+        light->look_at_from_position({-3.0f, 4.0f, 0.001f}, {0, 0, 0});
+        light->energy = 3;
+        light->shadow_enabled = shadow;
         Renderer::instance().draw_viewport(vp);
         Image img = vp->get_image();
         glm::vec2 hidden = cam->unproject_position({0, 0, 0});
@@ -220,7 +229,7 @@ TEST_F(RendererGl, ShadowedSpotLightLeavesTheOccludedFloorDark) {
         if (shadow) {
             EXPECT_LT(lum_hidden, lum_open / 3) << lum_hidden << " vs " << lum_open;
         } else {
-            EXPECT_GE(lum_hidden, lum_open) << "unshadowed: the middle of the cone is brightest";
+            EXPECT_GE(lum_hidden, lum_open) << "unshadowed: the nearer floor is at least as bright";
         }
     }
 }
