@@ -190,6 +190,8 @@ json EconomyAccount::reserve(const std::string& token, int64_t amount, const std
     json& rec = state();
     if (rec.empty() || !is_token(json(token))) return json::object();
     if (rec["pending"].contains(slot)) return json::object();
+    // The file admits only so many pending receipts; one more would lock every save out.
+    if (rec["pending"].size() >= MAX_PENDING) return json::object();
     int64_t paid = std::max<int64_t>(0, remaining(token, amount));
     if (claimed_has(rec, token)) return json::object();
     json receipt = json::object();

@@ -120,6 +120,11 @@ bool valid_gear(const json& g) {
     return true;
 }
 
+bool known_boat(const std::string& id) {
+    static const std::set<std::string> BOATS = {"starter", "swift", "mule", "tide"};
+    return BOATS.count(id) > 0;
+}
+
 bool valid_boat(const json& b) {
     static const std::set<std::string> KEYS = {"id",    "x",    "z",     "done",     "started",
                                                "stage", "stop", "route", "cancelled"};
@@ -131,8 +136,7 @@ bool valid_boat(const json& b) {
     if (!b.contains("done") || !b["done"].is_boolean()) return false;
     auto id = b.find("id");
     if (id == b.end() || !id->is_string()) return false;
-    static const std::set<std::string> BOATS = {"starter", "swift", "mule", "tide"};
-    if (!BOATS.count(id->get<std::string>())) return false;
+    if (!known_boat(id->get<std::string>())) return false;
     for (const char* key : {"x", "z"}) {
         auto it = b.find(key);
         if (it == b.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
@@ -178,15 +182,20 @@ void purchased(LedgerWorld& world, const std::string& kind, int previous) {
         // The record admits rod levels 1 to 3 only; a level outside that (never sold) would
         // make the whole story unreadable, so it starts no trial.
         if (level < 1 || level > 3) return;
+        // Likewise a target outside the species table: no trial rather than a broken save.
+        std::string target = world.recommend_target(previous);
+        if (FishCatalog::species_by_id(target).id.empty()) return;
         g["level"] = level;
-        g["target"] = world.recommend_target(previous);
+        g["target"] = std::move(target);
         g["done"] = false;
         (*rec)["gear"] = std::move(g);
         return;
     }
+    std::string boat = world.active_boat();
+    if (!known_boat(boat)) return;
     glm::vec3 at = map_position(world.boat_position());
     json b = json::object();
-    b["id"] = world.active_boat();
+    b["id"] = std::move(boat);
     // Stored in the square, so the saved point always passes its bound.
     b["x"] = std::clamp<double>(at.x, -WORLD_LIMIT, WORLD_LIMIT);
     b["z"] = std::clamp<double>(at.z, -WORLD_LIMIT, WORLD_LIMIT);

@@ -274,8 +274,9 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     // 12
     const json& rep = at(data, "reputation");
     for (const auto& shop : TradeCatalog::SHOPS) {
-        const json& r = at(rep, std::string(shop.id).c_str());
-        if (!r.is_null() && !finite(r)) return refuse("rule 12");
+        // Only an absent value stands for 0; a null that is present is not a number.
+        const std::string id(shop.id);
+        if (has(rep, id.c_str()) && !finite(rep[id])) return refuse("rule 12");
     }
     if (!finite(at(data, "coins"))) return refuse("rule 12");
     // 13

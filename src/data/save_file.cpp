@@ -78,10 +78,13 @@ void TradeLedger::recover_economy_reward(LedgerWorld& world) {
     apply_economy_reward(receipt);
     if (save_game(world)) {
         acc.acknowledge(save_path);
-        recovery_delay_ms_ = 0;
-        return;
+        if (acc.pending(save_path).empty()) {
+            recovery_delay_ms_ = 0;
+            return;
+        }
     }
-    // Saves keep failing (a full disk, say): back off instead of rewriting every tick.
+    // The save or the account's acknowledgement keeps failing (a full disk, say): back off
+    // instead of rewriting both files every tick.
     recovery_delay_ms_ = recovery_delay_ms_ == 0
                              ? RECOVERY_FIRST_DELAY_MS
                              : std::min(RECOVERY_MAX_DELAY_MS, recovery_delay_ms_ * 2);

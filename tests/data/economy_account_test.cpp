@@ -123,6 +123,20 @@ TEST_F(EconomyTest, FailedAccountWritesUndoTheirChange) {
     EXPECT_FALSE(a.pending("main").empty());
 }
 
+TEST_F(EconomyTest, ReservationNeverWritesARecordTheFileRefuses) {
+    EconomyAccount a = account();
+    json& pending = a.state()["pending"];
+    for (size_t i = 0; i < EconomyAccount::MAX_PENDING; ++i)
+        pending["save" + std::to_string(i)] = {
+            {"id", "1:" + std::to_string(i)}, {"coins", 0}, {"token", "task:sail"}, {"day", 5}};
+    ASSERT_TRUE(EconomyAccount::valid(a.state()));
+    EXPECT_TRUE(a.reserve("task:caught", 6, "one more").empty());
+    EXPECT_TRUE(EconomyAccount::valid(a.state()));
+    EXPECT_EQ(a.remaining("task:caught", 6), 6);
+    a.acknowledge("save0");
+    EXPECT_FALSE(a.reserve("task:caught", 6, "one more").empty());
+}
+
 TEST_F(EconomyTest, BountyBonusThreeADay) {
     EconomyAccount a = account();
     for (int i = 0; i < 3; ++i) {
@@ -258,6 +272,33 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
     run.ledger.recover_economy_reward(run.world);
     EXPECT_TRUE(run.ledger.account().pending(run.ledger.save_path).empty());
     EXPECT_EQ(run.ledger.stored_coins, 126);
+}
+
+TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {
+    Run run;
+    start(run);
+    run.ledger.stored_coins = 100;
+    int64_t now = 0;
+    run.ledger.now_ms = [&] { return now; };
+    bool account_full = false;
+    SaveIo::set_writer([&](const std::string& path, std::string_view data) {
+        ++writes;
+        if (account_full && path.find(EconomyAccount::FILE_NAME) != std::string::npos)
+            return std::string("full");
+        if (path.find(EconomyAccount::FILE_NAME) != std::string::npos) account_full = true;
+        return eng::files::write_atomic(path, data);
+    });
+    pay(run, "task:sold", 6);  // reserved and saved; the acknowledgement fails
+    ASSERT_FALSE(run.ledger.account().pending(run.ledger.save_path).empty());
+    int after_pay = writes;
+    for (int i = 0; i < 100; ++i) run.ledger.recover_economy_reward(run.world);
+    EXPECT_EQ(writes, after_pay + 2);  // one save and one acknowledgement, then it waits
+    account_full = false;
+    SaveIo::set_writer(nullptr);
+    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;
+    run.ledger.recover_economy_reward(run.world);
+    EXPECT_TRUE(run.ledger.account().pending(run.ledger.save_path).empty());
+    EXPECT_EQ(run.ledger.stored_coins, 106);
 }
 
 }  // namespace

@@ -118,6 +118,37 @@ TEST(EquipmentTrials, NoSafeRoutePointLeavesTheTrialUnstarted) {
     EXPECT_EQ(world.events.back(), "附近暂时没有安全试航点，稍后再试");
 }
 
+TEST(EquipmentTrials, PurchasesNeverWriteARecordTheSaveRefuses) {
+    // What the world may answer that the record cannot hold: a purchase then starts no trial.
+    struct Case {
+        const char* kind;
+        std::string target;
+        std::string boat;
+        glm::vec3 position;
+        bool started;
+    };
+    const Case cases[] = {
+        {"gear", "bream", "starter", glm::vec3(0.0f), true},
+        {"gear", "", "starter", glm::vec3(0.0f), false},
+        {"gear", "nessie", "starter", glm::vec3(0.0f), false},
+        {"boat", "bream", "tide", glm::vec3(500.0f, 0.0f, -900.0f), true},
+        {"boat", "bream", "raft", glm::vec3(0.0f), false},
+    };
+    for (const Case& c : cases) {
+        FakeWorld world;
+        world.gear = 2;
+        world.target = c.target;
+        world.active = c.boat;
+        world.position = c.position;
+        EquipmentTrials::purchased(world, c.kind, 1);
+        json rec = EquipmentTrials::state(world);
+        EXPECT_EQ(rec.contains(c.kind == std::string("gear") ? "gear" : "boat"), c.started)
+            << c.kind << " " << c.target << " " << c.boat;
+        EXPECT_TRUE(EquipmentTrials::valid(rec)) << rec.dump();
+        EXPECT_TRUE(StoryCatalog::valid(world.story)) << rec.dump();
+    }
+}
+
 TEST(EquipmentTrials, RecordRules) {
     const json gear = {{"level", 2}, {"target", "bream"}, {"done", false}};
     const json boat = {{"id", "tide"}, {"x", 1.0}, {"z", -380}, {"done", true}};

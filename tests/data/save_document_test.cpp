@@ -231,6 +231,15 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         FakeWorld world;
         EXPECT_EQ(ledger.restore(doc, world, true), c.ok) << c.what;
     }
+    // Only an absent optional value takes its default; a null written in its place is refused.
+    for (const char* pointer :
+         {"/reputation/town", "/upgrades", "/cargo/hull_damage", "/cargo/bait_stock"}) {
+        json doc = fixture("fresh_v10.json");
+        doc[json::json_pointer(pointer)] = nullptr;
+        TradeLedger ledger;
+        FakeWorld world;
+        EXPECT_FALSE(ledger.restore(doc, world, true)) << pointer;
+    }
 }
 
 TEST(SaveDocumentRules, AppliedValuesAreClamped) {
