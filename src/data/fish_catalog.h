@@ -83,8 +83,7 @@ inline constexpr std::array<Keyed<double>, 5> LEGACY_RARITY_VALUE = {{
 }};
 inline constexpr std::array<std::string_view, 3> EVENT_RARITIES = {"稀有", "罕见", "珍奇"};
 
-// Lookups into the rarity tables; an unknown label gives the first row's value ("" colour,
-// tier 0, factor 1).
+// Lookups into the rarity tables; an unknown label gives the 常见 colour, factor 1 and tier 0.
 std::string_view rarity_color(std::string_view rarity);
 double rarity_value(std::string_view rarity);
 double legacy_rarity_value(std::string_view rarity);

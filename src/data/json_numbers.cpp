@@ -1,19 +1,21 @@
 #include "data/json_numbers.h"
 
-#include <cmath>
+#include <limits>
+
+#include "engine/core/json_util.h"
 
 namespace game::JsonNumbers {
 
+// Thin forms of the engine's JSON number rules, so there is one implementation of each.
+
 std::optional<double> finite(const nlohmann::json& value) {
-    if (!value.is_number()) return std::nullopt;
-    const double v = value.get<double>();
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
+    constexpr double MAX = std::numeric_limits<double>::max();
+    if (!eng::json_util::is_number_in(value, -MAX, MAX)) return std::nullopt;
+    return value.get<double>();
 }
 
 bool is_whole(const nlohmann::json& value, double lo, double hi) {
-    const auto v = finite(value);
-    return v && *v == std::floor(*v) && *v >= lo && *v <= hi;
+    return eng::json_util::is_whole(value, lo, hi);
 }
 
 double number_or(const nlohmann::json& object, std::string_view key, double fallback) {
@@ -24,11 +26,7 @@ double number_or(const nlohmann::json& object, std::string_view key, double fall
 }
 
 size_t text_length(std::string_view utf8) {
-    size_t n = 0;
-    for (const char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    }
-    return n;
+    return eng::json_util::text_length(utf8);
 }
 
 }  // namespace game::JsonNumbers

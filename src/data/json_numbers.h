@@ -1,7 +1,8 @@
 #pragma once
 
 // Number rules for values read from JSON: numbers come back as reals, so a whole-number rule
-// accepts a real with a whole value, and every rule refuses NaN and infinity.
+// accepts a real with a whole value, and every rule refuses NaN and infinity. The rules
+// themselves are eng::json_util's; these add the finite-value and keyed-lookup forms.
 
 #include <cstddef>
 #include <optional>
