@@ -39,15 +39,14 @@ uniform sampler2D u_texture;
 uniform float u_time;
 uniform vec4 u_rect;
 uniform vec2 u_screen_size;
-uniform int u_pixel_uv;
 out vec4 frag_color;
 )";
 
 const char* FRAGMENT_TAIL = R"(
 void main() {
-    vec2 uv = u_pixel_uv != 0 ? v_uv / vec2(textureSize(u_texture, 0)) : v_uv;
-    vec4 c = texture(u_texture, uv) * v_color;
-    frag_color = shade(c, uv, v_local);
+    // Plain colour skips the texture fetch: most pixels of an interface are boxes.
+    vec4 c = v_uv.x < 0.0 ? v_color : texture(u_texture, v_uv) * v_color;
+    frag_color = shade(c, max(v_uv, vec2(0.0)), v_local);
 }
 )";
 
@@ -60,6 +59,10 @@ std::string fragment_source(const std::string& code) {
 // Batches of glyphs name the atlas by this id: its GL texture may be recreated when it grows
 // later in the same frame, so the real id is looked up when drawing.
 constexpr GLuint ATLAS_ID = 0xFFFFFFFFu;
+// Plain colour is drawn in the atlas batches with a negative texture coordinate (no fetch),
+// so boxes and text share batches. The white block also serves samplers that ignore that.
+constexpr float WHITE_BLOCK = 4.0f;
+const Vec2 WHITE_UV(-1.0f, -1.0f);
 
 float cross(Vec2 o, Vec2 a, Vec2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -135,14 +138,28 @@ std::vector<Vec2> rounded_points(const Rect2& r, const float radius[4], int deta
 
 GlyphAtlas::GlyphAtlas() : rgba_(static_cast<size_t>(WIDTH) * 256 * 4, 0) {
     texture_ = std::make_shared<Texture>();
+    add_white();
+}
+
+void GlyphAtlas::add_white() {
+    int n = static_cast<int>(WHITE_BLOCK);
+    for (int y = 0; y < n; ++y) {
+        std::fill(rgba_.begin() + static_cast<long>(y) * width_ * 4,
+                  rgba_.begin() + (static_cast<long>(y) * width_ + n) * 4, uint8_t(255));
+    }
+    shelf_x_ = n;
+    shelf_y_ = 0;
+    shelf_h_ = n;
+    dirty_top_ = 0;
+    dirty_bottom_ = std::max(dirty_bottom_, n);
 }
 
 void GlyphAtlas::reset() {
     entries_.clear();
     std::fill(rgba_.begin(), rgba_.end(), 0);
-    shelf_x_ = shelf_y_ = shelf_h_ = 0;
     dirty_top_ = 0;
     dirty_bottom_ = height_;
+    add_white();
     ++resets_;
 }
 
@@ -253,8 +270,6 @@ bool Canvas::ensure_gl() {
             log_error("canvas shader: %s", log);
             return false;
         }
-        const uint8_t white[4] = {255, 255, 255, 255};
-        white_ = make_texture(1, 1, white, TextureOptions{false, false, false});
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glBindVertexArray(vao_);
@@ -342,42 +357,41 @@ void Canvas::push_vertex(Vec2 local, Vec2 uv, const Color& c) {
 void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
                            const std::vector<Vec2>& uvs, const TextureRef& tex) {
     if (!active_ || pts.empty()) return;
-    GLuint id = tex.get() == atlas_.texture_ref().get() ? ATLAS_ID
-                : tex && tex->valid()                   ? tex->id()
-                                                        : white_->id();
+    bool plain = !tex || !tex->valid();
+    GLuint id = plain || tex.get() == atlas_.texture_ref().get() ? ATLAS_ID : tex->id();
     need_batch(id);
     for (size_t i = 0; i < pts.size(); ++i) {
         const Color& c = colors.size() == pts.size() ? colors[i]
                          : colors.empty()            ? Color::white()
                                                      : colors[0];
-        push_vertex(pts[i], i < uvs.size() ? uvs[i] : Vec2(0.5f), c);
+        push_vertex(pts[i], plain ? WHITE_UV : i < uvs.size() ? uvs[i] : Vec2(0.5f), c);
     }
 }
 
 void Canvas::add_fan(const std::vector<Vec2>& pts, const Color& c) {
     if (!active_ || pts.size() < 3) return;
-    need_batch(white_->id());
+    need_batch(ATLAS_ID);
     for (size_t i = 1; i + 1 < pts.size(); ++i) {
-        push_vertex(pts[0], Vec2(0.5f), c);
-        push_vertex(pts[i], Vec2(0.5f), c);
-        push_vertex(pts[i + 1], Vec2(0.5f), c);
+        push_vertex(pts[0], WHITE_UV, c);
+        push_vertex(pts[i], WHITE_UV, c);
+        push_vertex(pts[i + 1], WHITE_UV, c);
     }
 }
 
 void Canvas::add_band(const std::vector<Vec2>& a, const Color& ca, const std::vector<Vec2>& b,
                       const Color& cb, bool closed) {
     if (!active_ || a.size() < 2 || a.size() != b.size()) return;
-    need_batch(white_->id());
+    need_batch(ATLAS_ID);
     size_t n = a.size();
     size_t segs = closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {
         size_t j = (i + 1) % n;
-        push_vertex(a[i], Vec2(0.5f), ca);
-        push_vertex(b[i], Vec2(0.5f), cb);
-        push_vertex(b[j], Vec2(0.5f), cb);
-        push_vertex(a[i], Vec2(0.5f), ca);
-        push_vertex(b[j], Vec2(0.5f), cb);
-        push_vertex(a[j], Vec2(0.5f), ca);
+        push_vertex(a[i], WHITE_UV, ca);
+        push_vertex(b[i], WHITE_UV, cb);
+        push_vertex(b[j], WHITE_UV, cb);
+        push_vertex(a[i], WHITE_UV, ca);
+        push_vertex(b[j], WHITE_UV, cb);
+        push_vertex(a[j], WHITE_UV, ca);
     }
 }
 
@@ -635,6 +649,18 @@ void Canvas::flush() {
     // The glyph atlas may have grown while this frame was recorded; upload it first.
     const TextureRef& atlas = atlas_.texture();
     GLuint atlas_id = atlas->id();
+    // Glyph coordinates were recorded in atlas pixels; the atlas may have grown since.
+    float inv_w = 1.0f / static_cast<float>(atlas_.width());
+    float inv_h = 1.0f / static_cast<float>(atlas_.height());
+    for (const Batch& b : batches_) {
+        if (b.texture != ATLAS_ID) continue;
+        for (size_t i = b.first; i < b.first + b.count; ++i) {
+            CanvasVertex& v = vertices_[i];
+            if (v.u < 0.0f) continue;
+            v.u *= inv_w;
+            v.v *= inv_h;
+        }
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -659,7 +685,6 @@ void Canvas::flush() {
             prog->set("u_time", static_cast<float>(time_));
             current = prog;
         }
-        prog->set("u_pixel_uv", b.texture == ATLAS_ID ? 1 : 0);
         if (b.material) {
             const Rect2& mr = b.material_rect;
             prog->set("u_rect", glm::vec4(mr.position.x, mr.position.y, mr.size.x, mr.size.y));

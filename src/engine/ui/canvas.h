@@ -43,6 +43,7 @@ class GlyphAtlas {
   private:
     bool place(int w, int h, int& x, int& y);
     void reset();
+    void add_white();
 
     static constexpr int WIDTH = 1024;
     static constexpr int MAX_HEIGHT = 4096;
@@ -202,7 +203,6 @@ class Canvas {
     std::vector<Batch> batches_;
     std::vector<CanvasMaterialRef> keep_materials_;  // alive until the batch is drawn
     GlyphAtlas atlas_;
-    TextureRef white_;
     ShaderProgram plain_;
     GLuint vao_ = 0, vbo_ = 0;
     int draw_calls_ = 0;
