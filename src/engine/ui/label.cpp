@@ -40,6 +40,7 @@ void Label::set_ellipsis(bool on) {
 void Label::set_shrink_to_fit(bool on, int min_font_size) {
     shrink_ = on;
     min_font_size_ = std::max(1, min_font_size);
+    fit_base_ = -1;
     update_minimum_size();
 }
 
@@ -72,8 +73,17 @@ int Label::effective_font_size() const {
     Vec2 box = size();
     if (StyleBoxRef b = get_theme_stylebox("normal")) box -= b->minimum_size();
     if (box.x <= 0.0f || box.y <= 0.0f) return fs;
-    return text::fit_size(*font, text_, fs, min_font_size_, box.x, box.y,
-                          autowrap_ ? TextWrap::WORD : TextWrap::NONE);
+    // Fitting lays the text out at several sizes: keep the answer until something changes.
+    if (fit_text_ == text_ && fit_box_ == box && fit_base_ == fs && fit_font_ == font.get()) {
+        return fit_result_;
+    }
+    fit_result_ = text::fit_size(*font, text_, fs, min_font_size_, box.x, box.y,
+                                 autowrap_ ? TextWrap::WORD : TextWrap::NONE);
+    fit_text_ = text_;
+    fit_box_ = box;
+    fit_base_ = fs;
+    fit_font_ = font.get();
+    return fit_result_;
 }
 
 const TextBlock& Label::block() const {

@@ -73,6 +73,11 @@ class Label : public Control {
     mutable float cache_width_ = -2.0f;
     mutable bool cache_wrap_ = false;
     mutable float cache_spacing_ = 0.0f;
+    mutable std::string fit_text_;
+    mutable Vec2 fit_box_{-1.0f};
+    mutable int fit_base_ = -1;
+    mutable const Font* fit_font_ = nullptr;
+    mutable int fit_result_ = 0;
 };
 
 // A block of text with [color=#rrggbb]…[/color] and [b]…[/b] spans, wrapped at its width;
