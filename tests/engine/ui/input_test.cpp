@@ -2,6 +2,10 @@
 // buttons, popups, text entry, touch as mouse; and tweens.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdio>
+
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
 #include "engine/ui/all.h"
@@ -552,6 +556,38 @@ TEST(RichText, MarkupSpansSelectionAndFit) {
     EXPECT_EQ(rich->selected_text(), "版本");
     rich->select_all();
     EXPECT_EQ(rich->selected_text(), rich->plain_text());
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(LineEdit, InputMethodCompositionIsShownThenCommitted) {
+    Screen s;
+    auto* e = s.layer(1)->add_child<LineEdit>();
+    e->grab_focus();
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::snprintf(edit.edit.text, sizeof edit.edit.text, "%s", "yu");
+    edit.edit.start = 2;
+    s.ui->handle_sdl_event(edit);
+    EXPECT_EQ(s.ui->ime_composition(), "yu");
+    EXPECT_EQ(e->text(), "");  // composing text is not yet the field's text
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    s.ui->handle_sdl_event(commit);
+    EXPECT_EQ(s.ui->ime_composition(), "");
+    InputEvent text;
+    text.type = InputEvent::Type::TEXT;
+    text.text = "鱼";
+    s.ui->route_input(text);
+    EXPECT_EQ(e->text(), "鱼");
+    // Leaving the field drops an unfinished composition.
+    s.ui->handle_sdl_event(edit);
+    e->release_focus();
+    EXPECT_EQ(s.ui->ime_composition(), "");
 }
 
 }  // namespace
