@@ -21,6 +21,18 @@ std::vector<std::string> names(const eng::SceneAsset& a) {
     return out;
 }
 
+// Each node's name with its place (to the millimetre), so pivots keep their joints.
+std::vector<std::string> placed(const eng::SceneAsset& a) {
+    std::vector<std::string> out;
+    for (const auto& n : a.nodes) {
+        glm::ivec3 mm = glm::round(n.transform.origin * 1000.0f);
+        out.push_back(n.name + "@" + std::to_string(mm.x) + "," + std::to_string(mm.y) + "," +
+                      std::to_string(mm.z));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
     eng::AssetLibrary& lib = eng::AssetLibrary::instance();
     lib.reset();
@@ -43,6 +55,7 @@ TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
         auto back = eng::import_gltf(data, true, path, &err);
         ASSERT_NE(back, nullptr) << err;
         EXPECT_EQ(names(*back), names(*built));
+        EXPECT_EQ(placed(*back), placed(*built));
         // Geometry comes back too, not just the names.
         size_t tris_built = 0, tris_back = 0;
         for (const auto& n : built->nodes) tris_built += n.mesh ? n.mesh->triangle_count() : 0;

@@ -249,7 +249,7 @@ std::unique_ptr<eng::Node3D> build_starter(const HullSpec& h) {
     models::add_part(v, "Net drum", drum, vec3(0, DECK_Y + 0.22f, 2.25f));
     models::add_part(v, "Net pile",
                      geo::blob(vec3(0), vec3(0.32f, 0.12f, 0.26f), 7, 3, col::GREEN_CLOTH),
-                     mat(pal::Role::CANVAS), vec3(-0.15f, DECK_Y + 0.06f, 1.35f));
+                     mat(pal::Role::CANVAS), vec3(0.1f, DECK_Y + 0.06f, 0.72f));
     models::add_part(v, "Life ring", geo::ring(vec3(0), 0.17f, 0.045f, 10, 4, col::HULL_RED),
                      mat(pal::Role::PAINT), vec3(-0.45f, 1.45f, back_z + 0.05f),
                      eng::rotation_x(eng::PI * 0.5f));
@@ -286,7 +286,7 @@ std::unique_ptr<eng::Node3D> build_swift(const HullSpec& h) {
     }
     add_box(v, "Rod locker", vec3(-0.9f, DECK_Y, 1.3f), vec3(-0.5f, DECK_Y + 0.32f, 2.4f),
             col::HULL_WHITE, pal::Role::PAINT);
-    add_box(v, "Gear locker", vec3(0.45f, DECK_Y, 0.7f), vec3(0.85f, DECK_Y + 0.3f, 1.2f),
+    add_box(v, "Gear locker", vec3(0.45f, DECK_Y, 0.45f), vec3(0.85f, DECK_Y + 0.3f, 0.95f),
             col::HULL_WHITE, pal::Role::PAINT);
     models::add_part(v, "Line spool",
                      geo::strut(vec3(-0.15f, 0, 0), vec3(0.15f, 0, 0), 0.12f, 8, col::ROPE),
