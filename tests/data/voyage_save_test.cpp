@@ -141,6 +141,12 @@ TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
     EXPECT_EQ(read(archive), "{");
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_1.json"), "{");
+    // A stale temporary file also takes its name.
+    std::ofstream(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json.tmp")
+        << "stale";
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_3.json"), "{");
+    EXPECT_FALSE(fs::exists(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json"));
     EXPECT_EQ(read(v->slot_path(5)), "older previous");
     EXPECT_EQ(read(main), "{");
 }
