@@ -161,9 +161,13 @@ std::shared_ptr<const Image> AssetLibrary::load_image(const std::string& path, s
 TextureRef AssetLibrary::load_texture(const std::string& path, std::string* err) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     auto img = load_image(path, err);
-    if (!img || !gl_available()) return nullptr;
+    if (!img) return nullptr;
+    // Made without a display too: the pixels go up on first use.
     TextureRef t = make_texture(img->width, img->height, img->pixels.data(), {true, true, true});
-    if (t) textures_[path] = t;
+    if (t) {
+        t->source = img;
+        textures_[path] = t;
+    }
     return t;
 }
 

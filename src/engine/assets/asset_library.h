@@ -37,7 +37,7 @@ class AssetLibrary {
     std::unique_ptr<Node3D> instantiate(const std::string& path, std::string* err = nullptr);
     // PNG/JPEG files or image providers.
     std::shared_ptr<const Image> load_image(const std::string& path, std::string* err = nullptr);
-    // The image on the GPU (cached; null without GL).
+    // The image as a texture (cached; uploaded on first use once a GL context exists).
     TextureRef load_texture(const std::string& path, std::string* err = nullptr);
     // Raw bytes of a file or a bytes provider (sounds, data).
     bool load_bytes(const std::string& path, std::string& out, std::string* err = nullptr);

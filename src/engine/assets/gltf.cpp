@@ -160,6 +160,13 @@ MaterialRef convert_material(const tinygltf::Model& m, int idx,
                 if (im.component == 4 && im.bits == 8 && im.width > 0 &&
                     im.image.size() == size_t(im.width) * size_t(im.height) * 4) {
                     t = make_texture(im.width, im.height, im.image.data(), {true, true, true});
+                    if (t) {
+                        auto src_img = std::make_shared<Image>();
+                        src_img->width = im.width;
+                        src_img->height = im.height;
+                        src_img->pixels = im.image;
+                        t->source = src_img;
+                    }
                 }
                 it = textures.emplace(src, t).first;
             }
@@ -467,6 +474,26 @@ std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) 
     W.m.buffers.emplace_back();
     std::map<const Mesh*, int> mesh_ids;
     std::map<const Material*, int> mat_ids;
+    std::map<const Texture*, int> tex_ids;
+
+    // Pictures kept with their texture go in as embedded PNG.
+    auto texture_id = [&](const TextureRef& t) -> int {
+        if (!t || !t->source || t->source->empty()) return -1;
+        auto it = tex_ids.find(t.get());
+        if (it != tex_ids.end()) return it->second;
+        std::string png;
+        if (!encode_png(*t->source, png).empty()) return -1;
+        tinygltf::Image im;
+        im.mimeType = "image/png";
+        im.bufferView = W.add_view(png.data(), png.size(), 0);
+        W.m.images.push_back(im);
+        tinygltf::Texture tx;
+        tx.source = int(W.m.images.size()) - 1;
+        W.m.textures.push_back(tx);
+        int id = int(W.m.textures.size()) - 1;
+        tex_ids[t.get()] = id;
+        return id;
+    };
 
     auto material_id = [&](const MaterialRef& mr) -> int {
         if (!mr) return -1;
@@ -488,6 +515,7 @@ std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) 
                 g.alphaCutoff = sm->alpha_scissor;
             }
             g.doubleSided = sm->cull == CullMode::DISABLED;
+            g.pbrMetallicRoughness.baseColorTexture.index = texture_id(sm->albedo_texture);
         }
         W.m.materials.push_back(g);
         int id = int(W.m.materials.size()) - 1;

@@ -22,6 +22,8 @@ Texture& Texture::operator=(Texture&& o) noexcept {
         owned_ = std::exchange(o.owned_, false);
         flipped_y_ = o.flipped_y_;
         opt_ = o.opt_;
+        pending_ = std::move(o.pending_);
+        source = std::move(o.source);
     }
     return *this;
 }
@@ -32,7 +34,13 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
     width_ = width;
     height_ = height;
     opt_ = opt;
-    if (!gl_available()) return true;
+    if (!gl_available()) {
+        if (rgba) {
+            pending_ =
+                std::make_shared<std::vector<uint8_t>>(rgba, rgba + size_t(width) * height * 4);
+        }
+        return true;
+    }
     glGenTextures(1, &id_);
     gen_ = gl_generation();
     owned_ = true;
@@ -52,10 +60,9 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
 }
 
 bool Texture::update(int width, int height, const uint8_t* rgba) {
-    if (width != width_ || height != height_ || (!valid() && gl_available())) {
+    if (width != width_ || height != height_ || !gl_available() || !valid()) {
         return create(width, height, rgba, opt_);
     }
-    if (!id_) return true;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -82,11 +89,24 @@ void Texture::wrap(GLuint id, int width, int height) {
     owned_ = false;
 }
 
+void Texture::upload_pending() const {
+    auto px = std::move(pending_);
+    pending_.reset();
+    if (!px || width_ <= 0 || height_ <= 0) return;
+    auto* self = const_cast<Texture*>(this);
+    TextureOptions opt = opt_;
+    int w = width_, h = height_;
+    std::shared_ptr<const Image> keep = source;
+    self->create(w, h, px->data(), opt);
+    self->source = keep;
+}
+
 void Texture::release() {
     if (id_ && owned_ && gl_owns(gen_)) glDeleteTextures(1, &id_);
     id_ = 0;
     gen_ = 0;
     owned_ = false;
+    pending_.reset();
 }
 
 void Texture::bind(int unit) const {

@@ -2,10 +2,13 @@
 // GL texture wrapper shared by the 3D renderer and the interface.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/gl.h"
 
 namespace eng {
+
+struct Image;
 
 struct TextureOptions {
     bool linear = true;    // bilinear filtering, else nearest
@@ -33,7 +36,11 @@ class Texture {
     void wrap(GLuint id, int width, int height);
     void release();
 
-    GLuint id() const { return gl_owns(gen_) ? id_ : 0; }
+    // Pictures given while no GL context existed are uploaded on first use.
+    GLuint id() const {
+        if (pending_ && gl_available()) upload_pending();
+        return gl_owns(gen_) ? id_ : 0;
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     bool valid() const { return id() != 0; }
@@ -45,11 +52,16 @@ class Texture {
 
     void bind(int unit) const;
 
+    // The picture this texture was made from, when the maker kept it (asset export).
+    std::shared_ptr<const Image> source;
+
   private:
-    GLuint id_ = 0;
-    uint64_t gen_ = 0;
+    void upload_pending() const;
+    mutable GLuint id_ = 0;
+    mutable uint64_t gen_ = 0;
+    mutable std::shared_ptr<std::vector<uint8_t>> pending_;
     int width_ = 0, height_ = 0;
-    bool owned_ = false;
+    mutable bool owned_ = false;
     bool flipped_y_ = false;
     TextureOptions opt_;
 };

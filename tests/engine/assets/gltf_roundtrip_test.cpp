@@ -20,13 +20,18 @@ std::string temp_dir(const std::string& leaf) {
     return d;
 }
 
-// Boat > Hull (mesh with the "Dent" and "Lift" morphs), Mast > Flag (mesh); clip "Sway".
+// Boat > Hull (mesh with the "Dent" and "Lift" morphs, a textured material), Mast > Flag
+// (mesh); clip "Sway".
 std::shared_ptr<SceneAsset> build_boat() {
     Node3D boat("Boat");
     auto* hull = boat.add_child<MeshInstance3D>("Hull");
     auto wood = std::make_shared<StandardMaterial>();
     wood->name = "Wood";
     wood->albedo = {0.6f, 0.4f, 0.2f, 1.0f};
+    auto grain = std::make_shared<Image>(4, 2, 0x804020FF);
+    grain->set(3, 1, 0x10203040);
+    wood->albedo_texture = make_texture(4, 2, grain->pixels.data());
+    wood->albedo_texture->source = grain;
     auto mesh = primitives::make_mesh(primitives::box({2, 1, 4}), wood);
     size_t n = mesh->surface_arrays(0).vertex_count();
     MorphTarget dent{"Dent", {std::vector<glm::vec3>(n, glm::vec3(0, -0.2f, 0))}, {}};
@@ -95,6 +100,10 @@ TEST_P(GltfRoundTrip, NamesClipLengthAndMorphNamesSurvive) {
     ASSERT_NE(mat, nullptr);
     EXPECT_EQ(mat->name, "Wood");
     EXPECT_NEAR(mat->albedo.r, 0.6f, 1e-3f);
+    ASSERT_NE(mat->albedo_texture, nullptr);
+    ASSERT_NE(mat->albedo_texture->source, nullptr);
+    EXPECT_EQ(mat->albedo_texture->source->width, 4);
+    EXPECT_EQ(mat->albedo_texture->source->get(3, 1), 0x10203040u);
 
     auto* player = boat->get_node_as<AnimationPlayer>("AnimationPlayer");
     ASSERT_NE(player, nullptr);

@@ -1,6 +1,8 @@
 // Renderer pieces on a real GL context: views, read-back, shader materials and globals.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
@@ -300,6 +302,23 @@ TEST_F(RendererGl, TextureUploadsAndRegionUpdates) {
     EXPECT_EQ(back[(1 * 4 + 3) * 4], 255);  // row 1, column 3: the patch
     EXPECT_TRUE(t.update(8, 8, nullptr));   // a new size recreates it
     EXPECT_EQ(t.width(), 8);
+}
+
+TEST_F(RendererGl, TextureMadeWithoutAContextUploadsOnFirstUse) {
+    SDL_GLContext ctx = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(app_->window(), nullptr);
+    ASSERT_FALSE(gl_available());
+    Image img(2, 2, 0x11223344);
+    TextureRef t = make_texture(2, 2, img.pixels.data());
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->valid());
+    SDL_GL_MakeCurrent(app_->window(), ctx);
+    ASSERT_TRUE(t->valid());
+    std::vector<uint8_t> back(16);
+    t->bind(0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+    EXPECT_EQ(back, img.pixels);
 }
 
 TEST_F(RendererGl, ObjectsOutsideTheViewAreCulled) {
