@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene_tree.h"
 #include "engine/render/primitives.h"
 
 namespace eng {
@@ -35,7 +36,13 @@ float sample_curve(const std::vector<CurveStop>& c, float t) {
 
 Particles3D::Particles3D(std::string name) : VisualInstance3D(std::move(name)), rng_(0x5eed) {}
 
+void Particles3D::process(double dt) {
+    if (tree() && tree()->headless()) return;
+    simulate(dt);
+}
+
 void Particles3D::ready() {
+    if (tree() && tree()->headless()) return;
     if (!prerun_done_ && preprocess > 0) {
         prerun_done_ = true;
         double step_dt = fixed_fps > 0 ? 1.0 / fixed_fps : 1.0 / 30.0;

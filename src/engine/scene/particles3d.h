@@ -66,7 +66,8 @@ class Particles3D : public VisualInstance3D {
     void restart();
     // Advances the simulation (the node's process() calls this with the frame time).
     void simulate(double dt);
-    void process(double dt) override { simulate(dt); }
+    // Headless trees skip the simulation: nothing would ever draw it.
+    void process(double dt) override;
     void ready() override;
 
     int alive_count() const;

@@ -345,3 +345,21 @@ TEST(AnimationPlayer, PlaysLoopsAndFinishes) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(Particles3D, HeadlessTreesDoNotSimulate) {
+    for (bool headless : {true, false}) {
+        SceneTree tree(headless);
+        auto scene = std::make_unique<Node3D>("Scene");
+        auto* p = scene->add_child<Particles3D>("P");
+        p->preprocess = 0.5f;
+        tree.set_scene_now(std::move(scene));
+        tree.advance(1.0 / 30);
+        EXPECT_EQ(p->alive_count() > 0, !headless) << headless;
+    }
+}
+
+}  // namespace
+}  // namespace eng
