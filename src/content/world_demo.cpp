@@ -109,6 +109,7 @@ const std::vector<WorldView>& world_views() {
         {"reef", {-170, 30, 245}, {-230, 6, 170}},
         {"tunnel", {205, 2.5f, 222}, {205, 2.5f, 150}},
         {"lighthouse", {-5, 14, 5}, {-32, 14, -19}},
+        {"boat", {-68, 5, 62}, {-78, 1.5f, 49}},
     };
     return views;
 }

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "content/world/world_layout.h"
 #include "engine/assets/asset_library.h"
+#include "engine/assets/gltf.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
@@ -297,8 +299,10 @@ TEST_F(FogHarborWorld, ShopPostsHaveAQuayBehindAndOpenFront) {
             layer1());
         EXPECT_EQ(names(hits), "") << r.node;
         // The post's region is the first whose circle holds it.
-        for (const auto* q = wl::REGIONS.data(); q != &r; ++q)
+        for (const auto* q = wl::REGIONS.data(); q != &r; ++q) {
             EXPECT_GT(glm::distance(q->centre, r.shop), q->radius) << r.node;
+            EXPECT_GT(glm::distance(q->centre, r.fish), q->radius) << r.node;
+        }
         EXPECT_LT(glm::distance(r.centre, r.shop), r.radius) << r.node;
         EXPECT_LT(glm::distance(r.centre, r.fish), r.radius) << r.node;
     }
@@ -417,6 +421,33 @@ TEST_F(FogHarborWorld, TriangleBudgets) {
         EXPECT_LE(count(regions_->child(i)), 7000u) << regions_->child(i)->name();
     EXPECT_LE(count(home_), 3000u);
     EXPECT_LE(count(scene_->get_node("Ocean")), 5000u);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(WorldAssets, RegisteredScenesSurviveAGltfRoundTrip) {
+    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
+    register_content_assets(lib);
+    for (const char* path : {HOME_ISLAND_MODEL, FOG_HARBOR_SCENE}) {
+        ASSERT_TRUE(lib.has_provider(path)) << path;
+        std::string err;
+        auto asset = lib.build_scene(path, &err);
+        ASSERT_NE(asset, nullptr) << path << ": " << err;
+        std::string bytes;
+        ASSERT_EQ(eng::export_gltf(*asset, true, bytes), "") << path;
+        auto back = eng::import_gltf(bytes, true, path, &err);
+        ASSERT_NE(back, nullptr) << path << ": " << err;
+        std::multiset<std::string> a, b;
+        size_t meshes = 0;
+        for (const auto& n : asset->nodes) a.insert(n.name), meshes += n.mesh != nullptr;
+        for (const auto& n : back->nodes) b.insert(n.name);
+        EXPECT_EQ(a, b) << path;
+        EXPECT_GT(meshes, 10u) << path;
+    }
 }
 
 }  // namespace

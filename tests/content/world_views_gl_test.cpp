@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -141,6 +142,52 @@ TEST_F(WorldViews, SeaIsBlueGreenAndLighthouseStandsOut) {
     Rgb w = mean_in(img, int(sea.x) - 8, int(sea.y) - 4, int(sea.x) + 8, int(sea.y) + 4);
     EXPECT_GT(w.b, w.r) << "sea " << w.r << "," << w.g << "," << w.b;
     EXPECT_GT(w.g, w.r);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The demo itself: starts at a named view, flies while W is held and saves its frame.
+TEST(WorldDemo, FliesAndCaptures) {
+    const std::string path = out_dir() + "/demo_capture.png";
+    std::remove(path.c_str());
+    eng::App app(eng::CommandLine({"--window", "640x360", "--", "--view", "harbor", "--capture",
+                                   path, "--capture-frame", "8"}));
+    if (!app.init().empty() || !app.has_gl() || !eng::gl_available())
+        GTEST_SKIP() << "no GL context";
+    // Press W once the demo's scene is up (the first drawn frame).
+    bool pressed = false;
+    int pass = app.add_draw_pass(-100, [&](int, int) {
+        if (pressed) return;
+        pressed = true;
+        eng::InputEvent w = eng::InputEvent::key('W', true);
+        w.physical = 'W';
+        app.inject_event(w);
+    });
+    ASSERT_EQ(run_world_demo(app), 0);
+    app.remove_draw_pass(pass);
+    std::string data;
+    ASSERT_TRUE(eng::files::read_file(path, data, 64u << 20));
+    eng::Image img;
+    eng::decode_png(data, img);
+    ASSERT_EQ(img.width, 640);
+    EXPECT_GT(luma_spread(img), 10.0);
+    // The camera left the view's eye toward its target.
+    auto* cam = dynamic_cast<eng::Camera3D*>(app.tree().root()->find_child("Camera"));
+    ASSERT_NE(cam, nullptr);
+    const WorldView& v = world_views()[1];
+    ASSERT_EQ(v.name, "harbor");
+    EXPECT_LT(glm::distance(cam->global_position(), v.target),
+              glm::distance(v.eye, v.target) - 0.5f);
+}
+
+TEST(WorldDemo, UnknownViewIsRefused) {
+    eng::App app(eng::CommandLine({"--headless", "--", "--view", "nowhere"}));
+    ASSERT_EQ(app.init(), "");
+    EXPECT_EQ(run_world_demo(app), 2);
 }
 
 }  // namespace

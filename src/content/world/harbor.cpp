@@ -162,17 +162,17 @@ void build_pier_and_breakwater(eng::Node* harbor) {
                      geo::cylinder({28.1f, 0.9f, -5.0f + i * 4.5f}, 0.2f, 0.16f, 0.5f, 6, IRON));
     }
     bollards.emit(harbor, "Pier bollards iron");
-    // Basalt breakwater sheltering the basin from the west swell.
-    Piece bw(R);
+    // Basalt breakwater sheltering the basin from the west swell, foam at each boulder.
+    Piece bw(R), foam(R);
     for (int i = 0; i < 9; ++i) {
         float z = -6.0f + i * 2.6f;
-        float x = -23.0f + 0.2f * float(i % 3);
-        bw.add(Role::ROCK, geo::blob({x, 0.3f, z}, {2.2f, 1.6f, 1.8f}, 6, 3,
+        float x = -23.0f + 0.4f * float(i % 3);
+        bw.add(Role::ROCK, geo::blob({x, 0.7f, z}, {2.3f, 1.9f, 1.9f}, 6, 3,
                                      palette::jitter(BASALT, 80u + i, 0.06f)));
+        foam.add(Role::FOAM, geo::cylinder({x - 0.6f, 0.02f, z}, 2.9f, 2.9f, 0.03f, 7, SURF_WHITE));
     }
     bw.emit(harbor, "Breakwater basalt");
-    add_mesh(harbor, "Breakwater surf foam", R, Role::FOAM,
-             geo::box_span({-26.0f, 0.02f, -7}, {-20.0f, 0.06f, 16}, SURF_WHITE));
+    foam.emit(harbor, "Breakwater surf foam");
 }
 
 void build_land(eng::Node* harbor) {

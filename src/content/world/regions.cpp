@@ -100,6 +100,12 @@ void build_town(eng::Node3D* node) {
         fallen.add(Role::ROOF, geo::gable_roof({0, 0, 0}, r.size.x, 3.5f, 1.6f, ROOF_TILE), xf);
     }
     fallen.emit(node, "Drowned street roof timber");
+    // Houses the flood took whole: walls standing in the water up to their windows.
+    const glm::vec3 flooded[] = {{-240, -0.5f, -137}, {-208, -0.5f, -127}, {-218, -0.5f, -146}};
+    for (int k = 0; k < 3; ++k) {
+        add_house(node, "Flooded house " + std::to_string(k + 1), R, flooded[k], {4.0f, 4.0f}, 3.2f,
+                  k % 2 ? PLASTER : PLASTER_OCHRE, 240u + k);
+    }
     // The old bell tower still stands in the flood.
     Piece bell(R);
     bell.add(Role::STONE, geo::box_span({-244, -2.0f, -130}, {-240, 11.0f, -126}, STONE));
