@@ -24,15 +24,8 @@ const eng::MaterialRef& skin() {
     return mat(pal::Role::SKIN);
 }
 
-Arrays flipped_taper(const vec3& c, const vec3& size, float taper, const vec4& color) {
-    // Narrow at the bottom, broad at the top (shoulders over the waist).
-    Arrays a = geo::tapered_box(vec3(0), size, taper, color);
-    geo::transform(a, eng::Transform3D(eng::rotation_z(eng::PI), c));
-    return a;
-}
-
 void build_head(eng::Node3D& head, const FigureLook& k) {
-    models::add_part(head, "Neck", geo::cylinder(vec3(0), 0.05f, 0.045f, 0.08f, 6, k.skin), skin());
+    models::add_part(head, "Neck", geo::cylinder(vec3(0), 0.05f, 0.045f, 0.08f, 5, k.skin), skin());
     // Lathed rather than round: a near-vertical jaw catches the light instead of going dark.
     Arrays skull = geo::lathe({{0.0f, 0.045f},
                                {0.07f, 0.05f},
@@ -125,8 +118,8 @@ void build_head(eng::Node3D& head, const FigureLook& k) {
         // The dome sits on the brim; moved up as one piece.
         geo::MeshBuilder s;
         s.add(cloth(),
-              geo::cylinder(vec3(0, 0.235f, -0.01f), 0.19f, 0.17f, 0.025f, 10, k.hat_color));
-        Arrays dome = geo::lathe({{0.12f, 0.0f}, {0.1f, 0.07f}, {0.0f, 0.1f}}, 10, k.hat_color);
+              geo::cylinder(vec3(0, 0.235f, -0.01f), 0.19f, 0.17f, 0.025f, 8, k.hat_color));
+        Arrays dome = geo::lathe({{0.12f, 0.0f}, {0.1f, 0.07f}, {0.0f, 0.1f}}, 8, k.hat_color);
         geo::transform(dome, eng::Transform3D::translated(vec3(0, 0.245f, -0.01f)));
         s.add(cloth(), dome);
         models::add_part(head, "Hat", s);
@@ -141,13 +134,13 @@ void build_arm(eng::Node3D& torso, const FigureLook& k, float side, const vec3& 
     eng::Node3D* arm = models::add_pivot(torso, std::string("Arm") + s, shoulder);
     models::add_part(
         *arm, std::string("Sleeve") + s,
-        geo::strut(vec3(0, 0.02f, 0), vec3(0, -UPPER_ARM, 0), r, 6, pal::shade(k.coat, 0.9f)),
+        geo::strut(vec3(0, 0.02f, 0), vec3(0, -UPPER_ARM, 0), r, 5, pal::shade(k.coat, 0.9f)),
         cloth());
     eng::Node3D* elbow = models::add_pivot(*arm, std::string("Elbow") + s, vec3(0, -UPPER_ARM, 0));
     geo::MeshBuilder fore;
     fore.add(cloth(),
-             geo::strut(vec3(0, 0.02f, 0), vec3(0, -FOREARM + 0.06f, 0), r * 0.88f, 6, k.coat));
-    fore.add(cloth(), geo::cylinder(vec3(0, -FOREARM + 0.04f, 0), r * 0.95f, r * 0.95f, 0.035f, 6,
+             geo::strut(vec3(0, 0.02f, 0), vec3(0, -FOREARM + 0.06f, 0), r * 0.88f, 5, k.coat));
+    fore.add(cloth(), geo::cylinder(vec3(0, -FOREARM + 0.04f, 0), r * 0.95f, r * 0.95f, 0.035f, 5,
                                     k.coat_trim));
     models::add_part(*elbow, std::string("Forearm") + s, fore);
     eng::Node3D* hand = models::add_pivot(*elbow, std::string("Hand") + s, vec3(0, -FOREARM, 0));
@@ -163,15 +156,15 @@ void build_leg(eng::Node3D& root, const FigureLook& k, float side) {
         models::add_pivot(root, std::string("Leg") + s, vec3(side * 0.1f * k.girth, HIP_Y, 0));
     float r = 0.07f * (0.8f + 0.2f * k.girth);
     models::add_part(*leg, std::string("Thigh") + s,
-                     geo::strut(vec3(0, 0.03f, 0), vec3(0, -THIGH, 0), r, 6, k.trousers), cloth());
+                     geo::strut(vec3(0, 0.03f, 0), vec3(0, -THIGH, 0), r, 5, k.trousers), cloth());
     eng::Node3D* knee = models::add_pivot(*leg, std::string("Knee") + s, vec3(0, -THIGH, 0));
     models::add_part(
         *knee, std::string("Shin") + s,
-        geo::strut(vec3(0, 0.02f, 0), vec3(0, -SHIN + 0.06f, 0), r * 0.82f, 6, k.trousers),
+        geo::strut(vec3(0, 0.02f, 0), vec3(0, -SHIN + 0.06f, 0), r * 0.82f, 5, k.trousers),
         cloth());
     eng::Node3D* foot = models::add_pivot(*knee, std::string("Foot") + s, vec3(0, -SHIN, 0));
     geo::MeshBuilder boot;
-    boot.add(cloth(), geo::cylinder(vec3(0, -0.03f, 0), r * 0.85f, r * 0.85f, 0.1f, 6, k.boots));
+    boot.add(cloth(), geo::cylinder(vec3(0, -0.03f, 0), r * 0.85f, r * 0.85f, 0.1f, 5, k.boots));
     boot.add(cloth(),
              geo::box(vec3(0, -ANKLE_Y + 0.04f, 0.05f), vec3(0.1f, 0.08f, 0.24f), k.boots));
     models::add_part(*foot, std::string("Boot") + s, boot);
@@ -259,7 +252,7 @@ void build_extra(eng::Node3D& root, eng::Node3D& torso, const FigureLook& k, Ext
                       geo::cylinder(vec3(0, 0.03f, 0), 0.006f, 0.004f, 0.06f, 4, col::HULL_WHITE));
                 models::add_part(*hand_l, "DemoFloat", f, vec3(0.0f, -0.09f, 0.06f));
                 models::add_part(*hand_l, "DemoCoin",
-                                 geo::cylinder(vec3(0), 0.025f, 0.025f, 0.006f, 8, col::BRASS),
+                                 geo::cylinder(vec3(0), 0.025f, 0.025f, 0.006f, 6, col::BRASS),
                                  mat(pal::Role::IRON), vec3(0.03f, -0.1f, 0.0f),
                                  eng::rotation_x(eng::PI * 0.5f));
             }
@@ -447,17 +440,29 @@ std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
     eng::Node3D* torso = models::add_pivot(*root, "Torso", vec3(0, HIP_Y, 0));
     geo::MeshBuilder jacket;
     glm::mat3 lean = eng::rotation_x(k.stoop);
-    Arrays chest = flipped_taper(vec3(0, th * 0.68f, 0), vec3(tw, th * 0.64f, td), 0.3f, k.coat);
-    Arrays waist = geo::tapered_box(vec3(0, th * 0.18f, 0),
-                                    vec3(tw * 0.82f, th * 0.38f, td * 0.95f), 0.06f, k.coat);
-    geo::transform(chest, eng::Transform3D(lean, vec3(0)));
-    geo::transform(waist, eng::Transform3D(lean, vec3(0)));
-    jacket.add(cloth(), chest);
-    jacket.add(cloth(), waist);
-    jacket.add(cloth(), geo::box(vec3(0, 0.02f, 0), vec3(tw * 0.86f, 0.06f, td), k.coat_trim));
-    if (k.long_coat)
-        jacket.add(cloth(), geo::tapered_box(vec3(0, -0.14f, 0), vec3(tw * 0.95f, 0.28f, td * 1.1f),
-                                             -0.12f, k.coat));
+    // An eight-sided body: hips, a fuller chest, sloping shoulders, the collar.
+    Arrays body = geo::lathe({{0.78f, 0.0f},
+                              {0.8f, th * 0.35f},
+                              {1.0f, th * 0.7f},
+                              {0.92f, th * 0.92f},
+                              {0.45f, th * 1.02f}},
+                             8, k.coat);
+    geo::transform(body,
+                   eng::Transform3D(lean * glm::mat3(glm::vec3(tw * 0.5f, 0, 0), glm::vec3(0, 1, 0),
+                                                     glm::vec3(0, 0, td * 0.5f)),
+                                    vec3(0)));
+    jacket.add(cloth(), body);
+    jacket.add(cloth(),
+               geo::box(vec3(0, 0.04f, 0), vec3(tw * 0.8f, 0.06f, td * 0.82f), k.coat_trim));
+    if (k.long_coat) {
+        // The skirt of a long coat flares a little below the hips.
+        Arrays hem = geo::lathe({{0.95f, -0.3f}, {0.8f, 0.02f}}, 8, pal::shade(k.coat, 0.95f));
+        geo::transform(hem,
+                       eng::Transform3D(glm::mat3(glm::vec3(tw * 0.5f, 0, 0), glm::vec3(0, 1, 0),
+                                                  glm::vec3(0, 0, td * 0.55f)),
+                                        vec3(0)));
+        jacket.add(cloth(), hem);
+    }
     models::add_part(*torso, "Jacket", jacket);
     vec3 neck = lean * vec3(0, th * 1.03f, 0);
     eng::Node3D* head = models::add_pivot(*torso, "HeadPivot", neck);
