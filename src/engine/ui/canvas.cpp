@@ -357,8 +357,10 @@ void Canvas::push_vertex(Vec2 local, Vec2 uv, const Color& c) {
 void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors,
                            const std::vector<Vec2>& uvs, const TextureRef& tex) {
     if (!active_ || pts.empty()) return;
-    bool plain = !tex || !tex->valid();
-    GLuint id = plain || tex.get() == atlas_.texture_ref().get() ? ATLAS_ID : tex->id();
+    // The atlas texture is created when first flushed, so it may not exist yet here.
+    bool atlas = tex && tex.get() == atlas_.texture_ref().get();
+    bool plain = !atlas && (!tex || !tex->valid());
+    GLuint id = plain || atlas ? ATLAS_ID : tex->id();
     need_batch(id);
     for (size_t i = 0; i < pts.size(); ++i) {
         const Color& c = colors.size() == pts.size() ? colors[i]
@@ -606,21 +608,36 @@ void Canvas::draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int s
     if (!active_ || glyphs.empty()) return;
     const TextureRef& tex = atlas_.texture_ref();
     // Snap the baseline to whole screen pixels when unscaled, so glyphs stay crisp.
-    bool snap = transform_.is_axis_aligned() && std::fabs(transform_.a - 1.0f) < 1e-4f &&
-                std::fabs(transform_.d - 1.0f) < 1e-4f;
-    if (snap) {
-        Vec2 s = transform_.xform(pos);
-        pos += Vec2(std::round(s.x) - s.x, std::round(s.y) - s.y);
+    bool unscaled = transform_.is_axis_aligned() && std::fabs(transform_.a - 1.0f) < 1e-4f &&
+                    std::fabs(transform_.d - 1.0f) < 1e-4f;
+    // Without rotation, glyph corners land on whole screen pixels (at any scale).
+    bool snap = transform_.is_axis_aligned() && transform_.a > 0.0f && transform_.d > 0.0f;
+    auto snap_x = [&](float x) {
+        return (std::round(transform_.a * x + transform_.tx) - transform_.tx) / transform_.a;
+    };
+    auto snap_y = [&](float y) {
+        return (std::round(transform_.d * y + transform_.ty) - transform_.ty) / transform_.d;
+    };
+    // Scaled text is rasterised at its size on screen, so it stays sharp while a control
+    // grows or shrinks; its layout stays that of the unscaled size.
+    int raster = size;
+    if (!unscaled) {
+        float sc = std::sqrt(std::fabs(transform_.a * transform_.d - transform_.b * transform_.c));
+        raster = std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * sc)), 1, 512);
     }
+    float k = static_cast<float>(size) / static_cast<float>(raster);
     auto emit = [&](Vec2 offset, const Color& col) {
         for (const ShapedGlyph& g : glyphs) {
-            const GlyphAtlas::Entry* e = atlas_.glyph(g.face, g.glyph, size);
+            const GlyphAtlas::Entry* e = atlas_.glyph(g.face, g.glyph, raster);
             if (!e || e->w <= 0) continue;
-            float gx = pos.x + g.x + static_cast<float>(e->left) + offset.x;
-            float gy = pos.y + g.y - static_cast<float>(e->top) + offset.y;
-            if (snap) gx = std::round(gx);
-            Vec2 pts[4] = {Vec2(gx, gy), Vec2(gx + e->w, gy), Vec2(gx + e->w, gy + e->h),
-                           Vec2(gx, gy + e->h)};
+            float gx = pos.x + g.x + static_cast<float>(e->left) * k + offset.x;
+            float gy = pos.y + g.y - static_cast<float>(e->top) * k + offset.y;
+            if (snap) {
+                gx = snap_x(gx);
+                gy = snap_y(gy);
+            }
+            float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
+            Vec2 pts[4] = {Vec2(gx, gy), Vec2(gx + w, gy), Vec2(gx + w, gy + h), Vec2(gx, gy + h)};
             float u0 = static_cast<float>(e->x), u1 = static_cast<float>(e->x + e->w);
             float v0 = static_cast<float>(e->y), v1 = static_cast<float>(e->y + e->h);
             add_triangles({pts[0], pts[1], pts[2], pts[0], pts[2], pts[3]}, {col},

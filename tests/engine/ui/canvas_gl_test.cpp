@@ -117,19 +117,56 @@ TEST_F(CanvasGl, NinePatchKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(near(px(img, 2, 64), 0, 255, 0));  // the edge strip is only a pixel wide
 }
 
-TEST_F(CanvasGl, TextIsDrawnFromTheAtlas) {
+struct Ink {
+    int solid = 0;  // alpha > 200
+    int edge = 0;   // alpha 30..200
+};
+
+Ink ink_of(const Image& img) {
+    Ink k;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            int a = px(img, x, y).a;
+            if (a > 200) {
+                ++k.solid;
+            } else if (a >= 30) {
+                ++k.edge;
+            }
+        }
+    }
+    return k;
+}
+
+TEST_F(CanvasGl, TextIsDrawnFromTheAtlasOnTheFirstFrame) {
     auto* label = root_->add_child<Label>("鱼舟");
     label->set_font_size(40);
     label->set_font_color(Color(1, 1, 1, 1));
     label->set_position(Vec2(4, 4));
-    Image img = render();
-    int ink = 0;
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) ink += px(img, x, y).a > 128 ? 1 : 0;
+    Image img = render();  // a fresh canvas: the atlas texture does not exist before this
+    // The glyph boxes, for comparison: drawn text covers only part of them.
+    auto font = Font::default_font();
+    float box_area = 0.0f;
+    for (const ShapedGlyph& g : font->shape("鱼舟", 40).glyphs) {
+        GlyphBitmap b = Font::rasterize(g.face, g.glyph, 40);
+        box_area += static_cast<float>(b.width * b.height);
     }
-    EXPECT_GT(ink, 300);
-    EXPECT_LT(ink, 4000);
+    Ink ink = ink_of(img);
+    EXPECT_GT(ink.solid, 300);
+    EXPECT_LT(static_cast<float>(ink.solid + ink.edge), box_area * 0.75f);
     EXPECT_GT(ui_->canvas()->atlas().glyph_count(), 1u);
+}
+
+TEST_F(CanvasGl, ScaledTextStaysSharp) {
+    auto* big = root_->add_child<Label>("舟");
+    big->set_font_size(40);
+    Image plain = render();
+    big->set_font_size(20);
+    big->set_scale(Vec2(2, 2));  // the same size on screen, reached by scaling
+    Image scaled = render();
+    Ink a = ink_of(plain), b = ink_of(scaled);
+    EXPECT_NEAR(b.solid, a.solid, a.solid * 0.25);
+    // Blown-up small glyphs would have edges twice as wide.
+    EXPECT_LT(b.edge, a.edge * 1.4);
 }
 
 TEST_F(CanvasGl, ShaderMaterialGetsRectAndUniforms) {
