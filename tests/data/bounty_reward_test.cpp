@@ -56,6 +56,9 @@ TEST(QuestValidation, CommissionRules) {
         q.merge_patch(patch);
         return q;
     };
+    // The text limit counts characters, not bytes.
+    std::string hundred_characters;
+    for (int i = 0; i < 100; ++i) hundred_characters += "雾";
     struct Case {
         json value;
         bool ok;
@@ -78,6 +81,7 @@ TEST(QuestValidation, CommissionRules) {
         {with({{"economy_terms", 1}}), false},
         {with({{"spot_area", std::string(101, 'a')}}), false},
         {with({{"spot_area", "雾港外海雾港外海"}}), true},
+        {with({{"spot_area", hundred_characters}}), true},  // 300 bytes
         {with({{"amount", 6}}), false},
         {with({{"island", 5}}), false},
         {with({{"island", 2.5}}), false},

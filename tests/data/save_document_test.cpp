@@ -154,6 +154,8 @@ json fresh_with(const json& patch) {
 
 TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
     const json silver = ledger_test::fish("silver", "u1");
+    std::string receipt_100;  // characters, not bytes
+    for (int i = 0; i < 100; ++i) receipt_100 += "票";
     struct Case {
         const char* what;
         json patch;
@@ -169,6 +171,10 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         {"version 8 without bounty", {{"version", 8}, {"bounty_reward", nullptr}}, true},
         {"economy elapsed beyond interval", {{"economy", {{"map_elapsed", 5400.5}}}}, false},
         {"economy unknown legacy map", {{"economy", {{"legacy_maps", {{"gold", true}}}}}}, false},
+        {"economy receipt of 100 characters", {{"economy", {{"receipt", receipt_100}}}}, true},
+        {"economy receipt of 101 characters",
+         {{"economy", {{"receipt", receipt_100 + "x"}}}},
+         false},
         {"count and hold differ",
          {{"cargo", {{"fish_count", 3}, {"fish_hold", json::array({silver, silver})}}}},
          false},
