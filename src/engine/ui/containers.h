@@ -168,6 +168,8 @@ class ScrollContainer : public Container {
     float scroll_deadzone = 0.0f;
     // Pixels per wheel notch.
     float wheel_step = 48.0f;
+    // Scrolls a control into view when it takes the keyboard focus.
+    bool follow_focus = false;
     ScrollBar* v_scroll_bar() const { return vbar_; }
     ScrollBar* h_scroll_bar() const { return hbar_; }
     // The scrolled child (the first control child that is not a bar), or null.

@@ -313,6 +313,7 @@ void OptionButton::show_popup() {
     Vec2 min = popup_->combined_minimum_size();
     float w = fit_longest_ ? std::max(r.size.x, min.x) : r.size.x;
     popup_->popup(Rect2(r.position.x, r.end().y + 2.0f, w, min.y));
+    popup_->set_hovered_item(selected_);
 }
 
 Vec2 OptionButton::get_minimum_size() const {

@@ -47,6 +47,8 @@ class PopupMenu : public Popup {
     Signal<int> id_pressed;
     Signal<int> index_pressed;
     int hovered_item() const { return hover_; }
+    // The item keyboard choice starts from.
+    void set_hovered_item(int i) { hover_ = i >= 0 && i < item_count() ? i : -1; }
     // Picks an item as if clicked (ignored for disabled items and separators).
     void activate(int index);
 

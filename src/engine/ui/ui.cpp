@@ -8,6 +8,7 @@
 
 #include "engine/input/keys.h"
 #include "engine/render/gl.h"
+#include "engine/ui/containers.h"
 #include "engine/ui/tween.h"
 
 namespace eng {
@@ -264,6 +265,13 @@ void Ui::set_focus(Control* c) {
     if (c && focus_.get() == c) {
         c->on_focus_enter();
         c->focus_entered.emit();
+    }
+    if (c && focus_.get() == c) {
+        for (Node* n = c->parent(); n; n = n->parent()) {
+            if (auto* sc = dynamic_cast<ScrollContainer*>(n); sc && sc->follow_focus) {
+                sc->ensure_control_visible(c);
+            }
+        }
     }
 }
 

@@ -232,6 +232,15 @@ TEST(ScrollContainer, ScrollToChildAndClamp) {
     scroll->set_v_scroll(kept);
     EXPECT_EQ(scroll->v_scroll(), 50.0f);
 
+    // With follow_focus, a control that takes the focus is scrolled into view.
+    auto* last = rows[4]->add_child<Button>("看");
+    last->set_size(Vec2(30, 30));
+    scroll->follow_focus = true;
+    scroll->set_v_scroll(0);
+    scroll->layout_now();
+    last->grab_focus();
+    EXPECT_EQ(scroll->v_scroll(), 50.0f);
+
     // The wheel scrolls and is consumed only while it moves.
     InputEvent wheel;
     wheel.type = InputEvent::Type::WHEEL;
@@ -244,6 +253,10 @@ TEST(ScrollContainer, ScrollToChildAndClamp) {
     again.handled = false;
     s.ui->route_input(again);
     EXPECT_EQ(scroll->v_scroll(), 0.0f);
+    InputEvent stuck = wheel;
+    stuck.handled = false;
+    s.ui->route_input(stuck);
+    EXPECT_FALSE(stuck.handled);  // at the top: the wheel goes on to whatever lies outside
 }
 
 TEST(Label, WrapsAtItsWidthAndReportsHeight) {
