@@ -328,6 +328,25 @@ TEST_F(FogHarborWorld, LighthouseSitesStandOnFoundation) {
         EXPECT_NE(l.find("foundation"), std::string::npos) << l;
         EXPECT_EQ(l.find("building"), std::string::npos) << l;
         EXPECT_TRUE(regions_->child(i)->is_ancestor_of(hit.collider.get())) << l;
+        // The tower copied here (its meshes moved from the harbour base to the ground) meets
+        // nothing but the ground it stands on.
+        glm::vec3 offset = glm::vec3(s.x, hit.point.y - 0.12f, s.y) - wl::HARBOR_LIGHTHOUSE_BASE;
+        for (const auto& c : harbor_->children()) {
+            auto* m = dynamic_cast<eng::MeshInstance3D*>(c.get());
+            std::string l = cb::label(c->name());
+            bool copied = l.rfind("lighthouse", 0) == 0 || l.rfind("lantern", 0) == 0 ||
+                          l.rfind("balcony", 0) == 0 || l.rfind("tower slit", 0) == 0;
+            if (!m || !copied || l.find("headland") != std::string::npos) continue;
+            eng::Aabb box = m->global_aabb();
+            glm::mat4 at = glm::translate(glm::mat4(1.0f), box.center() + offset);
+            auto hits =
+                world_->intersect_shape(eng::ConvexShape::box(box.size * 0.5f), at, layer1());
+            for (const auto& h : hits) {
+                ASSERT_TRUE(h.collider);
+                EXPECT_NE(cb::label(h.collider->name()).find("foundation"), std::string::npos)
+                    << c->name() << " copy " << i << " meets " << h.collider->name();
+            }
+        }
         // The copied tower's footing (radius 2.7) stands on flat ground.
         for (float a = 0; a < 6.28f; a += 0.785f) {
             glm::vec2 e = s + glm::vec2(std::cos(a), std::sin(a)) * 2.7f;
@@ -416,6 +435,18 @@ TEST_F(FogHarborWorld, TriangleBudgets) {
         each_mesh(n, [&](eng::MeshInstance3D& m) { t += m.mesh()->triangle_count(); });
         return t;
     };
+    // Few shared materials per branch, so the scenery batches into few draws.
+    auto materials = [](eng::Node* n) {
+        std::set<const eng::Material*> set;
+        each_mesh(n, [&](eng::MeshInstance3D& m) {
+            for (size_t i = 0; i < m.mesh()->surface_count(); ++i)
+                set.insert(m.mesh()->surface_material(i).get());
+        });
+        return set.size();
+    };
+    EXPECT_LE(materials(harbor_), 14u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LE(materials(regions_->child(i)), 14u) << regions_->child(i)->name();
     EXPECT_LE(count(harbor_), 9000u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_LE(count(regions_->child(i)), 7000u) << regions_->child(i)->name();

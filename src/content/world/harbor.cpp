@@ -84,7 +84,7 @@ void build_quay_town(eng::Node* harbor) {
         quay.add(Role::STONE, geo::box({x, 1.2f, front - 0.3f}, {3.6f, 0.2f, 0.5f},
                                        palette::jitter(STONE, 40u + i)));
     }
-    quay.emit(harbor, "Quay stone");
+    tag_contact(quay.emit(harbor, "Quay stone"), "dock");
 
     // Houses in two rows, the back row on the rising ground.
     struct House {

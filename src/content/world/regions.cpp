@@ -25,9 +25,11 @@ void add_lighthouse_islet(eng::Node* parent, Region region, const glm::vec2& sit
 void add_post_quay(eng::Node* parent, const std::string& name, Region region, Role role,
                    const glm::vec2& post, float half_width, float depth, const glm::vec4& color) {
     float back = post.y - world_layout::SHOP_PLATFORM_SIZE.z * 0.5f;
-    add_mesh(parent, name, region, role,
-             geo::box_span({post.x - half_width, -3.0f, back - depth},
-                           {post.x + half_width, world_layout::SHOP_Y - 0.02f, back}, color));
+    tag_contact(
+        add_mesh(parent, name, region, role,
+                 geo::box_span({post.x - half_width, -3.0f, back - depth},
+                               {post.x + half_width, world_layout::SHOP_Y - 0.02f, back}, color)),
+        "dock");
 }
 
 void build_town(eng::Node3D* node) {
@@ -89,7 +91,7 @@ void build_town(eng::Node3D* node) {
                                          {r.size.x + 0.4f, 0.25f, 0.3f}, TIMBER_DARK));
         ++i;
     }
-    shells.emit(node, "Drowned street plaster");
+    tag_contact(shells.emit(node, "Drowned street plaster"), "structure", "stone");
     // Roofs slid off two of the houses, half under water.
     Piece fallen(R);
     for (int k = 0; k < 2; ++k) {
@@ -175,7 +177,7 @@ void build_industry(eng::Node3D* node) {
                                             palette::jitter(cladding[i], 500u + i, 0.04f)));
         w.add(Role::IRON, geo::box_span({x0 + 4, 1.4f, -181.95f}, {x0 + 11, 6.0f, -181.85f}, IRON));
         w.add(Role::ROOF, geo::gable_roof({x0 + 7.5f, 9.0f, -193}, 15.6f, 22.6f, 2.4f, ROOF_SLATE));
-        w.emit(node, "Warehouse " + std::to_string(i + 1));
+        tag_contact(w.emit(node, "Warehouse " + std::to_string(i + 1)), "structure", "metal");
         add_mesh(node, "Warehouse " + std::to_string(i + 1) + " window", R, Role::GLASS,
                  geo::box({x0 + 7.5f, 7.2f, -181.9f}, {8.0f, 1.0f, 0.1f}, WINDOW_WARM));
     }
@@ -194,7 +196,7 @@ void build_industry(eng::Node3D* node) {
             }
         }
     }
-    boxes.emit(node, "Freight container stacks");
+    tag_contact(boxes.emit(node, "Freight container stacks"), "structure", "metal");
     // Gantry cranes on the quay edge.
     for (int i = 0; i < 3; ++i) {
         const float xs[] = {194.0f, 208.0f, 250.0f};
@@ -209,7 +211,7 @@ void build_industry(eng::Node3D* node) {
         crane.add(Role::IRON, geo::box({x, 17.8f, -149}, {7.6f, 1.2f, 7.2f}, CRANE_YELLOW));
         crane.add(Role::IRON, geo::box({x, 18.8f, -154}, {1.4f, 1.0f, 26.0f}, CRANE_YELLOW));
         crane.add(Role::IRON, geo::strut({x, 19.5f, -160}, {x, 24.0f, -150}, 0.18f, 4, IRON));
-        crane.emit(node, "Crane " + std::to_string(i + 1) + " iron");
+        tag_contact(crane.emit(node, "Crane " + std::to_string(i + 1) + " iron"), "structure");
         add_mesh(node, "Crane " + std::to_string(i + 1) + " crane glazing", R, Role::GLASS,
                  geo::box({x + 2.4f, 16.6f, -142.6f}, {1.6f, 1.2f, 0.1f}, WINDOW_TEAL));
     }
@@ -274,7 +276,7 @@ void build_transit(eng::Node3D* node) {
             Role::CONCRETE,
             geo::box_span({x, -3.0f, 160}, {x + 1.0f, world_layout::TUNNEL_ROOF, 204}, CONCRETE));
     }
-    lining.emit(node, "Tunnel lining concrete");
+    tag_contact(lining.emit(node, "Tunnel lining concrete"), "structure");
     Piece portals(R);
     for (float z : {159.0f, 204.0f}) {
         portals.add(Role::CONCRETE,

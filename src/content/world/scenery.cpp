@@ -37,6 +37,13 @@ eng::MeshInstance3D* add_island(eng::Node* parent, const std::string& name, Regi
     return add_mesh(parent, name, region, Role::CLIFF, a);
 }
 
+eng::Node* tag_contact(eng::Node* node, const std::string& kind, const std::string& material) {
+    if (!node) return node;
+    if (!kind.empty()) node->set_meta("impact_kind", kind);
+    if (!material.empty()) node->set_meta("impact_material", material);
+    return node;
+}
+
 std::vector<glm::vec2> rect(const glm::vec2& lo, const glm::vec2& hi) {
     return {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
 }

@@ -42,6 +42,10 @@ eng::MeshInstance3D* add_island(eng::Node* parent, const std::string& name, Regi
                                 const std::vector<glm::vec2>& outline, float top_y, float shoulder,
                                 const IslandLook& look = {}, uint32_t seed = 1);
 
+// Contact tags the collision reactions read before the name words: kind "dock", "structure",
+// "rock" or "shore"; material "wood", "stone", "metal" or "sand" ("" leaves it to the name).
+eng::Node* tag_contact(eng::Node* node, const std::string& kind, const std::string& material = "");
+
 // A rectangle outline (x, z) from lo to hi.
 std::vector<glm::vec2> rect(const glm::vec2& lo, const glm::vec2& hi);
 // A house: plaster walls, a gable roof and window panes, as three meshes named
