@@ -234,7 +234,8 @@ Arrays blob(const glm::vec3& center, const glm::vec3& radii, int segments, int r
     std::vector<glm::vec2> prof;
     for (int i = 0; i <= rings; ++i) {
         float t = eng::PI * static_cast<float>(i) / static_cast<float>(rings);
-        prof.emplace_back(std::sin(t), -std::cos(t));
+        bool pole = i == 0 || i == rings;  // exact zero radius: sin(pi) is not 0 in floats
+        prof.emplace_back(pole ? 0.0f : std::sin(t), -std::cos(t));
     }
     Arrays a = lathe(prof, segments, color);
     transform(a, eng::Transform3D(glm::mat3(glm::vec3(radii.x, 0, 0), glm::vec3(0, radii.y, 0),
