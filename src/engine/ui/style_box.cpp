@@ -114,7 +114,46 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect) const {
             Rect2 d(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
             Rect2 s(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
             if (d.size.x <= 0 || d.size.y <= 0 || s.size.x <= 0 || s.size.y <= 0) continue;
-            canvas.draw_texture_rect_region(texture, d, s, modulate);
+            // Middle parts repeat the picture along a tiled axis instead of stretching it;
+            // TILE_FIT scales the tiles so a whole number of them fills the part.
+            auto tiles = [](AxisStretch mode, bool middle, float dst, float srcw, float& step,
+                            int& count) {
+                if (!middle || mode == AxisStretch::STRETCH) {
+                    step = dst;
+                    count = 1;
+                    return;
+                }
+                count = std::max(1, static_cast<int>(std::ceil(dst / srcw - 1e-4f)));
+                if (mode == AxisStretch::TILE_FIT) {
+                    count = std::max(1, static_cast<int>(std::lround(dst / srcw)));
+                    step = dst / static_cast<float>(count);
+                } else {
+                    step = srcw;
+                }
+            };
+            float step_x, step_y;
+            int nx, ny;
+            tiles(stretch_h, i == 1, d.size.x, s.size.x, step_x, nx);
+            tiles(stretch_v, j == 1, d.size.y, s.size.y, step_y, ny);
+            for (int ty = 0; ty < ny; ++ty) {
+                for (int tx = 0; tx < nx; ++tx) {
+                    Rect2 cell(d.position.x + step_x * static_cast<float>(tx),
+                               d.position.y + step_y * static_cast<float>(ty), step_x, step_y);
+                    Rect2 part = s;
+                    // A last plain tile that sticks out is cut, along with its picture.
+                    if (cell.end().x > d.end().x) {
+                        float keep = d.end().x - cell.position.x;
+                        part.size.x *= keep / cell.size.x;
+                        cell.size.x = keep;
+                    }
+                    if (cell.end().y > d.end().y) {
+                        float keep = d.end().y - cell.position.y;
+                        part.size.y *= keep / cell.size.y;
+                        cell.size.y = keep;
+                    }
+                    canvas.draw_texture_rect_region(texture, cell, part, modulate);
+                }
+            }
         }
     }
 }

@@ -117,6 +117,29 @@ TEST_F(CanvasGl, NinePatchKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(near(px(img, 2, 64), 0, 255, 0));  // the edge strip is only a pixel wide
 }
 
+TEST_F(CanvasGl, NinePatchMiddleCanTile) {
+    // 4x1 picture: red, green, blue, red; margins of one pixel left and right.
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255};
+    auto tex = make_texture(4, 1, rgba, TextureOptions{false, false, false});
+    auto nine = std::make_shared<StyleBoxTexture>();
+    nine->texture = tex;
+    nine->texture_margin[SIDE_LEFT] = 1;
+    nine->texture_margin[SIDE_RIGHT] = 1;
+    nine->stretch_h = StyleBoxTexture::AxisStretch::TILE;
+    auto* panel = root_->add_child<Panel>();
+    panel->add_theme_stylebox_override("panel", nine);
+    panel->set_rect(Rect2(0, 0, 11, 4));
+    Image img = render();
+    // The middle (green, blue) repeats at its natural size across the 9 px between.
+    EXPECT_TRUE(near(px(img, 0, 1), 255, 0, 0));
+    EXPECT_TRUE(near(px(img, 1, 1), 0, 255, 0));
+    EXPECT_TRUE(near(px(img, 2, 1), 0, 0, 255));
+    EXPECT_TRUE(near(px(img, 3, 1), 0, 255, 0));
+    EXPECT_TRUE(near(px(img, 8, 1), 0, 0, 255));
+    EXPECT_TRUE(near(px(img, 9, 1), 0, 255, 0));  // the cut last tile
+    EXPECT_TRUE(near(px(img, 10, 1), 255, 0, 0));
+}
+
 struct Ink {
     int solid = 0;  // alpha > 200
     int edge = 0;   // alpha 30..200
