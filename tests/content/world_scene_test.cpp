@@ -107,8 +107,10 @@ class FogHarborWorld : public ::testing::Test {
             out += (h.collider ? h.collider->name() : "?") + std::string(";");
         return out;
     }
+    // Distance to the nearest chart outline: the coast pieces and the home shore.
     static float nearest_coast(glm::vec2 p) {
-        float best = 1e30f;
+        auto home = home_island::shore_world();
+        float best = polygon_distance(p, std::vector<glm::vec2>(home.begin(), home.end()));
         for (const auto& c : coasts_) best = std::min(best, polygon_distance(p, c));
         return best;
     }
@@ -310,8 +312,9 @@ TEST_F(FogHarborWorld, ShopPostsHaveAQuayBehindAndOpenFront) {
 
 TEST_F(FogHarborWorld, FishingNeedsDistanceFromCoasts) {
     for (const auto& r : wl::REGIONS) EXPECT_GE(nearest_coast(r.fish), 28.0f) << r.node;
+    // The whole circle of a commission spot lies outside the 24 m shore zones.
     for (const auto& s : wl::COMMISSION_SPOTS)
-        EXPECT_GT(nearest_coast(s), 24.0f) << s.x << "," << s.y;
+        EXPECT_GE(nearest_coast(s), wl::COMMISSION_RADIUS + 24.0f) << s.x << "," << s.y;
     EXPECT_GE(nearest_coast(wl::COMMISSION_SPOTS[1]), 56.0f);
     EXPECT_GE(nearest_coast({wl::OPEN_WATER.x, wl::OPEN_WATER.z}), 24.0f);
     for (const auto& m : wl::MERCHANT_ANCHORS)
