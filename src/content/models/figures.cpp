@@ -229,12 +229,9 @@ void build_extra(eng::Node3D& root, eng::Node3D& torso, const FigureLook& k, Ext
             b.add(cloth(), geo::box(vec3(-tw * 0.55f - 0.03f, 0.0f, 0.02f),
                                     vec3(0.06f, 0.16f, 0.2f), col::BROWN_CLOTH));
             models::add_part(torso, "Bag", b);
-            geo::MeshBuilder s;
-            s.add(mat(pal::Role::PAINT),
-                  geo::box(vec3(0, 0.27f, 0), vec3(0.16f, 0.46f, 0.36f), col::CONTAINER_RED));
-            s.add(mat(pal::Role::IRON),
-                  geo::box(vec3(0, 0.53f, 0), vec3(0.03f, 0.05f, 0.12f), col::SHADOW));
-            models::add_part(root, "Suitcase", s, vec3(0.42f, 0.0f, 0.12f));
+            // Only the grip point: the films carry their own suitcase model, and a second
+            // case fixed to the body would slide along through every shot.
+            if (hand_r) models::add_pivot(*hand_r, "Suitcase", vec3(0, -0.08f, 0));
             break;
         }
         case Extra::TEACHER_PROPS: {
