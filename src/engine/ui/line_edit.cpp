@@ -170,7 +170,23 @@ void LineEdit::gui_input(InputEvent& ev) {
         StyleBoxRef b = get_theme_stylebox("normal");
         float left = b ? b->margin(SIDE_LEFT) : 0.0f;
         set_caret(caret_from_x(ev.position.x - left + scroll_x_));
+        drag_anchor_ = caret_;
+        dragging_ = true;
         if (ev.double_click) select_all();
+        ev.handled = true;
+        return;
+    }
+    if (ev.type == T::MOUSE_BUTTON && ev.button == 1 && !ev.pressed) {
+        dragging_ = false;
+        ev.handled = true;
+        return;
+    }
+    if (ev.type == T::MOUSE_MOTION && dragging_) {
+        StyleBoxRef b = get_theme_stylebox("normal");
+        float left = b ? b->margin(SIDE_LEFT) : 0.0f;
+        caret_ = caret_from_x(ev.position.x - left + scroll_x_);
+        sel_from_ = drag_anchor_;
+        sel_to_ = caret_;
         ev.handled = true;
         return;
     }
@@ -208,14 +224,26 @@ void LineEdit::gui_input(InputEvent& ev) {
             text_.erase(a, b - a);
             changed();
         }
-    } else if (ev.keycode == key::LEFT) {
-        set_caret(caret_ - 1);
-    } else if (ev.keycode == key::RIGHT) {
-        set_caret(caret_ + 1);
-    } else if (ev.keycode == key::HOME) {
-        set_caret(0);
-    } else if (ev.keycode == key::END) {
-        set_caret(len);
+    } else if (ev.keycode == key::LEFT || ev.keycode == key::RIGHT || ev.keycode == key::HOME ||
+               ev.keycode == key::END) {
+        int to = ev.keycode == key::LEFT    ? caret_ - 1
+                 : ev.keycode == key::RIGHT ? caret_ + 1
+                 : ev.keycode == key::HOME  ? 0
+                                            : len;
+        if (ev.shift) {
+            // Shift extends the selection from where it started.
+            int anchor = has_selection() ? (sel_to_ == caret_ ? sel_from_ : sel_to_) : caret_;
+            caret_ = std::clamp(to, 0, len);
+            sel_from_ = anchor;
+            sel_to_ = caret_;
+        } else if (has_selection() && (ev.keycode == key::LEFT || ev.keycode == key::RIGHT)) {
+            // Without shift an arrow drops the selection at its edge.
+            int edge = ev.keycode == key::LEFT ? std::min(sel_from_, sel_to_)
+                                               : std::max(sel_from_, sel_to_);
+            set_caret(edge);
+        } else {
+            set_caret(to);
+        }
     } else if (ev.keycode == key::ENTER || ev.keycode == key::KP_ENTER) {
         if (!ev.echo) text_submitted.emit(text_);
     } else if (ctrl && ev.keycode == 'A') {

@@ -59,6 +59,8 @@ class LineEdit : public Control {
     int caret_ = 0;
     int sel_from_ = 0, sel_to_ = 0;
     float scroll_x_ = 0.0f;
+    bool dragging_ = false;
+    int drag_anchor_ = 0;
     double blink_start_ = 0.0;
 };
 

@@ -249,6 +249,25 @@ TEST(LineEdit, TypingLimitsSecretAndSubmit) {
     EXPECT_EQ(changes.size(), 3u);
     e->set_text("一二三四五六七");
     EXPECT_EQ(e->text(), "一二三四五");
+    // Shift+arrows select; typing replaces the selection; arrows drop it at its edge.
+    auto key_ev = [&](int code, bool shift) {
+        InputEvent k = InputEvent::key(code, true);
+        k.shift = shift;
+        s.ui->route_input(k);
+    };
+    key_ev(key::LEFT, true);
+    key_ev(key::LEFT, true);
+    EXPECT_EQ(e->selected_text(), "四五");
+    InputEvent typed;
+    typed.type = InputEvent::Type::TEXT;
+    typed.text = "鱼";
+    s.ui->route_input(typed);
+    EXPECT_EQ(e->text(), "一二三鱼");
+    key_ev(key::HOME, true);
+    EXPECT_EQ(e->selected_text(), "一二三鱼");
+    key_ev(key::RIGHT, false);
+    EXPECT_FALSE(e->has_selection());
+    EXPECT_EQ(e->caret(), 4);
 }
 
 TEST(SpinBox, TypedValuesAreCheckedAndClamped) {
