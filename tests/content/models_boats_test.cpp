@@ -137,6 +137,23 @@ TEST(BoatModels, FleetHullsCarryDeckStowage) {
     }
 }
 
+TEST(BoatModels, FleetRoofCarriesTheVoyageExhaustStack) {
+    // Without the turbo a fleet hull smokes from a 0.75 m stack whose top is (0.5, 2.94, 0):
+    // its foot must stand on the cabin roof.
+    for (const char* id : {"swift", "mule", "tide"}) {
+        SCOPED_TRACE(id);
+        auto boat = bm::build_boat(id);
+        auto* roof = dynamic_cast<eng::MeshInstance3D*>(boat->find_child("Cabin roof"));
+        ASSERT_NE(roof, nullptr);
+        eng::Aabb r = model_test::bounds(model_test::vertices(*roof));
+        EXPECT_NEAR(r.end().y, 2.94f - 0.75f, 0.01f);
+        EXPECT_LT(r.position.x, 0.5f - 0.13f);
+        EXPECT_GT(r.end().x, 0.5f + 0.13f);
+        EXPECT_LT(r.position.z, -0.13f);
+        EXPECT_GT(r.end().z, 0.13f);
+    }
+}
+
 TEST(BoatModels, CollisionPointsFollowTheOutline) {
     struct Case {
         const char* id;
