@@ -238,7 +238,7 @@ void build_transit(eng::Node3D* node) {
     const auto& reg = world_layout::REGIONS[3];
     const float cx = world_layout::TUNNEL_CHECK.from.x;
     const float w = world_layout::TUNNEL_HALF_WIDTH;
-    IslandLook ridge{PINE, CLIFF_GREY, BASALT};
+    IslandLook ridge{PINE, palette::mix(CLIFF_GREY, MOSS, 0.45f), BASALT};
     add_island(node, "West ridge", R,
                {{160, 152}, {cx - w, 148}, {cx - w, 215}, {168, 212}, {154, 184}}, 22.0f, 9.0f,
                ridge, 61);
@@ -252,6 +252,20 @@ void build_transit(eng::Node3D* node) {
     add_island(node, "East ridge crest", R,
                {{cx + w + 6, 158}, {242, 162}, {246, 186}, {238, 206}, {cx + w + 6, 204}}, 34.0f,
                13.0f, {MOSS, CLIFF_GREY, BASALT}, 67);
+    // Pines on the crests.
+    Piece pines(R);
+    const glm::vec3 crest_tops[] = {{175, 30.0f, 182}, {234, 34.0f, 183}};
+    int t = 0;
+    for (const auto& c : crest_tops) {
+        for (int k = 0; k < 4; ++k) {
+            float a = k * 1.7f + t;
+            glm::vec3 p = c + glm::vec3(std::cos(a) * 2.5f, -0.2f, std::sin(a) * 2.5f);
+            pines.add(Role::GRASS, geo::cylinder(p, 1.5f, 0.0f, 4.5f + 0.6f * k, 6,
+                                                 palette::jitter(PINE, 950u + t * 4 + k)));
+        }
+        ++t;
+    }
+    pines.emit(node, "Ridge pines");
     // The ridge over the channel: a saddle whose underside is the tunnel roof.
     {
         const float roof = world_layout::TUNNEL_ROOF;
