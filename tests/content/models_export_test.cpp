@@ -49,6 +49,10 @@ TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
         ASSERT_TRUE(lib.has_provider(path));
         auto built = lib.build_scene(path);
         ASSERT_NE(built, nullptr);
+        // Loading by path gives the same model the game will place.
+        auto placed_model = lib.instantiate(path);
+        ASSERT_NE(placed_model, nullptr);
+        EXPECT_EQ(placed_model->name(), built->nodes[built->roots.at(0)].name);
         std::string data;
         ASSERT_TRUE(eng::files::read_file(dir + "/" + path, data, 64u << 20));
         std::string err;
