@@ -263,6 +263,9 @@ TEST_F(FogHarborWorld, PlacesAreClearWater) {
         spheres.push_back({"corn berth", {b.x, 0.8f, b.y}, wl::CORN_BERTH_RADIUS});
     for (const auto& r : wl::REGIONS)
         spheres.push_back({r.node, {r.approach.x, 0.8f, r.approach.y}, 5.0f});
+    // Corn's boat comes home beside the berth when the berth itself is taken by the jetty.
+    spheres.push_back(
+        {"corn home", home_island::BERTH + glm::vec3(8, 0.8f, 0), wl::CORN_BERTH_RADIUS});
     for (const auto& h : wl::HABITATS)
         spheres.push_back({"habitat", {h.centre.x, 0, h.centre.y}, h.radius});
     for (const auto& s : spheres)
