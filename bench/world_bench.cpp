@@ -43,6 +43,10 @@ void BM_WorldFrame(benchmark::State& state) {
     game::flatten_sea(scene.get());
     game::add_home_island(scene.get());
     const SailingView& v = VIEWS[state.range(0)];
+    // Second argument 1: the sea hidden, to see what its shading costs.
+    if (state.range(1) == 1) {
+        if (auto* sea = dynamic_cast<eng::Node3D*>(scene->find_child("Ocean", false))) sea->hide();
+    }
     game::aim_camera(scene.get(), {"bench", v.eye, v.target});
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
@@ -71,9 +75,10 @@ void BM_WorldFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
