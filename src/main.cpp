@@ -2,10 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "content/content_registry.h"
+#include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
 #include "engine/assets/asset_export.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui.h"
 
 namespace {
 
@@ -13,10 +17,7 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "render") return eng::run_render_demo(app);
     if (name == "ui") return eng::run_ui_demo(app);
     if (name == "sound") return eng::run_sound_demo(app);
-    if (name == "world") {
-        // The world demo is the game itself.
-        return app.run();
-    }
+    if (name == "world") return game::run_world_demo(app);
     std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n", name.c_str());
     return 2;
 }
@@ -26,6 +27,8 @@ int run_demo(eng::App& app, const std::string& name) {
 int main(int argc, char** argv) {
     eng::App app(argc, argv);
     const eng::CommandLine& cmd = app.command_line();
+    // Every generated asset answers by path before anything loads one.
+    game::register_content_assets(eng::AssetLibrary::instance());
 
     if (cmd.has_engine_switch("--export-assets")) {
         auto dir = cmd.engine_value("--export-assets");
@@ -41,10 +44,10 @@ int main(int argc, char** argv) {
         eng::log_error("%s", err);
         return 1;
     }
-
     if (cmd.has_engine_switch("--demo")) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));
     }
+    eng::attach_ui(app);
     return app.run();
 }
