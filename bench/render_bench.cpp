@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/camera3d.h"
 #include "engine/scene/demo_scene.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/sub_viewport.h"
@@ -39,6 +40,10 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         if (off & 1) sun->shadow_enabled = false;
     if (auto* vp = dynamic_cast<eng::SubViewport*>(tree.root()->find_child("PipView")))
         if (off & 16) vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+    if (auto* n = dynamic_cast<eng::Node3D*>(tree.root()->find_child("Fountain")))
+        if (off & 32) n->hide();
+    if (auto* n = dynamic_cast<eng::Node3D*>(tree.root()->find_child("Field")))
+        if (off & 64) n->hide();
     eng::Renderer& r = eng::Renderer::instance();
     // Warm-up: programs, buffers, shadow maps.
     for (int i = 0; i < 5; ++i) {
@@ -64,17 +69,42 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     }
 }
 // Third argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
-// picture-in-picture view); 0 is the whole demo.
+// picture-in-picture view, 32 the fountain, 64 the instanced field); 0 is the whole demo.
 BENCHMARK(BM_RenderDemoFrame)
     ->Args({1280, 720, 0})
     ->Args({1280, 720, 1})
     ->Args({1280, 720, 2})
     ->Args({1280, 720, 16})
     ->Args({1280, 720, 31})
+    ->Args({1280, 720, 31 | 32})
+    ->Args({1280, 720, 31 | 64})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
 }  // namespace
+
+// The fixed cost of a frame: an empty world with only a camera (clear, composite, swap-free).
+void BM_EmptyWorldFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::App app(eng::CommandLine({"--window", "1280x720"}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto root = std::make_unique<eng::Node3D>("Empty");
+    root->add_child<eng::Camera3D>("Camera");
+    auto* we = root->add_child<eng::WorldEnvironment>();
+    we->environment->background = eng::Environment::Background::CLEAR_COLOR;
+    eng::Renderer& r = eng::Renderer::instance();
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        r.draw_frame(root.get(), 1280, 720);
+        glFinish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_EmptyWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 BENCHMARK_MAIN();

@@ -54,6 +54,8 @@ bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float
     const auto& bv = m.bufferViews[size_t(a.bufferView)];
     if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return false;
     const auto& buf = m.buffers[size_t(bv.buffer)].data;
+    // Every element takes at least a byte: a larger count is a lie (and would overflow below).
+    if (a.count > buf.size()) return false;
     int n = tinygltf::GetNumComponentsInType(uint32_t(a.type));
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     if (n <= 0 || cs <= 0 || n < comps - 1 || n > 4) return false;
@@ -98,6 +100,7 @@ bool read_indices(const tinygltf::Model& m, int idx, std::vector<uint32_t>& out)
     const auto& bv = m.bufferViews[size_t(a.bufferView)];
     if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return false;
     const auto& buf = m.buffers[size_t(bv.buffer)].data;
+    if (a.count > buf.size()) return false;
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     int stride = bv.byteStride ? int(bv.byteStride) : cs;
     size_t start = bv.byteOffset + a.byteOffset;

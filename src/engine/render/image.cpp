@@ -98,6 +98,9 @@ Image read_framebuffer(GLuint fbo, int width, int height) {
 
 namespace {
 
+// Largest picture side we decode (256 MiB of RGBA at most).
+constexpr int MAX_SIDE = 8192;
+
 void png_write_to_string(png_structp png, png_bytep data, png_size_t len) {
     auto* out = static_cast<std::string*>(png_get_io_ptr(png));
     out->append(reinterpret_cast<const char*>(data), len);
@@ -194,7 +197,7 @@ bool decode_png(std::string_view data, Image& out, std::string* err) {
     png_set_read_fn(png, &state, png_read_from_view);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "bad size");
+    if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE) png_error(png, "bad size");
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -218,7 +221,7 @@ bool decode_jpeg(std::string_view data, Image& out, std::string* err) {
     int w = 0, hh = 0, sub = 0, cs = 0;
     auto* src = reinterpret_cast<const unsigned char*>(data.data());
     bool ok = tjDecompressHeader3(h, src, data.size(), &w, &hh, &sub, &cs) == 0 && w > 0 &&
-              hh > 0 && w <= 16384 && hh <= 16384;
+              hh > 0 && w <= MAX_SIDE && hh <= MAX_SIDE;
     if (ok) {
         out = Image(w, hh);
         ok = tjDecompress2(h, src, data.size(), out.pixels.data(), w, 0, hh, TJPF_RGBA, 0) == 0;

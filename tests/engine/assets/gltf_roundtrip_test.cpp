@@ -155,6 +155,24 @@ TEST(Gltf, SharedChildrenAndCyclesAreCutKeepingTheSceneRoot) {
     EXPECT_EQ(top->get_node("B/C"), nullptr);  // C already belongs to A
 }
 
+TEST(Gltf, AccessorCountsBeyondTheBufferDropThePrimitive) {
+    // 12 bytes of buffer, an accessor claiming 2^61 positions and indices past the end.
+    std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],
+        "nodes":[{"name":"N","mesh":0}],
+        "buffers":[{"byteLength":12,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAA"}],
+        "bufferViews":[{"buffer":0,"byteLength":12}],
+        "accessors":[{"bufferView":0,"componentType":5126,"count":2305843009213693952,"type":"VEC3"},
+                     {"bufferView":0,"componentType":5125,"count":3,"type":"SCALAR"}],
+        "meshes":[{"primitives":[{"attributes":{"POSITION":0}},
+                                 {"attributes":{"POSITION":1}}]}]})";
+    std::string err;
+    auto a = import_gltf(json, false, "x", &err);
+    ASSERT_NE(a, nullptr) << err;  // the file is read, the lying primitives are not
+    ASSERT_EQ(a->nodes.size(), 1u);
+    ASSERT_NE(a->nodes[0].mesh, nullptr);
+    EXPECT_EQ(a->nodes[0].mesh->surface_count(), 0u);
+}
+
 TEST(AssetLibrary, PathsFilesProvidersAndCache) {
     AssetLibrary& lib = AssetLibrary::instance();
     lib.reset();
