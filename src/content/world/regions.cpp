@@ -228,6 +228,21 @@ void build_industry(eng::Node3D* node) {
     }
     bollards.emit(node, "Port bollards iron");
     lamps.emit(node, "Port amber lamp masts");
+    // Fuel tanks and the boiler-house stack at the back of the apron.
+    Piece tanks(R);
+    for (int i = 0; i < 4; ++i) {
+        glm::vec3 b(196.0f + i * 12.0f, 1.4f, -216.0f);
+        tanks.add(Role::IRON,
+                  geo::cylinder(b, 4.2f, 4.2f, 7.0f, 12, palette::jitter(CONCRETE, 800u + i)));
+        tanks.add(Role::IRON, geo::cylinder(b + glm::vec3(0, 7.0f, 0), 4.2f, 1.0f, 1.2f, 12, RUST));
+    }
+    tag_contact(tanks.emit(node, "Fuel tank iron"), "structure", "metal");
+    Piece stack(R);
+    stack.add(Role::CONCRETE, geo::box_span({248, 1.4f, -222}, {256, 7.0f, -212}, CONCRETE));
+    stack.add(Role::CONCRETE, geo::cylinder({252, 7.0f, -217}, 1.4f, 1.0f, 18.0f, 8,
+                                            palette::shade(CONCRETE, 0.85f)));
+    stack.add(Role::PAINT, geo::cylinder({252, 22.0f, -217}, 1.1f, 1.05f, 1.2f, 8, CONTAINER_RED));
+    tag_contact(stack.emit(node, "Boiler house concrete"), "structure");
     add_mesh(node, "Port breakwater concrete", R, Role::CONCRETE,
              geo::box_span({270, -3.0f, -205}, {275, 1.6f, -150}, CONCRETE));
     add_post_quay(node, "Port quay concrete", R, Role::CONCRETE, reg.shop, 8.0f, 3.0f, CONCRETE);
@@ -313,6 +328,30 @@ void build_transit(eng::Node3D* node) {
     add_lighthouse_islet(node, R, world_layout::LIGHTHOUSE_SITES[2], 7.0f, 65);
     // The ferry quay with its waiting hall.
     add_post_quay(node, "Ferry quay concrete", R, Role::CONCRETE, reg.shop, 7.0f, 18.0f, CONCRETE);
+    Piece rails(R);
+    for (float x : {230.0f, 231.4f}) {
+        rails.add(Role::IRON, geo::box_span({x, 1.1f, 216}, {x + 0.12f, 1.25f, 232.5f}, RUST));
+    }
+    for (int i = 0; i < 11; ++i) {
+        float z = 216.5f + i * 1.5f;
+        rails.add(Role::TIMBER,
+                  geo::box_span({229.6f, 1.08f, z}, {232.0f, 1.16f, z + 0.3f}, TIMBER_DARK));
+    }
+    rails.emit(node, "Ferry rail iron");
+    Piece bollards(R);
+    for (int i = 0; i < 5; ++i) {
+        bollards.add(Role::IRON,
+                     geo::cylinder({229.0f, 1.1f, 217.0f + i * 3.8f}, 0.25f, 0.2f, 0.55f, 6, IRON));
+    }
+    bollards.emit(node, "Ferry bollards iron");
+    // The signal mast beside the south portal.
+    Piece mast(R);
+    mast.add(Role::IRON,
+             geo::strut({cx + w + 2.5f, 1.0f, 206}, {cx + w + 2.5f, 12.0f, 206}, 0.2f, 6, IRON));
+    mast.add(Role::IRON, geo::box({cx + w + 1.6f, 12.2f, 206}, {2.2f, 0.3f, 0.3f}, IRON));
+    tag_contact(mast.emit(node, "Portal signal iron"), "structure");
+    add_mesh(node, "Portal signal amber lamp", R, Role::LAMP,
+             geo::box({cx + w + 0.8f, 11.6f, 206.2f}, {0.45f, 0.7f, 0.45f}, LAMP_AMBER));
     Piece hall(R);
     hall.add(Role::PLASTER, geo::box_span({234, 1.1f, 216}, {242, 5.2f, 226}, PLASTER));
     hall.emit(node, "Ferry hall plaster");
@@ -356,6 +395,15 @@ void build_reef(eng::Node3D* node) {
                {{-248, 172}, {-220, 170}, {-216, 184}, {-222, 197}, {-246, 197}}, 1.6f, 3.0f,
                {SAND, WET_SAND, BASALT}, 82);
     add_post_quay(node, "Reef quay stone", R, Role::STONE, reg.shop, 6.0f, 4.0f, QUAY_STONE);
+    Piece dock(R);
+    dock.add(Role::TIMBER, geo::box_span({-258, 0.5f, 182}, {-247, 0.8f, 185}, TIMBER));
+    for (int i = 0; i < 4; ++i) {
+        for (float z : {182.3f, 184.7f}) {
+            dock.add(Role::TIMBER, geo::cylinder({-257.0f + i * 3.0f, -2.5f, z}, 0.16f, 0.14f, 3.1f,
+                                                 6, TIMBER_DARK));
+        }
+    }
+    dock.emit(node, "Reef dock timber");
     add_house(node, "Reef hut", R, {-238, 1.6f, 182}, {4.5f, 4.0f}, 3.0f, PLASTER, 83);
     add_house(node, "Reef net loft", R, {-227, 1.6f, 180}, {4.0f, 5.0f}, 3.6f, PLASTER_OCHRE, 84);
     // Coral reefs: low, jagged and bright, each a coast piece the chart draws.
