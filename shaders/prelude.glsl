@@ -1,5 +1,30 @@
 // Shared by every world shader: transforms, the sun and its shadow, local lights, ambient,
 // fog and the curved-world bend helper. Stages are selected by VERTEX / FRAGMENT.
+//
+// A world shader is one file holding both stages (the renderer adds "#version 330 core" and
+// defines VERTEX or FRAGMENT, plus INSTANCED for MultiMesh and particle draws):
+//
+//   #include "prelude.glsl"
+//   uniform vec4 u_tint;                       // a ShaderMaterial param
+//   #ifdef VERTEX
+//   out vec3 v_world; out vec3 v_normal;
+//   void main() {
+//       vec4 wp = model_matrix() * vec4(a_position, 1.0);
+//       v_world = wp.xyz; v_normal = model_normal(a_normal);
+//       gl_Position = u_view_proj * wp;
+//   }
+//   #endif
+//   #ifdef FRAGMENT
+//   in vec3 v_world; in vec3 v_normal; out vec4 frag_color;
+//   void main() {
+//       vec3 c = light_surface(srgb_to_linear(u_tint.rgb), v_world, normalize(v_normal),
+//                              0.8, 0.0, 1.0);
+//       frag_color = vec4(apply_fog(c, v_world), u_tint.a);
+//   }
+//   #endif
+//
+// Output is linear HDR; the post pass tone-maps and encodes it. A shader material's textures
+// are bound to units 8..15 in name order (at most eight); units 0..7 belong to the renderer.
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view;

@@ -79,7 +79,7 @@ class ShaderMaterial : public Material {
     std::string shader;  // file name under shaders/, e.g. "water.glsl"
     std::vector<std::string> defines;
     std::map<std::string, UniformValue> params;
-    std::map<std::string, TextureRef> textures;
+    std::map<std::string, TextureRef> textures;  // sampler name → texture (at most eight)
     bool transparent = false;
     BlendMode blend = BlendMode::MIX;
     CullMode cull = CullMode::BACK;

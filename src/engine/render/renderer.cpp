@@ -999,9 +999,10 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                     }
                 } else if (auto* shm = dynamic_cast<ShaderMaterial*>(it->material)) {
                     for (const auto& [n, v] : shm->params) apply_uniform(*p, n, v);
-                    int unit = 0;
+                    // Units 8..15: 2..7 hold the renderer's shadow maps and sky radiance.
+                    int unit = 8;
                     for (const auto& [n, t] : shm->textures) {
-                        if (!t || unit >= 6) continue;
+                        if (!t || unit >= 16) continue;
                         t->bind(unit);
                         p->set(n, unit);
                         ++unit;

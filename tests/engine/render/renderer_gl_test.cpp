@@ -166,6 +166,23 @@ TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
     EXPECT_GT(int(vp->get_image().get(16, 16) >> 8 & 255), 230);
 }
 
+TEST_F(RendererGl, ShaderMaterialSamplesItsOwnTextures) {
+    auto mat = std::make_shared<ShaderMaterial>();
+    mat->shader = "unlit_color.glsl";
+    mat->defines = {"TEXTURED"};
+    mat->set_param("u_color", glm::vec4(1, 1, 1, 1));
+    Image red(2, 2, 0xFF0000FF), blue(2, 2, 0x0000FFFF);
+    // Names sort before "u_texture", so the sampled one lands on a later unit.
+    for (const char* n : {"a_unused", "b_unused", "c_unused"})
+        mat->textures[n] = make_texture(2, 2, blue.pixels.data());
+    mat->textures["u_texture"] = make_texture(2, 2, red.pixels.data());
+    SubViewport* vp = make_view({32, 32}, mat);
+    Renderer::instance().draw_viewport(vp);
+    uint32_t px = vp->get_image().get(16, 16);
+    EXPECT_GT(int(px >> 24), 230) << std::hex << px;
+    EXPECT_LT(int(px >> 8 & 255), 20) << std::hex << px;
+}
+
 TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
     auto mat = unshaded({0, 1, 0, 1});
     mat->curved = true;
