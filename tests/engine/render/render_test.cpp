@@ -186,7 +186,9 @@ TEST(ShaderSource, IncludesExpandOnceAndMissingFilesReport) {
     std::string err;
     std::string src = load_shader_source("standard.glsl", &err);
     ASSERT_FALSE(src.empty()) << err;
-    EXPECT_EQ(src.find("#include"), std::string::npos);
+    // No include directive is left (comments may still mention one).
+    EXPECT_EQ(src.find("\n#include"), std::string::npos);
+    EXPECT_NE(src.rfind("#include", 0), 0u);
     size_t first = src.find("uniform vec3 curve_origin;");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(src.find("uniform vec3 curve_origin;", first + 1), std::string::npos);
