@@ -35,6 +35,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         if (off & 2) e.glow_enabled = false;
         if (off & 4) e.fog_enabled = false;
         if (off & 8) e.background = eng::Environment::Background::CLEAR_COLOR;
+        if (off & 128) e.ambient_sky_contribution = 0.0f;
     }
     if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(tree.root()->find_child("Sun")))
         if (off & 1) sun->shadow_enabled = false;
@@ -69,7 +70,8 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     }
 }
 // Third argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
-// picture-in-picture view, 32 the fountain, 64 the instanced field); 0 is the whole demo.
+// picture-in-picture view, 32 the fountain, 64 the instanced field, 128 ambient light from the
+// sky's radiance); 0 is the whole demo.
 BENCHMARK(BM_RenderDemoFrame)
     ->Args({1280, 720, 0})
     ->Args({1280, 720, 1})
@@ -78,6 +80,7 @@ BENCHMARK(BM_RenderDemoFrame)
     ->Args({1280, 720, 31})
     ->Args({1280, 720, 31 | 32})
     ->Args({1280, 720, 31 | 64})
+    ->Args({1280, 720, 128})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
