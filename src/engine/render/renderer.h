@@ -1,7 +1,12 @@
 #pragma once
 // The forward renderer: draws a world's nodes through its camera into the window or a
 // SubViewport. Culls by bounds, sorts opaque draws by program/material/mesh, takes the
-// nearest lights per object, shadows the sun, then runs the post chain.
+// nearest lights per object, shadows the sun (one map or two splits), the two nearest
+// shadowed spots and the nearest shadowed omni, lights ambient from a small cube of the sky,
+// then runs the post chain (glow, exposure, tone mapping, adjustment, deband, FXAA, scale).
+//
+// The game registers it as the App's first draw pass:
+//   app.add_draw_pass(0, [&](int w, int h) { Renderer::instance().draw_frame(root, w, h); });
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +52,7 @@ class Renderer {
     void render_world(Node* world, Camera3D* camera, GLuint fbo, int width, int height,
                       const Environment* env, bool transparent_bg);
 
-    // Reads the window back (top-down RGBA).
+    // Reads the window back (top-down RGBA); call from a draw pass, before the swap.
     Image capture_window(int width, int height) const { return read_framebuffer(0, width, height); }
 
     const RenderStats& stats() const { return stats_; }
