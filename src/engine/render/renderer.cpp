@@ -401,6 +401,10 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     // Lights.
     I.sun = nullptr;
     I.lights.clear();
+    // A faded light drops its shadow first, at its own shadow distance.
+    auto shadow_in_reach = [&](const Light3D* l, const glm::vec3& pos) {
+        return !l->distance_fade_enabled || glm::length(pos - I.cam_pos) <= l->distance_fade_shadow;
+    };
     glm::mat3 sun_basis(1.0f);
     for (auto& [l, g] : col.lights) {
         float fade = l->fade_at(I.cam_pos);
@@ -420,14 +424,14 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         if (auto* o = dynamic_cast<OmniLight3D*>(l)) {
             L.range = o->range;
             L.attenuation = o->attenuation;
-            L.wants_shadow = o->shadow_enabled;
+            L.wants_shadow = l->shadow_enabled && shadow_in_reach(l, g.origin);
         } else if (auto* s = dynamic_cast<SpotLight3D*>(l)) {
             L.range = s->range;
             L.attenuation = s->attenuation;
             L.dir = glm::normalize(-g.basis[2]);
             L.cos_cone = std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f)));
             L.spot_att = s->spot_angle_attenuation;
-            L.wants_shadow = s->shadow_enabled;
+            L.wants_shadow = l->shadow_enabled && shadow_in_reach(l, g.origin);
         } else {
             continue;
         }
@@ -537,14 +541,24 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             base.fade = 1.0f - std::clamp(mi->transparency, 0.0f, 1.0f);
             if (base.fade <= 0.0f) continue;
             base.instance_uniforms = &mi->instance_uniforms();
-            for (size_t s = 0; s < mesh->surface_count(); ++s) {
+            // Coarser meshes further away; the threshold brings the switch nearer.
+            Mesh* draw = mesh;
+            if (!mi->lods.empty() && mesh_lod_threshold > 0) {
+                float d = glm::length(wb.center() - I.cam_pos) * mesh_lod_threshold;
+                for (const auto& l : mi->lods)
+                    if (l.mesh && d >= l.distance) draw = l.mesh.get();
+            }
+            for (size_t s = 0; s < draw->surface_count(); ++s) {
                 DrawItem it = base;
-                const Mesh::GpuSurface* gs = mi->morphed_surface(s);
-                if (!gs) gs = &mesh->gpu(s);
+                const Mesh::GpuSurface* gs = draw == mesh ? mi->morphed_surface(s) : nullptr;
+                if (!gs) gs = &draw->gpu(s);
                 it.vao = gs->vao;
                 it.count = gs->count;
                 if (!in_view) it.shadow_only = true;
-                add_surface_item(it, mi->active_material(s), false, false);
+                MaterialRef mat = draw == mesh            ? mi->active_material(s)
+                                  : mi->material_override ? mi->material_override
+                                                          : draw->surface_material(s);
+                add_surface_item(it, mat, false, false);
             }
         } else if (auto* mm = dynamic_cast<MultiMeshInstance3D*>(v)) {
             MultiMesh* m = mm->multimesh.get();

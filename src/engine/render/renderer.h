@@ -7,6 +7,7 @@
 //
 // The game registers it as the App's first draw pass:
 //   app.add_draw_pass(0, [&](int w, int h) { Renderer::instance().draw_frame(root, w, h); });
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,7 +62,16 @@ class Renderer {
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
     int glow_blur_passes = 1;         // horizontal + vertical pairs at quarter size
-    double time = 0.0;                // u_time, seconds
+    // Distance multiplier for MeshInstance3D level-of-detail switches: larger switches to the
+    // coarser meshes sooner; 0 keeps the full meshes.
+    float mesh_lod_threshold = 1.0f;
+    // One size for the shadows of point and spot lights: spot maps get half of it, the omni
+    // light's six faces a quarter each.
+    void set_positional_shadow_atlas(int pixels) {
+        spot_shadow_map_size = std::clamp(pixels / 2, 128, 2048);
+        omni_shadow_face_size = std::clamp(pixels / 4, 64, 1024);
+    }
+    double time = 0.0;  // u_time, seconds
 
     // The environment used where a world has none.
     static const Environment& default_environment();

@@ -19,6 +19,7 @@ class Light3D : public Node3D {
     bool distance_fade_enabled = false;
     float distance_fade_begin = 40.0f;
     float distance_fade_length = 10.0f;
+    float distance_fade_shadow = 50.0f;  // with distance fade: no shadow beyond this
     // 0..1 multiplier from distance fade at a camera position.
     float fade_at(const glm::vec3& camera_pos) const;
 };

@@ -29,6 +29,13 @@ class MeshInstance3D : public VisualInstance3D {
     MaterialRef active_material(size_t surface) const;
 
     ShadowCasting cast_shadow = ShadowCasting::ON;
+    // Coarser stand-ins, in ascending distance: drawn (with their own materials, without
+    // morphs) once the camera is at least `distance` metres away.
+    struct Lod {
+        MeshRef mesh;
+        float distance = 0.0f;
+    };
+    std::vector<Lod> lods;
     float extra_cull_margin = 0.0f;
     bool use_custom_aabb = false;
     Aabb custom_aabb;

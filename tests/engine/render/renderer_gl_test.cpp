@@ -183,6 +183,25 @@ TEST_F(RendererGl, ShaderMaterialSamplesItsOwnTextures) {
     EXPECT_LT(int(px >> 8 & 255), 20) << std::hex << px;
 }
 
+TEST_F(RendererGl, LevelOfDetailFollowsDistanceTimesThreshold) {
+    SubViewport* vp = make_view({32, 32}, unshaded({1, 0, 0, 1}));
+    auto* q = vp->get_node_as<MeshInstance3D>("Quad");
+    q->lods.push_back(
+        {primitives::make_mesh(primitives::quad({2, 2}), unshaded({0, 1, 0, 1})), 8.0f});
+    struct Case {
+        float threshold;
+        bool coarse;
+    } cases[] = {{1.0f, false}, {2.0f, true}, {0.0f, false}};  // the camera is 5 m away
+    for (auto c : cases) {
+        Renderer::instance().mesh_lod_threshold = c.threshold;
+        Renderer::instance().draw_viewport(vp);
+        uint32_t px = vp->get_image().get(16, 16);
+        EXPECT_EQ((px >> 16 & 255) > 200, c.coarse) << c.threshold << " " << std::hex << px;
+        EXPECT_EQ((px >> 24) > 200, !c.coarse) << c.threshold << " " << std::hex << px;
+    }
+    Renderer::instance().mesh_lod_threshold = 1.0f;
+}
+
 TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
     auto mat = unshaded({0, 1, 0, 1});
     mat->curved = true;
@@ -203,9 +222,12 @@ TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
 }
 
 TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
-    for (int run = 0; run < 4; ++run) {
-        bool shadow = run & 1, omni = run & 2;
-        SCOPED_TRACE(std::string(omni ? "omni" : "spot") + (shadow ? " shadowed" : ""));
+    // Runs 4 and 5: shadowed, but the camera is past the light's shadow fade distance.
+    for (int run = 0; run < 6; ++run) {
+        bool shadow = run & 1, omni = run & 2, faded = run >= 4;
+        if (faded) shadow = true;
+        SCOPED_TRACE(std::string(omni ? "omni" : "spot") + (shadow ? " shadowed" : "") +
+                     (faded ? " faded" : ""));
         scene_ = std::make_unique<Node>("Root");
         auto* vp = scene_->add_child<SubViewport>("View");
         vp->set_size({64, 64});
@@ -238,6 +260,11 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
         light->look_at_from_position({-3.0f, 4.0f, 0.001f}, {0, 0, 0});
         light->energy = 3;
         light->shadow_enabled = shadow;
+        if (faded) {
+            light->distance_fade_enabled = true;
+            light->distance_fade_begin = 100;
+            light->distance_fade_shadow = 2;  // the camera is 10 m up
+        }
         Renderer::instance().draw_viewport(vp);
         Image img = vp->get_image();
         glm::vec2 hidden = cam->unproject_position({0, 0, 0});
@@ -245,7 +272,7 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
         int lum_hidden = img.get(int(hidden.x), int(hidden.y)) >> 24;
         int lum_open = img.get(int(open.x), int(open.y)) >> 24;
         EXPECT_GT(lum_open, 60);
-        if (shadow) {
+        if (shadow && !faded) {
             EXPECT_LT(lum_hidden, lum_open / 3) << lum_hidden << " vs " << lum_open;
         } else {
             EXPECT_GE(lum_hidden, lum_open) << "unshadowed: the nearer floor is at least as bright";
