@@ -1,7 +1,14 @@
 #include "engine/core/json_util.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng::json_util {
 
@@ -34,6 +41,348 @@ int nesting_depth(std::string_view text, int limit) {
     }
     return deepest;
 }
+
+// A strict JSON reader that builds the same values nlohmann's parser does (non-negative
+// integers unsigned, negative ones signed, the rest double; the last of repeated keys wins), but
+// copies long strings in bulk: a save with photos is megabytes of base64 text, and the library's
+// lexer spends most of the load on it one character at a time. It only has to be right when it
+// succeeds; on any doubt it gives up and the library parses the text instead.
+class FastReader {
+  public:
+    FastReader(std::string_view text, int max_depth)
+        : p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth) {}
+
+    bool document(nlohmann::json& out) {
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        skip_space();
+        if (!value(out)) return false;
+        skip_space();
+        return p_ == end_;
+    }
+
+  private:
+    const char* p_;
+    const char* end_;
+    int max_depth_;
+    int depth_ = 0;
+
+    void skip_space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
+    }
+
+    bool value(nlohmann::json& out) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return object(out);
+            case '[':
+                return array(out);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't':
+                return literal("true", 4, out, nlohmann::json(true));
+            case 'f':
+                return literal("false", 5, out, nlohmann::json(false));
+            case 'n':
+                return literal("null", 4, out, nlohmann::json(nullptr));
+            default:
+                return number(out);
+        }
+    }
+
+    bool literal(const char* word, size_t n, nlohmann::json& out, nlohmann::json v) {
+        if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        out = std::move(v);
+        return true;
+    }
+
+    bool object(nlohmann::json& out) {
+        if (++depth_ > max_depth_) return false;
+        ++p_;
+        out = nlohmann::json::object();
+        auto& map = out.get_ref<nlohmann::json::object_t&>();
+        skip_space();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string key;
+            if (!string(key)) return false;
+            skip_space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            skip_space();
+            nlohmann::json v;
+            if (!value(v)) return false;
+            // Saves are written with ascending keys, so the hint is nearly always right.
+            map.insert_or_assign(map.end(), std::move(key), std::move(v));
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == '}') break;
+            if (*p_ != ',') return false;
+            ++p_;
+            skip_space();
+        }
+        ++p_;
+        --depth_;
+        return true;
+    }
+
+    bool array(nlohmann::json& out) {
+        if (++depth_ > max_depth_) return false;
+        ++p_;
+        out = nlohmann::json::array();
+        auto& list = out.get_ref<nlohmann::json::array_t&>();
+        skip_space();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            list.emplace_back();
+            if (!value(list.back())) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ']') break;
+            if (*p_ != ',') return false;
+            ++p_;
+            skip_space();
+        }
+        ++p_;
+        --depth_;
+        return true;
+    }
+
+    // Characters a string holds as they are: printable ASCII besides the quote and backslash.
+    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+    // The end of the run of plain characters from p.
+    const char* plain_run(const char* p) const {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i slash = _mm_set1_epi8('\\');
+        const __m128i space = _mm_set1_epi8(0x20);
+        while (end_ - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Signed compare: control characters and every byte from 0x80 are below 0x20.
+            __m128i stop =
+                _mm_or_si128(_mm_cmplt_epi8(v, space),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
+            int mask = _mm_movemask_epi8(stop);
+            if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+            p += 16;
+        }
+#endif
+        while (p < end_ && plain(static_cast<unsigned char>(*p))) ++p;
+        return p;
+    }
+
+    static int hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool hex4(unsigned& out) {
+        if (end_ - p_ < 4) return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = hex(p_[i]);
+            if (h < 0) return false;
+            out = out * 16 + unsigned(h);
+        }
+        p_ += 4;
+        return true;
+    }
+
+    static void put_utf8(std::string& s, unsigned cp) {
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | (cp >> 6));
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | (cp >> 12));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | (cp >> 18));
+            s += char(0x80 | ((cp >> 12) & 0x3F));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // One well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing past U+10FFFF).
+    bool utf8(std::string& s) {
+        auto c = static_cast<unsigned char>(*p_);
+        size_t n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (size_t(end_ - p_) <= n) return false;
+        for (size_t i = 1; i <= n; ++i) {
+            auto d = static_cast<unsigned char>(p_[i]);
+            if (d < (i == 1 ? lo : 0x80) || d > (i == 1 ? hi : 0xBF)) return false;
+        }
+        s.append(p_, n + 1);
+        p_ += n + 1;
+        return true;
+    }
+
+    bool escape(std::string& s) {
+        if (p_ == end_) return false;
+        char c = *p_++;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                s += c;
+                return true;
+            case 'b':
+                s += '\b';
+                return true;
+            case 'f':
+                s += '\f';
+                return true;
+            case 'n':
+                s += '\n';
+                return true;
+            case 'r':
+                s += '\r';
+                return true;
+            case 't':
+                s += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                return false;
+        }
+        unsigned cp = 0;
+        if (!hex4(cp)) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        put_utf8(s, cp);
+        return true;
+    }
+
+    bool string(std::string& s) {
+        ++p_;
+        const char* run = plain_run(p_);
+        if (run < end_ && *run == '"') {
+            s.assign(p_, run);
+            p_ = run + 1;
+            return true;
+        }
+        for (;;) {
+            s.append(p_, run);
+            p_ = run;
+            if (p_ == end_) return false;
+            auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                ++p_;
+                if (!escape(s)) return false;
+            } else if (c < 0x20 || !utf8(s)) {
+                return false;
+            }
+            run = plain_run(p_);
+        }
+    }
+
+    static bool digit(char c) {
+        return c >= '0' && c <= '9';
+    }
+
+    bool number(nlohmann::json& out) {
+        const char* start = p_;
+        const char* p = p_;
+        bool negative = p < end_ && *p == '-';
+        if (negative) ++p;
+        if (p == end_ || !digit(*p)) return false;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p < end_ && digit(*p)) ++p;
+        }
+        bool integer = true;
+        if (p < end_ && *p == '.') {
+            integer = false;
+            ++p;
+            if (p == end_ || !digit(*p)) return false;
+            while (p < end_ && digit(*p)) ++p;
+        }
+        if (p < end_ && (*p == 'e' || *p == 'E')) {
+            integer = false;
+            ++p;
+            if (p < end_ && (*p == '+' || *p == '-')) ++p;
+            if (p == end_ || !digit(*p)) return false;
+            while (p < end_ && digit(*p)) ++p;
+        }
+        p_ = p;
+        if (integer) {
+            const char* d = start + (negative ? 1 : 0);
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (; d < p; ++d) {
+                uint64_t digit_value = uint64_t(*d - '0');
+                if (magnitude > (std::numeric_limits<uint64_t>::max() - digit_value) / 10) {
+                    fits = false;
+                    break;
+                }
+                magnitude = magnitude * 10 + digit_value;
+            }
+            constexpr uint64_t MOST_NEGATIVE = uint64_t(1) << 63;
+            if (fits && !negative) {
+                out = magnitude;
+                return true;
+            }
+            if (fits && magnitude <= MOST_NEGATIVE) {
+                out = magnitude == MOST_NEGATIVE ? std::numeric_limits<int64_t>::min()
+                                                 : -int64_t(magnitude);
+                return true;
+            }
+            // Too large for a 64-bit integer: read as a double, as the library does.
+        }
+        double v = 0.0;
+        auto [ptr, ec] = std::from_chars(start, p, v);
+        // Overflow and underflow are left to the library's own rules.
+        if (ec != std::errc() || ptr != p || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+};
 }  // namespace
 
 bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t max_bytes,
@@ -42,6 +391,14 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
         if (err) *err = "JSON text too large (" + std::to_string(text.size()) + " bytes)";
         return false;
     }
+    {
+        nlohmann::json v;
+        if (FastReader(text, max_depth).document(v)) {
+            out = std::move(v);
+            return true;
+        }
+    }
+    // Refused or unsure: the library decides and says why.
     if (nesting_depth(text, max_depth) > max_depth) {
         if (err) *err = "JSON nested deeper than " + std::to_string(max_depth) + " levels";
         return false;

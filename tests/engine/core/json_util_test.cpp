@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,112 @@ TEST(JsonUtil, ParseLimitsDepthAndSizeWithoutThrowing) {
     json out;
     EXPECT_FALSE(ju::parse("[1,2,3]", out, nullptr, 6));
     EXPECT_TRUE(ju::parse("[1,2,3]", out, nullptr, 7));
+}
+
+// Same kind of node all the way down (5 unsigned is not 5 signed; -0.0 is not 0.0).
+bool same_tree(const json& a, const json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !same_tree(ia.value(), ib.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!same_tree(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_number_float())
+        return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    return a == b;
+}
+
+TEST(JsonUtil, ParseAcceptsAndBuildsExactlyWhatTheLibraryDoes) {
+    const std::string long_plain(70, 'Q');
+    const std::vector<std::string> texts = {
+        // numbers: kinds, limits and overflow into a double
+        "[0, -0, 1, -1, 18446744073709551615, 18446744073709551616, -9223372036854775808,"
+        " -9223372036854775809, 1.5, -0.0, 1e5, 1E-5, 2.5e+3, 0.1, 123456789012345678901234567890]",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "01",
+        "1.",
+        ".5",
+        "-",
+        "+1",
+        "1e",
+        "1e+",
+        "-01",
+        "0x10",
+        // strings: escapes, surrogates, UTF-8 and control characters
+        R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u4e2d", "\ud83d\udc1f", "\u0000x"])",
+        R"("\ud83d")",
+        R"("\udc1f")",
+        R"("\ud83d\u0041")",
+        R"("\x")",
+        R"("\u12g4")",
+        "\"\xe9\x9b\xbe\xe6\xb8\xaf\"",
+        "\"\xf0\x9f\x90\x9f\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xe6\xbe\"",
+        "\"\xff\"",
+        "\"a\tb\"",
+        "\"\x7f\"",
+        // long strings, with the character that ends a run at every place of a 16-byte block
+        "\"" + long_plain + "\"",
+        "\"" + long_plain + "\\n" + long_plain + "\"",
+        "\"" + long_plain + "\xe9\x9b\xbe" + long_plain + "\"",
+        "\"" + long_plain,
+        "\"" + long_plain + "\n\"",
+        // structure
+        "{\"b\": 1, \"a\": 2, \"b\": 3}",
+        "{}",
+        "[]",
+        " [ ] ",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "[1,]",
+        "[1 2]",
+        "{1:2}",
+        "\xef\xbb\xbf{\"bom\": true}",
+        "\xef\xbb{}",
+        "[true, false, null]",
+        "tru",
+        "nulll",
+        "[1]\n",
+        "[1] x",
+        std::string("[1]\0x", 5),
+        std::string("\0", 1),
+        "",
+        "   ",
+    };
+    std::vector<std::string> all = texts;
+    for (size_t at = 0; at < 20; ++at) {
+        std::string head(at, 'w');
+        for (const char* stop : {"\\\"", "\"", "\xc3\xa9", "\x01"})
+            all.push_back("\"" + head + stop + long_plain + "\"");
+    }
+    for (const auto& text : all) {
+        json expected;
+        bool library_ok = true;
+        try {
+            expected = json::parse(text);
+        } catch (const std::exception&) {
+            library_ok = false;
+        }
+        json out = "keep";
+        EXPECT_EQ(ju::parse(text, out), library_ok) << text;
+        if (library_ok)
+            EXPECT_TRUE(same_tree(out, expected))
+                << text << " -> " << out.dump(-1, ' ', false, json::error_handler_t::replace);
+        else
+            EXPECT_EQ(out, "keep") << text;
+    }
 }
 
 TEST(JsonUtil, DumpIsSortedAndTabIndented) {
