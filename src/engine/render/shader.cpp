@@ -89,6 +89,7 @@ void ShaderProgram::release() {
     id_ = 0;
     gen_ = 0;
     locs_.clear();
+    types_.clear();
 }
 
 bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment_src,
@@ -134,6 +135,18 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
     }
     id_ = p;
     gen_ = gl_generation();
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, GLuint(i), sizeof(name), &len, &size, &type, name);
+        std::string n(name, size_t(len));
+        if (auto b = n.find('['); b != std::string::npos) n.resize(b);
+        types_[n] = type;
+    }
     return true;
 }
 
@@ -158,20 +171,50 @@ GLint ShaderProgram::location(const std::string& name) const {
     return l;
 }
 
+GLenum ShaderProgram::type_of(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? 0 : it->second;
+}
+
 void ShaderProgram::set(const std::string& n, float v) const {
-    if (GLint l = location(n); l >= 0) glUniform1f(l, v);
+    GLint l = location(n);
+    if (l < 0) return;
+    GLenum t = type_of(n);
+    if (t == GL_INT || t == GL_BOOL) {
+        glUniform1i(l, int(v));
+    } else {
+        glUniform1f(l, v);
+    }
 }
 void ShaderProgram::set(const std::string& n, int v) const {
-    if (GLint l = location(n); l >= 0) glUniform1i(l, v);
+    GLint l = location(n);
+    if (l < 0) return;
+    if (type_of(n) == GL_FLOAT) {
+        glUniform1f(l, float(v));
+    } else {
+        glUniform1i(l, v);
+    }
 }
 void ShaderProgram::set(const std::string& n, const glm::vec2& v) const {
     if (GLint l = location(n); l >= 0) glUniform2fv(l, 1, glm::value_ptr(v));
 }
 void ShaderProgram::set(const std::string& n, const glm::vec3& v) const {
-    if (GLint l = location(n); l >= 0) glUniform3fv(l, 1, glm::value_ptr(v));
+    GLint l = location(n);
+    if (l < 0) return;
+    if (type_of(n) == GL_FLOAT_VEC4) {
+        glUniform4f(l, v.x, v.y, v.z, 1.0f);
+    } else {
+        glUniform3fv(l, 1, glm::value_ptr(v));
+    }
 }
 void ShaderProgram::set(const std::string& n, const glm::vec4& v) const {
-    if (GLint l = location(n); l >= 0) glUniform4fv(l, 1, glm::value_ptr(v));
+    GLint l = location(n);
+    if (l < 0) return;
+    if (type_of(n) == GL_FLOAT_VEC3) {
+        glUniform3f(l, v.x, v.y, v.z);
+    } else {
+        glUniform4fv(l, 1, glm::value_ptr(v));
+    }
 }
 void ShaderProgram::set(const std::string& n, const glm::mat3& v) const {
     if (GLint l = location(n); l >= 0) glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(v));

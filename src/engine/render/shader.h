@@ -50,6 +50,10 @@ class ShaderProgram {
     void set_array(const std::string& name, const glm::mat4* v, int count) const;
 
   private:
+    // GL type of each active uniform (arrays under their bare name), so a value of a
+    // neighbouring type (vec3 for a vec4 colour, float for an int) still lands.
+    GLenum type_of(const std::string& name) const;
+    std::unordered_map<std::string, GLenum> types_;
     GLuint id_ = 0;
     uint64_t gen_ = 0;
     mutable std::unordered_map<std::string, GLint> locs_;

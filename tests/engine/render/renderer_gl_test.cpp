@@ -314,6 +314,43 @@ TEST_F(RendererGl, AmbientLightComesFromTheSky) {
     }
 }
 
+// The day sky program: its colours and sun come from its own parameters (colours given as
+// either vec3 or vec4), and it lights the ambient like the built-in sky.
+TEST_F(RendererGl, NightSkyShowsItsParameters) {
+    scene_ = std::make_unique<Node>("Root");
+    auto* vp = scene_->add_child<SubViewport>("View");
+    vp->set_size({64, 64});
+    auto* we = vp->add_child<WorldEnvironment>();
+    auto& env = *we->environment;
+    env.background = Environment::Background::SKY;
+    env.tonemap = Environment::Tonemap::LINEAR;
+    env.sky_material = std::make_shared<ShaderMaterial>();
+    env.sky_material->shader = "night_sky.glsl";
+    auto& m = *env.sky_material;
+    m.set_param("sky_top_color", glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    m.set_param("sky_horizon_color", glm::vec3(0.0f, 0.0f, 1.0f));
+    m.set_param("ground_bottom_color", glm::vec4(0, 0, 0, 1));
+    m.set_param("sun_direction", glm::normalize(glm::vec3(0.0f, 0.3f, -1.0f)));
+    m.set_param("moon_direction", glm::vec3(0, -1, 0));
+    m.set_param("clear_amount", 1.0f);
+    m.set_param("sun_lens_scale", 1.0f);
+    m.set_param("night_amount", 0.0f);
+    auto* cam = vp->add_child<Camera3D>("Cam");
+    cam->fov = 60;
+    cam->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(0.0f, 0.3f, -1.0f)));
+    Renderer::instance().draw_viewport(vp);
+    Image img = vp->get_image();
+    uint32_t centre = img.get(32, 32), corner = img.get(2, 2);
+    EXPECT_GT(int(centre >> 24), 230) << "sun disc " << std::hex << centre;
+    EXPECT_GT(int(centre >> 16 & 255), 200) << std::hex << centre;
+    EXPECT_GT(int(corner >> 8 & 255), 150) << "blue sky " << std::hex << corner;
+    EXPECT_LT(int(corner >> 24), 80) << std::hex << corner;
+    // Just above the horizon the (vec3-given) horizon colour shows.
+    glm::vec2 h = cam->unproject_position(glm::vec3(-0.3f, 0.02f, -1.0f) * 10.0f);
+    uint32_t near_horizon = img.get(int(h.x), int(h.y));
+    EXPECT_GT(int(near_horizon >> 8 & 255), 150) << std::hex << near_horizon;
+}
+
 TEST_F(RendererGl, ShaderErrorsComeBackInTheLog) {
     ShaderProgram p;
     std::string log;
