@@ -71,9 +71,10 @@ void main() {
         float t = celestial_turn * 6.2831853;
         vec3 axis = normalize(vec3(0.0, 0.8, 0.6));
         vec3 sd = dir * cos(t) + cross(axis, dir) * sin(t) + axis * dot(axis, dir) * (1.0 - cos(t));
-        vec3 cell = floor(sd * 180.0);
+        vec3 cell = floor(sd * 220.0);
         float h = hash(cell);
-        float star = step(0.992, h) * smoothstep(0.992, 1.0, h) * 6.0;
+        float r = length(fract(sd * 220.0) - 0.5);  // a round point inside its cell
+        float star = step(0.993, h) * (0.4 + 0.6 * hash(cell + 7.0)) * (1.0 - smoothstep(0.08, 0.22, r)) * 4.0;
         col += vec3(0.9, 0.95, 1.0) * star * night * clear * smoothstep(-0.05, 0.15, dir.y);
 
         // Moon: a disc lit on the side its phase says (0 new, 0.5 full).
