@@ -6,6 +6,10 @@
 #include <array>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/crypto.h"
 #include "world/record_checks.h"
 
@@ -36,15 +40,39 @@ constexpr std::array<CharClass, 256> char_classes() {
     return t;
 }
 
+#if defined(__SSE2__)
+// Whether all 16 characters from p are base64 data (no whitespace, padding or anything else).
+bool sixteen_data(const char* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 are negative and fall outside every range.
+    auto in = [&](char lo, char hi) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+    };
+    __m128i ok = _mm_or_si128(_mm_or_si128(in('A', 'Z'), in('a', 'z')),
+                              _mm_or_si128(in('/', '9'), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
+    return _mm_movemask_epi8(ok) == 0xFFFF;
+}
+#endif
+
 // The form eng::base64_decode accepts: whitespace anywhere, then groups of four characters
 // with at most two '=' at the very end. `clean` is the number of characters besides
-// whitespace. A table lookup per character: a photo is a few hundred thousand of them.
+// whitespace. A photo is a few hundred thousand characters, so runs of plain data are checked
+// sixteen at a time and the rest by a table lookup per character.
 bool well_formed_base64(std::string_view text, size_t& clean) {
     static constexpr std::array<CharClass, 256> CLASSES = char_classes();
     size_t pad = 0;
     size_t spaces = 0;
-    for (char ch : text) {
-        CharClass k = CLASSES[static_cast<unsigned char>(ch)];
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        if (pad == 0) {
+            while (end - p >= 16 && sixteen_data(p)) p += 16;
+            if (p == end) break;
+        }
+#endif
+        CharClass k = CLASSES[static_cast<unsigned char>(*p++)];
         if (k == DATA) {
             if (pad > 0) return false;
         } else if (k == SPACE) {

@@ -106,6 +106,22 @@ TEST(DiaryPhotos, FullStoreOfFourteen) {
     EXPECT_TRUE(Photos::valid(store));
 }
 
+TEST(DiaryPhotos, AnyCharacterOutsideBase64IsRefusedWherever) {
+    // Each foreign character at each place of a 16-character block, far past the header.
+    const std::string stray[] = {"*", "-", "_", "=", std::string(1, '\0'), "\x80", "\xff", "\xc3"};
+    const size_t from = photo().size() - 40;
+    for (const std::string& c : stray) {
+        for (size_t at = from; at < from + 17; ++at) {
+            std::string image = photo();
+            image[at] = c[0];
+            EXPECT_FALSE(Photos::image_fits(image)) << int(c[0]) << " at " << at;
+        }
+    }
+    std::string spaced = photo();
+    for (size_t at = 1; at + 4 < spaced.size(); at += 997) spaced.insert(at, at % 2 ? " " : "\r\n");
+    EXPECT_TRUE(Photos::image_fits(spaced));
+}
+
 TEST(DiaryPhotos, OnlyTheHeaderIsRead) {
     // A JPEG cut short after its header still has the right size: the body is never decoded.
     std::optional<std::string> bytes = eng::base64_decode(photo());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -32,6 +33,36 @@ TEST(Crypto, Sha256AndBase64KnownValues) {
     EXPECT_EQ(eng::base64_decode("Zm9v\nYmFy").value_or("?"), "foobar");
     for (const char* bad : {"Zm9", "Zm9v!", "Z===", "=Zm9"})
         EXPECT_FALSE(eng::base64_decode(bad).has_value()) << bad;
+}
+
+TEST(Crypto, Base64RoundTripsEveryLengthAndRefusesStrayCharacters) {
+    std::string raw;
+    for (int n = 0; n < 50; ++n) {
+        std::string text = eng::base64_encode(raw);
+        EXPECT_EQ(eng::base64_decode(text).value_or("?"), raw) << n;
+        // Whitespace anywhere is ignored.
+        std::string spaced;
+        for (size_t i = 0; i < text.size(); ++i)
+            spaced += (i % 5 == 0 ? " \n\t\r" : "") + text.substr(i, 1);
+        EXPECT_EQ(eng::base64_decode(spaced + "\n").value_or("?"), raw) << n;
+        // A character outside the alphabet, or padding before the end, anywhere before the
+        // padding.
+        const size_t data = text.size() - size_t(std::count(text.begin(), text.end(), '='));
+        for (size_t at = 0; at < data; ++at) {
+            for (char stray : {'*', '-', '_', '=', '\0', '\x80', '\xff'}) {
+                // Padding that only lengthens the final padding is still well-formed.
+                if (stray == '=' && at + 1 == data && at + 2 >= text.size()) continue;
+                std::string bad = text;
+                bad[at] = stray;
+                EXPECT_FALSE(eng::base64_decode(bad).has_value()) << n << " at " << at;
+            }
+        }
+        if (!text.empty()) {
+            EXPECT_FALSE(eng::base64_decode(text.substr(1)).has_value()) << n;
+            EXPECT_FALSE(eng::base64_decode(text + "=").has_value()) << n;
+        }
+        raw += static_cast<char>(n * 53 + 7);
+    }
 }
 
 TEST(Rng, SeededSequencesRepeatAndRangesHold) {
