@@ -245,7 +245,9 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
         return refuse("rule 8");
     if (has(data, "loot_records") && !LootSearch::valid_records(data["loot_records"]))
         return refuse("rule 8");
-    const json fleet = has(data, "fleet") ? data["fleet"] : FleetState::initial();
+    // Both arms lvalues, so the saved block is referenced rather than copied.
+    const json initial_fleet = has(data, "fleet") ? json() : FleetState::initial();
+    const json& fleet = has(data, "fleet") ? data["fleet"] : initial_fleet;
     if (!BoatCatalog::valid_state(fleet)) return refuse("rule 8");
     // 9
     for (const char* key : {"maps", "opened", "visited", "cargo"})
@@ -320,7 +322,8 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     // 14
     if (has(data, "aquarium_decor") && !AquariumDecor::valid(data["aquarium_decor"]))
         return refuse("rule 14");
-    const json aquarium = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
+    const json no_aquarium = json::array();
+    const json& aquarium = has(data, "aquarium_fish") ? data["aquarium_fish"] : no_aquarium;
     if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("rule 14");
     return true;
 }
@@ -374,8 +377,14 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         line_reels = LineReels::initial();
     }
     // 8
-    if (world.offers(WorldSaveHooks::RESTORE_STORY))
-        world.restore_story(has(data, "story") ? data["story"] : StoryCatalog::initial());
+    // Not through ?: with a temporary, which would copy the whole story (photos and all).
+    if (world.offers(WorldSaveHooks::RESTORE_STORY)) {
+        if (has(data, "story")) {
+            world.restore_story(data["story"]);
+        } else {
+            world.restore_story(StoryCatalog::initial());
+        }
+    }
     // 9
     stored_coins = whole(data["coins"], 0, MAX_SAVED_COINS, 0);
     // 10
