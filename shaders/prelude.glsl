@@ -171,10 +171,11 @@ vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, floa
                         float metallic) {
     float ndl = max(dot(n, l), 0.0);
     if (ndl <= 0.0) return vec3(0.0);
+    vec3 diffuse = albedo * (1.0 - metallic);
+    if (roughness >= 0.999) return diffuse * radiance * ndl;  // fully rough: no highlight
     vec3 h = normalize(l + v);
     float shin = mix(256.0, 4.0, clamp(roughness, 0.0, 1.0));
     float spec = pow(max(dot(n, h), 0.0), shin) * (1.0 - roughness * 0.9) * 0.5;
-    vec3 diffuse = albedo * (1.0 - metallic);
     vec3 spec_col = mix(vec3(0.04), albedo, metallic);
     return (diffuse + spec_col * spec) * radiance * ndl;
 }

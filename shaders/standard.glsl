@@ -42,7 +42,9 @@ void main() {
 #endif
     v_world = wp;
     v_uv = a_uv;
-    v_color = a_color * instance_color();
+    // Linearised per vertex: three pow() per pixel cost llvmpipe dearly.
+    vec4 vc = a_color * instance_color();
+    v_color = vec4(srgb_to_linear(vc.rgb), vc.a);
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
 #endif
@@ -70,8 +72,7 @@ void main() {
     vec2 uv = v_uv * u_uv_scale + u_uv_offset;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
-    vec4 vc = vec4(srgb_to_linear(v_color.rgb), v_color.a);
-    vec4 base = u_albedo * mix(vec4(1.0), vc, u_vertex_color);
+    vec4 base = u_albedo * mix(vec4(1.0), v_color, u_vertex_color);
 #ifdef ALBEDO_TEX
     base *= sample_albedo(uv, n);
 #endif
