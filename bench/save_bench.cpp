@@ -1,5 +1,5 @@
 // Writing the main save, and reading plus validating it, for a full voyage and for one that
-// also carries all 14 diary photographs.
+// also carries all 14 diary photographs; and decoding one whole photo.
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -118,10 +118,18 @@ void BM_SaveLoadAndValidateWithPhotos(benchmark::State& s) {
     load_save(s, true);
 }
 
+// A whole photo, as the diary decodes one to show it.
+void BM_DecodeDiaryPhoto(benchmark::State& state) {
+    const std::string text = photo(7);
+    for (auto _ : state) benchmark::DoNotOptimize(eng::base64_decode(text));
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWriteWithPhotos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoadAndValidate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoadAndValidateWithPhotos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeDiaryPhoto)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

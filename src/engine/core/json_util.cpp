@@ -1,5 +1,6 @@
 #include "engine/core/json_util.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -393,7 +394,9 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
     }
     {
         nlohmann::json v;
-        if (FastReader(text, max_depth).document(v)) {
+        // Recursive, so kept shallow; anything deeper is left to the library.
+        constexpr int FAST_MAX_DEPTH = 256;
+        if (FastReader(text, std::min(max_depth, FAST_MAX_DEPTH)).document(v)) {
             out = std::move(v);
             return true;
         }

@@ -67,6 +67,9 @@ TEST(JsonUtil, ParseLimitsDepthAndSizeWithoutThrowing) {
     json out;
     EXPECT_FALSE(ju::parse("[1,2,3]", out, nullptr, 6));
     EXPECT_TRUE(ju::parse("[1,2,3]", out, nullptr, 7));
+    // A caller's own deeper limit holds too.
+    EXPECT_TRUE(ju::parse(nested(400), out, nullptr, ju::DEFAULT_MAX_BYTES, 400));
+    EXPECT_FALSE(ju::parse(nested(401), out, nullptr, ju::DEFAULT_MAX_BYTES, 400));
 }
 
 // Same kind of node all the way down (5 unsigned is not 5 signed; -0.0 is not 0.0).
