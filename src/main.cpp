@@ -6,6 +6,7 @@
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
+#include "engine/app/label_text.h"
 #include "engine/assets/asset_export.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         eng::log_error("%s", err);
         return 1;
     }
+    eng::install_label_text();
     if (cmd.has_engine_switch("--demo")) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));

@@ -5,10 +5,10 @@
 
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
+#include "engine/app/capture_pass.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/physics/physics_nodes.h"
-#include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
@@ -87,15 +87,6 @@ class FreeFlight : public eng::Node {
     bool shift_ = false, dragging_ = false;
 };
 
-std::string user_value(const eng::App& app, const std::string& name) {
-    const auto& a = app.command_line().user_args();
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == name && i + 1 < a.size()) return a[i + 1];
-        if (a[i].rfind(name + "=", 0) == 0) return a[i].substr(name.size() + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 const std::vector<WorldView>& world_views() {
@@ -149,7 +140,7 @@ int run_world_demo(eng::App& app) {
     cam->make_current();
     const auto& views = world_views();
     WorldView start = views.front();
-    if (std::string v = user_value(app, "--view"); !v.empty()) {
+    if (std::string v = app.command_line().user_value("--view").value_or(""); !v.empty()) {
         auto it = std::find_if(views.begin(), views.end(),
                                [&](const WorldView& w) { return w.name == v; });
         if (it == views.end()) {
@@ -172,24 +163,8 @@ int run_world_demo(eng::App& app) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);
     });
-    std::string capture = user_value(app, "--capture");
-    int capture_frame = 20;
-    if (std::string f = user_value(app, "--capture-frame"); !f.empty()) {
-        capture_frame = std::clamp(std::atoi(f.c_str()), 1, 100000);
-    }
-    int status = 0, cap_pass = -1;
-    if (!capture.empty()) {
-        cap_pass = app.add_draw_pass(1000, [&](int w, int h) {
-            if (app.frames_run() + 1 < uint64_t(capture_frame)) return;
-            eng::Image img = renderer.capture_window(w, h);
-            std::string err = eng::save_png(img, capture);
-            if (!err.empty()) {
-                eng::log_error("world demo: cannot save %s: %s", capture, err);
-                status = 1;
-            }
-            tree.quit(status);
-        });
-    }
+    int status = 0;
+    int cap_pass = eng::add_capture_pass(app, "world demo", 20, &status);
     int code = app.run();
     app.remove_draw_pass(pass);
     if (cap_pass >= 0) app.remove_draw_pass(cap_pass);

@@ -79,16 +79,25 @@ bool CommandLine::has_any_switch(std::string_view name) const {
     return contains(all_, name);
 }
 
-std::optional<std::string> CommandLine::engine_value(std::string_view name) const {
-    for (size_t i = 0; i < engine_.size(); ++i) {
-        const std::string& a = engine_[i];
+namespace {
+std::optional<std::string> value_in(const std::vector<std::string>& args, std::string_view name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == name) {
-            if (i + 1 < engine_.size()) return engine_[i + 1];
+            if (i + 1 < args.size()) return args[i + 1];
             return std::nullopt;
         }
         if (matches(a, name)) return a.substr(name.size() + 1);
     }
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> CommandLine::engine_value(std::string_view name) const {
+    return value_in(engine_, name);
+}
+std::optional<std::string> CommandLine::user_value(std::string_view name) const {
+    return value_in(user_, name);
 }
 
 // --- app ------------------------------------------------------------------------------------

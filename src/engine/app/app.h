@@ -37,6 +37,8 @@ class CommandLine {
     bool has_any_switch(std::string_view name) const;
     // "--name VALUE" or "--name=VALUE" among the engine arguments.
     std::optional<std::string> engine_value(std::string_view name) const;
+    // The same among the user arguments (the demos' own switches).
+    std::optional<std::string> user_value(std::string_view name) const;
 
   private:
     std::vector<std::string> all_, engine_, user_;

@@ -1,16 +1,15 @@
 // The render demo drawn offscreen at 1280×720, checked by measurable properties.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/app/demos.h"
-#include "engine/core/files.h"
 #include "engine/render/image.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/demo_scene.h"
 #include "engine/scene/sub_viewport.h"
 #include "gl_fixture.h"
+#include "support/offscreen_picture.h"
 
 namespace eng {
 namespace {
@@ -20,32 +19,17 @@ using testing::Rgb;
 constexpr int W = 1280, H = 720;
 
 Rgb mean_at(const Image& img, glm::vec2 p, int r = 3) {
-    Rgb c;
-    int n = 0;
-    for (int y = int(p.y) - r; y <= int(p.y) + r; ++y)
-        for (int x = int(p.x) - r; x <= int(p.x) + r; ++x) {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-            const uint8_t* px = img.at(x, y);
-            c.r += px[0];
-            c.g += px[1];
-            c.b += px[2];
-            ++n;
-        }
-    if (n) c.r /= n, c.g /= n, c.b /= n;
-    return c;
+    return test_support::block_mean<Rgb>(img, int(p.x), int(p.y), r);
 }
 
 class RenderDemoPicture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        path_ = std::string(getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "/tmp") +
-                "/render_demo_test.png";
-        files::make_dirs(path_.substr(0, path_.find_last_of('/')));
-        auto app = testing::make_gl_app(W, H, {"--", "--capture", path_, "--capture-frame", "12"});
+        path_ = test_support::picture_path("render_demo_test.png");
+        auto app = testing::make_gl_app(W, H, test_support::capture_switches(path_, 12));
         if (!app) return;
         status_ = run_render_demo(*app);
-        std::string data;
-        if (files::read_file(path_, data, 64u << 20)) decode_png(data, picture_);
+        picture_ = test_support::load_picture(path_);
         // A copy of the same world gives the probe points.
         scene_ = build_render_demo_scene();
         camera_ = dynamic_cast<Camera3D*>(scene_->find_child("Camera"));

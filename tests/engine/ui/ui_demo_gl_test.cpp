@@ -2,17 +2,18 @@
 // where things are comes from the same gallery laid out headless.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
-#include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/ui/all.h"
 #include "engine/ui/gallery.h"
+#include "support/offscreen_picture.h"
 
 namespace eng {
 namespace {
@@ -28,36 +29,21 @@ struct Rgb {
 };
 
 Rgb mean_at(const Image& img, Vec2 p, int r = 2) {
-    Rgb c;
-    int n = 0;
-    for (int y = int(p.y) - r; y <= int(p.y) + r; ++y) {
-        for (int x = int(p.x) - r; x <= int(p.x) + r; ++x) {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-            const uint8_t* px = img.at(x, y);
-            c.r += px[0];
-            c.g += px[1];
-            c.b += px[2];
-            ++n;
-        }
-    }
-    if (n) c.r /= n, c.g /= n, c.b /= n;
-    return c;
+    return test_support::block_mean<Rgb>(img, int(p.x), int(p.y), r);
 }
 
 class UiDemoPicture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const char* home = std::getenv("XDG_DATA_HOME");
-        path_ = std::string(home ? home : "/tmp") + "/ui_demo_test.png";
-        files::make_dirs(path_.substr(0, path_.find_last_of('/')));
+        path_ = test_support::picture_path("ui_demo_test.png");
         {
-            App app(CommandLine(
-                {"--window", "1280x720", "--", "--capture", path_, "--capture-frame", "8"}));
+            std::vector<std::string> args = {"--window", "1280x720"};
+            for (auto& a : test_support::capture_switches(path_, 8)) args.push_back(a);
+            App app{CommandLine(args)};
             if (!app.init().empty() || !app.has_gl() || !gl_available()) return;
             status_ = run_ui_demo(app);
         }
-        std::string data;
-        if (files::read_file(path_, data, 64u << 20)) decode_png(data, picture_);
+        picture_ = test_support::load_picture(path_);
         // The same gallery, laid out headless, tells where everything is.
         tree_ = std::make_unique<SceneTree>(true);
         tree_->set_scene_now(build_ui_gallery(true));
@@ -174,6 +160,18 @@ TEST_F(UiDemoPicture, DialogSitsOnTop) {
     EXPECT_LT(
         mean_at(picture_, Vec2(ok.position.x + 5, ok.center().y), 1).dist(gallery::BUTTON_FILL),
         8.0);
+}
+
+TEST(UiDemoCapture, UnwritablePathFailsTheRun) {
+    // The run still quits at the capture frame, but reports the failed save.
+    std::vector<std::string> args = {"--window", "320x240"};
+    for (auto& a : test_support::capture_switches("/nonexistent-dir/sub/ui.png", 2))
+        args.push_back(a);
+    App app{CommandLine(args)};
+    if (!app.init().empty() || !app.has_gl() || !gl_available()) GTEST_SKIP() << "no GL context";
+    app.set_frame_limit(50);
+    EXPECT_EQ(run_ui_demo(app), 1);
+    EXPECT_LT(app.frames_run(), 50u);
 }
 
 }  // namespace
