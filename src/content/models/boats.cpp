@@ -82,7 +82,7 @@ std::vector<glm::vec2> deck_outline(const std::vector<Station>& st, float inset)
 
 void add_box(eng::Node3D& p, const std::string& name, const vec3& lo, const vec3& hi, const vec4& c,
              pal::Role role) {
-    models::add_part(p, name, geo::box(vec3(0), hi - lo, c), mat(role), (lo + hi) * 0.5f);
+    models::add_box(p, name, (lo + hi) * 0.5f, hi - lo, c, mat(role));
 }
 
 void add_barrel(eng::Node3D& p, const std::string& name, const vec3& base, const vec4& c) {
@@ -166,31 +166,30 @@ void add_common_cabin_dressing(eng::Node3D& v, float half_w, float back_z, float
                                const vec4& roof) {
     add_box(v, "Cabin roof", vec3(-half_w - 0.06f, CABIN_TOP_Y, CABIN_FRONT_Z - 0.1f),
             vec3(half_w + 0.06f, roof_y, back_z + 0.08f), roof, pal::Role::PAINT);
-    models::add_part(v, "Cabin lamp", geo::box(vec3(0), vec3(0.16f, 0.1f, 0.06f), col::LAMP_AMBER),
-                     mat(pal::Role::LAMP), vec3(0, 1.86f, back_z + 0.04f));
+    models::add_box(v, "Cabin lamp", vec3(0, 1.86f, back_z + 0.04f), vec3(0.16f, 0.1f, 0.06f),
+                    col::LAMP_AMBER, mat(pal::Role::LAMP));
     models::add_part(v, "Searchlight housing",
                      geo::cylinder(vec3(0), 0.07f, 0.09f, 0.12f, 8, col::IRON),
                      mat(pal::Role::IRON), vec3(0, roof_y, CABIN_FRONT_Z + 0.12f));
-    models::add_part(v, "Port light", geo::box(vec3(0), vec3(0.05f, 0.08f, 0.08f), col::BEACON_RED),
-                     mat(pal::Role::PAINT), vec3(-half_w - 0.03f, 1.9f, CABIN_FRONT_Z + 0.1f));
-    models::add_part(v, "Starboard light",
-                     geo::box(vec3(0), vec3(0.05f, 0.08f, 0.08f), col::CONTAINER_GREEN),
-                     mat(pal::Role::PAINT), vec3(half_w + 0.03f, 1.9f, CABIN_FRONT_Z + 0.1f));
+    models::add_box(v, "Port light", vec3(-half_w - 0.03f, 1.9f, CABIN_FRONT_Z + 0.1f),
+                    vec3(0.05f, 0.08f, 0.08f), col::BEACON_RED, mat(pal::Role::PAINT));
+    models::add_box(v, "Starboard light", vec3(half_w + 0.03f, 1.9f, CABIN_FRONT_Z + 0.1f),
+                    vec3(0.05f, 0.08f, 0.08f), col::CONTAINER_GREEN, mat(pal::Role::PAINT));
 }
 
 void add_front_windows(eng::Node3D& v, const std::string& prefix, float y, float h) {
     for (float side : {-1.0f, 1.0f}) {
-        models::add_part(v, prefix + (side < 0 ? " L" : " R"),
-                         geo::box(vec3(0), vec3(0.5f, h, 0.025f), col::WINDOW_TEAL),
-                         mat(pal::Role::GLASS), vec3(side * 0.38f, y, CABIN_FRONT_Z - 0.015f));
+        models::add_box(v, prefix + (side < 0 ? " L" : " R"),
+                        vec3(side * 0.38f, y, CABIN_FRONT_Z - 0.015f), vec3(0.5f, h, 0.025f),
+                        col::WINDOW_TEAL, mat(pal::Role::GLASS));
     }
 }
 
 void add_side_windows(eng::Node3D& v, float half_w, float z_mid, float len, float y) {
     for (float side : {-1.0f, 1.0f}) {
-        models::add_part(v, side < 0 ? "Cabin side window L" : "Cabin side window R",
-                         geo::box(vec3(0), vec3(0.025f, 0.3f, len), col::WINDOW_TEAL),
-                         mat(pal::Role::GLASS), vec3(side * (half_w + 0.012f), y, z_mid));
+        models::add_box(v, side < 0 ? "Cabin side window L" : "Cabin side window R",
+                        vec3(side * (half_w + 0.012f), y, z_mid), vec3(0.025f, 0.3f, len),
+                        col::WINDOW_TEAL, mat(pal::Role::GLASS));
     }
 }
 
@@ -257,8 +256,8 @@ std::unique_ptr<eng::Node3D> build_starter(const HullSpec& h) {
     add_bow_rails(v, st, 0.22f);
     models::add_part(v, "Bow bollard", geo::cylinder(vec3(0), 0.06f, 0.05f, 0.14f, 6, col::IRON),
                      mat(pal::Role::IRON), vec3(0, DECK_Y, -2.8f));
-    models::add_part(v, "Anchor", geo::box(vec3(0), vec3(0.04f, 0.3f, 0.18f), col::IRON),
-                     mat(pal::Role::IRON), vec3(-0.62f, 0.7f, -2.55f));
+    models::add_box(v, "Anchor", vec3(-0.62f, 0.7f, -2.55f), vec3(0.04f, 0.3f, 0.18f), col::IRON,
+                    mat(pal::Role::IRON));
     add_angler(v, vec3(-0.45f, DECK_Y, 1.0f));
     return root;
 }

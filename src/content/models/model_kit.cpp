@@ -19,6 +19,12 @@ eng::MeshInstance3D* add_part(eng::Node3D& parent, const std::string& name,
     return add_part(parent, name, b, pos, basis);
 }
 
+eng::MeshInstance3D* add_box(eng::Node3D& parent, const std::string& name, const glm::vec3& center,
+                             const glm::vec3& size, const glm::vec4& color,
+                             const eng::MaterialRef& material) {
+    return add_part(parent, name, geo::box(glm::vec3(0.0f), size, color), material, center);
+}
+
 eng::MeshInstance3D* add_part(eng::Node3D& parent, const std::string& name,
                               const geo::MeshBuilder& builder, const glm::vec3& pos,
                               const glm::mat3& basis) {

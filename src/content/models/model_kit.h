@@ -19,6 +19,10 @@ eng::MeshInstance3D* add_part(eng::Node3D& parent, const std::string& name,
                               const geo::Arrays& piece, const eng::MaterialRef& material,
                               const glm::vec3& pos = glm::vec3(0.0f),
                               const glm::mat3& basis = glm::mat3(1.0f));
+// A named box part of `size` centred on `center`.
+eng::MeshInstance3D* add_box(eng::Node3D& parent, const std::string& name, const glm::vec3& center,
+                             const glm::vec3& size, const glm::vec4& color,
+                             const eng::MaterialRef& material);
 // A named part made of several materials.
 eng::MeshInstance3D* add_part(eng::Node3D& parent, const std::string& name,
                               const geo::MeshBuilder& builder,

@@ -19,11 +19,6 @@ const eng::MaterialRef& mat(pal::Role r) {
     return pal::material(pal::Region::PROPS, r);
 }
 
-void box_part(eng::Node3D& p, const std::string& name, const vec3& c, const vec3& size,
-              const vec4& color, const eng::MaterialRef& m) {
-    models::add_part(p, name, geo::box(vec3(0), size, color), m, c);
-}
-
 }  // namespace
 
 std::unique_ptr<eng::Node3D> build_trade_post() {
@@ -41,8 +36,8 @@ std::unique_ptr<eng::Node3D> build_trade_post() {
                       geo::cylinder(vec3(x, -3.2f, z), 0.18f, 0.16f, 3.3f, 5, col::TIMBER_DARK));
     models::add_part(r, "Dock piles", piles);
     // The shop house at the back of the platform.
-    box_part(r, "Trade house footing", vec3(0, 0.06f, -1.15f), vec3(3.2f, 0.12f, 2.4f), col::STONE,
-             mat(pal::Role::STONE));
+    models::add_box(r, "Trade house footing", vec3(0, 0.06f, -1.15f), vec3(3.2f, 0.12f, 2.4f),
+                    col::STONE, mat(pal::Role::STONE));
     geo::MeshBuilder house;
     house.add(mat(pal::Role::PLASTER), geo::box(vec3(0), vec3(3.1f, 2.4f, 2.3f), col::PLASTER));
     house.add(mat(pal::Role::TIMBER),
@@ -51,12 +46,12 @@ std::unique_ptr<eng::Node3D> build_trade_post() {
     models::add_part(r, "Trade house roof tile",
                      geo::gable_roof(vec3(0), 3.5f, 2.7f, 0.9f, col::ROOF_TILE),
                      mat(pal::Role::ROOF), vec3(0, 2.52f, -1.15f));
-    box_part(r, "Shop window", vec3(0.75f, 1.45f, 0.005f), vec3(1.1f, 0.7f, 0.03f),
-             col::WINDOW_WARM, mat(pal::Role::GLASS));
-    box_part(r, "Shop door timber", vec3(-0.8f, 1.02f, 0.005f), vec3(0.8f, 1.8f, 0.04f),
-             col::TIMBER_DARK, mat(pal::Role::TIMBER));
-    box_part(r, "Shop counter timber", vec3(0.75f, 0.5f, 0.3f), vec3(1.5f, 0.8f, 0.5f),
-             col::TIMBER_PALE, mat(pal::Role::TIMBER));
+    models::add_box(r, "Shop window", vec3(0.75f, 1.45f, 0.005f), vec3(1.1f, 0.7f, 0.03f),
+                    col::WINDOW_WARM, mat(pal::Role::GLASS));
+    models::add_box(r, "Shop door timber", vec3(-0.8f, 1.02f, 0.005f), vec3(0.8f, 1.8f, 0.04f),
+                    col::TIMBER_DARK, mat(pal::Role::TIMBER));
+    models::add_box(r, "Shop counter timber", vec3(0.75f, 0.5f, 0.3f), vec3(1.5f, 0.8f, 0.5f),
+                    col::TIMBER_PALE, mat(pal::Role::TIMBER));
     // Striped awning over the counter.
     geo::MeshBuilder awning;
     for (int i = 0; i < 4; ++i) {
@@ -83,9 +78,8 @@ std::unique_ptr<eng::Node3D> build_trade_post() {
     brass.add(mat(pal::Role::PAINT),
               geo::box(vec3(1.45f, 2.0f, 0.08f), vec3(0.06f, 0.06f, 0.16f), col::TARNISHED_BRASS));
     models::add_part(r, "TradeDetails_Tarnished brass", brass);
-    models::add_part(r, "Shop amber lamp",
-                     geo::box(vec3(0), vec3(0.14f, 0.2f, 0.14f), col::LAMP_AMBER),
-                     mat(pal::Role::LAMP), vec3(1.45f, 1.88f, 0.16f));
+    models::add_box(r, "Shop amber lamp", vec3(1.45f, 1.88f, 0.16f), vec3(0.14f, 0.2f, 0.14f),
+                    col::LAMP_AMBER, mat(pal::Role::LAMP));
     // Goods on the platform corners, clear of the walkway along the front.
     geo::MeshBuilder goods;
     goods.add(mat(pal::Role::TIMBER),
@@ -110,8 +104,8 @@ std::unique_ptr<eng::Node3D> build_treasure_cache() {
     auto root = std::make_unique<eng::Node3D>("TreasureCache");
     eng::Node3D& r = *root;
     const float w = 1.2f, h = 0.55f, d = 0.8f;
-    box_part(r, "Chest body timber", vec3(0, h * 0.5f, 0), vec3(w, h, d), col::TIMBER,
-             mat(pal::Role::TIMBER));
+    models::add_box(r, "Chest body timber", vec3(0, h * 0.5f, 0), vec3(w, h, d), col::TIMBER,
+                    mat(pal::Role::TIMBER));
     geo::MeshBuilder bands;
     for (float x : {-0.42f, 0.42f})
         bands.add(mat(pal::Role::IRON),
@@ -119,10 +113,10 @@ std::unique_ptr<eng::Node3D> build_treasure_cache() {
     bands.add(mat(pal::Role::IRON),
               geo::box(vec3(0, 0.03f, 0), vec3(w + 0.02f, 0.06f, d + 0.02f), col::IRON));
     models::add_part(r, "Chest iron bands", bands);
-    box_part(r, "Canvas wrap", vec3(0, h * 0.55f, 0), vec3(0.2f, h * 0.7f, d + 0.04f), col::CANVAS,
-             mat(pal::Role::CANVAS));
-    box_part(r, "Navigation paper tag", vec3(0.3f, h * 0.45f, d * 0.5f + 0.012f),
-             vec3(0.22f, 0.16f, 0.01f), col::PAPER, mat(pal::Role::PAPER));
+    models::add_box(r, "Canvas wrap", vec3(0, h * 0.55f, 0), vec3(0.2f, h * 0.7f, d + 0.04f),
+                    col::CANVAS, mat(pal::Role::CANVAS));
+    models::add_box(r, "Navigation paper tag", vec3(0.3f, h * 0.45f, d * 0.5f + 0.012f),
+                    vec3(0.22f, 0.16f, 0.01f), col::PAPER, mat(pal::Role::PAPER));
     eng::Node3D* lid = models::add_pivot(r, "LidPivot", vec3(0, h, -d * 0.5f));
     geo::MeshBuilder top;
     top.add(mat(pal::Role::TIMBER),
@@ -131,8 +125,8 @@ std::unique_ptr<eng::Node3D> build_treasure_cache() {
         top.add(mat(pal::Role::IRON),
                 geo::box(vec3(x, 0.11f, d * 0.5f), vec3(0.08f, 0.24f, d + 0.02f), col::IRON));
     models::add_part(*lid, "Chest lid timber", top);
-    box_part(*lid, "Lock plate iron", vec3(0, 0.02f, d + 0.012f), vec3(0.16f, 0.18f, 0.03f),
-             col::BRASS, mat(pal::Role::IRON));
+    models::add_box(*lid, "Lock plate iron", vec3(0, 0.02f, d + 0.012f), vec3(0.16f, 0.18f, 0.03f),
+                    col::BRASS, mat(pal::Role::IRON));
     models::add_part(*lid, "Lift ring iron", geo::ring(vec3(0), 0.08f, 0.02f, 8, 3, col::IRON),
                      mat(pal::Role::IRON), vec3(0, 0.3f, d * 0.5f),
                      eng::rotation_x(eng::PI * 0.5f));
@@ -246,8 +240,8 @@ std::unique_ptr<eng::Node3D> build_sea_gull() {
     models::add_part(r, "Body",
                      geo::tapered_box(vec3(0), vec3(0.1f, 0.1f, 0.3f), 0.25f, col::HULL_WHITE),
                      paint, vec3(0, 0, -0.01f));
-    models::add_part(r, "Head", geo::box(vec3(0), vec3(0.075f, 0.075f, 0.08f), col::HULL_WHITE),
-                     paint, vec3(0, 0.04f, 0.17f));
+    models::add_box(r, "Head", vec3(0, 0.04f, 0.17f), vec3(0.075f, 0.075f, 0.08f), col::HULL_WHITE,
+                    paint);
     Arrays beak = geo::tapered_box(vec3(0), vec3(0.03f, 0.03f, 0.06f), 1.0f, col::CRANE_YELLOW);
     geo::transform(beak, eng::Transform3D(eng::rotation_x(eng::PI * 0.5f), vec3(0)));
     models::add_part(r, "Beak", beak, paint, vec3(0, 0.035f, 0.24f));
