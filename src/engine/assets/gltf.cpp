@@ -45,17 +45,33 @@ bool write_image_cb(const std::string*, const std::string*, const tinygltf::Imag
     return false;  // pictures are exported as PNG files of their own
 }
 
-// Reads accessor `idx` as floats with `comps` components per element.
-bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float>& out) {
-    out.clear();
+struct Accessor {
+    const tinygltf::Accessor* accessor;
+    const tinygltf::BufferView* view;
+    const std::vector<unsigned char>* data;
+};
+// Accessor `idx` with its view and buffer, every index checked.
+bool find_accessor(const tinygltf::Model& m, int idx, Accessor& out) {
     if (idx < 0 || size_t(idx) >= m.accessors.size()) return false;
     const auto& a = m.accessors[size_t(idx)];
     if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return false;
     const auto& bv = m.bufferViews[size_t(a.bufferView)];
     if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return false;
     const auto& buf = m.buffers[size_t(bv.buffer)].data;
-    // Every element takes at least a byte: a larger count is a lie (and would overflow below).
+    // Every element takes at least a byte: a larger count is a lie (and would overflow later).
     if (a.count > buf.size()) return false;
+    out = {&a, &bv, &buf};
+    return true;
+}
+
+// Reads accessor `idx` as floats with `comps` components per element.
+bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float>& out) {
+    out.clear();
+    Accessor acc;
+    if (!find_accessor(m, idx, acc)) return false;
+    const auto& a = *acc.accessor;
+    const auto& bv = *acc.view;
+    const auto& buf = *acc.data;
     int n = tinygltf::GetNumComponentsInType(uint32_t(a.type));
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     if (n <= 0 || cs <= 0 || n < comps - 1 || n > 4) return false;
@@ -94,13 +110,11 @@ bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float
 
 bool read_indices(const tinygltf::Model& m, int idx, std::vector<uint32_t>& out) {
     out.clear();
-    if (idx < 0 || size_t(idx) >= m.accessors.size()) return false;
-    const auto& a = m.accessors[size_t(idx)];
-    if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return false;
-    const auto& bv = m.bufferViews[size_t(a.bufferView)];
-    if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return false;
-    const auto& buf = m.buffers[size_t(bv.buffer)].data;
-    if (a.count > buf.size()) return false;
+    Accessor acc;
+    if (!find_accessor(m, idx, acc)) return false;
+    const auto& a = *acc.accessor;
+    const auto& bv = *acc.view;
+    const auto& buf = *acc.data;
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     int stride = bv.byteStride ? int(bv.byteStride) : cs;
     size_t start = bv.byteOffset + a.byteOffset;

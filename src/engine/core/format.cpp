@@ -154,8 +154,6 @@ std::string FmtArg::as_text() const {
     return "";
 }
 
-namespace {
-
 void append_utf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
@@ -174,6 +172,8 @@ void append_utf8(std::string& out, uint32_t cp) {
         out += char(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 size_t cp_count(const std::string& s) {
     size_t n = 0;

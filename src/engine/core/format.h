@@ -24,6 +24,9 @@ int64_t round_int(double v, Rounding mode);
 // (so 2.675 rounds to "2.68"); "-0.00" is printed as "0.00".
 std::string fixed(double v, int decimals, Rounding mode = Rounding::ROUND);
 
+// Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void append_utf8(std::string& out, uint32_t cp);
+
 class FmtArg {
   public:
     enum class Kind { INT, UINT, REAL, TEXT, BOOL };

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/format.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,24 +208,6 @@ class FastReader {
         return true;
     }
 
-    static void put_utf8(std::string& s, unsigned cp) {
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | (cp >> 6));
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | (cp >> 12));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | (cp >> 18));
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-
     // One well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing past U+10FFFF).
     bool utf8(std::string& s) {
         auto c = static_cast<unsigned char>(*p_);
@@ -291,7 +275,7 @@ class FastReader {
             if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        put_utf8(s, cp);
+        append_utf8(s, cp);
         return true;
     }
 

@@ -215,6 +215,22 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Gives a built body its id and options and puts it in the world.
+    BodyId adopt(std::unique_ptr<Body> body, const BodyOptions& options) {
+        BodyId id{next_id++};
+        body->id = id;
+        body->object.setUserIndex(int(id.value));
+        body->layer = options.layer;
+        body->mask = options.mask;
+        body->owner = WeakRef<Node>(options.owner);
+        body->owner_raw = options.owner;
+        body->enabled = options.enabled;
+        Body& ref = *body;
+        bodies.emplace(id.value, std::move(body));
+        link(ref);
+        return id;
+    }
+
     bool accepts(const btCollisionObject* o, uint32_t mask, const std::vector<BodyId>& exclude,
                  BodyId self) const {
         const Body* b = of(o);
@@ -509,18 +525,7 @@ BodyId PhysicsWorld::add_body(std::vector<ShapePart> parts, const glm::mat4& tra
     body->object.setWorldTransform(bt_rigid(whole.rigid));
     body->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
 
-    BodyId id{impl_->next_id++};
-    body->id = id;
-    body->object.setUserIndex(int(id.value));
-    body->layer = options.layer;
-    body->mask = options.mask;
-    body->owner = WeakRef<Node>(options.owner);
-    body->owner_raw = options.owner;
-    body->enabled = options.enabled;
-    Impl::Body& ref = *body;
-    impl_->bodies.emplace(id.value, std::move(body));
-    impl_->link(ref);
-    return id;
+    return impl_->adopt(std::move(body), options);
 }
 
 BodyId PhysicsWorld::add_box(glm::vec3 half_extents, const glm::mat4& transform,
@@ -579,18 +584,7 @@ BodyId PhysicsWorld::add_triangle_mesh(std::span<const glm::vec3> positions,
     body->shapes.push_back(std::move(shape));
     body->mesh = std::move(mesh);
 
-    BodyId id{impl_->next_id++};
-    body->id = id;
-    body->object.setUserIndex(int(id.value));
-    body->layer = options.layer;
-    body->mask = options.mask;
-    body->owner = WeakRef<Node>(options.owner);
-    body->owner_raw = options.owner;
-    body->enabled = options.enabled;
-    Impl::Body& ref = *body;
-    impl_->bodies.emplace(id.value, std::move(body));
-    impl_->link(ref);
-    return id;
+    return impl_->adopt(std::move(body), options);
 }
 
 BodyId PhysicsWorld::add_mesh(const Mesh& mesh, const Transform3D& transform,

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 
 #include <ft2build.h>
@@ -108,6 +109,16 @@ bool is_generic(const std::string& family) {
     return f == "sans-serif" || f == "serif" || f == "monospace" || f == "sans";
 }
 
+// The configured best match for a pattern (null if none); the pattern is used up.
+FcPattern* fc_match(FcPattern* pat) {
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    return match;
+}
+
 // fontconfig always answers with some font, so the answer is kept only when one of its
 // family names is the one asked for (generic names accept any family with Chinese).
 std::optional<FcFound> fc_find_family(const std::string& family) {
@@ -117,11 +128,7 @@ std::optional<FcFound> fc_find_family(const std::string& family) {
     bool generic = is_generic(family);
     if (generic) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    FcPatternDestroy(pat);
+    FcPattern* match = fc_match(pat);
     if (!match) return std::nullopt;
     std::optional<FcFound> out;
     FcChar8* file = nullptr;
@@ -156,11 +163,7 @@ std::optional<FcFound> fc_find_char(char32_t cp) {
     FcCharSetAddChar(cs, cp);
     FcPatternAddCharSet(pat, FC_CHARSET, cs);
     FcCharSetDestroy(cs);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    FcPatternDestroy(pat);
+    FcPattern* match = fc_match(pat);
     if (!match) return std::nullopt;
     std::optional<FcFound> out;
     FcCharSet* have = nullptr;
@@ -213,21 +216,7 @@ char32_t utf8_next(std::string_view s, size_t& i) {
 }
 
 void utf8_append(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    append_utf8(out, uint32_t(cp));
 }
 
 size_t utf8_length(std::string_view s) {
