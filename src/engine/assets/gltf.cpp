@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/render/image.h"
@@ -45,33 +46,30 @@ bool write_image_cb(const std::string*, const std::string*, const tinygltf::Imag
     return false;  // pictures are exported as PNG files of their own
 }
 
-struct Accessor {
-    const tinygltf::Accessor* accessor;
-    const tinygltf::BufferView* view;
-    const std::vector<unsigned char>* data;
+struct AccessorView {
+    const tinygltf::Accessor& accessor;
+    const tinygltf::BufferView& view;
+    const std::vector<unsigned char>& data;
 };
 // Accessor `idx` with its view and buffer, every index checked.
-bool find_accessor(const tinygltf::Model& m, int idx, Accessor& out) {
-    if (idx < 0 || size_t(idx) >= m.accessors.size()) return false;
+std::optional<AccessorView> find_accessor(const tinygltf::Model& m, int idx) {
+    if (idx < 0 || size_t(idx) >= m.accessors.size()) return std::nullopt;
     const auto& a = m.accessors[size_t(idx)];
-    if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return false;
+    if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return std::nullopt;
     const auto& bv = m.bufferViews[size_t(a.bufferView)];
-    if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return false;
+    if (bv.buffer < 0 || size_t(bv.buffer) >= m.buffers.size()) return std::nullopt;
     const auto& buf = m.buffers[size_t(bv.buffer)].data;
     // Every element takes at least a byte: a larger count is a lie (and would overflow later).
-    if (a.count > buf.size()) return false;
-    out = {&a, &bv, &buf};
-    return true;
+    if (a.count > buf.size()) return std::nullopt;
+    return AccessorView{a, bv, buf};
 }
 
 // Reads accessor `idx` as floats with `comps` components per element.
 bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float>& out) {
     out.clear();
-    Accessor acc;
-    if (!find_accessor(m, idx, acc)) return false;
-    const auto& a = *acc.accessor;
-    const auto& bv = *acc.view;
-    const auto& buf = *acc.data;
+    auto found = find_accessor(m, idx);
+    if (!found) return false;
+    const auto& [a, bv, buf] = *found;
     int n = tinygltf::GetNumComponentsInType(uint32_t(a.type));
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     if (n <= 0 || cs <= 0 || n < comps - 1 || n > 4) return false;
@@ -110,11 +108,9 @@ bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float
 
 bool read_indices(const tinygltf::Model& m, int idx, std::vector<uint32_t>& out) {
     out.clear();
-    Accessor acc;
-    if (!find_accessor(m, idx, acc)) return false;
-    const auto& a = *acc.accessor;
-    const auto& bv = *acc.view;
-    const auto& buf = *acc.data;
+    auto found = find_accessor(m, idx);
+    if (!found) return false;
+    const auto& [a, bv, buf] = *found;
     int cs = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     int stride = bv.byteStride ? int(bv.byteStride) : cs;
     size_t start = bv.byteOffset + a.byteOffset;
