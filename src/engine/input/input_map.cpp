@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_tree.h"
 
@@ -177,7 +178,8 @@ void InputMap::feed(const InputEvent& ev) {
 void InputMap::press(const std::string& action, float strength) {
     Action& a = actions_[action];
     a.code_pressed = true;
-    a.code_strength = std::clamp(strength, 0.0f, 1.0f);
+    // A NaN from a touch control's arithmetic must not spread into the drive vector.
+    a.code_strength = std::isnan(strength) ? 0.0f : std::clamp(strength, 0.0f, 1.0f);
     update(a);
 }
 

@@ -46,7 +46,8 @@ class CollisionBody3D : public Node3D {
     void sync_transform();
 
     BodyId body() const { return body_; }
-    PhysicsWorld* world() const { return world_; }
+    // Null once the world has gone (a freed space service), so moves cannot reach it.
+    PhysicsWorld* world() const { return world_life_.expired() ? nullptr : world_; }
 
     void enter_tree() override;
     void exit_tree() override;

@@ -252,6 +252,7 @@ std::string FilmEncoder::add_audio(const float* samples, size_t frames) {
     State& st = *st_;
     if (!st.vorbis_init) return fail("this film was started without sound");
     if (st.audio_ended) return fail("sound added after the film ended");
+    if (samples == nullptr && frames > 0) return fail("film sound without samples");
     const int chans = st.cfg.audio_channels;
     size_t done = 0;
     while (done < frames) {

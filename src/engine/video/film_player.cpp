@@ -233,32 +233,34 @@ bool FilmPlayer::fail(const std::string& label, const std::string& why) {
 bool FilmPlayer::open(const std::string& path) {
     std::string bytes, err;
     if (!AssetLibrary::instance().load_bytes(path, bytes, &err)) {
-        stop();
-        dec_.reset();
+        close();
+        label_ = path;
         return fail(path, err);
     }
     return open_bytes(std::move(bytes), path);
 }
 
-bool FilmPlayer::open_bytes(std::string bytes, const std::string& label) {
+void FilmPlayer::close() {
     stop();
     ended_ = false;
     end_pending_ = false;
     error_.clear();
-    label_ = label;
     if (sound_ != nullptr) {
         remove_child(sound_);
         sound_ = nullptr;
     }
+    dec_.reset();
+    width_ = height_ = 0;
+    fps_ = 0.0;
+    image_ = Image();
+}
+
+bool FilmPlayer::open_bytes(std::string bytes, const std::string& label) {
+    close();
+    label_ = label;
     auto dec = std::make_unique<Decoder>();
     std::string why = dec->load(bytes);
-    if (!why.empty()) {
-        dec_.reset();
-        width_ = height_ = 0;
-        fps_ = 0.0;
-        image_ = Image();
-        return fail(label, why);
-    }
+    if (!why.empty()) return fail(label, why);
     dec_ = std::move(dec);
     width_ = int(dec_->ti.pic_width);
     height_ = int(dec_->ti.pic_height);

@@ -56,6 +56,8 @@ class FilmPlayer : public Node {
 
   private:
     struct Decoder;
+    // Forgets the open film: size, picture and sound child.
+    void close();
     bool fail(const std::string& label, const std::string& why);
     bool decode_next();
     void show_frame();

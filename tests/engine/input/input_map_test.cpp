@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
 
@@ -57,6 +59,9 @@ TEST_F(InputMapTest, CodePressCarriesStrengthAndKeysOverrideIt) {
 
     map.press("forward", 1.7f);
     EXPECT_FLOAT_EQ(map.strength("forward"), 1.0f);
+    map.press("forward", std::nanf(""));  // a stick's 0/0 counts as no push
+    EXPECT_FLOAT_EQ(map.strength("forward"), 0.0f);
+    EXPECT_FALSE(std::isnan(map.vector("left", "right", "forward", "back").y));
     map.press("forward", 0.25f);
     key('W', true);
     EXPECT_FLOAT_EQ(map.strength("forward"), 1.0f);

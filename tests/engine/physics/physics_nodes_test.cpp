@@ -113,6 +113,26 @@ TEST(PhysicsNodes, ServiceSpaceServesTheScene) {
     EXPECT_TRUE(space->world.intersect_ray({0, 10, 0}, {0, -10, 0}).hit);
 }
 
+// A body whose space service is freed before it leaves no longer reaches the old world.
+TEST(PhysicsNodes, BodyOutlivingItsServiceSpaceMovesFreely) {
+    eng::SceneTree tree;
+    eng::Node* space =
+        tree.register_service(PhysicsSpace::SERVICE_NAME, std::make_unique<PhysicsSpace>());
+    auto scene = std::make_unique<eng::Node>("World");
+    auto* boat = scene->add_child<KinematicBody3D>("Boat");
+    boat->add_shape(ConvexShape::box({1, 0.5f, 2}));
+    tree.set_scene_now(std::move(scene));
+    ASSERT_NE(boat->world(), nullptr);
+    space->queue_free();
+    tree.advance(0.001);
+    ASSERT_EQ(tree.service(PhysicsSpace::SERVICE_NAME), nullptr);
+    EXPECT_EQ(boat->world(), nullptr);
+    EXPECT_FALSE(boat->move_and_collide({0, 0, 5}).hit);
+    boat->velocity = {1, 0, 0};
+    EXPECT_TRUE(boat->move_and_slide(1.0f).collisions.empty());
+    EXPECT_FALSE(boat->test_move(boat->global_transform(), {0, 0, 5}));
+}
+
 TEST(PhysicsNodes, MeshInstanceCollidesWhereItIsDrawn) {
     eng::PhysicsWorld world;
     Node3D island("Island");

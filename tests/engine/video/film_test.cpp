@@ -194,8 +194,14 @@ TEST(FilmPlayer, BrokenFilmsEndAtOnce) {
         EXPECT_TRUE(s.film->has_ended());
         EXPECT_EQ(s.film->frames_shown(), 0);
     }
+    // A missing file after a good film leaves nothing of the old one behind.
     Stage missing;
+    ASSERT_TRUE(missing.film->open_bytes(good));
     EXPECT_FALSE(missing.film->open("assets/video/no_such_film.ogv"));
+    EXPECT_FALSE(missing.film->is_open());
+    EXPECT_EQ(missing.film->width(), 0);
+    EXPECT_FALSE(missing.film->has_sound());
+    EXPECT_EQ(missing.film->get_node("FilmSound"), nullptr);
     missing.film->play();
     missing.step();
     EXPECT_EQ(missing.ends, 1);
@@ -306,4 +312,8 @@ TEST(FilmEncoder, RefusesBadInput) {
     ASSERT_EQ(silent.begin(ok), "");
     float pcm[4] = {0, 0, 0, 0};
     EXPECT_NE(silent.add_audio(pcm, 2), "");
+    ok.audio_channels = 2;
+    FilmEncoder no_samples;
+    ASSERT_EQ(no_samples.begin(ok), "");
+    EXPECT_NE(no_samples.add_audio(nullptr, 100), "");
 }
