@@ -1,5 +1,6 @@
 #include "engine/ui/containers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/text_layout.h"
@@ -402,13 +403,14 @@ float ScrollContainer::h_scroll() const {
 }
 
 void ScrollContainer::set_v_scroll(float px) {
-    // Before the first layout the limits are unknown: size the bar from the content now.
-    if (vbar_->max_value() <= 0.0 || vbar_->page() <= 0.0) sort_children();
+    // The limits of the last layout may be stale (content rebuilt since, or never laid out):
+    // size the bars from the content now, so a restored offset is not cut to the old length.
+    if (!sorting_) sort_children();
     vbar_->set_value(px);
 }
 
 void ScrollContainer::set_h_scroll(float px) {
-    if (hbar_->max_value() <= 0.0 || hbar_->page() <= 0.0) sort_children();
+    if (!sorting_) sort_children();
     hbar_->set_value(px);
 }
 
@@ -450,6 +452,16 @@ Vec2 ScrollContainer::view_size() const {
 }
 
 void ScrollContainer::sort_children() {
+    // Scroll setters called from the handlers below must not sort again.
+    if (sorting_) return;
+    sorting_ = true;
+    sort_bars();
+    WeakRef<ScrollContainer> self(this);
+    sort_finished.emit();
+    if (self) sorting_ = false;
+}
+
+void ScrollContainer::sort_bars() {
     // Bars draw above the content.
     if (child_count() > 0 && child(child_count() - 1) != vbar_) {
         move_child(hbar_, -1);
@@ -490,7 +502,6 @@ void ScrollContainer::sort_children() {
         Vec2 off(std::round(h_scroll()), std::round(v_scroll()));
         c->set_rect_from_container(Rect2(area.position - off, csize));
     }
-    sort_finished.emit();
 }
 
 void ScrollContainer::ensure_control_visible(Control* c) {
@@ -758,6 +769,7 @@ void TabContainer::sync_tabs() const {
         // Pages were removed: rebuild the titles from the names.
         bar_->clear_tabs();
         for (Control* c : p) bar_->add_tab(c->name());
+        if (!p.empty()) bar_->select_tab(std::clamp(current_, 0, bar_->tab_count() - 1), false);
     }
 }
 

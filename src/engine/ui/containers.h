@@ -192,6 +192,8 @@ class ScrollContainer : public Container {
 
   private:
     Vec2 view_size() const;
+    void sort_bars();
+    bool sorting_ = false;
     ScrollBar* vbar_ = nullptr;
     ScrollBar* hbar_ = nullptr;
     ScrollMode v_mode_ = ScrollMode::AUTO;

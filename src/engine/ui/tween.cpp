@@ -191,6 +191,15 @@ ValueTweener<Color>& Tween::tween_modulate(Control* c, const Color& to, double d
                               to, duration);
 }
 
+ValueTweener<Color>& Tween::tween_self_modulate(Control* c, const Color& to, double duration) {
+    WeakRef<Control> w(c);
+    return tween_value<Color>([w]() { return w ? w->self_modulate() : Color::white(); },
+                              [w](Color m) {
+                                  if (w) w->set_self_modulate(m);
+                              },
+                              to, duration);
+}
+
 void Tween::kill() {
     killed_ = true;
 }

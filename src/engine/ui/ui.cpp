@@ -406,10 +406,17 @@ void Ui::route_pointer(InputEvent& ev) {
             ev.handled = true;
             return;
         }
+        // Focus handlers may free the control under the pointer (a list rebuilt when an
+        // entry loses focus); the press then goes nowhere.
+        WeakRef<Control> target(h);
         if (h && h->focus_mode_ != Control::FocusMode::NONE) {
             set_focus(h);
         } else if (focus_ && h != focus_.get()) {
             set_focus(nullptr);
+        }
+        if (h && !target) {
+            ev.handled = true;
+            return;
         }
         pressed_.reset(h);
         pressed_button_ = ev.button;
@@ -465,8 +472,11 @@ void Ui::route_input(InputEvent& ev) {
             if (target && !target->is_visible_in_tree()) target = nullptr;
             Popup* top = top_popup();
             if (top && !(target && (target == top || top->is_ancestor_of(target)))) target = top;
+            // A key handler may free the popup (a dialog answered with Enter).
+            WeakRef<Popup> top_ref(top);
             if (target) dispatch(target, ev);
             if (ev.handled) return;
+            top = top_ref.get();
             if (ev.type == T::KEY && ev.pressed) {
                 if (ev.keycode == key::ESCAPE && top && top->close_on_escape) {
                     top->close();

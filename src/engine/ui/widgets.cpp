@@ -31,7 +31,8 @@ void TextureRect::draw_rects(Rect2& dst, Rect2& src) const {
     Vec2 s = size();
     dst = Rect2(Vec2(0.0f), s);
     src = Rect2(Vec2(0.0f), ts);
-    if (ts.x <= 0.0f || ts.y <= 0.0f) return;
+    // An empty rect (before layout, or collapsed) has no aspect to keep.
+    if (ts.x <= 0.0f || ts.y <= 0.0f || s.x <= 0.0f || s.y <= 0.0f) return;
     switch (stretch) {
         case Stretch::SCALE:
         case Stretch::TILE:

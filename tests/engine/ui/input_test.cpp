@@ -466,6 +466,48 @@ TEST(Tabs, TabContainerShowsOnePage) {
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(keys->is_visible());
     EXPECT_GE(tc->size().y, 500.0f);
+    // A page removed: the bar rebuilds and still marks the page on show.
+    tc->select_tab(1, false);
+    tc->remove_child(save);
+    s.ui->layout();
+    EXPECT_EQ(tc->tab_count(), 2);
+    EXPECT_EQ(tc->page(tc->current_tab()), keys);
+    EXPECT_EQ(tc->tab_bar()->current_tab(), tc->current_tab());
+    EXPECT_TRUE(keys->is_visible());
+}
+
+// Handlers that free controls while the interface is still routing the event.
+TEST(Lifetime, ControlsFreedByHandlersMidEvent) {
+    Screen s;
+    auto* l = s.layer(1);
+    auto* box = l->add_child<VBoxContainer>();
+    box->set_rect(Rect2(0, 0, 200, 300));
+    auto* entry = box->add_child<LineEdit>();
+    auto* row = box->add_child<Button>("第一行");
+    s.ui->layout();
+    Vec2 row_at = row->global_rect().center();
+    int presses = 0;
+    row->pressed.connect([&] { ++presses; });
+    // Leaving the entry rebuilds the list, which frees the row being clicked.
+    entry->focus_exited.connect([&] { box->remove_child(row); });
+    entry->grab_focus();
+    InputEvent down = InputEvent::mouse_button(1, true, row_at);
+    s.ui->route_input(down);
+    InputEvent up = InputEvent::mouse_button(1, false, row_at);
+    s.ui->route_input(up);
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(box->child_count(), 1u);
+    EXPECT_EQ(s.ui->focus_owner(), nullptr);
+
+    // A key handler frees the popup it was sent to; the key then goes on as unhandled.
+    auto* pop = l->add_child<Popup>();
+    pop->set_custom_minimum_size(Vec2(100, 50));
+    pop->popup_centered();
+    pop->gui_input_signal.connect([&](InputEvent&) { l->remove_child(pop); });
+    InputEvent esc = InputEvent::key(key::ESCAPE, true);
+    s.ui->route_input(esc);
+    EXPECT_EQ(s.ui->top_popup(), nullptr);
+    EXPECT_FALSE(esc.handled);
 }
 
 TEST(Tween, EasingEndPointsForEveryCurve) {
@@ -497,6 +539,8 @@ TEST(Tween, SequenceParallelCallbacksAndPause) {
     tw->tween_alpha(c, 1.0f, 1.0);
     tw->parallel();
     tw->tween_scale(c, Vec2(2, 2), 0.5);
+    tw->parallel();
+    tw->tween_self_modulate(c, Color(1, 0, 0, 1), 0.5);
     tw->tween_interval(0.5);
     tw->tween_callback([&] { log.push_back("done"); });
     int finished = 0;
@@ -506,6 +550,7 @@ TEST(Tween, SequenceParallelCallbacksAndPause) {
     EXPECT_NEAR(c->scale().x, 1.5f, 1e-4f);
     s.tree.advance(0.5);
     EXPECT_EQ(c->scale(), Vec2(2, 2));
+    EXPECT_EQ(c->self_modulate().g, 0.0f);  // the tint alone, not the children's
     EXPECT_NEAR(c->modulate().a, 0.75f, 1e-4f);
     // Paused with its owner.
     s.tree.paused = true;

@@ -259,6 +259,71 @@ TEST(ScrollContainer, ScrollToChildAndClamp) {
     EXPECT_FALSE(stuck.handled);  // at the top: the wheel goes on to whatever lies outside
 }
 
+TEST(ScrollContainer, KeptOffsetRestoresAfterTheListIsRebuiltLonger) {
+    Screen s;
+    auto* scroll = s.add<ScrollContainer>();
+    scroll->set_rect(Rect2(0, 0, 200, 100));
+    auto* list = scroll->add_child<VBoxContainer>();
+    list->set_separation(0);
+    auto fill = [&](int rows) {
+        while (list->child_count() > 0) list->remove_child(list->child(0));
+        for (int i = 0; i < rows; ++i) list->add_child<Block>(Vec2(50, 30));
+    };
+    fill(10);
+    scroll->layout_now();
+    scroll->set_v_scroll(150);
+    float kept = scroll->v_scroll();
+    // Rebuilt with more rows before the next layout: the kept offset must not be cut to the
+    // old list's length (200).
+    fill(40);
+    scroll->set_v_scroll(kept + 600);
+    scroll->layout_now();
+    EXPECT_EQ(scroll->v_scroll(), 750.0f);
+    EXPECT_EQ(scroll->max_v_scroll(), 1200.0f - 100.0f);
+    // A handler of the layout may set the offset without sorting again.
+    int sorts = 0;
+    scroll->sort_finished.connect([&] {
+        ++sorts;
+        scroll->set_v_scroll(30);
+    });
+    scroll->layout_now();
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(scroll->v_scroll(), 30.0f);
+}
+
+TEST(TextureRect, StretchModesPlaceAndCutThePicture) {
+    auto tex = std::make_shared<Texture>();
+    tex->wrap(0, 64, 32);  // a size without a GL picture
+    using S = TextureRect::Stretch;
+    struct Case {
+        S stretch;
+        Vec2 size;
+        Rect2 dst, src;
+    };
+    const Case cases[] = {
+        {S::SCALE, Vec2(100, 100), Rect2(0, 0, 100, 100), Rect2(0, 0, 64, 32)},
+        {S::KEEP_CENTERED, Vec2(100, 100), Rect2(18, 34, 64, 32), Rect2(0, 0, 64, 32)},
+        {S::KEEP_ASPECT_CENTERED, Vec2(100, 100), Rect2(0, 25, 100, 50), Rect2(0, 0, 64, 32)},
+        {S::KEEP_ASPECT_COVERED, Vec2(100, 100), Rect2(0, 0, 100, 100), Rect2(16, 0, 32, 32)},
+        // Not laid out yet: nothing to keep an aspect against, and no NaN.
+        {S::KEEP_ASPECT_COVERED, Vec2(0, 0), Rect2(0, 0, 0, 0), Rect2(0, 0, 64, 32)},
+        {S::KEEP_ASPECT_CENTERED, Vec2(0, 40), Rect2(0, 0, 0, 40), Rect2(0, 0, 64, 32)},
+    };
+    for (const Case& c : cases) {
+        TextureRect r(tex);
+        r.set_expand(TextureRect::Expand::IGNORE_SIZE);
+        r.stretch = c.stretch;
+        r.set_size(c.size);
+        Rect2 dst, src;
+        r.draw_rects(dst, src);
+        SCOPED_TRACE(static_cast<int>(c.stretch));
+        EXPECT_EQ(dst.position, c.dst.position);
+        EXPECT_EQ(dst.size, c.dst.size);
+        EXPECT_EQ(src.position, c.src.position);
+        EXPECT_EQ(src.size, c.src.size);
+    }
+}
+
 TEST(Label, WrapsAtItsWidthAndReportsHeight) {
     Screen s;
     auto* box = s.add<VBoxContainer>();
