@@ -85,7 +85,8 @@ void apply_quality_tier(eng::Node* root, int tier) {
     });
 }
 
-// Arguments: view, quality tier, 1 to hide the sea (to see what its shading costs).
+// Arguments: view, quality tier, features switched off after the tier (1 the sea, 2 the sun
+// shadow, 4 glow, 8 FXAA, 16 debanding, 32 the sky), to see what each costs.
 void BM_WorldFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
@@ -103,10 +104,20 @@ void BM_WorldFrame(benchmark::State& state) {
     game::flatten_sea(scene.get());
     game::add_home_island(scene.get());
     const SailingView& v = VIEWS[state.range(0)];
-    if (state.range(2) == 1) {
+    apply_quality_tier(scene.get(), int(state.range(1)));
+    const int off = int(state.range(2));
+    if (off & 1) {
         if (auto* sea = dynamic_cast<eng::Node3D*>(scene->find_child("Ocean", false))) sea->hide();
     }
-    apply_quality_tier(scene.get(), int(state.range(1)));
+    if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(scene->find_child("Sun", false)))
+        if (off & 2) sun->shadow_enabled = false;
+    if (auto* we = dynamic_cast<eng::WorldEnvironment*>(scene->find_child("Environment", false))) {
+        eng::Environment& e = *we->environment;
+        if (off & 4) e.glow_enabled = false;
+        if (off & 8) e.fxaa = false;
+        if (off & 16) e.deband = false;
+        if (off & 32) e.background = eng::Environment::Background::CLEAR_COLOR;
+    }
     game::aim_camera(scene.get(), {"bench", v.eye, v.target});
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
@@ -135,7 +146,7 @@ void BM_WorldFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldFrame)
-    ->ArgNames({"view", "tier", "no_sea"})
+    ->ArgNames({"view", "tier", "off"})
     ->Args({0, 0, 0})
     ->Args({1, 0, 0})
     ->Args({2, 0, 0})
@@ -143,6 +154,11 @@ BENCHMARK(BM_WorldFrame)
     ->Args({1, 2, 0})
     ->Args({2, 2, 0})
     ->Args({1, 2, 1})
+    ->Args({1, 2, 2})
+    ->Args({1, 2, 4})
+    ->Args({1, 2, 8})
+    ->Args({1, 2, 16})
+    ->Args({1, 2, 32})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -65,10 +65,21 @@ void main() {
     vec3 lit = body * (hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6);
     vec3 r = reflect(-v, n);
     vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
-    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
+    float f1 = 1.0 - max(dot(n, v), 0.0);
+    float f2 = f1 * f1;
+    float fresnel = 0.04 + 0.96 * (f2 * f2 * f1);
     vec3 col = mix(lit, sky * 0.8, clamp(fresnel, 0.0, 0.85));
     vec3 sd = normalize(sun_direction);
-    float glint = pow(max(dot(r, sd), 0.0), 180.0) * step(0.0, sd.y);
+    float g4 = max(dot(r, sd), 0.0);
+    g4 *= g4;
+    g4 *= g4;
+    float g16 = g4 * g4;
+    g16 *= g16;
+    float g32 = g16 * g16;
+    float g128 = g32 * g32;
+    g128 *= g128;
+    float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
     col += u_sun_color * glint * 1.2;
     col = apply_fog(col, v_world);
     frag_color = vec4(col, 1.0);

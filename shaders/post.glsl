@@ -10,7 +10,7 @@ uniform float u_glow_intensity;
 uniform float u_glow_strength;
 uniform float u_glow_bloom;
 uniform float u_exposure;
-uniform float u_white;
+uniform float u_white_scale;  // 1 / filmic(white), so the white point maps to 1
 uniform int u_filmic;
 uniform vec3 u_bcs;  // brightness, contrast, saturation
 uniform float u_deband;
@@ -32,9 +32,7 @@ vec3 filmic(vec3 x) {
     // Hable's curve, normalised to the white point.
     const float A = 0.22, B = 0.30, C = 0.10, D = 0.20, E = 0.01, F = 0.30;
     vec3 c = ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
-    float w = u_white;
-    float cw = ((w * (A * w + C * B) + D * E) / (w * (A * w + B) + D * F)) - E / F;
-    return c / cw;
+    return c * u_white_scale;
 }
 
 void main() {
@@ -55,7 +53,12 @@ void main() {
     c += texture(u_src, v_uv - u_dir * 3.231).rgb * 0.070;
     frag_color = vec4(c, 1.0);
 #elif defined(COMPOSITE)
+#ifdef SAME_SIZE
+    // Source and output match pixel for pixel: a fetch is cheaper than a filtered tap.
+    vec4 src = texelFetch(u_src, ivec2(gl_FragCoord.xy), 0);
+#else
     vec4 src = texture(u_src, v_uv);
+#endif
     vec3 c = src.rgb;
 #ifdef GLOW
     c += texture(u_glow, v_uv).rgb * u_glow_intensity * u_glow_strength;
@@ -74,16 +77,25 @@ void main() {
     }
     frag_color = vec4(clamp(c, 0.0, 1.0), src.a);
 #elif defined(FXAA)
-    vec3 rgbM = texture(u_src, v_uv).rgb;
-    vec3 rgbNW = texture(u_src, v_uv + vec2(-1.0, -1.0) * u_texel).rgb;
-    vec3 rgbNE = texture(u_src, v_uv + vec2(1.0, -1.0) * u_texel).rgb;
-    vec3 rgbSW = texture(u_src, v_uv + vec2(-1.0, 1.0) * u_texel).rgb;
-    vec3 rgbSE = texture(u_src, v_uv + vec2(1.0, 1.0) * u_texel).rgb;
+    // The neighbours sit on texel centres: plain fetches, clamped at the border as the
+    // sampler would.
+    ivec2 pc = ivec2(gl_FragCoord.xy);
+    ivec2 hi = textureSize(u_src, 0) - 1;
+    vec3 rgbM = texelFetch(u_src, pc, 0).rgb;
+    vec3 rgbNW = texelFetch(u_src, clamp(pc + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
+    vec3 rgbNE = texelFetch(u_src, clamp(pc + ivec2(1, -1), ivec2(0), hi), 0).rgb;
+    vec3 rgbSW = texelFetch(u_src, clamp(pc + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
+    vec3 rgbSE = texelFetch(u_src, clamp(pc + ivec2(1, 1), ivec2(0), hi), 0).rgb;
     vec3 luma = vec3(0.299, 0.587, 0.114);
     float lNW = dot(rgbNW, luma), lNE = dot(rgbNE, luma), lSW = dot(rgbSW, luma);
     float lSE = dot(rgbSE, luma), lM = dot(rgbM, luma);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    // No edge worth smoothing (sky, open water): keep the pixel and skip the four taps.
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        frag_color = vec4(rgbM, 1.0);
+        return;
+    }
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), ((lNW + lSW) - (lNE + lSE)));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);

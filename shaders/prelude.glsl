@@ -120,6 +120,28 @@ mat4 model_matrix() { return u_model * instance_matrix(); }
 vec3 model_normal(vec3 n) { return normalize(u_normal_matrix * (mat3(instance_matrix()) * n)); }
 #endif
 
+// Ambient light from the sky for a normal; both stages use it (the standard shader takes it
+// per vertex: the radiance cube is far coarser than any mesh).
+vec3 sky_radiance(vec3 n) {
+    vec3 a = abs(n);
+    int f = (a.x >= a.y && a.x >= a.z) ? (n.x >= 0.0 ? 0 : 1)
+                                       : (a.y >= a.z ? (n.y >= 0.0 ? 2 : 3) : (n.z >= 0.0 ? 4 : 5));
+    vec4 p = u_radiance_faces[f] * vec4(n, 1.0);
+    vec2 uv = clamp(p.xy / p.w * 0.5 + 0.5, vec2(1.0 / 16.0), vec2(15.0 / 16.0));
+    return texture(u_radiance, vec2((float(f) + uv.x) / 6.0, uv.y)).rgb;
+}
+
+vec3 hemisphere_ambient(vec3 n) {
+    vec3 hemi;
+    if (u_use_radiance == 1) {
+        hemi = sky_radiance(n) * u_ambient_energy;
+    } else {
+        vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(n.y, 0.0, 1.0));
+        hemi = n.y >= 0.0 ? sky : mix(u_sky_horizon, u_ground, clamp(-n.y, 0.0, 1.0));
+    }
+    return mix(u_ambient, hemi, u_sky_ambient);
+}
+
 #ifdef FRAGMENT
 float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n) {
     vec4 sp = m * vec4(wp + n * u_shadow_bias, 1.0);
@@ -147,26 +169,6 @@ float sun_shadow(vec3 wp, vec3 n) {
     return mix(s, 1.0, fade);
 }
 
-vec3 sky_radiance(vec3 n) {
-    vec3 a = abs(n);
-    int f = (a.x >= a.y && a.x >= a.z) ? (n.x >= 0.0 ? 0 : 1)
-                                       : (a.y >= a.z ? (n.y >= 0.0 ? 2 : 3) : (n.z >= 0.0 ? 4 : 5));
-    vec4 p = u_radiance_faces[f] * vec4(n, 1.0);
-    vec2 uv = clamp(p.xy / p.w * 0.5 + 0.5, vec2(1.0 / 16.0), vec2(15.0 / 16.0));
-    return texture(u_radiance, vec2((float(f) + uv.x) / 6.0, uv.y)).rgb;
-}
-
-vec3 hemisphere_ambient(vec3 n) {
-    vec3 hemi;
-    if (u_use_radiance == 1) {
-        hemi = sky_radiance(n) * u_ambient_energy;
-    } else {
-        vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(n.y, 0.0, 1.0));
-        hemi = n.y >= 0.0 ? sky : mix(u_sky_horizon, u_ground, clamp(-n.y, 0.0, 1.0));
-    }
-    return mix(u_ambient, hemi, u_sky_ambient);
-}
-
 vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float roughness,
                         float metallic) {
     float ndl = max(dot(n, l), 0.0);
@@ -180,10 +182,11 @@ vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, floa
     return (diffuse + spec_col * spec) * radiance * ndl;
 }
 
-// Everything that lights a surface point: sun (shadowed), local lights, ambient.
-vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic, float receive_shadow) {
+// Everything that lights a surface point: sun (shadowed), local lights, and the given ambient.
+vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic,
+                           float receive_shadow, vec3 ambient) {
     vec3 v = normalize(u_camera_pos - wp);
-    vec3 col = albedo * hemisphere_ambient(n);
+    vec3 col = albedo * ambient;
     vec3 l = -u_sun_dir;
     if (dot(u_sun_color, u_sun_color) > 0.0) {
         float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
@@ -227,12 +230,21 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
     return col;
 }
 
+// Everything that lights a surface point: sun (shadowed), local lights, ambient.
+vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic, float receive_shadow) {
+    return light_surface_ambient(albedo, wp, n, roughness, metallic, receive_shadow,
+                                 hemisphere_ambient(n));
+}
+
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
     float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
-    float sun = pow(max(dot(d / max(dist, 1e-4), -u_sun_dir), 0.0), 8.0);
+    float sun = max(dot(d / max(dist, 1e-4), -u_sun_dir), 0.0);
+    sun *= sun;  // to the eighth power, without pow()
+    sun *= sun;
+    sun *= sun;
     vec3 fc = u_fog_color + u_fog_sun_color * sun;
     return mix(col, fc, clamp(f, 0.0, 1.0));
 }

@@ -19,11 +19,19 @@ uniform sampler2D u_emission_tex;
 uniform float u_curve_flat;
 uniform float u_curve_k;
 
+#if !defined(DEPTH_ONLY) && !defined(UNSHADED)
+#define VERTEX_AMBIENT
+#endif
+
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef VERTEX_AMBIENT
+out vec3 v_ambient_front;
+out vec3 v_ambient_back;  // for faces seen from behind, whose normal flips
+#endif
 void main() {
     mat4 m = model_matrix();
 #ifdef BILLBOARD
@@ -45,6 +53,10 @@ void main() {
     // Linearised per vertex: three pow() per pixel cost llvmpipe dearly.
     vec4 vc = a_color * instance_color();
     v_color = vec4(srgb_to_linear(vc.rgb), vc.a);
+#ifdef VERTEX_AMBIENT
+    v_ambient_front = hemisphere_ambient(v_normal);
+    v_ambient_back = hemisphere_ambient(-v_normal);
+#endif
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
 #endif
@@ -54,6 +66,10 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+#ifdef VERTEX_AMBIENT
+in vec3 v_ambient_front;
+in vec3 v_ambient_back;
+#endif
 out vec4 frag_color;
 
 vec4 sample_albedo(vec2 uv, vec3 n) {
@@ -85,7 +101,9 @@ void main() {
 #ifdef UNSHADED
     vec3 col = base.rgb;
 #else
-    vec3 col = light_surface(base.rgb, v_world, n, u_roughness, u_metallic, u_receive_shadow);
+    vec3 col = light_surface_ambient(base.rgb, v_world, n, u_roughness, u_metallic,
+                                     u_receive_shadow,
+                                     gl_FrontFacing ? v_ambient_front : v_ambient_back);
 #endif
     vec3 em = u_emission;
 #ifdef EMISSION_TEX

@@ -436,6 +436,9 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             continue;
         }
         if (!frustum.intersects_sphere(L.pos, L.range)) continue;
+        // A dark light (a lamp switched off) adds nothing but a pass of the light loop for
+        // every pixel it reaches, and its shadow could not be seen.
+        if (std::max({L.color.r, L.color.g, L.color.b}) <= 0.0f) continue;
         I.lights.push_back(L);
     }
     // Shadowed spots: the nearest to the camera get the maps.
@@ -713,8 +716,14 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         (it.transparent ? transparent : opaque).push_back(&it);
         ++stats_.objects_drawn;
     }
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+    // Near to far in coarse depth bands, so the depth test rejects hidden pixels before they
+    // are shaded (shading is most of a software rasteriser's frame); within a band, by
+    // program and material to save state changes.
+    auto band = [](float d) { return d <= 1.0f ? 0 : int(std::log2(d) * 2.0f); };
+    std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) {
         if (a->priority != b->priority) return a->priority < b->priority;
+        int ba = band(a->depth), bb = band(b->depth);
+        if (ba != bb) return ba < bb;
         if (a->program != b->program) return a->program < b->program;
         if (a->material != b->material) return a->material < b->material;
         if (a->vao != b->vao) return a->vao < b->vao;
@@ -885,7 +894,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     glm::vec4 clear = transparent_bg ? glm::vec4(0.0f) : lin(E.clear_color);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky fills every pixel the scene leaves at the far plane, so its colour is never seen.
+    glClear(sky_program ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
@@ -1149,10 +1159,17 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             stats_.draw_calls += 1 + 2 * std::clamp(glow_blur_passes, 1, 4);
         }
     }
-    ShaderProgram* comp = I.build(I.post[glow_tex ? "COMPOSITE_GLOW" : "COMPOSITE"], I.post_src,
-                                  glow_tex ? std::vector<std::string>{"COMPOSITE", "GLOW"}
-                                           : std::vector<std::string>{"COMPOSITE"},
-                                  "post composite");
+    std::vector<std::string> comp_defs{"COMPOSITE"};
+    std::string comp_key = "COMPOSITE";
+    if (glow_tex) {
+        comp_defs.push_back("GLOW");
+        comp_key += "_GLOW";
+    }
+    if (rw == w && rh == h) {
+        comp_defs.push_back("SAME_SIZE");
+        comp_key += "_SAME";
+    }
+    ShaderProgram* comp = I.build(I.post[comp_key], I.post_src, comp_defs, "post composite");
     ShaderProgram* fx = E.fxaa ? I.post_program("FXAA") : nullptr;
     if (comp) {
         if (fx) {
@@ -1176,7 +1193,13 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             comp->set("u_glow_strength", E.glow_strength);
         }
         comp->set("u_exposure", E.exposure);
-        comp->set("u_white", std::max(E.white, 0.01f));
+        {
+            // Hable's curve at the white point, once per frame rather than per pixel.
+            const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, Ef = 0.01f, F = 0.30f;
+            float wp = std::max(E.white, 0.01f);
+            float cw = ((wp * (A * wp + C * B) + D * Ef) / (wp * (A * wp + B) + D * F)) - Ef / F;
+            comp->set("u_white_scale", 1.0f / std::max(cw, 1e-4f));
+        }
         comp->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
         comp->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
                                                 : glm::vec3(1.0f));

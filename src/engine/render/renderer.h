@@ -1,9 +1,10 @@
 #pragma once
 // The forward renderer: draws a world's nodes through its camera into the window or a
-// SubViewport. Culls by bounds, sorts opaque draws by program/material/mesh, takes the
-// nearest lights per object, shadows the sun (one map or two splits), the two nearest
-// shadowed spots and the nearest shadowed omni, lights ambient from a small cube of the sky,
-// then runs the post chain (glow, exposure, tone mapping, adjustment, deband, FXAA, scale).
+// SubViewport. Culls by bounds, sorts opaque draws near to far in depth bands and then by
+// program/material/mesh, takes the nearest lights per object, shadows the sun (one map or two
+// splits), the two nearest shadowed spots and the nearest shadowed omni, lights ambient from a
+// small cube of the sky, then runs the post chain (glow, exposure, tone mapping, adjustment,
+// deband, FXAA, scale).
 //
 // The game registers it as the App's first draw pass:
 //   app.add_draw_pass(0, [&](int w, int h) { Renderer::instance().draw_frame(root, w, h); });
