@@ -195,9 +195,12 @@ void Ui::set_viewport_size(Vec2 size) {
 }
 
 void Ui::layout() {
-    for (Control* c : roots_in_order()) {
-        WeakRef<Control> w(c);
-        if (w) c->layout_now();
+    // Resize handlers of one root may free another (a screen rebuilt for the new size), so
+    // every root is held weakly before any of them is laid out.
+    std::vector<WeakRef<Control>> order;
+    for (Control* c : roots_in_order()) order.emplace_back(c);
+    for (const WeakRef<Control>& w : order) {
+        if (Control* c = w.get()) c->layout_now();
     }
 }
 

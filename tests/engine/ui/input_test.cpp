@@ -508,6 +508,19 @@ TEST(Lifetime, ControlsFreedByHandlersMidEvent) {
     s.ui->route_input(esc);
     EXPECT_EQ(s.ui->top_popup(), nullptr);
     EXPECT_FALSE(esc.handled);
+
+    // A screen rebuilt on resize frees another root before the interface lays it out.
+    auto* hud = l->add_child<Control>("hud");
+    hud->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* old_panel = l->add_child<Panel>("old");
+    s.ui->layout();
+    hud->resized.connect([&] {
+        if (old_panel) l->remove_child(old_panel);
+        old_panel = nullptr;
+    });
+    s.ui->set_viewport_size(Vec2(1024, 768));
+    EXPECT_EQ(old_panel, nullptr);
+    EXPECT_EQ(hud->size(), Vec2(1024, 768));
 }
 
 TEST(Tween, EasingEndPointsForEveryCurve) {
