@@ -195,6 +195,8 @@ const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int s
     e.left = bm.left;
     e.top = bm.top;
     if (e.w > 0 && e.h > 0) {
+        // A glyph that could never fit must not wipe every other glyph on its way out.
+        if (e.w + 2 > WIDTH || e.h + 2 > MAX_HEIGHT) return nullptr;
         if (!place(e.w, e.h, e.x, e.y)) {
             reset();
             if (!place(e.w, e.h, e.x, e.y)) return nullptr;

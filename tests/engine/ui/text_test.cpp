@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_layout.h"
 
@@ -55,6 +56,29 @@ TEST(Font, ShapingAdvancesAndClusters) {
     EXPECT_NEAR(s.width, s.glyphs[0].advance + s.glyphs[1].advance + s.glyphs[2].advance, 0.01f);
     // Size scales linearly.
     EXPECT_NEAR(f->measure("鱼鱼鱼鱼", 32), 4 * 32.0f, 1.0f);
+}
+
+TEST(GlyphAtlas, GrowsOnDemandAndRefusesGlyphsThatCanNeverFit) {
+    auto f = Font::default_font();
+    GlyphAtlas atlas;
+    int start_height = atlas.height();
+    ShapedText small = f->shape("鱼", 24);
+    ASSERT_EQ(small.glyphs.size(), 1u);
+    const ShapedGlyph& g = small.glyphs[0];
+    ASSERT_NE(atlas.glyph(g.face, g.glyph, 24), nullptr);
+    size_t kept = atlas.glyph_count();
+    // Big glyphs make the atlas taller rather than clearing it.
+    for (int size = 100; size <= 220; size += 10) {
+        ASSERT_NE(atlas.glyph(g.face, g.glyph, size), nullptr) << size;
+    }
+    EXPECT_GT(atlas.height(), start_height);
+    EXPECT_EQ(atlas.resets(), 0);
+    // Wider than the atlas: refused without throwing the other glyphs away.
+    size_t before = atlas.glyph_count();
+    EXPECT_EQ(atlas.glyph(g.face, g.glyph, 3000), nullptr);
+    EXPECT_EQ(atlas.resets(), 0);
+    EXPECT_EQ(atlas.glyph_count(), before);
+    EXPECT_GE(atlas.glyph_count(), kept);
 }
 
 TEST(LineBreak, PunctuationRules) {
