@@ -453,6 +453,7 @@ void Ui::route_input(InputEvent& ev) {
             using N = InputEvent::Notice;
             if (ev.notice == N::FOCUS_LOST || ev.notice == N::PAUSED) {
                 pressed_.reset();
+                touch_held_ = false;
                 tooltip_text_.clear();
                 if (Control* h = hover_.get()) {
                     hover_.reset();
@@ -512,7 +513,22 @@ void Ui::route_input(InputEvent& ev) {
         case T::TOUCH:
         case T::DRAG: {
             Control* h = control_at(ev.position);
-            if (ev.index == 0 && (!h || h->touch_as_mouse_)) {
+            // Whether the first finger acts as the mouse is settled when it goes down, so a
+            // drag that ends over a control taking raw touches still releases the press.
+            bool as_mouse = false;
+            if (ev.index == 0) {
+                if (ev.type == T::TOUCH && ev.pressed) {
+                    touch_mouse_ = !h || h->touch_as_mouse_;
+                    touch_held_ = true;
+                    as_mouse = touch_mouse_;
+                } else if (touch_held_) {
+                    as_mouse = touch_mouse_;
+                    if (ev.type == T::TOUCH) touch_held_ = false;
+                } else {
+                    as_mouse = !h || h->touch_as_mouse_;
+                }
+            }
+            if (as_mouse) {
                 InputEvent m = ev;
                 if (ev.type == T::TOUCH) {
                     m.type = T::MOUSE_BUTTON;

@@ -149,8 +149,9 @@ class Ui : public Node {
     double hover_time_ = 0.0;
     std::string tooltip_text_;
     Vec2 tooltip_pos_{0.0f};
-    // Touch finger 0 acting as the mouse.
+    // Touch finger 0 acting as the mouse (decided when it went down, kept while it is held).
     bool touch_mouse_ = false;
+    bool touch_held_ = false;
     int added_conn_ = 0, removed_conn_ = 0;
     SceneTree* connected_ = nullptr;
 };

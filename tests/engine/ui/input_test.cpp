@@ -386,6 +386,28 @@ TEST(Touch, FirstFingerActsAsMouseUnlessTheControlOptsOut) {
     s.ui->route_input(up);
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(down.handled);
+    // A press that started as the mouse ends as the mouse, even over a raw-touch control.
+    auto* pad = l->add_child<Control>("pad");
+    pad->set_rect(Rect2(100, 0, 100, 100));
+    pad->set_touch_as_mouse(false);
+    int pad_touches = 0;
+    pad->gui_input_signal.connect([&](InputEvent& e) {
+        if (e.type == InputEvent::Type::TOUCH || e.type == InputEvent::Type::DRAG) ++pad_touches;
+    });
+    s.ui->layout();
+    InputEvent hold = InputEvent::touch(0, true, Vec2(50, 50));
+    s.ui->route_input(hold);
+    EXPECT_TRUE(b->is_pressed());
+    InputEvent drag;
+    drag.type = InputEvent::Type::DRAG;
+    drag.position = Vec2(150, 50);
+    drag.relative = Vec2(100, 0);
+    s.ui->route_input(drag);
+    InputEvent lift = InputEvent::touch(0, false, Vec2(150, 50));
+    s.ui->route_input(lift);
+    EXPECT_FALSE(b->is_pressed());
+    EXPECT_EQ(presses, 1);  // let go outside it
+    EXPECT_EQ(pad_touches, 0);
     b->set_touch_as_mouse(false);
     InputEvent down2 = InputEvent::touch(0, true, Vec2(50, 50));
     s.ui->route_input(down2);
