@@ -281,6 +281,28 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
 }
 
 // With no lights, a lit surface shows only ambient light, taken from the sky it faces.
+// The sky paints every pixel the scene leaves empty, so nothing of an earlier frame in the
+// same buffers may show through where an object has gone, at full and at reduced scale.
+TEST_F(RendererGl, SkyCoversWhatAnEarlierFrameLeftBehind) {
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        SubViewport* vp = make_view({64, 64}, unshaded({1, 0.5f, 0, 1}));
+        auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        env.background = Environment::Background::SKY;
+        env.render_scale = scale;
+        Renderer::instance().draw_viewport(vp);
+        uint32_t with_quad = vp->get_image().get(32, 32);
+        vp->get_node_as<MeshInstance3D>("Quad")->hide();
+        Renderer::instance().draw_viewport(vp);
+        Image img = vp->get_image();
+        uint32_t mid = img.get(32, 32), edge = img.get(2, 2);
+        EXPECT_NE(mid, with_quad);
+        for (int shift : {24, 16, 8})
+            EXPECT_NEAR(int(mid >> shift & 255), int(edge >> shift & 255), 3)
+                << std::hex << mid << " " << edge;
+    }
+}
+
 TEST_F(RendererGl, AmbientLightComesFromTheSky) {
     // The last case draws its sky with a program of its own whose horizon (blue) differs from
     // the environment's (red): the ambient must follow what the sky really shows.
