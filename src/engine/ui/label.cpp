@@ -195,6 +195,8 @@ RichTextLabel::RichTextLabel(std::string text, std::string name) : Control(std::
 }
 
 void RichTextLabel::set_text(std::string bbcode) {
+    // Screens refresh their texts every frame; the same text keeps its selection.
+    if (bbcode == source_) return;
     source_ = std::move(bbcode);
     plain_.clear();
     spans_.clear();
@@ -240,6 +242,9 @@ void RichTextLabel::set_text(std::string bbcode) {
         ++i;
     }
     close_span();
+    // A selection in the old text means nothing in the new one.
+    sel_anchor_ = sel_from_ = sel_to_ = 0;
+    selecting_ = false;
     update_minimum_size();
 }
 
@@ -293,8 +298,19 @@ void RichTextLabel::select(size_t from, size_t to) {
     sel_to_ = std::max(from, to);
 }
 
+void RichTextLabel::append_text(const std::string& bbcode) {
+    // The text before the addition is unchanged, so a selection in it stays valid.
+    size_t from = sel_from_, to = sel_to_, anchor = sel_anchor_;
+    bool selecting = selecting_;
+    set_text(source_ + bbcode);
+    select(from, to);
+    sel_anchor_ = std::min(anchor, plain_.size());
+    selecting_ = selecting;
+}
+
 std::string RichTextLabel::selected_text() const {
-    return plain_.substr(sel_from_, sel_to_ - sel_from_);
+    size_t from = std::min(sel_from_, plain_.size());
+    return plain_.substr(from, std::min(sel_to_, plain_.size()) - from);
 }
 
 size_t RichTextLabel::offset_at(Vec2 local) const {

@@ -91,7 +91,7 @@ class RichTextLabel : public Control {
     const std::string& text() const { return source_; }
     // The text without markup.
     const std::string& plain_text() const { return plain_; }
-    void append_text(const std::string& bbcode) { set_text(source_ + bbcode); }
+    void append_text(const std::string& bbcode);
     bool fit_content = false;
     bool scroll_active = true;
     void set_font_size(int px) { add_theme_font_size_override("normal_font_size", px); }

@@ -655,6 +655,17 @@ TEST(RichText, MarkupSpansSelectionAndFit) {
     EXPECT_EQ(rich->selected_text(), "版本");
     rich->select_all();
     EXPECT_EQ(rich->selected_text(), rich->plain_text());
+    // Appending keeps the selection; the same text set again keeps it; a new, shorter text
+    // drops it (copying it must not read past the end).
+    std::string before = rich->plain_text();
+    rich->append_text("[b]新[/b]");
+    EXPECT_EQ(rich->selected_text(), before);
+    rich->set_text(rich->text());
+    EXPECT_EQ(rich->selected_text(), before);
+    rich->set_text("短");
+    EXPECT_EQ(rich->selected_text(), "");
+    rich->select(0, 3);
+    EXPECT_EQ(rich->selected_text(), "短");
 }
 
 }  // namespace
