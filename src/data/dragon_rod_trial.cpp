@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "data/json_numbers.h"
+#include "engine/core/json_util.h"
 
 namespace game {
 
 bool DragonRodTrial::valid(const nlohmann::json& value) {
-    return JsonNumbers::is_whole(value, 0, double(MAX_CASTS));
+    return eng::json_util::is_whole(value, 0, double(MAX_CASTS));
 }
 
 void DragonRodTrial::grant() {

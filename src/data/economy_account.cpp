@@ -65,10 +65,7 @@ std::map<std::string, json>& EconomyAccount::accounts() {
 }
 
 bool EconomyAccount::integer(const json& value, double lo, double hi) {
-    if (!value.is_number()) return false;
-    double d = value.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d) return false;
-    return d >= lo && d <= hi;
+    return eng::json_util::is_whole(value, lo, hi);
 }
 
 bool EconomyAccount::is_token(const json& value) {

@@ -7,6 +7,7 @@
 
 #include "data/fish_habitats.h"
 #include "data/json_numbers.h"
+#include "engine/core/json_util.h"
 #include "engine/core/rng.h"
 
 namespace game::FishCatalog {
@@ -1071,14 +1072,14 @@ bool valid_catch(const nlohmann::json& value) {
     if (!value.is_object()) return false;
     const auto uid = value.find("uid");
     if (uid == value.end() || !uid->is_string()) return false;
-    const size_t uid_length = JsonNumbers::text_length(uid->get_ref<const std::string&>());
+    const size_t uid_length = eng::json_util::text_length(uid->get_ref<const std::string&>());
     if (uid_length < 1 || uid_length > 64) return false;
     const auto species = value.find("species");
     if (species == value.end() || !species->is_string()) return false;
     const auto shiny = value.find("shiny");
     if (shiny != value.end() && !shiny->is_boolean()) return false;
     const auto legacy = value.find("legacy_value");
-    if (legacy != value.end() && !JsonNumbers::is_whole(*legacy, 1, 100000)) return false;
+    if (legacy != value.end() && !eng::json_util::is_whole(*legacy, 1, 100000)) return false;
     const SpeciesRecord& sp = species_by_id(species->get_ref<const std::string&>());
     if (sp.id.empty()) return false;
     constexpr double TOLERANCE = 0.006;

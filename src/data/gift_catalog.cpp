@@ -1,6 +1,6 @@
 #include "data/gift_catalog.h"
 
-#include "data/json_numbers.h"
+#include "engine/core/json_util.h"
 
 namespace game::GiftCatalog {
 
@@ -16,7 +16,7 @@ bool valid_stock(const nlohmann::json& stock) {
     if (!stock.is_object()) return false;
     for (const auto& [id, count] : stock.items()) {
         if (item(id).id.empty()) return false;
-        if (!JsonNumbers::is_whole(count, 0, MAX_STOCK)) return false;
+        if (!eng::json_util::is_whole(count, 0, MAX_STOCK)) return false;
     }
     return true;
 }

@@ -14,19 +14,11 @@ std::optional<double> finite(const nlohmann::json& value) {
     return value.get<double>();
 }
 
-bool is_whole(const nlohmann::json& value, double lo, double hi) {
-    return eng::json_util::is_whole(value, lo, hi);
-}
-
 double number_or(const nlohmann::json& object, std::string_view key, double fallback) {
     if (!object.is_object()) return fallback;
     const auto it = object.find(key);
     if (it == object.end()) return fallback;
     return finite(*it).value_or(fallback);
-}
-
-size_t text_length(std::string_view utf8) {
-    return eng::json_util::text_length(utf8);
 }
 
 }  // namespace game::JsonNumbers

@@ -2,7 +2,8 @@
 
 // Number rules for values read from JSON: numbers come back as reals, so a whole-number rule
 // accepts a real with a whole value, and every rule refuses NaN and infinity. The rules
-// themselves are eng::json_util's; these add the finite-value and keyed-lookup forms.
+// themselves are eng::json_util's (is_whole, text_length); these add the finite-value and
+// keyed-lookup forms.
 
 #include <cstddef>
 #include <optional>
@@ -14,11 +15,7 @@ namespace game::JsonNumbers {
 
 // The value of a finite number (integer or real), nullopt for anything else.
 std::optional<double> finite(const nlohmann::json& value);
-// A finite number with a whole value within [lo, hi].
-bool is_whole(const nlohmann::json& value, double lo, double hi);
 // The finite number under key of an object, or fallback.
 double number_or(const nlohmann::json& object, std::string_view key, double fallback);
-// Text length in code points.
-size_t text_length(std::string_view utf8);
 
 }  // namespace game::JsonNumbers

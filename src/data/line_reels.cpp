@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "data/json_numbers.h"
+#include "engine/core/json_util.h"
 #include "data/trade_catalog.h"
 
 namespace game::LineReels {
@@ -40,7 +40,7 @@ nlohmann::json initial() {
 }
 
 bool number(const nlohmann::json& value) {
-    return JsonNumbers::is_whole(value, 0, MAX_LEVEL);
+    return eng::json_util::is_whole(value, 0, MAX_LEVEL);
 }
 
 bool valid(const nlohmann::json& value) {

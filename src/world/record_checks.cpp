@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/economy_account.h"
+#include "data/json_numbers.h"
 #include "engine/core/json_util.h"
 
 namespace game::RecordChecks {
@@ -16,7 +17,7 @@ bool number(const json& v, double lo, double hi) {
 }
 
 bool finite(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+    return JsonNumbers::finite(v).has_value();
 }
 
 bool text(const json& v, size_t max_chars, size_t min_chars) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/json_util.h"
+
 using nlohmann::json;
 namespace numbers = game::JsonNumbers;
 
@@ -42,13 +44,13 @@ TEST(JsonNumbers, FiniteAndWholeRules) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numbers::finite(c.value).has_value(), c.finite) << c.what;
-        EXPECT_EQ(numbers::is_whole(c.value, 0, 10), c.whole_0_10) << c.what;
+        EXPECT_EQ(eng::json_util::is_whole(c.value, 0, 10), c.whole_0_10) << c.what;
     }
     EXPECT_DOUBLE_EQ(*numbers::finite(json(2.25)), 2.25);
     EXPECT_DOUBLE_EQ(*numbers::finite(json(-7)), -7.0);
     // Bounds wide enough for the largest numbers still take them as whole.
-    EXPECT_TRUE(numbers::is_whole(json(1e300), 0, INF));
-    EXPECT_TRUE(numbers::is_whole(json(std::numeric_limits<uint64_t>::max()), 0, 1e20));
+    EXPECT_TRUE(eng::json_util::is_whole(json(1e300), 0, INF));
+    EXPECT_TRUE(eng::json_util::is_whole(json(std::numeric_limits<uint64_t>::max()), 0, 1e20));
 }
 
 TEST(JsonNumbers, NumberUnderAKey) {
@@ -69,8 +71,8 @@ TEST(JsonNumbers, NumberUnderAKey) {
 }
 
 TEST(JsonNumbers, TextLengthCountsCodePoints) {
-    EXPECT_EQ(numbers::text_length(""), 0u);
-    EXPECT_EQ(numbers::text_length("abc"), 3u);
-    EXPECT_EQ(numbers::text_length("雾港银鳞鱼"), 5u);
-    EXPECT_EQ(numbers::text_length("a鱼\xF0\x9F\x90\x9F"), 3u);  // one four-byte code point
+    EXPECT_EQ(eng::json_util::text_length(""), 0u);
+    EXPECT_EQ(eng::json_util::text_length("abc"), 3u);
+    EXPECT_EQ(eng::json_util::text_length("雾港银鳞鱼"), 5u);
+    EXPECT_EQ(eng::json_util::text_length("a鱼\xF0\x9F\x90\x9F"), 3u);  // one four-byte code point
 }
