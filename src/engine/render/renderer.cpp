@@ -82,6 +82,19 @@ struct DrawItem {
     int priority = 0;
 };
 
+// Issues an item's draw call (instanced or not); returns the triangles drawn.
+size_t submit(const DrawItem& it) {
+    glBindVertexArray(it.vao);
+    if (!it.instances) {
+        glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);
+        return size_t(it.count / 3);
+    }
+    it.instances->attach();
+    glDrawElementsInstanced(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr, it.instance_count);
+    InstanceBuffer::detach();
+    return size_t(it.count / 3) * size_t(it.instance_count);
+}
+
 struct ShadowSplit {
     glm::mat4 view_proj{1.0f};
     float far = 0;
@@ -786,15 +799,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 sm->albedo_texture->bind(0);
                 p->set("u_albedo_tex", 0);
             }
-            glBindVertexArray(it->vao);
-            if (it->instances) {
-                it->instances->attach();
-                glDrawElementsInstanced(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr,
-                                        it->instance_count);
-                InstanceBuffer::detach();
-            } else {
-                glDrawElements(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr);
-            }
+            submit(*it);
             ++stats_.shadow_draws;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1076,17 +1081,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);
                 last_m = nullptr;  // the next item must restore the material's values
             }
-            glBindVertexArray(it->vao);
-            if (it->instances) {
-                it->instances->attach();
-                glDrawElementsInstanced(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr,
-                                        it->instance_count);
-                InstanceBuffer::detach();
-                stats_.triangles += it->count / 3 * it->instance_count;
-            } else {
-                glDrawElements(GL_TRIANGLES, it->count, GL_UNSIGNED_INT, nullptr);
-                stats_.triangles += it->count / 3;
-            }
+            stats_.triangles += submit(*it);
             ++stats_.draw_calls;
         }
     };
