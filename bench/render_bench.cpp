@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -52,22 +53,10 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         r.draw_frame(tree.root(), w, h);
     }
     glFinish();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    time_frames(state, r, [&] {
         tree.advance(1.0 / 60.0);
         r.draw_frame(tree.root(), w, h);
-        glFinish();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        ms.push_back(s * 1000.0);
-    }
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["triangles"] = r.stats().triangles;
-        state.counters["draw_calls"] = r.stats().draw_calls;
-    }
+    });
 }
 // Third argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
 // picture-in-picture view, 32 the fountain, 64 the instanced field, 128 ambient light from the

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "frame_timing.h"
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
@@ -127,23 +128,11 @@ void BM_WorldFrame(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    time_frames(state, r, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);
-        glFinish();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        ms.push_back(s * 1000.0);
-    }
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["triangles"] = r.stats().triangles;
-        state.counters["draw_calls"] = r.stats().draw_calls;
-    }
+    });
 }
 BENCHMARK(BM_WorldFrame)
     ->ArgNames({"view", "tier", "off"})
