@@ -141,6 +141,71 @@ TEST(FightModelMoves, MoveChoicePrecedence) {
     EXPECT_NEAR(counts[static_cast<int>(Move::RUN)] / 2000.0, 0.2, 0.04);
 }
 
+TEST(FightModelMoves, TiredFishOnlyRestsAndRecoversUnderLowTension) {
+    FishingSession s(24);
+    start_fight(s, 6, 2, 1.0);
+    s.stamina = 0.17;
+    s.drag = 0.15;
+    s.move_timer = 0.0;
+    s.tick(DT, false, true);  // holding the rod up: no slack run, no reel pull
+    EXPECT_EQ(s.move, Move::REST);
+    for (int i = 0; i < 20; ++i) {
+        s.move_timer = 0.0;
+        s.tick(DT, false, true);
+        EXPECT_EQ(s.move, Move::REST);
+    }
+    // With the line nearly loose the resting fish gets 0.016 per second back.
+    s.tension = 0.05;
+    s.move_timer = 100.0;
+    const double before = s.stamina;
+    s.tick(DT);
+    ASSERT_LT(s.tension, 0.13);
+    EXPECT_NEAR(s.stamina - before, 0.016 * DT, 2e-5);
+}
+
+// Each way of bringing the fish in moves it by at most the per-step cap and never past the
+// distance its strength allows; a fish left alone stays out.
+TEST(FightModelMoves, BringingInIsCappedAndBoundedByStrength) {
+    struct Case {
+        const char* name;
+        bool reel, lift;
+        double side;  // multiplied by the pull direction
+        bool comes_in;
+    };
+    const Case cases[] = {
+        {"reel", true, false, 0.0, true},
+        {"lift", false, true, 0.0, true},
+        {"follow", false, false, 1.0, true},
+        {"alone", false, false, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        FishingSession s(25);
+        start_fight(s, 6, 2, 1.0);  // 75 m
+        s.drag = 0.95;
+        s.move = Move::CRUISE;
+        s.move_timer = 1000.0;
+        s.last_lift = c.lift;
+        s.stamina = 0.4;
+        s.distance = 60.0;
+        const double approach = s.cast_distance - s.haul_in_distance();
+        const double cap = DT * std::clamp(4.0 + 0.16 * approach, 4.0, 18.0);
+        double moved = 0.0;
+        for (int i = 0; i < 30; ++i) {  // under 0.65 s: no slack run yet
+            const double before = s.distance;
+            s.tick(DT, c.reel, c.lift, c.side * s.direction_hint);
+            ASSERT_EQ(s.phase, Phase::FIGHT);
+            EXPECT_LE(before - s.distance, cap + 1e-12) << c.name;
+            EXPECT_GE(s.distance, s.minimum_fight_distance() - 1e-9) << c.name;
+            moved += before - s.distance;
+        }
+        if (c.comes_in) {
+            EXPECT_GT(moved, 0.5) << c.name;
+        } else {
+            EXPECT_EQ(moved, 0.0) << c.name;
+        }
+    }
+}
+
 // ---- slack ----
 
 TEST(FightModelSlack, SlackRunStartsAfter0_65sAndBreaksAt15m) {
