@@ -17,7 +17,7 @@ namespace game {
 class FishingSession;
 
 // What the block needs of the world root and, through it, of the commission rules and the
-// second volume. The world root implements it; a missing piece answers empty.
+// second volume. The world root implements it; whatever the world lacks answers empty.
 class CastAdviceWorld {
   public:
     struct Range {
