@@ -154,6 +154,7 @@ std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side) {
 void navigation(eng::Button* button, const std::string& id, bool big) {
     if (!button) return;
     button->set_icon(icon(id));
+    button->alignment = eng::HAlign::LEFT;
     button->set_icon_max_width(big ? 44 : 36);
     button->add_theme_constant_override("h_separation", big ? 18 : 12);
     button->set_font_size(big ? 21 : 17);
