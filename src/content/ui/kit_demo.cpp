@@ -38,6 +38,45 @@ class ContentScaler : public eng::Node {
     eng::CanvasLayer* layer_;
 };
 
+// With "--drive", plays a tap and a flick on the touch list with the mouse standing for a
+// finger, through the same input phases as real events, so a capture shows both.
+class ListDriver : public eng::Node {
+  public:
+    ListDriver() : eng::Node("ListDriver") {}
+    TouchScroll* list = nullptr;
+    void process(double) override {
+        if (!list) return;
+        ++frame_;
+        eng::Control* rows = list->content();
+        if (!rows || rows->child_count() < 6) return;
+        auto centre = [&](int i) {
+            auto* c = dynamic_cast<eng::Control*>(rows->children()[static_cast<size_t>(i)].get());
+            eng::Rect2 r = c->global_rect();
+            return r.position + r.size * 0.5f;
+        };
+        if (frame_ == 4) send(eng::InputEvent::mouse_button(1, true, tap_ = centre(1)));
+        if (frame_ == 5) send(eng::InputEvent::mouse_button(1, false, tap_));
+        if (frame_ == 8) send(eng::InputEvent::mouse_button(1, true, flick_ = centre(4)));
+        if (frame_ > 8 && frame_ <= 13) {
+            eng::InputEvent m;
+            m.type = eng::InputEvent::Type::MOUSE_MOTION;
+            m.position = flick_ - Vec2(0.0f, 24.0f * static_cast<float>(frame_ - 8));
+            send(m);
+        }
+        if (frame_ == 13)
+            send(eng::InputEvent::mouse_button(1, false, flick_ - Vec2(0.0f, 120.0f)));
+    }
+
+  private:
+    void send(eng::InputEvent ev) {
+        tree()->dispatch_input(ev);
+        if (!ev.handled)
+            if (eng::Ui* ui = eng::Ui::find(tree())) ui->route_input(ev);
+    }
+    int frame_ = 0;
+    Vec2 tap_{0.0f}, flick_{0.0f};
+};
+
 eng::Label* caption(eng::Node* parent, const std::string& text, int size = 14,
                     Color color = Color::hex("#c4d4bd")) {
     auto* l = parent->add_child<eng::Label>(text, "Caption");
@@ -221,7 +260,7 @@ eng::Control* badges(eng::Node* parent) {
     return panel;
 }
 
-eng::Control* touch_list(eng::Node* parent, eng::Label*& status) {
+TouchScroll* touch_list(eng::Node* parent, eng::Label*& status) {
     auto* panel = parent->add_child<eng::PanelContainer>("TouchList");
     panel->add_theme_stylebox_override("panel", TradeArt::swatch(Color::hex("#142a2e"), Color::hex("#2f4a44"), 4));
     auto* col = panel->add_child<eng::VBoxContainer>("Column");
@@ -244,7 +283,7 @@ eng::Control* touch_list(eng::Node* parent, eng::Label*& status) {
     return scroll;
 }
 
-void panels_page(eng::Node* page, eng::Label*& status) {
+TouchScroll* panels_page(eng::Node* page, eng::Label*& status) {
     auto* flow = page->add_child<eng::FlowContainer>("Panels");
     flow->add_theme_constant_override("h_separation", 12);
     flow->add_theme_constant_override("v_separation", 12);
@@ -253,7 +292,7 @@ void panels_page(eng::Node* page, eng::Label*& status) {
     auto* right = flow->add_child<eng::VBoxContainer>("Right");
     hud_strip(right);
     badges(right);
-    touch_list(right, status);
+    return touch_list(right, status);
 }
 
 int page_switch(const eng::CommandLine& cmd) {
@@ -292,7 +331,8 @@ int run_kit_demo(eng::App& app) {
     icons_page(page("图标"));
     pictures_page(page("图片"));
     eng::Label* status = nullptr;
-    panels_page(page("面板"), status);
+    TouchScroll* list = panels_page(page("面板"), status);
+    if (app.command_line().has_user_switch("--drive")) scene->adopt(std::make_unique<ListDriver>())->list = list;
     tabs->select_tab(page_switch(app.command_line()));
 
     tree.set_scene_now(std::move(scene));
