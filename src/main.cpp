@@ -25,10 +25,20 @@ int run_demo(eng::App& app, const std::string& name) {
     return 2;
 }
 
+// What the engine calls the game: the window, the data folder, exported files.
+eng::AppInfo game_info() {
+    eng::AppInfo info;
+    info.name = "lingzhou";
+    info.title = "澪舟 - rado";
+    info.data_folder = "lingzhou";
+    info.generator = "lingzhou";
+    return info;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    eng::App app(argc, argv);
+    eng::App app(game_info(), argc, argv);
     const eng::CommandLine& cmd = app.command_line();
     // Every generated asset answers by path before anything loads one.
     game::register_content_assets(eng::AssetLibrary::instance());

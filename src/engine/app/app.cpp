@@ -102,9 +102,16 @@ std::optional<std::string> CommandLine::user_value(std::string_view name) const 
 
 // --- app ------------------------------------------------------------------------------------
 
-App::App(int argc, const char* const* argv) : App(CommandLine(argc, argv)) {}
+App::App(int argc, const char* const* argv) : App(AppInfo{}, CommandLine(argc, argv)) {}
 
-App::App(CommandLine cmd) : cmd_(std::move(cmd)) {
+App::App(CommandLine cmd) : App(AppInfo{}, std::move(cmd)) {}
+
+App::App(AppInfo info, int argc, const char* const* argv)
+    : App(std::move(info), CommandLine(argc, argv)) {}
+
+App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
+    // First: the log file opens in the data folder the description names.
+    set_app_info(std::move(info));
     parse_engine_switches();
     tree_ = std::make_unique<SceneTree>(headless_);
     input_map().attach(*tree_);
@@ -190,8 +197,8 @@ std::string App::init() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               headless_w_, headless_h_,
+    window_ = SDL_CreateWindow(app_info().title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, headless_w_, headless_h_,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::string e = std::string("cannot open the window: ") + SDL_GetError();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/app_info.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
 
@@ -48,10 +49,11 @@ enum class WindowMode { WINDOWED, MAXIMIZED, FULLSCREEN, EXCLUSIVE_FULLSCREEN };
 
 class App {
   public:
-    static constexpr const char* WINDOW_TITLE = "澪舟 - rado";
-
     // Engine switches: --headless, --frames N, --demo NAME, --export-assets DIR,
-    // --window WxH.
+    // --window WxH. The description names the window, the data folder and exported files
+    // (set_app_info); without one the engine's neutral defaults are used.
+    App(AppInfo info, int argc, const char* const* argv);
+    App(AppInfo info, CommandLine cmd);
     App(int argc, const char* const* argv);
     explicit App(CommandLine cmd);
     ~App();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/app_info.h"
 #include "engine/render/image.h"
 #include "engine/scene/math3d.h"
 
@@ -483,7 +484,7 @@ struct Writer {
 std::string export_gltf(const SceneAsset& asset, bool binary, std::string& out) {
     Writer W;
     W.m.asset.version = "2.0";
-    W.m.asset.generator = "lingzhou";
+    W.m.asset.generator = app_info().generator;
     W.m.buffers.emplace_back();
     std::map<const Mesh*, int> mesh_ids;
     std::map<const Material*, int> mat_ids;

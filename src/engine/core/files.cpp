@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/app_info.h"
+
 namespace eng::files {
 
 namespace testing {
@@ -87,7 +89,7 @@ std::string join(std::string_view a, std::string_view b) {
 std::string data_dir() {
     const char* x = std::getenv("XDG_DATA_HOME");
     std::string base = (x && *x && x[0] == '/') ? x : home_dir() + "/.local/share";
-    std::string dir = base + "/lingzhou";
+    std::string dir = base + "/" + app_info().data_folder;
     make_dirs(dir);
     return dir;
 }

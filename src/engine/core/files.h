@@ -7,7 +7,8 @@
 
 namespace eng::files {
 
-// $XDG_DATA_HOME/lingzhou, else ~/.local/share/lingzhou; created on first use.
+// $XDG_DATA_HOME/<data folder>, else ~/.local/share/<data folder> (app_info.h); created on
+// first use.
 std::string data_dir();
 // The user's pictures folder (XDG user dirs, else ~/Pictures); not created.
 std::string pictures_dir();

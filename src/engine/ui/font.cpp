@@ -10,6 +10,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -17,19 +18,36 @@
 
 namespace eng {
 
+namespace {
+
+struct FtFaceFree {
+    void operator()(FT_FaceRec_* f) const { FT_Done_Face(f); }
+};
+struct HbFaceFree {
+    void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+};
+struct HbFontFree {
+    void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+};
+
+// Atlas keys use the id, so it stays unique across services.
+std::atomic<int> g_next_face_id{1};
+
+}  // namespace
+
 struct FontFace {
     int id = 0;
     std::string path;
     int index = 0;
     std::string family;
-    FT_Face ft = nullptr;
-    hb_face_t* hb = nullptr;
-    std::map<int, hb_font_t*> sized;
+    std::unique_ptr<FT_FaceRec_, FtFaceFree> ft;
+    std::unique_ptr<hb_face_t, HbFaceFree> hb;
+    std::map<int, std::unique_ptr<hb_font_t, HbFontFree>> sized;
 
     hb_font_t* at_size(int size) {
         auto it = sized.find(size);
-        if (it != sized.end()) return it->second;
-        hb_font_t* f = hb_font_create(hb);
+        if (it != sized.end()) return it->second.get();
+        hb_font_t* f = hb_font_create(hb.get());
         hb_font_set_scale(f, size * 64, size * 64);
         hb_font_set_ppem(f, size, size);
         sized.emplace(size, f);
@@ -37,58 +55,23 @@ struct FontFace {
     }
 };
 
+struct TextService::State {
+    struct FtLibraryFree {
+        void operator()(FT_LibraryRec_* l) const { FT_Done_FreeType(l); }
+    };
+    struct FcConfigFree {
+        void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+    };
+    // Declared before the faces: members are destroyed in reverse, faces first.
+    std::unique_ptr<FT_LibraryRec_, FtLibraryFree> ft;
+    std::unique_ptr<FcConfig, FcConfigFree> fc;
+    std::vector<std::unique_ptr<FontFace>> faces;
+};
+
 namespace {
 
 void log_text_error(const std::string& msg) {
     log_error("text: %s", msg);
-}
-
-FT_Library ft_library() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) {
-            log_text_error("FreeType could not be initialised");
-            return static_cast<FT_Library>(nullptr);
-        }
-        return l;
-    }();
-    return lib;
-}
-
-// Faces live for the whole run: fonts and atlas entries point at them.
-std::vector<std::unique_ptr<FontFace>>& all_faces() {
-    static std::vector<std::unique_ptr<FontFace>> faces;
-    return faces;
-}
-
-FontFace* open_face(const std::string& path, int index) {
-    for (auto& f : all_faces()) {
-        if (f->path == path && f->index == index) return f.get();
-    }
-    FT_Library lib = ft_library();
-    if (!lib) return nullptr;
-    FT_Face ft = nullptr;
-    if (FT_New_Face(lib, path.c_str(), index, &ft) != 0) {
-        log_text_error("cannot open font " + path);
-        return nullptr;
-    }
-    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-    hb_face_t* hb = hb_face_create(blob, static_cast<unsigned>(index));
-    hb_blob_destroy(blob);
-    auto face = std::make_unique<FontFace>();
-    face->id = static_cast<int>(all_faces().size()) + 1;
-    face->path = path;
-    face->index = index;
-    face->family = ft->family_name ? ft->family_name : "";
-    face->ft = ft;
-    face->hb = hb;
-    all_faces().push_back(std::move(face));
-    return all_faces().back().get();
-}
-
-bool fc_ready() {
-    static bool ok = FcInit() == FcTrue;
-    return ok;
 }
 
 struct FcFound {
@@ -110,25 +93,25 @@ bool is_generic(const std::string& family) {
 }
 
 // The configured best match for a pattern (null if none); the pattern is used up.
-FcPattern* fc_match(FcPattern* pat) {
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+FcPattern* fc_match(FcConfig* fc, FcPattern* pat) {
+    FcConfigSubstitute(fc, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPattern* match = FcFontMatch(fc, pat, &res);
     FcPatternDestroy(pat);
     return match;
 }
 
 // fontconfig always answers with some font, so the answer is kept only when one of its
 // family names is the one asked for (generic names accept any family with Chinese).
-std::optional<FcFound> fc_find_family(const std::string& family) {
-    if (!fc_ready()) return std::nullopt;
+std::optional<FcFound> fc_find_family(FcConfig* fc, const std::string& family) {
+    if (!fc) return std::nullopt;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     bool generic = is_generic(family);
     if (generic) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPattern* match = fc_match(pat);
+    FcPattern* match = fc_match(fc, pat);
     if (!match) return std::nullopt;
     std::optional<FcFound> out;
     FcChar8* file = nullptr;
@@ -156,14 +139,14 @@ std::optional<FcFound> fc_find_family(const std::string& family) {
     return out;
 }
 
-std::optional<FcFound> fc_find_char(char32_t cp) {
-    if (!fc_ready()) return std::nullopt;
+std::optional<FcFound> fc_find_char(FcConfig* fc, char32_t cp) {
+    if (!fc) return std::nullopt;
     FcPattern* pat = FcPatternCreate();
     FcCharSet* cs = FcCharSetCreate();
     FcCharSetAddChar(cs, cp);
     FcPatternAddCharSet(pat, FC_CHARSET, cs);
     FcCharSetDestroy(cs);
-    FcPattern* match = fc_match(pat);
+    FcPattern* match = fc_match(fc, pat);
     if (!match) return std::nullopt;
     std::optional<FcFound> out;
     FcCharSet* have = nullptr;
@@ -180,7 +163,7 @@ std::optional<FcFound> fc_find_char(char32_t cp) {
 }
 
 bool face_has(FontFace* f, char32_t cp) {
-    return f && FT_Get_Char_Index(f->ft, cp) != 0;
+    return f && FT_Get_Char_Index(f->ft.get(), cp) != 0;
 }
 
 bool is_mark_or_joiner(char32_t cp) {
@@ -189,6 +172,51 @@ bool is_mark_or_joiner(char32_t cp) {
 }
 
 }  // namespace
+
+TextService::TextService() : state_(std::make_unique<State>()) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) == 0)
+        state_->ft.reset(lib);
+    else
+        log_text_error("FreeType could not be initialised");
+    // A configuration of our own (not fontconfig's process-wide one), freed with the service.
+    state_->fc.reset(FcInitLoadConfigAndFonts());
+    if (!state_->fc) log_text_error("fontconfig could not be initialised");
+}
+
+TextService::~TextService() = default;
+
+TextService& TextService::shared() {
+    static TextService service;
+    return service;
+}
+
+FontFace* TextService::open_face(const std::string& path, int index) {
+    for (auto& f : state_->faces) {
+        if (f->path == path && f->index == index) return f.get();
+    }
+    if (!state_->ft) return nullptr;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(state_->ft.get(), path.c_str(), index, &ft) != 0) {
+        log_text_error("cannot open font " + path);
+        return nullptr;
+    }
+    auto face = std::make_unique<FontFace>();
+    face->ft.reset(ft);
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    face->hb.reset(hb_face_create(blob, static_cast<unsigned>(index)));
+    hb_blob_destroy(blob);
+    face->id = g_next_face_id.fetch_add(1);
+    face->path = path;
+    face->index = index;
+    face->family = ft->family_name ? ft->family_name : "";
+    state_->faces.push_back(std::move(face));
+    return state_->faces.back().get();
+}
+
+size_t TextService::face_count() const {
+    return state_->faces.size();
+}
 
 char32_t utf8_next(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -247,36 +275,41 @@ void Font::add_face(FontFace* face) {
     chain_.push_back(face);
 }
 
-std::shared_ptr<Font> Font::from_families(const std::vector<std::string>& families) {
+std::shared_ptr<Font> Font::from_families(const std::vector<std::string>& families,
+                                          TextService& text) {
     auto font = std::make_shared<Font>();
+    font->text_ = &text;
+    FcConfig* fc = text.state_->fc.get();
     for (const std::string& fam : families) {
-        auto found = fc_find_family(fam);
+        auto found = fc_find_family(fc, fam);
         if (!found) continue;
-        if (FontFace* f = open_face(found->file, found->index)) {
+        if (FontFace* f = text.open_face(found->file, found->index)) {
             font->add_face(f);
             font->family_ = found->family.empty() ? f->family : found->family;
             break;
         }
     }
     if (font->chain_.empty()) {
-        if (auto found = fc_find_family("sans-serif")) {
-            font->add_face(open_face(found->file, found->index));
+        if (auto found = fc_find_family(fc, "sans-serif")) {
+            font->add_face(text.open_face(found->file, found->index));
             font->family_ = found->family;
         }
     }
     // Symbol fallbacks: the Chinese faces first (they hold most punctuation), then a face
     // with wide symbol coverage. Characters still missing are looked up one by one.
     for (const char* fam : {"Noto Sans CJK SC", "DejaVu Sans"}) {
-        if (auto found = fc_find_family(fam)) font->add_face(open_face(found->file, found->index));
+        if (auto found = fc_find_family(fc, fam))
+            font->add_face(text.open_face(found->file, found->index));
     }
     if (font->chain_.empty()) log_text_error("no usable font found");
     return font;
 }
 
-std::shared_ptr<Font> Font::from_file(const std::string& path, int index) {
-    FontFace* f = open_face(path, index);
+std::shared_ptr<Font> Font::from_file(const std::string& path, int index, TextService& text) {
+    FontFace* f = text.open_face(path, index);
     if (!f) return nullptr;
     auto font = std::make_shared<Font>();
+    font->text_ = &text;
     font->add_face(f);
     font->family_ = f->family;
     return font;
@@ -323,8 +356,8 @@ FontFace* Font::face_for(char32_t cp) const {
         }
     }
     if (!chosen) {
-        if (auto found = fc_find_char(cp)) {
-            FontFace* f = open_face(found->file, found->index);
+        if (auto found = text_ ? fc_find_char(text_->state_->fc.get(), cp) : std::nullopt) {
+            FontFace* f = text_->open_face(found->file, found->index);
             if (face_has(f, cp)) {
                 chain_.push_back(f);
                 chosen = f;
@@ -401,9 +434,10 @@ ShapedText Font::shape(std::string_view text, int size) const {
 GlyphBitmap Font::rasterize(FontFace* face, uint32_t glyph, int size) {
     GlyphBitmap out;
     if (!face || size <= 0) return out;
-    if (FT_Set_Pixel_Sizes(face->ft, 0, static_cast<FT_UInt>(size)) != 0) return out;
-    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_TARGET_LIGHT) != 0) return out;
-    FT_GlyphSlot slot = face->ft->glyph;
+    FT_Face ft = face->ft.get();
+    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(size)) != 0) return out;
+    if (FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_LIGHT) != 0) return out;
+    FT_GlyphSlot slot = ft->glyph;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return out;
     const FT_Bitmap& bm = slot->bitmap;
     out.width = static_cast<int>(bm.width);

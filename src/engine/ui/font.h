@@ -12,6 +12,30 @@ namespace eng {
 
 struct FontFace;  // one FreeType face with its HarfBuzz twin (font.cpp)
 
+// Owns the text libraries' state: the FreeType library, a fontconfig configuration and every
+// face opened through them, all released when the service ends. Fonts and glyph atlas entries
+// point at its faces, so a service outlives the fonts made from it; the shared one lasts until
+// the program exits.
+class TextService {
+  public:
+    TextService();
+    ~TextService();
+    TextService(const TextService&) = delete;
+    TextService& operator=(const TextService&) = delete;
+
+    static TextService& shared();
+
+    // The face of a font file (face index for collections), opened once and kept; null when
+    // the file cannot be opened.
+    FontFace* open_face(const std::string& path, int index);
+    size_t face_count() const;
+
+  private:
+    friend class Font;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // One positioned glyph of a shaped run. x/y are the pen position of the glyph origin relative
 // to the start of the run on the baseline (y grows downwards).
 struct ShapedGlyph {
@@ -46,9 +70,11 @@ class Font {
     // The first family of the list that fontconfig really has (generic names such as
     // "sans-serif" are asked with lang=zh-cn); symbol fallbacks are appended. Never null: when
     // nothing matches, the system's Chinese sans-serif is used.
-    static std::shared_ptr<Font> from_families(const std::vector<std::string>& families);
+    static std::shared_ptr<Font> from_families(const std::vector<std::string>& families,
+                                               TextService& text = TextService::shared());
     // A font file (face index for collections); null when it cannot be opened.
-    static std::shared_ptr<Font> from_file(const std::string& path, int index = 0);
+    static std::shared_ptr<Font> from_file(const std::string& path, int index = 0,
+                                           TextService& text = TextService::shared());
     // The shared interface font (ui_families), made on first use.
     static std::shared_ptr<Font> default_font();
 
@@ -77,6 +103,7 @@ class Font {
     FontFace* face_for(char32_t cp) const;
     void add_face(FontFace* face);
 
+    TextService* text_ = nullptr;  // owns the faces of the chain
     std::string family_;
     mutable std::vector<FontFace*> chain_;
     mutable std::unordered_map<char32_t, FontFace*> char_faces_;

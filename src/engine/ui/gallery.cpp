@@ -152,7 +152,7 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
 
     // Title row.
     auto* top = page->add_child<HBoxContainer>("Top");
-    auto* title = top->add_child<Label>("界面组件陈列 · 澪舟", "Title");
+    auto* title = top->add_child<Label>("界面组件陈列", "Title");
     title->set_font_size(26);
     title->set_outline(3, Color::hex("#0b1416"));
     title->set_shadow(Color(0, 0, 0, 0.5f), Vec2(2, 2));
@@ -192,9 +192,9 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     c1->add_child<HSeparator>();
     heading(c1, "流式排列");
     auto* flow = c1->add_child<FlowContainer>("Flow");
-    for (const char* fish :
-         {"鲈鱼", "真鲷", "石斑鱼", "金枪鱼", "章鱼", "海胆", "旗鱼", "鳐鱼", "小丑鱼", "灯笼鱼"}) {
-        auto* b = flow->add_child<Button>(fish);
+    for (const char* word :
+         {"苹果", "香蕉", "猕猴桃", "火龙果", "葡萄", "樱桃", "柠檬", "草莓", "百香果", "无花果"}) {
+        auto* b = flow->add_child<Button>(word);
         b->set_font_size(14);
     }
     c1->add_child<HSeparator>();
@@ -259,7 +259,7 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     name->set_max_length(10);
     auto* pass = c2->add_child<LineEdit>("Password");
     pass->secret = true;
-    pass->set_text("lingzhou");
+    pass->set_text("sample");
     auto* bar = c2->add_child<ProgressBar>("Progress");
     bar->set_custom_minimum_size(Vec2(0, 16));
     bar->set_value(45);
@@ -284,8 +284,8 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     ell->set_ellipsis(true);
     ell->set_font_color(Color::hex("#b6c3b8"));
     auto* rich = c3->add_child<RichTextLabel>(
-        "收获：[color=#ffd060]金枪鱼[/color] ×2，[color=#8fd1c4]真鲷[/color] ×5，[b]共计 1,280 "
-        "金币[/b]",
+        "清单：[color=#ffd060]苹果[/color] ×2，[color=#8fd1c4]柠檬[/color] ×5，[b]共计 1,280 "
+        "元[/b]",
         "Rich");
     rich->fit_content = true;
     auto* scroll = c3->add_child<ScrollContainer>("ScrollList");
@@ -296,7 +296,7 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     list->set_separation(2);
     for (int i = 1; i <= 30; ++i) {
         auto* item = list->add_child<HBoxContainer>("Row" + std::to_string(i));
-        auto* l = item->add_child<Label>("第" + std::to_string(i) + "条 鱼获记录");
+        auto* l = item->add_child<Label>("第" + std::to_string(i) + "条 记录");
         l->set_h_size_flags(Control::SIZE_EXPAND_FILL);
         auto* b = item->add_child<Button>("查看");
         b->set_font_size(13);

@@ -44,10 +44,13 @@ TEST(AppGl, ClearsToTheSeaColourAndRunsPassesInOrder) {
 namespace {
 
 TEST(AppGl, WindowCloseEndsTheRunCleanly) {
-    eng::App app(eng::CommandLine(std::vector<std::string>{}));
+    eng::AppInfo info;
+    info.name = "harbour";
+    info.title = "港口 - 试航";
+    eng::App app(info, eng::CommandLine(std::vector<std::string>{}));
     ASSERT_EQ(app.init(), "");
     ASSERT_NE(app.window(), nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(app.window()), "澪舟 - rado");
+    EXPECT_STREQ(SDL_GetWindowTitle(app.window()), "港口 - 试航");
     eng::App::Rect area = app.usable_area();
     EXPECT_GT(area.w, 0);
     EXPECT_GT(area.h, 0);

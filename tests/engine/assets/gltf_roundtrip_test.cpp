@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_export.h"
 #include "engine/assets/asset_library.h"
 #include "engine/assets/gltf.h"
+#include "engine/core/app_info.h"
 #include "engine/core/files.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -120,6 +122,19 @@ TEST_P(GltfRoundTrip, NamesClipLengthAndMorphNamesSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GltfRoundTrip, ::testing::Values("glb", "gltf"));
+
+TEST(Gltf, ExportNamesTheProgramAsItsGenerator) {
+    AppInfo info;
+    info.name = "harbour";
+    info.generator = "harbour tools 2";
+    set_app_info(info);
+    std::string out;
+    ASSERT_EQ(export_gltf(*build_boat(), false, out), "");
+    set_app_info(AppInfo{});
+    auto doc = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_EQ(doc["asset"].value("generator", ""), "harbour tools 2");
+}
 
 TEST(Gltf, ImportRefusesBrokenAndExternalData) {
     struct Case {

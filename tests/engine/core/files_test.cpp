@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/app_info.h"
+
 namespace {
 
 namespace files = eng::files;
+using eng::AppInfo;
+using eng::set_app_info;
 
 // A fresh folder under the test data home for each test.
 class FilesTest : public ::testing::Test {
@@ -101,12 +105,23 @@ TEST_F(FilesTest, CopyRenameRemoveAndList) {
     EXPECT_TRUE(files::list_files(path("absent")).empty());
 }
 
-TEST_F(FilesTest, DataDirFollowsXdgAndIsCreated) {
+TEST_F(FilesTest, DataDirFollowsXdgAndTheAppsFolderAndIsCreated) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", path("xdg").c_str(), 1);
-    EXPECT_EQ(files::data_dir(), path("xdg") + "/lingzhou");
-    EXPECT_TRUE(files::is_dir(path("xdg/lingzhou")));
+    EXPECT_EQ(files::data_dir(), path("xdg") + "/" + AppInfo{}.name);
+    AppInfo info;
+    info.name = "harbour";
+    info.data_folder = "harbour-saves";
+    set_app_info(info);
+    EXPECT_EQ(files::data_dir(), path("xdg") + "/harbour-saves");
+    EXPECT_TRUE(files::is_dir(path("xdg/harbour-saves")));
+    // A folder that would leave the data home is refused for the name.
+    info.data_folder = "../outside";
+    set_app_info(info);
+    EXPECT_EQ(files::data_dir(), path("xdg") + "/harbour");
+    EXPECT_FALSE(files::exists(path("outside")));
+    set_app_info(AppInfo{});
     if (old)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
@@ -130,6 +145,31 @@ TEST_F(FilesTest, PicturesDirReadsUserDirsWithHomeExpanded) {
         setenv("XDG_CONFIG_HOME", saved_cfg.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AppInfo, EmptyFieldsTakeTheNameAndOnlyPlainFolderNamesPass) {
+    struct Case {
+        AppInfo given;
+        AppInfo kept;
+    };
+    const std::string fallback = AppInfo{}.name;
+    const Case cases[] = {
+        {{"harbour", "", "", ""}, {"harbour", "harbour", "harbour", "harbour"}},
+        {{"harbour", "港 - 一", "saves", "tool 2"}, {"harbour", "港 - 一", "saves", "tool 2"}},
+        {{"harbour", "", "a/b", ""}, {"harbour", "harbour", "harbour", "harbour"}},
+        {{"harbour", "", "..", ""}, {"harbour", "harbour", "harbour", "harbour"}},
+        {{"", "", "", ""}, {fallback, fallback, fallback, fallback}},
+        {{"../up", "T", "", ""}, {fallback, "T", fallback, fallback}},
+    };
+    for (const Case& c : cases) {
+        set_app_info(c.given);
+        const AppInfo& got = eng::app_info();
+        EXPECT_EQ(got.name, c.kept.name) << c.given.name;
+        EXPECT_EQ(got.title, c.kept.title) << c.given.name;
+        EXPECT_EQ(got.data_folder, c.kept.data_folder) << c.given.data_folder;
+        EXPECT_EQ(got.generator, c.kept.generator) << c.given.name;
+    }
+    set_app_info(AppInfo{});
 }
 
 }  // namespace

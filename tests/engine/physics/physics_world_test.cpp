@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_tree.h"
-#include "engine/physics/test_world.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using eng::BodyId;
 using eng::ConvexShape;
 using eng::PhysicsWorld;
 using eng::QueryFilter;
-using eng::TestWorld;
+using eng::test_support::TestWorld;
 
 glm::mat4 at(glm::vec3 p) {
     return glm::translate(glm::mat4(1.0f), p);
@@ -266,7 +266,7 @@ TEST(PhysicsWorld, MovedBodyIsFoundAtItsNewPlace) {
 
 TEST(PhysicsWorld, ScaleIsBakedIntoMeshesAndPieces) {
     PhysicsWorld w;
-    eng::MeshArrays quad = eng::quad_mesh(1.0f);
+    eng::test_support::MeshArrays quad = eng::test_support::quad_mesh(1.0f);
     glm::mat4 big = glm::scale(at({0, 2, 0}), glm::vec3(10, 1, 10));
     BodyId floor = w.add_triangle_mesh(quad.positions, quad.indices, big);
     ASSERT_TRUE(floor);
@@ -293,7 +293,7 @@ TEST(PhysicsWorld, BadInputIsRefused) {
     EXPECT_FALSE(w.add_body({}, glm::mat4(1.0f)));
     EXPECT_EQ(w.body_count(), 0u);
     // A mesh cannot be moved kinematically; the move reports nothing and goes nowhere.
-    eng::MeshArrays quad = eng::quad_mesh(1.0f);
+    eng::test_support::MeshArrays quad = eng::test_support::quad_mesh(1.0f);
     BodyId mesh = w.add_triangle_mesh(quad.positions, quad.indices, glm::mat4(1.0f));
     eng::Collision c = w.move_and_collide(mesh, {1, 0, 0});
     EXPECT_FALSE(c.hit);

@@ -37,6 +37,31 @@ TEST(Font, UnknownFamiliesAreSkipped) {
     EXPECT_TRUE(fallback->has_glyph(U'中'));
 }
 
+// Everything a service opened is released with it: in the sanitizer build a face, HarfBuzz
+// font or FreeType library left behind fails this test as a leak.
+TEST(TextService, OwnsTheFacesOfItsFonts) {
+    const size_t shared_faces = TextService::shared().face_count();
+    auto text = std::make_unique<TextService>();
+    auto font = Font::from_families(Font::ui_families(), *text);
+    ASSERT_EQ(font->family(), "Noto Sans CJK SC");
+    const size_t faces = text->face_count();
+    EXPECT_GE(faces, 1u);
+    // Shaping, sizes and glyph bitmaps come from the service's own faces.
+    ShapedText s = font->shape("鱼A✦", 18);
+    ASSERT_EQ(s.glyphs.size(), 3u);
+    FontFace* face = s.glyphs[0].face;
+    EXPECT_EQ(text->open_face(font->path(), font->face_index()), face);
+    EXPECT_GT(Font::rasterize(face, s.glyphs[0].glyph, 18).width, 0);
+    EXPECT_GT(font->line_height(30), 30.0f);
+    // One face per file and index, however often it is asked for.
+    EXPECT_EQ(text->face_count(), faces);
+    EXPECT_EQ(text->open_face("/nonexistent/none.ttf", 0), nullptr);
+    EXPECT_EQ(Font::from_file("/nonexistent/none.ttf", 0, *text), nullptr);
+    EXPECT_EQ(TextService::shared().face_count(), shared_faces);
+    font.reset();
+    text.reset();
+}
+
 TEST(Font, SymbolsHaveGlyphsThroughFallbacks) {
     auto f = Font::default_font();
     for (char32_t cp : std::u32string(U"✦★☆◇‹›①②③④✓×−～…")) {
