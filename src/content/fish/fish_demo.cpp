@@ -1,6 +1,8 @@
 #include "content/fish/fish_demo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,14 +64,32 @@ eng::Node3D* place_fish(eng::Node3D& scene, const std::string& id, bool shiny, g
         eng::log_error("fish demo: %s", err);
         return stand;
     }
-    model->set_scale(glm::vec3(size));
+    // Sized by the largest extent, so tall fins and wide wings stay inside the cell.
+    eng::Aabb box;
+    bool any = false;
+    std::function<void(const eng::Node&)> grow = [&](const eng::Node& n) {
+        if (auto* m = dynamic_cast<const eng::MeshInstance3D*>(&n); m && m->mesh()) {
+            eng::Aabb b = m->transform().xform(m->mesh()->aabb());
+            if (auto* p = dynamic_cast<const eng::Node3D*>(m->parent()); p && p != model.get())
+                b = p->transform().xform(b);
+            box = any ? box.merged(b) : b;
+            any = true;
+        }
+        for (const auto& c : n.children()) grow(*c);
+    };
+    grow(*model);
+    float extent = any ? std::max({box.size.x, box.size.y, box.size.z}) : 1.0f;
+    model->set_scale(glm::vec3(size / std::max(0.2f, extent)));
+    // Flat species lean back to show their top as they turn.
+    if (id == "ray" || id == "glassray" || id == "manta" || id == "flounder")
+        model->set_rotation({0.85f, 0.0f, 0.0f});
     pivot->adopt(std::move(model));
     table.spinners.push_back(pivot);
     auto* label = stand->add_child<eng::Label3D>("Name");
     label->set_text(shiny ? "✦" + title_of(id) : title_of(id));
     label->set_font_size(font);
     label->set_outline_size(font / 6);
-    label->pixel_size = size * 0.0075f;
+    label->pixel_size = size * 0.16f / float(font);
     label->modulate = shiny ? glm::vec4(0.92f, 0.8f, 1.0f, 1.0f) : glm::vec4(1.0f);
     label->set_position({0.0f, -size * 0.62f, 0.0f});
     return stand;
@@ -101,10 +121,19 @@ int run_fish_demo(eng::App& app) {
     std::string one = app.command_line().user_value("--species").value_or("");
     std::string pic = app.command_line().user_value("--picture").value_or("");
     if (!pic.empty()) one = pic;
-    if (!one.empty() && !fish_models::build_fish(one, false)) {
-        eng::log_error("fish demo: unknown species %s", one);
-        return 2;
+    // A comma-separated list of species for close-ups.
+    std::vector<std::string> some;
+    for (size_t a = 0; !one.empty() && a <= one.size();) {
+        size_t b = one.find(',', a);
+        if (b == std::string::npos) b = one.size();
+        some.push_back(one.substr(a, b - a));
+        a = b + 1;
     }
+    for (const auto& id : some)
+        if (!fish_models::build_fish(id, false)) {
+            eng::log_error("fish demo: unknown species %s", id);
+            return 2;
+        }
     if (!pic.empty()) {
         // The two pictures on quads, as the screens get them (transparent background).
         for (int f = 0; f < 2; ++f) {
@@ -126,10 +155,18 @@ int run_fish_demo(eng::App& app) {
             quad->set_position({f ? 0.9f : -0.9f, 0.1f, 0});
         }
         cam->set_transform(eng::Transform3D::looking_at({0, 0, 3.2f}, {0, 0, 0}));
-    } else if (!one.empty()) {
-        place_fish(*scene, one, false, {-0.75f, 0.05f, 0}, 1.25f, table, 40);
-        place_fish(*scene, one, true, {0.75f, 0.05f, 0}, 1.25f, table, 40);
-        cam->set_transform(eng::Transform3D::looking_at({0, 0.25f, 2.9f}, {0, 0, 0}));
+    } else if (!some.empty()) {
+        // Pairs of close-ups, two pairs a row.
+        const int n = int(some.size()), cols = std::min(n, 2), rows = (n + 1) / 2;
+        const float size = 1.25f, dx = 3.1f, dy = 1.55f;
+        for (int i = 0; i < n; ++i) {
+            float cx = (float(i % cols) - (cols - 1) * 0.5f) * dx;
+            float cy = ((rows - 1) * 0.5f - float(i / cols)) * dy;
+            place_fish(*scene, some[size_t(i)], false, {cx - 0.75f, cy + 0.05f, 0}, size, table, 40);
+            place_fish(*scene, some[size_t(i)], true, {cx + 0.75f, cy + 0.05f, 0}, size, table, 40);
+        }
+        float dist = cols == 2 ? 2.35f * float(std::max(rows, 2)) : 2.9f;
+        cam->set_transform(eng::Transform3D::looking_at({0, 0.2f, dist}, {0, 0, 0}));
     } else {
         // Ten rows of eight species, each as a normal and a shiny pair.
         const int cols = 16, rows = int(ids.size() * 2 + cols - 1) / cols;

@@ -64,6 +64,10 @@ vec3 from_hsv(vec3 hsv) {
 vec4 shiny_color(vec4 c) {
     vec3 hsv = to_hsv(vec3(c));
     hsv.x += 0.5f;
+    if (hsv.y < 0.2f) {  // greys and silvers have no hue to turn: they go lilac and rose
+        hsv.x = 0.78f + 0.12f * hsv.z;
+        hsv.y = 0.32f;
+    }
     hsv.y = std::min(1.0f, hsv.y * 0.85f + 0.18f);
     hsv.z = std::min(1.0f, hsv.z * 0.75f + 0.3f);
     vec3 out = glm::mix(from_hsv(hsv), vec3(0.84f, 0.71f, 0.93f), 0.22f);
@@ -394,6 +398,7 @@ void side_fin(Build& B, const Body& body, float t, float theta, float len, float
 void eye_pair(Build& B, vec3 centre_r, vec3 normal_r, float r, bool mirror = true) {
     for (int e = 0; e < 2; ++e) {
         vec3 c = centre_r, n = normal_r;
+        c.z = std::max(c.z, r * 0.6f);  // slim heads: the two eyes never meet
         if (e == 0) {
             if (!mirror) continue;
             c.z = -c.z;
@@ -1263,7 +1268,7 @@ void build_ray(Build& B, const Look& L, float girth) {
         for (float side : {-1.0f, 1.0f}) {
             std::vector<vec2> horn = {{0, 0}, {0.09f, 0.004f}, {0.1f, 0.02f}, {0.0f, 0.03f}};
             for (auto& p : horn) p.y *= side;
-            fin_xz(B, BODY, BACK, horn, 0.006f, eng::Transform3D::translated(vec3(-0.01f, 0, side * nose_w * 0.75f)));
+            fin_xz(B, BODY, FIN, horn, 0.006f, eng::Transform3D::translated(vec3(-0.01f, 0, side * nose_w * 0.75f)));
         }
     }
     // Eyes on top (rays) or at the head's sides (manta).
