@@ -31,10 +31,11 @@ class Turntable : public eng::Node {
   public:
     Turntable() : eng::Node("Turntable") {}
     std::vector<eng::Node3D*> spinners;
+    float stagger = 0.35f;  // each fish a little ahead of the one before
     void process(double dt) override {
         angle_ += float(dt) * 0.6f;
         for (size_t i = 0; i < spinners.size(); ++i)
-            spinners[i]->set_rotation({0.0f, angle_ + 0.35f * float(i % 7), 0.0f});
+            spinners[i]->set_rotation({0.0f, angle_ + stagger * float(i % 7), 0.0f});
     }
     void input(eng::InputEvent& ev) override {
         if (ev.type == eng::InputEvent::Type::KEY && ev.is_key_press() &&
@@ -42,7 +43,6 @@ class Turntable : public eng::Node {
             tree()->quit(0);
     }
 
-  private:
     float angle_ = -0.9f;
 };
 
@@ -156,7 +156,9 @@ int run_fish_demo(eng::App& app) {
         }
         cam->set_transform(eng::Transform3D::looking_at({0, 0, 3.2f}, {0, 0, 0}));
     } else if (!some.empty()) {
-        // Pairs of close-ups, two pairs a row.
+        // Pairs of close-ups, two pairs a row, all turned alike.
+        table.stagger = 0.0f;
+        table.angle_ = -0.55f;
         const int n = int(some.size()), cols = std::min(n, 2), rows = (n + 1) / 2;
         const float size = 1.25f, dx = 3.1f, dy = 1.55f;
         for (int i = 0; i < n; ++i) {

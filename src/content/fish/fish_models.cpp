@@ -220,7 +220,6 @@ struct Body {
             float amp = id == "deepcoil" ? 0.09f : 0.035f;
             s.zc = amp * std::sin(t * 2.0f * PI * 1.1f) * std::min(1.0f, t * 3.0f);
         }
-        if (id == "sunfish" || id == "frogfish") s.yc = 0.0f;
         return s;
     }
 };
@@ -330,7 +329,7 @@ void loft_body(Build& B, const Body& body, std::vector<float> ts, int sides, flo
         if (s.hu < 1e-4f) continue;
         vec3 c(s.x + (end == 0 ? 0.25f * s.hu : 0.0f), s.yc, s.zc);
         for (int k = 0; k < sides; ++k)
-            B.tri(part, end == 0 ? SIDE : SIDE, c, ring_point(s, theta(k)),
+            B.tri(part, SIDE, c, ring_point(s, theta(k)),
                   ring_point(s, theta(k + 1)), vec3(end == 0 ? 1.0f : -1.0f, 0, 0));
     }
 }
@@ -789,13 +788,13 @@ void build_head_extras(Build& B, FishPlan& F) {
         Section sh2 = b.at(0.12f);
         for (float side : {-1.0f, 1.0f}) {
             vec3 a(sh2.x, sh2.yc + sh2.hu * 0.85f, side * sh2.w * 0.5f);
-            B.add(BODY, SIDE, cone(a, a + vec3(0.07f, 0.03f, side * 0.01f), 0.012f, 4));
+            B.add(BODY, SIDE, cone(a, a + vec3(0.14f, 0.035f, side * 0.015f), 0.012f, 4));
         }
     }
     if (x & HORN) {
         Section sh2 = b.at(0.08f);
-        vec3 a(sh2.x, sh2.yc + sh2.hu * 0.6f, 0);
-        B.add(BODY, BACK, cone(a, a + vec3(0.09f, 0.02f, 0), 0.016f, 5));
+        vec3 a(sh2.x, sh2.yc + sh2.hu * 0.75f, 0);
+        B.add(BODY, BACK, cone(a, a + vec3(0.15f, 0.04f, 0), 0.016f, 5));
     }
     if (x & SUCKER) {
         Section ss = b.at(0.12f);
@@ -925,7 +924,7 @@ void build_body_extras(Build& B, FishPlan& F) {
         }
     }
     if (x & LEAVES) {
-        int n = L.id == "leafdragon" ? 9 : (L.id == "cornfish" ? 4 : 4);
+        int n = L.id == "leafdragon" ? 9 : 4;
         float size = L.id == "leafdragon" ? 0.09f : (L.id == "cornfish" ? 0.22f : 0.035f);
         for (int i = 0; i < n; ++i) {
             float t = L.id == "cornfish" ? 0.18f + 0.05f * float(i) : 0.15f + 0.75f * float(i) / float(n - 1);
@@ -1124,8 +1123,7 @@ void tube(Build& B, PartId part, const std::vector<vec3>& c, const std::vector<v
     }
 }
 
-void build_seahorse(Build& B, const Look& L, float girth) {
-    (void)L;
+void build_seahorse(Build& B, float girth) {
     float g = std::clamp(girth, 0.85f, 1.2f);
     // Trunk from the neck down to the tail root (y from top to bottom), belly toward +x.
     std::vector<vec3> trunk = {{-0.03f, 0.3f, 0}, {0.0f, 0.22f, 0},  {0.045f, 0.12f, 0},
@@ -1398,7 +1396,7 @@ std::unique_ptr<eng::Node3D> build_fish(std::string_view id, bool shiny) {
     float girth = catalog_girth(id);
     Build B;
     switch (L.plan) {
-        case Plan::SEAHORSE: build_seahorse(B, L, girth); break;
+        case Plan::SEAHORSE: build_seahorse(B, girth); break;
         case Plan::RAY:
         case Plan::MANTA: build_ray(B, L, girth); break;
         default: build_fish_plan(B, L, girth); break;
