@@ -163,7 +163,7 @@ constexpr std::array<Look, 80> LOOKS = {{
     {"dolphinfish", P::FISH, 0.27f, 0.5f, 0.2f, 1.0f, 0.78f, 0x2a8a5a, 0xd8c02e, 0xf4e072, 0x2a7ad0,
      0x2a7ae0, 0x202020, M::NONE, 0, T::FORKED, D::LONG, 1.2f, SPOTS},
     {"cardinalfish", P::FISH, 0.36f, 0.5f, 0.42f, 0.55f, 0.8f, 0xbcc2d0, 0xd2d6e0, 0xeef0f4, 0xc8ccd8,
-     0xfafaff, 0xf0c040, M::BANDS, 2, T::FORKED, D::DOUBLE, 1.0f, SPOTS | GLOW},
+     0x26262c, 0xf0c040, M::BANDS, 2, T::FORKED, D::DOUBLE, 1.0f, GLOW},
     {"blenny", P::FISH, 0.2f, 0.75f, 0.3f, 0.9f, 0.82f, 0x646638, 0x8a8a50, 0xcac890, 0x7a7a44,
      0x40421e, 0xe0b040, M::BLOTCHES, 0, T::ROUNDED, D::LONG, 1.0f, CROWN},
     {"cowfish", P::FISH, 0.34f, 0.95f, 0.45f, 0.85f, 0.7f, 0xe2a83a, 0xe8b040, 0xf2d080, 0xe0a848,

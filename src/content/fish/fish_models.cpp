@@ -558,7 +558,7 @@ void build_fins(Build& B, FishPlan& F) {
     } else if ((L.extras & WINGS) && (L.extras & STALK_EYES)) {
         side_fin(B, b, 0.28f, 2.0f, H * 1.3f, 0.9f, -1.0f, 0);  // the mudskipper's "arms"
     } else if (L.extras & WINGS) {
-        side_fin(B, b, 0.27f, 1.6f, H * 4.6f * fs, 0.8f, -0.12f, 1);
+        side_fin(B, b, 0.27f, 1.6f, H * 4.6f * fs, 0.8f, 0.3f, 1);  // raised: spread wings
         side_fin(B, b, 0.62f, 2.2f, H * 1.6f * fs, 0.7f, -0.3f, 1);
     } else if (L.dorsal == Dorsal::TRIANGLE) {
         side_fin(B, b, 0.3f, 2.0f, H * 2.2f * fs, 0.9f, -0.35f, 2);
@@ -993,7 +993,7 @@ void build_body_extras(Build& B, FishPlan& F) {
 
 float eye_factor(std::string_view id) {
     for (std::string_view big : {"glassfish", "emberfish", "cardinalfish", "rockfish", "moonjaw",
-                                 "goldfish", "ribbonfish", "damselfish", "anchovy", "sardine",
+                                 "goldfish", "ribbonfish", "anchovy", "sardine",
                                  "smelt", "herring", "mudskipper", "anthias", "blacktide"})
         if (id == big) return 1.45f;
     for (std::string_view small : {"eel", "deepcoil", "catfish", "whaleshark", "sturgeon",
@@ -1307,7 +1307,8 @@ Palette palette_for(const Look& L, bool shiny) {
     p.c[PUPIL] = vec4(0.04f, 0.04f, 0.05f, 1.0f);
     p.c[MOUTH] = vec4(0.22f, 0.12f, 0.12f, 1.0f);
     p.c[TOOTH] = vec4(0.95f, 0.94f, 0.88f, 1.0f);
-    p.c[GLOW_SLOT] = rgb(L.mark_color);
+    // Light organs glow in the mark colour, or star white where the marks are dark.
+    p.c[GLOW_SLOT] = to_hsv(vec3(p.c[MARK])).z < 0.45f ? rgb(0xf4f8ff) : p.c[MARK];
     if (shiny) {
         for (Slot s : {BACK, SIDE, BELLY, MARK, FIN, FIN_TIP}) p.c[s] = shiny_color(p.c[s]);
         p.c[EYE] = vec4(0.75f, 0.95f, 1.0f, 1.0f);
