@@ -4,6 +4,7 @@
 
 #include "content/content_registry.h"
 #include "content/ui/kit_demo.h"
+#include "content/fish/fish_demo.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
@@ -21,7 +22,9 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "sound") return eng::run_sound_demo(app);
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world or kit).\n", name.c_str());
+    if (name == "fish") return game::run_fish_demo(app);
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit or fish).\n",
+                 name.c_str());
     return 2;
 }
 

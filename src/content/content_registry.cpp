@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "content/fish/fish_models.h"
+#include "content/fish/fish_pictures.h"
 #include "content/models/boats.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
@@ -70,6 +72,8 @@ void register_content_assets(eng::AssetLibrary& library) {
     }
     register_world_assets(library);
     ui_pictures::register_ui_assets(library);
+    fish_models::register_fish_models(library);
+    fish_pictures::register_fish_pictures(library);
 }
 
 }  // namespace game

@@ -1,0 +1,163 @@
+#include "content/fish/fish_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/fish/fish_models.h"
+#include "data/fish_catalog.h"
+#include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/log.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+
+namespace game::fish_pictures {
+
+namespace {
+
+// Species drawn from above: their outline is their wings or their flat side.
+bool seen_from_above(std::string_view id) {
+    return id == "ray" || id == "glassray" || id == "manta" || id == "flounder" ||
+           id == "sawfish";
+}
+
+void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {
+    if (auto* m = dynamic_cast<const eng::MeshInstance3D*>(&n); m && m->mesh()) {
+        eng::Aabb b = m->global_transform().xform(m->mesh()->aabb());
+        box = any ? box.merged(b) : b;
+        any = true;
+    }
+    for (const auto& c : n.children()) grow_bounds(*c, box, any);
+}
+
+// The GL context the picture is drawn in: the running window's. An export run has not
+// opened its window yet, so it is opened here once; a headless run has none at all.
+std::string ensure_context() {
+    if (eng::gl_available()) return "";
+    eng::App* app = eng::App::current();
+    if (!app || app->headless()) return "no GL context to draw fish pictures in";
+    std::string err = app->init();
+    if (!err.empty()) return err;
+    return eng::gl_available() ? "" : "no GL context to draw fish pictures in";
+}
+
+}  // namespace
+
+std::string picture_path(std::string_view id, bool shiny) {
+    return "assets/trade/fish_" + FishCatalog::model_key(id, shiny) + ".png";
+}
+
+const std::vector<std::string>& picture_paths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        for (const auto& id : fish_models::species_ids())
+            for (bool shiny : {false, true}) out.push_back(picture_path(id, shiny));
+        return out;
+    }();
+    return paths;
+}
+
+std::string render_picture(std::string_view id, bool shiny, eng::Image& out) {
+    if (std::string err = ensure_context(); !err.empty()) return err;
+    std::string err;
+    auto model =
+        eng::AssetLibrary::instance().instantiate(fish_models::model_path(id, shiny), &err);
+    if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
+
+    eng::SubViewport view("FishPicture");
+    view.set_size({PICTURE_SIZE, PICTURE_SIZE});
+    view.msaa = 4;
+    view.transparent_bg = true;
+    view.environment = std::make_shared<eng::Environment>();
+    eng::Environment& env = *view.environment;
+    env.background = eng::Environment::Background::CLEAR_COLOR;
+    env.clear_color = {0, 0, 0, 0};
+    env.tonemap = eng::Environment::Tonemap::LINEAR;
+    env.ambient_color = {0.62f, 0.66f, 0.7f};
+    env.ambient_sky_contribution = 0.0f;
+    auto* key = view.add_child<eng::DirectionalLight3D>("Key");
+    key->set_transform(eng::Transform3D::looking_at({-2.0f, 4.0f, 5.0f}, {0, 0, 0}));
+    key->energy = 1.05f;
+    auto* fill = view.add_child<eng::DirectionalLight3D>("Fill");
+    fill->set_transform(eng::Transform3D::looking_at({3.0f, -1.0f, 2.0f}, {0, 0, 0}));
+    fill->energy = 0.35f;
+
+    // A three-quarter view with the nose to the right; flat species tilted to show their top.
+    float pitch = seen_from_above(id) ? 0.95f : 0.22f;
+    float yaw = id == "seahorse" ? -0.5f : -0.38f;
+    model->set_rotation({pitch, yaw, 0.0f});
+    eng::Node3D* fish = view.adopt(std::move(model));
+    eng::Aabb box;
+    bool any = false;
+    grow_bounds(*fish, box, any);
+    if (!any) return "fish model without meshes: " + std::string(id);
+
+    auto* cam = view.add_child<eng::Camera3D>("Camera");
+    cam->projection = eng::Camera3D::Projection::ORTHOGONAL;
+    cam->size = std::max(box.size.x, box.size.y) * 1.1f;
+    cam->near = 0.05f;
+    cam->far = 50.0f;
+    glm::vec3 c = box.center();
+    cam->set_transform(eng::Transform3D::looking_at(c + glm::vec3(0, 0, 10.0f), c));
+    cam->make_current();
+
+    // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
+    GLint fbo = 0, vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    eng::Renderer::instance().draw_viewport(&view);
+    out = view.get_image();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    if (out.empty()) return "the fish picture came back empty";
+    return "";
+}
+
+const std::string& line_break_svg() {
+    // A line from the rod side that ends in a frayed snap, the loose end with its hook
+    // falling away, and a burst where it parted.
+    static const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="140" viewBox="0 0 200 140">
+  <g fill="none" stroke-linecap="round" stroke-linejoin="round">
+    <path d="M8 18 C 40 26, 70 40, 92 62" stroke="#1d2a2c" stroke-width="9" opacity="0.35"/>
+    <path d="M8 16 C 40 24, 70 38, 92 60" stroke="#f4f0dc" stroke-width="5"/>
+    <path d="M92 60 l6 -3 M92 60 l5 5 M92 60 l8 1" stroke="#f4f0dc" stroke-width="3"/>
+    <path d="M112 78 l-6 2 M112 78 l-3 -6 M112 78 l-7 -3" stroke="#f4f0dc" stroke-width="3"/>
+    <path d="M112 78 C 128 92, 140 98, 152 104" stroke="#f4f0dc" stroke-width="5"/>
+    <path d="M152 104 l0 12 a9 9 0 1 1 -16 -4" stroke="#d7dde0" stroke-width="5"/>
+  </g>
+  <g fill="#ffcf4a" stroke="#b3541e" stroke-width="2.5" stroke-linejoin="round">
+    <path d="M102 46 l5 14 l14 -4 l-9 11 l11 9 l-15 -1 l-2 15 l-6 -13 l-13 7 l6 -13 l-12 -8 l15 -1 z"/>
+  </g>
+  <g fill="#e8553e">
+    <circle cx="126" cy="52" r="4"/>
+    <circle cx="80" cy="88" r="3.5"/>
+    <circle cx="134" cy="74" r="2.5"/>
+  </g>
+</svg>
+)";
+    return svg;
+}
+
+void register_fish_pictures(eng::AssetLibrary& library) {
+    for (const auto& id : fish_models::species_ids())
+        for (bool shiny : {false, true}) {
+            std::string key = id;
+            library.register_image(picture_path(id, shiny), [key, shiny]() {
+                eng::Image img;
+                if (std::string err = render_picture(key, shiny, img); !err.empty()) {
+                    eng::log_error("fish picture %s: %s", key, err);
+                    return eng::Image();
+                }
+                return img;
+            });
+        }
+    library.register_bytes(LINE_BREAK_PATH, [] { return line_break_svg(); });
+}
+
+}  // namespace game::fish_pictures
