@@ -8,6 +8,7 @@
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
+#include "engine/app/capture_pass.h"
 #include "engine/app/demos.h"
 #include "engine/app/label_text.h"
 #include "engine/assets/asset_export.h"
@@ -86,9 +87,12 @@ int run_game(eng::App& app) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(scene, w, h);
     });
+    int status = 0;
+    int cap_pass = eng::add_capture_pass(app, "game", 330, &status);
     int code = app.run();
     app.remove_draw_pass(pass);
-    return code;
+    if (cap_pass >= 0) app.remove_draw_pass(cap_pass);
+    return status ? status : code;
 }
 
 }  // namespace

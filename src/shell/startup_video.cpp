@@ -23,6 +23,9 @@ StartupVideo::StartupVideo(std::function<std::unique_ptr<eng::Node>()> next, std
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     picture_ = adopt(std::move(pic));
     film_ = add_child<eng::FilmPlayer>("FilmPlayer");
+    // The film decodes before this scene looks for its picture, so a frame shows the frame
+    // decoded for it.
+    film_->set_process_priority(-1);
 }
 
 eng::Rect2 StartupVideo::fit_rect(eng::Vec2 vp) {
