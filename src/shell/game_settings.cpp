@@ -536,17 +536,22 @@ void GameSettings::apply_display(bool resize_window) {
     if (full != is_full) app_->set_window_mode(full ? eng::WindowMode::FULLSCREEN
                                                     : eng::WindowMode::WINDOWED);
     if (!resize_window || full) return;
-    const auto& res = RESOLUTIONS[size_t(clamp_to(values.get_int("resolution"), 0, 2))];
     eng::App::Rect area = app_->usable_area();
-    int w = res[0], h = res[1];
-    if (area.w > 0) w = std::min(w, int(std::floor(area.w * 0.94)));
-    if (area.h > 0) h = std::min(h, int(std::floor(area.h * 0.94)));
+    const auto r = window_rect(values.get_int("resolution"), area.x, area.y, area.w, area.h);
     int cw = 0, ch = 0;
     app_->window_size(cw, ch);
-    if (cw != w || ch != h) {
-        app_->set_window_size(w, h);
-        app_->set_window_position(area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
+    if (cw != r[2] || ch != r[3]) {
+        app_->set_window_size(r[2], r[3]);
+        app_->set_window_position(r[0], r[1]);
     }
+}
+
+std::array<int, 4> GameSettings::window_rect(int resolution, int ax, int ay, int aw, int ah) {
+    const auto& res = RESOLUTIONS[size_t(clamp_to(resolution, 0, 2))];
+    int w = res[0], h = res[1];
+    if (aw > 0) w = std::min(w, int(std::floor(aw * 0.94)));
+    if (ah > 0) h = std::min(h, int(std::floor(ah * 0.94)));
+    return {ax + (aw - w) / 2, ay + (ah - h) / 2, w, h};
 }
 
 void GameSettings::set_quality(int index) {

@@ -134,6 +134,10 @@ class GameSettings : public eng::Node {
     double render_scale_for(int longer_side_px) const;
     void apply_render_scale(eng::Node* world_root);
     void apply_world(eng::Node* host);
+    // The window a resize asks for: the resolution's size, at most 94 % of the usable area on
+    // each axis, centred in it. x, y, w, h.
+    static std::array<int, 4> window_rect(int resolution, int area_x, int area_y, int area_w,
+                                          int area_h);
     // The frame cap apply_display would set (0 = none).
     int frame_cap() const;
     // The main bus level for the current volume.

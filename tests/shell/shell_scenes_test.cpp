@@ -492,6 +492,21 @@ TEST(RenderQuality, MobileEconomyCapsAndScales) {
     EXPECT_NEAR(s.settings->render_scale_for(2400), 0.8, 1e-9);
 }
 
+TEST(RenderQuality, WindowSizeFitsTheUsableArea) {
+    struct Case {
+        int resolution, ax, ay, aw, ah;
+        std::array<int, 4> expect;
+    } cases[] = {
+        {2, 0, 0, 1600, 900, {48, 27, 1504, 846}},
+        {0, 0, 0, 2560, 1440, {640, 360, 1280, 720}},
+        {1, 100, 30, 1920, 1050, {260, 105, 1600, 900}},
+        {7, 0, 0, 1920, 1080, {58, 32, 1804, 1015}},  // clamped to the last size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameSettings::window_rect(c.resolution, c.ax, c.ay, c.aw, c.ah), c.expect)
+            << c.resolution << " in " << c.aw << "x" << c.ah;
+}
+
 TEST(RenderQuality, MasterVolumeInDecibels) {
     Services s;
     struct Case {
