@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     if (cmd.has_engine_switch("--export-assets")) {
         // The film is rendered by the engine: give the export a GL context where one can be had.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (app.init().empty()) game::allow_generation(true);
+        game::allow_generation(true);
+        if (std::string gl = app.init(); !gl.empty()) eng::log_warning("%s", gl);
         auto dir = cmd.engine_value("--export-assets");
         if (!dir || dir->empty() || (*dir)[0] == '-') {
             std::fprintf(stderr, "--export-assets needs a target folder.\n");

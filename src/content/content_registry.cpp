@@ -77,7 +77,8 @@ void register_content_assets(eng::AssetLibrary& library) {
         });
     }
     register_world_assets(library);
-    eng::sounds::register_provider(tide_lullaby::PATH, [] {
+    eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
+        if (!g_generation_allowed) return nullptr;
         return synth::to_stream(tide_lullaby::render());
     });
     library.register_bytes(startup_film::PATH, []() -> std::string {
