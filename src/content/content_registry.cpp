@@ -5,17 +5,26 @@
 
 #include "content/fish/fish_models.h"
 #include "content/fish/fish_pictures.h"
+#include "content/film/startup_film.h"
 #include "content/models/boats.h"
+#include "content/music/tide_lullaby.h"
+#include "content/sound/synth.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
 #include "content/ui/ui_pictures.h"
 #include "content/world/world_assets.h"
 #include "engine/assets/asset_library.h"
 #include "engine/assets/scene_asset.h"
+#include "engine/audio/sound_library.h"
+#include "engine/app/app.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 namespace game {
 
 namespace {
+
+bool g_generation_allowed = false;
 
 using Builder = std::function<std::unique_ptr<eng::Node3D>()>;
 
@@ -74,6 +83,50 @@ void register_content_assets(eng::AssetLibrary& library) {
     ui_pictures::register_ui_assets(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
+    eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
+        if (!g_generation_allowed) return nullptr;
+        return synth::to_stream(tide_lullaby::render());
+    });
+    library.register_bytes(startup_film::PATH, []() -> std::string {
+        eng::App* app = eng::App::current();
+        if (!g_generation_allowed || !app || !app->has_gl()) return "";
+        std::string out;
+        std::string err = startup_film::render(*app, out);
+        if (!err.empty()) eng::log_error("Cannot render the start-up film: %s", err);
+        return err.empty() ? out : "";
+    });
+}
+
+void allow_generation(bool on) { g_generation_allowed = on; }
+
+int write_generated_assets(eng::App& app, const std::string& dir) {
+    allow_generation(true);
+    std::string ogg = synth::to_ogg(tide_lullaby::render(), 0.5f);
+    if (ogg.empty()) {
+        eng::log_error("Cannot encode %s", tide_lullaby::PATH);
+        return 1;
+    }
+    const std::string music = eng::files::join(dir, tide_lullaby::PATH);
+    std::string err = eng::files::make_dirs(music.substr(0, music.rfind('/')));
+    if (err.empty()) err = eng::files::write_atomic(music, ogg);
+    if (!err.empty()) {
+        eng::log_error("Cannot write %s: %s", music, err);
+        return 1;
+    }
+    if (!app.has_gl()) {
+        eng::log_error("Cannot render the start-up film without a GL context");
+        return 1;
+    }
+    std::string film;
+    err = startup_film::render(app, film);
+    const std::string path = eng::files::join(dir, startup_film::PATH);
+    if (err.empty()) err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
+    if (err.empty()) err = eng::files::write_atomic(path, film);
+    if (!err.empty()) {
+        eng::log_error("Cannot write %s: %s", path, err);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace game
