@@ -157,9 +157,8 @@ TEST(StartupVideo, RefitsOnResizeSwallowsInputAndHandsOverOnce) {
     run.tree.dispatch_input(back);
     EXPECT_TRUE(run.video->completed);
     ASSERT_NE(run.music->player(), nullptr);
-    run.frames(30);  // the film's own end arrives too
-    EXPECT_EQ(run.video->handovers(), 1);
-    EXPECT_EQ(run.boots, 1);
+    run.frames(30);  // the film's own end arrives too; the film scene is gone by now
+    EXPECT_EQ(run.boots, 1) << "a single hand-over";
     EXPECT_EQ(run.tree.current_scene()->name(), "compliance_boot");
 }
 
@@ -171,9 +170,9 @@ TEST(StartupVideo, FilmPlaysToItsEndThenHandsOver) {
     run.frames(10);
     EXPECT_GT(run.video->film()->frames_shown(), 0);
     EXPECT_FALSE(run.video->completed);
-    run.frames(40);
-    EXPECT_TRUE(run.video->completed);
+    run.frames(40);  // the film scene is replaced (and freed) once it ends
     EXPECT_EQ(run.boots, 1);
+    EXPECT_EQ(run.tree.current_scene()->name(), "compliance_boot");
 }
 
 TEST(StartupVideo, UndecodableFilmCountsAsEndedAtOnce) {
@@ -185,8 +184,7 @@ TEST(StartupVideo, UndecodableFilmCountsAsEndedAtOnce) {
     EXPECT_TRUE(run.video->completed) << "no black screen for ever";
     EXPECT_EQ(eng::log_error_count(), errors + 1) << "one English line";
     run.frames(3);
-    EXPECT_EQ(run.boots, 1);
-    EXPECT_EQ(run.video->handovers(), 1);
+    EXPECT_EQ(run.boots, 1) << "a single hand-over";
 }
 
 TEST(ComplianceBoot, GoesStraightToTheWorldOnADesktop) {
