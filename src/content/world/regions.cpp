@@ -35,6 +35,22 @@ geo::Arrays plank(const glm::vec3& a, const glm::vec3& b, const glm::vec3& acros
     return box;
 }
 
+// A flat foam patch on the water: one upward fan, nothing below.
+geo::Arrays foam_disc(const glm::vec3& c, float r, int n) {
+    geo::Arrays a;
+    for (int i = 0; i < n; ++i) {
+        float a0 = eng::TAU * float(i) / float(n), a1 = eng::TAU * float(i + 1) / float(n);
+        for (const glm::vec3& p : {c, c + glm::vec3(std::sin(a0), 0, std::cos(a0)) * r,
+                                   c + glm::vec3(std::sin(a1), 0, std::cos(a1)) * r}) {
+            a.positions.push_back(p);
+            a.normals.emplace_back(0, 1, 0);
+            a.uvs.emplace_back(p.x, p.z);
+            a.colors.push_back(palette::color::SURF_WHITE);
+        }
+    }
+    return a;
+}
+
 float wobble(uint32_t seed, uint32_t i) {
     return palette::jitter(glm::vec4(0.5f), seed * 7919u + i, 1.0f).r * 2.0f - 1.0f;
 }
@@ -696,7 +712,7 @@ void build_reef(eng::Node3D* node) {
                 reef.add(Role::PAINT, geo::strut(fork, tip, 0.14f, 4, col));
                 glm::vec3 twig = tip + glm::vec3(std::cos(ang + 0.8f) * 0.35f, 0.5f,
                                                  std::sin(ang + 0.8f) * 0.35f);
-                reef.add(Role::PAINT, geo::strut(tip, twig, 0.08f, 4, palette::shade(col, 1.1f)));
+                reef.add(Role::PAINT, geo::strut(tip, twig, 0.08f, 3, palette::shade(col, 1.1f)));
             }
         }
         // Table corals: wide plates on short stalks, one drowned, one above the water.
@@ -714,9 +730,8 @@ void build_reef(eng::Node3D* node) {
             float r = 0.6f + 0.6f * std::abs(wobble(seed, 30u + uint32_t(k)));
             glm::vec4 col = n % 3 == 2 ? palette::jitter(rubble, seed + uint32_t(k)) : tint(k);
             reef.add(Role::PAINT, geo::blob(p + glm::vec3(0, 0.05f * float(n % 3), 0),
-                                            {r, r * 0.65f, r * 0.9f}, 6, 3, col));
-            coral_foam.add(Role::FOAM, geo::cylinder(p + glm::vec3(0, 0.03f, 0), r * 1.35f,
-                                                     r * 1.35f, 0.02f, 6, SURF_WHITE));
+                                            {r, r * 0.65f, r * 0.9f}, 5, 3, col));
+            coral_foam.add(Role::FOAM, foam_disc(p + glm::vec3(0, 0.04f, 0), r * 1.35f, 6));
         }
         // Pillar corals: a cluster of tapering columns, the reef's tallest forms.
         {
@@ -727,8 +742,7 @@ void build_reef(eng::Node3D* node) {
                 float h = 3.0f + 1.6f * std::abs(wobble(seed, 40u + uint32_t(n))) - 0.6f * float(n);
                 reef.add(Role::PAINT, geo::cylinder(q, 0.35f, 0.18f, h + 1.5f, 6, tint(k + n)));
             }
-            coral_foam.add(Role::FOAM, geo::cylinder(p + glm::vec3(0, 0.03f, 0), 1.6f, 1.6f,
-                                                     0.02f, 7, SURF_WHITE));
+            coral_foam.add(Role::FOAM, foam_disc(p + glm::vec3(0, 0.04f, 0), 1.6f, 7));
         }
         // Sea fans: flat lace standing across the current.
         for (int n = 0; n < 2; ++n, ++k) {
