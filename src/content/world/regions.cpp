@@ -729,8 +729,9 @@ void build_reef(eng::Node3D* node) {
             glm::vec3 p = spot(k, 0.85f);
             float r = 0.6f + 0.6f * std::abs(wobble(seed, 30u + uint32_t(k)));
             glm::vec4 col = n % 3 == 2 ? palette::jitter(rubble, seed + uint32_t(k)) : tint(k);
-            reef.add(Role::PAINT, geo::blob(p + glm::vec3(0, 0.05f * float(n % 3), 0),
-                                            {r, r * 0.65f, r * 0.9f}, 5, 3, col));
+            // Mostly sunk, so the rounded cap shows rather than the facet band.
+            reef.add(Role::PAINT, geo::blob(p - glm::vec3(0, r * (0.3f - 0.1f * float(n % 3)), 0),
+                                            {r, r * 0.85f, r * 0.9f}, 5, 3, col));
             coral_foam.add(Role::FOAM, foam_disc(p + glm::vec3(0, 0.04f, 0), r * 1.35f, 6));
         }
         // Pillar corals: a cluster of tapering columns, the reef's tallest forms.
