@@ -179,10 +179,19 @@ void add_drowned_house(DrownedPieces& out, const DrownedHouse& h, const glm::vec
             float off = (k ? -1.0f : 1.0f) * (0.3f + 0.08f * wobble(seed, 70u + uint32_t(side * 2 + k)));
             glm::vec3 mid = w + across * off;
             mid.y = 0.04f;
-            out.foam.add(scenery::Role::FOAM,
-                         plank(mid - dir * len * 0.5f, mid + dir * len * 0.5f, across,
-                               0.25f + 0.15f * std::abs(wobble(seed, 80u + uint32_t(side))), 0.02f,
-                               SURF_WHITE));
+            float half = 0.12f + 0.08f * std::abs(wobble(seed, 80u + uint32_t(side)));
+            glm::vec3 q0 = mid - dir * len * 0.5f - across * half,
+                      q1 = mid + dir * len * 0.5f - across * half,
+                      q2 = mid + dir * len * 0.5f + across * half,
+                      q3 = mid - dir * len * 0.5f + across * half;
+            geo::Arrays strip;
+            for (const glm::vec3& v : {q0, q1, q2, q0, q2, q3}) {
+                strip.positions.push_back(v);
+                strip.normals.emplace_back(0, 1, 0);
+                strip.uvs.emplace_back(v.x, v.z);
+                strip.colors.push_back(SURF_WHITE);
+            }
+            out.foam.add(scenery::Role::FOAM, strip);
         }
     }
 }

@@ -229,7 +229,7 @@ eng::MeshInstance3D* add_hill(eng::Node* parent, const std::string& name, Region
         for (size_t k = 0; k + 1 < rings.size(); ++k) {
             const glm::vec3 &a0 = rings[k][i], &a1 = rings[k][j];
             const glm::vec3 &b0 = rings[k + 1][i], &b1 = rings[k + 1][j];
-            Band band = prof[k + 1].band == Band::SCREE ? Band::SCREE : prof[k + 1].band;
+            Band band = prof[k + 1].band;
             // Split each quad along alternating diagonals: the facets read as broken rock.
             if ((i + k) % 2) {
                 paint(a0, a1, b1, band);
@@ -241,12 +241,24 @@ eng::MeshInstance3D* add_hill(eng::Node* parent, const std::string& name, Region
         }
         paint(rings.back()[i], rings.back()[j], top, Band::CROWN);
     }
-    // Scree: boulders fallen to the foot of the cliffs.
+    // Scree: boulders fallen to the foot of the cliffs, each kept inside the outline.
+    auto margin = [&](const glm::vec2& p) {
+        float best = 1e30f;
+        for (size_t e = 0; e < outline.size(); ++e) {
+            glm::vec2 a0 = outline[e], ab = outline[(e + 1) % outline.size()] - a0;
+            float t = std::clamp(glm::dot(p - a0, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f,
+                                 1.0f);
+            best = std::min(best, glm::length(p - (a0 + ab * t)));
+        }
+        return best;
+    };
     for (size_t i = 0; i < n; i += 2) {
         glm::vec2 d = foot[i] - c;
+        glm::vec2 p = c + d * (0.965f - 0.015f * noise(seed, uint32_t(i + 600)));
         float r = std::clamp(0.035f * glm::length(d), 0.35f, 1.1f) *
                   (0.7f + 0.3f * std::abs(noise(seed, uint32_t(i + 500))));
-        glm::vec2 p = c + d * (0.965f - 0.015f * noise(seed, uint32_t(i + 600)));
+        r = std::min(r, margin(p) / 1.25f);
+        if (r < 0.15f) continue;
         glm::vec3 at(p.x, 0.05f * H * 0.5f, p.y);
         geo::Arrays b = geo::blob(at, {r * 1.2f, r * 0.8f, r}, 5, 2,
                                   palette::jitter(look.scree, seed + uint32_t(i), 0.06f));
