@@ -288,11 +288,11 @@ void add_pines(Piece& piece, const std::vector<glm::vec3>& spots, uint32_t seed,
         float r = h * 0.3f;
         glm::vec4 needles = palette::jitter(PINE, seed * 17u + i, 0.05f);
         piece.add(Role::TIMBER,
-                  geo::cylinder(p, 0.14f * scale, 0.1f * scale, h * 0.35f, 4, TIMBER_DARK));
+                  geo::cylinder(p, 0.14f * scale, 0.1f * scale, h * 0.35f, 3, TIMBER_DARK));
         piece.add(Role::GRASS,
-                  geo::cylinder(p + glm::vec3(0, h * 0.22f, 0), r, 0.0f, h * 0.55f, 6, needles));
+                  geo::cylinder(p + glm::vec3(0, h * 0.22f, 0), r, 0.0f, h * 0.55f, 5, needles));
         piece.add(Role::GRASS, geo::cylinder(p + glm::vec3(0, h * 0.5f, 0), r * 0.7f, 0.0f,
-                                             h * 0.5f, 6, palette::shade(needles, 1.12f)));
+                                             h * 0.5f, 5, palette::shade(needles, 1.12f)));
         ++i;
     }
 }
