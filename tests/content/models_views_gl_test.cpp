@@ -84,6 +84,23 @@ std::vector<View> views() {
                      {0, 0.9f, 0},
                      45});
     }
+    // Arms out of the rest pose (one reaching forward, one raised to the side): the shoulder
+    // must stay closed.
+    for (const char* key : {"islander_0", "islander_2"}) {
+        v.push_back({"figure_" + std::string(key) + "_reach.png",
+                     [key] {
+                         auto f = figure_models::build_named_figure(key);
+                         dynamic_cast<eng::Node3D*>(f->find_child("ArmR"))
+                             ->set_rotation({-1.2f, 0, 0});
+                         dynamic_cast<eng::Node3D*>(f->find_child("ArmL"))
+                             ->set_rotation({0, 0, -1.1f});
+                         return f;
+                     },
+                     one,
+                     {0.9f, 1.6f, 2.4f},
+                     {0, 1.1f, 0},
+                     40});
+    }
     v.push_back({"prop_trade_post.png",
                  prop_models::build_trade_post,
                  one,

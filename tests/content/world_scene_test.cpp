@@ -202,6 +202,44 @@ TEST_F(FogHarborWorld, HarbourLighthouse) {
     EXPECT_NEAR(ground.point.y, base.y + 0.12f, 0.05f);
 }
 
+TEST_F(FogHarborWorld, LanternGlassIsClearWithALampInside) {
+    auto* glass = dynamic_cast<eng::MeshInstance3D*>(harbor_->find_child("Lantern glass", false));
+    auto* lamp = dynamic_cast<eng::MeshInstance3D*>(harbor_->find_child("Lantern lamp", false));
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    auto m = std::dynamic_pointer_cast<eng::StandardMaterial>(glass->mesh()->surface_material(0));
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->is_transparent());
+    EXPECT_FALSE(m->shadow_receive);
+    EXPECT_EQ(glass->cast_shadow, eng::MeshInstance3D::ShadowCasting::OFF);
+    // Mostly see-through: the panes' own alpha.
+    for (const auto& c : glass->mesh()->surface_arrays(0).colors) EXPECT_LT(c.a * m->albedo.a, 0.4f);
+    bool glows = false;
+    for (size_t i = 0; i < lamp->mesh()->surface_count(); ++i) {
+        auto lm = std::dynamic_pointer_cast<eng::StandardMaterial>(lamp->mesh()->surface_material(i));
+        glows |= lm && glm::length(lm->emission) > 0.5f;
+    }
+    EXPECT_TRUE(glows);
+    eng::Aabb g = glass->global_aabb(), l = lamp->global_aabb();
+    EXPECT_TRUE(g.contains(l.position) && g.contains(l.end()));
+}
+
+TEST_F(FogHarborWorld, DrownedCrossingLampStandsOnItsPlinth) {
+    auto* town = regions_->get_node("SunkenDistrict");
+    auto* post = dynamic_cast<eng::MeshInstance3D*>(town->find_child("Drowned crossing lamp iron", false));
+    ASSERT_NE(post, nullptr);
+    eng::Aabb b = post->global_aabb();
+    EXPECT_GT(b.position.y, 0.3f);  // above the water, not standing in it
+    glm::vec3 foot = b.center();
+    foot.y = b.position.y;
+    eng::RayHit under = world_->intersect_ray(foot + glm::vec3(0.3f, 0.2f, 0.3f),
+                                              foot + glm::vec3(0.3f, -3.0f, 0.3f));
+    ASSERT_TRUE(under.hit);
+    ASSERT_TRUE(under.collider);
+    EXPECT_NE(cb::label(under.collider->name()).find("plinth"), std::string::npos);
+    EXPECT_NEAR(under.point.y, b.position.y, 0.05f);
+}
+
 TEST_F(FogHarborWorld, BoatMoveChecks) {
     struct Check {
         const char* what;

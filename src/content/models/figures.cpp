@@ -132,10 +132,15 @@ void build_arm(eng::Node3D& torso, const FigureLook& k, float side, const vec3& 
     const char* s = side < 0 ? "L" : "R";
     float r = 0.052f * (0.85f + 0.15f * k.girth);
     eng::Node3D* arm = models::add_pivot(torso, std::string("Arm") + s, shoulder);
-    models::add_part(
-        *arm, std::string("Sleeve") + s,
-        geo::strut(vec3(0, 0.02f, 0), vec3(0, -UPPER_ARM, 0), r, 5, pal::shade(k.coat, 0.9f)),
-        cloth());
+    // The sleeve's head is rounded over the pivot, so the shoulder stays closed however the
+    // arm turns.
+    models::add_part(*arm, std::string("Sleeve") + s,
+                     geo::lathe({{r, -UPPER_ARM},
+                                 {r * 1.22f, 0.0f},
+                                 {r * 0.75f, r * 1.05f},
+                                 {0.0f, r * 1.3f}},
+                                5, pal::shade(k.coat, 0.9f)),
+                     cloth());
     eng::Node3D* elbow = models::add_pivot(*arm, std::string("Elbow") + s, vec3(0, -UPPER_ARM, 0));
     geo::MeshBuilder fore;
     fore.add(cloth(),
@@ -437,11 +442,14 @@ std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
     eng::Node3D* torso = models::add_pivot(*root, "Torso", vec3(0, HIP_Y, 0));
     geo::MeshBuilder jacket;
     glm::mat3 lean = eng::rotation_x(k.stoop);
-    // An eight-sided body: hips, a fuller chest, sloping shoulders, the collar.
+    // An eight-sided body: hips, a fuller chest, shoulders that reach out under the arms'
+    // pivots (so no gap opens above the sleeves), the collar.
+    const float sx = tw * 0.5f + 0.05f, arm_r = 0.052f * (0.85f + 0.15f * k.girth);
+    const float reach = (sx - 0.25f * arm_r) / (tw * 0.5f);
     Arrays body = geo::lathe({{0.78f, 0.0f},
                               {0.8f, th * 0.35f},
                               {1.0f, th * 0.7f},
-                              {0.92f, th * 0.92f},
+                              {reach, th * 0.935f},
                               {0.45f, th * 1.02f}},
                              8, k.coat);
     geo::transform(body,
@@ -468,7 +476,6 @@ std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
     // itself stays a pure rotation for the poses.
     for (const auto& c : head->children())
         if (auto* part = dynamic_cast<eng::Node3D*>(c.get())) part->set_basis(glm::mat3(1.15f));
-    float sx = tw * 0.5f + 0.05f;
     vec3 shoulder_l = lean * vec3(-sx, th * 0.94f, 0), shoulder_r = lean * vec3(sx, th * 0.94f, 0);
     build_arm(*torso, k, -1.0f, shoulder_l);
     build_arm(*torso, k, 1.0f, shoulder_r);

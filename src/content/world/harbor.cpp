@@ -14,6 +14,23 @@ using namespace scenery;
 using namespace palette::color;
 constexpr Region R = Region::HARBOR;
 
+// The lantern's glass: nearly clear, lit a little from within, no shadow on it.
+const eng::MaterialRef& lantern_glass() {
+    static const eng::MaterialRef m = [] {
+        auto g = std::make_shared<eng::StandardMaterial>();
+        g->name = "lantern glass";
+        g->vertex_color = true;
+        g->roughness = 0.08f;
+        g->metallic = 0.1f;
+        g->emission = {0.2f, 0.16f, 0.09f};
+        g->transparency = eng::Transparency::ALPHA;
+        g->set_double_sided(true);
+        g->shadow_receive = false;
+        return eng::MaterialRef(g);
+    }();
+    return m;
+}
+
 void build_lighthouse(eng::Node* harbor) {
     const glm::vec3 b = world_layout::HARBOR_LIGHTHOUSE_BASE;
     // The footing sits a little into the headland's plateau (0.12 m below its top).
@@ -56,9 +73,42 @@ void build_lighthouse(eng::Node* harbor) {
              geo::cylinder(b + glm::vec3(0, shaft_top + 1.1f, 0), 2.0f, 2.0f, 0.08f, 12, IRON));
     rail.emit(harbor, "Balcony rail");
     constexpr float glass_y0 = shaft_top + 0.25f, glass_h = 2.0f;
-    add_mesh(harbor, "Lantern glass", R, Role::GLASS,
-             geo::cylinder(b + glm::vec3(0, glass_y0, 0), world_layout::LANTERN_RADIUS,
-                           world_layout::LANTERN_RADIUS, glass_h, 10, LANTERN_GLASS));
+    // Clear glass that takes no shadow, so the lamp inside shows through it.
+    const glm::vec3 lamp = b + glm::vec3(0, glass_y0 + glass_h * 0.5f, 0);
+    geo::MeshBuilder glass;
+    glass.add(lantern_glass(),
+              geo::cylinder(b + glm::vec3(0, glass_y0, 0), world_layout::LANTERN_RADIUS,
+                            world_layout::LANTERN_RADIUS, glass_h, 10, {0.86f, 0.93f, 0.96f, 0.2f}));
+    auto* glass_mesh = harbor->add_child<eng::MeshInstance3D>("Lantern glass");
+    glass_mesh->set_mesh(glass.build("Lantern glass"));
+    glass_mesh->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
+    // Astragals between the panes, and the lamp on its pedestal.
+    Piece frame(R);
+    for (int i = 0; i < 10; ++i) {
+        float a = i * 6.2831853f / 10.0f;
+        glm::vec3 p = b + glm::vec3(std::sin(a) * world_layout::LANTERN_RADIUS, glass_y0,
+                                    std::cos(a) * world_layout::LANTERN_RADIUS);
+        frame.add(Role::IRON, geo::strut(p, p + glm::vec3(0, glass_h, 0), 0.035f, 4, IRON));
+    }
+    frame.add(Role::IRON, geo::cylinder(b + glm::vec3(0, glass_y0, 0), 0.3f, 0.18f, 0.45f, 8, IRON));
+    frame.emit(harbor, "Lantern frame iron");
+    Piece light(R);
+    // The lens stands a little above the beam's centre so the balcony rail hides less of it.
+    const glm::vec3 lens = lamp + glm::vec3(0, 0.3f, 0);
+    light.add(Role::LAMP, geo::lathe({{0.0f, -0.55f},
+                                      {0.36f, -0.5f},
+                                      {0.5f, -0.25f},
+                                      {0.55f, 0.0f},
+                                      {0.5f, 0.25f},
+                                      {0.36f, 0.5f},
+                                      {0.0f, 0.55f}},
+                                     10, LAMP_AMBER),
+              eng::Transform3D::translated(lens));
+    // Lens rings: darker bands across the glowing barrel.
+    for (float y : {-0.27f, 0.0f, 0.27f})
+        light.add(Role::IRON, geo::ring(lens + glm::vec3(0, y, 0), 0.53f, 0.02f, 10, 3, BRASS));
+    auto* lamp_mesh = light.emit(harbor, "Lantern lamp");
+    if (lamp_mesh) lamp_mesh->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
     Piece roof(R);
     roof.add(Role::IRON,
              geo::cylinder(b + glm::vec3(0, glass_y0 + glass_h, 0), 1.8f, 0.15f, 1.3f, 10, IRON));
@@ -177,21 +227,27 @@ void build_pier_and_breakwater(eng::Node* harbor) {
 
 void build_land(eng::Node* harbor) {
     IslandLook grass{GRASS, CLIFF_GREY, BASALT};
-    IslandLook rock{MOSS, CLIFF_GREY, BASALT};
     // The headland the lighthouse stands on; its plateau is 0.12 m above the footing base.
     const glm::vec3 b = world_layout::HARBOR_LIGHTHOUSE_BASE;
     add_island(harbor, "Headland cliff", R, geo::ngon({-34, -20}, 13, 11, 8, 0.2f), b.y + 0.12f,
                3.0f, grass, 3);
-    add_island(harbor, "Headland ridge north", R, geo::ngon({-40, -36}, 11, 8, 7, 0.5f), 10.0f,
-               4.0f, rock, 4);
+    // The hills behind the town: banded cliffs with grass ledges and pines.
+    HillLook hill;
+    hill.grass = MOSS;
+    hill.ledges = 1;
+    HillLook tall = hill;
+    tall.ledges = 2;
+    std::vector<glm::vec3> hill_spots;
+    add_hill(harbor, "Headland ridge north", R, geo::ngon({-40, -36}, 11, 8, 7, 0.5f), 10.0f, hill,
+             4, &hill_spots);
     add_island(harbor, "Headland shoal west", R, geo::ngon({-52, -10}, 4, 3.5f, 6), 1.2f, 1.5f,
                {CLIFF_GREY, BASALT, BASALT}, 5);
-    add_island(harbor, "Harbor cliff west", R,
-               {{-24, -60}, {-8, -62}, {-6, -44}, {-16, -33}, {-25, -36}}, 15.0f, 5.0f, rock, 6);
+    add_hill(harbor, "Harbor cliff west", R,
+             {{-24, -60}, {-8, -62}, {-6, -44}, {-16, -33}, {-25, -36}}, 15.0f, tall, 6, &hill_spots);
     add_island(harbor, "Town foundation", R,
                {{-22, -33}, {27, -33}, {29, -52}, {16, -72}, {-6, -72}}, 5.0f, 6.0f, grass, 7);
-    add_island(harbor, "Harbor cliff east", R, {{8, -92}, {26, -88}, {29, -70}, {10, -66}}, 17.0f,
-               5.0f, rock, 8);
+    add_hill(harbor, "Harbor cliff east", R, {{8, -92}, {26, -88}, {29, -70}, {10, -66}}, 17.0f, tall,
+             8, &hill_spots);
     add_island(harbor, "Harbor shoal east", R, geo::ngon({60, -14}, 4.5f, 3.5f, 6, 0.4f), 0.9f,
                1.5f, {WET_SAND, BASALT, BASALT}, 9);
     // Surf around the headland: drawn, never solid, never coast.
@@ -213,6 +269,7 @@ void build_land(eng::Node* harbor) {
         trees.add(Role::GRASS, geo::cylinder({s.x, y, s.y}, 1.6f, 0.0f, 4.5f, 6,
                                              palette::jitter(PINE, 90u + i++)));
     }
+    add_pines(trees, every_nth(hill_spots, 2), 120, 0.9f);
     trees.emit(harbor, "Harbor pines");
 }
 
