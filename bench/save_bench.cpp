@@ -9,12 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "../tests/data/ledger_fake_world.h"
-#include "data/trade_ledger.h"
+#include "../tests/save/save_fake_world.h"
 #include "engine/core/crypto.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "save/game_save.h"
+#include "trade/trade_ledger.h"
 #include "volume_two/diary_photos.h"
 
 namespace {
@@ -51,18 +52,19 @@ std::string photo(uint64_t seed) {
 
 struct Voyage {
     game::TradeLedger ledger;
-    game::ledger_test::FakeWorld world;
+    game::GameSave save{ledger};
+    game::save_test::FakeWorld world;
     std::string dir;
 
     explicit Voyage(bool photos) {
         eng::log_set_quiet(true);
         char tmpl[] = "/tmp/lz_bench_XXXXXX";
         dir = mkdtemp(tmpl);
-        ledger.persistence = true;
-        ledger.save_path = dir + "/" + game::TradeLedger::SAVE_FILE;
+        save.persistence = true;
+        save.save_path = dir + "/" + game::GameSave::SAVE_FILE;
         json doc;
         eng::json_util::parse(read_text(LZ_SOURCE_DIR "/tests/fixtures/saves/full_v10.json"), doc);
-        ledger.restore(doc, world);
+        save.restore(doc, world);
         // A long voyage: a full aquarium's worth of fish in a large hold.
         for (int i = 0; i < 300; ++i)
             world.hold.push_back(
@@ -81,15 +83,15 @@ struct Voyage {
             }
             world.story["diary_photos"] = store;
         }
-        ledger.save_game(world);
+        save.save_game(world);
     }
     ~Voyage() { fs::remove_all(dir); }
 };
 
 void write_save(benchmark::State& state, bool photos) {
     Voyage v(photos);
-    for (auto _ : state) benchmark::DoNotOptimize(v.ledger.save_game(v.world));
-    state.counters["bytes"] = static_cast<double>(fs::file_size(v.ledger.save_path));
+    for (auto _ : state) benchmark::DoNotOptimize(v.save.save_game(v.world));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(v.save.save_path));
 }
 
 void load_save(benchmark::State& state, bool photos) {
@@ -97,10 +99,11 @@ void load_save(benchmark::State& state, bool photos) {
     bool ok = true;
     for (auto _ : state) {
         game::TradeLedger fresh;
-        fresh.persistence = true;
-        fresh.save_path = v.ledger.save_path;
-        game::ledger_test::FakeWorld world;
-        ok = ok && fresh.load_game(world);
+        game::GameSave fresh_save{fresh};
+        fresh_save.persistence = true;
+        fresh_save.save_path = v.save.save_path;
+        game::save_test::FakeWorld world;
+        ok = ok && fresh_save.load_game(world);
     }
     if (!ok) state.SkipWithError("the save did not load");
 }

@@ -1,4 +1,4 @@
-#include "data/save_reset.h"
+#include "save/save_reset.h"
 
 #include "engine/core/files.h"
 

@@ -1,4 +1,4 @@
-#include "data/equipment_trials.h"
+#include "trade/equipment_trials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "data/boat_catalog.h"
 #include "data/economy_account.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/trade_catalog.h"
 #include "engine/core/json_util.h"
+#include "trade/ledger_world.h"
 
 namespace game::EquipmentTrials {
 

@@ -11,19 +11,22 @@
 #include "data/economy_account.h"
 #include "data/fish_catalog.h"
 #include "data/gift_catalog.h"
-#include "data/ledger_world.h"
 #include "data/line_reels.h"
 #include "data/quest_validation.h"
 #include "data/trade_catalog.h"
-#include "data/trade_ledger.h"
 #include "engine/core/clock.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "quests/daily_tasks.h"
+#include "save/game_save.h"
 #include "story/story_catalog.h"
 #include "trade/boat_storage.h"
+#include "trade/ledger_world.h"
 #include "trade/loot_search.h"
 #include "trade/npc_bonds.h"
+#include "trade/trade_ledger.h"
+#include "volume_two/diary_photos.h"
+#include "volume_two/volume_two_state.h"
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
@@ -110,6 +113,13 @@ json rebuilt_fish(const json& f, bool older_than_ten) {
     return fish;
 }
 
+// The story record with the volume-two records it carries.
+bool valid_story(const json& story) {
+    if (!StoryCatalog::valid(story)) return false;
+    if (has(story, "volume_two") && !VolumeTwoState::valid(story["volume_two"])) return false;
+    return !has(story, "diary_photos") || DiaryPhotos::valid(story["diary_photos"]);
+}
+
 // Why a document was refused goes to the log, so a broken file can be diagnosed.
 bool refuse(const char* why) {
     eng::log_warning("Save document refused (%s)", why);
@@ -118,17 +128,18 @@ bool refuse(const char* why) {
 
 }  // namespace
 
-struct TradeLedger::RestorePlan {
+struct GameSave::RestorePlan {
     int version = 10;
     json hold = json::array();
 };
 
-bool TradeLedger::valid_economy(const json& value) {
+bool GameSave::valid_economy(const json& value) {
     if (!value.is_object()) return false;
     const json& v = at(value, "version");
     if (!v.is_number() || v.get<double>() != 1.0) return false;
     const json& elapsed = at(value, "map_elapsed");
-    if (!finite(elapsed) || elapsed.get<double>() < 0.0 || elapsed.get<double>() > MAP_INTERVAL)
+    if (!finite(elapsed) || elapsed.get<double>() < 0.0 ||
+        elapsed.get<double>() > TradeLedger::MAP_INTERVAL)
         return false;
     const json& legacy = at(value, "legacy_maps");
     if (!legacy.is_object()) return false;
@@ -141,7 +152,7 @@ bool TradeLedger::valid_economy(const json& value) {
     return true;
 }
 
-json TradeLedger::snapshot(LedgerWorld& world) {
+json GameSave::snapshot(LedgerWorld& world) {
     if (world.is_world_root()) world.observe_money();
     json cargo = json::object();
     json hold = world.fish_hold();
@@ -170,44 +181,46 @@ json TradeLedger::snapshot(LedgerWorld& world) {
 
     json doc = json::object();
     doc["version"] = SAVE_VERSION;
-    doc["coins"] = stored_coins;
-    doc["maps"] = true_set(maps);
-    doc["opened"] = true_set(opened);
-    doc["visited"] = true_set(visited);
+    doc["coins"] = ledger.stored_coins;
+    doc["maps"] = true_set(ledger.maps);
+    doc["opened"] = true_set(ledger.opened);
+    doc["visited"] = true_set(ledger.visited);
     json rep = json::object();
-    for (const auto& [shop, r] : reputation) rep[shop] = r;
+    for (const auto& [shop, r] : ledger.reputation) rep[shop] = r;
     doc["reputation"] = std::move(rep);
-    doc["upgrades"] = true_set(upgrades);
-    doc["discovered"] = true_set(discovered);
+    doc["upgrades"] = true_set(ledger.upgrades);
+    doc["discovered"] = true_set(ledger.discovered);
     doc["cargo"] = std::move(cargo);
-    doc["shiny_discovered"] = true_set(shiny_discovered);
-    doc["aquarium_fish"] = aquarium_fish;
-    doc["aquarium_decor"] = aquarium_decor;
+    doc["shiny_discovered"] = true_set(ledger.shiny_discovered);
+    doc["aquarium_fish"] = ledger.aquarium_fish;
+    doc["aquarium_decor"] = ledger.aquarium_decor;
     json legacy = json::object();
-    for (const auto& id : legacy_maps)
+    for (const auto& id : ledger.legacy_maps)
         if (!TradeCatalog::treasure(id).id.empty()) legacy[id] = true;
     doc["economy"] = {{"version", 1},
-                      {"map_elapsed", eng::json_util::clamp_double(map_elapsed, 0.0, MAP_INTERVAL)},
+                      {"map_elapsed", eng::json_util::clamp_double(ledger.map_elapsed, 0.0,
+                                                                   TradeLedger::MAP_INTERVAL)},
                       {"legacy_maps", std::move(legacy)},
-                      {"receipt", last_economy_receipt}};
-    doc["npc_bonds"] = {{"levels", bonds_levels}, {"gift_days", bonds_gift_days}};
-    doc["gift_stock"] = gift_stock;
-    doc["line_reels"] = line_reels;
-    doc["bounty_reward"] = bounty_reward.snapshot();
-    doc["daily_tasks"] = daily_state;
-    doc["dragon_trial_casts"] = dragon_trial.remaining;
-    doc["henglan_unlocked"] = henglan_unlocked;
-    doc["christmas_unlocked"] = christmas_unlocked;
+                      {"receipt", ledger.last_economy_receipt}};
+    doc["npc_bonds"] = {{"levels", ledger.bonds_levels}, {"gift_days", ledger.bonds_gift_days}};
+    doc["gift_stock"] = ledger.gift_stock;
+    doc["line_reels"] = ledger.line_reels;
+    doc["bounty_reward"] = ledger.bounty_reward.snapshot();
+    doc["daily_tasks"] = ledger.daily_state;
+    doc["dragon_trial_casts"] = ledger.dragon_trial.remaining;
+    doc["henglan_unlocked"] = ledger.henglan_unlocked;
+    doc["christmas_unlocked"] = ledger.christmas_unlocked;
     json positions = json::object();
-    for (const auto& [id, p] : treasure_positions) positions[id] = json::array({p.first, p.second});
+    for (const auto& [id, p] : ledger.treasure_positions)
+        positions[id] = json::array({p.first, p.second});
     json generations = json::object();
-    for (const auto& [id, g] : treasure_generations) generations[id] = g;
-    doc["treasure_cycle"] = {{"cycle", map_cycle},
-                             {"refresh_day", merchant_map_refresh_day},
-                             {"stock", map_stock},
+    for (const auto& [id, g] : ledger.treasure_generations) generations[id] = g;
+    doc["treasure_cycle"] = {{"cycle", ledger.map_cycle},
+                             {"refresh_day", ledger.merchant_map_refresh_day},
+                             {"stock", ledger.map_stock},
                              {"positions", std::move(positions)},
                              {"generations", std::move(generations)}};
-    doc["loot_records"] = loot_records;
+    doc["loot_records"] = ledger.loot_records;
     if (world.offers(WorldSaveHooks::FLEET_STATE)) doc["fleet"] = world.fleet_state();
     if (world.offers(WorldSaveHooks::RESTORE_STORY)) doc["story"] = world.story_state();
     if (world.offers(WorldSaveHooks::CLOCK_STATE)) doc["clock"] = world.clock_state();
@@ -219,7 +232,7 @@ json TradeLedger::snapshot(LedgerWorld& world) {
     return doc;
 }
 
-bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
+bool GameSave::check_document(const json& data, RestorePlan& plan) const {
     // 1
     if (!data.is_object()) return refuse("rule 1");
     // 2
@@ -241,7 +254,7 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     for (const char* key : {"henglan_unlocked", "christmas_unlocked"})
         if (has(data, key) && !data[key].is_boolean()) return refuse("rule 7");
     // 8
-    if (has(data, "treasure_cycle") && !valid_treasure_cycle(data["treasure_cycle"]))
+    if (has(data, "treasure_cycle") && !TradeLedger::valid_treasure_cycle(data["treasure_cycle"]))
         return refuse("rule 8");
     if (has(data, "loot_records") && !LootSearch::valid_records(data["loot_records"]))
         return refuse("rule 8");
@@ -260,7 +273,7 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     // 10
     if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"]))
         return refuse("rule 10");
-    if (has(data, "story") && !StoryCatalog::valid(data["story"])) return refuse("rule 10");
+    if (has(data, "story") && !valid_story(data["story"])) return refuse("rule 10");
     if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("rule 10");
     if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"]))
         return refuse("rule 10");
@@ -328,7 +341,7 @@ bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
     return true;
 }
 
-bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_only) {
+bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only) {
     RestorePlan plan;
     if (!check_document(data, plan)) return false;
     if (validate_only) return true;
@@ -336,35 +349,36 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
     const json& cargo = data["cargo"];
 
     // 1
-    aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
-    aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
+    ledger.aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
+    ledger.aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
     // 2: an older document's economy block was never checked, so only its sound parts count.
     const json& economy_block = at(data, "economy");
-    map_elapsed = real(at(economy_block, "map_elapsed"), 0.0, MAP_INTERVAL, 0.0);
-    legacy_maps.clear();
+    ledger.map_elapsed =
+        real(at(economy_block, "map_elapsed"), 0.0, TradeLedger::MAP_INTERVAL, 0.0);
+    ledger.legacy_maps.clear();
     const json legacy_block = object_or_empty(at(economy_block, "legacy_maps"));
     for (const auto& [k, v] : legacy_block.items())
-        if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) legacy_maps.insert(k);
-    last_economy_receipt.clear();
+        if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) ledger.legacy_maps.insert(k);
+    ledger.last_economy_receipt.clear();
     if (const json& r = at(economy_block, "receipt");
         r.is_string() &&
         eng::json_util::text_length(r.get_ref<const std::string&>()) <= MAX_RECEIPT_CHARS)
-        last_economy_receipt = r.get<std::string>();
+        ledger.last_economy_receipt = r.get<std::string>();
     // 3
     if (older) {
         for (const auto& row : TradeCatalog::TREASURES) {
             std::string key(row.id);
             if (is_true(at(data["maps"], key.c_str())) && !is_true(at(data["opened"], key.c_str())))
-                legacy_maps.insert(key);
+                ledger.legacy_maps.insert(key);
         }
     }
     // 4
-    henglan_unlocked = is_true(at(data, "henglan_unlocked"));
-    christmas_unlocked = is_true(at(data, "christmas_unlocked"));
+    ledger.henglan_unlocked = is_true(at(data, "henglan_unlocked"));
+    ledger.christmas_unlocked = is_true(at(data, "christmas_unlocked"));
     // 5
-    bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
+    ledger.bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
     // 6
-    daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
+    ledger.daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
     // 7
     if (has(data, "line_reels")) {
         json reels = json::object();
@@ -372,9 +386,9 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         for (const json& l : data["line_reels"]["owned"])
             reels["owned"].push_back(whole(l, 0, 3, 0));
         reels["equipped"] = whole(data["line_reels"]["equipped"], 0, 3, 0);
-        line_reels = std::move(reels);
+        ledger.line_reels = std::move(reels);
     } else {
-        line_reels = LineReels::initial();
+        ledger.line_reels = LineReels::initial();
     }
     // 8
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
@@ -386,9 +400,10 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         }
     }
     // 9
-    stored_coins = whole(data["coins"], 0, MAX_SAVED_COINS, 0);
+    ledger.stored_coins = whole(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
     // 10
-    dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"] : json(0));
+    ledger.dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"]
+                                                                : json(0));
     // 11
     json bonds = NpcBonds::initial();
     const json& saved_bonds = at(data, "npc_bonds");
@@ -398,23 +413,23 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         for (const json& v : saved_bonds[key]) list.push_back(whole(v, -1, 999999, 0));
         bonds[key] = std::move(list);
     }
-    bonds_levels = bonds["levels"];
-    bonds_gift_days = bonds["gift_days"];
+    ledger.bonds_levels = bonds["levels"];
+    ledger.bonds_gift_days = bonds["gift_days"];
     // 12
-    gift_stock = object_or_empty(at(data, "gift_stock"));
+    ledger.gift_stock = object_or_empty(at(data, "gift_stock"));
     // 13
-    maps.clear();
-    opened.clear();
-    visited.clear();
+    ledger.maps.clear();
+    ledger.opened.clear();
+    ledger.visited.clear();
     // 14
-    reputation.clear();
+    ledger.reputation.clear();
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
-        reputation[id] = whole(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
+        ledger.reputation[id] = whole(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
     }
     // 15
-    loot_records = object_or_empty(at(data, "loot_records"));
-    for (auto& [key, rec] : loot_records.items()) {
+    ledger.loot_records = object_or_empty(at(data, "loot_records"));
+    for (auto& [key, rec] : ledger.loot_records.items()) {
         (void)key;
         json& items = rec["items"];
         if (older)
@@ -429,24 +444,24 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
     }
     // 16
     const json cycle = object_or_empty(at(data, "treasure_cycle"));
-    map_cycle = whole(at(cycle, "cycle"), -1, 1000000, -1);
-    merchant_map_refresh_day = whole(at(cycle, "refresh_day"), 1, 7000008, 1);
-    map_stock.clear();
+    ledger.map_cycle = whole(at(cycle, "cycle"), -1, 1000000, -1);
+    ledger.merchant_map_refresh_day = whole(at(cycle, "refresh_day"), 1, 7000008, 1);
+    ledger.map_stock.clear();
     if (at(cycle, "stock").is_array())
-        for (const json& s : cycle["stock"]) map_stock.push_back(s.get<std::string>());
-    treasure_positions.clear();
+        for (const json& s : cycle["stock"]) ledger.map_stock.push_back(s.get<std::string>());
+    ledger.treasure_positions.clear();
     const json positions = object_or_empty(at(cycle, "positions"));
     for (const auto& [id, p] : positions.items())
-        treasure_positions[id] = {p[0].get<double>(), p[1].get<double>()};
-    treasure_generations.clear();
+        ledger.treasure_positions[id] = {p[0].get<double>(), p[1].get<double>()};
+    ledger.treasure_generations.clear();
     const json generations = object_or_empty(at(cycle, "generations"));
     for (const auto& [id, g] : generations.items())
-        treasure_generations[id] = whole(g, 0, 1000000, 0);
+        ledger.treasure_generations[id] = whole(g, 0, 1000000, 0);
     // 17
-    upgrades.clear();
+    ledger.upgrades.clear();
     for (const auto& row : TradeCatalog::UPGRADES) {
         std::string id(row.id);
-        if (is_true(at(at(data, "upgrades"), id.c_str()))) upgrades.insert(id);
+        if (is_true(at(at(data, "upgrades"), id.c_str()))) ledger.upgrades.insert(id);
     }
     // 18
     if (world.offers(WorldSaveHooks::RESET_BOAT_UPGRADES)) world.reset_boat_upgrades();
@@ -454,38 +469,40 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
     if (world.offers(WorldSaveHooks::APPLY_BOAT_UPGRADE))
         for (const auto& row : TradeCatalog::UPGRADES)
-            if (upgrades.count(std::string(row.id))) world.apply_boat_upgrade(std::string(row.id));
+            if (ledger.upgrades.count(std::string(row.id)))
+                world.apply_boat_upgrade(std::string(row.id));
     if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE))
         world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
     if (world.offers(WorldSaveHooks::RESET_IMPACT)) world.reset_impact();
     // 19
-    discovered.clear();
-    shiny_discovered.clear();
+    ledger.discovered.clear();
+    ledger.shiny_discovered.clear();
     for (const auto& sp : FishCatalog::SPECIES) {
         std::string id(sp.id);
-        if (is_true(at(at(data, "discovered"), id.c_str()))) discovered.insert(id);
-        if (is_true(at(at(data, "shiny_discovered"), id.c_str()))) discover(id, true);
+        if (is_true(at(at(data, "discovered"), id.c_str()))) ledger.discovered.insert(id);
+        if (is_true(at(at(data, "shiny_discovered"), id.c_str()))) ledger.discover(id, true);
     }
-    for (const json& f : plan.hold) discover(f["species"].get<std::string>(), is_true(f["shiny"]));
+    for (const json& f : plan.hold)
+        ledger.discover(f["species"].get<std::string>(), is_true(f["shiny"]));
     // 20
     for (const auto& row : TradeCatalog::TREASURES) {
         std::string id(row.id);
-        if (is_true(at(data["maps"], id.c_str()))) maps.insert(id);
+        if (is_true(at(data["maps"], id.c_str()))) ledger.maps.insert(id);
         if (is_true(at(data["opened"], id.c_str()))) {
-            opened.insert(id);
-            maps.erase(id);
+            ledger.opened.insert(id);
+            ledger.maps.erase(id);
         }
     }
     // 21
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
-        if (is_true(at(data["visited"], id.c_str()))) visited.insert(id);
+        if (is_true(at(data["visited"], id.c_str()))) ledger.visited.insert(id);
     }
     // 22
     for (const char* key : {"scrap", "medicines"})
         world.set_supply(key, static_cast<double>(whole(cargo[key], 0, 999, 0)));
     for (const char* key : {"fuel", "hunger", "thirst", "hull"})
-        world.set_supply(key, real(cargo[key], 0.0, supply_capacity(world, key), 0.0));
+        world.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
     // 23
     world.set_fish_hold(plan.hold);
     // 24

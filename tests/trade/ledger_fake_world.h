@@ -1,5 +1,6 @@
 #pragma once
-// A small stand-in for the world root: plain fields behind the ledger's world interface.
+// A small stand-in for the world root: plain fields behind the ledger's world interface. The
+// story record is kept as given (the save's tests use save/save_fake_world.h, which merges it).
 
 #include <functional>
 #include <map>
@@ -10,9 +11,8 @@
 
 #include "data/boat_catalog.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/tutorial_fish_sale.h"
-#include "story/story_catalog.h"
+#include "trade/ledger_world.h"
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
@@ -54,7 +54,7 @@ class FakeWorld : public LedgerWorld {
     std::string active = "starter";
     std::set<std::string> owned = {"starter"};
     bool fishing = false;
-    json story = StoryCatalog::initial();
+    json story = json::object();
     json clock = ClockState::initial();
     json quest = json::object();
     json storage = StorageState::initial();
@@ -130,7 +130,7 @@ class FakeWorld : public LedgerWorld {
 
     json story_state() const override { return story; }
     json* live_story_state() override { return &story; }
-    void restore_story(const json& v) override { story = StoryCatalog::merged(v); }
+    void restore_story(const json& v) override { story = v; }
     json clock_state() const override { return clock; }
     void restore_clock(const json& v) override { clock = v; }
     json quest_state() const override { return quest; }

@@ -1,17 +1,16 @@
-#include "data/trade_ledger.h"
+#include "trade/trade_ledger.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "data/boat_catalog.h"
-#include "data/equipment_trials.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/line_reels.h"
 #include "data/trade_catalog.h"
 #include "data/tutorial_fish_sale.h"
-#include "engine/core/files.h"
 #include "engine/core/json_util.h"
+#include "trade/equipment_trials.h"
+#include "trade/ledger_world.h"
 #include "trade/npc_bonds.h"
 
 namespace game {
@@ -33,23 +32,11 @@ int64_t whole_or(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
 
 }  // namespace
 
-std::string TradeLedger::SAVE_PATH() {
-    return eng::files::join(eng::files::data_dir(), SAVE_FILE);
-}
-
 TradeLedger::TradeLedger() {
     line_reels = LineReels::initial();
     json bonds = NpcBonds::initial();
     bonds_levels = bonds["levels"];
     bonds_gift_days = bonds["gift_days"];
-}
-
-bool TradeLedger::persistence_allowed(bool script, const std::vector<std::string>& user_switches) {
-    if (script) return false;
-    for (const std::string& s : user_switches)
-        if (s == "--test" || s == "--test-harbor" || s == "--capture-harbor" || s == "--test-trade")
-            return false;
-    return true;
 }
 
 void TradeLedger::set_coins(int64_t value) {
@@ -297,11 +284,6 @@ int64_t TradeLedger::fish_total(LedgerWorld& world) const {
 void TradeLedger::discover(const std::string& id, bool shiny) {
     discovered.insert(id);
     if (shiny) shiny_discovered.insert(id);
-}
-
-EconomyAccount& TradeLedger::account() {
-    economy.persistence = persistence;
-    return economy;
 }
 
 }  // namespace game
