@@ -30,6 +30,7 @@
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
+#include "world/storage_state.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ namespace {
 
 constexpr size_t MAX_HOLD = 999;
 constexpr size_t MAX_RECEIPT_CHARS = 100;
+constexpr size_t MAX_SAVED_AT_CHARS = 40;
 
 const json& at(const json& obj, const char* key) {
     static const json NONE;
@@ -235,6 +237,12 @@ json GameSave::snapshot(LedgerWorld& world) {
 bool GameSave::check_document(const json& data, RestorePlan& plan) const {
     // 1
     if (!data.is_object()) return refuse("rule 1");
+    // The slot page shows it: a date and time, nothing longer.
+    if (has(data, "saved_at") &&
+        (!data["saved_at"].is_string() ||
+         eng::json_util::text_length(data["saved_at"].get_ref<const std::string&>()) >
+             MAX_SAVED_AT_CHARS))
+        return refuse("saved_at is not a short date text");
     // 2
     if (has(data, "dragon_trial_casts") && !DragonRodTrial::valid(data["dragon_trial_casts"]))
         return refuse("rule 2");
@@ -523,7 +531,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     if (world.offers(WorldSaveHooks::RESTORE_QUEST)) world.restore_quest(quest);
     // 27
     if (world.offers(WorldSaveHooks::RESTORE_STORAGE))
-        world.restore_storage(object_or_empty(at(data, "storage")));
+        world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
     // 28
     if (has(data, "navigation") && world.offers(WorldSaveHooks::RESTORE_NAVIGATION))
         world.restore_navigation(data["navigation"]);

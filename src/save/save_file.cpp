@@ -48,15 +48,10 @@ bool GameSave::save_game(LedgerWorld& world) {
 
 bool GameSave::load_game(LedgerWorld& world) {
     if (!persistence || !eng::files::exists(save_path)) return false;
-    std::string text, err;
-    if (!SaveIo::read(save_path, text, SaveIo::MAX_SAVE_BYTES, &err)) {
-        eng::log_error("Save unreadable %s: %s", save_path.c_str(), err.c_str());
-        load_failed = true;
-        return false;
-    }
+    std::string err;
     json doc;
-    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) {
-        eng::log_error("Save does not parse %s: %s", save_path.c_str(), err.c_str());
+    if (!SaveIo::read_document(save_path, doc, &err)) {
+        eng::log_error("Save unreadable %s: %s", save_path.c_str(), err.c_str());
         load_failed = true;
         return false;
     }

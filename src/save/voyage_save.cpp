@@ -154,10 +154,8 @@ bool VoyageSave::write_slot(int slot) {
 json VoyageSave::read_slot(int slot) const {
     std::string path = slot_path(slot);
     if (!eng::files::exists(path)) return json::object();
-    std::string text, err;
-    if (!SaveIo::read(path, text, SaveIo::MAX_SAVE_BYTES, &err)) return json::object();
     json doc;
-    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) return json::object();
+    if (!SaveIo::read_document(path, doc)) return json::object();
     if (!save_.restore(doc, world_, true)) return json::object();
     return doc;
 }
@@ -179,7 +177,7 @@ bool VoyageSave::has_continue() const {
 std::string VoyageSave::archive_path(const std::string& stamp) const {
     std::string base = stem(save_.save_path) + "_unreadable_" + stamp;
     std::string candidate = base + ".json";
-    for (int i = 1; eng::files::exists(candidate) || eng::files::exists(candidate + ".tmp"); ++i)
+    for (int i = 1; eng::files::exists(candidate); ++i)
         candidate = base + "_" + std::to_string(i) + ".json";
     return candidate;
 }
@@ -190,12 +188,12 @@ std::string VoyageSave::preserve_previous_voyage() {
     std::string target = slot_path(PREVIOUS_SLOT);
     if (read_slot(MAIN_SLOT).empty())
         target = archive_path(archive_stamp ? archive_stamp() : default_stamp());
-    std::string tmp = target + ".tmp";
-    if (std::string err = eng::files::copy_file(main, tmp); !err.empty()) {
+    std::string bytes, err;
+    if (!SaveIo::read(main, bytes, SaveIo::MAX_SAVE_BYTES, &err)) {
         eng::log_error("Previous voyage not copied: %s", err.c_str());
         return err;
     }
-    std::string err = eng::files::rename_file(tmp, target);
+    err = SaveIo::write(target, bytes);
     if (!err.empty()) eng::log_error("Previous voyage not kept: %s", err.c_str());
     return err;
 }

@@ -10,6 +10,7 @@
 #include "save/game_save.h"
 #include "save/save_fake_world.h"
 #include "trade/trade_ledger.h"
+#include "world/storage_state.h"
 
 namespace game {
 namespace {
@@ -228,6 +229,9 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
          {{"quest", {{"kind", "fish"}, {"species", "silver"}, {"island", 9}}}},
          false},
         {"bad story", {{"story", {{"chapter", 9}}}}, false},
+        {"saved at a date", {{"saved_at", "2026-05-01 18:30:05"}}, true},
+        {"saved at a long text", {{"saved_at", std::string(41, 'x')}}, false},
+        {"saved at a number", {{"saved_at", 20260501}}, false},
         {"story with a broken volume two", {{"story", {{"volume_two", json::object()}}}}, false},
         {"story with a broken photo",
          {{"story", {{"diary_photos", {{"main_0", json::object()}}}}}},
@@ -293,6 +297,26 @@ TEST(SaveDocumentRules, AppliedValuesAreClamped) {
     EXPECT_EQ(world.supply("fuel"), 0.0);
     EXPECT_TRUE(ledger.discovered.count("bream"));
     EXPECT_TRUE(ledger.shiny_discovered.count("bream"));
+}
+
+// A save without "storage" restores an empty hold at level 0, which the world then writes back
+// and its own loader accepts.
+TEST(SaveDocumentRules, SaveWithoutStorageRestoresTheInitialHold) {
+    TradeLedger ledger;
+    GameSave save{ledger};
+    FakeWorld world;
+    world.storage = {{"reserves", {{"fuel", 5}, {"hunger", 0}, {"thirst", 0}}}, {"level", 1}};
+    json doc = fixture("full_v10.json");
+    doc.erase("storage");
+    ASSERT_TRUE(save.restore(doc, world));
+    EXPECT_EQ(world.storage, StorageState::initial());
+    json written = save.snapshot(world);
+    EXPECT_EQ(written["storage"], StorageState::initial());
+    TradeLedger again;
+    GameSave again_save{again};
+    FakeWorld fresh;
+    EXPECT_TRUE(again_save.restore(written, fresh));
+    EXPECT_EQ(fresh.storage, StorageState::initial());
 }
 
 TEST(SaveDocumentRules, CheckOnlyChangesNothing) {

@@ -156,6 +156,58 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+// Files within the size cap that would cost far more than a real save to build are refused
+// while they are read (how fast is the save bench's to measure).
+TEST_F(SaveFileTest, HostileFilesWithinTheSizeCapAreRefused) {
+    ASSERT_TRUE(save.save_game(world));
+    json good;
+    ASSERT_TRUE(SaveIo::read_document(path, good));
+    std::string valid = read(path);
+    std::string many = "{\"x\":[";
+    for (size_t i = 0; i < SaveIo::MAX_SAVE_VALUES; ++i) many += "\"a\",";
+    many += "\"a\"]}";
+    std::string wide_key(SaveIo::MAX_SAVE_STRING_BYTES + 1, 'k');
+    const std::string hostile[] = {
+        many,  // too many values
+        "{\"x\":\"" + std::string(SaveIo::MAX_SAVE_STRING_BYTES + 1, 'a') +
+            "\"}",                   // one long string
+        "{\"" + wide_key + "\":1}",  // one long key
+        // The same values under the library's reader (the fast one leaves 1e-400 to it).
+        "{\"x\":[1e-400," + many.substr(6),
+    };
+    for (const std::string& text : hostile) {
+        ASSERT_LE(text.size(), SaveIo::MAX_SAVE_BYTES);
+        write(path, text);
+        json doc;
+        std::string err;
+        EXPECT_FALSE(SaveIo::read_document(path, doc, &err));
+        EXPECT_TRUE(err.find("too many values") != std::string::npos ||
+                    err.find("over-long string") != std::string::npos)
+            << err;
+        FakeWorld w;
+        TradeLedger l;
+        GameSave l_save{l};
+        l_save.persistence = true;
+        l_save.save_path = path;
+        EXPECT_FALSE(l_save.load_game(w));
+        EXPECT_TRUE(l_save.load_failed);
+        EXPECT_EQ(read(path), text);  // kept for the player, never overwritten
+    }
+    write(path, std::string(SaveIo::MAX_SAVE_BYTES + 1, ' '));
+    json doc;
+    EXPECT_FALSE(SaveIo::read_document(path, doc));
+    write(path, valid);
+    EXPECT_TRUE(SaveIo::read_document(path, doc));
+}
+
+TEST_F(SaveFileTest, SpecialFileAtTheSavePathIsNotASave) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    alarm(10);  // a blocking open would end the run here instead of hanging it
+    EXPECT_FALSE(save.load_game(world));
+    EXPECT_TRUE(save.load_failed);
+    alarm(0);
+}
+
 TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     ASSERT_TRUE(save.save_game(world));
     std::string before = read(path);
@@ -164,15 +216,15 @@ TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     EXPECT_FALSE(save.save_game(world));
     EXPECT_EQ(read(path), before);
     SaveIo::set_writer(nullptr);
-    // A real write into a folder that cannot be written fails the same way.
-    std::string locked = dir + "/locked";
-    fs::create_directory(locked);
-    chmod(locked.c_str(), 0500);
-    save.save_path = locked + "/" + GameSave::SAVE_FILE;
-    if (geteuid() != 0) {
-        EXPECT_FALSE(save.save_game(world));
-    }
-    chmod(locked.c_str(), 0700);
+    // A real write that cannot land (its folder is a regular file, which fails for root too)
+    // fails the same way.
+    std::string not_a_folder = dir + "/not_a_folder";
+    write(not_a_folder, "plain");
+    save.save_path = not_a_folder + "/" + GameSave::SAVE_FILE;
+    EXPECT_FALSE(save.save_game(world));
+    EXPECT_EQ(read(not_a_folder), "plain");
+    save.save_path = path;
+    EXPECT_EQ(read(path), before);
 }
 
 TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {

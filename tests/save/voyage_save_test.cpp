@@ -143,12 +143,13 @@ TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
     EXPECT_EQ(read(archive), "{");
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_1.json"), "{");
-    // A stale temporary file also takes its name.
+    // A stale temporary file of an older version is no one's name: it is left alone.
     std::ofstream(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json.tmp")
         << "stale";
     EXPECT_EQ(v->preserve_previous_voyage(), "");
-    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_3.json"), "{");
-    EXPECT_FALSE(fs::exists(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json"));
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json"), "{");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json.tmp"),
+              "stale");
     EXPECT_EQ(read(v->slot_path(5)), "older previous");
     EXPECT_EQ(read(main), "{");
 }
@@ -187,6 +188,18 @@ TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
         EXPECT_EQ(v.preserve_previous_voyage(), "");
         EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_" + stamp + ".json"), bytes);
     }
+}
+
+TEST_F(VoyageSaveTest, SpecialFilesAtSlotPathsAreNoSaves) {
+    auto v = make();
+    ASSERT_EQ(mkfifo(main.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(v->slot_path(2).c_str(), 0644), 0);
+    alarm(10);  // a blocking open would end the run here instead of hanging it
+    EXPECT_FALSE(v->has_continue());
+    EXPECT_TRUE(v->read_slot(0).empty());
+    EXPECT_TRUE(v->read_slot(2).empty());
+    EXPECT_NE(v->preserve_previous_voyage(), "");
+    alarm(0);
 }
 
 TEST_F(VoyageSaveTest, FailedSlotWriteShowsTheFailure) {

@@ -52,8 +52,15 @@ int nesting_depth(std::string_view text, int limit) {
 // succeeds; on any doubt it gives up and the library parses the text instead.
 class FastReader {
   public:
-    FastReader(std::string_view text, int max_depth)
-        : p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth) {}
+    FastReader(std::string_view text, int max_depth, const ParseLimits& limits)
+        : p_(text.data()),
+          end_(text.data() + text.size()),
+          max_depth_(max_depth),
+          values_left_(limits.max_values),
+          max_string_(limits.max_string_bytes) {}
+
+    // Set when the text broke a limit: a refusal for certain, the library is not asked.
+    const char* over_limit = nullptr;
 
     bool document(nlohmann::json& out) {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -68,13 +75,30 @@ class FastReader {
     const char* end_;
     int max_depth_;
     int depth_ = 0;
+    size_t values_left_;
+    size_t max_string_;
+
+    // Every value and every key counts toward the limit.
+    bool count() {
+        if (values_left_ == 0) {
+            over_limit = "JSON text has too many values";
+            return false;
+        }
+        --values_left_;
+        return true;
+    }
+    bool string_fits(const std::string& s) {
+        if (s.size() <= max_string_) return true;
+        over_limit = "JSON text has an over-long string";
+        return false;
+    }
 
     void skip_space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
     }
 
     bool value(nlohmann::json& out) {
-        if (p_ == end_) return false;
+        if (p_ == end_ || !count()) return false;
         switch (*p_) {
             case '{':
                 return object(out);
@@ -118,7 +142,7 @@ class FastReader {
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
             std::string key;
-            if (!string(key)) return false;
+            if (!count() || !string(key)) return false;
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
@@ -283,12 +307,17 @@ class FastReader {
         ++p_;
         const char* run = plain_run(p_);
         if (run < end_ && *run == '"') {
+            if (size_t(run - p_) > max_string_) {
+                over_limit = "JSON text has an over-long string";
+                return false;
+            }
             s.assign(p_, run);
             p_ = run + 1;
             return true;
         }
         for (;;) {
             s.append(p_, run);
+            if (!string_fits(s)) return false;
             p_ = run;
             if (p_ == end_) return false;
             auto c = static_cast<unsigned char>(*p_);
@@ -368,10 +397,52 @@ class FastReader {
         return true;
     }
 };
+
+// Counts what the library's parser would build, refusing past the limits; builds nothing.
+class LimitCounter : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit LimitCounter(const ParseLimits& limits) : limits_(limits) {}
+    const char* over_limit = nullptr;
+    bool null() override { return one(); }
+    bool boolean(bool) override { return one(); }
+    bool number_integer(number_integer_t) override { return one(); }
+    bool number_unsigned(number_unsigned_t) override { return one(); }
+    bool number_float(number_float_t, const string_t&) override { return one(); }
+    bool string(string_t& s) override { return one() && fits(s); }
+    bool binary(binary_t&) override { return one(); }
+    bool start_object(std::size_t) override { return one(); }
+    bool key(string_t& s) override { return one() && fits(s); }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return one(); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    const ParseLimits& limits_;
+    size_t values_ = 0;
+    bool one() {
+        if (++values_ <= limits_.max_values) return true;
+        over_limit = "JSON text has too many values";
+        return false;
+    }
+    bool fits(const string_t& s) {
+        if (s.size() <= limits_.max_string_bytes) return true;
+        over_limit = "JSON text has an over-long string";
+        return false;
+    }
+};
+
 }  // namespace
 
 bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t max_bytes,
            int max_depth) {
+    return parse_bounded(text, out, ParseLimits{}, err, max_bytes, max_depth);
+}
+
+bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits& limits,
+                   std::string* err, size_t max_bytes, int max_depth) {
     if (text.size() > max_bytes) {
         if (err) *err = "JSON text too large (" + std::to_string(text.size()) + " bytes)";
         return false;
@@ -380,9 +451,14 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
         nlohmann::json v;
         // Recursive, so kept shallow; anything deeper is left to the library.
         constexpr int FAST_MAX_DEPTH = 256;
-        if (FastReader(text, std::min(max_depth, FAST_MAX_DEPTH)).document(v)) {
+        FastReader reader(text, std::min(max_depth, FAST_MAX_DEPTH), limits);
+        if (reader.document(v)) {
             out = std::move(v);
             return true;
+        }
+        if (reader.over_limit) {
+            if (err) *err = reader.over_limit;
+            return false;
         }
     }
     // Refused or unsure: the library decides and says why.
@@ -391,6 +467,15 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
         return false;
     }
     try {
+        if (limits.max_values != ParseLimits{}.max_values ||
+            limits.max_string_bytes != ParseLimits{}.max_string_bytes) {
+            LimitCounter counter(limits);
+            if (!nlohmann::json::sax_parse(text.begin(), text.end(), &counter) &&
+                counter.over_limit) {
+                if (err) *err = counter.over_limit;
+                return false;
+            }
+        }
         nlohmann::json v = nlohmann::json::parse(text.begin(), text.end());
         out = std::move(v);
         return true;

@@ -15,6 +15,16 @@ constexpr int DEFAULT_MAX_DEPTH = 64;
 // max_depth (a scalar at top level is depth 0, "[]" depth 1).
 bool parse(std::string_view text, nlohmann::json& out, std::string* err = nullptr,
            size_t max_bytes = DEFAULT_MAX_BYTES, int max_depth = DEFAULT_MAX_DEPTH);
+// What one document may build: every value and key counts toward max_values, and no string
+// or key may be longer than max_string_bytes. A text past a limit is refused while reading,
+// before it costs the memory.
+struct ParseLimits {
+    size_t max_values = SIZE_MAX;
+    size_t max_string_bytes = SIZE_MAX;
+};
+bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits& limits,
+                   std::string* err = nullptr, size_t max_bytes = DEFAULT_MAX_BYTES,
+                   int max_depth = DEFAULT_MAX_DEPTH);
 // Ascending keys, one tab per level, "\n" line ends; invalid UTF-8 is replaced, never thrown.
 std::string dump_pretty(const nlohmann::json& v);
 std::string dump_compact(const nlohmann::json& v);
