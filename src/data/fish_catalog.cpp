@@ -749,6 +749,14 @@ int round_price(double v) {
     return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9));
 }
 
+// Money: halves away from zero as the exact decimal price has them. Binary arithmetic leaves
+// 25 x 1.3 at 32.499999999999996, so the price is first snapped to millionths of a coin.
+int round_money(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double snapped = std::round(std::clamp(v, -1e9, 1e9) * 1e6) / 1e6;
+    return static_cast<int>(std::round(snapped));
+}
+
 std::string_view text_of(const nlohmann::json& record, std::string_view key) {
     if (!record.is_object()) return {};
     const auto it = record.find(key);
@@ -1036,10 +1044,10 @@ int sale_price(const nlohmann::json& catch_record) {
         clamp01(ratio_in(JsonNumbers::number_or(catch_record, "weight", 0.0), sp.weight));
     const double quality = 0.4 * lr + 0.6 * wr;
     const int normal =
-        std::max(1, round_price(sp.base_value * rarity_value(sp.rarity) * (0.7 + 0.6 * quality)));
+        std::max(1, round_money(sp.base_value * rarity_value(sp.rarity) * (0.7 + 0.6 * quality)));
     int price = normal;
     if (shiny_of(catch_record))
-        price = std::max(SHINY_MIN_PRICE, round_price(normal * SHINY_MULTIPLIER));
+        price = std::max(SHINY_MIN_PRICE, round_money(normal * SHINY_MULTIPLIER));
     return std::max(price, floor_value);
 }
 

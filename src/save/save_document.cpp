@@ -235,101 +235,98 @@ json GameSave::snapshot(LedgerWorld& world) {
 }
 
 bool GameSave::check_document(const json& data, RestorePlan& plan) const {
-    // 1
-    if (!data.is_object()) return refuse("rule 1");
+    if (!data.is_object()) return refuse("not an object");
     // The slot page shows it: a date and time, nothing longer.
     if (has(data, "saved_at") &&
         (!data["saved_at"].is_string() ||
          eng::json_util::text_length(data["saved_at"].get_ref<const std::string&>()) >
              MAX_SAVED_AT_CHARS))
         return refuse("saved_at is not a short date text");
-    // 2
     if (has(data, "dragon_trial_casts") && !DragonRodTrial::valid(data["dragon_trial_casts"]))
-        return refuse("rule 2");
-    // 3
-    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION)) return refuse("rule 3");
+        return refuse("dragon rod casts");
+    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION))
+        return refuse("unknown version");
     plan.version = static_cast<int>(data["version"].get<double>());
-    // 4
-    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("rule 4");
-    // 5
-    if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("rule 5");
-    // 6
+    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("economy block");
+    if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("bounty reward missing");
     if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"]))
-        return refuse("rule 6");
+        return refuse("bounty reward");
     if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"]))
-        return refuse("rule 6");
-    // 7
+        return refuse("daily tasks");
     for (const char* key : {"henglan_unlocked", "christmas_unlocked"})
-        if (has(data, key) && !data[key].is_boolean()) return refuse("rule 7");
-    // 8
+        if (has(data, key) && !data[key].is_boolean()) return refuse("unlock flag not a boolean");
+    // Treasure cycle, loot and fleet.
     if (has(data, "treasure_cycle") && !TradeLedger::valid_treasure_cycle(data["treasure_cycle"]))
-        return refuse("rule 8");
+        return refuse("treasure cycle");
     if (has(data, "loot_records") && !LootSearch::valid_records(data["loot_records"]))
-        return refuse("rule 8");
+        return refuse("loot records");
     // Both arms lvalues, so the saved block is referenced rather than copied.
     const json initial_fleet = has(data, "fleet") ? json() : FleetState::initial();
     const json& fleet = has(data, "fleet") ? data["fleet"] : initial_fleet;
-    if (!BoatCatalog::valid_state(fleet)) return refuse("rule 8");
-    // 9
+    if (!BoatCatalog::valid_state(fleet)) return refuse("fleet");
+    // The blocks every version has, and the optional maps.
     for (const char* key : {"maps", "opened", "visited", "cargo"})
-        if (!at(data, key).is_object()) return refuse("rule 9");
+        if (!at(data, key).is_object()) return refuse("required block not an object");
     for (const char* key : {"upgrades", "reputation", "discovered", "shiny_discovered"})
-        if (has(data, key) && !data[key].is_object()) return refuse("rule 9");
+        if (has(data, key) && !data[key].is_object()) return refuse("optional block not an object");
     if (has(data, "shiny_discovered"))
         for (const auto& [k, v] : data["shiny_discovered"].items())
-            if (!v.is_boolean()) return refuse("rule 9");
-    // 10
+            if (!v.is_boolean()) return refuse("shiny mark not a boolean");
+    // Sub-records, each by its own rule.
     if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"]))
-        return refuse("rule 10");
-    if (has(data, "story") && !valid_story(data["story"])) return refuse("rule 10");
-    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("rule 10");
+        return refuse("commission");
+    if (has(data, "story") && !valid_story(data["story"])) return refuse("story");
+    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("friendships");
     if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"]))
-        return refuse("rule 10");
-    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"])) return refuse("rule 10");
-    // 11
+        return refuse("gift stock");
+    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"]))
+        return refuse("line reels");
+    // The world records checked against the saved fleet.
     if (has(data, "storage")) {
         double base = BoatCatalog::boat(fleet["active"].get<std::string>()).cargo;
-        if (!BoatStorage::valid_state(data["storage"], base)) return refuse("rule 11");
+        if (!BoatStorage::valid_state(data["storage"], base)) return refuse("reserve hold");
     }
     if (has(data, "navigation") && !NavigationState::valid(data["navigation"]))
-        return refuse("rule 11");
-    if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("rule 11");
-    // 12
+        return refuse("navigation");
+    if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("clock");
+    // Money.
     const json& rep = at(data, "reputation");
     for (const auto& shop : TradeCatalog::SHOPS) {
         // Only an absent value stands for 0; a null that is present is not a number.
         const std::string id(shop.id);
-        if (has(rep, id.c_str()) && !finite(rep[id])) return refuse("rule 12");
+        if (has(rep, id.c_str()) && !finite(rep[id])) return refuse("reputation not a number");
     }
-    if (!finite(at(data, "coins"))) return refuse("rule 12");
-    // 13
+    if (!finite(at(data, "coins"))) return refuse("coins not a number");
+    // Cargo and the fish hold.
     const json& cargo = data["cargo"];
     if (has(cargo, "bait_stock")) {
         const json& b = cargo["bait_stock"];
-        if (!b.is_array() || b.size() != 3) return refuse("rule 13");
+        if (!b.is_array() || b.size() != 3) return refuse("bait stock not three counts");
         for (const json& n : b)
-            if (!EconomyAccount::integer(n, 0, 99)) return refuse("rule 13");
+            if (!EconomyAccount::integer(n, 0, 99)) return refuse("bait count");
     }
     if (has(cargo, "gear_level") && !EconomyAccount::integer(cargo["gear_level"], 0, 3))
-        return refuse("rule 13");
+        return refuse("rod level");
     for (const char* key : {"fish_count", "scrap", "fuel", "hunger", "thirst", "hull", "medicines"})
-        if (!finite(at(cargo, key))) return refuse("rule 13");
+        if (!finite(at(cargo, key))) return refuse("cargo amount not a number");
     if (has(cargo, "hull_damage")) {
         bool reinforced = is_true(at(at(data, "upgrades"), "hull_reinforced"));
         const json& d = cargo["hull_damage"];
         if (!finite(d) || d.get<double>() < 0.0 || d.get<double>() > (reinforced ? 110.0 : 75.0))
-            return refuse("rule 13");
+            return refuse("hull damage");
     }
     plan.hold = json::array();
     if (plan.version >= 2) {
         const json& hold = at(cargo, "fish_hold");
-        if (!hold.is_array() || hold.size() > MAX_HOLD) return refuse("rule 13");
+        if (!hold.is_array() || hold.size() > MAX_HOLD)
+            return refuse("fish hold not a list of at most 999");
         if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size()))
-            return refuse("rule 13");
+            return refuse("fish count differs from the hold");
         std::set<std::string> uids;
         for (const json& f : hold) {
-            if (!FishCatalog::valid_catch(f)) return refuse("rule 13");
-            if (!uids.insert(f["uid"].get<std::string>()).second) return refuse("rule 13");
+            if (!FishCatalog::valid_catch(f)) return refuse("fish");
+            if (!uids.insert(f["uid"].get<std::string>()).second)
+                return refuse("fish uid repeated");
             plan.hold.push_back(rebuilt_fish(f, plan.version < 10));
         }
     } else {
@@ -340,12 +337,12 @@ bool GameSave::check_document(const json& data, RestorePlan& plan) const {
             plan.hold.push_back(std::move(fish));
         }
     }
-    // 14
+    // The aquarium, against the restored hold.
     if (has(data, "aquarium_decor") && !AquariumDecor::valid(data["aquarium_decor"]))
-        return refuse("rule 14");
+        return refuse("aquarium decor");
     const json no_aquarium = json::array();
     const json& aquarium = has(data, "aquarium_fish") ? data["aquarium_fish"] : no_aquarium;
-    if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("rule 14");
+    if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("aquarium fish");
     return true;
 }
 
@@ -356,10 +353,10 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     const bool older = plan.version < 10;
     const json& cargo = data["cargo"];
 
-    // 1
+    // Aquarium.
     ledger.aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
     ledger.aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
-    // 2: an older document's economy block was never checked, so only its sound parts count.
+    // Economy: an older document's economy block was never checked, so only its sound parts count.
     const json& economy_block = at(data, "economy");
     ledger.map_elapsed =
         real(at(economy_block, "map_elapsed"), 0.0, TradeLedger::MAP_INTERVAL, 0.0);
@@ -372,7 +369,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         r.is_string() &&
         eng::json_util::text_length(r.get_ref<const std::string&>()) <= MAX_RECEIPT_CHARS)
         ledger.last_economy_receipt = r.get<std::string>();
-    // 3
+    // An older document: its unopened maps become legacy maps.
     if (older) {
         for (const auto& row : TradeCatalog::TREASURES) {
             std::string key(row.id);
@@ -380,14 +377,14 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
                 ledger.legacy_maps.insert(key);
         }
     }
-    // 4
+    // Unlocks.
     ledger.henglan_unlocked = is_true(at(data, "henglan_unlocked"));
     ledger.christmas_unlocked = is_true(at(data, "christmas_unlocked"));
-    // 5
+    // Bounty reward.
     ledger.bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
-    // 6
+    // Daily tasks.
     ledger.daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
-    // 7
+    // Line reels.
     if (has(data, "line_reels")) {
         json reels = json::object();
         reels["owned"] = json::array();
@@ -398,7 +395,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     } else {
         ledger.line_reels = LineReels::initial();
     }
-    // 8
+    // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
     if (world.offers(WorldSaveHooks::RESTORE_STORY)) {
         if (has(data, "story")) {
@@ -407,12 +404,12 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
             world.restore_story(StoryCatalog::initial());
         }
     }
-    // 9
+    // Coins.
     ledger.stored_coins = whole(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
-    // 10
+    // Dragon rod trial.
     ledger.dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"]
                                                                 : json(0));
-    // 11
+    // Friendships.
     json bonds = NpcBonds::initial();
     const json& saved_bonds = at(data, "npc_bonds");
     for (const char* key : {"levels", "gift_days"}) {
@@ -423,19 +420,19 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     ledger.bonds_levels = bonds["levels"];
     ledger.bonds_gift_days = bonds["gift_days"];
-    // 12
+    // Gift stock.
     ledger.gift_stock = object_or_empty(at(data, "gift_stock"));
-    // 13
+    // Maps, opened caches and visited shops are rebuilt below.
     ledger.maps.clear();
     ledger.opened.clear();
     ledger.visited.clear();
-    // 14
+    // Reputation.
     ledger.reputation.clear();
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
         ledger.reputation[id] = whole(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
     }
-    // 15
+    // Loot records: an older gear reward is marked, an unreachable one becomes coins.
     ledger.loot_records = object_or_empty(at(data, "loot_records"));
     for (auto& [key, rec] : ledger.loot_records.items()) {
         (void)key;
@@ -450,7 +447,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
                 item = json{{"kind", "coins"}, {"amount", 40}};
         }
     }
-    // 16
+    // Treasure cycle.
     const json cycle = object_or_empty(at(data, "treasure_cycle"));
     ledger.map_cycle = whole(at(cycle, "cycle"), -1, 1000000, -1);
     ledger.merchant_map_refresh_day = whole(at(cycle, "refresh_day"), 1, 7000008, 1);
@@ -465,13 +462,13 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     const json generations = object_or_empty(at(cycle, "generations"));
     for (const auto& [id, g] : generations.items())
         ledger.treasure_generations[id] = whole(g, 0, 1000000, 0);
-    // 17
+    // Upgrades.
     ledger.upgrades.clear();
     for (const auto& row : TradeCatalog::UPGRADES) {
         std::string id(row.id);
         if (is_true(at(at(data, "upgrades"), id.c_str()))) ledger.upgrades.insert(id);
     }
-    // 18
+    // The boat: upgrades, fleet, hull damage, last impact.
     if (world.offers(WorldSaveHooks::RESET_BOAT_UPGRADES)) world.reset_boat_upgrades();
     if (world.offers(WorldSaveHooks::RESTORE_FLEET))
         world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
@@ -482,7 +479,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE))
         world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
     if (world.offers(WorldSaveHooks::RESET_IMPACT)) world.reset_impact();
-    // 19
+    // Fish seen.
     ledger.discovered.clear();
     ledger.shiny_discovered.clear();
     for (const auto& sp : FishCatalog::SPECIES) {
@@ -492,7 +489,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     for (const json& f : plan.hold)
         ledger.discover(f["species"].get<std::string>(), is_true(f["shiny"]));
-    // 20
+    // Maps and opened caches.
     for (const auto& row : TradeCatalog::TREASURES) {
         std::string id(row.id);
         if (is_true(at(data["maps"], id.c_str()))) ledger.maps.insert(id);
@@ -501,19 +498,19 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
             ledger.maps.erase(id);
         }
     }
-    // 21
+    // Visited shops.
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
         if (is_true(at(data["visited"], id.c_str()))) ledger.visited.insert(id);
     }
-    // 22
+    // Supplies.
     for (const char* key : {"scrap", "medicines"})
         world.set_supply(key, static_cast<double>(whole(cargo[key], 0, 999, 0)));
     for (const char* key : {"fuel", "hunger", "thirst", "hull"})
         world.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
-    // 23
+    // Hold.
     world.set_fish_hold(plan.hold);
-    // 24
+    // Bait and rod (world root only).
     if (plan.version >= 3 && world.is_world_root()) {
         if (at(cargo, "bait_stock").is_array() && cargo["bait_stock"].size() == 3) {
             json counts = json::array();
@@ -522,20 +519,19 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         }
         world.set_gear_level(static_cast<int>(whole(at(cargo, "gear_level"), 0, 3, 1)));
     }
-    // 25
+    // Clock.
     if (has(data, "clock") && world.offers(WorldSaveHooks::RESTORE_CLOCK))
         world.restore_clock(data["clock"]);
-    // 26
+    // Commission (an older one keeps its older reward).
     json quest = object_or_empty(at(data, "quest"));
     if (older && !quest.empty()) quest["locked_reward"] = legacy_quest_reward(quest);
     if (world.offers(WorldSaveHooks::RESTORE_QUEST)) world.restore_quest(quest);
-    // 27
+    // Reserve hold.
     if (world.offers(WorldSaveHooks::RESTORE_STORAGE))
         world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
-    // 28
+    // Navigation.
     if (has(data, "navigation") && world.offers(WorldSaveHooks::RESTORE_NAVIGATION))
         world.restore_navigation(data["navigation"]);
-    // 29
     return true;
 }
 

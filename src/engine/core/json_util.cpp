@@ -485,9 +485,117 @@ bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits
     }
 }
 
+namespace {
+
+// The library's own text for one value (escaping, invalid UTF-8 replaced, its float format).
+void library_dump(const nlohmann::json& v, std::string& out) {
+    out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A string the library would write as it is: printable ASCII without '"' or '\\'.
+bool plain_text(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    return true;
+}
+
+void quoted(const std::string& s, std::string& out) {
+    if (plain_text(s)) {
+        out += '"';
+        out += s;
+        out += '"';
+    } else {
+        library_dump(nlohmann::json(s), out);
+    }
+}
+
+// The same bytes as the library's dump(1, '\t'), but long plain strings (a photo's base64)
+// are copied whole instead of one character at a time.
+void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
+    switch (v.type()) {
+        case nlohmann::json::value_t::object: {
+            const auto& map = v.get_ref<const nlohmann::json::object_t&>();
+            if (map.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, item] : map) {
+                if (!first) out += ",\n";
+                first = false;
+                out.append(depth + 1, '\t');
+                quoted(key, out);
+                out += ": ";
+                pretty(item, out, depth + 1);
+            }
+            out += '\n';
+            out.append(depth, '\t');
+            out += '}';
+            return;
+        }
+        case nlohmann::json::value_t::array: {
+            const auto& list = v.get_ref<const nlohmann::json::array_t&>();
+            if (list.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const auto& item : list) {
+                if (!first) out += ",\n";
+                first = false;
+                out.append(depth + 1, '\t');
+                pretty(item, out, depth + 1);
+            }
+            out += '\n';
+            out.append(depth, '\t');
+            out += ']';
+            return;
+        }
+        case nlohmann::json::value_t::string:
+            quoted(v.get_ref<const std::string&>(), out);
+            return;
+        case nlohmann::json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            return;
+        case nlohmann::json::value_t::null:
+            out += "null";
+            return;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: {
+            char buf[24];
+            auto [end, ec] = v.is_number_unsigned()
+                                 ? std::to_chars(buf, buf + sizeof buf, v.get<uint64_t>())
+                                 : std::to_chars(buf, buf + sizeof buf, v.get<int64_t>());
+            (void)ec;
+            out.append(buf, end);
+            return;
+        }
+        default:
+            library_dump(v, out);
+            return;
+    }
+}
+
+size_t pretty_size_hint(const nlohmann::json& v) {
+    if (v.is_string()) return v.get_ref<const std::string&>().size() + 2;
+    size_t n = 8;
+    if (v.is_object())
+        for (const auto& [key, item] : v.items()) n += key.size() + 8 + pretty_size_hint(item);
+    else if (v.is_array())
+        for (const auto& item : v) n += 4 + pretty_size_hint(item);
+    return n;
+}
+
+}  // namespace
+
 std::string dump_pretty(const nlohmann::json& v) {
     try {
-        return v.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+        std::string out;
+        out.reserve(pretty_size_hint(v));
+        pretty(v, out, 0);
+        return out;
     } catch (const std::exception&) {
         return "null";
     }
