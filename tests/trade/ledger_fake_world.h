@@ -163,6 +163,27 @@ class FakeWorld : public LedgerWorld {
                           const std::string&) override {
         albums.push_back(id);
     }
+    void voyage_log_start(const std::string& title) override { log_starts.push_back(title); }
+    void story_record(std::string_view kind, int64_t amount) override {
+        story_counts[std::string(kind)] += amount;
+    }
+    bool in_near_shore_zone(const glm::vec3& p) const override {
+        return near_shore && near_shore(p);
+    }
+    void set_waypoint(const glm::vec3& p) override { waypoints.push_back(p); }
+    void open_chart_full() override { ++charts_opened; }
+    void open_fish_advice(const std::string& species) override { advice.push_back(species); }
+    bool trade_busy() const override { return busy; }
+    void close_trade_panel() override { ++panels_closed; }
+
+    std::vector<std::string> log_starts;
+    std::map<std::string, int64_t> story_counts;
+    std::function<bool(const glm::vec3&)> near_shore;
+    std::vector<glm::vec3> waypoints;
+    int charts_opened = 0;
+    std::vector<std::string> advice;
+    bool busy = false;
+    int panels_closed = 0;
 };
 
 // A catch record of a species at the middle of its ranges.
