@@ -1,5 +1,7 @@
 #include "data/treasure_cycle.h"
 
+#include "data/record_checks.h"
+
 #include <cmath>
 
 #include "data/economy_account.h"
@@ -21,10 +23,10 @@ bool known_treasure(const std::string& id) {
 bool TreasureCycle::valid(const json& value) {
     if (!value.is_object()) return false;
     if (auto it = value.find("cycle");
-        it != value.end() && !EconomyAccount::integer(*it, -1, MAX_CYCLE))
+        it != value.end() && !RecordChecks::whole(*it, -1, MAX_CYCLE))
         return false;
     if (auto it = value.find("refresh_day");
-        it != value.end() && !EconomyAccount::integer(*it, 1, MAX_REFRESH_DAY))
+        it != value.end() && !RecordChecks::whole(*it, 1, MAX_REFRESH_DAY))
         return false;
     if (auto it = value.find("stock"); it != value.end()) {
         if (!it->is_array() || it->size() > STOCK_SIZE) return false;
@@ -36,16 +38,14 @@ bool TreasureCycle::valid(const json& value) {
         for (const auto& [k, p] : it->items()) {
             if (!known_treasure(k) || !p.is_array() || p.size() != 2) return false;
             for (const json& c : p) {
-                if (!c.is_number() || !std::isfinite(c.get<double>()) ||
-                    std::fabs(c.get<double>()) > MAX_COORDINATE)
-                    return false;
+                if (!RecordChecks::number(c, -MAX_COORDINATE, MAX_COORDINATE)) return false;
             }
         }
     }
     if (auto it = value.find("generations"); it != value.end()) {
         if (!it->is_object()) return false;
         for (const auto& [k, g] : it->items())
-            if (!known_treasure(k) || !EconomyAccount::integer(g, 0, MAX_CYCLE)) return false;
+            if (!known_treasure(k) || !RecordChecks::whole(g, 0, MAX_CYCLE)) return false;
     }
     return true;
 }

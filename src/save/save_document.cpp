@@ -6,6 +6,7 @@
 #include <set>
 
 #include "codex/aquarium_decor.h"
+
 #include "codex/aquarium_stock.h"
 #include "data/boat_catalog.h"
 #include "data/economy_account.h"
@@ -13,6 +14,7 @@
 #include "data/gift_catalog.h"
 #include "data/line_reels.h"
 #include "data/quest_validation.h"
+#include "data/record_checks.h"
 #include "data/trade_catalog.h"
 #include "engine/core/clock.h"
 #include "engine/core/json_util.h"
@@ -42,36 +44,13 @@ constexpr size_t MAX_HOLD = 999;
 constexpr size_t MAX_RECEIPT_CHARS = 100;
 constexpr size_t MAX_SAVED_AT_CHARS = 40;
 
-const json& at(const json& obj, const char* key) {
-    static const json NONE;
-    if (!obj.is_object()) return NONE;
-    auto it = obj.find(key);
-    return it == obj.end() ? NONE : *it;
-}
+using RecordChecks::at;
+using RecordChecks::finite;
+using RecordChecks::is_true;
+using RecordChecks::real;
 
 bool has(const json& obj, const char* key) {
     return obj.is_object() && obj.contains(key);
-}
-
-bool finite(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-bool is_true(const json& v) {
-    return v.is_boolean() && v.get<bool>();
-}
-
-// Whole part of a finite number, clamped as a double first so 1e300 stays defined.
-int64_t whole(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
-    if (!v.is_number()) return fallback;
-    double d = v.get<double>();
-    if (!std::isfinite(d)) return fallback;
-    return eng::json_util::to_int_clamped(std::trunc(d), lo, hi);
-}
-
-double real(const json& v, double lo, double hi, double fallback) {
-    if (!finite(v)) return fallback;
-    return eng::json_util::clamp_double(v.get<double>(), lo, hi);
 }
 
 json true_set(const std::set<std::string>& ids) {
@@ -86,16 +65,18 @@ json object_or_empty(const json& v) {
 
 // The older commission reward, fixed into a commission carried over from an older save.
 int64_t legacy_quest_reward(const json& quest) {
-    if (has(quest, "locked_reward")) return whole(at(quest, "locked_reward"), 0, 100000, 0);
+    if (has(quest, "locked_reward"))
+        return RecordChecks::to_int(at(quest, "locked_reward"), 0, 100000, 0);
     if (at(quest, "kind") != "fish" || !is_true(at(quest, "directed"))) return 40;
     const auto& sp = FishCatalog::species_by_id(at(quest, "species").get<std::string>());
     if (sp.id.empty()) return 40;
     json smallest = {
         {"species", std::string(sp.id)}, {"length", sp.length.min}, {"weight", sp.weight.min}};
     double price = FishCatalog::legacy_sale_price(smallest);
-    double factor = whole(at(quest, "island"), 0, 4, 0) == 0 ? 1.65 : 1.35;
+    double factor = RecordChecks::to_int(at(quest, "island"), 0, 4, 0) == 0 ? 1.65 : 1.35;
     int64_t reward = static_cast<int64_t>(std::ceil((price * factor + 45.0) / 5.0)) * 5;
-    if (is_true(at(quest, "batch_terms"))) reward *= whole(at(quest, "amount"), 1, 5, 1);
+    if (is_true(at(quest, "batch_terms")))
+        reward *= RecordChecks::to_int(at(quest, "amount"), 1, 5, 1);
     return std::clamp<int64_t>(reward, 0, 100000);
 }
 
@@ -110,7 +91,7 @@ json rebuilt_fish(const json& f, bool older_than_ten) {
     if (older_than_ten) {
         fish["legacy_value"] = std::clamp(FishCatalog::legacy_sale_price(fish), 1, 100000);
     } else if (has(f, "legacy_value")) {
-        fish["legacy_value"] = whole(f["legacy_value"], 1, 100000, 1);
+        fish["legacy_value"] = RecordChecks::to_int(f["legacy_value"], 1, 100000, 1);
     }
     return fish;
 }
@@ -244,7 +225,7 @@ bool GameSave::check_document(const json& data, RestorePlan& plan) const {
         return refuse("saved_at is not a short date text");
     if (has(data, "dragon_trial_casts") && !DragonRodTrial::valid(data["dragon_trial_casts"]))
         return refuse("dragon rod casts");
-    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION))
+    if (!RecordChecks::whole(at(data, "version"), 1, SAVE_VERSION))
         return refuse("unknown version");
     plan.version = static_cast<int>(data["version"].get<double>());
     if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("economy block");
@@ -303,9 +284,9 @@ bool GameSave::check_document(const json& data, RestorePlan& plan) const {
         const json& b = cargo["bait_stock"];
         if (!b.is_array() || b.size() != 3) return refuse("bait stock not three counts");
         for (const json& n : b)
-            if (!EconomyAccount::integer(n, 0, 99)) return refuse("bait count");
+            if (!RecordChecks::whole(n, 0, 99)) return refuse("bait count");
     }
-    if (has(cargo, "gear_level") && !EconomyAccount::integer(cargo["gear_level"], 0, 3))
+    if (has(cargo, "gear_level") && !RecordChecks::whole(cargo["gear_level"], 0, 3))
         return refuse("rod level");
     for (const char* key : {"fish_count", "scrap", "fuel", "hunger", "thirst", "hull", "medicines"})
         if (!finite(at(cargo, key))) return refuse("cargo amount not a number");
@@ -330,7 +311,7 @@ bool GameSave::check_document(const json& data, RestorePlan& plan) const {
             plan.hold.push_back(rebuilt_fish(f, plan.version < 10));
         }
     } else {
-        int64_t n = whole(cargo["fish_count"], 0, static_cast<int64_t>(MAX_HOLD), 0);
+        int64_t n = RecordChecks::to_int(cargo["fish_count"], 0, static_cast<int64_t>(MAX_HOLD), 0);
         for (int64_t i = 0; i < n; ++i) {
             json fish = FishCatalog::make_catch(0, 33.0, 0.75);
             fish["legacy_value"] = std::clamp(FishCatalog::legacy_sale_price(fish), 1, 100000);
@@ -389,8 +370,8 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         json reels = json::object();
         reels["owned"] = json::array();
         for (const json& l : data["line_reels"]["owned"])
-            reels["owned"].push_back(whole(l, 0, 3, 0));
-        reels["equipped"] = whole(data["line_reels"]["equipped"], 0, 3, 0);
+            reels["owned"].push_back(RecordChecks::to_int(l, 0, 3, 0));
+        reels["equipped"] = RecordChecks::to_int(data["line_reels"]["equipped"], 0, 3, 0);
         ledger.line_reels = std::move(reels);
     } else {
         ledger.line_reels = LineReels::initial();
@@ -405,7 +386,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         }
     }
     // Coins.
-    ledger.stored_coins = whole(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
+    ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
     // Dragon rod trial.
     ledger.dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"]
                                                                 : json(0));
@@ -415,7 +396,8 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     for (const char* key : {"levels", "gift_days"}) {
         if (!at(saved_bonds, key).is_array()) continue;
         json list = json::array();
-        for (const json& v : saved_bonds[key]) list.push_back(whole(v, -1, 999999, 0));
+        for (const json& v : saved_bonds[key])
+            list.push_back(RecordChecks::to_int(v, -1, 999999, 0));
         bonds[key] = std::move(list);
     }
     ledger.bonds_levels = bonds["levels"];
@@ -430,7 +412,8 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     ledger.reputation.clear();
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
-        ledger.reputation[id] = whole(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
+        ledger.reputation[id] =
+            RecordChecks::to_int(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
     }
     // Loot records: an older gear reward is marked, an unreachable one becomes coins.
     ledger.loot_records = object_or_empty(at(data, "loot_records"));
@@ -440,17 +423,17 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         if (older)
             for (json& item : items)
                 if (at(item, "kind") == "gear") item["legacy_reward"] = true;
-        int64_t next = whole(at(rec, "next"), 0, 4, 0);
+        int64_t next = RecordChecks::to_int(at(rec, "next"), 0, 4, 0);
         for (size_t i = static_cast<size_t>(next); i < items.size(); ++i) {
             json& item = items[i];
-            if (at(item, "kind") == "gear" && whole(at(item, "level"), 0, 99, 0) < 3)
+            if (at(item, "kind") == "gear" && RecordChecks::to_int(at(item, "level"), 0, 99, 0) < 3)
                 item = json{{"kind", "coins"}, {"amount", 40}};
         }
     }
     // Treasure cycle.
     const json cycle = object_or_empty(at(data, "treasure_cycle"));
-    ledger.map_cycle = whole(at(cycle, "cycle"), -1, 1000000, -1);
-    ledger.merchant_map_refresh_day = whole(at(cycle, "refresh_day"), 1, 7000008, 1);
+    ledger.map_cycle = RecordChecks::to_int(at(cycle, "cycle"), -1, 1000000, -1);
+    ledger.merchant_map_refresh_day = RecordChecks::to_int(at(cycle, "refresh_day"), 1, 7000008, 1);
     ledger.map_stock.clear();
     if (at(cycle, "stock").is_array())
         for (const json& s : cycle["stock"]) ledger.map_stock.push_back(s.get<std::string>());
@@ -461,7 +444,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     ledger.treasure_generations.clear();
     const json generations = object_or_empty(at(cycle, "generations"));
     for (const auto& [id, g] : generations.items())
-        ledger.treasure_generations[id] = whole(g, 0, 1000000, 0);
+        ledger.treasure_generations[id] = RecordChecks::to_int(g, 0, 1000000, 0);
     // Upgrades.
     ledger.upgrades.clear();
     for (const auto& row : TradeCatalog::UPGRADES) {
@@ -505,7 +488,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     // Supplies.
     for (const char* key : {"scrap", "medicines"})
-        world.set_supply(key, static_cast<double>(whole(cargo[key], 0, 999, 0)));
+        world.set_supply(key, static_cast<double>(RecordChecks::to_int(cargo[key], 0, 999, 0)));
     for (const char* key : {"fuel", "hunger", "thirst", "hull"})
         world.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
     // Hold.
@@ -514,10 +497,12 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     if (plan.version >= 3 && world.is_world_root()) {
         if (at(cargo, "bait_stock").is_array() && cargo["bait_stock"].size() == 3) {
             json counts = json::array();
-            for (const json& n : cargo["bait_stock"]) counts.push_back(whole(n, 0, 99, 0));
+            for (const json& n : cargo["bait_stock"])
+                counts.push_back(RecordChecks::to_int(n, 0, 99, 0));
             world.set_bait_stock(counts);
         }
-        world.set_gear_level(static_cast<int>(whole(at(cargo, "gear_level"), 0, 3, 1)));
+        world.set_gear_level(
+            static_cast<int>(RecordChecks::to_int(at(cargo, "gear_level"), 0, 3, 1)));
     }
     // Clock.
     if (has(data, "clock") && world.offers(WorldSaveHooks::RESTORE_CLOCK))

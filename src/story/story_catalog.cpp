@@ -5,11 +5,11 @@
 
 #include "codex/voyage_log.h"
 #include "data/quest_validation.h"
+#include "data/record_checks.h"
 #include "story/corn_story_catalog.h"
 #include "story/dinner_story.h"
 #include "story/resident_story_catalog.h"
 #include "trade/equipment_trials.h"
-#include "world/record_checks.h"
 
 namespace game::StoryCatalog {
 

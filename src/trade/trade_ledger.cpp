@@ -6,6 +6,7 @@
 #include "data/boat_catalog.h"
 #include "data/fish_catalog.h"
 #include "data/line_reels.h"
+#include "data/record_checks.h"
 #include "data/trade_catalog.h"
 #include "data/tutorial_fish_sale.h"
 #include "engine/core/json_util.h"
@@ -23,11 +24,6 @@ const char* const NO_COINS = "银币不足";
 
 bool is_shop(const std::string& seller) {
     return !TradeCatalog::shop(seller).id.empty();
-}
-
-int64_t whole_or(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
-    if (!v.is_number()) return fallback;
-    return eng::json_util::to_int_clamped(v.get<double>(), lo, hi);
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ std::string TradeLedger::buy_equipment(const std::string& seller, const std::str
     if (is_bait) {
         json stock = world.bait_stock();
         int64_t have = stock.is_array() && static_cast<int>(stock.size()) > level
-                           ? whole_or(stock[level], 0, 99999, 0)
+                           ? RecordChecks::to_int(stock[level], 0, 99999, 0)
                            : 0;
         if (have >= TradeCatalog::MAX_BAIT) return "该饵料已满";
         if (!stock.is_array()) stock = json::array({0, 0, 0});
@@ -170,7 +166,7 @@ std::string TradeLedger::buy_gift(const std::string& seller, const std::string& 
     const auto& g = GiftCatalog::item(id);
     if (g.id.empty()) return "礼品不存在";
     if (!is_shop(seller)) return "请到岛屿商店购买礼品";
-    int64_t have = whole_or(gift_stock.value(id, json()), 0, 99999, 0);
+    int64_t have = RecordChecks::to_int(gift_stock.value(id, json()), 0, 99999, 0);
     if (have >= GiftCatalog::MAX_STOCK) return "该礼品已满 99 件";
     int64_t cost = gift_price(seller, g);
     if (coins() < cost) return NO_COINS;

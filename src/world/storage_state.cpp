@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
-#include "world/record_checks.h"
 
 namespace game::StorageState {
 

@@ -630,10 +630,6 @@ bool is_whole(const nlohmann::json& v, double lo, double hi) {
     return std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
 }
 
-double number_or(const nlohmann::json& v, double fallback) {
-    return v.is_number() ? v.get<double>() : fallback;
-}
-
 size_t text_length(std::string_view s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size();) {

@@ -33,8 +33,6 @@ std::string dump_compact(const nlohmann::json& v);
 bool is_whole(const nlohmann::json& v, double lo, double hi);
 // A finite number in [lo, hi].
 bool is_number_in(const nlohmann::json& v, double lo, double hi);
-// The number as a double, or fallback for anything else.
-double number_or(const nlohmann::json& v, double fallback);
 
 // Code points of a UTF-8 text (an invalid byte counts as one).
 size_t text_length(std::string_view utf8);
