@@ -22,11 +22,11 @@ std::string write(const std::string& path, std::string_view data);
 // Reads a whole file of at most max_bytes; false when missing, unreadable or too large.
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err = nullptr);
 
-// What a save document read from disk may be: a full save with all 14 photos is about 2.5 MiB
-// and 10,000 values, its longest string a photo of a few hundred KiB. Anything larger is read or
-// refused within the load and memory budgets.
+// What a save document read from disk may be: a full save with all 14 photos is about 2.5 MiB,
+// a full hold of 999 fish about 15,000 values, the longest string a photo of a few hundred
+// KiB. Any file, however made, is then read or refused within the load and memory budgets.
 inline constexpr size_t MAX_SAVE_BYTES = 16u * 1024u * 1024u;
-inline constexpr size_t MAX_SAVE_VALUES = 250000;
+inline constexpr size_t MAX_SAVE_VALUES = 60000;
 inline constexpr size_t MAX_SAVE_STRING_BYTES = 2u * 1024u * 1024u;
 
 // Reads and parses a save document within those bounds; false (with the English reason) when
