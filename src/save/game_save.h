@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "data/bounty_reward.h"
+#include "data/dragon_rod_trial.h"
 #include "data/economy_account.h"
 
 namespace game {
@@ -28,6 +31,19 @@ class GameSave {
     explicit GameSave(TradeLedger& ledger) : ledger(ledger) {}
 
     TradeLedger& ledger;
+
+    // Records the save carries for the parts of the game that own no saved state of their own
+    // yet: the aquarium, the loot caches, the daily tasks, the unlocks, the dragon rod trial,
+    // the bounty reward and the shops visited.
+    json aquarium_fish = json::array();
+    json aquarium_decor = json::object();
+    json loot_records = json::object();
+    json daily_state = json::object();
+    bool henglan_unlocked = false;
+    bool christmas_unlocked = false;
+    DragonRodTrial dragon_trial;
+    BountyReward bounty_reward;
+    std::set<std::string> visited;
 
     // --- Save file ---
     bool persistence = false;

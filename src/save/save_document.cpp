@@ -167,7 +167,7 @@ json GameSave::snapshot(LedgerWorld& world) {
     doc["coins"] = ledger.stored_coins;
     doc["maps"] = true_set(ledger.maps);
     doc["opened"] = true_set(ledger.opened);
-    doc["visited"] = true_set(ledger.visited);
+    doc["visited"] = true_set(visited);
     json rep = json::object();
     for (const auto& [shop, r] : ledger.reputation) rep[shop] = r;
     doc["reputation"] = std::move(rep);
@@ -175,8 +175,8 @@ json GameSave::snapshot(LedgerWorld& world) {
     doc["discovered"] = true_set(ledger.discovered);
     doc["cargo"] = std::move(cargo);
     doc["shiny_discovered"] = true_set(ledger.shiny_discovered);
-    doc["aquarium_fish"] = ledger.aquarium_fish;
-    doc["aquarium_decor"] = ledger.aquarium_decor;
+    doc["aquarium_fish"] = aquarium_fish;
+    doc["aquarium_decor"] = aquarium_decor;
     json legacy = json::object();
     for (const auto& id : ledger.legacy_maps)
         if (!TradeCatalog::treasure(id).id.empty()) legacy[id] = true;
@@ -188,11 +188,11 @@ json GameSave::snapshot(LedgerWorld& world) {
     doc["npc_bonds"] = {{"levels", ledger.bonds_levels}, {"gift_days", ledger.bonds_gift_days}};
     doc["gift_stock"] = ledger.gift_stock;
     doc["line_reels"] = ledger.line_reels;
-    doc["bounty_reward"] = ledger.bounty_reward.snapshot();
-    doc["daily_tasks"] = ledger.daily_state;
-    doc["dragon_trial_casts"] = ledger.dragon_trial.remaining;
-    doc["henglan_unlocked"] = ledger.henglan_unlocked;
-    doc["christmas_unlocked"] = ledger.christmas_unlocked;
+    doc["bounty_reward"] = bounty_reward.snapshot();
+    doc["daily_tasks"] = daily_state;
+    doc["dragon_trial_casts"] = dragon_trial.remaining;
+    doc["henglan_unlocked"] = henglan_unlocked;
+    doc["christmas_unlocked"] = christmas_unlocked;
     json positions = json::object();
     for (const auto& [id, p] : ledger.treasure_positions)
         positions[id] = json::array({p.first, p.second});
@@ -203,7 +203,7 @@ json GameSave::snapshot(LedgerWorld& world) {
                              {"stock", ledger.map_stock},
                              {"positions", std::move(positions)},
                              {"generations", std::move(generations)}};
-    doc["loot_records"] = ledger.loot_records;
+    doc["loot_records"] = loot_records;
     if (world.offers(WorldSaveHooks::FLEET_STATE)) doc["fleet"] = world.fleet_state();
     if (world.offers(WorldSaveHooks::RESTORE_STORY)) doc["story"] = world.story_state();
     if (world.offers(WorldSaveHooks::CLOCK_STATE)) doc["clock"] = world.clock_state();
@@ -335,8 +335,8 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     const json& cargo = data["cargo"];
 
     // Aquarium.
-    ledger.aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
-    ledger.aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
+    aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
+    aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
     // Economy: an older document's economy block was never checked, so only its sound parts count.
     const json& economy_block = at(data, "economy");
     ledger.map_elapsed =
@@ -359,12 +359,12 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         }
     }
     // Unlocks.
-    ledger.henglan_unlocked = is_true(at(data, "henglan_unlocked"));
-    ledger.christmas_unlocked = is_true(at(data, "christmas_unlocked"));
+    henglan_unlocked = is_true(at(data, "henglan_unlocked"));
+    christmas_unlocked = is_true(at(data, "christmas_unlocked"));
     // Bounty reward.
-    ledger.bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
+    bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
     // Daily tasks.
-    ledger.daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
+    daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
     // Line reels.
     if (has(data, "line_reels")) {
         json reels = json::object();
@@ -388,8 +388,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     // Coins.
     ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
     // Dragon rod trial.
-    ledger.dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"]
-                                                                : json(0));
+    dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"] : json(0));
     // Friendships.
     json bonds = NpcBonds::initial();
     const json& saved_bonds = at(data, "npc_bonds");
@@ -407,7 +406,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     // Maps, opened caches and visited shops are rebuilt below.
     ledger.maps.clear();
     ledger.opened.clear();
-    ledger.visited.clear();
+    visited.clear();
     // Reputation.
     ledger.reputation.clear();
     for (const auto& shop : TradeCatalog::SHOPS) {
@@ -416,8 +415,8 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
             RecordChecks::to_int(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
     }
     // Loot records: an older gear reward is marked, an unreachable one becomes coins.
-    ledger.loot_records = object_or_empty(at(data, "loot_records"));
-    for (auto& [key, rec] : ledger.loot_records.items()) {
+    loot_records = object_or_empty(at(data, "loot_records"));
+    for (auto& [key, rec] : loot_records.items()) {
         (void)key;
         json& items = rec["items"];
         if (older)
@@ -484,7 +483,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     // Visited shops.
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
-        if (is_true(at(data["visited"], id.c_str()))) ledger.visited.insert(id);
+        if (is_true(at(data["visited"], id.c_str()))) visited.insert(id);
     }
     // Supplies.
     for (const char* key : {"scrap", "medicines"})

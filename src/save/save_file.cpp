@@ -75,7 +75,7 @@ void GameSave::apply_economy_reward(const json& receipt) {
     auto daily = receipt.find("daily");
     if (daily != receipt.end() && daily->is_object() && !daily->empty() &&
         DailyTasks::valid(*daily))
-        ledger.daily_state = *daily;
+        daily_state = *daily;
 }
 
 void GameSave::recover_economy_reward(LedgerWorld& world) {

@@ -14,8 +14,6 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "data/bounty_reward.h"
-#include "data/dragon_rod_trial.h"
 #include "data/gift_catalog.h"
 #include "data/treasure_cycle.h"
 
@@ -60,21 +58,12 @@ class TradeLedger {
 
     std::map<std::string, int64_t> reputation;
     std::set<std::string> upgrades;
-    std::set<std::string> visited;
     std::set<std::string> discovered;
     std::set<std::string> shiny_discovered;
     json gift_stock = json::object();
     json line_reels;
-    bool henglan_unlocked = false;
-    bool christmas_unlocked = false;
-    json aquarium_fish = json::array();
-    json aquarium_decor = json::object();
-    json loot_records = json::object();
-    json daily_state = json::object();
     json bonds_levels;     // six friendship levels
     json bonds_gift_days;  // six last gift days
-    DragonRodTrial dragon_trial;
-    BountyReward bounty_reward;
 
     // --- Treasure cycle ---
     std::set<std::string> maps;

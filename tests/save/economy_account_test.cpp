@@ -170,7 +170,7 @@ TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
     save.apply_economy_reward(receipt);
     EXPECT_EQ(ledger.stored_coins, 106);
     EXPECT_EQ(ledger.last_economy_receipt, "9:1");
-    EXPECT_EQ(ledger.daily_state, daily);
+    EXPECT_EQ(save.daily_state, daily);
 }
 
 // The two-phase payment as the daily tasks run it, over real files, with the n-th write of
@@ -201,7 +201,7 @@ class TwoPhasePayment : public EconomyTest {
             if (std::find(claimed.begin(), claimed.end(), json(token)) != claimed.end())
                 return l.save_game(run.world);
         }
-        json receipt = acc.reserve(token, amount, l.save_path, l.ledger.daily_state);
+        json receipt = acc.reserve(token, amount, l.save_path, l.daily_state);
         if (receipt.empty()) return false;
         l.apply_economy_reward(receipt);
         if (l.save_game(run.world)) acc.acknowledge(l.save_path);

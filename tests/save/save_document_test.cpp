@@ -91,12 +91,12 @@ TEST(SaveDocumentFixtures, FullSaveRestoresEveryPart) {
     EXPECT_TRUE(ledger.shiny_discovered.count("bream"));
     EXPECT_EQ(ledger.legacy_maps, (std::set<std::string>{"iron"}));
     EXPECT_EQ(ledger.map_elapsed, 1234.5);
-    EXPECT_EQ(ledger.dragon_trial.remaining, 7);
-    EXPECT_EQ(ledger.bounty_reward.completed, 31);
+    EXPECT_EQ(save.dragon_trial.remaining, 7);
+    EXPECT_EQ(save.bounty_reward.completed, 31);
     EXPECT_EQ(ledger.reputation["town"], 7);
     EXPECT_EQ(ledger.reputation["reef"], 0);
     EXPECT_EQ(ledger.line_reels["equipped"], 1);
-    EXPECT_TRUE(ledger.henglan_unlocked);
+    EXPECT_TRUE(save.henglan_unlocked);
 }
 
 TEST(SaveDocumentMigration, VersionNineGetsOlderPricesMapsRodsAndReward) {
@@ -115,7 +115,7 @@ TEST(SaveDocumentMigration, VersionNineGetsOlderPricesMapsRodsAndReward) {
     EXPECT_EQ(ledger.legacy_maps, (std::set<std::string>{"light"}));
     EXPECT_EQ(ledger.map_reward("light").coins, 195);
     // Rods already taken stay (marked); rods still in the cache become 40 coins.
-    const json& items = ledger.loot_records["map_bell_0"]["items"];
+    const json& items = save.loot_records["map_bell_0"]["items"];
     EXPECT_EQ(items[0]["kind"], "gear");
     EXPECT_TRUE(items[0]["legacy_reward"].get<bool>());
     EXPECT_EQ(items[3], (json{{"kind", "coins"}, {"amount", 40}}));
