@@ -65,6 +65,8 @@ class GameSave {
     // --- Daily coin account ---
     EconomyAccount economy;
     EconomyAccount& account();
+    // The last receipt paid in (saved, so a receipt is never paid twice).
+    std::string last_economy_receipt;
     // Pays in a receipt once (by its id); a valid "daily" record replaces the daily tasks.
     void apply_economy_reward(const json& receipt);
     void recover_economy_reward(LedgerWorld& world);

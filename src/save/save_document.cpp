@@ -184,7 +184,7 @@ json GameSave::snapshot(LedgerWorld& world) {
                       {"map_elapsed", eng::json_util::clamp_double(ledger.map_elapsed, 0.0,
                                                                    TradeLedger::MAP_INTERVAL)},
                       {"legacy_maps", std::move(legacy)},
-                      {"receipt", ledger.last_economy_receipt}};
+                      {"receipt", last_economy_receipt}};
     doc["npc_bonds"] = {{"levels", ledger.bonds_levels}, {"gift_days", ledger.bonds_gift_days}};
     doc["gift_stock"] = ledger.gift_stock;
     doc["line_reels"] = ledger.line_reels;
@@ -345,11 +345,11 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     const json legacy_block = object_or_empty(at(economy_block, "legacy_maps"));
     for (const auto& [k, v] : legacy_block.items())
         if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) ledger.legacy_maps.insert(k);
-    ledger.last_economy_receipt.clear();
+    last_economy_receipt.clear();
     if (const json& r = at(economy_block, "receipt");
         r.is_string() &&
         eng::json_util::text_length(r.get_ref<const std::string&>()) <= MAX_RECEIPT_CHARS)
-        ledger.last_economy_receipt = r.get<std::string>();
+        last_economy_receipt = r.get<std::string>();
     // An older document: its unopened maps become legacy maps.
     if (older) {
         for (const auto& row : TradeCatalog::TREASURES) {

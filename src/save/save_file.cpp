@@ -67,11 +67,11 @@ bool GameSave::load_game(LedgerWorld& world) {
 void GameSave::apply_economy_reward(const json& receipt) {
     if (!receipt.is_object()) return;
     std::string id = receipt.value("id", std::string());
-    if (id == ledger.last_economy_receipt) return;
+    if (id == last_economy_receipt) return;
     const json& c = receipt.contains("coins") ? receipt["coins"] : json(0);
     int64_t coins_in = c.is_number() ? eng::json_util::to_int_clamped(c.get<double>(), 0, 80) : 0;
     ledger.add_coins(coins_in);
-    ledger.last_economy_receipt = id;
+    last_economy_receipt = id;
     auto daily = receipt.find("daily");
     if (daily != receipt.end() && daily->is_object() && !daily->empty() &&
         DailyTasks::valid(*daily))

@@ -76,8 +76,6 @@ class TradeLedger {
     std::map<std::string, int64_t> treasure_generations;
     std::set<std::string> legacy_maps;
 
-    // The last daily-account receipt paid in (saved, so a receipt is never paid twice).
-    std::string last_economy_receipt;
 
     // --- Transactions ---
     std::string buy_supply(const std::string& seller, const std::string& id, LedgerWorld& world);

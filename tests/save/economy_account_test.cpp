@@ -169,7 +169,7 @@ TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
     save.apply_economy_reward(receipt);
     save.apply_economy_reward(receipt);
     EXPECT_EQ(ledger.stored_coins, 106);
-    EXPECT_EQ(ledger.last_economy_receipt, "9:1");
+    EXPECT_EQ(save.last_economy_receipt, "9:1");
     EXPECT_EQ(save.daily_state, daily);
 }
 
