@@ -76,7 +76,6 @@ class TradeLedger {
     std::map<std::string, int64_t> treasure_generations;
     std::set<std::string> legacy_maps;
 
-
     // --- Transactions ---
     std::string buy_supply(const std::string& seller, const std::string& id, LedgerWorld& world);
     std::string buy_equipment(const std::string& seller, const std::string& kind,
