@@ -45,6 +45,32 @@ int nesting_depth(std::string_view text, int limit) {
     return deepest;
 }
 
+// The end of the run of characters from p that a JSON string holds as they are (printable
+// ASCII besides the quote and backslash), sixteen at a time where the CPU allows.
+const char* plain_chars(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed compare: control characters and every byte from 0x80 are below 0x20.
+        __m128i stop =
+            _mm_or_si128(_mm_cmplt_epi8(v, space),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
+        int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++p;
+    }
+    return p;
+}
+
 // A strict JSON reader that builds the same values nlohmann's parser does (non-negative
 // integers unsigned, negative ones signed, the rest double; the last of repeated keys wins), but
 // copies long strings in bulk: a save with photos is megabytes of base64 text, and the library's
@@ -189,29 +215,8 @@ class FastReader {
         return true;
     }
 
-    // Characters a string holds as they are: printable ASCII besides the quote and backslash.
-    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-
     // The end of the run of plain characters from p.
-    const char* plain_run(const char* p) const {
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i slash = _mm_set1_epi8('\\');
-        const __m128i space = _mm_set1_epi8(0x20);
-        while (end_ - p >= 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            // Signed compare: control characters and every byte from 0x80 are below 0x20.
-            __m128i stop =
-                _mm_or_si128(_mm_cmplt_epi8(v, space),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
-            int mask = _mm_movemask_epi8(stop);
-            if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-            p += 16;
-        }
-#endif
-        while (p < end_ && plain(static_cast<unsigned char>(*p))) ++p;
-        return p;
-    }
+    const char* plain_run(const char* p) const { return plain_chars(p, end_); }
 
     static int hex(char c) {
         if (c >= '0' && c <= '9') return c - '0';
@@ -335,9 +340,7 @@ class FastReader {
         }
     }
 
-    static bool digit(char c) {
-        return c >= '0' && c <= '9';
-    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
 
     bool number(nlohmann::json& out) {
         const char* start = p_;
@@ -494,9 +497,7 @@ void library_dump(const nlohmann::json& v, std::string& out) {
 
 // A string the library would write as it is: printable ASCII without '"' or '\\'.
 bool plain_text(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
-    return true;
+    return plain_chars(s.data(), s.data() + s.size()) == s.data() + s.size();
 }
 
 void quoted(const std::string& s, std::string& out) {
