@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/ui.h"
+#include "save/save_reset.h"
 #include "shell/background_music.h"
 #include "shell/compliance_boot.h"
 #include "shell/game_settings.h"
@@ -85,6 +86,11 @@ int run_game(eng::App& app) {
     touch->start(cmd);
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME, std::make_unique<game::GameSettings>()));
+    // Older save generations go before the settings are read (never in test runs).
+    if (!cmd.has_any_switch("--script") && !cmd.has_user_switch("--test-harbor")) {
+        std::string reset = game::SaveReset::apply();
+        if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
+    }
     settings->start(cmd, &app);
     settings->set_world_factory(build_world_scene);
     tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
-#include "world/record_checks.h"
 
 namespace game {
 

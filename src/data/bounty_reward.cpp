@@ -1,5 +1,7 @@
 #include "data/bounty_reward.h"
 
+#include "data/record_checks.h"
+
 #include "data/economy_account.h"
 #include "engine/core/json_util.h"
 
@@ -41,7 +43,7 @@ bool BountyReward::valid(const json& data) {
     if (data.empty()) return true;
     auto c = data.find("completed");
     auto k = data.find("claimed");
-    if (c == data.end() || !EconomyAccount::integer(*c, 0, MAX_COMPLETED)) return false;
+    if (c == data.end() || !RecordChecks::whole(*c, 0, MAX_COMPLETED)) return false;
     if (k == data.end() || !k->is_boolean()) return false;
     return k->get<bool>() == (c->get<double>() >= TARGET);
 }

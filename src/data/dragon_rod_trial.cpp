@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/json_numbers.h"
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
 
 namespace game {
@@ -34,7 +34,7 @@ void DragonRodTrial::finish_cast() {
 }
 
 void DragonRodTrial::restore(const nlohmann::json& value) {
-    const double v = JsonNumbers::finite(value).value_or(0.0);
+    const double v = RecordChecks::finite_value(value).value_or(0.0);
     // Clamped as a real first so a hostile count cannot overflow the conversion.
     remaining = static_cast<int64_t>(std::floor(std::clamp(v, 0.0, double(MAX_CASTS))));
     cast_active = false;

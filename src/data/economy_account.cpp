@@ -1,5 +1,7 @@
 #include "data/economy_account.h"
 
+#include "data/record_checks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -33,11 +35,6 @@ json fresh_day(int64_t today) {
     return r;
 }
 
-int64_t whole(const json& v, int64_t lo, int64_t hi) {
-    if (!v.is_number()) return lo;
-    return eng::json_util::to_int_clamped(v.get<double>(), lo, hi);
-}
-
 bool claimed_has(const json& rec, const std::string& token) {
     const json& c = rec["claimed"];
     if (!c.is_array()) return false;
@@ -64,10 +61,6 @@ std::map<std::string, json>& EconomyAccount::accounts() {
     return table;
 }
 
-bool EconomyAccount::integer(const json& value, double lo, double hi) {
-    return eng::json_util::is_whole(value, lo, hi);
-}
-
 bool EconomyAccount::is_token(const json& value) {
     if (!value.is_string()) return false;
     const std::string& s = value.get_ref<const std::string&>();
@@ -76,9 +69,9 @@ bool EconomyAccount::is_token(const json& value) {
 
 bool EconomyAccount::valid(const json& data) {
     if (!data.is_object()) return false;
-    if (!integer(data.value("day", json()), 1, MAX_DAY)) return false;
-    if (!integer(data.value("spent", json()), 0, 10000)) return false;
-    if (!integer(data.value("bounties", json()), 0, BOUNTY_BONUS_PER_DAY)) return false;
+    if (!RecordChecks::whole(data.value("day", json()), 1, MAX_DAY)) return false;
+    if (!RecordChecks::whole(data.value("spent", json()), 0, 10000)) return false;
+    if (!RecordChecks::whole(data.value("bounties", json()), 0, BOUNTY_BONUS_PER_DAY)) return false;
     auto claimed = data.find("claimed");
     if (claimed == data.end() || !claimed->is_array() || claimed->size() > TOKENS.size())
         return false;
@@ -94,9 +87,9 @@ bool EconomyAccount::valid(const json& data) {
         if (!r.is_object()) return false;
         auto id = r.find("id");
         if (id == r.end() || !id->is_string()) return false;
-        if (!integer(r.value("coins", json()), 0, DAILY_CAP)) return false;
+        if (!RecordChecks::whole(r.value("coins", json()), 0, DAILY_CAP)) return false;
         if (!is_token(r.value("token", json()))) return false;
-        if (!integer(r.value("day", json()), 1, MAX_DAY)) return false;
+        if (!RecordChecks::whole(r.value("day", json()), 1, MAX_DAY)) return false;
         auto daily = r.find("daily");
         if (daily != r.end() && !daily->is_object()) return false;
     }
@@ -143,7 +136,7 @@ json& EconomyAccount::state() {
     int64_t now = today();
     if (rec->empty()) {
         *rec = fresh_day(now);
-    } else if (now > whole((*rec)["day"], 1, MAX_DAY)) {
+    } else if (now > RecordChecks::to_int((*rec)["day"], 1, MAX_DAY, 1)) {
         (*rec)["day"] = now;
         (*rec)["spent"] = 0;
         (*rec)["claimed"] = json::array();
@@ -172,13 +165,13 @@ bool EconomyAccount::save() {
 int64_t EconomyAccount::day() {
     json& rec = state();
     if (rec.empty()) return today();
-    return whole(rec["day"], 1, MAX_DAY);
+    return RecordChecks::to_int(rec["day"], 1, MAX_DAY, 1);
 }
 
 int64_t EconomyAccount::remaining(const std::string& token, int64_t amount) {
     json& rec = state();
     if (rec.empty() || claimed_has(rec, token)) return 0;
-    int64_t spent = whole(rec["spent"], 0, 10000);
+    int64_t spent = RecordChecks::to_int(rec["spent"], 0, 10000, 0);
     return std::min(amount, std::max<int64_t>(0, DAILY_CAP - spent));
 }
 
@@ -195,11 +188,11 @@ json EconomyAccount::reserve(const std::string& token, int64_t amount, const std
     receipt["id"] = receipt_id();
     receipt["coins"] = paid;
     receipt["token"] = token;
-    receipt["day"] = whole(rec["day"], 1, MAX_DAY);
+    receipt["day"] = RecordChecks::to_int(rec["day"], 1, MAX_DAY, 1);
     receipt["daily"] = daily.is_object() ? daily : json::object();
     json before = rec;
     rec["claimed"].push_back(token);
-    rec["spent"] = whole(rec["spent"], 0, 10000) + paid;
+    rec["spent"] = RecordChecks::to_int(rec["spent"], 0, 10000, 0) + paid;
     rec["pending"][slot] = receipt;
     if (!save()) {
         rec = std::move(before);
@@ -252,7 +245,7 @@ void EconomyAccount::migrate_daily(const json& old) {
         auto rewards = old.find("rewards");
         if (rewards != old.end() && rewards->is_array()) {
             for (const json& th : *rewards) {
-                if (!integer(th, 0, 1000)) continue;
+                if (!RecordChecks::whole(th, 0, 1000)) continue;
                 auto m = MILESTONES.find(th.get<int64_t>());
                 if (m == MILESTONES.end()) continue;
                 total += m->second;
@@ -260,19 +253,20 @@ void EconomyAccount::migrate_daily(const json& old) {
             }
         }
     }
-    rec["spent"] = std::min<int64_t>(10000, std::max(whole(rec["spent"], 0, 10000), total));
+    rec["spent"] =
+        std::min<int64_t>(10000, std::max(RecordChecks::to_int(rec["spent"], 0, 10000, 0), total));
     save();
 }
 
 bool EconomyAccount::has_bounty_bonus() {
     json& rec = state();
-    return !rec.empty() && whole(rec["bounties"], 0, 1000) < BOUNTY_BONUS_PER_DAY;
+    return !rec.empty() && RecordChecks::to_int(rec["bounties"], 0, 1000, 0) < BOUNTY_BONUS_PER_DAY;
 }
 
 bool EconomyAccount::reserve_bounty() {
     json& rec = state();
     if (rec.empty()) return false;
-    int64_t b = whole(rec["bounties"], 0, 1000);
+    int64_t b = RecordChecks::to_int(rec["bounties"], 0, 1000, 0);
     if (b >= BOUNTY_BONUS_PER_DAY) return false;
     rec["bounties"] = b + 1;
     if (!save()) {

@@ -52,8 +52,6 @@ class EconomyAccount {
     bool has_bounty_bonus();
     bool reserve_bounty();
 
-    // A finite whole number within lo..hi; a real with a whole value counts.
-    static bool integer(const json& value, double lo, double hi);
     static bool is_token(const json& value);
     static bool valid(const json& data);
 

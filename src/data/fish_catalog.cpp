@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "data/fish_habitats.h"
-#include "data/json_numbers.h"
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
 #include "engine/core/rng.h"
 
@@ -749,6 +749,14 @@ int round_price(double v) {
     return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9));
 }
 
+// Money: halves away from zero as the exact decimal price has them. Binary arithmetic leaves
+// 25 x 1.3 at 32.499999999999996, so the price is first snapped to millionths of a coin.
+int round_money(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double snapped = std::round(std::clamp(v, -1e9, 1e9) * 1e6) / 1e6;
+    return static_cast<int>(std::round(snapped));
+}
+
 std::string_view text_of(const nlohmann::json& record, std::string_view key) {
     if (!record.is_object()) return {};
     const auto it = record.find(key);
@@ -763,7 +771,7 @@ bool shiny_of(const nlohmann::json& record) {
 }
 
 int legacy_floor(const nlohmann::json& record) {
-    const double v = JsonNumbers::number_or(record, "legacy_value", 0.0);
+    const double v = RecordChecks::number_or(record, "legacy_value", 0.0);
     return static_cast<int>(std::floor(clamp_finite(v, 0.0, 1e9)));
 }
 
@@ -1031,15 +1039,15 @@ int sale_price(const nlohmann::json& catch_record) {
     const SpeciesRecord& sp = species_by_id(text_of(catch_record, "species"));
     if (sp.id.empty()) return floor_value;
     const double lr =
-        clamp01(ratio_in(JsonNumbers::number_or(catch_record, "length", 0.0), sp.length));
+        clamp01(ratio_in(RecordChecks::number_or(catch_record, "length", 0.0), sp.length));
     const double wr =
-        clamp01(ratio_in(JsonNumbers::number_or(catch_record, "weight", 0.0), sp.weight));
+        clamp01(ratio_in(RecordChecks::number_or(catch_record, "weight", 0.0), sp.weight));
     const double quality = 0.4 * lr + 0.6 * wr;
     const int normal =
-        std::max(1, round_price(sp.base_value * rarity_value(sp.rarity) * (0.7 + 0.6 * quality)));
+        std::max(1, round_money(sp.base_value * rarity_value(sp.rarity) * (0.7 + 0.6 * quality)));
     int price = normal;
     if (shiny_of(catch_record))
-        price = std::max(SHINY_MIN_PRICE, round_price(normal * SHINY_MULTIPLIER));
+        price = std::max(SHINY_MIN_PRICE, round_money(normal * SHINY_MULTIPLIER));
     return std::max(price, floor_value);
 }
 
@@ -1047,10 +1055,10 @@ int legacy_sale_price(const nlohmann::json& catch_record) {
     const SpeciesRecord& sp = species_by_id(text_of(catch_record, "species"));
     if (sp.id.empty()) return 0;
     const double lr =
-        clamp01(ratio_in(JsonNumbers::number_or(catch_record, "length", 0.0), sp.length));
+        clamp01(ratio_in(RecordChecks::number_or(catch_record, "length", 0.0), sp.length));
     const double size_factor = 0.85 + 0.5 * lr;
     const double mean_weight = (double(sp.weight.min) + double(sp.weight.max)) / 2.0;
-    const double weight = std::max(JsonNumbers::number_or(catch_record, "weight", 0.0), 0.0);
+    const double weight = std::max(RecordChecks::number_or(catch_record, "weight", 0.0), 0.0);
     const double weight_factor = std::pow(weight / mean_weight, 0.8);
     const int normal = std::max(1, round_price(sp.base_value * legacy_rarity_value(sp.rarity) *
                                                size_factor * weight_factor));
@@ -1061,7 +1069,7 @@ int legacy_sale_price(const nlohmann::json& catch_record) {
 std::string_view size_grade(const nlohmann::json& catch_record) {
     const SpeciesRecord& sp = species_by_id(text_of(catch_record, "species"));
     if (sp.id.empty()) return "小型";
-    const double lr = ratio_in(JsonNumbers::number_or(catch_record, "length", 0.0), sp.length);
+    const double lr = ratio_in(RecordChecks::number_or(catch_record, "length", 0.0), sp.length);
     if (lr >= 0.9) return "巨型";
     if (lr >= 0.65) return "大型";
     if (lr >= 0.3) return "中型";
@@ -1086,7 +1094,7 @@ bool valid_catch(const nlohmann::json& value) {
     const auto within = [&](const char* key, const Range& range, double multiplier) {
         const auto it = value.find(key);
         if (it == value.end()) return false;
-        const auto v = JsonNumbers::finite(*it);
+        const auto v = RecordChecks::finite_value(*it);
         return v && *v >= double(range.min) / multiplier - TOLERANCE &&
                *v <= double(range.max) + TOLERANCE;
     };

@@ -1,5 +1,7 @@
 #include "data/quest_validation.h"
 
+#include "data/record_checks.h"
+
 #include <cmath>
 
 #include "data/economy_account.h"
@@ -17,10 +19,6 @@ bool bool_or_absent(const json& v, const char* key) {
     return it == v.end() || it->is_boolean();
 }
 
-bool finite_number(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
 }  // namespace
 
 bool is_supply(std::string_view id) {
@@ -35,10 +33,10 @@ bool valid_quest(const json& value) {
     if (!bool_or_absent(value, "economy_terms") || !bool_or_absent(value, "bonus_reserved"))
         return false;
     if (auto it = value.find("locked_reward");
-        it != value.end() && !EconomyAccount::integer(*it, 0, 100000))
+        it != value.end() && !RecordChecks::whole(*it, 0, 100000))
         return false;
     if (auto it = value.find("bonus"); it != value.end()) {
-        if (!EconomyAccount::integer(*it, 0, 100000)) return false;
+        if (!RecordChecks::whole(*it, 0, 100000)) return false;
         double b = it->get<double>();
         if (b != 0 && b != 30 && b != 45 && b != 60) return false;
     }
@@ -48,10 +46,10 @@ bool valid_quest(const json& value) {
         if (step != "silver" && step != "anthias") return false;
         auto sp = value.find("species");
         if (sp == value.end() || !sp->is_string() || sp->get<std::string>() != step) return false;
-        if (!EconomyAccount::integer(value.value("island", json()), step == "silver" ? 0 : 1,
-                                     step == "silver" ? 0 : 1))
+        if (!RecordChecks::whole(value.value("island", json()), step == "silver" ? 0 : 1,
+                                 step == "silver" ? 0 : 1))
             return false;
-        if (!EconomyAccount::integer(value.value("amount", json()), 1, 1)) return false;
+        if (!RecordChecks::whole(value.value("amount", json()), 1, 1)) return false;
     }
     if (!bool_or_absent(value, "directed") || !bool_or_absent(value, "batch_terms")) return false;
     if (auto it = value.find("spot_area"); it != value.end()) {
@@ -61,7 +59,7 @@ bool valid_quest(const json& value) {
     }
     for (const char* key : {"spot_x", "spot_z", "spot_radius"}) {
         auto it = value.find(key);
-        if (it != value.end() && !finite_number(*it)) return false;
+        if (it != value.end() && !RecordChecks::finite(*it)) return false;
     }
     if (auto x = value.find("spot_x"); x != value.end()) {
         auto z = value.find("spot_z");
@@ -72,8 +70,8 @@ bool valid_quest(const json& value) {
         double radius = r->get<double>();
         if (!(radius > 0.0 && radius <= 100.0)) return false;
     }
-    if (!EconomyAccount::integer(value.value("island", json()), 0, 4)) return false;
-    if (!EconomyAccount::integer(value.value("amount", json()), 1, 5)) return false;
+    if (!RecordChecks::whole(value.value("island", json()), 0, 4)) return false;
+    if (!RecordChecks::whole(value.value("amount", json()), 1, 5)) return false;
     auto kind = value.find("kind");
     if (kind == value.end() || !kind->is_string()) return false;
     if (kind->get<std::string>() == "fish") {

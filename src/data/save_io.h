@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace game::SaveIo {
 
 // Returns "" on success or an English error; a failed write leaves the old file whole.
@@ -20,7 +22,15 @@ std::string write(const std::string& path, std::string_view data);
 // Reads a whole file of at most max_bytes; false when missing, unreadable or too large.
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err = nullptr);
 
-// Largest save document we accept from disk (a full save with photos is a few MiB).
-inline constexpr size_t MAX_SAVE_BYTES = 48u * 1024u * 1024u;
+// What a save document read from disk may be: a full save with all 14 photos is about 2.5 MiB,
+// a full hold of 999 fish about 15,000 values, the longest string a photo of a few hundred
+// KiB. Any file, however made, is then read or refused within the load and memory budgets.
+inline constexpr size_t MAX_SAVE_BYTES = 16u * 1024u * 1024u;
+inline constexpr size_t MAX_SAVE_VALUES = 60000;
+inline constexpr size_t MAX_SAVE_STRING_BYTES = 2u * 1024u * 1024u;
+
+// Reads and parses a save document within those bounds; false (with the English reason) when
+// missing, not a regular file, too large, not JSON or past a bound.
+bool read_document(const std::string& path, nlohmann::json& out, std::string* err = nullptr);
 
 }  // namespace game::SaveIo

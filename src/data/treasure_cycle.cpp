@@ -1,19 +1,15 @@
-// The treasure maps and the 90-minute treasure cycle of the trade ledger.
+#include "data/treasure_cycle.h"
 
-#include <algorithm>
+#include "data/record_checks.h"
+
 #include <cmath>
-#include <set>
 
 #include "data/economy_account.h"
 #include "data/trade_catalog.h"
-#include "data/trade_ledger.h"
-#include "data/treasure_cycle.h"
-#include "engine/core/rng.h"
 
 namespace game {
 
 using json = nlohmann::json;
-
 using namespace TreasureCycle;
 
 namespace {
@@ -24,117 +20,13 @@ bool known_treasure(const std::string& id) {
 
 }  // namespace
 
-TreasureSpot TradeLedger::treasure(const std::string& id) const {
-    const auto& row = TradeCatalog::treasure(id);
-    TreasureSpot t;
-    if (row.id.empty()) return t;
-    t.id = row.id;
-    t.title = row.title;
-    t.region = row.region;
-    t.position = row.position;
-    t.price = row.price;
-    t.coins = row.coins;
-    t.scrap = row.scrap;
-    auto it = treasure_positions.find(t.id);
-    if (it != treasure_positions.end())
-        t.position = glm::vec3(static_cast<float>(it->second.first), 0.0f,
-                               static_cast<float>(it->second.second));
-    return t;
-}
-
-std::string TradeLedger::cache_key(const std::string& id) const {
-    auto it = treasure_generations.find(id);
-    int64_t generation = it == treasure_generations.end() ? 0 : it->second;
-    return "map_" + id + "_" + std::to_string(generation);
-}
-
-bool TradeLedger::refresh_maps(eng::Rng& random,
-                               const std::function<bool(const glm::vec3&)>& allowed) {
-    if (map_cycle >= 0 && map_elapsed < MAP_INTERVAL) return false;
-    // The counter stays within what the save accepts, however long the game runs.
-    int64_t cycle = std::min<int64_t>(map_cycle + 1, static_cast<int64_t>(MAX_CYCLE));
-    bool first = map_cycle < 0;
-    map_cycle = cycle;
-    map_elapsed = 0.0;
-    merchant_map_refresh_day = (cycle + 1) * 7 + 1;
-    map_stock.clear();
-    std::vector<std::string> available;
-    for (const auto& row : TradeCatalog::TREASURES) {
-        std::string id(row.id);
-        bool held = maps.count(id) > 0;
-        bool was_opened = opened.count(id) > 0;
-        if (held && !was_opened) continue;
-        if (first && was_opened) continue;
-        maps.erase(id);
-        opened.erase(id);
-        legacy_maps.erase(id);
-        glm::vec3 place = row.position;
-        for (int i = 0; i < CANDIDATES; ++i) {
-            float dx = random.randf_range(-SCATTER, SCATTER);
-            float dz = random.randf_range(-SCATTER, SCATTER);
-            glm::vec3 candidate(row.position.x + dx, 0.0f, row.position.z + dz);
-            if (!allowed || allowed(candidate)) {
-                place = candidate;
-                break;
-            }
-        }
-        treasure_positions[id] = {place.x, place.z};
-        treasure_generations[id] = cycle;
-        available.push_back(id);
-    }
-    while (!available.empty() && map_stock.size() < STOCK_SIZE) {
-        int64_t i = random.randi_range(0, static_cast<int64_t>(available.size()) - 1);
-        map_stock.push_back(available[static_cast<size_t>(i)]);
-        available.erase(available.begin() + i);
-    }
-    return true;
-}
-
-void TradeLedger::advance_play_clock(double seconds) {
-    if (!(seconds > 0.0)) return;
-    map_elapsed = std::min(MAP_INTERVAL, std::max(0.0, map_elapsed) + std::min(seconds, MAX_TICK));
-}
-
-std::vector<TreasureSpot> TradeLedger::visible_treasures() const {
-    std::vector<TreasureSpot> out;
-    for (const auto& row : TradeCatalog::TREASURES) {
-        std::string id(row.id);
-        if (maps.count(id) && !opened.count(id)) out.push_back(treasure(id));
-    }
-    return out;
-}
-
-std::string TradeLedger::buy_map(const std::string& id) {
-    const auto& row = TradeCatalog::treasure(id);
-    if (row.id.empty()) return "没有这份藏宝图";
-    if (maps.count(id)) return "已经持有这份藏宝图";
-    if (opened.count(id)) return "本期藏宝图已使用，等待航行补货";
-    if (coins() < row.price) return "银币不足";
-    set_coins(coins() - row.price);
-    maps.insert(id);
-    return "";
-}
-
-TreasureSpot TradeLedger::map_reward(const std::string& id) const {
-    TreasureSpot t = treasure(id);
-    if (!t.empty() && legacy_maps.count(id)) {
-        t.coins += 100;
-        t.legacy_reward = true;
-    }
-    return t;
-}
-
-bool TradeLedger::valid_treasure_cycle(const json& value) {
-    return TreasureCycle::valid(value);
-}
-
 bool TreasureCycle::valid(const json& value) {
     if (!value.is_object()) return false;
     if (auto it = value.find("cycle");
-        it != value.end() && !EconomyAccount::integer(*it, -1, MAX_CYCLE))
+        it != value.end() && !RecordChecks::whole(*it, -1, MAX_CYCLE))
         return false;
     if (auto it = value.find("refresh_day");
-        it != value.end() && !EconomyAccount::integer(*it, 1, MAX_REFRESH_DAY))
+        it != value.end() && !RecordChecks::whole(*it, 1, MAX_REFRESH_DAY))
         return false;
     if (auto it = value.find("stock"); it != value.end()) {
         if (!it->is_array() || it->size() > STOCK_SIZE) return false;
@@ -146,16 +38,14 @@ bool TreasureCycle::valid(const json& value) {
         for (const auto& [k, p] : it->items()) {
             if (!known_treasure(k) || !p.is_array() || p.size() != 2) return false;
             for (const json& c : p) {
-                if (!c.is_number() || !std::isfinite(c.get<double>()) ||
-                    std::fabs(c.get<double>()) > MAX_COORDINATE)
-                    return false;
+                if (!RecordChecks::number(c, -MAX_COORDINATE, MAX_COORDINATE)) return false;
             }
         }
     }
     if (auto it = value.find("generations"); it != value.end()) {
         if (!it->is_object()) return false;
         for (const auto& [k, g] : it->items())
-            if (!known_treasure(k) || !EconomyAccount::integer(g, 0, MAX_CYCLE)) return false;
+            if (!known_treasure(k) || !RecordChecks::whole(g, 0, MAX_CYCLE)) return false;
     }
     return true;
 }

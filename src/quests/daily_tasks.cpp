@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/quest_validation.h"
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 namespace game::CornStoryCatalog {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/fish_catalog.h"
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 namespace game {
 

@@ -4,14 +4,12 @@
 #include <limits>
 
 #include "codex/voyage_log.h"
-#include "data/equipment_trials.h"
 #include "data/quest_validation.h"
+#include "data/record_checks.h"
 #include "story/corn_story_catalog.h"
 #include "story/dinner_story.h"
 #include "story/resident_story_catalog.h"
-#include "volume_two/diary_photos.h"
-#include "volume_two/volume_two_state.h"
-#include "world/record_checks.h"
+#include "trade/equipment_trials.h"
 
 namespace game::StoryCatalog {
 
@@ -149,9 +147,7 @@ bool valid(const json& value) {
            optional_ok(value, "voyage_log", VoyageLog::valid) &&
            optional_ok(value, "corn_story", CornStoryCatalog::valid) &&
            optional_ok(value, "islanders", ResidentStoryCatalog::valid) &&
-           optional_ok(value, "dinner", DinnerStory::valid) &&
-           optional_ok(value, "volume_two", VolumeTwoState::valid) &&
-           optional_ok(value, "diary_photos", DiaryPhotos::valid);
+           optional_ok(value, "dinner", DinnerStory::valid);
 }
 
 json merged(const json& saved) {

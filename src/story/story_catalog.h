@@ -23,7 +23,8 @@ inline constexpr std::array<std::string_view, 5> TALK_IDS = {"harbor", "town", "
 
 // A fresh record: the 30 keys of a new game, with fresh Corn, islanders and dinner records.
 json initial();
-// The saved record's rules, including every present sub-record's own validator.
+// The saved record's rules, including the own validator of every present sub-record this
+// folder and those below it own; "volume_two" and "diary_photos" are checked by the save.
 bool valid(const json& value);
 // LiveLessonRecord: {"active", "completed": bools, never both true; "step": 0..7;
 // "sold_before": 0..9999999}.

@@ -20,9 +20,7 @@ class BoatStorage {
     static constexpr std::array<Supply, 3> SUPPLIES = {
         {{"fuel", "备用燃料"}, {"hunger", "干粮"}, {"thirst", "淡水"}}};
 
-    // A saved StorageState against the cargo size of the saved active boat: "reserves" a map,
-    // "level" whole 0..3, each reserve whole 0..base + 90, and their sum at most
-    // base + 30 * level.
+    // The saved StorageState's rule (world/storage_state.h).
     static bool valid_state(const json& value, double base_capacity = 60.0);
 };
 

@@ -1,6 +1,6 @@
 #include "trade/npc_bonds.h"
 
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 namespace game {
 

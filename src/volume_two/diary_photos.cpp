@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/record_checks.h"
 #include "engine/core/crypto.h"
-#include "world/record_checks.h"
 
 namespace game::DiaryPhotos {
 

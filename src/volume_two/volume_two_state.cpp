@@ -8,8 +8,8 @@
 
 #include "data/fish_catalog.h"
 #include "data/quest_validation.h"
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
-#include "world/record_checks.h"
 
 namespace game::VolumeTwoState {
 

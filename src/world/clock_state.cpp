@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
-#include "world/record_checks.h"
 
 namespace game::ClockState {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
-#include "world/record_checks.h"
 
 namespace game::NavigationState {
 

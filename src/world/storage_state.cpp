@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "data/record_checks.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
-#include "trade/boat_storage.h"
 
 namespace game::StorageState {
 
@@ -13,7 +13,21 @@ json initial() {
 }
 
 bool valid(const json& value, double base_capacity) {
-    return BoatStorage::valid_state(value, base_capacity);
+    using RecordChecks::at;
+    using RecordChecks::whole;
+    if (!value.is_object()) return false;
+    const json& reserves = at(value, "reserves");
+    if (!reserves.is_object()) return false;
+    const json& level = at(value, "level");
+    if (!whole(level, 0, MAX_LEVEL)) return false;
+    double per_item = base_capacity + PER_LEVEL * MAX_LEVEL;
+    double sum = 0.0;
+    for (const char* id : RESERVES) {
+        const json& amount = at(reserves, id);
+        if (!whole(amount, 0, per_item)) return false;
+        sum += amount.get<double>();
+    }
+    return sum <= base_capacity + PER_LEVEL * level.get<double>();
 }
 
 json make(double fuel, double hunger, double thirst, double level, double base_capacity) {

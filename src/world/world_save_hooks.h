@@ -2,7 +2,8 @@
 // What the save document needs of the world root. The ledger builds and restores saves through
 // this interface, asking `offers(name)` before each hook so the same ledger also serves a world
 // that has only some of them (tests, the standalone fishing view). The game's world root offers
-// every hook. Every default here holds nothing and does nothing.
+// every hook. Every hook is pure: a world that forgets one does not compile, so no record is
+// dropped on save or restore without a word.
 
 #include <string>
 #include <string_view>
@@ -35,62 +36,51 @@ class WorldSaveHooks {
     virtual ~WorldSaveHooks() = default;
 
     // Whether the world offers the hook of that name.
-    virtual bool offers(std::string_view hook) const {
-        (void)hook;
-        return false;
-    }
+    virtual bool offers(std::string_view hook) const = 0;
     // True only for the game's own world root: bait counts, the rod level and the voyage log's
     // money look are then read and written as well.
-    virtual bool is_world_root() const { return false; }
+    virtual bool is_world_root() const = 0;
     // While the title menu runs over the world nothing is saved.
-    virtual bool menu_active() const { return false; }
+    virtual bool menu_active() const = 0;
 
     // Records of the world (each a fresh copy; the save keeps no reference into the world).
-    virtual json fleet_state() const { return json::object(); }
-    virtual json quest_state() const { return json::object(); }
-    virtual json storage_state() const { return json::object(); }
-    virtual json clock_state() const { return json::object(); }
-    virtual json navigation_state() const { return json::object(); }
-    virtual json story_state() const { return json::object(); }
+    virtual json fleet_state() const = 0;
+    virtual json quest_state() const = 0;
+    virtual json storage_state() const = 0;
+    virtual json clock_state() const = 0;
+    virtual json navigation_state() const = 0;
+    virtual json story_state() const = 0;
 
     // Restores. The ledger validates the whole document first, so each receives a valid record.
-    virtual void restore_fleet(const json& state) { (void)state; }
-    virtual void restore_quest(const json& value) { (void)value; }
-    virtual void restore_storage(const json& state) { (void)state; }
-    virtual void restore_story(const json& value) { (void)value; }
-    virtual void restore_clock(const json& state) { (void)state; }
-    virtual void restore_navigation(const json& state) { (void)state; }
-    virtual void restore_hull_damage(double damage) { (void)damage; }
-    virtual void reset_boat_upgrades() {}
-    virtual void apply_boat_upgrade(const std::string& id) { (void)id; }
+    virtual void restore_fleet(const json& state) = 0;
+    virtual void restore_quest(const json& value) = 0;
+    virtual void restore_storage(const json& state) = 0;
+    virtual void restore_story(const json& value) = 0;
+    virtual void restore_clock(const json& state) = 0;
+    virtual void restore_navigation(const json& state) = 0;
+    virtual void restore_hull_damage(double damage) = 0;
+    virtual void reset_boat_upgrades() = 0;
+    virtual void apply_boat_upgrade(const std::string& id) = 0;
     // Forgets the last collision (the collision handler's `reset`).
-    virtual void reset_impact() {}
+    virtual void reset_impact() = 0;
 
     // Cargo and supplies, read and written by field name: "scrap", "fuel", "hunger", "thirst",
     // "hull", "medicines", "hull_damage". An unknown name reads 0 and writes nothing.
-    virtual double supply(std::string_view name) const {
-        (void)name;
-        return 0.0;
-    }
-    virtual void set_supply(std::string_view name, double value) {
-        (void)name;
-        (void)value;
-    }
+    virtual double supply(std::string_view name) const = 0;
+    virtual void set_supply(std::string_view name, double value) = 0;
     // "hull" gives the hull maximum, "scrap" 999, any other supply 100.
-    virtual double supply_capacity(std::string_view name) const {
-        return name == "scrap" ? 999.0 : 100.0;
-    }
+    virtual double supply_capacity(std::string_view name) const = 0;
     // The hold as a list of catch records.
-    virtual json fish_hold() const { return json::array(); }
-    virtual void set_fish_hold(const json& hold) { (void)hold; }
+    virtual json fish_hold() const = 0;
+    virtual void set_fish_hold(const json& hold) = 0;
     // Three bait counts by bait level, and the best ordinary rod 0 to 3 (world root only).
-    virtual json bait_stock() const { return json::array({0, 0, 0}); }
-    virtual void set_bait_stock(const json& counts) { (void)counts; }
-    virtual int gear_level() const { return 0; }
-    virtual void set_gear_level(int level) { (void)level; }
+    virtual json bait_stock() const = 0;
+    virtual void set_bait_stock(const json& counts) = 0;
+    virtual int gear_level() const = 0;
+    virtual void set_gear_level(int level) = 0;
 
     // Lets the voyage log book the coin change since its last look (before every snapshot).
-    virtual void observe_money() {}
+    virtual void observe_money() = 0;
 };
 
 }  // namespace game

@@ -496,6 +496,12 @@ TEST(Prices, SalePriceExamples) {
         {"rarity factor", json{{"species", "bream"}, {"length", 48.0}, {"weight", 2.7}}, 25},
     };
     for (const Case& c : cases) EXPECT_EQ(sale_price(c.record), c.price) << c.what;
+    // 25 coins (常见) at full size is exactly 25 x 1.3 = 32.5, and a half rounds up.
+    for (const char* id : {"rustcarp", "butterfly", "anthias", "damselfish", "cardinalfish"}) {
+        const auto& sp = species_by_id(id);
+        ASSERT_EQ(sp.base_value, 25) << id;
+        EXPECT_EQ(sale_price(fish(id, sp.length.max, sp.weight.max)), 33) << id;
+    }
 }
 
 TEST(Prices, LegacyPrice) {

@@ -74,8 +74,6 @@ TEST(StoryCatalog, RulesOfTheStoryRecord) {
             {"broken corn record", set("corn_story/version", 2), false},
             {"broken islanders", set("islanders/version", 2), false},
             {"broken dinner", set("dinner/phase", "dessert"), false},
-            {"broken volume two", set("volume_two", json::object()), false},
-            {"broken photos", set("diary_photos/main_0", json::object()), false},
             {"broken trip log", set("voyage_log", json::array()), false},
             {"broken trials", set("equipment_trials", "x"), false},
         },

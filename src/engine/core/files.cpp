@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "engine/core/app_info.h"
 
@@ -74,6 +77,40 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
+// Follows a chain of symbolic links at path (a dangling last link names the file to create).
+std::string resolve_links(const std::string& path, std::string& out) {
+    std::string cur = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        struct stat st {};
+        if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = cur;
+            return "";
+        }
+        char buf[4096];
+        ssize_t n = ::readlink(cur.c_str(), buf, sizeof buf - 1);
+        if (n < 0) return errno_text("cannot read link", cur, errno);
+        std::string link(buf, size_t(n));
+        cur = (!link.empty() && link[0] == '/') ? link : join(parent_of(cur), link);
+    }
+    return "too many links: '" + path + "'";
+}
+
+// A name part no other writer picks: the process, a counter and random bits.
+std::string unique_suffix() {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t seed = [] {
+        std::random_device rd;
+        return (uint64_t(rd()) << 32) ^ rd();
+    }();
+    uint64_t n = counter.fetch_add(1) + 1;
+    uint64_t mix =
+        (seed ^ (n * 0x9e3779b97f4a7c15ull)) + uint64_t(::getpid()) * 0xff51afd7ed558ccdull;
+    mix ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    char text[40];
+    std::snprintf(text, sizeof text, "%d.%016llx", int(::getpid()), (unsigned long long)mix);
+    return text;
+}
+
 }  // namespace
 
 std::string join(std::string_view a, std::string_view b) {
@@ -100,7 +137,8 @@ std::string pictures_dir() {
 }
 
 bool read_file(const std::string& path, std::string& out, size_t max_bytes, std::string* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: a FIFO or a device at the path is refused after the open, not waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (err) *err = errno_text("cannot open", path, errno);
         return false;
@@ -145,9 +183,19 @@ bool read_file(const std::string& path, std::string& out, size_t max_bytes, std:
 
 std::string write_atomic(const std::string& path, std::string_view data) {
     if (path.empty()) return "write: empty path";
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno_text("cannot create", tmp, errno);
+    // A save kept elsewhere through a link stays there: write to what the link names.
+    std::string target;
+    if (std::string err = resolve_links(path, target); !err.empty()) return err;
+    // A temporary file of this write's own, created fresh beside the target and never through
+    // a link, so two writers at once each publish a whole file.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        tmp = target + ".tmp." + unique_suffix();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return errno_text("cannot create", tmp, errno);
+    }
+    if (fd < 0) return "cannot create a temporary file beside '" + target + "'";
     if (!write_all(fd, data)) {
         std::string e = errno_text("cannot write", tmp, errno);
         ::close(fd);
@@ -160,25 +208,26 @@ std::string write_atomic(const std::string& path, std::string_view data) {
         ::unlink(tmp.c_str());
         return e;
     }
+    // Check what landed on disk before it replaces the real file.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || size_t(st.st_size) != data.size()) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return "write check failed: '" + tmp + "' has the wrong size";
+    }
     if (::close(fd) != 0) {
         std::string e = errno_text("cannot close", tmp, errno);
         ::unlink(tmp.c_str());
         return e;
     }
-    // Check what landed on disk before it replaces the real file.
-    struct stat st {};
-    if (::stat(tmp.c_str(), &st) != 0 || size_t(st.st_size) != data.size()) {
-        ::unlink(tmp.c_str());
-        return "write check failed: '" + tmp + "' has the wrong size";
-    }
     auto do_rename = testing::rename_hook ? testing::rename_hook : ::rename;
-    if (do_rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string e = errno_text("cannot replace", path, errno);
+    if (do_rename(tmp.c_str(), target.c_str()) != 0) {
+        std::string e = errno_text("cannot replace", target, errno);
         ::unlink(tmp.c_str());
         return e;
     }
     // Make the rename itself durable.
-    int dfd = ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(parent_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -15,11 +15,14 @@ std::string pictures_dir();
 // Joins with one "/" between the parts.
 std::string join(std::string_view a, std::string_view b);
 
-// Reads the whole file; refuses (false, *err set) when it is larger than max_bytes.
+// Reads the whole file; refuses (false, *err set) when it is larger than max_bytes or is not a
+// regular file (a FIFO or device is refused without blocking).
 bool read_file(const std::string& path, std::string& out, size_t max_bytes,
                std::string* err = nullptr);
-// Writes path + ".tmp", flushes, fsyncs and checks it, then renames it over path.
-// On failure the old file is untouched and the temporary file removed.
+// Writes a temporary file of its own beside path (created exclusively, never through a link),
+// fsyncs and checks it, renames it over path and fsyncs the folder. When path is a symbolic
+// link the file it names is replaced and the link kept. On failure the old file is untouched
+// and the temporary file removed.
 std::string write_atomic(const std::string& path, std::string_view data);
 // Copies through write_atomic, so the target is never half-written.
 std::string copy_file(const std::string& from, const std::string& to,

@@ -45,6 +45,32 @@ int nesting_depth(std::string_view text, int limit) {
     return deepest;
 }
 
+// The end of the run of characters from p that a JSON string holds as they are (printable
+// ASCII besides the quote and backslash), sixteen at a time where the CPU allows.
+const char* plain_chars(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed compare: control characters and every byte from 0x80 are below 0x20.
+        __m128i stop =
+            _mm_or_si128(_mm_cmplt_epi8(v, space),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
+        int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++p;
+    }
+    return p;
+}
+
 // A strict JSON reader that builds the same values nlohmann's parser does (non-negative
 // integers unsigned, negative ones signed, the rest double; the last of repeated keys wins), but
 // copies long strings in bulk: a save with photos is megabytes of base64 text, and the library's
@@ -52,8 +78,15 @@ int nesting_depth(std::string_view text, int limit) {
 // succeeds; on any doubt it gives up and the library parses the text instead.
 class FastReader {
   public:
-    FastReader(std::string_view text, int max_depth)
-        : p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth) {}
+    FastReader(std::string_view text, int max_depth, const ParseLimits& limits)
+        : p_(text.data()),
+          end_(text.data() + text.size()),
+          max_depth_(max_depth),
+          values_left_(limits.max_values),
+          max_string_(limits.max_string_bytes) {}
+
+    // Set when the text broke a limit: a refusal for certain, the library is not asked.
+    const char* over_limit = nullptr;
 
     bool document(nlohmann::json& out) {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -68,13 +101,30 @@ class FastReader {
     const char* end_;
     int max_depth_;
     int depth_ = 0;
+    size_t values_left_;
+    size_t max_string_;
+
+    // Every value and every key counts toward the limit.
+    bool count() {
+        if (values_left_ == 0) {
+            over_limit = "JSON text has too many values";
+            return false;
+        }
+        --values_left_;
+        return true;
+    }
+    bool string_fits(const std::string& s) {
+        if (s.size() <= max_string_) return true;
+        over_limit = "JSON text has an over-long string";
+        return false;
+    }
 
     void skip_space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
     }
 
     bool value(nlohmann::json& out) {
-        if (p_ == end_) return false;
+        if (p_ == end_ || !count()) return false;
         switch (*p_) {
             case '{':
                 return object(out);
@@ -118,7 +168,7 @@ class FastReader {
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
             std::string key;
-            if (!string(key)) return false;
+            if (!count() || !string(key)) return false;
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
@@ -165,29 +215,8 @@ class FastReader {
         return true;
     }
 
-    // Characters a string holds as they are: printable ASCII besides the quote and backslash.
-    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-
     // The end of the run of plain characters from p.
-    const char* plain_run(const char* p) const {
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i slash = _mm_set1_epi8('\\');
-        const __m128i space = _mm_set1_epi8(0x20);
-        while (end_ - p >= 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            // Signed compare: control characters and every byte from 0x80 are below 0x20.
-            __m128i stop =
-                _mm_or_si128(_mm_cmplt_epi8(v, space),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
-            int mask = _mm_movemask_epi8(stop);
-            if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-            p += 16;
-        }
-#endif
-        while (p < end_ && plain(static_cast<unsigned char>(*p))) ++p;
-        return p;
-    }
+    const char* plain_run(const char* p) const { return plain_chars(p, end_); }
 
     static int hex(char c) {
         if (c >= '0' && c <= '9') return c - '0';
@@ -283,12 +312,17 @@ class FastReader {
         ++p_;
         const char* run = plain_run(p_);
         if (run < end_ && *run == '"') {
+            if (size_t(run - p_) > max_string_) {
+                over_limit = "JSON text has an over-long string";
+                return false;
+            }
             s.assign(p_, run);
             p_ = run + 1;
             return true;
         }
         for (;;) {
             s.append(p_, run);
+            if (!string_fits(s)) return false;
             p_ = run;
             if (p_ == end_) return false;
             auto c = static_cast<unsigned char>(*p_);
@@ -306,9 +340,7 @@ class FastReader {
         }
     }
 
-    static bool digit(char c) {
-        return c >= '0' && c <= '9';
-    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
 
     bool number(nlohmann::json& out) {
         const char* start = p_;
@@ -368,10 +400,52 @@ class FastReader {
         return true;
     }
 };
+
+// Counts what the library's parser would build, refusing past the limits; builds nothing.
+class LimitCounter : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit LimitCounter(const ParseLimits& limits) : limits_(limits) {}
+    const char* over_limit = nullptr;
+    bool null() override { return one(); }
+    bool boolean(bool) override { return one(); }
+    bool number_integer(number_integer_t) override { return one(); }
+    bool number_unsigned(number_unsigned_t) override { return one(); }
+    bool number_float(number_float_t, const string_t&) override { return one(); }
+    bool string(string_t& s) override { return one() && fits(s); }
+    bool binary(binary_t&) override { return one(); }
+    bool start_object(std::size_t) override { return one(); }
+    bool key(string_t& s) override { return one() && fits(s); }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return one(); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    const ParseLimits& limits_;
+    size_t values_ = 0;
+    bool one() {
+        if (++values_ <= limits_.max_values) return true;
+        over_limit = "JSON text has too many values";
+        return false;
+    }
+    bool fits(const string_t& s) {
+        if (s.size() <= limits_.max_string_bytes) return true;
+        over_limit = "JSON text has an over-long string";
+        return false;
+    }
+};
+
 }  // namespace
 
 bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t max_bytes,
            int max_depth) {
+    return parse_bounded(text, out, ParseLimits{}, err, max_bytes, max_depth);
+}
+
+bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits& limits,
+                   std::string* err, size_t max_bytes, int max_depth) {
     if (text.size() > max_bytes) {
         if (err) *err = "JSON text too large (" + std::to_string(text.size()) + " bytes)";
         return false;
@@ -380,9 +454,14 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
         nlohmann::json v;
         // Recursive, so kept shallow; anything deeper is left to the library.
         constexpr int FAST_MAX_DEPTH = 256;
-        if (FastReader(text, std::min(max_depth, FAST_MAX_DEPTH)).document(v)) {
+        FastReader reader(text, std::min(max_depth, FAST_MAX_DEPTH), limits);
+        if (reader.document(v)) {
             out = std::move(v);
             return true;
+        }
+        if (reader.over_limit) {
+            if (err) *err = reader.over_limit;
+            return false;
         }
     }
     // Refused or unsure: the library decides and says why.
@@ -391,6 +470,15 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
         return false;
     }
     try {
+        if (limits.max_values != ParseLimits{}.max_values ||
+            limits.max_string_bytes != ParseLimits{}.max_string_bytes) {
+            LimitCounter counter(limits);
+            if (!nlohmann::json::sax_parse(text.begin(), text.end(), &counter) &&
+                counter.over_limit) {
+                if (err) *err = counter.over_limit;
+                return false;
+            }
+        }
         nlohmann::json v = nlohmann::json::parse(text.begin(), text.end());
         out = std::move(v);
         return true;
@@ -400,9 +488,115 @@ bool parse(std::string_view text, nlohmann::json& out, std::string* err, size_t 
     }
 }
 
+namespace {
+
+// The library's own text for one value (escaping, invalid UTF-8 replaced, its float format).
+void library_dump(const nlohmann::json& v, std::string& out) {
+    out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A string the library would write as it is: printable ASCII without '"' or '\\'.
+bool plain_text(const std::string& s) {
+    return plain_chars(s.data(), s.data() + s.size()) == s.data() + s.size();
+}
+
+void quoted(const std::string& s, std::string& out) {
+    if (plain_text(s)) {
+        out += '"';
+        out += s;
+        out += '"';
+    } else {
+        library_dump(nlohmann::json(s), out);
+    }
+}
+
+// The same bytes as the library's dump(1, '\t'), but long plain strings (a photo's base64)
+// are copied whole instead of one character at a time.
+void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
+    switch (v.type()) {
+        case nlohmann::json::value_t::object: {
+            const auto& map = v.get_ref<const nlohmann::json::object_t&>();
+            if (map.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, item] : map) {
+                if (!first) out += ",\n";
+                first = false;
+                out.append(depth + 1, '\t');
+                quoted(key, out);
+                out += ": ";
+                pretty(item, out, depth + 1);
+            }
+            out += '\n';
+            out.append(depth, '\t');
+            out += '}';
+            return;
+        }
+        case nlohmann::json::value_t::array: {
+            const auto& list = v.get_ref<const nlohmann::json::array_t&>();
+            if (list.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const auto& item : list) {
+                if (!first) out += ",\n";
+                first = false;
+                out.append(depth + 1, '\t');
+                pretty(item, out, depth + 1);
+            }
+            out += '\n';
+            out.append(depth, '\t');
+            out += ']';
+            return;
+        }
+        case nlohmann::json::value_t::string:
+            quoted(v.get_ref<const std::string&>(), out);
+            return;
+        case nlohmann::json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            return;
+        case nlohmann::json::value_t::null:
+            out += "null";
+            return;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: {
+            char buf[24];
+            auto [end, ec] = v.is_number_unsigned()
+                                 ? std::to_chars(buf, buf + sizeof buf, v.get<uint64_t>())
+                                 : std::to_chars(buf, buf + sizeof buf, v.get<int64_t>());
+            (void)ec;
+            out.append(buf, end);
+            return;
+        }
+        default:
+            library_dump(v, out);
+            return;
+    }
+}
+
+size_t pretty_size_hint(const nlohmann::json& v) {
+    if (v.is_string()) return v.get_ref<const std::string&>().size() + 2;
+    size_t n = 8;
+    if (v.is_object())
+        for (const auto& [key, item] : v.items()) n += key.size() + 8 + pretty_size_hint(item);
+    else if (v.is_array())
+        for (const auto& item : v) n += 4 + pretty_size_hint(item);
+    return n;
+}
+
+}  // namespace
+
 std::string dump_pretty(const nlohmann::json& v) {
     try {
-        return v.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+        std::string out;
+        out.reserve(pretty_size_hint(v));
+        pretty(v, out, 0);
+        return out;
     } catch (const std::exception&) {
         return "null";
     }
@@ -435,10 +629,6 @@ bool is_whole(const nlohmann::json& v, double lo, double hi) {
     if (!v.is_number_float()) return false;
     double d = v.get<double>();
     return std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
-}
-
-double number_or(const nlohmann::json& v, double fallback) {
-    return v.is_number() ? v.get<double>() : fallback;
 }
 
 size_t text_length(std::string_view s) {

@@ -15,6 +15,16 @@ constexpr int DEFAULT_MAX_DEPTH = 64;
 // max_depth (a scalar at top level is depth 0, "[]" depth 1).
 bool parse(std::string_view text, nlohmann::json& out, std::string* err = nullptr,
            size_t max_bytes = DEFAULT_MAX_BYTES, int max_depth = DEFAULT_MAX_DEPTH);
+// What one document may build: every value and key counts toward max_values, and no string
+// or key may be longer than max_string_bytes. A text past a limit is refused while reading,
+// before it costs the memory.
+struct ParseLimits {
+    size_t max_values = SIZE_MAX;
+    size_t max_string_bytes = SIZE_MAX;
+};
+bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits& limits,
+                   std::string* err = nullptr, size_t max_bytes = DEFAULT_MAX_BYTES,
+                   int max_depth = DEFAULT_MAX_DEPTH);
 // Ascending keys, one tab per level, "\n" line ends; invalid UTF-8 is replaced, never thrown.
 std::string dump_pretty(const nlohmann::json& v);
 std::string dump_compact(const nlohmann::json& v);
@@ -23,8 +33,6 @@ std::string dump_compact(const nlohmann::json& v);
 bool is_whole(const nlohmann::json& v, double lo, double hi);
 // A finite number in [lo, hi].
 bool is_number_in(const nlohmann::json& v, double lo, double hi);
-// The number as a double, or fallback for anything else.
-double number_or(const nlohmann::json& v, double fallback);
 
 // Code points of a UTF-8 text (an invalid byte counts as one).
 size_t text_length(std::string_view utf8);

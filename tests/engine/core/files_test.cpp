@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/app_info.h"
 
@@ -46,7 +48,7 @@ TEST_F(FilesTest, AtomicWriteRoundTripsBinaryAndLeavesNoTemp) {
     std::string back;
     ASSERT_TRUE(files::read_file(p, back, blob.size()));
     EXPECT_EQ(back, blob);
-    EXPECT_FALSE(files::exists(p + ".tmp"));
+    EXPECT_EQ(files::list_files(dir), std::vector<std::string>{"save.json"});
     ASSERT_EQ(files::write_atomic(p, "short"), "");  // replaces, never appends
     ASSERT_TRUE(files::read_file(p, back, 100));
     EXPECT_EQ(back, "short");
@@ -64,19 +66,101 @@ TEST_F(FilesTest, FailedRenameLeavesTheOldFileWhole) {
     std::string back;
     ASSERT_TRUE(files::read_file(p, back, 100));
     EXPECT_EQ(back, "old contents");
-    EXPECT_FALSE(files::exists(p + ".tmp"));
+    EXPECT_EQ(files::list_files(dir), std::vector<std::string>{"save.json"});
 }
 
-TEST_F(FilesTest, UnwritableTempLeavesTheOldFileWhole) {
-    const std::string p = path("save.json");
-    ASSERT_EQ(files::write_atomic(p, "old"), "");
-    ASSERT_EQ(files::make_dirs(p + ".tmp"), "");  // the temp name is taken by a folder
-    EXPECT_NE(files::write_atomic(p, "new"), "");
-    std::string back;
-    ASSERT_TRUE(files::read_file(p, back, 100));
-    EXPECT_EQ(back, "old");
-    // Into a folder that does not exist: an error, not a crash.
+TEST_F(FilesTest, WriteThatCannotLandIsAnError) {
+    // Under a regular file, which fails for root too; and into a folder that does not exist.
+    ASSERT_EQ(files::write_atomic(path("plain"), "plain"), "");
+    EXPECT_NE(files::write_atomic(path("plain/x.json"), "new"), "");
     EXPECT_NE(files::write_atomic(path("missing/x.json"), "new"), "");
+    EXPECT_EQ(files::list_files(dir), std::vector<std::string>{"plain"});
+}
+
+TEST_F(FilesTest, PlantedLinkAtTheOldTempNameIsNeverFollowed) {
+    const std::string p = path("save.json");
+    const std::string victim = path("victim.txt");
+    ASSERT_EQ(files::write_atomic(victim, "keep me"), "");
+    ASSERT_EQ(::symlink(victim.c_str(), (p + ".tmp").c_str()), 0);
+    ASSERT_EQ(files::write_atomic(p, "save data"), "");
+    std::string back;
+    ASSERT_TRUE(files::read_file(victim, back, 100));
+    EXPECT_EQ(back, "keep me");
+    ASSERT_TRUE(files::read_file(p, back, 100));
+    EXPECT_EQ(back, "save data");
+}
+
+TEST_F(FilesTest, SaveThatIsALinkIsWrittenThroughToItsTarget) {
+    ASSERT_EQ(files::make_dirs(path("elsewhere")), "");
+    const std::string target = path("elsewhere/save.json");
+    const std::string link = path("save.json");
+    ASSERT_EQ(files::write_atomic(target, "old"), "");
+    ASSERT_EQ(::symlink("elsewhere/save.json", link.c_str()), 0);  // relative, as users make them
+    ASSERT_EQ(files::write_atomic(link, "new"), "");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string back;
+    ASSERT_TRUE(files::read_file(target, back, 100));
+    EXPECT_EQ(back, "new");
+    // A link whose file does not exist yet creates that file.
+    const std::string dangling = path("dangling.json");
+    ASSERT_EQ(::symlink(path("elsewhere/later.json").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(files::write_atomic(dangling, "later"), "");
+    ASSERT_TRUE(files::read_file(path("elsewhere/later.json"), back, 100));
+    EXPECT_EQ(back, "later");
+    // A loop of links is an error, not a hang.
+    ASSERT_EQ(::symlink(path("loop_b").c_str(), path("loop_a").c_str()), 0);
+    ASSERT_EQ(::symlink(path("loop_a").c_str(), path("loop_b").c_str()), 0);
+    EXPECT_NE(files::write_atomic(path("loop_a"), "x"), "");
+}
+
+TEST_F(FilesTest, SpecialFileIsRefusedWithoutBlocking) {
+    const std::string fifo = path("save.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    alarm(10);  // a blocking open would end the test run here instead of hanging it
+    std::string out, err;
+    EXPECT_FALSE(files::read_file(fifo, out, 1000, &err));
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_FALSE(files::read_file("/dev/zero", out, 1000, &err));
+    alarm(0);
+}
+
+// Two processes write the same file at once, each many times, while this one reads it: every
+// read finds one writer's whole document.
+TEST_F(FilesTest, TwoWritersAtOncePublishOnlyWholeFiles) {
+    const std::string p = path("save.json");
+    const std::string a(200000, 'a'), b(150000, 'b');
+    ASSERT_EQ(files::write_atomic(p, a), "");
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            bool ok = true;
+            for (int i = 0; i < 150; ++i) ok = files::write_atomic(p, w ? b : a).empty() && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    int reads = 0, torn = 0;
+    for (;;) {
+        int status = 0;
+        bool running = ::waitpid(writers[0], &status, WNOHANG) == 0 ||
+                       ::waitpid(writers[1], &status, WNOHANG) == 0;
+        std::string back;
+        if (files::read_file(p, back, 1 << 20)) {
+            ++reads;
+            if (back != a && back != b) ++torn;
+        }
+        if (!running) break;
+    }
+    for (pid_t w : writers) {
+        int status = 0;
+        ::waitpid(w, &status, 0);
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(files::list_files(dir), std::vector<std::string>{"save.json"});  // no temp left
 }
 
 TEST_F(FilesTest, ReadRefusesFilesOverTheLimit) {

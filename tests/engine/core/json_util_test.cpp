@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,7 +190,60 @@ TEST(JsonUtil, DumpIsSortedAndTabIndented) {
     EXPECT_EQ(ju::dump_compact(v), "{\"alpha\":{\"a\":[1,2],\"b\":true},\"zeta\":1}");
     // Chinese text stays readable UTF-8; broken UTF-8 is replaced, not thrown.
     EXPECT_EQ(ju::dump_compact(json("雾港")), "\"雾港\"");
-    EXPECT_NO_THROW(ju::dump_compact(json(std::string("\xff\xfe"))));
+    EXPECT_EQ(ju::dump_compact(json(std::string("a\xff\xfe"))), "\"a\xef\xbf\xbd\xef\xbf\xbd\"");
+    EXPECT_EQ(ju::dump_pretty(json(std::string("a\xff\xfe"))), "\"a\xef\xbf\xbd\xef\xbf\xbd\"");
+}
+
+// The pretty-printer writes its own structure and plain strings: byte for byte the library's
+// text, over every kind of value and string, at every depth.
+TEST(JsonUtil, PrettyDumpIsTheLibrarysTextByteForByte) {
+    const std::vector<json> scalars = {json(nullptr),
+                                       json(true),
+                                       json(false),
+                                       json(0),
+                                       json(-1),
+                                       json(int64_t(INT64_MIN)),
+                                       json(uint64_t(UINT64_MAX)),
+                                       json(0.1),
+                                       json(-0.0),
+                                       json(1e300),
+                                       json(5e-324),
+                                       json(2.0),
+                                       json(1234.5678),
+                                       json(""),
+                                       json("plain base64+/="),
+                                       json("quote\" back\\ slash"),
+                                       json("tab\tnew\nline\x01\x1f\x7f"),
+                                       json("雾港 ok"),
+                                       json(std::string("\xc3\x28 bad")),
+                                       json(std::string(100000, 'Q')),
+                                       json::object(),
+                                       json::array()};
+    std::vector<json> docs = scalars;
+    json nested = json::object();
+    json list = json::array();
+    for (size_t i = 0; i < scalars.size(); ++i) {
+        nested["k" + std::to_string(i)] = scalars[i];
+        nested[std::string("key \"") + std::to_string(i) + "\xe9"] = json::array({scalars[i]});
+        list.push_back(scalars[i]);
+    }
+    docs.push_back(nested);
+    docs.push_back(list);
+    docs.push_back(json{{"a", {{"b", {{"c", list}}}}}, {"d", json::array({nested, list, {}})}});
+    // And the saves the tests keep, as the game reads them.
+    const char* fixtures = std::getenv("LZ_FIXTURES");
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(fixtures ? fixtures : LZ_SOURCE_DIR "/tests/fixtures") + "/saves")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        json doc;
+        if (ju::parse(text.str(), doc)) docs.push_back(doc);
+    }
+    ASSERT_GT(docs.size(), scalars.size() + 6);
+    for (const json& doc : docs)
+        EXPECT_EQ(ju::dump_pretty(doc), doc.dump(1, '\t', false, json::error_handler_t::replace))
+            << doc.dump(-1, ' ', true, json::error_handler_t::replace).substr(0, 200);
 }
 
 TEST(JsonUtil, TextLengthCountsCodePoints) {

@@ -1,4 +1,4 @@
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 #include <gtest/gtest.h>
 

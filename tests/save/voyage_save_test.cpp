@@ -1,4 +1,4 @@
-#include "data/voyage_save.h"
+#include "save/voyage_save.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/trade_ledger.h"
-#include "ledger_fake_world.h"
+#include "save/game_save.h"
+#include "save/save_fake_world.h"
+#include "trade/trade_ledger.h"
 
 namespace game {
 namespace {
@@ -21,16 +22,16 @@ class VoyageSaveTest : public ::testing::Test {
     void SetUp() override {
         char tmpl[] = "/tmp/lz_slots_XXXXXX";
         dir = mkdtemp(tmpl);
-        main = dir + "/" + TradeLedger::SAVE_FILE;
-        ledger.persistence = true;
-        ledger.save_path = main;
+        main = dir + "/" + GameSave::SAVE_FILE;
+        save.persistence = true;
+        save.save_path = main;
         world.clock = {
             {"day", 12}, {"time", 0.55}, {"weather", 1}, {"weather_clock", 0}, {"night_slot", 0}};
     }
     void TearDown() override { fs::remove_all(dir); }
     std::unique_ptr<VoyageSave> make() {
         auto v = std::make_unique<VoyageSave>(
-            ledger, world, [this](std::function<void()> fn) { deferred.push_back(fn); });
+            save, world, [this](std::function<void()> fn) { deferred.push_back(fn); });
         v->key_name = "F5";
         v->refresh_binding();
         v->save_finished.connect([this](bool ok, std::string reason) {
@@ -51,7 +52,8 @@ class VoyageSaveTest : public ::testing::Test {
     }
     std::string dir, main;
     TradeLedger ledger;
-    ledger_test::FakeWorld world;
+    GameSave save{ledger};
+    save_test::FakeWorld world;
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> finished;
 };
@@ -122,16 +124,16 @@ TEST_F(VoyageSaveTest, UnderTheTitleMenuNothingIsQueuedOrWritten) {
 
 TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
     std::ofstream(main) << "{";
-    ASSERT_FALSE(ledger.load_game(world));
-    ASSERT_TRUE(ledger.load_failed);
+    ASSERT_FALSE(save.load_game(world));
+    ASSERT_TRUE(save.load_failed);
     auto v = make();
     v->request_save("manual", 3);
     end_frame();
     EXPECT_EQ(finished, std::vector<std::string>{"ok:manual"});
     EXPECT_TRUE(fs::exists(v->slot_path(3)));
     EXPECT_EQ(read(main), "{");
-    EXPECT_TRUE(ledger.load_failed);
-    EXPECT_EQ(ledger.save_path, main);
+    EXPECT_TRUE(save.load_failed);
+    EXPECT_EQ(save.save_path, main);
 
     // A new game over it archives the unreadable file; slot 5 is left alone.
     v->archive_stamp = [] { return std::string("2026-05-01T18-30-05"); };
@@ -141,12 +143,13 @@ TEST_F(VoyageSaveTest, UnreadableMainFileStaysWhileSlotsStillSave) {
     EXPECT_EQ(read(archive), "{");
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_1.json"), "{");
-    // A stale temporary file also takes its name.
+    // A stale temporary file of an older version is no one's name: it is left alone.
     std::ofstream(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json.tmp")
         << "stale";
     EXPECT_EQ(v->preserve_previous_voyage(), "");
-    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_3.json"), "{");
-    EXPECT_FALSE(fs::exists(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json"));
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json"), "{");
+    EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_2026-05-01T18-30-05_2.json.tmp"),
+              "stale");
     EXPECT_EQ(read(v->slot_path(5)), "older previous");
     EXPECT_EQ(read(main), "{");
 }
@@ -164,19 +167,20 @@ TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
         ASSERT_FALSE(bytes.empty());
         std::ofstream(main, std::ios::binary) << bytes;
         TradeLedger l;
-        l.persistence = true;
-        l.save_path = main;
-        ledger_test::FakeWorld w;
-        json before = l.snapshot(w);
+        GameSave l_save{l};
+        l_save.persistence = true;
+        l_save.save_path = main;
+        save_test::FakeWorld w;
+        json before = l_save.snapshot(w);
         before.erase("saved_at");
-        EXPECT_FALSE(l.load_game(w));
-        EXPECT_TRUE(l.load_failed);
-        json after = l.snapshot(w);
+        EXPECT_FALSE(l_save.load_game(w));
+        EXPECT_TRUE(l_save.load_failed);
+        json after = l_save.snapshot(w);
         after.erase("saved_at");
         EXPECT_EQ(after, before);
-        EXPECT_FALSE(l.save_game(w));
+        EXPECT_FALSE(l_save.save_game(w));
         EXPECT_EQ(read(main), bytes);
-        VoyageSave v(l, w, nullptr);
+        VoyageSave v(l_save, w, nullptr);
         EXPECT_TRUE(v.read_slot(0).empty());
         EXPECT_FALSE(v.has_continue());
         std::string stamp = "2026-05-01T18-30-0" + std::to_string(n++);
@@ -184,6 +188,18 @@ TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
         EXPECT_EQ(v.preserve_previous_voyage(), "");
         EXPECT_EQ(read(dir + "/archipelago_trade_v066_unreadable_" + stamp + ".json"), bytes);
     }
+}
+
+TEST_F(VoyageSaveTest, SpecialFilesAtSlotPathsAreNoSaves) {
+    auto v = make();
+    ASSERT_EQ(mkfifo(main.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(v->slot_path(2).c_str(), 0644), 0);
+    alarm(10);  // a blocking open would end the run here instead of hanging it
+    EXPECT_FALSE(v->has_continue());
+    EXPECT_TRUE(v->read_slot(0).empty());
+    EXPECT_TRUE(v->read_slot(2).empty());
+    EXPECT_NE(v->preserve_previous_voyage(), "");
+    alarm(0);
 }
 
 TEST_F(VoyageSaveTest, FailedSlotWriteShowsTheFailure) {
@@ -199,21 +215,21 @@ TEST_F(VoyageSaveTest, FailedSlotWriteShowsTheFailure) {
 TEST_F(VoyageSaveTest, ContinueNeedsAValidMainFileWithProgress) {
     auto v = make();
     EXPECT_FALSE(v->has_continue());
-    ASSERT_TRUE(ledger.save_game(world));
+    ASSERT_TRUE(save.save_game(world));
     EXPECT_FALSE(v->has_continue());  // a fresh story shows no progress
     world.story["voyage_started"] = true;
-    ASSERT_TRUE(ledger.save_game(world));
+    ASSERT_TRUE(save.save_game(world));
     EXPECT_TRUE(v->has_continue());
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_EQ(read(v->slot_path(5)), read(main));
     world.offer_all = false;  // a document without a story
-    ASSERT_TRUE(ledger.save_game(world));
+    ASSERT_TRUE(save.save_game(world));
     EXPECT_TRUE(v->has_continue());
 }
 
 TEST_F(VoyageSaveTest, PersistenceOffTouchesNoFile) {
-    ASSERT_TRUE(ledger.save_game(world));
-    ledger.persistence = false;
+    ASSERT_TRUE(save.save_game(world));
+    save.persistence = false;
     auto v = make();
     EXPECT_FALSE(v->write_slot(1));
     EXPECT_EQ(v->preserve_previous_voyage(), "");

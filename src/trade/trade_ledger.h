@@ -1,7 +1,7 @@
 #pragma once
-// The player's whole economy, and the one place through which the game is saved and
-// restored. Every transaction answers "" on success or a ready-to-show Chinese refusal, and a
-// refusal changes nothing. Transactions never save by themselves; the trade controller does.
+// The player's coins, stock, reputation and treasure maps, and the transactions on them. Every
+// transaction answers "" on success or a ready-to-show Chinese refusal, and a refusal changes
+// nothing. Transactions never save by themselves; the trade controller does (save/game_save.h).
 
 #include <cstdint>
 #include <functional>
@@ -14,9 +14,6 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "data/bounty_reward.h"
-#include "data/dragon_rod_trial.h"
-#include "data/economy_account.h"
 #include "data/gift_catalog.h"
 #include "data/treasure_cycle.h"
 
@@ -49,9 +46,6 @@ class TradeLedger {
     static constexpr int64_t INFINITE_COINS = 999999999;
     static constexpr int64_t MAX_SAVED_COINS = 9999999;
     static constexpr double MAP_INTERVAL = TreasureCycle::MAP_INTERVAL;
-    static constexpr int SAVE_VERSION = 10;
-    static constexpr const char* SAVE_FILE = "archipelago_trade_v066.json";
-    static std::string SAVE_PATH();
 
     TradeLedger();
 
@@ -64,21 +58,12 @@ class TradeLedger {
 
     std::map<std::string, int64_t> reputation;
     std::set<std::string> upgrades;
-    std::set<std::string> visited;
     std::set<std::string> discovered;
     std::set<std::string> shiny_discovered;
     json gift_stock = json::object();
     json line_reels;
-    bool henglan_unlocked = false;
-    bool christmas_unlocked = false;
-    json aquarium_fish = json::array();
-    json aquarium_decor = json::object();
-    json loot_records = json::object();
-    json daily_state = json::object();
     json bonds_levels;     // six friendship levels
     json bonds_gift_days;  // six last gift days
-    DragonRodTrial dragon_trial;
-    BountyReward bounty_reward;
 
     // --- Treasure cycle ---
     std::set<std::string> maps;
@@ -90,20 +75,6 @@ class TradeLedger {
     std::map<std::string, std::pair<double, double>> treasure_positions;
     std::map<std::string, int64_t> treasure_generations;
     std::set<std::string> legacy_maps;
-
-    // --- Daily coin account ---
-    EconomyAccount economy;
-    std::string last_economy_receipt;
-
-    // --- Save file ---
-    bool persistence = false;
-    std::string save_path = SAVE_PATH();
-    bool load_failed = false;
-
-    // Whether saving and loading may run for a process started with these switches: off under
-    // the engine's "--script" and the game's test and capture switches ("--test" included,
-    // which like the others only prepares the world).
-    static bool persistence_allowed(bool script, const std::vector<std::string>& user_switches);
 
     // --- Transactions ---
     std::string buy_supply(const std::string& seller, const std::string& id, LedgerWorld& world);
@@ -138,30 +109,6 @@ class TradeLedger {
     static bool valid_treasure_cycle(const json& value);
     // Active play toward the next cycle: at most 0.25 s per tick, never beyond the interval.
     void advance_play_clock(double seconds);
-
-    // --- Save document ---
-    json snapshot(LedgerWorld& world);
-    bool restore(const json& data, LedgerWorld& world, bool validate_only = false);
-    static bool valid_economy(const json& value);
-    bool save_game(LedgerWorld& world);
-    bool load_game(LedgerWorld& world);
-
-    // --- Daily coin account ---
-    EconomyAccount& account();
-    void apply_economy_reward(const json& receipt);
-    void recover_economy_reward(LedgerWorld& world);
-    // Monotonic milliseconds for the recovery back-off (a test seam).
-    std::function<int64_t()> now_ms;
-    // While saves keep failing, a pending receipt is retried after this long, doubling up to
-    // the cap, instead of on every tick.
-    static constexpr int64_t RECOVERY_FIRST_DELAY_MS = 1000;
-    static constexpr int64_t RECOVERY_MAX_DELAY_MS = 60000;
-
-  private:
-    struct RestorePlan;
-    bool check_document(const json& data, RestorePlan& plan) const;
-    int64_t recovery_delay_ms_ = 0;
-    int64_t recovery_next_ms_ = 0;
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@
 namespace game {
 
 class LedgerWorld;
-class TradeLedger;
+class GameSave;
 
 class VoyageSave {
   public:
@@ -28,10 +28,10 @@ class VoyageSave {
     static constexpr const char* FAIL_COLOR = "#f1ac91";
 
     // `defer` runs a call at the end of the frame (the scene tree's deferred call).
-    VoyageSave(TradeLedger& ledger, LedgerWorld& world,
+    VoyageSave(GameSave& save, LedgerWorld& world,
                std::function<void(std::function<void()>)> defer);
 
-    // The file of a slot beside the ledger's current save path.
+    // The file of a slot beside the game's current save path.
     static std::string slot_file(const std::string& main_path, int slot);
     std::string slot_path(int slot) const;
     void request_save(const std::string& reason, int slot = 1);
@@ -73,7 +73,7 @@ class VoyageSave {
     eng::Signal<bool, std::string> save_finished;
 
   private:
-    TradeLedger& ledger_;
+    GameSave& save_;
     LedgerWorld& world_;
     std::function<void(std::function<void()>)> defer_;
 };

@@ -1,8 +1,8 @@
-#include "data/equipment_trials.h"
+#include "trade/equipment_trials.h"
 
 #include <gtest/gtest.h>
 
-#include "ledger_fake_world.h"
+#include "trade/ledger_fake_world.h"
 
 namespace game {
 namespace {
@@ -102,9 +102,10 @@ TEST(EquipmentTrials, OfferTexts) {
     world.gear = 1;
     world.target = "silver";
     EquipmentTrials::purchased(world, "gear", 0);
-    EXPECT_EQ(EquipmentTrials::description(world),
-              "新竿先试一趟 · "
-              "雾港银鳞鱼\n用新竿钓起一条（放流也算）；鱼情里可看条件和推荐水域，也可以先自由航行。");
+    EXPECT_EQ(
+        EquipmentTrials::description(world),
+        "新竿先试一趟 · "
+        "雾港银鳞鱼\n用新竿钓起一条（放流也算）；鱼情里可看条件和推荐水域，也可以先自由航行。");
 }
 
 TEST(EquipmentTrials, NoSafeRoutePointLeavesTheTrialUnstarted) {
@@ -145,7 +146,7 @@ TEST(EquipmentTrials, PurchasesNeverWriteARecordTheSaveRefuses) {
         EXPECT_EQ(rec.contains(c.kind == std::string("gear") ? "gear" : "boat"), c.started)
             << c.kind << " " << c.target << " " << c.boat;
         EXPECT_TRUE(EquipmentTrials::valid(rec)) << rec.dump();
-        EXPECT_TRUE(StoryCatalog::valid(world.story)) << rec.dump();
+        EXPECT_TRUE(EquipmentTrials::valid(world.story["equipment_trials"])) << rec.dump();
     }
 }
 

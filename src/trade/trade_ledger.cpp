@@ -1,17 +1,17 @@
-#include "data/trade_ledger.h"
+#include "trade/trade_ledger.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "data/boat_catalog.h"
-#include "data/equipment_trials.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/line_reels.h"
+#include "data/record_checks.h"
 #include "data/trade_catalog.h"
 #include "data/tutorial_fish_sale.h"
-#include "engine/core/files.h"
 #include "engine/core/json_util.h"
+#include "trade/equipment_trials.h"
+#include "trade/ledger_world.h"
 #include "trade/npc_bonds.h"
 
 namespace game {
@@ -26,30 +26,13 @@ bool is_shop(const std::string& seller) {
     return !TradeCatalog::shop(seller).id.empty();
 }
 
-int64_t whole_or(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
-    if (!v.is_number()) return fallback;
-    return eng::json_util::to_int_clamped(v.get<double>(), lo, hi);
-}
-
 }  // namespace
-
-std::string TradeLedger::SAVE_PATH() {
-    return eng::files::join(eng::files::data_dir(), SAVE_FILE);
-}
 
 TradeLedger::TradeLedger() {
     line_reels = LineReels::initial();
     json bonds = NpcBonds::initial();
     bonds_levels = bonds["levels"];
     bonds_gift_days = bonds["gift_days"];
-}
-
-bool TradeLedger::persistence_allowed(bool script, const std::vector<std::string>& user_switches) {
-    if (script) return false;
-    for (const std::string& s : user_switches)
-        if (s == "--test" || s == "--test-harbor" || s == "--capture-harbor" || s == "--test-trade")
-            return false;
-    return true;
 }
 
 void TradeLedger::set_coins(int64_t value) {
@@ -119,7 +102,7 @@ std::string TradeLedger::buy_equipment(const std::string& seller, const std::str
     if (is_bait) {
         json stock = world.bait_stock();
         int64_t have = stock.is_array() && static_cast<int>(stock.size()) > level
-                           ? whole_or(stock[level], 0, 99999, 0)
+                           ? RecordChecks::to_int(stock[level], 0, 99999, 0)
                            : 0;
         if (have >= TradeCatalog::MAX_BAIT) return "该饵料已满";
         if (!stock.is_array()) stock = json::array({0, 0, 0});
@@ -183,7 +166,7 @@ std::string TradeLedger::buy_gift(const std::string& seller, const std::string& 
     const auto& g = GiftCatalog::item(id);
     if (g.id.empty()) return "礼品不存在";
     if (!is_shop(seller)) return "请到岛屿商店购买礼品";
-    int64_t have = whole_or(gift_stock.value(id, json()), 0, 99999, 0);
+    int64_t have = RecordChecks::to_int(gift_stock.value(id, json()), 0, 99999, 0);
     if (have >= GiftCatalog::MAX_STOCK) return "该礼品已满 99 件";
     int64_t cost = gift_price(seller, g);
     if (coins() < cost) return NO_COINS;
@@ -297,11 +280,6 @@ int64_t TradeLedger::fish_total(LedgerWorld& world) const {
 void TradeLedger::discover(const std::string& id, bool shiny) {
     discovered.insert(id);
     if (shiny) shiny_discovered.insert(id);
-}
-
-EconomyAccount& TradeLedger::account() {
-    economy.persistence = persistence;
-    return economy;
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/trade_catalog.h"
-#include "data/trade_ledger.h"
 #include "engine/core/rng.h"
+#include "trade/trade_ledger.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,6 @@
-#include "data/equipment_trials.h"
+#include "trade/equipment_trials.h"
+
+#include "data/record_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +10,9 @@
 #include "data/boat_catalog.h"
 #include "data/economy_account.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/trade_catalog.h"
 #include "engine/core/json_util.h"
+#include "trade/ledger_world.h"
 
 namespace game::EquipmentTrials {
 
@@ -65,9 +67,7 @@ bool flag(const json& entry, const char* key) {
 }
 
 int whole(const json& entry, const char* key, int lo, int hi, int fallback) {
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number()) return fallback;
-    return static_cast<int>(eng::json_util::to_int_clamped(it->get<double>(), lo, hi));
+    return static_cast<int>(RecordChecks::to_int(RecordChecks::at(entry, key), lo, hi, fallback));
 }
 
 json* open_boat(LedgerWorld& world) {
@@ -92,9 +92,7 @@ json* open_gear(LedgerWorld& world) {
 bool point_ok(const json& p) {
     if (!p.is_array() || p.size() != 2) return false;
     for (const json& c : p) {
-        if (!c.is_number() || !std::isfinite(c.get<double>()) ||
-            std::fabs(c.get<double>()) > WORLD_LIMIT)
-            return false;
+        if (!RecordChecks::number(c, -WORLD_LIMIT, WORLD_LIMIT)) return false;
     }
     return true;
 }
@@ -111,7 +109,7 @@ bool valid_gear(const json& g) {
         if (!KEYS.count(k)) return false;
     }
     if (!g.contains("done") || !g["done"].is_boolean()) return false;
-    if (!EconomyAccount::integer(g.value("level", json()), 1, 3)) return false;
+    if (!RecordChecks::whole(g.value("level", json()), 1, 3)) return false;
     auto t = g.find("target");
     if (t == g.end() || !t->is_string() ||
         FishCatalog::species_by_id(t->get<std::string>()).id.empty())
@@ -139,14 +137,12 @@ bool valid_boat(const json& b) {
     if (!known_boat(id->get<std::string>())) return false;
     for (const char* key : {"x", "z"}) {
         auto it = b.find(key);
-        if (it == b.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
-            std::fabs(it->get<double>()) > WORLD_LIMIT)
-            return false;
+        if (it == b.end() || !RecordChecks::number(*it, -WORLD_LIMIT, WORLD_LIMIT)) return false;
     }
     for (const char* key : {"started", "cancelled"}) {
         if (b.contains(key) && !b[key].is_boolean()) return false;
     }
-    if (b.contains("stage") && !EconomyAccount::integer(b["stage"], 0, 2)) return false;
+    if (b.contains("stage") && !RecordChecks::whole(b["stage"], 0, 2)) return false;
     if (b.contains("stop") && !text_within(b["stop"], 100)) return false;
     if (auto r = b.find("route"); r != b.end()) {
         if (!r->is_array() || r->size() != 3) return false;

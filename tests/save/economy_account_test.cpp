@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "data/save_io.h"
-#include "data/trade_ledger.h"
 #include "engine/core/files.h"
-#include "ledger_fake_world.h"
 #include "quests/daily_tasks.h"
+#include "save/game_save.h"
+#include "save/save_fake_world.h"
+#include "trade/trade_ledger.h"
 
 namespace game {
 namespace {
@@ -160,15 +161,16 @@ TEST_F(EconomyTest, OlderDailyStateFoldsInOnce) {
 
 TEST_F(EconomyTest, ReceiptPaysIntoASaveOnce) {
     TradeLedger ledger;
+    GameSave save{ledger};
     ledger.stored_coins = 100;
     json daily = DailyTasks::initial(3);
     json receipt = {
         {"id", "9:1"}, {"coins", 6}, {"token", "task:caught"}, {"day", 3}, {"daily", daily}};
-    ledger.apply_economy_reward(receipt);
-    ledger.apply_economy_reward(receipt);
+    save.apply_economy_reward(receipt);
+    save.apply_economy_reward(receipt);
     EXPECT_EQ(ledger.stored_coins, 106);
-    EXPECT_EQ(ledger.last_economy_receipt, "9:1");
-    EXPECT_EQ(ledger.daily_state, daily);
+    EXPECT_EQ(save.last_economy_receipt, "9:1");
+    EXPECT_EQ(save.daily_state, daily);
 }
 
 // The two-phase payment as the daily tasks run it, over real files, with the n-th write of
@@ -177,20 +179,21 @@ class TwoPhasePayment : public EconomyTest {
   protected:
     struct Run {
         TradeLedger ledger;
-        ledger_test::FakeWorld world;
+        GameSave save{ledger};
+        save_test::FakeWorld world;
     };
     void start(Run& run) {
-        run.ledger.persistence = true;
-        run.ledger.save_path = dir + "/" + TradeLedger::SAVE_FILE;
-        run.ledger.economy.path = dir + "/" + EconomyAccount::FILE_NAME;
-        run.ledger.economy.clock_override = TURN + 3600;
-        if (fs::exists(run.ledger.save_path)) {
-            ASSERT_TRUE(run.ledger.load_game(run.world));
+        run.save.persistence = true;
+        run.save.save_path = dir + "/" + GameSave::SAVE_FILE;
+        run.save.economy.path = dir + "/" + EconomyAccount::FILE_NAME;
+        run.save.economy.clock_override = TURN + 3600;
+        if (fs::exists(run.save.save_path)) {
+            ASSERT_TRUE(run.save.load_game(run.world));
         }
     }
     // false when the claim was refused
     static bool pay(Run& run, const std::string& token, int64_t amount) {
-        TradeLedger& l = run.ledger;
+        GameSave& l = run.save;
         l.recover_economy_reward(run.world);
         EconomyAccount& acc = l.account();
         if (acc.remaining(token, amount) == 0 && !acc.state().empty()) {
@@ -220,7 +223,7 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
             Run first;
             start(first);
             first.ledger.stored_coins = 100;
-            ASSERT_TRUE(first.ledger.save_game(first.world));
+            ASSERT_TRUE(first.save.save_game(first.world));
             writes = 0;
             fail_at = failing;
             SaveIo::set_writer([this](const std::string& path, std::string_view data) {
@@ -234,11 +237,11 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
         EconomyAccount::accounts().clear();
         Run second;
         start(second);
-        second.ledger.recover_economy_reward(second.world);
+        second.save.recover_economy_reward(second.world);
         pay(second, "task:caught", 6);  // the player claims again; it must not pay twice
         EXPECT_EQ(second.ledger.stored_coins, 106);
-        EXPECT_TRUE(second.ledger.account().pending(second.ledger.save_path).empty());
-        EXPECT_EQ(second.ledger.account().state()["spent"], 6);
+        EXPECT_TRUE(second.save.account().pending(second.save.save_path).empty());
+        EXPECT_EQ(second.save.account().state()["spent"], 6);
         // And what is on disk agrees after one more restart.
         EconomyAccount::accounts().clear();
         Run third;
@@ -251,26 +254,26 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
     Run run;
     start(run);
     int64_t now = 0;
-    run.ledger.now_ms = [&] { return now; };
+    run.save.now_ms = [&] { return now; };
     SaveIo::set_writer([this](const std::string& path, std::string_view data) {
         ++writes;
-        if (path.find(TradeLedger::SAVE_FILE) != std::string::npos) return std::string("full");
+        if (path.find(GameSave::SAVE_FILE) != std::string::npos) return std::string("full");
         return eng::files::write_atomic(path, data);
     });
     pay(run, "task:sold", 6);  // reserved, then the save fails
     int after_pay = writes;
-    for (int i = 0; i < 100; ++i) run.ledger.recover_economy_reward(run.world);
+    for (int i = 0; i < 100; ++i) run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 1);  // one retry, then it waits
-    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;
-    run.ledger.recover_economy_reward(run.world);
+    now += GameSave::RECOVERY_FIRST_DELAY_MS;
+    run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 2);
-    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;  // the wait has doubled
-    run.ledger.recover_economy_reward(run.world);
+    now += GameSave::RECOVERY_FIRST_DELAY_MS;  // the wait has doubled
+    run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 2);
     SaveIo::set_writer(nullptr);
-    now += 10 * TradeLedger::RECOVERY_FIRST_DELAY_MS;
-    run.ledger.recover_economy_reward(run.world);
-    EXPECT_TRUE(run.ledger.account().pending(run.ledger.save_path).empty());
+    now += 10 * GameSave::RECOVERY_FIRST_DELAY_MS;
+    run.save.recover_economy_reward(run.world);
+    EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());
     EXPECT_EQ(run.ledger.stored_coins, 126);
 }
 
@@ -279,7 +282,7 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {
     start(run);
     run.ledger.stored_coins = 100;
     int64_t now = 0;
-    run.ledger.now_ms = [&] { return now; };
+    run.save.now_ms = [&] { return now; };
     bool account_full = false;
     SaveIo::set_writer([&](const std::string& path, std::string_view data) {
         ++writes;
@@ -289,15 +292,15 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {
         return eng::files::write_atomic(path, data);
     });
     pay(run, "task:sold", 6);  // reserved and saved; the acknowledgement fails
-    ASSERT_FALSE(run.ledger.account().pending(run.ledger.save_path).empty());
+    ASSERT_FALSE(run.save.account().pending(run.save.save_path).empty());
     int after_pay = writes;
-    for (int i = 0; i < 100; ++i) run.ledger.recover_economy_reward(run.world);
+    for (int i = 0; i < 100; ++i) run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 2);  // one save and one acknowledgement, then it waits
     account_full = false;
     SaveIo::set_writer(nullptr);
-    now += TradeLedger::RECOVERY_FIRST_DELAY_MS;
-    run.ledger.recover_economy_reward(run.world);
-    EXPECT_TRUE(run.ledger.account().pending(run.ledger.save_path).empty());
+    now += GameSave::RECOVERY_FIRST_DELAY_MS;
+    run.save.recover_economy_reward(run.world);
+    EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());
     EXPECT_EQ(run.ledger.stored_coins, 106);
 }
 

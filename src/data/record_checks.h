@@ -1,10 +1,12 @@
 #pragma once
-// Small type and range tests shared by the save-record validators. Numbers from a parsed save
-// are reals: a whole-number test accepts a real with a whole value, and every number test
-// refuses NaN and infinity. Text limits count code points.
+// The one set of rules for numbers and texts read from a record (saves, the daily account,
+// the catalogs' records). Numbers from a parsed save are reals: a whole-number test accepts a
+// real with a whole value, and every number test refuses NaN and infinity. Text limits count
+// code points.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,12 @@ bool whole(const json& v, double lo, double hi);
 bool number(const json& v, double lo, double hi);
 // A finite number of any size.
 bool finite(const json& v);
+// The value of a finite number, nullopt for anything else.
+std::optional<double> finite_value(const json& v);
+// The finite number under key of an object, or fallback.
+double number_or(const json& object, std::string_view key, double fallback);
+// A finite number clamped to lo..hi, or fallback for anything else.
+double real(const json& v, double lo, double hi, double fallback);
 // A text of at most max_chars code points (and at least min_chars).
 bool text(const json& v, size_t max_chars, size_t min_chars = 0);
 bool flag(const json& v);

@@ -2,20 +2,38 @@
 
 #include <algorithm>
 
-#include "data/ledger_world.h"
 #include "data/save_io.h"
-#include "data/trade_ledger.h"
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "quests/daily_tasks.h"
+#include "save/game_save.h"
+#include "trade/ledger_world.h"
+#include "trade/trade_ledger.h"
 
 namespace game {
 
 using json = nlohmann::json;
 
-bool TradeLedger::save_game(LedgerWorld& world) {
+std::string GameSave::SAVE_PATH() {
+    return eng::files::join(eng::files::data_dir(), SAVE_FILE);
+}
+
+bool GameSave::persistence_allowed(bool script, const std::vector<std::string>& user_switches) {
+    if (script) return false;
+    for (const std::string& s : user_switches)
+        if (s == "--test" || s == "--test-harbor" || s == "--capture-harbor" || s == "--test-trade")
+            return false;
+    return true;
+}
+
+EconomyAccount& GameSave::account() {
+    economy.persistence = persistence;
+    return economy;
+}
+
+bool GameSave::save_game(LedgerWorld& world) {
     if (!persistence) return true;
     if (world.menu_active()) return true;
     if (load_failed) return false;
@@ -28,17 +46,12 @@ bool TradeLedger::save_game(LedgerWorld& world) {
     return true;
 }
 
-bool TradeLedger::load_game(LedgerWorld& world) {
+bool GameSave::load_game(LedgerWorld& world) {
     if (!persistence || !eng::files::exists(save_path)) return false;
-    std::string text, err;
-    if (!SaveIo::read(save_path, text, SaveIo::MAX_SAVE_BYTES, &err)) {
-        eng::log_error("Save unreadable %s: %s", save_path.c_str(), err.c_str());
-        load_failed = true;
-        return false;
-    }
+    std::string err;
     json doc;
-    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) {
-        eng::log_error("Save does not parse %s: %s", save_path.c_str(), err.c_str());
+    if (!SaveIo::read_document(save_path, doc, &err)) {
+        eng::log_error("Save unreadable %s: %s", save_path.c_str(), err.c_str());
         load_failed = true;
         return false;
     }
@@ -51,13 +64,13 @@ bool TradeLedger::load_game(LedgerWorld& world) {
     return true;
 }
 
-void TradeLedger::apply_economy_reward(const json& receipt) {
+void GameSave::apply_economy_reward(const json& receipt) {
     if (!receipt.is_object()) return;
     std::string id = receipt.value("id", std::string());
     if (id == last_economy_receipt) return;
     const json& c = receipt.contains("coins") ? receipt["coins"] : json(0);
     int64_t coins_in = c.is_number() ? eng::json_util::to_int_clamped(c.get<double>(), 0, 80) : 0;
-    add_coins(coins_in);
+    ledger.add_coins(coins_in);
     last_economy_receipt = id;
     auto daily = receipt.find("daily");
     if (daily != receipt.end() && daily->is_object() && !daily->empty() &&
@@ -65,7 +78,7 @@ void TradeLedger::apply_economy_reward(const json& receipt) {
         daily_state = *daily;
 }
 
-void TradeLedger::recover_economy_reward(LedgerWorld& world) {
+void GameSave::recover_economy_reward(LedgerWorld& world) {
     if (world.menu_active()) return;
     EconomyAccount& acc = account();
     json receipt = acc.pending(save_path);

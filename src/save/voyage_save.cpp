@@ -1,16 +1,16 @@
-#include "data/voyage_save.h"
+#include "save/voyage_save.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "data/ledger_world.h"
 #include "data/save_io.h"
-#include "data/trade_ledger.h"
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
+#include "save/game_save.h"
+#include "trade/ledger_world.h"
 #include "world/navigation_state.h"
 
 namespace game {
@@ -51,9 +51,9 @@ double number(const json& story, const char* key) {
 
 }  // namespace
 
-VoyageSave::VoyageSave(TradeLedger& ledger, LedgerWorld& world,
+VoyageSave::VoyageSave(GameSave& save, LedgerWorld& world,
                        std::function<void(std::function<void()>)> defer)
-    : ledger_(ledger), world_(world), defer_(std::move(defer)) {
+    : save_(save), world_(world), defer_(std::move(defer)) {
     refresh_binding();
 }
 
@@ -69,7 +69,7 @@ std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
 }
 
 std::string VoyageSave::slot_path(int slot) const {
-    return slot_file(ledger_.save_path, slot);
+    return slot_file(save_.save_path, slot);
 }
 
 void VoyageSave::refresh_binding() {
@@ -102,7 +102,7 @@ void VoyageSave::flush_save() {
     queued_reason.clear();
     bool success = write_slot(queued_slot);
     if (success) {
-        ledger_.save_game(world_);
+        save_.save_game(world_);
         json clock = world_.clock_state();
         int64_t day = clock.is_object() && clock.contains("day") && clock["day"].is_number()
                           ? eng::json_util::to_int_clamped(clock["day"].get<double>(), 0, 999999)
@@ -140,25 +140,23 @@ void VoyageSave::tick(double seconds) {
 }
 
 bool VoyageSave::write_slot(int slot) {
-    if (world_.menu_active() || !ledger_.persistence) return false;
-    std::string path = ledger_.save_path;
-    bool failed = ledger_.load_failed;
-    ledger_.save_path = slot_path(slot);
-    ledger_.load_failed = false;
-    bool ok = ledger_.save_game(world_);
-    ledger_.save_path = path;
-    ledger_.load_failed = failed;
+    if (world_.menu_active() || !save_.persistence) return false;
+    std::string path = save_.save_path;
+    bool failed = save_.load_failed;
+    save_.save_path = slot_path(slot);
+    save_.load_failed = false;
+    bool ok = save_.save_game(world_);
+    save_.save_path = path;
+    save_.load_failed = failed;
     return ok;
 }
 
 json VoyageSave::read_slot(int slot) const {
     std::string path = slot_path(slot);
     if (!eng::files::exists(path)) return json::object();
-    std::string text, err;
-    if (!SaveIo::read(path, text, SaveIo::MAX_SAVE_BYTES, &err)) return json::object();
     json doc;
-    if (!eng::json_util::parse(text, doc, &err, SaveIo::MAX_SAVE_BYTES)) return json::object();
-    if (!ledger_.restore(doc, world_, true)) return json::object();
+    if (!SaveIo::read_document(path, doc)) return json::object();
+    if (!save_.restore(doc, world_, true)) return json::object();
     return doc;
 }
 
@@ -177,25 +175,25 @@ bool VoyageSave::has_continue() const {
 }
 
 std::string VoyageSave::archive_path(const std::string& stamp) const {
-    std::string base = stem(ledger_.save_path) + "_unreadable_" + stamp;
+    std::string base = stem(save_.save_path) + "_unreadable_" + stamp;
     std::string candidate = base + ".json";
-    for (int i = 1; eng::files::exists(candidate) || eng::files::exists(candidate + ".tmp"); ++i)
+    for (int i = 1; eng::files::exists(candidate); ++i)
         candidate = base + "_" + std::to_string(i) + ".json";
     return candidate;
 }
 
 std::string VoyageSave::preserve_previous_voyage() {
     std::string main = slot_path(MAIN_SLOT);
-    if (!ledger_.persistence || !eng::files::exists(main)) return "";
+    if (!save_.persistence || !eng::files::exists(main)) return "";
     std::string target = slot_path(PREVIOUS_SLOT);
     if (read_slot(MAIN_SLOT).empty())
         target = archive_path(archive_stamp ? archive_stamp() : default_stamp());
-    std::string tmp = target + ".tmp";
-    if (std::string err = eng::files::copy_file(main, tmp); !err.empty()) {
+    std::string bytes, err;
+    if (!SaveIo::read(main, bytes, SaveIo::MAX_SAVE_BYTES, &err)) {
         eng::log_error("Previous voyage not copied: %s", err.c_str());
         return err;
     }
-    std::string err = eng::files::rename_file(tmp, target);
+    err = SaveIo::write(target, bytes);
     if (!err.empty()) eng::log_error("Previous voyage not kept: %s", err.c_str());
     return err;
 }

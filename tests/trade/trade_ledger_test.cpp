@@ -1,10 +1,10 @@
-#include "data/trade_ledger.h"
+#include "trade/trade_ledger.h"
 
 #include <gtest/gtest.h>
 
-#include "data/equipment_trials.h"
 #include "data/fish_catalog.h"
-#include "ledger_fake_world.h"
+#include "trade/equipment_trials.h"
+#include "trade/ledger_fake_world.h"
 
 namespace game {
 namespace {
@@ -254,26 +254,6 @@ TEST(TradeLedgerWallet, EndlessMoneyNeitherPaysNorEarns) {
     world.hold.push_back(fish("silver", "a"));
     EXPECT_EQ(ledger.sell("fish_count", 1, world), "");
     EXPECT_EQ(ledger.stored_coins, 5);
-}
-
-TEST(TradeLedgerPersistence, TestAndCaptureRunsNeitherLoadNorSave) {
-    struct Case {
-        bool script;
-        std::vector<std::string> user;
-        bool on;
-    };
-    const Case cases[] = {
-        {false, {}, true},
-        {false, {"--touch-preview"}, true},
-        {true, {}, false},
-        {false, {"--test"}, false},
-        {false, {"--test-harbor"}, false},
-        {false, {"--capture-harbor"}, false},
-        {false, {"--test-trade"}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TradeLedger::persistence_allowed(c.script, c.user), c.on)
-            << (c.user.empty() ? "" : c.user[0]);
 }
 
 TEST(TradeLedgerCodex, ShinyImpliesDiscovered) {

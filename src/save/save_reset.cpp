@@ -1,5 +1,6 @@
-#include "data/save_reset.h"
+#include "save/save_reset.h"
 
+#include "data/save_io.h"
 #include "engine/core/files.h"
 
 namespace game::SaveReset {
@@ -30,7 +31,7 @@ std::string apply(const std::string& directory) {
             to = eng::files::join(archive, name + "." + std::to_string(i));
         if (std::string err = eng::files::rename_file(from, to); !err.empty()) return err;
     }
-    return eng::files::write_atomic(marker, MARKER_TEXT);
+    return SaveIo::write(marker, MARKER_TEXT);
 }
 
 }  // namespace game::SaveReset

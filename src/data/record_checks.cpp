@@ -1,15 +1,14 @@
-#include "world/record_checks.h"
+#include "data/record_checks.h"
 
 #include <cmath>
+#include <limits>
 
-#include "data/economy_account.h"
-#include "data/json_numbers.h"
 #include "engine/core/json_util.h"
 
 namespace game::RecordChecks {
 
 bool whole(const json& v, double lo, double hi) {
-    return EconomyAccount::integer(v, lo, hi);
+    return eng::json_util::is_whole(v, lo, hi);
 }
 
 bool number(const json& v, double lo, double hi) {
@@ -17,7 +16,22 @@ bool number(const json& v, double lo, double hi) {
 }
 
 bool finite(const json& v) {
-    return JsonNumbers::finite(v).has_value();
+    return finite_value(v).has_value();
+}
+
+std::optional<double> finite_value(const json& v) {
+    constexpr double MAX = std::numeric_limits<double>::max();
+    if (!eng::json_util::is_number_in(v, -MAX, MAX)) return std::nullopt;
+    return v.get<double>();
+}
+
+double number_or(const json& object, std::string_view key, double fallback) {
+    return finite_value(at(object, key)).value_or(fallback);
+}
+
+double real(const json& v, double lo, double hi, double fallback) {
+    std::optional<double> d = finite_value(v);
+    return d ? eng::json_util::clamp_double(*d, lo, hi) : fallback;
 }
 
 bool text(const json& v, size_t max_chars, size_t min_chars) {

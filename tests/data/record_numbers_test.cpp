@@ -1,4 +1,4 @@
-#include "data/json_numbers.h"
+#include "data/record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/json_util.h"
 
 using nlohmann::json;
-namespace numbers = game::JsonNumbers;
+namespace numbers = game::RecordChecks;
 
 namespace {
 
@@ -17,7 +17,7 @@ const double INF = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-TEST(JsonNumbers, FiniteAndWholeRules) {
+TEST(RecordNumbers, FiniteAndWholeRules) {
     struct Case {
         const char* what;
         json value;
@@ -43,17 +43,17 @@ TEST(JsonNumbers, FiniteAndWholeRules) {
         {"array", json::array({3}), false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(numbers::finite(c.value).has_value(), c.finite) << c.what;
+        EXPECT_EQ(numbers::finite_value(c.value).has_value(), c.finite) << c.what;
         EXPECT_EQ(eng::json_util::is_whole(c.value, 0, 10), c.whole_0_10) << c.what;
     }
-    EXPECT_DOUBLE_EQ(*numbers::finite(json(2.25)), 2.25);
-    EXPECT_DOUBLE_EQ(*numbers::finite(json(-7)), -7.0);
+    EXPECT_DOUBLE_EQ(*numbers::finite_value(json(2.25)), 2.25);
+    EXPECT_DOUBLE_EQ(*numbers::finite_value(json(-7)), -7.0);
     // Bounds wide enough for the largest numbers still take them as whole.
     EXPECT_TRUE(eng::json_util::is_whole(json(1e300), 0, INF));
     EXPECT_TRUE(eng::json_util::is_whole(json(std::numeric_limits<uint64_t>::max()), 0, 1e20));
 }
 
-TEST(JsonNumbers, NumberUnderAKey) {
+TEST(RecordNumbers, NumberUnderAKey) {
     const json record = {{"length", 40.5}, {"count", 2},  {"bad", std::nan("")},
                          {"inf", INF},     {"text", "9"}, {"flag", true}};
     struct Case {
@@ -70,7 +70,7 @@ TEST(JsonNumbers, NumberUnderAKey) {
     EXPECT_DOUBLE_EQ(numbers::number_or(json(5), "length", -1.0), -1.0);
 }
 
-TEST(JsonNumbers, TextLengthCountsCodePoints) {
+TEST(RecordNumbers, TextLengthCountsCodePoints) {
     EXPECT_EQ(eng::json_util::text_length(""), 0u);
     EXPECT_EQ(eng::json_util::text_length("abc"), 3u);
     EXPECT_EQ(eng::json_util::text_length("雾港银鳞鱼"), 5u);

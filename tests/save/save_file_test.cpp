@@ -8,18 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "data/save_io.h"
-#include "data/save_reset.h"
-#include "data/trade_ledger.h"
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/rng.h"
-#include "ledger_fake_world.h"
+#include "save/game_save.h"
+#include "save/save_fake_world.h"
+#include "save/save_reset.h"
+#include "trade/trade_ledger.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using ledger_test::FakeWorld;
+using save_test::FakeWorld;
 using json = nlohmann::json;
 
 class SaveFileTest : public ::testing::Test {
@@ -27,9 +28,9 @@ class SaveFileTest : public ::testing::Test {
     void SetUp() override {
         char tmpl[] = "/tmp/lz_save_XXXXXX";
         dir = mkdtemp(tmpl);
-        path = dir + "/" + TradeLedger::SAVE_FILE;
-        ledger.persistence = true;
-        ledger.save_path = path;
+        path = dir + "/" + GameSave::SAVE_FILE;
+        save.persistence = true;
+        save.save_path = path;
     }
     void TearDown() override {
         SaveIo::set_writer(nullptr);
@@ -46,6 +47,7 @@ class SaveFileTest : public ::testing::Test {
     }
     std::string dir, path;
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
 };
 
@@ -86,7 +88,7 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
     world.story["chapter"] = 2;
     world.storage = StorageState::make(5, 6, 7, 1, 180);
     world.supplies["fuel"] = 42.5;
-    ASSERT_TRUE(ledger.save_game(world));
+    ASSERT_TRUE(save.save_game(world));
 
     std::string text = read(path);
     EXPECT_EQ(text.rfind("{\n\t\"aquarium_decor\"", 0), 0u) << text.substr(0, 40);
@@ -97,12 +99,14 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     TradeLedger again;
-    again.persistence = true;
-    again.save_path = path;
+
+    GameSave again_save{again};
+    again_save.persistence = true;
+    again_save.save_path = path;
     FakeWorld fresh;
-    ASSERT_TRUE(again.load_game(fresh));
-    EXPECT_FALSE(again.load_failed);
-    json a = ledger.snapshot(world), b = again.snapshot(fresh);
+    ASSERT_TRUE(again_save.load_game(fresh));
+    EXPECT_FALSE(again_save.load_failed);
+    json a = save.snapshot(world), b = again_save.snapshot(fresh);
     a.erase("saved_at");
     b.erase("saved_at");
     EXPECT_EQ(a, b);
@@ -111,16 +115,16 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
 }
 
 TEST_F(SaveFileTest, PersistenceOffAndMenuWriteNothing) {
-    ledger.persistence = false;
-    EXPECT_TRUE(ledger.save_game(world));
+    save.persistence = false;
+    EXPECT_TRUE(save.save_game(world));
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_FALSE(ledger.load_game(world));
-    ledger.persistence = true;
-    ASSERT_TRUE(ledger.save_game(world));
+    EXPECT_FALSE(save.load_game(world));
+    save.persistence = true;
+    ASSERT_TRUE(save.save_game(world));
     std::string before = read(path);
     ledger.stored_coins = 1;
     world.menu = true;
-    EXPECT_TRUE(ledger.save_game(world));
+    EXPECT_TRUE(save.save_game(world));
     EXPECT_EQ(read(path), before);
 }
 
@@ -128,45 +132,99 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
     const char* const broken[] = {"{", "{\"version\": 11}", "[1, 2]", "", "{\"coins\": 1e400}"};
     for (const char* text : broken) {
         TradeLedger l;
-        l.persistence = true;
-        l.save_path = path;
+        GameSave l_save{l};
+        l_save.persistence = true;
+        l_save.save_path = path;
         write(path, text);
         FakeWorld w;
         w.story["chapter"] = 4;
-        EXPECT_FALSE(l.load_game(w)) << text;
-        EXPECT_TRUE(l.load_failed);
+        EXPECT_FALSE(l_save.load_game(w)) << text;
+        EXPECT_TRUE(l_save.load_failed);
         EXPECT_EQ(w.story["chapter"], 4);
-        EXPECT_FALSE(l.save_game(w));
+        EXPECT_FALSE(l_save.save_game(w));
         EXPECT_EQ(read(path), text);
     }
     // No file at all: a new game, and the first save creates it.
     fs::remove(path);
     TradeLedger l;
-    l.persistence = true;
-    l.save_path = path;
-    EXPECT_FALSE(l.load_game(world));
-    EXPECT_FALSE(l.load_failed);
-    EXPECT_TRUE(l.save_game(world));
+    GameSave l_save{l};
+    l_save.persistence = true;
+    l_save.save_path = path;
+    EXPECT_FALSE(l_save.load_game(world));
+    EXPECT_FALSE(l_save.load_failed);
+    EXPECT_TRUE(l_save.save_game(world));
     EXPECT_TRUE(fs::exists(path));
 }
 
+// Files within the size cap that would cost far more than a real save to build are refused
+// while they are read (how fast is the save bench's to measure).
+TEST_F(SaveFileTest, HostileFilesWithinTheSizeCapAreRefused) {
+    ASSERT_TRUE(save.save_game(world));
+    json good;
+    ASSERT_TRUE(SaveIo::read_document(path, good));
+    std::string valid = read(path);
+    std::string many = "{\"x\":[";
+    for (size_t i = 0; i < SaveIo::MAX_SAVE_VALUES; ++i) many += "\"a\",";
+    many += "\"a\"]}";
+    std::string wide_key(SaveIo::MAX_SAVE_STRING_BYTES + 1, 'k');
+    const std::string hostile[] = {
+        many,  // too many values
+        "{\"x\":\"" + std::string(SaveIo::MAX_SAVE_STRING_BYTES + 1, 'a') +
+            "\"}",                   // one long string
+        "{\"" + wide_key + "\":1}",  // one long key
+        // The same values under the library's reader (the fast one leaves 1e-400 to it).
+        "{\"x\":[1e-400," + many.substr(6),
+    };
+    for (const std::string& text : hostile) {
+        ASSERT_LE(text.size(), SaveIo::MAX_SAVE_BYTES);
+        write(path, text);
+        json doc;
+        std::string err;
+        EXPECT_FALSE(SaveIo::read_document(path, doc, &err));
+        EXPECT_TRUE(err.find("too many values") != std::string::npos ||
+                    err.find("over-long string") != std::string::npos)
+            << err;
+        FakeWorld w;
+        TradeLedger l;
+        GameSave l_save{l};
+        l_save.persistence = true;
+        l_save.save_path = path;
+        EXPECT_FALSE(l_save.load_game(w));
+        EXPECT_TRUE(l_save.load_failed);
+        EXPECT_EQ(read(path), text);  // kept for the player, never overwritten
+    }
+    write(path, std::string(SaveIo::MAX_SAVE_BYTES + 1, ' '));
+    json doc;
+    EXPECT_FALSE(SaveIo::read_document(path, doc));
+    write(path, valid);
+    EXPECT_TRUE(SaveIo::read_document(path, doc));
+}
+
+TEST_F(SaveFileTest, SpecialFileAtTheSavePathIsNotASave) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    alarm(10);  // a blocking open would end the run here instead of hanging it
+    EXPECT_FALSE(save.load_game(world));
+    EXPECT_TRUE(save.load_failed);
+    alarm(0);
+}
+
 TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
-    ASSERT_TRUE(ledger.save_game(world));
+    ASSERT_TRUE(save.save_game(world));
     std::string before = read(path);
     SaveIo::set_writer([](const std::string&, std::string_view) { return "disk full"; });
     ledger.stored_coins = 5;
-    EXPECT_FALSE(ledger.save_game(world));
+    EXPECT_FALSE(save.save_game(world));
     EXPECT_EQ(read(path), before);
     SaveIo::set_writer(nullptr);
-    // A real write into a folder that cannot be written fails the same way.
-    std::string locked = dir + "/locked";
-    fs::create_directory(locked);
-    chmod(locked.c_str(), 0500);
-    ledger.save_path = locked + "/" + TradeLedger::SAVE_FILE;
-    if (geteuid() != 0) {
-        EXPECT_FALSE(ledger.save_game(world));
-    }
-    chmod(locked.c_str(), 0700);
+    // A real write that cannot land (its folder is a regular file, which fails for root too)
+    // fails the same way.
+    std::string not_a_folder = dir + "/not_a_folder";
+    write(not_a_folder, "plain");
+    save.save_path = not_a_folder + "/" + GameSave::SAVE_FILE;
+    EXPECT_FALSE(save.save_game(world));
+    EXPECT_EQ(read(not_a_folder), "plain");
+    save.save_path = path;
+    EXPECT_EQ(read(path), before);
 }
 
 TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {
@@ -187,6 +245,26 @@ TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {
     EXPECT_EQ(read(dir + "/archipelago_trade_v1.json"), "later");
     EXPECT_EQ(SaveReset::previous_generation()[0], "archipelago_trade_v1.json");
     EXPECT_EQ(SaveReset::previous_generation()[17], "archipelago_trade_v1_previous.json.bak");
+}
+
+TEST(GameSavePersistence, TestAndCaptureRunsNeitherLoadNorSave) {
+    struct Case {
+        bool script;
+        std::vector<std::string> user;
+        bool on;
+    };
+    const Case cases[] = {
+        {false, {}, true},
+        {false, {"--touch-preview"}, true},
+        {true, {}, false},
+        {false, {"--test"}, false},
+        {false, {"--test-harbor"}, false},
+        {false, {"--capture-harbor"}, false},
+        {false, {"--test-trade"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameSave::persistence_allowed(c.script, c.user), c.on)
+            << (c.user.empty() ? "" : c.user[0]);
 }
 
 }  // namespace

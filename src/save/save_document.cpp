@@ -6,27 +6,33 @@
 #include <set>
 
 #include "codex/aquarium_decor.h"
+
 #include "codex/aquarium_stock.h"
 #include "data/boat_catalog.h"
 #include "data/economy_account.h"
 #include "data/fish_catalog.h"
 #include "data/gift_catalog.h"
-#include "data/ledger_world.h"
 #include "data/line_reels.h"
 #include "data/quest_validation.h"
+#include "data/record_checks.h"
 #include "data/trade_catalog.h"
-#include "data/trade_ledger.h"
 #include "engine/core/clock.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "quests/daily_tasks.h"
+#include "save/game_save.h"
 #include "story/story_catalog.h"
 #include "trade/boat_storage.h"
+#include "trade/ledger_world.h"
 #include "trade/loot_search.h"
 #include "trade/npc_bonds.h"
+#include "trade/trade_ledger.h"
+#include "volume_two/diary_photos.h"
+#include "volume_two/volume_two_state.h"
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
+#include "world/storage_state.h"
 
 namespace game {
 
@@ -36,37 +42,15 @@ namespace {
 
 constexpr size_t MAX_HOLD = 999;
 constexpr size_t MAX_RECEIPT_CHARS = 100;
+constexpr size_t MAX_SAVED_AT_CHARS = 40;
 
-const json& at(const json& obj, const char* key) {
-    static const json NONE;
-    if (!obj.is_object()) return NONE;
-    auto it = obj.find(key);
-    return it == obj.end() ? NONE : *it;
-}
+using RecordChecks::at;
+using RecordChecks::finite;
+using RecordChecks::is_true;
+using RecordChecks::real;
 
 bool has(const json& obj, const char* key) {
     return obj.is_object() && obj.contains(key);
-}
-
-bool finite(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-bool is_true(const json& v) {
-    return v.is_boolean() && v.get<bool>();
-}
-
-// Whole part of a finite number, clamped as a double first so 1e300 stays defined.
-int64_t whole(const json& v, int64_t lo, int64_t hi, int64_t fallback) {
-    if (!v.is_number()) return fallback;
-    double d = v.get<double>();
-    if (!std::isfinite(d)) return fallback;
-    return eng::json_util::to_int_clamped(std::trunc(d), lo, hi);
-}
-
-double real(const json& v, double lo, double hi, double fallback) {
-    if (!finite(v)) return fallback;
-    return eng::json_util::clamp_double(v.get<double>(), lo, hi);
 }
 
 json true_set(const std::set<std::string>& ids) {
@@ -81,16 +65,18 @@ json object_or_empty(const json& v) {
 
 // The older commission reward, fixed into a commission carried over from an older save.
 int64_t legacy_quest_reward(const json& quest) {
-    if (has(quest, "locked_reward")) return whole(at(quest, "locked_reward"), 0, 100000, 0);
+    if (has(quest, "locked_reward"))
+        return RecordChecks::to_int(at(quest, "locked_reward"), 0, 100000, 0);
     if (at(quest, "kind") != "fish" || !is_true(at(quest, "directed"))) return 40;
     const auto& sp = FishCatalog::species_by_id(at(quest, "species").get<std::string>());
     if (sp.id.empty()) return 40;
     json smallest = {
         {"species", std::string(sp.id)}, {"length", sp.length.min}, {"weight", sp.weight.min}};
     double price = FishCatalog::legacy_sale_price(smallest);
-    double factor = whole(at(quest, "island"), 0, 4, 0) == 0 ? 1.65 : 1.35;
+    double factor = RecordChecks::to_int(at(quest, "island"), 0, 4, 0) == 0 ? 1.65 : 1.35;
     int64_t reward = static_cast<int64_t>(std::ceil((price * factor + 45.0) / 5.0)) * 5;
-    if (is_true(at(quest, "batch_terms"))) reward *= whole(at(quest, "amount"), 1, 5, 1);
+    if (is_true(at(quest, "batch_terms")))
+        reward *= RecordChecks::to_int(at(quest, "amount"), 1, 5, 1);
     return std::clamp<int64_t>(reward, 0, 100000);
 }
 
@@ -105,9 +91,16 @@ json rebuilt_fish(const json& f, bool older_than_ten) {
     if (older_than_ten) {
         fish["legacy_value"] = std::clamp(FishCatalog::legacy_sale_price(fish), 1, 100000);
     } else if (has(f, "legacy_value")) {
-        fish["legacy_value"] = whole(f["legacy_value"], 1, 100000, 1);
+        fish["legacy_value"] = RecordChecks::to_int(f["legacy_value"], 1, 100000, 1);
     }
     return fish;
+}
+
+// The story record with the volume-two records it carries.
+bool valid_story(const json& story) {
+    if (!StoryCatalog::valid(story)) return false;
+    if (has(story, "volume_two") && !VolumeTwoState::valid(story["volume_two"])) return false;
+    return !has(story, "diary_photos") || DiaryPhotos::valid(story["diary_photos"]);
 }
 
 // Why a document was refused goes to the log, so a broken file can be diagnosed.
@@ -118,17 +111,18 @@ bool refuse(const char* why) {
 
 }  // namespace
 
-struct TradeLedger::RestorePlan {
+struct GameSave::RestorePlan {
     int version = 10;
     json hold = json::array();
 };
 
-bool TradeLedger::valid_economy(const json& value) {
+bool GameSave::valid_economy(const json& value) {
     if (!value.is_object()) return false;
     const json& v = at(value, "version");
     if (!v.is_number() || v.get<double>() != 1.0) return false;
     const json& elapsed = at(value, "map_elapsed");
-    if (!finite(elapsed) || elapsed.get<double>() < 0.0 || elapsed.get<double>() > MAP_INTERVAL)
+    if (!finite(elapsed) || elapsed.get<double>() < 0.0 ||
+        elapsed.get<double>() > TradeLedger::MAP_INTERVAL)
         return false;
     const json& legacy = at(value, "legacy_maps");
     if (!legacy.is_object()) return false;
@@ -141,7 +135,7 @@ bool TradeLedger::valid_economy(const json& value) {
     return true;
 }
 
-json TradeLedger::snapshot(LedgerWorld& world) {
+json GameSave::snapshot(LedgerWorld& world) {
     if (world.is_world_root()) world.observe_money();
     json cargo = json::object();
     json hold = world.fish_hold();
@@ -170,41 +164,43 @@ json TradeLedger::snapshot(LedgerWorld& world) {
 
     json doc = json::object();
     doc["version"] = SAVE_VERSION;
-    doc["coins"] = stored_coins;
-    doc["maps"] = true_set(maps);
-    doc["opened"] = true_set(opened);
+    doc["coins"] = ledger.stored_coins;
+    doc["maps"] = true_set(ledger.maps);
+    doc["opened"] = true_set(ledger.opened);
     doc["visited"] = true_set(visited);
     json rep = json::object();
-    for (const auto& [shop, r] : reputation) rep[shop] = r;
+    for (const auto& [shop, r] : ledger.reputation) rep[shop] = r;
     doc["reputation"] = std::move(rep);
-    doc["upgrades"] = true_set(upgrades);
-    doc["discovered"] = true_set(discovered);
+    doc["upgrades"] = true_set(ledger.upgrades);
+    doc["discovered"] = true_set(ledger.discovered);
     doc["cargo"] = std::move(cargo);
-    doc["shiny_discovered"] = true_set(shiny_discovered);
+    doc["shiny_discovered"] = true_set(ledger.shiny_discovered);
     doc["aquarium_fish"] = aquarium_fish;
     doc["aquarium_decor"] = aquarium_decor;
     json legacy = json::object();
-    for (const auto& id : legacy_maps)
+    for (const auto& id : ledger.legacy_maps)
         if (!TradeCatalog::treasure(id).id.empty()) legacy[id] = true;
     doc["economy"] = {{"version", 1},
-                      {"map_elapsed", eng::json_util::clamp_double(map_elapsed, 0.0, MAP_INTERVAL)},
+                      {"map_elapsed", eng::json_util::clamp_double(ledger.map_elapsed, 0.0,
+                                                                   TradeLedger::MAP_INTERVAL)},
                       {"legacy_maps", std::move(legacy)},
                       {"receipt", last_economy_receipt}};
-    doc["npc_bonds"] = {{"levels", bonds_levels}, {"gift_days", bonds_gift_days}};
-    doc["gift_stock"] = gift_stock;
-    doc["line_reels"] = line_reels;
+    doc["npc_bonds"] = {{"levels", ledger.bonds_levels}, {"gift_days", ledger.bonds_gift_days}};
+    doc["gift_stock"] = ledger.gift_stock;
+    doc["line_reels"] = ledger.line_reels;
     doc["bounty_reward"] = bounty_reward.snapshot();
     doc["daily_tasks"] = daily_state;
     doc["dragon_trial_casts"] = dragon_trial.remaining;
     doc["henglan_unlocked"] = henglan_unlocked;
     doc["christmas_unlocked"] = christmas_unlocked;
     json positions = json::object();
-    for (const auto& [id, p] : treasure_positions) positions[id] = json::array({p.first, p.second});
+    for (const auto& [id, p] : ledger.treasure_positions)
+        positions[id] = json::array({p.first, p.second});
     json generations = json::object();
-    for (const auto& [id, g] : treasure_generations) generations[id] = g;
-    doc["treasure_cycle"] = {{"cycle", map_cycle},
-                             {"refresh_day", merchant_map_refresh_day},
-                             {"stock", map_stock},
+    for (const auto& [id, g] : ledger.treasure_generations) generations[id] = g;
+    doc["treasure_cycle"] = {{"cycle", ledger.map_cycle},
+                             {"refresh_day", ledger.merchant_map_refresh_day},
+                             {"stock", ledger.map_stock},
                              {"positions", std::move(positions)},
                              {"generations", std::move(generations)}};
     doc["loot_records"] = loot_records;
@@ -219,164 +215,168 @@ json TradeLedger::snapshot(LedgerWorld& world) {
     return doc;
 }
 
-bool TradeLedger::check_document(const json& data, RestorePlan& plan) const {
-    // 1
-    if (!data.is_object()) return refuse("rule 1");
-    // 2
+bool GameSave::check_document(const json& data, RestorePlan& plan) const {
+    if (!data.is_object()) return refuse("not an object");
+    // The slot page shows it: a date and time, nothing longer.
+    if (has(data, "saved_at") &&
+        (!data["saved_at"].is_string() ||
+         eng::json_util::text_length(data["saved_at"].get_ref<const std::string&>()) >
+             MAX_SAVED_AT_CHARS))
+        return refuse("saved_at is not a short date text");
     if (has(data, "dragon_trial_casts") && !DragonRodTrial::valid(data["dragon_trial_casts"]))
-        return refuse("rule 2");
-    // 3
-    if (!EconomyAccount::integer(at(data, "version"), 1, SAVE_VERSION)) return refuse("rule 3");
+        return refuse("dragon rod casts");
+    if (!RecordChecks::whole(at(data, "version"), 1, SAVE_VERSION))
+        return refuse("unknown version");
     plan.version = static_cast<int>(data["version"].get<double>());
-    // 4
-    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("rule 4");
-    // 5
-    if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("rule 5");
-    // 6
+    if (plan.version >= 10 && !valid_economy(at(data, "economy"))) return refuse("economy block");
+    if (plan.version >= 9 && !has(data, "bounty_reward")) return refuse("bounty reward missing");
     if (has(data, "bounty_reward") && !BountyReward::valid(data["bounty_reward"]))
-        return refuse("rule 6");
+        return refuse("bounty reward");
     if (has(data, "daily_tasks") && !DailyTasks::valid(data["daily_tasks"]))
-        return refuse("rule 6");
-    // 7
+        return refuse("daily tasks");
     for (const char* key : {"henglan_unlocked", "christmas_unlocked"})
-        if (has(data, key) && !data[key].is_boolean()) return refuse("rule 7");
-    // 8
-    if (has(data, "treasure_cycle") && !valid_treasure_cycle(data["treasure_cycle"]))
-        return refuse("rule 8");
+        if (has(data, key) && !data[key].is_boolean()) return refuse("unlock flag not a boolean");
+    // Treasure cycle, loot and fleet.
+    if (has(data, "treasure_cycle") && !TradeLedger::valid_treasure_cycle(data["treasure_cycle"]))
+        return refuse("treasure cycle");
     if (has(data, "loot_records") && !LootSearch::valid_records(data["loot_records"]))
-        return refuse("rule 8");
+        return refuse("loot records");
     // Both arms lvalues, so the saved block is referenced rather than copied.
     const json initial_fleet = has(data, "fleet") ? json() : FleetState::initial();
     const json& fleet = has(data, "fleet") ? data["fleet"] : initial_fleet;
-    if (!BoatCatalog::valid_state(fleet)) return refuse("rule 8");
-    // 9
+    if (!BoatCatalog::valid_state(fleet)) return refuse("fleet");
+    // The blocks every version has, and the optional maps.
     for (const char* key : {"maps", "opened", "visited", "cargo"})
-        if (!at(data, key).is_object()) return refuse("rule 9");
+        if (!at(data, key).is_object()) return refuse("required block not an object");
     for (const char* key : {"upgrades", "reputation", "discovered", "shiny_discovered"})
-        if (has(data, key) && !data[key].is_object()) return refuse("rule 9");
+        if (has(data, key) && !data[key].is_object()) return refuse("optional block not an object");
     if (has(data, "shiny_discovered"))
         for (const auto& [k, v] : data["shiny_discovered"].items())
-            if (!v.is_boolean()) return refuse("rule 9");
-    // 10
+            if (!v.is_boolean()) return refuse("shiny mark not a boolean");
+    // Sub-records, each by its own rule.
     if (has(data, "quest") && !QuestValidation::valid_quest(data["quest"]))
-        return refuse("rule 10");
-    if (has(data, "story") && !StoryCatalog::valid(data["story"])) return refuse("rule 10");
-    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("rule 10");
+        return refuse("commission");
+    if (has(data, "story") && !valid_story(data["story"])) return refuse("story");
+    if (has(data, "npc_bonds") && !NpcBonds::valid(data["npc_bonds"])) return refuse("friendships");
     if (has(data, "gift_stock") && !GiftCatalog::valid_stock(data["gift_stock"]))
-        return refuse("rule 10");
-    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"])) return refuse("rule 10");
-    // 11
+        return refuse("gift stock");
+    if (has(data, "line_reels") && !LineReels::valid(data["line_reels"]))
+        return refuse("line reels");
+    // The world records checked against the saved fleet.
     if (has(data, "storage")) {
         double base = BoatCatalog::boat(fleet["active"].get<std::string>()).cargo;
-        if (!BoatStorage::valid_state(data["storage"], base)) return refuse("rule 11");
+        if (!BoatStorage::valid_state(data["storage"], base)) return refuse("reserve hold");
     }
     if (has(data, "navigation") && !NavigationState::valid(data["navigation"]))
-        return refuse("rule 11");
-    if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("rule 11");
-    // 12
+        return refuse("navigation");
+    if (has(data, "clock") && !ClockState::valid(data["clock"])) return refuse("clock");
+    // Money.
     const json& rep = at(data, "reputation");
     for (const auto& shop : TradeCatalog::SHOPS) {
         // Only an absent value stands for 0; a null that is present is not a number.
         const std::string id(shop.id);
-        if (has(rep, id.c_str()) && !finite(rep[id])) return refuse("rule 12");
+        if (has(rep, id.c_str()) && !finite(rep[id])) return refuse("reputation not a number");
     }
-    if (!finite(at(data, "coins"))) return refuse("rule 12");
-    // 13
+    if (!finite(at(data, "coins"))) return refuse("coins not a number");
+    // Cargo and the fish hold.
     const json& cargo = data["cargo"];
     if (has(cargo, "bait_stock")) {
         const json& b = cargo["bait_stock"];
-        if (!b.is_array() || b.size() != 3) return refuse("rule 13");
+        if (!b.is_array() || b.size() != 3) return refuse("bait stock not three counts");
         for (const json& n : b)
-            if (!EconomyAccount::integer(n, 0, 99)) return refuse("rule 13");
+            if (!RecordChecks::whole(n, 0, 99)) return refuse("bait count");
     }
-    if (has(cargo, "gear_level") && !EconomyAccount::integer(cargo["gear_level"], 0, 3))
-        return refuse("rule 13");
+    if (has(cargo, "gear_level") && !RecordChecks::whole(cargo["gear_level"], 0, 3))
+        return refuse("rod level");
     for (const char* key : {"fish_count", "scrap", "fuel", "hunger", "thirst", "hull", "medicines"})
-        if (!finite(at(cargo, key))) return refuse("rule 13");
+        if (!finite(at(cargo, key))) return refuse("cargo amount not a number");
     if (has(cargo, "hull_damage")) {
         bool reinforced = is_true(at(at(data, "upgrades"), "hull_reinforced"));
         const json& d = cargo["hull_damage"];
         if (!finite(d) || d.get<double>() < 0.0 || d.get<double>() > (reinforced ? 110.0 : 75.0))
-            return refuse("rule 13");
+            return refuse("hull damage");
     }
     plan.hold = json::array();
     if (plan.version >= 2) {
         const json& hold = at(cargo, "fish_hold");
-        if (!hold.is_array() || hold.size() > MAX_HOLD) return refuse("rule 13");
+        if (!hold.is_array() || hold.size() > MAX_HOLD)
+            return refuse("fish hold not a list of at most 999");
         if (cargo["fish_count"].get<double>() != static_cast<double>(hold.size()))
-            return refuse("rule 13");
+            return refuse("fish count differs from the hold");
         std::set<std::string> uids;
         for (const json& f : hold) {
-            if (!FishCatalog::valid_catch(f)) return refuse("rule 13");
-            if (!uids.insert(f["uid"].get<std::string>()).second) return refuse("rule 13");
+            if (!FishCatalog::valid_catch(f)) return refuse("fish");
+            if (!uids.insert(f["uid"].get<std::string>()).second)
+                return refuse("fish uid repeated");
             plan.hold.push_back(rebuilt_fish(f, plan.version < 10));
         }
     } else {
-        int64_t n = whole(cargo["fish_count"], 0, static_cast<int64_t>(MAX_HOLD), 0);
+        int64_t n = RecordChecks::to_int(cargo["fish_count"], 0, static_cast<int64_t>(MAX_HOLD), 0);
         for (int64_t i = 0; i < n; ++i) {
             json fish = FishCatalog::make_catch(0, 33.0, 0.75);
             fish["legacy_value"] = std::clamp(FishCatalog::legacy_sale_price(fish), 1, 100000);
             plan.hold.push_back(std::move(fish));
         }
     }
-    // 14
+    // The aquarium, against the restored hold.
     if (has(data, "aquarium_decor") && !AquariumDecor::valid(data["aquarium_decor"]))
-        return refuse("rule 14");
+        return refuse("aquarium decor");
     const json no_aquarium = json::array();
     const json& aquarium = has(data, "aquarium_fish") ? data["aquarium_fish"] : no_aquarium;
-    if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("rule 14");
+    if (!AquariumStock::valid(aquarium, plan.hold)) return refuse("aquarium fish");
     return true;
 }
 
-bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_only) {
+bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only) {
     RestorePlan plan;
     if (!check_document(data, plan)) return false;
     if (validate_only) return true;
     const bool older = plan.version < 10;
     const json& cargo = data["cargo"];
 
-    // 1
+    // Aquarium.
     aquarium_fish = has(data, "aquarium_fish") ? data["aquarium_fish"] : json::array();
     aquarium_decor = object_or_empty(at(data, "aquarium_decor"));
-    // 2: an older document's economy block was never checked, so only its sound parts count.
+    // Economy: an older document's economy block was never checked, so only its sound parts count.
     const json& economy_block = at(data, "economy");
-    map_elapsed = real(at(economy_block, "map_elapsed"), 0.0, MAP_INTERVAL, 0.0);
-    legacy_maps.clear();
+    ledger.map_elapsed =
+        real(at(economy_block, "map_elapsed"), 0.0, TradeLedger::MAP_INTERVAL, 0.0);
+    ledger.legacy_maps.clear();
     const json legacy_block = object_or_empty(at(economy_block, "legacy_maps"));
     for (const auto& [k, v] : legacy_block.items())
-        if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) legacy_maps.insert(k);
+        if (is_true(v) && !TradeCatalog::treasure(k).id.empty()) ledger.legacy_maps.insert(k);
     last_economy_receipt.clear();
     if (const json& r = at(economy_block, "receipt");
         r.is_string() &&
         eng::json_util::text_length(r.get_ref<const std::string&>()) <= MAX_RECEIPT_CHARS)
         last_economy_receipt = r.get<std::string>();
-    // 3
+    // An older document: its unopened maps become legacy maps.
     if (older) {
         for (const auto& row : TradeCatalog::TREASURES) {
             std::string key(row.id);
             if (is_true(at(data["maps"], key.c_str())) && !is_true(at(data["opened"], key.c_str())))
-                legacy_maps.insert(key);
+                ledger.legacy_maps.insert(key);
         }
     }
-    // 4
+    // Unlocks.
     henglan_unlocked = is_true(at(data, "henglan_unlocked"));
     christmas_unlocked = is_true(at(data, "christmas_unlocked"));
-    // 5
+    // Bounty reward.
     bounty_reward.restore(object_or_empty(at(data, "bounty_reward")));
-    // 6
+    // Daily tasks.
     daily_state = DailyTasks::restored(object_or_empty(at(data, "daily_tasks")));
-    // 7
+    // Line reels.
     if (has(data, "line_reels")) {
         json reels = json::object();
         reels["owned"] = json::array();
         for (const json& l : data["line_reels"]["owned"])
-            reels["owned"].push_back(whole(l, 0, 3, 0));
-        reels["equipped"] = whole(data["line_reels"]["equipped"], 0, 3, 0);
-        line_reels = std::move(reels);
+            reels["owned"].push_back(RecordChecks::to_int(l, 0, 3, 0));
+        reels["equipped"] = RecordChecks::to_int(data["line_reels"]["equipped"], 0, 3, 0);
+        ledger.line_reels = std::move(reels);
     } else {
-        line_reels = LineReels::initial();
+        ledger.line_reels = LineReels::initial();
     }
-    // 8
+    // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
     if (world.offers(WorldSaveHooks::RESTORE_STORY)) {
         if (has(data, "story")) {
@@ -385,34 +385,36 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
             world.restore_story(StoryCatalog::initial());
         }
     }
-    // 9
-    stored_coins = whole(data["coins"], 0, MAX_SAVED_COINS, 0);
-    // 10
+    // Coins.
+    ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
+    // Dragon rod trial.
     dragon_trial.restore(has(data, "dragon_trial_casts") ? data["dragon_trial_casts"] : json(0));
-    // 11
+    // Friendships.
     json bonds = NpcBonds::initial();
     const json& saved_bonds = at(data, "npc_bonds");
     for (const char* key : {"levels", "gift_days"}) {
         if (!at(saved_bonds, key).is_array()) continue;
         json list = json::array();
-        for (const json& v : saved_bonds[key]) list.push_back(whole(v, -1, 999999, 0));
+        for (const json& v : saved_bonds[key])
+            list.push_back(RecordChecks::to_int(v, -1, 999999, 0));
         bonds[key] = std::move(list);
     }
-    bonds_levels = bonds["levels"];
-    bonds_gift_days = bonds["gift_days"];
-    // 12
-    gift_stock = object_or_empty(at(data, "gift_stock"));
-    // 13
-    maps.clear();
-    opened.clear();
+    ledger.bonds_levels = bonds["levels"];
+    ledger.bonds_gift_days = bonds["gift_days"];
+    // Gift stock.
+    ledger.gift_stock = object_or_empty(at(data, "gift_stock"));
+    // Maps, opened caches and visited shops are rebuilt below.
+    ledger.maps.clear();
+    ledger.opened.clear();
     visited.clear();
-    // 14
-    reputation.clear();
+    // Reputation.
+    ledger.reputation.clear();
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
-        reputation[id] = whole(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
+        ledger.reputation[id] =
+            RecordChecks::to_int(at(at(data, "reputation"), id.c_str()), 0, 999, 0);
     }
-    // 15
+    // Loot records: an older gear reward is marked, an unreachable one becomes coins.
     loot_records = object_or_empty(at(data, "loot_records"));
     for (auto& [key, rec] : loot_records.items()) {
         (void)key;
@@ -420,97 +422,100 @@ bool TradeLedger::restore(const json& data, LedgerWorld& world, bool validate_on
         if (older)
             for (json& item : items)
                 if (at(item, "kind") == "gear") item["legacy_reward"] = true;
-        int64_t next = whole(at(rec, "next"), 0, 4, 0);
+        int64_t next = RecordChecks::to_int(at(rec, "next"), 0, 4, 0);
         for (size_t i = static_cast<size_t>(next); i < items.size(); ++i) {
             json& item = items[i];
-            if (at(item, "kind") == "gear" && whole(at(item, "level"), 0, 99, 0) < 3)
+            if (at(item, "kind") == "gear" && RecordChecks::to_int(at(item, "level"), 0, 99, 0) < 3)
                 item = json{{"kind", "coins"}, {"amount", 40}};
         }
     }
-    // 16
+    // Treasure cycle.
     const json cycle = object_or_empty(at(data, "treasure_cycle"));
-    map_cycle = whole(at(cycle, "cycle"), -1, 1000000, -1);
-    merchant_map_refresh_day = whole(at(cycle, "refresh_day"), 1, 7000008, 1);
-    map_stock.clear();
+    ledger.map_cycle = RecordChecks::to_int(at(cycle, "cycle"), -1, 1000000, -1);
+    ledger.merchant_map_refresh_day = RecordChecks::to_int(at(cycle, "refresh_day"), 1, 7000008, 1);
+    ledger.map_stock.clear();
     if (at(cycle, "stock").is_array())
-        for (const json& s : cycle["stock"]) map_stock.push_back(s.get<std::string>());
-    treasure_positions.clear();
+        for (const json& s : cycle["stock"]) ledger.map_stock.push_back(s.get<std::string>());
+    ledger.treasure_positions.clear();
     const json positions = object_or_empty(at(cycle, "positions"));
     for (const auto& [id, p] : positions.items())
-        treasure_positions[id] = {p[0].get<double>(), p[1].get<double>()};
-    treasure_generations.clear();
+        ledger.treasure_positions[id] = {p[0].get<double>(), p[1].get<double>()};
+    ledger.treasure_generations.clear();
     const json generations = object_or_empty(at(cycle, "generations"));
     for (const auto& [id, g] : generations.items())
-        treasure_generations[id] = whole(g, 0, 1000000, 0);
-    // 17
-    upgrades.clear();
+        ledger.treasure_generations[id] = RecordChecks::to_int(g, 0, 1000000, 0);
+    // Upgrades.
+    ledger.upgrades.clear();
     for (const auto& row : TradeCatalog::UPGRADES) {
         std::string id(row.id);
-        if (is_true(at(at(data, "upgrades"), id.c_str()))) upgrades.insert(id);
+        if (is_true(at(at(data, "upgrades"), id.c_str()))) ledger.upgrades.insert(id);
     }
-    // 18
+    // The boat: upgrades, fleet, hull damage, last impact.
     if (world.offers(WorldSaveHooks::RESET_BOAT_UPGRADES)) world.reset_boat_upgrades();
     if (world.offers(WorldSaveHooks::RESTORE_FLEET))
         world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
     if (world.offers(WorldSaveHooks::APPLY_BOAT_UPGRADE))
         for (const auto& row : TradeCatalog::UPGRADES)
-            if (upgrades.count(std::string(row.id))) world.apply_boat_upgrade(std::string(row.id));
+            if (ledger.upgrades.count(std::string(row.id)))
+                world.apply_boat_upgrade(std::string(row.id));
     if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE))
         world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
     if (world.offers(WorldSaveHooks::RESET_IMPACT)) world.reset_impact();
-    // 19
-    discovered.clear();
-    shiny_discovered.clear();
+    // Fish seen.
+    ledger.discovered.clear();
+    ledger.shiny_discovered.clear();
     for (const auto& sp : FishCatalog::SPECIES) {
         std::string id(sp.id);
-        if (is_true(at(at(data, "discovered"), id.c_str()))) discovered.insert(id);
-        if (is_true(at(at(data, "shiny_discovered"), id.c_str()))) discover(id, true);
+        if (is_true(at(at(data, "discovered"), id.c_str()))) ledger.discovered.insert(id);
+        if (is_true(at(at(data, "shiny_discovered"), id.c_str()))) ledger.discover(id, true);
     }
-    for (const json& f : plan.hold) discover(f["species"].get<std::string>(), is_true(f["shiny"]));
-    // 20
+    for (const json& f : plan.hold)
+        ledger.discover(f["species"].get<std::string>(), is_true(f["shiny"]));
+    // Maps and opened caches.
     for (const auto& row : TradeCatalog::TREASURES) {
         std::string id(row.id);
-        if (is_true(at(data["maps"], id.c_str()))) maps.insert(id);
+        if (is_true(at(data["maps"], id.c_str()))) ledger.maps.insert(id);
         if (is_true(at(data["opened"], id.c_str()))) {
-            opened.insert(id);
-            maps.erase(id);
+            ledger.opened.insert(id);
+            ledger.maps.erase(id);
         }
     }
-    // 21
+    // Visited shops.
     for (const auto& shop : TradeCatalog::SHOPS) {
         std::string id(shop.id);
         if (is_true(at(data["visited"], id.c_str()))) visited.insert(id);
     }
-    // 22
+    // Supplies.
     for (const char* key : {"scrap", "medicines"})
-        world.set_supply(key, static_cast<double>(whole(cargo[key], 0, 999, 0)));
+        world.set_supply(key, static_cast<double>(RecordChecks::to_int(cargo[key], 0, 999, 0)));
     for (const char* key : {"fuel", "hunger", "thirst", "hull"})
-        world.set_supply(key, real(cargo[key], 0.0, supply_capacity(world, key), 0.0));
-    // 23
+        world.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
+    // Hold.
     world.set_fish_hold(plan.hold);
-    // 24
+    // Bait and rod (world root only).
     if (plan.version >= 3 && world.is_world_root()) {
         if (at(cargo, "bait_stock").is_array() && cargo["bait_stock"].size() == 3) {
             json counts = json::array();
-            for (const json& n : cargo["bait_stock"]) counts.push_back(whole(n, 0, 99, 0));
+            for (const json& n : cargo["bait_stock"])
+                counts.push_back(RecordChecks::to_int(n, 0, 99, 0));
             world.set_bait_stock(counts);
         }
-        world.set_gear_level(static_cast<int>(whole(at(cargo, "gear_level"), 0, 3, 1)));
+        world.set_gear_level(
+            static_cast<int>(RecordChecks::to_int(at(cargo, "gear_level"), 0, 3, 1)));
     }
-    // 25
+    // Clock.
     if (has(data, "clock") && world.offers(WorldSaveHooks::RESTORE_CLOCK))
         world.restore_clock(data["clock"]);
-    // 26
+    // Commission (an older one keeps its older reward).
     json quest = object_or_empty(at(data, "quest"));
     if (older && !quest.empty()) quest["locked_reward"] = legacy_quest_reward(quest);
     if (world.offers(WorldSaveHooks::RESTORE_QUEST)) world.restore_quest(quest);
-    // 27
+    // Reserve hold.
     if (world.offers(WorldSaveHooks::RESTORE_STORAGE))
-        world.restore_storage(object_or_empty(at(data, "storage")));
-    // 28
+        world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
+    // Navigation.
     if (has(data, "navigation") && world.offers(WorldSaveHooks::RESTORE_NAVIGATION))
         world.restore_navigation(data["navigation"]);
-    // 29
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A small stand-in for the world root: plain fields behind the ledger's world interface.
+// A small stand-in for the world root: plain fields behind the ledger's world interface. The
+// story record is kept as given (the save's tests use save/save_fake_world.h, which merges it).
 
 #include <functional>
 #include <map>
@@ -10,9 +11,8 @@
 
 #include "data/boat_catalog.h"
 #include "data/fish_catalog.h"
-#include "data/ledger_world.h"
 #include "data/tutorial_fish_sale.h"
-#include "story/story_catalog.h"
+#include "trade/ledger_world.h"
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
@@ -54,7 +54,7 @@ class FakeWorld : public LedgerWorld {
     std::string active = "starter";
     std::set<std::string> owned = {"starter"};
     bool fishing = false;
-    json story = StoryCatalog::initial();
+    json story = json::object();
     json clock = ClockState::initial();
     json quest = json::object();
     json storage = StorageState::initial();
@@ -130,7 +130,7 @@ class FakeWorld : public LedgerWorld {
 
     json story_state() const override { return story; }
     json* live_story_state() override { return &story; }
-    void restore_story(const json& v) override { story = StoryCatalog::merged(v); }
+    void restore_story(const json& v) override { story = v; }
     json clock_state() const override { return clock; }
     void restore_clock(const json& v) override { clock = v; }
     json quest_state() const override { return quest; }
@@ -163,6 +163,27 @@ class FakeWorld : public LedgerWorld {
                           const std::string&) override {
         albums.push_back(id);
     }
+    void voyage_log_start(const std::string& title) override { log_starts.push_back(title); }
+    void story_record(std::string_view kind, int64_t amount) override {
+        story_counts[std::string(kind)] += amount;
+    }
+    bool in_near_shore_zone(const glm::vec3& p) const override {
+        return near_shore && near_shore(p);
+    }
+    void set_waypoint(const glm::vec3& p) override { waypoints.push_back(p); }
+    void open_chart_full() override { ++charts_opened; }
+    void open_fish_advice(const std::string& species) override { advice.push_back(species); }
+    bool trade_busy() const override { return busy; }
+    void close_trade_panel() override { ++panels_closed; }
+
+    std::vector<std::string> log_starts;
+    std::map<std::string, int64_t> story_counts;
+    std::function<bool(const glm::vec3&)> near_shore;
+    std::vector<glm::vec3> waypoints;
+    int charts_opened = 0;
+    std::vector<std::string> advice;
+    bool busy = false;
+    int panels_closed = 0;
 };
 
 // A catch record of a species at the middle of its ranges.

@@ -6,14 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "data/fish_catalog.h"
-#include "data/trade_ledger.h"
 #include "engine/core/json_util.h"
-#include "ledger_fake_world.h"
+#include "save/game_save.h"
+#include "save/save_fake_world.h"
+#include "trade/trade_ledger.h"
+#include "world/storage_state.h"
 
 namespace game {
 namespace {
 
-using ledger_test::FakeWorld;
+using save_test::FakeWorld;
 using json = nlohmann::json;
 
 std::string fixture_path(const std::string& name) {
@@ -36,8 +38,8 @@ json fixture(const std::string& name) {
 }
 
 // Everything a refused restore must leave alone.
-json observable(TradeLedger& ledger, FakeWorld& world) {
-    json doc = ledger.snapshot(world);
+json observable(GameSave& save, FakeWorld& world) {
+    json doc = save.snapshot(world);
     doc.erase("saved_at");
     return doc;
 }
@@ -46,8 +48,9 @@ TEST(SaveDocumentFixtures, GoodFilesRestore) {
     for (const char* name : {"fresh_v10.json", "full_v10.json", "v9_older_prices.json",
                              "v8_no_bounty.json", "v1_count_only.json"}) {
         TradeLedger ledger;
+        GameSave save{ledger};
         FakeWorld world;
-        EXPECT_TRUE(ledger.restore(fixture(name), world)) << name;
+        EXPECT_TRUE(save.restore(fixture(name), world)) << name;
     }
 }
 
@@ -55,10 +58,11 @@ TEST(SaveDocumentFixtures, BrokenFilesAreRefusedWhole) {
     for (const char* name : {"broken_story_deep_type.json", "broken_out_of_range.json",
                              "broken_huge_number.json", "broken_unknown_version.json"}) {
         TradeLedger ledger;
+        GameSave save{ledger};
         FakeWorld world;
-        json before = observable(ledger, world);
-        EXPECT_FALSE(ledger.restore(fixture(name), world)) << name;
-        EXPECT_EQ(observable(ledger, world), before) << name;
+        json before = observable(save, world);
+        EXPECT_FALSE(save.restore(fixture(name), world)) << name;
+        EXPECT_EQ(observable(save, world), before) << name;
     }
     json doc;
     EXPECT_FALSE(eng::json_util::parse(read_text(fixture_path("broken_truncated.json")), doc));
@@ -66,8 +70,9 @@ TEST(SaveDocumentFixtures, BrokenFilesAreRefusedWhole) {
 
 TEST(SaveDocumentFixtures, FullSaveRestoresEveryPart) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
-    ASSERT_TRUE(ledger.restore(fixture("full_v10.json"), world));
+    ASSERT_TRUE(save.restore(fixture("full_v10.json"), world));
     EXPECT_EQ(ledger.stored_coins, 4321);
     EXPECT_EQ(world.active, "tide");
     EXPECT_EQ(world.hold.size(), 2u);
@@ -86,19 +91,20 @@ TEST(SaveDocumentFixtures, FullSaveRestoresEveryPart) {
     EXPECT_TRUE(ledger.shiny_discovered.count("bream"));
     EXPECT_EQ(ledger.legacy_maps, (std::set<std::string>{"iron"}));
     EXPECT_EQ(ledger.map_elapsed, 1234.5);
-    EXPECT_EQ(ledger.dragon_trial.remaining, 7);
-    EXPECT_EQ(ledger.bounty_reward.completed, 31);
+    EXPECT_EQ(save.dragon_trial.remaining, 7);
+    EXPECT_EQ(save.bounty_reward.completed, 31);
     EXPECT_EQ(ledger.reputation["town"], 7);
     EXPECT_EQ(ledger.reputation["reef"], 0);
     EXPECT_EQ(ledger.line_reels["equipped"], 1);
-    EXPECT_TRUE(ledger.henglan_unlocked);
+    EXPECT_TRUE(save.henglan_unlocked);
 }
 
 TEST(SaveDocumentMigration, VersionNineGetsOlderPricesMapsRodsAndReward) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
     json doc = fixture("v9_older_prices.json");
-    ASSERT_TRUE(ledger.restore(doc, world));
+    ASSERT_TRUE(save.restore(doc, world));
     for (const json& f : world.hold) {
         ASSERT_TRUE(f.contains("legacy_value"));
         EXPECT_EQ(f["legacy_value"], FishCatalog::legacy_sale_price(f));
@@ -109,7 +115,7 @@ TEST(SaveDocumentMigration, VersionNineGetsOlderPricesMapsRodsAndReward) {
     EXPECT_EQ(ledger.legacy_maps, (std::set<std::string>{"light"}));
     EXPECT_EQ(ledger.map_reward("light").coins, 195);
     // Rods already taken stay (marked); rods still in the cache become 40 coins.
-    const json& items = ledger.loot_records["map_bell_0"]["items"];
+    const json& items = save.loot_records["map_bell_0"]["items"];
     EXPECT_EQ(items[0]["kind"], "gear");
     EXPECT_TRUE(items[0]["legacy_reward"].get<bool>());
     EXPECT_EQ(items[3], (json{{"kind", "coins"}, {"amount", 40}}));
@@ -121,18 +127,20 @@ TEST(SaveDocumentMigration, VersionNineGetsOlderPricesMapsRodsAndReward) {
 
     // The same fish in a version-10 document keeps its own price.
     TradeLedger now;
+    GameSave now_save{now};
     FakeWorld world10;
     json doc10 = fixture("full_v10.json");
-    ASSERT_TRUE(now.restore(doc10, world10));
+    ASSERT_TRUE(now_save.restore(doc10, world10));
     EXPECT_FALSE(world10.hold[1].contains("legacy_value"));
 }
 
 TEST(SaveDocumentMigration, VersionOneMakesAtMost999SilverFish) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
     world.gear = 2;
     world.bait = json::array({4, 4, 4});
-    ASSERT_TRUE(ledger.restore(fixture("v1_count_only.json"), world));
+    ASSERT_TRUE(save.restore(fixture("v1_count_only.json"), world));
     ASSERT_EQ(world.hold.size(), 999u);
     EXPECT_EQ(world.hold[0]["species"], "silver");
     EXPECT_EQ(world.hold[0]["length"], 36.0);
@@ -221,6 +229,13 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
          {{"quest", {{"kind", "fish"}, {"species", "silver"}, {"island", 9}}}},
          false},
         {"bad story", {{"story", {{"chapter", 9}}}}, false},
+        {"saved at a date", {{"saved_at", "2026-05-01 18:30:05"}}, true},
+        {"saved at a long text", {{"saved_at", std::string(41, 'x')}}, false},
+        {"saved at a number", {{"saved_at", 20260501}}, false},
+        {"story with a broken volume two", {{"story", {{"volume_two", json::object()}}}}, false},
+        {"story with a broken photo",
+         {{"story", {{"diary_photos", {{"main_0", json::object()}}}}}},
+         false},
         {"bad fleet", {{"fleet", {{"active", "raft"}}}}, false},
     };
     for (const Case& c : cases) {
@@ -234,8 +249,9 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         }
         doc.merge_patch(c.patch);
         TradeLedger ledger;
+        GameSave save{ledger};
         FakeWorld world;
-        EXPECT_EQ(ledger.restore(doc, world, true), c.ok) << c.what;
+        EXPECT_EQ(save.restore(doc, world, true), c.ok) << c.what;
     }
     // Only an absent optional value takes its default; a null written in its place is refused.
     for (const char* pointer :
@@ -243,8 +259,9 @@ TEST(SaveDocumentRules, EachRuleRefusesOrAccepts) {
         json doc = fixture("fresh_v10.json");
         doc[json::json_pointer(pointer)] = nullptr;
         TradeLedger ledger;
+        GameSave save{ledger};
         FakeWorld world;
-        EXPECT_FALSE(ledger.restore(doc, world, true)) << pointer;
+        EXPECT_FALSE(save.restore(doc, world, true)) << pointer;
     }
 }
 
@@ -256,13 +273,15 @@ TEST(SaveDocumentRules, AppliedValuesAreClamped) {
     const Case cases[] = {{-50, 0}, {12.7, 12}, {1e300, 9999999}, {10000000, 9999999}};
     for (const Case& c : cases) {
         TradeLedger ledger;
+        GameSave save{ledger};
         FakeWorld world;
-        ASSERT_TRUE(ledger.restore(fresh_with({{"coins", c.coins}}), world));
+        ASSERT_TRUE(save.restore(fresh_with({{"coins", c.coins}}), world));
         EXPECT_EQ(ledger.stored_coins, c.expect) << c.coins.dump();
     }
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
-    ASSERT_TRUE(ledger.restore(
+    ASSERT_TRUE(save.restore(
         fresh_with(
             {{"reputation", {{"town", 2000}, {"atlantis", 4}}},
              {"upgrades", {{"engine_turbo", false}, {"hull_reinforced", true}, {"x", true}}},
@@ -280,17 +299,39 @@ TEST(SaveDocumentRules, AppliedValuesAreClamped) {
     EXPECT_TRUE(ledger.shiny_discovered.count("bream"));
 }
 
+// A save without "storage" restores an empty hold at level 0, which the world then writes back
+// and its own loader accepts.
+TEST(SaveDocumentRules, SaveWithoutStorageRestoresTheInitialHold) {
+    TradeLedger ledger;
+    GameSave save{ledger};
+    FakeWorld world;
+    world.storage = {{"reserves", {{"fuel", 5}, {"hunger", 0}, {"thirst", 0}}}, {"level", 1}};
+    json doc = fixture("full_v10.json");
+    doc.erase("storage");
+    ASSERT_TRUE(save.restore(doc, world));
+    EXPECT_EQ(world.storage, StorageState::initial());
+    json written = save.snapshot(world);
+    EXPECT_EQ(written["storage"], StorageState::initial());
+    TradeLedger again;
+    GameSave again_save{again};
+    FakeWorld fresh;
+    EXPECT_TRUE(again_save.restore(written, fresh));
+    EXPECT_EQ(fresh.storage, StorageState::initial());
+}
+
 TEST(SaveDocumentRules, CheckOnlyChangesNothing) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
-    json before = observable(ledger, world);
-    EXPECT_TRUE(ledger.restore(fixture("full_v10.json"), world, true));
-    EXPECT_EQ(observable(ledger, world), before);
+    json before = observable(save, world);
+    EXPECT_TRUE(save.restore(fixture("full_v10.json"), world, true));
+    EXPECT_EQ(observable(save, world), before);
     EXPECT_EQ(world.impact_resets, 0);
 }
 
 TEST(SaveDocumentRules, AbsentWorldPartsLeaveTheWorldAsBuilt) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
     world.clock = {{"day", 4}};
     world.navigation = {{"position", {1, 2}}};
@@ -299,7 +340,7 @@ TEST(SaveDocumentRules, AbsentWorldPartsLeaveTheWorldAsBuilt) {
     doc.erase("clock");
     doc.erase("navigation");
     doc.erase("story");
-    ASSERT_TRUE(ledger.restore(doc, world));
+    ASSERT_TRUE(save.restore(doc, world));
     EXPECT_EQ(world.clock["day"], 4);
     EXPECT_EQ(world.navigation["position"][0], 1);
     EXPECT_EQ(world.story, StoryCatalog::initial());
@@ -307,11 +348,12 @@ TEST(SaveDocumentRules, AbsentWorldPartsLeaveTheWorldAsBuilt) {
 
 TEST(SaveDocumentRules, HooksAreCalledOnlyWhenOffered) {
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld bare;
     bare.offer_all = false;
     bare.root = false;
     bare.gear = 0;
-    ASSERT_TRUE(ledger.restore(fixture("full_v10.json"), bare));
+    ASSERT_TRUE(save.restore(fixture("full_v10.json"), bare));
     EXPECT_EQ(bare.active, "starter");
     EXPECT_EQ(bare.story, StoryCatalog::initial());
     EXPECT_EQ(bare.impact_resets, 0);
@@ -324,6 +366,7 @@ TEST(SaveDocumentRules, HooksAreCalledOnlyWhenOffered) {
 TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     // A running game at its limits must still write a document its restore accepts.
     TradeLedger ledger;
+    GameSave save{ledger};
     FakeWorld world;
     ledger.map_elapsed = 9000.0;
     ledger.map_cycle = 1000000;
@@ -331,14 +374,14 @@ TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     world.gear = 6;
     world.bait = json::array({120, -3});
     ledger.stored_coins = 123456789;
-    json doc = ledger.snapshot(world);
-    EXPECT_TRUE(ledger.restore(doc, world, true)) << doc.dump();
+    json doc = save.snapshot(world);
+    EXPECT_TRUE(save.restore(doc, world, true)) << doc.dump();
     EXPECT_EQ(world.observed, 1);
     EXPECT_EQ(doc["cargo"]["bait_stock"], json::array({99, 0, 0}));
     // A bare host writes no world parts.
     FakeWorld bare;
     bare.offer_all = false;
-    json plain = ledger.snapshot(bare);
+    json plain = save.snapshot(bare);
     for (const char* key : {"fleet", "story", "clock", "quest", "storage", "navigation"})
         EXPECT_FALSE(plain.contains(key)) << key;
     EXPECT_FALSE(plain["cargo"].contains("hull_damage"));
