@@ -73,6 +73,9 @@ class Renderer {
         omni_shadow_face_size = std::clamp(pixels / 4, 64, 1024);
     }
     double time = 0.0;  // u_time, seconds
+    // The benches' baseline: the same items (culled and sorted alike) drawn in one colour
+    // straight into the output, with no sky, shadow or post pass.
+    bool bare_frame = false;
 
     // The environment used where a world has none.
     static const Environment& default_environment();
