@@ -19,11 +19,12 @@
 //   void main() {
 //       vec3 c = light_surface(srgb_to_linear(u_tint.rgb), v_world, normalize(v_normal),
 //                              0.8, 0.0, 1.0);
-//       frag_color = vec4(apply_fog(c, v_world), u_tint.a);
+//       frag_color = output_color(vec4(apply_fog(c, v_world), u_tint.a));
 //   }
 //   #endif
 //
-// Output is linear HDR; the post pass tone-maps and encodes it. A shader material's textures
+// Output goes through output_color: linear HDR for the post pass, or, when the frame has no
+// post pass (DISPLAY_OUT), the tone-mapped picture itself. A shader material's textures
 // are bound to units 8..15 in name order (at most eight); units 0..7 belong to the renderer.
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
@@ -80,7 +81,7 @@ uniform vec3 u_fog_color;
 uniform vec3 u_fog_sun_color;
 
 // Colours and pictures are authored in sRGB; lighting works in linear space.
-vec3 srgb_to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+#include "tonemap.glsl"
 vec4 srgb_texture(sampler2D t, vec2 uv) {
     vec4 c = texture(t, uv);
     return vec4(srgb_to_linear(c.rgb), c.a);

@@ -36,6 +36,7 @@ enum VariantBits : uint32_t {
     V_ALBEDO_TEX = 64,
     V_EMISSION_TEX = 128,
     V_CURVED = 256,
+    V_DISPLAY = 512,  // tone-maps its own output: the frame has no post pass
 };
 
 struct CachedProgram {
@@ -131,9 +132,11 @@ void collect_views(Node* n, std::vector<SubViewport*>& out) {
     if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
 }
 
-// Colours are authored in sRGB; lighting runs in linear space and the post pass encodes back.
+// Colours are authored in sRGB; lighting runs in linear space and the output encodes back,
+// with gamma 2 both ways as the shaders have it (tonemap.glsl).
 glm::vec3 lin(const glm::vec3& c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+    glm::vec3 p = glm::max(c, glm::vec3(0.0f));
+    return p * p;
 }
 glm::vec4 lin(const glm::vec4& c) {
     return glm::vec4(lin(glm::vec3(c)), c.a);
@@ -190,12 +193,52 @@ struct Frame {
     float shadow_max = 0, shadow_fade_start = 0, shadow_bias = 0;
     // Draw lists, sorted.
     std::vector<DrawItem*> opaque, transparent, casters;
-    // Sky.
+    // Sky: the program behind the scene, and the linear one its radiance cube is drawn with.
     ShaderProgram* sky_program = nullptr;
+    ShaderProgram* sky_linear = nullptr;
     bool radiance = false;
     // Main pass size (after the render scale).
     int rw = 0, rh = 0;
+    // No glow and no FXAA: the world shaders tone-map their own output into an 8-bit target
+    // (or the window itself at full scale), which is then stretched to the output; no post
+    // pass at all.
+    bool display_out = false;
+    bool direct = false;  // display_out straight into the output framebuffer
 };
+
+// 1 / filmic(white): the white point maps to 1 (Hable's curve, as tonemap.glsl has it).
+float filmic_curve(float x) {
+    const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, E = 0.01f, F = 0.30f;
+    return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+float white_scale(const Environment& E) {
+    return 1.0f / std::max(filmic_curve(std::max(E.white, 0.01f)), 1e-4f);
+}
+
+void set_tone_uniforms(ShaderProgram* p, const Environment& E) {
+    p->set("u_exposure", E.exposure);
+    p->set("u_white_scale", white_scale(E));
+    p->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
+    p->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
+                                         : glm::vec3(1.0f));
+    p->set("u_deband", E.deband ? 1.0f : 0.0f);
+}
+
+// The CPU side of tone_map + encode_display, for the clear colour of a display-out frame.
+glm::vec3 display_color(const Environment& E, glm::vec3 c) {
+    c *= E.exposure;
+    if (E.tonemap == Environment::Tonemap::FILMIC) {
+        float ws = white_scale(E);
+        for (int i = 0; i < 3; ++i) c[i] = filmic_curve(c[i]) * ws;
+    }
+    c = glm::sqrt(glm::clamp(c, 0.0f, 1.0f));
+    if (E.adjustment_enabled) {
+        c = (c * E.brightness - 0.5f) * E.contrast + 0.5f;
+        float lum = glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f));
+        c = glm::mix(glm::vec3(lum), c, E.saturation);
+    }
+    return glm::clamp(c, 0.0f, 1.0f);
+}
 
 // Nearest-first insertion of the lights reaching an item, at most MAX_LIGHTS_PER_OBJECT.
 struct LightPick {
@@ -223,8 +266,9 @@ struct Renderer::Impl {
     std::map<std::string, CachedProgram> custom;
     std::string standard_src, sky_src, post_src;
     bool sources_loaded = false;
-    CachedProgram sky;
+    CachedProgram sky, sky_display;
     std::map<std::string, CachedProgram> post;
+    int window_depth_bits = -1;  // of framebuffer 0, asked once per context
     GLuint empty_vao = 0;
     uint64_t gen = 0;
 
@@ -235,6 +279,8 @@ struct Renderer::Impl {
         standard.clear();
         custom.clear();
         sky = CachedProgram{};
+        sky_display = CachedProgram{};
+        window_depth_bits = -1;
         post.clear();
         post_sets.clear();
         for (auto& s : shadow) s.release();
@@ -319,6 +365,7 @@ struct Renderer::Impl {
             if (v & V_ALBEDO_TEX) d.push_back("ALBEDO_TEX");
             if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
             if (v & V_CURVED) d.push_back("CURVED");
+            if (v & V_DISPLAY) d.push_back("DISPLAY_OUT");
             build(c, standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
@@ -360,6 +407,7 @@ struct Renderer::Impl {
     void draw_sky(Frame& f);
     void blended_pass(Frame& f);
     void post_pass(Frame& f, PostSet& ps);
+    void finish_display(Frame& f, PostSet& ps);
 
     // Pieces the passes share.
     void add_surface_item(Frame& f, DrawItem it, const MaterialRef& mat, bool billboard,
@@ -447,6 +495,7 @@ void Renderer::Impl::collect(Frame& f, Collector& col, const Environment* env_in
     if (f.cam && f.cam->environment) env = f.cam->environment.get();
     f.env = *env;
     if (env_in && env_in->msaa > f.env.msaa) f.env.msaa = env_in->msaa;
+    f.display_out = !f.env.glow_enabled && !f.env.fxaa && f.env.msaa < 2;
 
     float aspect = float(f.w) / float(std::max(f.h, 1));
     if (Camera3D* cam = f.cam) {
@@ -563,6 +612,7 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         if (sm->emission_texture && sm->emission_texture->valid()) v |= V_EMISSION_TEX;
         if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
         if (sm->curved) v |= V_CURVED;
+        if (f.display_out) v |= V_DISPLAY;
         it.variant = v;
         CachedProgram* cp = standard_program(v);
         if (!cp) return;
@@ -572,6 +622,7 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
     } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
         std::vector<std::string> defs = shm->defines;
         if (instanced) defs.push_back("INSTANCED");
+        if (f.display_out) defs.push_back("DISPLAY_OUT");
         it.cached = custom_program(shm->shader, defs);
         if (!it.cached) return;
         it.program = it.cached->program.get();
@@ -933,11 +984,22 @@ void Renderer::Impl::set_sky_uniforms(const Frame& f, ShaderProgram* sky) {
 void Renderer::Impl::sky_pass(Frame& f) {
     const Environment& E = f.env;
     if (!f.transparent_bg && E.background == Environment::Background::SKY) {
-        if (E.sky_material)
-            f.sky_program = self->shader_program(E.sky_material->shader, E.sky_material->defines);
-        if (!f.sky_program) f.sky_program = build(sky, sky_src, {}, "sky");
+        if (E.sky_material) {
+            f.sky_linear = self->shader_program(E.sky_material->shader, E.sky_material->defines);
+            if (f.sky_linear && f.display_out) {
+                std::vector<std::string> d = E.sky_material->defines;
+                d.push_back("DISPLAY_OUT");
+                f.sky_program = self->shader_program(E.sky_material->shader, d);
+            }
+        }
+        if (!f.sky_linear) {
+            f.sky_linear = build(sky, sky_src, {}, "sky");
+            if (f.display_out) f.sky_program = build(sky_display, sky_src, {"DISPLAY_OUT"}, "sky");
+        }
+        if (!f.display_out) f.sky_program = f.sky_linear;
+        if (!f.sky_program) f.sky_linear = nullptr;
     }
-    if (!f.sky_program || E.ambient_sky_contribution <= 0.0f) return;
+    if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
     RenderTargetFormat rf;
     rf.hdr = true;
     rf.hdr_no_alpha = true;
@@ -947,12 +1009,12 @@ void Renderer::Impl::sky_pass(Frame& f) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    f.sky_program->use();
-    set_sky_uniforms(f, f.sky_program);
+    f.sky_linear->use();
+    set_sky_uniforms(f, f.sky_linear);
     glBindVertexArray(empty_vao);
     for (int k = 0; k < 6; ++k) {
         glViewport(k * RADIANCE_FACE, 0, RADIANCE_FACE, RADIANCE_FACE);
-        f.sky_program->set("u_inv_view_proj", glm::inverse(radiance_faces()[k]));
+        f.sky_linear->set("u_inv_view_proj", glm::inverse(radiance_faces()[k]));
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     self->stats_.draw_calls += 6;
@@ -965,6 +1027,7 @@ void Renderer::Impl::draw_sky(Frame& f) {
     if (!sky) return;
     sky->use();
     set_sky_uniforms(f, sky);
+    if (f.display_out) set_tone_uniforms(sky, f.env);
     sky->set("u_inv_view_proj", glm::inverse(f.proj * glm::mat4(glm::mat3(f.view))));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -982,15 +1045,41 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
     f.rw = std::max(1, int(std::lround(f.w * scale)));
     f.rh = std::max(1, int(std::lround(f.h * scale)));
-    RenderTargetFormat hf;
-    hf.hdr = true;
-    hf.hdr_no_alpha = !f.transparent_bg;
-    hf.msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
-    auto& ps = post_sets[{f.w, f.h, hf.msaa * 2 + (f.transparent_bg ? 1 : 0)}];
+    const int msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
+    auto& ps = post_sets[{f.w, f.h, msaa * 2 + (f.transparent_bg ? 1 : 0)}];
     if (!ps) ps = std::make_unique<PostSet>();
-    ps->hdr.resize(f.rw, f.rh, hf);
-    ps->hdr.begin();
+    if (f.display_out) {
+        if (window_depth_bits < 0) {
+            // The window's own depth buffer lets a full-scale frame skip the copy.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            GLint bits = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+            while (glGetError() != GL_NO_ERROR) {
+                bits = 0;
+            }
+            window_depth_bits = bits;
+        }
+        f.direct = f.fbo == 0 && f.rw == f.w && f.rh == f.h && !f.transparent_bg &&
+                   window_depth_bits >= 16;
+        if (f.direct) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, f.w, f.h);
+        } else {
+            RenderTargetFormat lf;  // 8-bit colour with depth
+            ps->ldr.resize(f.rw, f.rh, lf);
+            ps->ldr.begin();
+        }
+    } else {
+        RenderTargetFormat hf;
+        hf.hdr = true;
+        hf.hdr_no_alpha = !f.transparent_bg;
+        hf.msaa = msaa;
+        ps->hdr.resize(f.rw, f.rh, hf);
+        ps->hdr.begin();
+    }
     glm::vec4 clear = f.transparent_bg ? glm::vec4(0.0f) : lin(E.clear_color);
+    if (f.display_out && !f.transparent_bg) clear = glm::vec4(display_color(E, clear), clear.a);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     // The sky fills every pixel the scene leaves at the far plane, so its colour is never seen.
@@ -1056,6 +1145,7 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
     p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
     p->set("u_fog_color", lin(E.fog_color));
     p->set("u_fog_sun_color", lin(E.fog_light_color) * E.fog_light_energy);
+    if (f.display_out) set_tone_uniforms(p, E);
 }
 
 namespace {
@@ -1239,38 +1329,45 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint hdr_tex) {
     return ps.glow_a.color_id();
 }
 
+// A display-out frame: its 8-bit picture stretched (bilinear) or copied to the output.
+void Renderer::Impl::finish_display(Frame& f, PostSet& ps) {
+    if (f.direct) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ps.ldr.resolved_framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
+    glBlitFramebuffer(0, 0, f.rw, f.rh, 0, 0, f.w, f.h, GL_COLOR_BUFFER_BIT,
+                      f.rw == f.w && f.rh == f.h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    ++self->stats_.draw_calls;
+}
+
 void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     const Environment& E = f.env;
-    RenderStats& stats = self->stats_;
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(empty_vao);
     GLuint glow_tex = E.glow_enabled ? glow_pass(f, ps, ps.hdr.color_id()) : 0;
-    std::vector<std::string> comp_defs{"COMPOSITE"};
-    std::string comp_key = "COMPOSITE";
+    std::vector<std::string> defs{"COMPOSITE"};
+    std::string key = "COMPOSITE";
     if (glow_tex) {
-        comp_defs.push_back("GLOW");
-        comp_key += "_GLOW";
+        defs.push_back("GLOW");
+        key += "_GLOW";
     }
     if (f.rw == f.w && f.rh == f.h) {
-        comp_defs.push_back("SAME_SIZE");
-        comp_key += "_SAME";
+        defs.push_back("SAME_SIZE");
+        key += "_SAME";
     }
-    ShaderProgram* comp = build(post[comp_key], post_src, comp_defs, "post composite");
-    ShaderProgram* fx = E.fxaa ? post_program("FXAA") : nullptr;
+    if (E.fxaa) {
+        defs.push_back("FXAA");
+        key += "_FXAA";
+    }
+    ShaderProgram* comp = build(post[key], post_src, defs, "post composite");
     if (!comp) return;
-    if (fx) {
-        RenderTargetFormat lf;
-        lf.depth = false;
-        ps.ldr.resize(f.w, f.h, lf);
-        ps.ldr.begin();
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
-        glViewport(0, 0, f.w, f.h);
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    glViewport(0, 0, f.w, f.h);
     comp->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, ps.hdr.color_id());
     comp->set("u_src", 0);
+    comp->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh));
     if (glow_tex) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, glow_tex);
@@ -1278,31 +1375,9 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         comp->set("u_glow_intensity", E.glow_intensity);
         comp->set("u_glow_strength", E.glow_strength);
     }
-    comp->set("u_exposure", E.exposure);
-    {
-        // Hable's curve at the white point, once per frame rather than per pixel.
-        const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, Ef = 0.01f, F = 0.30f;
-        float wp = std::max(E.white, 0.01f);
-        float cw = ((wp * (A * wp + C * B) + D * Ef) / (wp * (A * wp + B) + D * F)) - Ef / F;
-        comp->set("u_white_scale", 1.0f / std::max(cw, 1e-4f));
-    }
-    comp->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
-    comp->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
-                                            : glm::vec3(1.0f));
-    comp->set("u_deband", E.deband ? 1.0f : 0.0f);
+    set_tone_uniforms(comp, E);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.draw_calls;
-    if (fx) {
-        glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
-        glViewport(0, 0, f.w, f.h);
-        fx->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, ps.ldr.color_id());
-        fx->set("u_src", 0);
-        fx->set("u_texel", glm::vec2(1.0f / f.w, 1.0f / f.h));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.draw_calls;
-    }
+    ++self->stats_.draw_calls;
 }
 
 // --- the frame ---------------------------------------------------------------------------------
@@ -1340,8 +1415,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         I.opaque_pass(f);
         I.draw_sky(f);
         I.blended_pass(f);
-        ps.hdr.end();
-        I.post_pass(f, ps);
+        if (f.display_out) {
+            I.finish_display(f, ps);
+        } else {
+            ps.hdr.end();
+            I.post_pass(f, ps);
+        }
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
