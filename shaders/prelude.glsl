@@ -46,9 +46,9 @@ uniform mat4 u_shadow_matrix1;
 uniform sampler2DShadow u_shadow_map0;
 uniform sampler2DShadow u_shadow_map1;
 uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
-uniform float u_shadow_texel;
-uniform float u_shadow_bias;
-uniform int u_shadow_soft;  // 1: four filtered taps, 0: one
+uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
+uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
+uniform int u_shadow_soft;         // 1: nine filtered taps, 0: four
 
 #define MAX_LIGHTS 8
 uniform int u_light_count;
@@ -144,17 +144,26 @@ vec3 hemisphere_ambient(vec3 n) {
 }
 
 #ifdef FRAGMENT
-float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n) {
-    vec4 sp = m * vec4(wp + n * u_shadow_bias, 1.0);
+// Each tap is a 2×2 comparison the sampler filters; four taps half a texel apart make a 3×3
+// tent, nine a texel apart a wider one. Sampled from the point pushed along its normal by
+// about a texel of its split, so a surface never shadows itself (acne) at any map size.
+float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset) {
+    vec4 sp = m * vec4(wp + n * offset, 1.0);
     vec3 p = sp.xyz / sp.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (u_shadow_soft == 0) return texture(map, p);  // the sampler filters 2×2 already
     float t = u_shadow_texel;
-    float s = texture(map, vec3(p.xy + vec2(-t, -t), p.z));
-    s += texture(map, vec3(p.xy + vec2(t, -t), p.z));
-    s += texture(map, vec3(p.xy + vec2(-t, t), p.z));
-    s += texture(map, vec3(p.xy + vec2(t, t), p.z));
-    return s * 0.25;
+    if (u_shadow_soft == 0) {
+        float h = 0.5 * t;
+        float s = texture(map, vec3(p.xy + vec2(-h, -h), p.z));
+        s += texture(map, vec3(p.xy + vec2(h, -h), p.z));
+        s += texture(map, vec3(p.xy + vec2(-h, h), p.z));
+        s += texture(map, vec3(p.xy + vec2(h, h), p.z));
+        return s * 0.25;
+    }
+    float s = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) s += texture(map, vec3(p.xy + vec2(x, y) * t, p.z));
+    return s * (1.0 / 9.0);
 }
 
 // 1 = lit, 0 = fully in the sun's shadow.
@@ -163,8 +172,8 @@ float sun_shadow(vec3 wp, vec3 n) {
     float d = length(wp - u_camera_pos);
     if (d >= u_shadow_params.y) return 1.0;
     float s = (u_shadow_splits > 1 && d > u_shadow_params.x)
-                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n)
-                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n);
+                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n, u_shadow_offset.y)
+                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n, u_shadow_offset.x);
     float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
                        0.0, 1.0);
     return mix(s, 1.0, fade);
@@ -189,7 +198,8 @@ vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float 
     vec3 v = normalize(u_camera_pos - wp);
     vec3 col = albedo * ambient;
     vec3 l = -u_sun_dir;
-    if (dot(u_sun_color, u_sun_color) > 0.0) {
+    // A face turned from the sun is dark already: no shadow taps for it.
+    if (dot(u_sun_color, u_sun_color) > 0.0 && dot(n, l) > 0.0) {
         float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
         col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
     }

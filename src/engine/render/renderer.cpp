@@ -160,7 +160,7 @@ void set_cull(CullMode m) {
 struct ShadowSplit {
     glm::mat4 view_proj{1.0f};
     float far = 0;
-    float texel = 0;  // metres per texel of the map
+    float offset = 0;  // normal offset of the lookup, metres (about a texel)
 };
 
 // Everything one render_world call works out about its frame, filled pass by pass.
@@ -812,7 +812,8 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
         glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
         f.splits[s].view_proj = lproj * lview;
         f.splits[s].far = f0;
-        f.splits[s].texel = texel;
+        f.splits[s].offset =
+            std::max(f.shadow_bias, std::max(sun.shadow_normal_texels, 0.0f) * texel);
         ++f.split_count;
     }
 }
@@ -1119,7 +1120,8 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
         p->set("u_shadow_matrix1", bias * f.splits[f.split_count > 1 ? 1 : 0].view_proj);
         p->set("u_shadow_params", glm::vec3(f.splits[0].far, f.shadow_max, f.shadow_fade_start));
         p->set("u_shadow_texel", 1.0f / float(std::clamp(self->shadow_map_size, 256, 4096)));
-        p->set("u_shadow_bias", f.shadow_bias);
+        p->set("u_shadow_offset", glm::vec2(f.splits[0].offset,
+                                            f.splits[f.split_count > 1 ? 1 : 0].offset));
         p->set("u_shadow_soft", self->soft_shadows ? 1 : 0);
     }
     p->set("u_shadow_map0", 6);
