@@ -1,4 +1,5 @@
-// Post chain on a fullscreen triangle. BRIGHT: glow threshold and downsample. BLUR: one
+// Post chain on a fullscreen triangle, from the main pass's picture: linear HDR, or with
+// DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: glow threshold and downsample. BLUR: one
 // separable gaussian direction. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
 // adjustment, debanding; with FXAA it also smooths edges in the same pass, so the picture is
 // written once (on a software rasteriser every full-screen pass costs about as much as the
@@ -27,13 +28,22 @@ in vec2 v_uv;
 out vec4 frag_color;
 
 #ifdef COMPOSITE
-// The scene's colour at an offset (in source texels) from this pixel, glow added, tone-mapped.
-vec3 scene_at(vec2 uv) {
-    vec3 c = texture(u_src, uv).rgb;
-#ifdef GLOW
-    c += texture(u_glow, uv).rgb * u_glow_intensity * u_glow_strength;
+// Luma in display gamma, where the edge thresholds were tuned. A linear source leaves the
+// tone curve out (it keeps the order of lumas, which is all the edge test needs).
+#ifdef DISPLAY_SRC
+float luma_of(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+#else
+float luma_of(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114)) * u_exposure); }
 #endif
-    return tone_map(c);
+vec3 src_at(vec2 uv) { return texture(u_src, uv).rgb; }
+// A neighbouring source texel: a plain fetch where source and output match.
+vec3 near_at(ivec2 o) {
+#ifdef SAME_SIZE
+    ivec2 hi = textureSize(u_src, 0) - 1;
+    return texelFetch(u_src, clamp(ivec2(gl_FragCoord.xy) + o, ivec2(0), hi), 0).rgb;
+#else
+    return texture(u_src, v_uv + vec2(o) * u_texel).rgb;
+#endif
 }
 #endif
 
@@ -62,22 +72,14 @@ void main() {
     vec4 src = texture(u_src, v_uv);
 #endif
     vec3 c = src.rgb;
-#ifdef GLOW
-    c += texture(u_glow, v_uv).rgb * u_glow_intensity * u_glow_strength;
-#endif
-    c = tone_map(c);
 #ifdef FXAA
-    // Edge smoothing on the tone-mapped colour, judged by the luma of the four diagonal
-    // neighbours (in source texels).
-    vec3 luma = vec3(0.299, 0.587, 0.114);
-    vec3 rgbNW = scene_at(v_uv + u_texel * vec2(-1.0, -1.0));
-    vec3 rgbNE = scene_at(v_uv + u_texel * vec2(1.0, -1.0));
-    vec3 rgbSW = scene_at(v_uv + u_texel * vec2(-1.0, 1.0));
-    vec3 rgbSE = scene_at(v_uv + u_texel * vec2(1.0, 1.0));
-    // Luma in display gamma, where the thresholds were tuned.
-    float lNW = sqrt(dot(rgbNW, luma)), lNE = sqrt(dot(rgbNE, luma));
-    float lSW = sqrt(dot(rgbSW, luma)), lSE = sqrt(dot(rgbSE, luma));
-    float lM = sqrt(dot(c, luma));
+    // Edge smoothing on the scene colour before glow (and tone mapping), judged by the luma of
+    // the four diagonal neighbours (in source texels).
+    float lNW = luma_of(near_at(ivec2(-1, -1)));
+    float lNE = luma_of(near_at(ivec2(1, -1)));
+    float lSW = luma_of(near_at(ivec2(-1, 1)));
+    float lSE = luma_of(near_at(ivec2(1, 1)));
+    float lM = luma_of(c);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
     if (lMax - lMin >= max(0.0312, lMax * 0.125)) {
@@ -85,14 +87,24 @@ void main() {
         float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
         float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
         dir = clamp(dir * rcp, vec2(-8.0), vec2(8.0)) * u_texel;
-        vec3 a = 0.5 * (scene_at(v_uv + dir * (1.0 / 3.0 - 0.5)) +
-                        scene_at(v_uv + dir * (2.0 / 3.0 - 0.5)));
-        vec3 b = a * 0.5 + 0.25 * (scene_at(v_uv + dir * -0.5) + scene_at(v_uv + dir * 0.5));
-        float lB = sqrt(dot(b, luma));
+        vec3 a = 0.5 * (src_at(v_uv + dir * (1.0 / 3.0 - 0.5)) +
+                        src_at(v_uv + dir * (2.0 / 3.0 - 0.5)));
+        vec3 b = a * 0.5 + 0.25 * (src_at(v_uv + dir * -0.5) + src_at(v_uv + dir * 0.5));
+        float lB = luma_of(b);
         c = (lB < lMin || lB > lMax) ? a : b;
     }
 #endif
-    frag_color = vec4(encode_display(c, gl_FragCoord.xy), src.a);
+#ifdef GLOW
+    c += texture(u_glow, v_uv).rgb * u_glow_intensity * u_glow_strength;
+#endif
+#ifdef DISPLAY_SRC
+    // The world shaders tone-mapped and encoded the source already.
+    frag_color = vec4(clamp(c, 0.0, 1.0), src.a);
+#else
+    frag_color = vec4(encode_display(tone_map(c), gl_FragCoord.xy), src.a);
+#endif
+#elif defined(FLAT)
+    frag_color = vec4(0.5, 0.5, 0.5, 1.0);  // the benches' bare frame
 #else
     frag_color = texture(u_src, v_uv);
 #endif

@@ -48,7 +48,7 @@ uniform sampler2DShadow u_shadow_map1;
 uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
 uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
 uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
-uniform int u_shadow_soft;         // 1: nine filtered taps, 0: four
+uniform int u_shadow_soft;         // 1: the far split filtered like the near one
 
 #define MAX_LIGHTS 8
 uniform int u_light_count;
@@ -70,10 +70,10 @@ uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
 uniform vec3 u_ground;
 uniform float u_sky_ambient;
-// The sky's radiance: six small cube faces side by side (+x, -x, +y, -y, +z, -z).
+// The sky's radiance as an ambient cube: the mean of each face of a small cube of the sky
+// (+x, -x, +y, -y, +z, -z), read back once per frame.
 uniform int u_use_radiance;
-uniform sampler2D u_radiance;
-uniform mat4 u_radiance_faces[6];
+uniform vec3 u_ambient_cube[6];
 uniform float u_ambient_energy;
 
 uniform float u_fog_density;  // 0 = fog off
@@ -121,15 +121,14 @@ mat4 model_matrix() { return u_model * instance_matrix(); }
 vec3 model_normal(vec3 n) { return normalize(u_normal_matrix * (mat3(instance_matrix()) * n)); }
 #endif
 
-// Ambient light from the sky for a normal; both stages use it (the standard shader takes it
-// per vertex: the radiance cube is far coarser than any mesh).
+// Ambient light from the sky for a normal, blended from the cube's faces by the squared
+// normal; both stages use it, with arithmetic only (a texture fetch per vertex or pixel is
+// dear on a software rasteriser).
 vec3 sky_radiance(vec3 n) {
-    vec3 a = abs(n);
-    int f = (a.x >= a.y && a.x >= a.z) ? (n.x >= 0.0 ? 0 : 1)
-                                       : (a.y >= a.z ? (n.y >= 0.0 ? 2 : 3) : (n.z >= 0.0 ? 4 : 5));
-    vec4 p = u_radiance_faces[f] * vec4(n, 1.0);
-    vec2 uv = clamp(p.xy / p.w * 0.5 + 0.5, vec2(1.0 / 16.0), vec2(15.0 / 16.0));
-    return texture(u_radiance, vec2((float(f) + uv.x) / 6.0, uv.y)).rgb;
+    vec3 q = n * n;
+    return q.x * (n.x >= 0.0 ? u_ambient_cube[0] : u_ambient_cube[1]) +
+           q.y * (n.y >= 0.0 ? u_ambient_cube[2] : u_ambient_cube[3]) +
+           q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
 }
 
 vec3 hemisphere_ambient(vec3 n) {
@@ -145,25 +144,21 @@ vec3 hemisphere_ambient(vec3 n) {
 
 #ifdef FRAGMENT
 // Each tap is a 2×2 comparison the sampler filters; four taps half a texel apart make a 3×3
-// tent, nine a texel apart a wider one. Sampled from the point pushed along its normal by
-// about a texel of its split, so a surface never shadows itself (acne) at any map size.
-float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset) {
+// tent. The near split takes the tent (its texels are large on screen: eaves would saw-tooth),
+// the far one a single tap unless soft shadows are asked for. Sampled from the point pushed
+// along its normal by about a texel of its split, so a surface never shadows itself (acne)
+// at any map size.
+float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset, bool tent) {
     vec4 sp = m * vec4(wp + n * offset, 1.0);
     vec3 p = sp.xyz / sp.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = u_shadow_texel;
-    if (u_shadow_soft == 0) {
-        float h = 0.5 * t;
-        float s = texture(map, vec3(p.xy + vec2(-h, -h), p.z));
-        s += texture(map, vec3(p.xy + vec2(h, -h), p.z));
-        s += texture(map, vec3(p.xy + vec2(-h, h), p.z));
-        s += texture(map, vec3(p.xy + vec2(h, h), p.z));
-        return s * 0.25;
-    }
-    float s = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) s += texture(map, vec3(p.xy + vec2(x, y) * t, p.z));
-    return s * (1.0 / 9.0);
+    if (!tent) return texture(map, p);
+    float h = 0.5 * u_shadow_texel;
+    float s = texture(map, vec3(p.xy + vec2(-h, -h), p.z));
+    s += texture(map, vec3(p.xy + vec2(h, -h), p.z));
+    s += texture(map, vec3(p.xy + vec2(-h, h), p.z));
+    s += texture(map, vec3(p.xy + vec2(h, h), p.z));
+    return s * 0.25;
 }
 
 // 1 = lit, 0 = fully in the sun's shadow.
@@ -172,8 +167,9 @@ float sun_shadow(vec3 wp, vec3 n) {
     float d = length(wp - u_camera_pos);
     if (d >= u_shadow_params.y) return 1.0;
     float s = (u_shadow_splits > 1 && d > u_shadow_params.x)
-                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n, u_shadow_offset.y)
-                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n, u_shadow_offset.x);
+                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n, u_shadow_offset.y,
+                               u_shadow_soft == 1)
+                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n, u_shadow_offset.x, true);
     float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
                        0.0, 1.0);
     return mix(s, 1.0, fade);
@@ -187,7 +183,9 @@ vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, floa
     if (roughness >= 0.999) return diffuse * radiance * ndl;  // fully rough: no highlight
     vec3 h = normalize(l + v);
     float shin = mix(256.0, 4.0, clamp(roughness, 0.0, 1.0));
-    float spec = pow(max(dot(n, h), 0.0), shin) * (1.0 - roughness * 0.9) * 0.5;
+    // Schlick's rational stand-in for pow(x, shin): one division instead of an exp and a log.
+    float x = max(dot(n, h), 0.0);
+    float spec = x / (shin - shin * x + x) * (1.0 - roughness * 0.9) * 0.5;
     vec3 spec_col = mix(vec3(0.04), albedo, metallic);
     return (diffuse + spec_col * spec) * radiance * ndl;
 }

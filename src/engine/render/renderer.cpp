@@ -197,12 +197,15 @@ struct Frame {
     ShaderProgram* sky_program = nullptr;
     ShaderProgram* sky_linear = nullptr;
     bool radiance = false;
+    glm::vec3 ambient_cube[6];  // mean sky radiance of each cube face
     // Main pass size (after the render scale).
     int rw = 0, rh = 0;
-    // No glow and no FXAA: the world shaders tone-map their own output into an 8-bit target
-    // (or the window itself at full scale), which is then stretched to the output; no post
-    // pass at all.
+    // Without multisampling the world shaders tone-map their own output into an 8-bit target:
+    // cheaper to write and to read than a float one. With no glow and no FXAA that picture is
+    // stretched to the output (or drawn into the window itself at full scale) with no post
+    // pass at all; else the post pass works on it.
     bool display_out = false;
+    bool post = false;    // glow or FXAA
     bool direct = false;  // display_out straight into the output framebuffer
 };
 
@@ -401,6 +404,8 @@ struct Renderer::Impl {
     void sort_items(Frame& f);
     void draw_bare(Frame& f);
     void shadow_pass(Frame& f);
+    void choose_sky(Frame& f);
+    void plan_target(Frame& f);
     void sky_pass(Frame& f);
     PostSet& begin_main(Frame& f);
     void opaque_pass(Frame& f);
@@ -495,7 +500,8 @@ void Renderer::Impl::collect(Frame& f, Collector& col, const Environment* env_in
     if (f.cam && f.cam->environment) env = f.cam->environment.get();
     f.env = *env;
     if (env_in && env_in->msaa > f.env.msaa) f.env.msaa = env_in->msaa;
-    f.display_out = !f.env.glow_enabled && !f.env.fxaa && f.env.msaa < 2;
+    f.display_out = f.env.msaa < 2;
+    f.post = f.env.glow_enabled || f.env.fxaa;
 
     float aspect = float(f.w) / float(std::max(f.h, 1));
     if (Camera3D* cam = f.cam) {
@@ -874,6 +880,18 @@ void Renderer::Impl::draw_bare(Frame& f) {
             ++stats.draw_calls;
         }
     }
+    // One flat full-screen triangle for each full-screen pass the real frame draws at the
+    // output's or the main pass's size: the sky, and the composite or the copy to the output.
+    int full_screen = f.sky_program ? 1 : 0;
+    if (!f.display_out || !f.direct) ++full_screen;
+    if (ShaderProgram* flat = full_screen ? post_program("FLAT") : nullptr) {
+        glDisable(GL_DEPTH_TEST);
+        flat->use();
+        glBindVertexArray(empty_vao);
+        for (int k = 0; k < full_screen; ++k) glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats.draw_calls += full_screen;
+        glEnable(GL_DEPTH_TEST);
+    }
     glBindVertexArray(0);
 }
 
@@ -981,8 +999,9 @@ void Renderer::Impl::set_sky_uniforms(const Frame& f, ShaderProgram* sky) {
         for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
 }
 
-// The sky drawn into six 8×8 cube faces side by side.
-void Renderer::Impl::sky_pass(Frame& f) {
+// The sky's programs: one tone-mapping its output behind a display-out scene, and the linear
+// one for the radiance cube.
+void Renderer::Impl::choose_sky(Frame& f) {
     const Environment& E = f.env;
     if (!f.transparent_bg && E.background == Environment::Background::SKY) {
         if (E.sky_material) {
@@ -1000,6 +1019,11 @@ void Renderer::Impl::sky_pass(Frame& f) {
         if (!f.display_out) f.sky_program = f.sky_linear;
         if (!f.sky_program) f.sky_linear = nullptr;
     }
+}
+
+// The sky drawn into six 8×8 cube faces side by side.
+void Renderer::Impl::sky_pass(Frame& f) {
+    const Environment& E = f.env;
     if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
     RenderTargetFormat rf;
     rf.hdr = true;
@@ -1019,6 +1043,21 @@ void Renderer::Impl::sky_pass(Frame& f) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     self->stats_.draw_calls += 6;
+    // Read back at once: the cube is a few hundred pixels, and the world shaders then light
+    // with six colours instead of a texture fetch per vertex and per sea pixel.
+    constexpr int N = RADIANCE_FACE * RADIANCE_FACE;
+    float px[6 * N * 4];
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, RADIANCE_FACE * 6, RADIANCE_FACE, GL_RGBA, GL_FLOAT, px);
+    for (int k = 0; k < 6; ++k) {
+        glm::vec3 sum(0.0f);
+        for (int y = 0; y < RADIANCE_FACE; ++y)
+            for (int x = 0; x < RADIANCE_FACE; ++x) {
+                const float* c = px + ((y * RADIANCE_FACE * 6) + k * RADIANCE_FACE + x) * 4;
+                sum += glm::vec3(c[0], c[1], c[2]);
+            }
+        f.ambient_cube[k] = sum / float(N);
+    }
     f.radiance = true;
 }
 
@@ -1041,28 +1080,33 @@ void Renderer::Impl::draw_sky(Frame& f) {
 
 // --- main pass: the opaque lists, the sky, the blended lists into the HDR target ---------------
 
-Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
-    const Environment& E = f.env;
-    float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
+// The main pass's size, and whether a display-out frame can draw into the output itself.
+void Renderer::Impl::plan_target(Frame& f) {
+    float scale = std::clamp(f.env.render_scale, 0.25f, 1.0f);
     f.rw = std::max(1, int(std::lround(f.w * scale)));
     f.rh = std::max(1, int(std::lround(f.h * scale)));
+    if (!f.display_out) return;
+    if (window_depth_bits < 0) {
+        // The window's own depth buffer lets a full-scale frame skip the copy.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        while (glGetError() != GL_NO_ERROR) {
+            bits = 0;
+        }
+        window_depth_bits = bits;
+    }
+    f.direct = !f.post && f.fbo == 0 && f.rw == f.w && f.rh == f.h && !f.transparent_bg &&
+               window_depth_bits >= 16;
+}
+
+Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
+    const Environment& E = f.env;
     const int msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
     auto& ps = post_sets[{f.w, f.h, msaa * 2 + (f.transparent_bg ? 1 : 0)}];
     if (!ps) ps = std::make_unique<PostSet>();
     if (f.display_out) {
-        if (window_depth_bits < 0) {
-            // The window's own depth buffer lets a full-scale frame skip the copy.
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            GLint bits = 0;
-            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                                  GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
-            while (glGetError() != GL_NO_ERROR) {
-                bits = 0;
-            }
-            window_depth_bits = bits;
-        }
-        f.direct = f.fbo == 0 && f.rw == f.w && f.rh == f.h && !f.transparent_bg &&
-                   window_depth_bits >= 16;
         if (f.direct) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, f.w, f.h);
@@ -1128,8 +1172,7 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
     p->set("u_shadow_map1", 7);
     p->set("u_use_radiance", f.radiance ? 1 : 0);
     if (f.radiance) {
-        p->set("u_radiance", 3);
-        p->set_array("u_radiance_faces", radiance_faces(), 6);
+        p->set_array("u_ambient_cube", f.ambient_cube, 6);
         p->set("u_ambient_energy", E.ambient_energy);
     }
     p->set("u_omni_shadow_map", 2);
@@ -1293,11 +1336,11 @@ void Renderer::Impl::blended_pass(Frame& f) {
 
 // --- post: glow at quarter size, then composite (and FXAA) into the output ---------------------
 
-GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint hdr_tex) {
+GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     const Environment& E = f.env;
     int gw = std::max(1, f.rw / 4), gh = std::max(1, f.rh / 4);
     RenderTargetFormat gf;
-    gf.hdr = true;
+    gf.hdr = !f.display_out;  // glow of an 8-bit picture fits 8 bits
     gf.hdr_no_alpha = true;
     gf.depth = false;
     ps.glow_a.resize(gw, gh, gf);
@@ -1308,10 +1351,13 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint hdr_tex) {
     ps.glow_a.begin();
     br->use();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr_tex);
+    glBindTexture(GL_TEXTURE_2D, src_tex);
     br->set("u_src", 0);
     br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh) * 2.0f);
-    br->set("u_threshold", E.glow_hdr_threshold);
+    // On a tone-mapped source the threshold is where the HDR threshold lands after the curve.
+    br->set("u_threshold", f.display_out
+                               ? display_color(E, glm::vec3(E.glow_hdr_threshold)).g
+                               : E.glow_hdr_threshold);
     br->set("u_glow_bloom", E.glow_bloom);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     bl->use();
@@ -1346,9 +1392,14 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     const Environment& E = f.env;
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(empty_vao);
-    GLuint glow_tex = E.glow_enabled ? glow_pass(f, ps, ps.hdr.color_id()) : 0;
+    const GLuint src_tex = f.display_out ? ps.ldr.color_id() : ps.hdr.color_id();
+    GLuint glow_tex = E.glow_enabled ? glow_pass(f, ps, src_tex) : 0;
     std::vector<std::string> defs{"COMPOSITE"};
     std::string key = "COMPOSITE";
+    if (f.display_out) {
+        defs.push_back("DISPLAY_SRC");
+        key += "_DISPLAY";
+    }
     if (glow_tex) {
         defs.push_back("GLOW");
         key += "_GLOW";
@@ -1367,7 +1418,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     glViewport(0, 0, f.w, f.h);
     comp->use();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, ps.hdr.color_id());
+    glBindTexture(GL_TEXTURE_2D, src_tex);
     comp->set("u_src", 0);
     comp->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh));
     if (glow_tex) {
@@ -1408,6 +1459,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     I.sort_items(f);
 
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &f.prev_fbo);
+    I.choose_sky(f);
+    I.plan_target(f);
     if (bare_frame) {
         I.draw_bare(f);
     } else {
@@ -1417,10 +1470,10 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         I.opaque_pass(f);
         I.draw_sky(f);
         I.blended_pass(f);
-        if (f.display_out) {
+        if (f.display_out && !f.post) {
             I.finish_display(f, ps);
         } else {
-            ps.hdr.end();
+            if (!f.display_out) ps.hdr.end();
             I.post_pass(f, ps);
         }
     }
