@@ -1464,8 +1464,10 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     if (bare_frame) {
         I.draw_bare(f);
     } else {
-        I.shadow_pass(f);
+        // The sky's radiance first: its read-back then waits for that small pass alone, not
+        // for the shadow maps as well.
         I.sky_pass(f);
+        I.shadow_pass(f);
         Impl::PostSet& ps = I.begin_main(f);
         I.opaque_pass(f);
         I.draw_sky(f);
