@@ -1,6 +1,8 @@
 #pragma once
-// The timed frame loop the rendering benchmarks share: each iteration is one frame, waited for
-// with glFinish, and the median, triangles and draw calls are reported as counters.
+// The timed frame loops the rendering benchmarks share. Each iteration is one frame, waited for
+// with glFinish. With a baseline, every iteration also draws the baseline frame right after
+// the measured one, so both see the same load on a shared machine; the medians of both and
+// their ratio are reported as counters beside the triangles and draw calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,20 +12,57 @@
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
+namespace bench {
+
+template <typename Frame>
+double timed_ms(Frame&& frame) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+        .count();
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// `frame` against `base`: counters median_ms, base_ms and ratio (median over median).
+template <typename Frame, typename Base>
+void time_frames_against(benchmark::State& state, const eng::Renderer& r, Frame&& frame,
+                         Base&& base) {
+    std::vector<double> ms, base_ms;
+    eng::RenderStats stats;
+    for (auto _ : state) {
+        double t = timed_ms(frame);
+        stats = r.stats();
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+        base_ms.push_back(timed_ms(base));
+    }
+    if (ms.empty()) return;
+    double m = median(ms), b = median(base_ms);
+    state.counters["median_ms"] = m;
+    state.counters["base_ms"] = b;
+    state.counters["ratio"] = b > 0 ? m / b : 0.0;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["draw_calls"] = stats.draw_calls;
+}
+
 template <typename Frame>
 void time_frames(benchmark::State& state, const eng::Renderer& r, Frame&& frame) {
     std::vector<double> ms;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        glFinish();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        ms.push_back(s * 1000.0);
+        double t = timed_ms(frame);
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
     }
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_ms"] = median(ms);
     state.counters["triangles"] = r.stats().triangles;
     state.counters["draw_calls"] = r.stats().draw_calls;
 }
+
+}  // namespace bench

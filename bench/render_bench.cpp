@@ -1,35 +1,82 @@
-// Frame time of the render demo world at 1280×720 on this machine's renderer (software GL
-// under SDL's offscreen driver unless a display is set). Reports the median frame.
+// Frame times at 1280×720 on this machine's renderer (software GL under SDL's offscreen driver
+// unless a display is set), each beside a baseline drawn in the same run: the render demo
+// against its bare frame (the same items in one colour), a camera-only frame against a flat
+// full-screen quad and a clear, and the interface gallery against a bare batch of quads.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <vector>
+#include <memory>
+#include <string>
 
-#include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/demo_scene.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/scene/world_environment.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/gallery.h"
+#include "engine/ui/ui.h"
+#include "frame_timing.h"
 
 namespace {
 
-void BM_RenderDemoFrame(benchmark::State& state) {
+constexpr int W = 1280, H = 720;
+
+std::unique_ptr<eng::App> make_app(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int w = int(state.range(0)), h = int(state.range(1));
-    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
-    if (!app.init().empty() || !app.has_gl()) {
+    auto app = std::make_unique<eng::App>(
+        eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
+    if (!app->init().empty() || !app->has_gl()) {
         state.SkipWithError("no GL context");
-        return;
+        return nullptr;
     }
-    eng::SceneTree& tree = app.tree();
+    return app;
+}
+
+// One full-screen triangle in one colour into the window: the unit every pass is priced in.
+class FlatQuad {
+  public:
+    FlatQuad() {
+        prog_.build(
+            "#version 330 core\nvoid main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, "
+            "gl_VertexID == 2 ? 3.0 : -1.0); gl_Position = vec4(p, 0.0, 1.0); }\n",
+            "#version 330 core\nout vec4 c; void main() { c = vec4(0.3, 0.5, 0.7, 1.0); }\n");
+        glGenVertexArrays(1, &vao_);
+    }
+    ~FlatQuad() { glDeleteVertexArrays(1, &vao_); }
+    void draw() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, W, H);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        prog_.use();
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+  private:
+    eng::ShaderProgram prog_;
+    GLuint vao_ = 0;
+};
+
+void clear_window() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, W, H);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void BM_RenderDemoFrame(benchmark::State& state) {
+    auto app = make_app(state);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
     tree.set_scene_now(eng::build_render_demo_scene());
-    const int off = int(state.range(2));
+    const int off = int(state.range(0));
     if (auto* we =
             dynamic_cast<eng::WorldEnvironment*>(tree.root()->find_child("WorldEnvironment"))) {
         auto& e = *we->environment;
@@ -50,53 +97,98 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     // Warm-up: programs, buffers, shadow maps.
     for (int i = 0; i < 5; ++i) {
         tree.advance(1.0 / 60.0);
-        r.draw_frame(tree.root(), w, h);
+        r.draw_frame(tree.root(), W, H);
     }
     glFinish();
-    time_frames(state, r, [&] {
-        tree.advance(1.0 / 60.0);
-        r.draw_frame(tree.root(), w, h);
-    });
+    bench::time_frames_against(
+        state, r,
+        [&] {
+            tree.advance(1.0 / 60.0);
+            r.draw_frame(tree.root(), W, H);
+        },
+        [&] {
+            r.bare_frame = true;
+            r.draw_frame(tree.root(), W, H);
+            r.bare_frame = false;
+        });
 }
-// Third argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
+// Argument: features switched off (1 sun shadow, 2 glow, 4 fog, 8 sky, 16 the
 // picture-in-picture view, 32 the fountain, 64 the instanced field, 128 ambient light from the
 // sky's radiance); 0 is the whole demo.
 BENCHMARK(BM_RenderDemoFrame)
-    ->Args({1280, 720, 0})
-    ->Args({1280, 720, 1})
-    ->Args({1280, 720, 2})
-    ->Args({1280, 720, 16})
-    ->Args({1280, 720, 31})
-    ->Args({1280, 720, 31 | 32})
-    ->Args({1280, 720, 31 | 64})
-    ->Args({1280, 720, 128})
+    ->ArgNames({"off"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(16)
+    ->Arg(31)
+    ->Arg(31 | 32)
+    ->Arg(31 | 64)
+    ->Arg(128)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-}  // namespace
-
-// The fixed cost of a frame: an empty world with only a camera (clear, composite, swap-free).
-void BM_EmptyWorldFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::App app(eng::CommandLine({"--window", "1280x720"}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+// The fixed cost of a world frame: only a camera, against a flat full-screen quad (ratio) and a
+// clear of the window (clear_ms). Argument: 0 a clear-colour background, 1 the sky.
+void BM_CameraOnlyFrame(benchmark::State& state) {
+    auto app = make_app(state);
+    if (!app) return;
     auto root = std::make_unique<eng::Node3D>("Empty");
     root->add_child<eng::Camera3D>("Camera");
     auto* we = root->add_child<eng::WorldEnvironment>();
-    we->environment->background = eng::Environment::Background::CLEAR_COLOR;
+    we->environment->background = state.range(0) ? eng::Environment::Background::SKY
+                                                 : eng::Environment::Background::CLEAR_COLOR;
     eng::Renderer& r = eng::Renderer::instance();
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        r.draw_frame(root.get(), 1280, 720);
-        glFinish();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    FlatQuad flat;
+    for (int i = 0; i < 3; ++i) r.draw_frame(root.get(), W, H);
+    std::vector<double> clear_ms;
+    bench::time_frames_against(
+        state, r, [&] { r.draw_frame(root.get(), W, H); },
+        [&] {
+            flat.draw();
+            clear_ms.push_back(bench::timed_ms(clear_window));
+        });
+    state.counters["clear_ms"] = bench::median(clear_ms);
 }
-BENCHMARK(BM_EmptyWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CameraOnlyFrame)
+    ->ArgNames({"sky"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The interface gallery's frame against one batch of plain quads covering the window once.
+void BM_UiGalleryFrame(benchmark::State& state) {
+    auto app = make_app(state);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
+    tree.set_scene_now(eng::build_ui_gallery(true));
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(W), float(H)));
+    eng::Canvas bare;
+    auto gallery = [&] {
+        tree.advance(1.0 / 60.0);
+        clear_window();
+        ui->draw(W, H);
+    };
+    for (int i = 0; i < 5; ++i) gallery();
+    glFinish();
+    eng::Renderer& r = eng::Renderer::instance();
+    bench::time_frames_against(state, r, gallery, [&] {
+        clear_window();
+        bare.begin(W, H);
+        for (int y = 0; y < H; y += 40)
+            for (int x = 0; x < W; x += 40)
+                bare.draw_rect(eng::Rect2(float(x), float(y), 40.0f, 40.0f),
+                               eng::Color(0.2f, 0.3f, 0.4f, 0.9f));
+        bare.end();
+    });
+    state.counters["ui_draw_calls"] = ui->canvas() ? ui->canvas()->draw_calls() : 0;
+}
+BENCHMARK(BM_UiGalleryFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,12 +1,15 @@
 // Frame time of the fog harbour scene from a sailing view at 1280×720 (software GL under SDL's
-// offscreen driver unless a display is set), at the lowest and the highest quality tier.
-// Reports the median frame, triangles and draws.
+// offscreen driver unless a display is set), at the lowest and the highest quality tier, beside
+// the bare frame of the same view (the same items in one colour) drawn in the same run.
+// Reports both medians, their ratio, triangles and draws. With LZ_BENCH_CAPTURE set to a
+// folder, each case also saves its picture there (view<V>_tier<T>_off<O>.png) to look at.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frame_timing.h"
@@ -15,6 +18,7 @@
 #include "engine/app/app.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
@@ -128,11 +132,24 @@ void BM_WorldFrame(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    time_frames(state, r, [&] {
-        tree.advance(1.0 / 60.0);
-        r.time += 1.0 / 60.0;
-        r.draw_frame(root, w, h);
-    });
+    if (const char* dir = std::getenv("LZ_BENCH_CAPTURE"); dir && *dir) {
+        std::string path = std::string(dir) + "/view" + std::to_string(state.range(0)) +
+                           "_tier" + std::to_string(state.range(1)) + "_off" +
+                           std::to_string(off) + ".png";
+        eng::save_png(r.capture_window(w, h), path);
+    }
+    bench::time_frames_against(
+        state, r,
+        [&] {
+            tree.advance(1.0 / 60.0);
+            r.time += 1.0 / 60.0;
+            r.draw_frame(root, w, h);
+        },
+        [&] {
+            r.bare_frame = true;
+            r.draw_frame(root, w, h);
+            r.bare_frame = false;
+        });
 }
 BENCHMARK(BM_WorldFrame)
     ->ArgNames({"view", "tier", "off"})
@@ -142,6 +159,9 @@ BENCHMARK(BM_WorldFrame)
     ->Args({0, 2, 0})
     ->Args({1, 2, 0})
     ->Args({2, 2, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 32})
+    ->Args({1, 0, 33})
     ->Args({1, 2, 1})
     ->Args({1, 2, 2})
     ->Args({1, 2, 4})

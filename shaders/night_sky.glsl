@@ -3,6 +3,7 @@
 // night and turn with the time of day, and a warm sunset glow; clarity dims what shines.
 // Drawn like sky.glsl on a fullscreen triangle at the far plane (and into the small radiance
 // cube that lights the world's ambient). Colours are sRGB; directions point toward the body.
+#include "tonemap.glsl"
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_fog_color;
 uniform float u_fog_sky_affect;
@@ -32,7 +33,7 @@ void main() {
 in vec2 v_ndc;
 out vec4 frag_color;
 
-vec3 lin(vec4 c) { return pow(max(c.rgb, vec3(0.0)), vec3(2.2)); }
+vec3 lin(vec4 c) { return srgb_to_linear(c.rgb); }
 
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
@@ -100,6 +101,6 @@ void main() {
     col += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + pow(max(dot(dir, sun), 0.0), 48.0) * 0.35) * clear;
 
     col = mix(col, u_fog_color, u_fog_sky_affect * (1.0 - clamp(abs(dir.y) * 2.0, 0.0, 1.0)));
-    frag_color = vec4(col, 1.0);
+    frag_color = output_color(vec4(col, 1.0));
 }
 #endif

@@ -29,8 +29,9 @@ in vec3 v_world;
 in vec3 v_flat;
 out vec4 frag_color;
 
-// Sum of a few travelling waves: returns height and its x/z slope. Each wave fades out with
-// distance before it would alias into stripes.
+// Sum of a few travelling waves, longest first: returns height and its x/z slope. Each wave
+// fades out with distance before it would alias into stripes, and the loop stops at the first
+// wave faded below 2 % (a distant block of pixels shades only the long swells).
 vec3 waves(vec2 p, float t, float dist) {
     const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
                                  vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
@@ -38,7 +39,9 @@ vec3 waves(vec2 p, float t, float dist) {
     const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
     vec3 r = vec3(0.0);
     for (int i = 0; i < 6; ++i) {
-        float fade = exp(-dist / (lens[i] * 9.0));
+        float reach = lens[i] * 9.0;
+        if (dist > reach * 4.0) break;  // exp(-4): under 2 % left
+        float fade = exp(-dist / reach);
         float k = 6.2831853 / lens[i];
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;
@@ -82,6 +85,6 @@ void main() {
     float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
     col += u_sun_color * glint * 1.2;
     col = apply_fog(col, v_world);
-    frag_color = vec4(col, 1.0);
+    frag_color = output_color(vec4(col, 1.0));
 }
 #endif

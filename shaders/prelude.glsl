@@ -19,11 +19,12 @@
 //   void main() {
 //       vec3 c = light_surface(srgb_to_linear(u_tint.rgb), v_world, normalize(v_normal),
 //                              0.8, 0.0, 1.0);
-//       frag_color = vec4(apply_fog(c, v_world), u_tint.a);
+//       frag_color = output_color(vec4(apply_fog(c, v_world), u_tint.a));
 //   }
 //   #endif
 //
-// Output is linear HDR; the post pass tone-maps and encodes it. A shader material's textures
+// Output goes through output_color: linear HDR for the post pass, or, when the frame has no
+// post pass (DISPLAY_OUT), the tone-mapped picture itself. A shader material's textures
 // are bound to units 8..15 in name order (at most eight); units 0..7 belong to the renderer.
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
@@ -45,9 +46,9 @@ uniform mat4 u_shadow_matrix1;
 uniform sampler2DShadow u_shadow_map0;
 uniform sampler2DShadow u_shadow_map1;
 uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
-uniform float u_shadow_texel;
-uniform float u_shadow_bias;
-uniform int u_shadow_soft;  // 1: four filtered taps, 0: one
+uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
+uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
+uniform int u_shadow_soft;         // 1: the far split filtered like the near one
 
 #define MAX_LIGHTS 8
 uniform int u_light_count;
@@ -69,10 +70,10 @@ uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
 uniform vec3 u_ground;
 uniform float u_sky_ambient;
-// The sky's radiance: six small cube faces side by side (+x, -x, +y, -y, +z, -z).
+// The sky's radiance as an ambient cube: the mean of each face of a small cube of the sky
+// (+x, -x, +y, -y, +z, -z), read back once per frame.
 uniform int u_use_radiance;
-uniform sampler2D u_radiance;
-uniform mat4 u_radiance_faces[6];
+uniform vec3 u_ambient_cube[6];
 uniform float u_ambient_energy;
 
 uniform float u_fog_density;  // 0 = fog off
@@ -80,7 +81,7 @@ uniform vec3 u_fog_color;
 uniform vec3 u_fog_sun_color;
 
 // Colours and pictures are authored in sRGB; lighting works in linear space.
-vec3 srgb_to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+#include "tonemap.glsl"
 vec4 srgb_texture(sampler2D t, vec2 uv) {
     vec4 c = texture(t, uv);
     return vec4(srgb_to_linear(c.rgb), c.a);
@@ -120,15 +121,14 @@ mat4 model_matrix() { return u_model * instance_matrix(); }
 vec3 model_normal(vec3 n) { return normalize(u_normal_matrix * (mat3(instance_matrix()) * n)); }
 #endif
 
-// Ambient light from the sky for a normal; both stages use it (the standard shader takes it
-// per vertex: the radiance cube is far coarser than any mesh).
+// Ambient light from the sky for a normal, blended from the cube's faces by the squared
+// normal; both stages use it, with arithmetic only (a texture fetch per vertex or pixel is
+// dear on a software rasteriser).
 vec3 sky_radiance(vec3 n) {
-    vec3 a = abs(n);
-    int f = (a.x >= a.y && a.x >= a.z) ? (n.x >= 0.0 ? 0 : 1)
-                                       : (a.y >= a.z ? (n.y >= 0.0 ? 2 : 3) : (n.z >= 0.0 ? 4 : 5));
-    vec4 p = u_radiance_faces[f] * vec4(n, 1.0);
-    vec2 uv = clamp(p.xy / p.w * 0.5 + 0.5, vec2(1.0 / 16.0), vec2(15.0 / 16.0));
-    return texture(u_radiance, vec2((float(f) + uv.x) / 6.0, uv.y)).rgb;
+    vec3 q = n * n;
+    return q.x * (n.x >= 0.0 ? u_ambient_cube[0] : u_ambient_cube[1]) +
+           q.y * (n.y >= 0.0 ? u_ambient_cube[2] : u_ambient_cube[3]) +
+           q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
 }
 
 vec3 hemisphere_ambient(vec3 n) {
@@ -143,16 +143,21 @@ vec3 hemisphere_ambient(vec3 n) {
 }
 
 #ifdef FRAGMENT
-float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n) {
-    vec4 sp = m * vec4(wp + n * u_shadow_bias, 1.0);
+// Each tap is a 2×2 comparison the sampler filters; four taps half a texel apart make a 3×3
+// tent. The near split takes the tent (its texels are large on screen: eaves would saw-tooth),
+// the far one a single tap unless soft shadows are asked for. Sampled from the point pushed
+// along its normal by about a texel of its split, so a surface never shadows itself (acne)
+// at any map size.
+float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset, bool tent) {
+    vec4 sp = m * vec4(wp + n * offset, 1.0);
     vec3 p = sp.xyz / sp.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (u_shadow_soft == 0) return texture(map, p);  // the sampler filters 2×2 already
-    float t = u_shadow_texel;
-    float s = texture(map, vec3(p.xy + vec2(-t, -t), p.z));
-    s += texture(map, vec3(p.xy + vec2(t, -t), p.z));
-    s += texture(map, vec3(p.xy + vec2(-t, t), p.z));
-    s += texture(map, vec3(p.xy + vec2(t, t), p.z));
+    if (!tent) return texture(map, p);
+    float h = 0.5 * u_shadow_texel;
+    float s = texture(map, vec3(p.xy + vec2(-h, -h), p.z));
+    s += texture(map, vec3(p.xy + vec2(h, -h), p.z));
+    s += texture(map, vec3(p.xy + vec2(-h, h), p.z));
+    s += texture(map, vec3(p.xy + vec2(h, h), p.z));
     return s * 0.25;
 }
 
@@ -162,8 +167,9 @@ float sun_shadow(vec3 wp, vec3 n) {
     float d = length(wp - u_camera_pos);
     if (d >= u_shadow_params.y) return 1.0;
     float s = (u_shadow_splits > 1 && d > u_shadow_params.x)
-                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n)
-                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n);
+                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n, u_shadow_offset.y,
+                               u_shadow_soft == 1)
+                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n, u_shadow_offset.x, true);
     float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
                        0.0, 1.0);
     return mix(s, 1.0, fade);
@@ -177,7 +183,9 @@ vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, floa
     if (roughness >= 0.999) return diffuse * radiance * ndl;  // fully rough: no highlight
     vec3 h = normalize(l + v);
     float shin = mix(256.0, 4.0, clamp(roughness, 0.0, 1.0));
-    float spec = pow(max(dot(n, h), 0.0), shin) * (1.0 - roughness * 0.9) * 0.5;
+    // Schlick's rational stand-in for pow(x, shin): one division instead of an exp and a log.
+    float x = max(dot(n, h), 0.0);
+    float spec = x / (shin - shin * x + x) * (1.0 - roughness * 0.9) * 0.5;
     vec3 spec_col = mix(vec3(0.04), albedo, metallic);
     return (diffuse + spec_col * spec) * radiance * ndl;
 }
@@ -188,7 +196,8 @@ vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float 
     vec3 v = normalize(u_camera_pos - wp);
     vec3 col = albedo * ambient;
     vec3 l = -u_sun_dir;
-    if (dot(u_sun_color, u_sun_color) > 0.0) {
+    // A face turned from the sun is dark already: no shadow taps for it.
+    if (dot(u_sun_color, u_sun_color) > 0.0 && dot(n, l) > 0.0) {
         float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
         col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
     }

@@ -1,4 +1,5 @@
 // Procedural sky drawn behind everything: gradient, sun disc, optional fog over the sky.
+#include "tonemap.glsl"
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
@@ -54,6 +55,6 @@ void main() {
         col += vec3(0.8, 0.85, 0.9) * (1.0 - smoothstep(0.015, 0.02, md)) * 0.8;
     }
     col = mix(col, u_fog_color, u_fog_sky_affect * (1.0 - clamp(abs(dir.y) * 2.0, 0.0, 1.0)));
-    frag_color = vec4(col, 1.0);
+    frag_color = output_color(vec4(col, 1.0));
 }
 #endif

@@ -111,7 +111,7 @@ void main() {
 #endif
     col += em;
     if (u_fog_on > 0.5) col = apply_fog(col, v_world);
-    frag_color = vec4(col, base.a * u_fade);
+    frag_color = output_color(vec4(col, base.a * u_fade));
 #endif
 }
 #endif

@@ -26,6 +26,6 @@ void main() {
 #ifdef TEXTURED
     c *= srgb_texture(u_texture, v_uv);
 #endif
-    frag_color = c;
+    frag_color = output_color(c);
 }
 #endif

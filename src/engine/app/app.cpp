@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/clock.h"
@@ -327,6 +328,11 @@ void App::draw() {
     for (auto& p : passes)
         if (p.fn) p.fn(w, h);
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap does nothing, and nothing else ends the frame: without a
+    // finish, frames that only draw the interface queue up in the driver without bound.
+    static const char* const offscreen = "offscreen";
+    if (const char* drv = SDL_GetCurrentVideoDriver(); drv && std::strcmp(drv, offscreen) == 0)
+        glFinish();
 }
 
 bool App::run_frame() {

@@ -36,6 +36,7 @@ enum VariantBits : uint32_t {
     V_ALBEDO_TEX = 64,
     V_EMISSION_TEX = 128,
     V_CURVED = 256,
+    V_DISPLAY = 512,  // tone-maps its own output: the frame has no post pass
 };
 
 struct CachedProgram {
@@ -95,20 +96,182 @@ size_t submit(const DrawItem& it) {
     return size_t(it.count / 3) * size_t(it.instance_count);
 }
 
+
+// Walks a world: visual nodes with their global transforms, lights, environment, views.
+struct Collector {
+    Node* world;
+    std::vector<std::pair<VisualInstance3D*, Transform3D>> visuals;
+    std::vector<std::pair<Light3D*, Transform3D>> lights;
+    WorldEnvironment* env = nullptr;
+
+    void walk(Node* n, const Transform3D& parent, bool parent_3d) {
+        Transform3D g;
+        bool is3d = false;
+        if (auto* n3 = dynamic_cast<Node3D*>(n)) {
+            if (!n3->visible()) return;
+            g = (parent_3d && !n3->top_level()) ? parent * n3->transform() : n3->transform();
+            is3d = true;
+            if (VisualInstance3D* v = n3->as_visual()) {
+                visuals.emplace_back(v, g);
+            } else if (auto* l = dynamic_cast<Light3D*>(n3)) {
+                lights.emplace_back(l, g);
+            }
+        } else if (!env) {
+            env = dynamic_cast<WorldEnvironment*>(n);
+        }
+        for (const auto& c : n->children()) {
+            Node* ch = c.get();
+            if (auto* vp = dynamic_cast<SubViewport*>(ch); vp && vp->own_world()) continue;
+            walk(ch, g, is3d);
+        }
+    }
+};
+
+void collect_views(Node* n, std::vector<SubViewport*>& out) {
+    for (const auto& c : n->children()) collect_views(c.get(), out);
+    if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
+}
+
+// Colours are authored in sRGB; lighting runs in linear space and the output encodes back,
+// with gamma 2 both ways as the shaders have it (tonemap.glsl).
+glm::vec3 lin(const glm::vec3& c) {
+    glm::vec3 p = glm::max(c, glm::vec3(0.0f));
+    return p * p;
+}
+glm::vec4 lin(const glm::vec4& c) {
+    return glm::vec4(lin(glm::vec3(c)), c.a);
+}
+
+float aabb_distance(const Aabb& b, const glm::vec3& p) {
+    glm::vec3 q = glm::clamp(p, b.position, b.end());
+    return glm::length(q - p);
+}
+
+void set_cull(CullMode m) {
+    if (m == CullMode::DISABLED) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(m == CullMode::BACK ? GL_BACK : GL_FRONT);
+    }
+}
+
+
 struct ShadowSplit {
     glm::mat4 view_proj{1.0f};
     float far = 0;
+    float offset = 0;  // normal offset of the lookup, metres (about a texel)
+};
+
+// Everything one render_world call works out about its frame, filled pass by pass.
+struct Frame {
+    // The call.
+    Node* world = nullptr;
+    Camera3D* cam = nullptr;
+    GLuint fbo = 0;
+    int w = 0, h = 0;
+    bool transparent_bg = false;
+    GLint prev_fbo = 0;
+    // Collect: the environment in force and the camera.
+    Environment env;
+    glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
+    glm::vec3 cam_pos{0.0f};
+    Frustum frustum;
+    uint32_t cull_mask = VisualInstance3D::ALL_LAYERS;
+    float cam_near = 0.05f;
+    // Lights: the sun and which local lights get a shadow map.
+    DirectionalLight3D* sun = nullptr;
+    glm::vec3 sun_dir{0.0f, -1.0f, 0.0f};
+    glm::vec3 sun_color{0.0f};
+    int spot_shadow_count = 0;
+    glm::mat4 spot_matrix[2];
+    bool omni_shadow = false;
+    glm::mat4 omni_faces[6];
+    // Shadows of the sun.
+    ShadowSplit splits[2];
+    int split_count = 0;
+    float shadow_max = 0, shadow_fade_start = 0, shadow_bias = 0;
+    // Draw lists, sorted.
+    std::vector<DrawItem*> opaque, transparent, casters;
+    // Sky: the program behind the scene, and the linear one its radiance cube is drawn with.
+    ShaderProgram* sky_program = nullptr;
+    ShaderProgram* sky_linear = nullptr;
+    bool radiance = false;
+    glm::vec3 ambient_cube[6];  // mean sky radiance of each cube face
+    // Main pass size (after the render scale).
+    int rw = 0, rh = 0;
+    // Without multisampling the world shaders tone-map their own output into an 8-bit target:
+    // cheaper to write and to read than a float one. With no glow and no FXAA that picture is
+    // stretched to the output (or drawn into the window itself at full scale) with no post
+    // pass at all; else the post pass works on it.
+    bool display_out = false;
+    bool post = false;    // glow or FXAA
+    bool direct = false;  // display_out straight into the output framebuffer
+};
+
+// 1 / filmic(white): the white point maps to 1 (Hable's curve, as tonemap.glsl has it).
+float filmic_curve(float x) {
+    const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, E = 0.01f, F = 0.30f;
+    return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+float white_scale(const Environment& E) {
+    return 1.0f / std::max(filmic_curve(std::max(E.white, 0.01f)), 1e-4f);
+}
+
+void set_tone_uniforms(ShaderProgram* p, const Environment& E) {
+    p->set("u_exposure", E.exposure);
+    p->set("u_white_scale", white_scale(E));
+    p->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
+    p->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
+                                         : glm::vec3(1.0f));
+    p->set("u_deband", E.deband ? 1.0f : 0.0f);
+}
+
+// The CPU side of tone_map + encode_display, for the clear colour of a display-out frame.
+glm::vec3 display_color(const Environment& E, glm::vec3 c) {
+    c *= E.exposure;
+    if (E.tonemap == Environment::Tonemap::FILMIC) {
+        float ws = white_scale(E);
+        for (int i = 0; i < 3; ++i) c[i] = filmic_curve(c[i]) * ws;
+    }
+    c = glm::sqrt(glm::clamp(c, 0.0f, 1.0f));
+    if (E.adjustment_enabled) {
+        c = (c * E.brightness - 0.5f) * E.contrast + 0.5f;
+        float lum = glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f));
+        c = glm::mix(glm::vec3(lum), c, E.saturation);
+    }
+    return glm::clamp(c, 0.0f, 1.0f);
+}
+
+// Nearest-first insertion of the lights reaching an item, at most MAX_LIGHTS_PER_OBJECT.
+struct LightPick {
+    std::pair<float, int> best[MAX_LIGHTS_PER_OBJECT];
+    int n = 0;
+    void offer(float d, int li) {
+        if (n < MAX_LIGHTS_PER_OBJECT) {
+            best[n++] = {d, li};
+            return;
+        }
+        auto worst = std::max_element(best, best + n);
+        if (d < worst->first) *worst = {d, li};
+    }
+    void sort() {
+        for (int a = 1; a < n; ++a)
+            for (int b = a; b > 0 && best[b] < best[b - 1]; --b) std::swap(best[b], best[b - 1]);
+    }
 };
 
 }  // namespace
 
 struct Renderer::Impl {
+    Renderer* self = nullptr;  // settings and stats
     std::unordered_map<uint32_t, CachedProgram> standard;
     std::map<std::string, CachedProgram> custom;
     std::string standard_src, sky_src, post_src;
     bool sources_loaded = false;
-    CachedProgram sky;
+    CachedProgram sky, sky_display;
     std::map<std::string, CachedProgram> post;
+    int window_depth_bits = -1;  // of framebuffer 0, asked once per context
     GLuint empty_vao = 0;
     uint64_t gen = 0;
 
@@ -119,6 +282,8 @@ struct Renderer::Impl {
         standard.clear();
         custom.clear();
         sky = CachedProgram{};
+        sky_display = CachedProgram{};
+        window_depth_bits = -1;
         post.clear();
         post_sets.clear();
         for (auto& s : shadow) s.release();
@@ -152,23 +317,12 @@ struct Renderer::Impl {
     }
     static constexpr int MAX_SPOT_SHADOWS = 2;
     RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
-    glm::mat4 spot_matrix[MAX_SPOT_SHADOWS];
-    int spot_shadow_count = 0;
-    bool omni_shadow = false;
     RenderTarget omni_map;
-    glm::mat4 omni_faces[6];
     uint64_t frame_counter = 0;
     std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
+    // Kept across frames for their allocations.
     std::vector<DrawItem> items;
     std::vector<LocalLight> lights;
-    // Per-frame state
-    glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
-    glm::vec3 cam_pos{0.0f};
-    const Environment* env = nullptr;
-    DirectionalLight3D* sun = nullptr;
-    ShadowSplit splits[2];
-    int split_count = 0;
-    float shadow_max = 0, shadow_fade_start = 0, shadow_bias = 0;
     std::vector<SubViewport*> views;
 
     bool load_sources() {
@@ -214,17 +368,67 @@ struct Renderer::Impl {
             if (v & V_ALBEDO_TEX) d.push_back("ALBEDO_TEX");
             if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
             if (v & V_CURVED) d.push_back("CURVED");
+            if (v & V_DISPLAY) d.push_back("DISPLAY_OUT");
             build(c, standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
     }
 
+    CachedProgram* custom_program(const std::string& file,
+                                  const std::vector<std::string>& defines) {
+        std::string key = file;
+        for (const auto& d : defines) key += "|" + d;
+        auto& c = custom[key];
+        if (c.program) return &c;
+        if (c.failed) return nullptr;
+        std::string err;
+        std::string src = load_shader_source(file, &err);
+        if (src.empty()) {
+            log_error("shader %s: %s", file, err);
+            c.failed = true;
+            return nullptr;
+        }
+        return build(c, src, defines, file) ? &c : nullptr;
+    }
+
     ShaderProgram* post_program(const std::string& pass) {
         return build(post[pass], post_src, {pass}, "post " + pass);
     }
+
+    // The passes of render_world, in order.
+    void collect(Frame& f, Collector& col, const Environment* env_in);
+    void gather_lights(Frame& f, const Collector& col);
+    void gather_items(Frame& f, const Collector& col);
+    void pick_item_lights();
+    void plan_sun_shadow(Frame& f);
+    void sort_items(Frame& f);
+    void draw_bare(Frame& f);
+    void shadow_pass(Frame& f);
+    void choose_sky(Frame& f);
+    void plan_target(Frame& f);
+    void sky_pass(Frame& f);
+    PostSet& begin_main(Frame& f);
+    void opaque_pass(Frame& f);
+    void draw_sky(Frame& f);
+    void blended_pass(Frame& f);
+    void post_pass(Frame& f, PostSet& ps);
+    void finish_display(Frame& f, PostSet& ps);
+
+    // Pieces the passes share.
+    void add_surface_item(Frame& f, DrawItem it, const MaterialRef& mat, bool billboard,
+                          bool instanced);
+    void draw_casters(const std::vector<DrawItem*>& casters, const glm::mat4& view_proj,
+                      bool clear);
+    void set_sky_uniforms(const Frame& f, ShaderProgram* sky);
+    void frame_uniforms(const Frame& f, ShaderProgram* p);
+    void apply_material(Material* m, ShaderProgram* p, bool blended);
+    void draw_list(const Frame& f, const std::vector<DrawItem*>& list, bool blended);
+    GLuint glow_pass(const Frame& f, PostSet& ps, GLuint hdr_tex);
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    impl_->self = this;
+}
 Renderer::~Renderer() {
     if (impl_->empty_vao && gl_owns(impl_->gen)) glDeleteVertexArrays(1, &impl_->empty_vao);
 }
@@ -239,96 +443,11 @@ const Environment& Renderer::default_environment() {
     return e;
 }
 
-namespace {
-CachedProgram* custom_program_in(Renderer::Impl& I, const std::string& file,
-                                 const std::vector<std::string>& defines);
-}
-
 ShaderProgram* Renderer::shader_program(const std::string& file,
                                         const std::vector<std::string>& defines) {
-    CachedProgram* c = custom_program_in(*impl_, file, defines);
+    CachedProgram* c = impl_->custom_program(file, defines);
     return c ? c->program.get() : nullptr;
 }
-
-namespace {
-CachedProgram* custom_program_in(Renderer::Impl& I, const std::string& file,
-                                 const std::vector<std::string>& defines) {
-    std::string key = file;
-    for (const auto& d : defines) key += "|" + d;
-    auto& c = I.custom[key];
-    if (c.program) return &c;
-    if (c.failed) return nullptr;
-    std::string err;
-    std::string src = load_shader_source(file, &err);
-    if (src.empty()) {
-        log_error("shader %s: %s", file, err);
-        c.failed = true;
-        return nullptr;
-    }
-    return I.build(c, src, defines, file) ? &c : nullptr;
-}
-}  // namespace
-
-namespace {
-
-// Walks a world: visual nodes with their global transforms, lights, environment, views.
-struct Collector {
-    Node* world;
-    std::vector<std::pair<VisualInstance3D*, Transform3D>> visuals;
-    std::vector<std::pair<Light3D*, Transform3D>> lights;
-    WorldEnvironment* env = nullptr;
-
-    void walk(Node* n, const Transform3D& parent, bool parent_3d) {
-        Transform3D g;
-        bool is3d = false;
-        if (auto* n3 = dynamic_cast<Node3D*>(n)) {
-            if (!n3->visible()) return;
-            g = (parent_3d && !n3->top_level()) ? parent * n3->transform() : n3->transform();
-            is3d = true;
-            if (VisualInstance3D* v = n3->as_visual()) {
-                visuals.emplace_back(v, g);
-            } else if (auto* l = dynamic_cast<Light3D*>(n3)) {
-                lights.emplace_back(l, g);
-            }
-        } else if (!env) {
-            env = dynamic_cast<WorldEnvironment*>(n);
-        }
-        for (const auto& c : n->children()) {
-            Node* ch = c.get();
-            if (auto* vp = dynamic_cast<SubViewport*>(ch); vp && vp->own_world()) continue;
-            walk(ch, g, is3d);
-        }
-    }
-};
-
-void collect_views(Node* n, std::vector<SubViewport*>& out) {
-    for (const auto& c : n->children()) collect_views(c.get(), out);
-    if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
-}
-
-// Colours are authored in sRGB; lighting runs in linear space and the post pass encodes back.
-glm::vec3 lin(const glm::vec3& c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
-}
-glm::vec4 lin(const glm::vec4& c) {
-    return glm::vec4(lin(glm::vec3(c)), c.a);
-}
-
-float aabb_distance(const Aabb& b, const glm::vec3& p) {
-    glm::vec3 q = glm::clamp(p, b.position, b.end());
-    return glm::length(q - p);
-}
-
-void set_cull(CullMode m) {
-    if (m == CullMode::DISABLED) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(m == CullMode::BACK ? GL_BACK : GL_FRONT);
-    }
-}
-
-}  // namespace
 
 void Renderer::draw_frame(Node* root, int width, int height) {
     if (!root || !gl_available() || width <= 0 || height <= 0) return;
@@ -370,61 +489,52 @@ void Renderer::draw_view(SubViewport* vp) {
     ++stats_.viewports_drawn;
 }
 
-void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h,
-                            const Environment* env_in, bool transparent_bg) {
-    Impl& I = *impl_;
-    if (!world || !gl_available() || !I.load_sources()) return;
-    I.check_context();
-    ++I.frame_counter;
-    if (!I.empty_vao) glGenVertexArrays(1, &I.empty_vao);
+// --- collect: the world's nodes, its environment and the camera --------------------------------
 
-    auto custom_program = [&](const std::string& f, const std::vector<std::string>& d) {
-        return custom_program_in(I, f, d);
-    };
-    Collector col{world, {}, {}, nullptr};
-    col.walk(world, Transform3D{}, false);
-
+void Renderer::Impl::collect(Frame& f, Collector& col, const Environment* env_in) {
+    col.walk(f.world, Transform3D{}, false);
     // Environment: camera's, then the world's, then the caller's, then the default.
     const Environment* env = &default_environment();
     if (env_in) env = env_in;
     if (col.env && col.env->environment) env = col.env->environment.get();
-    if (cam && cam->environment) env = cam->environment.get();
-    Environment env_local = *env;
-    if (env_in && env_in->msaa > env_local.msaa) env_local.msaa = env_in->msaa;
-    I.env = &env_local;
-    const Environment& E = env_local;
+    if (f.cam && f.cam->environment) env = f.cam->environment.get();
+    f.env = *env;
+    if (env_in && env_in->msaa > f.env.msaa) f.env.msaa = env_in->msaa;
+    f.display_out = f.env.msaa < 2;
+    f.post = f.env.glow_enabled || f.env.fxaa;
 
-    // Camera.
-    float aspect = float(w) / float(std::max(h, 1));
-    if (cam) {
-        cam->set_viewport_size({w, h});
-        I.proj = cam->projection_matrix(aspect);
-        I.view = cam->view_matrix();
-        I.cam_pos = cam->global_transform().origin;
+    float aspect = float(f.w) / float(std::max(f.h, 1));
+    if (Camera3D* cam = f.cam) {
+        cam->set_viewport_size({f.w, f.h});
+        f.proj = cam->projection_matrix(aspect);
+        f.view = cam->view_matrix();
+        f.cam_pos = cam->global_transform().origin;
     } else {
-        I.proj = glm::perspective(glm::radians(70.0f), aspect, 0.05f, 1000.0f);
-        I.view = glm::mat4(1.0f);
-        I.cam_pos = glm::vec3(0.0f);
+        f.proj = glm::perspective(glm::radians(70.0f), aspect, 0.05f, 1000.0f);
+        f.view = glm::mat4(1.0f);
+        f.cam_pos = glm::vec3(0.0f);
     }
-    I.view_proj = I.proj * I.view;
-    Frustum frustum = Frustum::from_matrix(I.view_proj);
-    uint32_t cull_mask = cam ? cam->cull_mask : VisualInstance3D::ALL_LAYERS;
-    float cam_near = cam ? cam->near : 0.05f;
+    f.view_proj = f.proj * f.view;
+    f.frustum = Frustum::from_matrix(f.view_proj);
+    f.cull_mask = f.cam ? f.cam->cull_mask : VisualInstance3D::ALL_LAYERS;
+    f.cam_near = f.cam ? f.cam->near : 0.05f;
+}
 
-    // Lights.
-    I.sun = nullptr;
-    I.lights.clear();
+// --- lights: the sun, the local lights in view and who gets a shadow map -----------------------
+
+void Renderer::Impl::gather_lights(Frame& f, const Collector& col) {
+    lights.clear();
     // A faded light drops its shadow first, at its own shadow distance.
     auto shadow_in_reach = [&](const Light3D* l, const glm::vec3& pos) {
-        return !l->distance_fade_enabled || glm::length(pos - I.cam_pos) <= l->distance_fade_shadow;
+        return !l->distance_fade_enabled || glm::length(pos - f.cam_pos) <= l->distance_fade_shadow;
     };
     glm::mat3 sun_basis(1.0f);
     for (auto& [l, g] : col.lights) {
-        float fade = l->fade_at(I.cam_pos);
+        float fade = l->fade_at(f.cam_pos);
         if (fade <= 0) continue;
         if (auto* d = dynamic_cast<DirectionalLight3D*>(l)) {
-            if (!I.sun) {
-                I.sun = d;
+            if (!f.sun) {
+                f.sun = d;
                 sun_basis = g.basis;
             }
             continue;
@@ -448,97 +558,98 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         } else {
             continue;
         }
-        if (!frustum.intersects_sphere(L.pos, L.range)) continue;
+        if (!f.frustum.intersects_sphere(L.pos, L.range)) continue;
         // A dark light (a lamp switched off) adds nothing but a pass of the light loop for
         // every pixel it reaches, and its shadow could not be seen.
         if (std::max({L.color.r, L.color.g, L.color.b}) <= 0.0f) continue;
-        I.lights.push_back(L);
+        lights.push_back(L);
     }
-    // Shadowed spots: the nearest to the camera get the maps.
-    I.spot_shadow_count = 0;
-    {
-        std::vector<int> want;
-        for (int li = 0; li < int(I.lights.size()); ++li)
-            if (I.lights[li].wants_shadow) want.push_back(li);
-        std::sort(want.begin(), want.end(), [&](int a, int b) {
-            return glm::length(I.lights[a].pos - I.cam_pos) <
-                   glm::length(I.lights[b].pos - I.cam_pos);
-        });
-        I.omni_shadow = false;
-        for (int li : want) {
-            LocalLight& L = I.lights[li];
-            if (L.cos_cone < -1.5f) {  // omni: one per frame, six faces
-                if (I.omni_shadow) continue;
-                glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f,
-                                                  std::max(0.05f, L.range * 0.01f), L.range);
-                const glm::vec3 dir[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-                const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
-                                         {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
-                for (int f = 0; f < 6; ++f)
-                    I.omni_faces[f] = proj * glm::lookAt(L.pos, L.pos + dir[f], up[f]);
-                I.omni_shadow = true;
-                L.shadow_slot = 2;
-                continue;
-            }
-            if (I.spot_shadow_count >= Impl::MAX_SPOT_SHADOWS) continue;
-            float half = std::acos(std::clamp(L.cos_cone, -1.0f, 1.0f));
-            glm::mat4 proj = glm::perspective(std::min(2.0f * half + 0.05f, 3.0f), 1.0f,
+    // Shadowed lights nearest to the camera get the maps: two spots and one omni.
+    std::vector<int> want;
+    for (int li = 0; li < int(lights.size()); ++li)
+        if (lights[li].wants_shadow) want.push_back(li);
+    std::sort(want.begin(), want.end(), [&](int a, int b) {
+        return glm::length(lights[a].pos - f.cam_pos) < glm::length(lights[b].pos - f.cam_pos);
+    });
+    for (int li : want) {
+        LocalLight& L = lights[li];
+        if (L.cos_cone < -1.5f) {  // omni: one per frame, six faces
+            if (f.omni_shadow) continue;
+            glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f,
                                               std::max(0.05f, L.range * 0.01f), L.range);
-            glm::vec3 up = std::abs(L.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-            glm::mat4 view = glm::lookAt(L.pos, L.pos + L.dir, up);
-            L.shadow_slot = I.spot_shadow_count;
-            I.spot_matrix[I.spot_shadow_count++] = proj * view;
+            const glm::vec3 dir[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                      {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+            const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
+                                     {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+            for (int k = 0; k < 6; ++k)
+                f.omni_faces[k] = proj * glm::lookAt(L.pos, L.pos + dir[k], up[k]);
+            f.omni_shadow = true;
+            L.shadow_slot = 2;
+            continue;
         }
+        if (f.spot_shadow_count >= MAX_SPOT_SHADOWS) continue;
+        float half = std::acos(std::clamp(L.cos_cone, -1.0f, 1.0f));
+        glm::mat4 proj = glm::perspective(std::min(2.0f * half + 0.05f, 3.0f), 1.0f,
+                                          std::max(0.05f, L.range * 0.01f), L.range);
+        glm::vec3 up = std::abs(L.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        L.shadow_slot = f.spot_shadow_count;
+        f.spot_matrix[f.spot_shadow_count++] = proj * glm::lookAt(L.pos, L.pos + L.dir, up);
     }
-    glm::vec3 sun_dir = I.sun ? glm::normalize(-sun_basis[2]) : E.sun_direction;
-    glm::vec3 sun_color = I.sun ? lin(I.sun->color) * I.sun->energy : glm::vec3(0.0f);
+    f.sun_dir = f.sun ? glm::normalize(-sun_basis[2]) : f.env.sun_direction;
+    f.sun_color = f.sun ? lin(f.sun->color) * f.sun->energy : glm::vec3(0.0f);
+}
 
-    // Draw items.
-    I.items.clear();
-    auto add_surface_item = [&](DrawItem it, const MaterialRef& mat, bool billboard,
-                                bool instanced) {
-        Material* m = mat ? mat.get() : I.fallback.get();
-        it.material = m;
-        it.priority = m->render_priority;
-        if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
-            uint32_t v = 0;
-            if (instanced) v |= V_INSTANCED;
-            if (billboard || sm->billboard) v |= V_BILLBOARD;
-            if (sm->unshaded) v |= V_UNSHADED;
-            if (sm->albedo_texture && sm->albedo_texture->valid()) {
-                v |= V_ALBEDO_TEX;
-                if (sm->triplanar) v |= V_TRIPLANAR;
-            }
-            if (sm->emission_texture && sm->emission_texture->valid()) v |= V_EMISSION_TEX;
-            if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
-            if (sm->curved) v |= V_CURVED;
-            it.variant = v;
-            CachedProgram* cp = I.standard_program(v);
-            if (!cp) return;
-            it.program = cp->program.get();
-            it.cached = cp;
-            it.transparent = sm->is_transparent() || it.fade < 0.999f;
-        } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
-            std::vector<std::string> defs = shm->defines;
-            if (instanced) defs.push_back("INSTANCED");
-            it.cached = custom_program(shm->shader, defs);
-            if (!it.cached) return;
-            it.program = it.cached->program.get();
-            it.transparent = shm->is_transparent() || it.fade < 0.999f;
-            it.cast_shadow = it.cast_shadow && shm->casts_shadow;
-        } else {
-            return;
+// --- items: one per surface of every visual node that is seen or may throw a shadow ------------
+
+void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& mat,
+                                      bool billboard, bool instanced) {
+    Material* m = mat ? mat.get() : fallback.get();
+    it.material = m;
+    it.priority = m->render_priority;
+    if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
+        uint32_t v = 0;
+        if (instanced) v |= V_INSTANCED;
+        if (billboard || sm->billboard) v |= V_BILLBOARD;
+        if (sm->unshaded) v |= V_UNSHADED;
+        if (sm->albedo_texture && sm->albedo_texture->valid()) {
+            v |= V_ALBEDO_TEX;
+            if (sm->triplanar) v |= V_TRIPLANAR;
         }
-        glm::vec3 c = it.bounds.center();
-        it.depth = glm::dot(c - I.cam_pos, -glm::vec3(I.view[0][2], I.view[1][2], I.view[2][2]));
-        I.items.push_back(it);
-    };
+        if (sm->emission_texture && sm->emission_texture->valid()) v |= V_EMISSION_TEX;
+        if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
+        if (sm->curved) v |= V_CURVED;
+        if (f.display_out) v |= V_DISPLAY;
+        it.variant = v;
+        CachedProgram* cp = standard_program(v);
+        if (!cp) return;
+        it.program = cp->program.get();
+        it.cached = cp;
+        it.transparent = sm->is_transparent() || it.fade < 0.999f;
+    } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
+        std::vector<std::string> defs = shm->defines;
+        if (instanced) defs.push_back("INSTANCED");
+        if (f.display_out) defs.push_back("DISPLAY_OUT");
+        it.cached = custom_program(shm->shader, defs);
+        if (!it.cached) return;
+        it.program = it.cached->program.get();
+        it.transparent = shm->is_transparent() || it.fade < 0.999f;
+        it.cast_shadow = it.cast_shadow && shm->casts_shadow;
+    } else {
+        return;
+    }
+    glm::vec3 c = it.bounds.center();
+    it.depth = glm::dot(c - f.cam_pos, -glm::vec3(f.view[0][2], f.view[1][2], f.view[2][2]));
+    items.push_back(it);
+}
 
+void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
+    RenderStats& stats = self->stats_;
+    items.clear();
+    const bool sun_shadow = f.sun && f.sun->shadow_enabled;
     for (auto& [v, g] : col.visuals) {
-        if (!(v->layers() & cull_mask)) continue;
+        if (!(v->layers() & f.cull_mask)) continue;
         Aabb wb = g.xform(v->aabb());
-        bool in_view = frustum.intersects(wb);
+        bool in_view = f.frustum.intersects(wb);
         DrawItem base;
         base.model = g.to_mat4();
         base.normal = glm::transpose(glm::inverse(g.basis));
@@ -550,8 +661,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             base.cast_shadow = mi->cast_shadow != MeshInstance3D::ShadowCasting::OFF;
             base.shadow_only = mi->cast_shadow == MeshInstance3D::ShadowCasting::SHADOWS_ONLY;
             // An item outside the view may still throw a shadow into it.
-            if (!in_view && !(base.cast_shadow && I.sun && I.sun->shadow_enabled)) {
-                ++stats_.objects_culled;
+            if (!in_view && !(base.cast_shadow && sun_shadow)) {
+                ++stats.objects_culled;
                 continue;
             }
             base.fade = 1.0f - std::clamp(mi->transparency, 0.0f, 1.0f);
@@ -559,8 +670,8 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             base.instance_uniforms = &mi->instance_uniforms();
             // Coarser meshes further away; the threshold brings the switch nearer.
             Mesh* draw = mesh;
-            if (!mi->lods.empty() && mesh_lod_threshold > 0) {
-                float d = glm::length(wb.center() - I.cam_pos) * mesh_lod_threshold;
+            if (!mi->lods.empty() && self->mesh_lod_threshold > 0) {
+                float d = glm::length(wb.center() - f.cam_pos) * self->mesh_lod_threshold;
                 for (const auto& l : mi->lods)
                     if (l.mesh && d >= l.distance) draw = l.mesh.get();
             }
@@ -574,18 +685,17 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 MaterialRef mat = draw == mesh            ? mi->active_material(s)
                                   : mi->material_override ? mi->material_override
                                                           : draw->surface_material(s);
-                add_surface_item(it, mat, false, false);
+                add_surface_item(f, it, mat, false, false);
             }
         } else if (auto* mm = dynamic_cast<MultiMeshInstance3D*>(v)) {
             MultiMesh* m = mm->multimesh.get();
             if (!m || !m->mesh || m->drawn_count() == 0) continue;
             base.cast_shadow = mm->cast_shadow;
-            if (!in_view && !(base.cast_shadow && I.sun && I.sun->shadow_enabled)) {
-                ++stats_.objects_culled;
+            if (!in_view && !(base.cast_shadow && sun_shadow)) {
+                ++stats.objects_culled;
                 continue;
             }
-            InstanceBuffer& ib = m->gpu();
-            base.instances = &ib;
+            base.instances = &m->gpu();
             base.instance_count = GLsizei(m->drawn_count());
             for (size_t s = 0; s < m->mesh->surface_count(); ++s) {
                 DrawItem it = base;
@@ -595,11 +705,11 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 if (!in_view) it.shadow_only = true;
                 MaterialRef mat =
                     mm->material_override ? mm->material_override : m->mesh->surface_material(s);
-                add_surface_item(it, mat, false, true);
+                add_surface_item(f, it, mat, false, true);
             }
         } else if (auto* p = dynamic_cast<Particles3D*>(v)) {
             if (!in_view) {
-                ++stats_.objects_culled;
+                ++stats.objects_culled;
                 continue;
             }
             InstanceBuffer& ib = p->gpu();
@@ -618,11 +728,12 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
                 const auto& gs = mesh->gpu(s);
                 it.vao = gs.vao;
                 it.count = gs.count;
-                add_surface_item(it, p->material ? p->material : p->default_material(), bb, true);
+                add_surface_item(f, it, p->material ? p->material : p->default_material(), bb,
+                                 true);
             }
         } else if (auto* lb = dynamic_cast<Label3D*>(v)) {
             if (!in_view) {
-                ++stats_.objects_culled;
+                ++stats.objects_culled;
                 continue;
             }
             MaterialRef mat = lb->draw_material();
@@ -637,103 +748,97 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
             base.vao = gs.vao;
             base.count = gs.count;
             base.cast_shadow = false;
-            add_surface_item(base, mat, lb->billboard, false);
+            add_surface_item(f, base, mat, lb->billboard, false);
         }
     }
+}
 
-    // Nearest lights per item.
-    for (auto& it : I.items) {
+void Renderer::Impl::pick_item_lights() {
+    for (auto& it : items) {
         if (it.shadow_only) continue;
-        std::pair<float, int> best[MAX_LIGHTS_PER_OBJECT];
-        int n = 0;
-        for (int li = 0; li < int(I.lights.size()); ++li) {
-            const LocalLight& L = I.lights[li];
+        LightPick pick;
+        for (int li = 0; li < int(lights.size()); ++li) {
+            const LocalLight& L = lights[li];
             if (!(L.cull_mask & it.layers)) continue;
             float d = aabb_distance(it.bounds, L.pos);
-            if (d >= L.range) continue;
-            if (n < MAX_LIGHTS_PER_OBJECT) {
-                best[n++] = {d, li};
-            } else {
-                auto worst = std::max_element(best, best + n);
-                if (d < worst->first) *worst = {d, li};
-            }
+            if (d < L.range) pick.offer(d, li);
         }
-        // Insertion sort: n is at most MAX_LIGHTS_PER_OBJECT.
-        for (int a = 1; a < n; ++a)
-            for (int b = a; b > 0 && best[b] < best[b - 1]; --b) std::swap(best[b], best[b - 1]);
-        it.light_count = n;
-        for (int k = 0; k < n; ++k) it.lights[k] = best[k].second;
+        pick.sort();
+        it.light_count = pick.n;
+        for (int k = 0; k < pick.n; ++k) it.lights[k] = pick.best[k].second;
     }
+}
 
-    // Shadows.
-    I.split_count = 0;
-    if (I.sun && I.sun->shadow_enabled) {
-        I.shadow_max = std::max(I.sun->shadow_max_distance, cam_near + 1.0f);
-        I.shadow_fade_start = I.shadow_max * std::clamp(I.sun->shadow_fade_start, 0.0f, 1.0f);
-        I.shadow_bias = I.sun->shadow_bias;
-        int ns = std::clamp(I.sun->shadow_splits, 1, 2);
-        float ranges[3] = {cam_near, I.shadow_max, I.shadow_max};
-        if (ns == 2) ranges[1] = I.shadow_max * std::clamp(I.sun->shadow_split_ratio, 0.05f, 0.95f);
-        glm::mat4 inv_view = glm::inverse(I.view);
-        for (int s = 0; s < ns; ++s) {
-            float n0 = ranges[s], f0 = ranges[s + 1];
-            // Bounding sphere of the view slice.
-            glm::vec3 pts[8];
-            float tan_y = cam && cam->projection == Camera3D::Projection::PERSPECTIVE
-                              ? 1.0f / I.proj[1][1]
-                              : 0.0f;
-            float tan_x = cam && cam->projection == Camera3D::Projection::PERSPECTIVE
-                              ? 1.0f / I.proj[0][0]
-                              : 0.0f;
-            int k = 0;
-            for (float z : {n0, f0})
-                for (int sx = -1; sx <= 1; sx += 2)
-                    for (int sy = -1; sy <= 1; sy += 2) {
-                        glm::vec3 vp(sx * tan_x * z, sy * tan_y * z, -z);
-                        if (tan_x == 0.0f) vp = glm::vec3(sx * 10.0f, sy * 10.0f, -z);
-                        pts[k++] = glm::vec3(inv_view * glm::vec4(vp, 1.0f));
-                    }
-            glm::vec3 c(0.0f);
-            for (auto& p : pts) c += p * 0.125f;
-            float r = 0;
-            for (auto& p : pts) r = std::max(r, glm::length(p - c));
-            r = std::ceil(r);
-            int size = std::clamp(shadow_map_size, 256, 4096);
-            // Snap to texels so the shadow does not crawl as the camera moves.
-            Transform3D lt = Transform3D::looking_at(
-                glm::vec3(0), sun_dir,
-                std::abs(sun_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
-            glm::mat3 lb = lt.basis;
-            glm::vec3 lc = glm::transpose(lb) * c;
-            float texel = 2.0f * r / size;
-            lc.x = std::floor(lc.x / texel) * texel;
-            lc.y = std::floor(lc.y / texel) * texel;
-            c = lb * lc;
-            float back = 200.0f;
-            Transform3D eye{lb, c - sun_dir * (r + back)};
-            glm::mat4 lview = eye.inverse().to_mat4();
-            glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
-            I.splits[s].view_proj = lproj * lview;
-            I.splits[s].far = f0;
-            ++I.split_count;
-        }
+// --- shadows: where the sun's maps go, then every map drawn -------------------------------------
+
+void Renderer::Impl::plan_sun_shadow(Frame& f) {
+    if (!f.sun || !f.sun->shadow_enabled) return;
+    const DirectionalLight3D& sun = *f.sun;
+    f.shadow_max = std::max(sun.shadow_max_distance, f.cam_near + 1.0f);
+    f.shadow_fade_start = f.shadow_max * std::clamp(sun.shadow_fade_start, 0.0f, 1.0f);
+    f.shadow_bias = sun.shadow_bias;
+    int ns = std::clamp(sun.shadow_splits, 1, 2);
+    float ranges[3] = {f.cam_near, f.shadow_max, f.shadow_max};
+    if (ns == 2) ranges[1] = f.shadow_max * std::clamp(sun.shadow_split_ratio, 0.05f, 0.95f);
+    glm::mat4 inv_view = glm::inverse(f.view);
+    const bool persp = f.cam && f.cam->projection == Camera3D::Projection::PERSPECTIVE;
+    const float tan_y = persp ? 1.0f / f.proj[1][1] : 0.0f;
+    const float tan_x = persp ? 1.0f / f.proj[0][0] : 0.0f;
+    const int size = std::clamp(self->shadow_map_size, 256, 4096);
+    Transform3D lt = Transform3D::looking_at(
+        glm::vec3(0), f.sun_dir,
+        std::abs(f.sun_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    const glm::mat3 lb = lt.basis;
+    for (int s = 0; s < ns; ++s) {
+        float n0 = ranges[s], f0 = ranges[s + 1];
+        // Bounding sphere of the view slice.
+        glm::vec3 pts[8];
+        int k = 0;
+        for (float z : {n0, f0})
+            for (int sx = -1; sx <= 1; sx += 2)
+                for (int sy = -1; sy <= 1; sy += 2) {
+                    glm::vec3 vp(sx * tan_x * z, sy * tan_y * z, -z);
+                    if (tan_x == 0.0f) vp = glm::vec3(sx * 10.0f, sy * 10.0f, -z);
+                    pts[k++] = glm::vec3(inv_view * glm::vec4(vp, 1.0f));
+                }
+        glm::vec3 c(0.0f);
+        for (auto& p : pts) c += p * 0.125f;
+        float r = 0;
+        for (auto& p : pts) r = std::max(r, glm::length(p - c));
+        r = std::ceil(r);
+        // Snap to texels so the shadow does not crawl as the camera moves.
+        glm::vec3 lc = glm::transpose(lb) * c;
+        float texel = 2.0f * r / size;
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        c = lb * lc;
+        float back = 200.0f;
+        Transform3D eye{lb, c - f.sun_dir * (r + back)};
+        glm::mat4 lview = eye.inverse().to_mat4();
+        glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
+        f.splits[s].view_proj = lproj * lview;
+        f.splits[s].far = f0;
+        f.splits[s].offset =
+            std::max(f.shadow_bias, std::max(sun.shadow_normal_texels, 0.0f) * texel);
+        ++f.split_count;
     }
+}
 
-    // Sorting: opaque by priority, program, material, mesh; transparent back to front.
-    std::vector<DrawItem*> opaque, transparent, casters;
-    for (auto& it : I.items) {
-        if (it.cast_shadow && (I.split_count || I.spot_shadow_count || I.omni_shadow))
-            casters.push_back(&it);
+// Opaque by priority, near-to-far band, program, material, mesh; transparent back to front.
+void Renderer::Impl::sort_items(Frame& f) {
+    const bool any_shadow = f.split_count || f.spot_shadow_count || f.omni_shadow;
+    for (auto& it : items) {
+        if (it.cast_shadow && any_shadow) f.casters.push_back(&it);
         if (it.shadow_only) continue;
-        if (!frustum.intersects(it.bounds)) continue;
-        (it.transparent ? transparent : opaque).push_back(&it);
-        ++stats_.objects_drawn;
+        if (!f.frustum.intersects(it.bounds)) continue;
+        (it.transparent ? f.transparent : f.opaque).push_back(&it);
+        ++self->stats_.objects_drawn;
     }
     // Near to far in coarse depth bands, so the depth test rejects hidden pixels before they
     // are shaded (shading is most of a software rasteriser's frame); within a band, by
     // program and material to save state changes.
     auto band = [](float d) { return d <= 1.0f ? 0 : int(std::log2(d) * 2.0f); };
-    std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) {
+    std::sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem* a, const DrawItem* b) {
         if (a->priority != b->priority) return a->priority < b->priority;
         int ba = band(a->depth), bb = band(b->depth);
         if (ba != bb) return ba < bb;
@@ -742,480 +847,641 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
         if (a->vao != b->vao) return a->vao < b->vao;
         return a->depth < b->depth;
     });
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(f.transparent.begin(), f.transparent.end(),
                      [](const DrawItem* a, const DrawItem* b) {
                          if (a->priority != b->priority) return a->priority < b->priority;
                          return a->depth > b->depth;
                      });
+}
 
-    GLint prev_fbo = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_fbo);
-
-    // Depth of every caster seen from a light into the bound depth map.
-    auto draw_casters = [&](const glm::mat4& view_proj, bool clear) {
-        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        Frustum lf = Frustum::from_matrix(view_proj);
-        ShaderProgram* last = nullptr;
-        for (DrawItem* it : casters) {
-            if (!lf.intersects(it->bounds)) continue;
-            uint32_t v = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
-            if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
-            auto* sm = dynamic_cast<StandardMaterial*>(it->material);
-            bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
-                           sm->albedo_texture && sm->albedo_texture->valid();
-            if (scissor) v |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
-            if (sm && sm->curved) v |= V_CURVED;
-            CachedProgram* cp = I.standard_program(v);
+// The benches' baseline: the same lists in one colour, straight into the output.
+void Renderer::Impl::draw_bare(Frame& f) {
+    RenderStats& stats = self->stats_;
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    glViewport(0, 0, f.w, f.h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (auto* list : {&f.opaque, &f.transparent}) {
+        for (DrawItem* it : *list) {
+            CachedProgram* cp =
+                standard_program(V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u));
             if (!cp) continue;
             ShaderProgram* p = cp->program.get();
-            if (p != last) {
-                p->use();
-                p->set("u_view_proj", view_proj);
-                last = p;
-            }
+            p->use();
+            p->set("u_view_proj", f.view_proj);
             p->set("u_model", it->model);
             p->set("u_normal_matrix", it->normal);
-            if (sm && sm->curved) {
-                if (cp->globals_stamp != shader_globals::version()) {
-                    for (const auto& [n, gv] : shader_globals::all()) apply_uniform(*p, n, gv);
-                    cp->globals_stamp = shader_globals::version();
-                }
-                p->set("u_curve_flat", sm->curve_flat_radius);
-                p->set("u_curve_k", sm->curve_k);
-            }
-            if (scissor) {
-                p->set("u_albedo", sm->albedo);
-                p->set("u_vertex_color", 0.0f);
-                p->set("u_alpha_scissor", sm->alpha_scissor);
-                p->set("u_uv_scale", sm->uv_scale);
-                p->set("u_uv_offset", sm->uv_offset);
-                sm->albedo_texture->bind(0);
-                p->set("u_albedo_tex", 0);
-            }
-            submit(*it);
-            ++stats_.shadow_draws;
+            stats.triangles += submit(*it);
+            ++stats.draw_calls;
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    };
+    }
+    // One flat full-screen triangle for each full-screen pass the real frame draws at the
+    // output's or the main pass's size: the sky, and the composite or the copy to the output.
+    int full_screen = f.sky_program ? 1 : 0;
+    if (!f.display_out || !f.direct) ++full_screen;
+    if (ShaderProgram* flat = full_screen ? post_program("FLAT") : nullptr) {
+        glDisable(GL_DEPTH_TEST);
+        flat->use();
+        glBindVertexArray(empty_vao);
+        for (int k = 0; k < full_screen; ++k) glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats.draw_calls += full_screen;
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+}
 
-    // Sun shadow maps.
-    for (int s = 0; s < I.split_count; ++s) {
-        RenderTargetFormat f;
-        f.depth_texture = true;
-        int size = std::clamp(shadow_map_size, 256, 4096);
-        I.shadow[s].resize(size, size, f);
-        I.shadow[s].begin();
-        draw_casters(I.splits[s].view_proj, true);
+// Depth of every caster seen from a light into the bound depth map.
+void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
+                                  const glm::mat4& view_proj, bool clear) {
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Frustum lf = Frustum::from_matrix(view_proj);
+    ShaderProgram* last = nullptr;
+    for (DrawItem* it : casters) {
+        if (!lf.intersects(it->bounds)) continue;
+        uint32_t v = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
+        if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
+        auto* sm = dynamic_cast<StandardMaterial*>(it->material);
+        bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
+                       sm->albedo_texture && sm->albedo_texture->valid();
+        if (scissor) v |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
+        if (sm && sm->curved) v |= V_CURVED;
+        CachedProgram* cp = standard_program(v);
+        if (!cp) continue;
+        ShaderProgram* p = cp->program.get();
+        if (p != last) {
+            p->use();
+            p->set("u_view_proj", view_proj);
+            last = p;
+        }
+        p->set("u_model", it->model);
+        p->set("u_normal_matrix", it->normal);
+        if (sm && sm->curved) {
+            if (cp->globals_stamp != shader_globals::version()) {
+                for (const auto& [n, gv] : shader_globals::all()) apply_uniform(*p, n, gv);
+                cp->globals_stamp = shader_globals::version();
+            }
+            p->set("u_curve_flat", sm->curve_flat_radius);
+            p->set("u_curve_k", sm->curve_k);
+        }
+        if (scissor) {
+            p->set("u_albedo", sm->albedo);
+            p->set("u_vertex_color", 0.0f);
+            p->set("u_alpha_scissor", sm->alpha_scissor);
+            p->set("u_uv_scale", sm->uv_scale);
+            p->set("u_uv_offset", sm->uv_offset);
+            sm->albedo_texture->bind(0);
+            p->set("u_albedo_tex", 0);
+        }
+        submit(*it);
+        ++self->stats_.shadow_draws;
     }
-    // Spot shadow maps: the nearest shadowed spots to the camera get one each.
-    for (int k = 0; k < I.spot_shadow_count; ++k) {
-        RenderTargetFormat f;
-        f.depth_texture = true;
-        int size = std::clamp(spot_shadow_map_size, 128, 2048);
-        I.spot_shadow[k].resize(size, size, f);
-        I.spot_shadow[k].begin();
-        draw_casters(I.spot_matrix[k], true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::shadow_pass(Frame& f) {
+    RenderTargetFormat df;
+    df.depth_texture = true;
+    // Sun: one map per split.
+    for (int s = 0; s < f.split_count; ++s) {
+        int size = std::clamp(self->shadow_map_size, 256, 4096);
+        shadow[s].resize(size, size, df);
+        shadow[s].begin();
+        draw_casters(f.casters, f.splits[s].view_proj, true);
     }
-    // The omni shadow: six faces side by side in one depth map.
-    if (I.omni_shadow) {
-        RenderTargetFormat f;
-        f.depth_texture = true;
-        int size = std::clamp(omni_shadow_face_size, 64, 1024);
-        I.omni_map.resize(size * 6, size, f);
-        I.omni_map.begin();
+    // Spots: the nearest shadowed spots to the camera get one each.
+    for (int k = 0; k < f.spot_shadow_count; ++k) {
+        int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
+        spot_shadow[k].resize(size, size, df);
+        spot_shadow[k].begin();
+        draw_casters(f.casters, f.spot_matrix[k], true);
+    }
+    // The omni light: six faces side by side in one depth map.
+    if (f.omni_shadow) {
+        int size = std::clamp(self->omni_shadow_face_size, 64, 1024);
+        omni_map.resize(size * 6, size, df);
+        omni_map.begin();
         glClear(GL_DEPTH_BUFFER_BIT);
         for (int face = 0; face < 6; ++face) {
             glViewport(face * size, 0, size, size);
-            draw_casters(I.omni_faces[face], false);
+            draw_casters(f.casters, f.omni_faces[face], false);
         }
     }
+}
 
-    // Sky program and its low-resolution radiance: the sky drawn into six 8×8 cube faces
-    // side by side, which world shaders sample for ambient light.
-    ShaderProgram* sky_program = nullptr;
-    auto set_sky_uniforms = [&](ShaderProgram* sky) {
-        sky->set("u_sky_top", lin(E.sky_top_color));
-        sky->set("u_sky_horizon", lin(E.sky_horizon_color));
-        sky->set("u_ground_bottom", lin(E.ground_bottom_color));
-        sky->set("u_ground_horizon", lin(E.ground_horizon_color));
-        sky->set("u_sun_dir", sun_dir);
-        sky->set("u_moon_dir", glm::normalize(E.moon_direction));
-        sky->set("u_sun_disc_color", lin(E.sun_disc_color));
-        sky->set("u_sun_disc_size", E.sun_disc_size);
-        sky->set("u_fog_color", lin(E.fog_color));
-        sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
-        sky->set("u_time", float(time));
-        if (E.sky_material)
-            for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
-    };
-    bool radiance = false;
-    if (!transparent_bg && E.background == Environment::Background::SKY) {
-        if (E.sky_material)
-            sky_program = shader_program(E.sky_material->shader, E.sky_material->defines);
-        if (!sky_program) sky_program = I.build(I.sky, I.sky_src, {}, "sky");
-    }
-    if (sky_program && E.ambient_sky_contribution > 0.0f) {
-        RenderTargetFormat rf;
-        rf.hdr = true;
-        rf.hdr_no_alpha = true;
-        rf.depth = false;
-        I.radiance.resize(Impl::RADIANCE_FACE * 6, Impl::RADIANCE_FACE, rf);
-        I.radiance.begin();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        sky_program->use();
-        set_sky_uniforms(sky_program);
-        glBindVertexArray(I.empty_vao);
-        for (int f = 0; f < 6; ++f) {
-            glViewport(f * Impl::RADIANCE_FACE, 0, Impl::RADIANCE_FACE, Impl::RADIANCE_FACE);
-            sky_program->set("u_inv_view_proj", glm::inverse(I.radiance_faces()[f]));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+// --- sky: its program and the small radiance cube the world shaders take ambient light from ----
+
+void Renderer::Impl::set_sky_uniforms(const Frame& f, ShaderProgram* sky) {
+    const Environment& E = f.env;
+    sky->set("u_sky_top", lin(E.sky_top_color));
+    sky->set("u_sky_horizon", lin(E.sky_horizon_color));
+    sky->set("u_ground_bottom", lin(E.ground_bottom_color));
+    sky->set("u_ground_horizon", lin(E.ground_horizon_color));
+    sky->set("u_sun_dir", f.sun_dir);
+    sky->set("u_moon_dir", glm::normalize(E.moon_direction));
+    sky->set("u_sun_disc_color", lin(E.sun_disc_color));
+    sky->set("u_sun_disc_size", E.sun_disc_size);
+    sky->set("u_fog_color", lin(E.fog_color));
+    sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
+    sky->set("u_time", float(self->time));
+    if (E.sky_material)
+        for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
+}
+
+// The sky's programs: one tone-mapping its output behind a display-out scene, and the linear
+// one for the radiance cube.
+void Renderer::Impl::choose_sky(Frame& f) {
+    const Environment& E = f.env;
+    if (!f.transparent_bg && E.background == Environment::Background::SKY) {
+        if (E.sky_material) {
+            f.sky_linear = self->shader_program(E.sky_material->shader, E.sky_material->defines);
+            if (f.sky_linear && f.display_out) {
+                std::vector<std::string> d = E.sky_material->defines;
+                d.push_back("DISPLAY_OUT");
+                f.sky_program = self->shader_program(E.sky_material->shader, d);
+            }
         }
-        stats_.draw_calls += 6;
-        radiance = true;
+        if (!f.sky_linear) {
+            f.sky_linear = build(sky, sky_src, {}, "sky");
+            if (f.display_out) f.sky_program = build(sky_display, sky_src, {"DISPLAY_OUT"}, "sky");
+        }
+        if (!f.display_out) f.sky_program = f.sky_linear;
+        if (!f.sky_program) f.sky_linear = nullptr;
     }
+}
 
-    // Main pass target.
-    float scale = std::clamp(E.render_scale, 0.25f, 1.0f);
-    int rw = std::max(1, int(std::lround(w * scale))),
-        rh = std::max(1, int(std::lround(h * scale)));
-    RenderTargetFormat hf;
-    hf.hdr = true;
-    hf.hdr_no_alpha = !transparent_bg;
-    hf.msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
-    auto& ps = I.post_sets[{w, h, hf.msaa * 2 + (transparent_bg ? 1 : 0)}];
-    if (!ps) ps = std::make_unique<Impl::PostSet>();
-    RenderTarget& hdr = ps->hdr;
-    hdr.resize(rw, rh, hf);
-    hdr.begin();
-    glm::vec4 clear = transparent_bg ? glm::vec4(0.0f) : lin(E.clear_color);
+// The sky drawn into six 8×8 cube faces side by side.
+void Renderer::Impl::sky_pass(Frame& f) {
+    const Environment& E = f.env;
+    if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
+    RenderTargetFormat rf;
+    rf.hdr = true;
+    rf.hdr_no_alpha = true;
+    rf.depth = false;
+    radiance.resize(RADIANCE_FACE * 6, RADIANCE_FACE, rf);
+    radiance.begin();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    f.sky_linear->use();
+    set_sky_uniforms(f, f.sky_linear);
+    glBindVertexArray(empty_vao);
+    for (int k = 0; k < 6; ++k) {
+        glViewport(k * RADIANCE_FACE, 0, RADIANCE_FACE, RADIANCE_FACE);
+        f.sky_linear->set("u_inv_view_proj", glm::inverse(radiance_faces()[k]));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    self->stats_.draw_calls += 6;
+    // Read back at once: the cube is a few hundred pixels, and the world shaders then light
+    // with six colours instead of a texture fetch per vertex and per sea pixel.
+    constexpr int N = RADIANCE_FACE * RADIANCE_FACE;
+    float px[6 * N * 4];
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, RADIANCE_FACE * 6, RADIANCE_FACE, GL_RGBA, GL_FLOAT, px);
+    for (int k = 0; k < 6; ++k) {
+        glm::vec3 sum(0.0f);
+        for (int y = 0; y < RADIANCE_FACE; ++y)
+            for (int x = 0; x < RADIANCE_FACE; ++x) {
+                const float* c = px + ((y * RADIANCE_FACE * 6) + k * RADIANCE_FACE + x) * 4;
+                sum += glm::vec3(c[0], c[1], c[2]);
+            }
+        f.ambient_cube[k] = sum / float(N);
+    }
+    f.radiance = true;
+}
+
+// Sky behind the opaque scene (depth 1, so only uncovered pixels shade).
+void Renderer::Impl::draw_sky(Frame& f) {
+    ShaderProgram* sky = f.sky_program;
+    if (!sky) return;
+    sky->use();
+    set_sky_uniforms(f, sky);
+    if (f.display_out) set_tone_uniforms(sky, f.env);
+    sky->set("u_inv_view_proj", glm::inverse(f.proj * glm::mat4(glm::mat3(f.view))));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++self->stats_.draw_calls;
+}
+
+// --- main pass: the opaque lists, the sky, the blended lists into the HDR target ---------------
+
+// The main pass's size, and whether a display-out frame can draw into the output itself.
+void Renderer::Impl::plan_target(Frame& f) {
+    float scale = std::clamp(f.env.render_scale, 0.25f, 1.0f);
+    f.rw = std::max(1, int(std::lround(f.w * scale)));
+    f.rh = std::max(1, int(std::lround(f.h * scale)));
+    if (!f.display_out) return;
+    if (window_depth_bits < 0) {
+        // The window's own depth buffer lets a full-scale frame skip the copy.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        while (glGetError() != GL_NO_ERROR) {
+            bits = 0;
+        }
+        window_depth_bits = bits;
+    }
+    f.direct = !f.post && f.fbo == 0 && f.rw == f.w && f.rh == f.h && !f.transparent_bg &&
+               window_depth_bits >= 16;
+}
+
+Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
+    const Environment& E = f.env;
+    const int msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
+    auto& ps = post_sets[{f.w, f.h, msaa * 2 + (f.transparent_bg ? 1 : 0)}];
+    if (!ps) ps = std::make_unique<PostSet>();
+    if (f.display_out) {
+        if (f.direct) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, f.w, f.h);
+        } else {
+            RenderTargetFormat lf;  // 8-bit colour with depth
+            ps->ldr.resize(f.rw, f.rh, lf);
+            ps->ldr.begin();
+        }
+    } else {
+        RenderTargetFormat hf;
+        hf.hdr = true;
+        hf.hdr_no_alpha = !f.transparent_bg;
+        hf.msaa = msaa;
+        ps->hdr.resize(f.rw, f.rh, hf);
+        ps->hdr.begin();
+    }
+    glm::vec4 clear = f.transparent_bg ? glm::vec4(0.0f) : lin(E.clear_color);
+    if (f.display_out && !f.transparent_bg) clear = glm::vec4(display_color(E, clear), clear.a);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     // The sky fills every pixel the scene leaves at the far plane, so its colour is never seen.
-    glClear(sky_program ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(f.sky_program ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glm::vec3 fog_sun = lin(E.fog_light_color) * E.fog_light_energy;
-    auto frame_uniforms = [&](ShaderProgram* p) {
-        p->set("u_view", I.view);
-        p->set("u_proj", I.proj);
-        p->set("u_view_proj", I.view_proj);
-        p->set("u_camera_pos", I.cam_pos);
-        p->set("u_time", float(time));
-        p->set("u_sun_dir", sun_dir);
-        p->set("u_sun_color", sun_color);
-        p->set("u_shadow_splits", I.split_count);
-        if (I.split_count) {
-            const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-            p->set("u_shadow_matrix0", bias * I.splits[0].view_proj);
-            p->set("u_shadow_matrix1", bias * I.splits[I.split_count > 1 ? 1 : 0].view_proj);
-            p->set("u_shadow_params",
-                   glm::vec3(I.splits[0].far, I.shadow_max, I.shadow_fade_start));
-            p->set("u_shadow_texel", 1.0f / float(std::clamp(shadow_map_size, 256, 4096)));
-            p->set("u_shadow_bias", I.shadow_bias);
-            p->set("u_shadow_soft", soft_shadows ? 1 : 0);
-        }
-        p->set("u_shadow_map0", 6);
-        p->set("u_shadow_map1", 7);
-        p->set("u_use_radiance", radiance ? 1 : 0);
-        if (radiance) {
-            p->set("u_radiance", 3);
-            p->set_array("u_radiance_faces", Impl::radiance_faces(), 6);
-            p->set("u_ambient_energy", E.ambient_energy);
-        }
-        p->set("u_omni_shadow_map", 2);
-        if (I.omni_shadow) p->set_array("u_omni_shadow_faces", I.omni_faces, 6);
-        p->set("u_spot_shadow_map0", 4);
-        p->set("u_spot_shadow_map1", 5);
-        const glm::mat4 sbias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-        if (I.spot_shadow_count > 0) p->set("u_spot_shadow_matrix0", sbias * I.spot_matrix[0]);
-        if (I.spot_shadow_count > 1) p->set("u_spot_shadow_matrix1", sbias * I.spot_matrix[1]);
-        p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);
-        p->set("u_sky_top", lin(E.sky_top_color) * E.ambient_energy);
-        p->set("u_sky_horizon", lin(E.sky_horizon_color) * E.ambient_energy);
-        p->set("u_ground", lin(E.ground_horizon_color) * E.ambient_energy);
-        p->set("u_sky_ambient",
-               E.background == Environment::Background::SKY ? E.ambient_sky_contribution : 0.0f);
-        p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
-        p->set("u_fog_color", lin(E.fog_color));
-        p->set("u_fog_sun_color", fog_sun);
-    };
+    // Shadow maps and the radiance stay bound for the whole pass: sun on units 6 and 7, spots
+    // on 4 and 5, the omni light on 2, the sky's radiance on 3.
     glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, radiance ? I.radiance.color_id() : 0);
+    glBindTexture(GL_TEXTURE_2D, f.radiance ? radiance.color_id() : 0);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, I.omni_shadow ? I.omni_map.depth_id() : 0);
-    // Shadow maps stay bound for the whole pass: sun on units 6 and 7, spots on 4 and 5.
+    glBindTexture(GL_TEXTURE_2D, f.omni_shadow ? omni_map.depth_id() : 0);
     for (int s = 0; s < 2; ++s) {
         glActiveTexture(GL_TEXTURE6 + s);
-        glBindTexture(GL_TEXTURE_2D, I.shadow[s < I.split_count ? s : 0].depth_id());
+        glBindTexture(GL_TEXTURE_2D, shadow[s < f.split_count ? s : 0].depth_id());
         glActiveTexture(GL_TEXTURE4 + s);
-        glBindTexture(GL_TEXTURE_2D, I.spot_shadow[s < I.spot_shadow_count ? s : 0].depth_id());
+        glBindTexture(GL_TEXTURE_2D, spot_shadow[s < f.spot_shadow_count ? s : 0].depth_id());
     }
+    return *ps;
+}
 
-    auto draw_items = [&](const std::vector<DrawItem*>& list, bool blended) {
-        ShaderProgram* last_p = nullptr;
-        Material* last_m = nullptr;
-        for (DrawItem* it : list) {
-            ShaderProgram* p = it->program;
-            if (p != last_p) {
-                p->use();
-                CachedProgram* cp = it->cached;
-                if (cp && cp->frame_stamp != I.frame_counter) {
-                    frame_uniforms(p);
-                    cp->frame_stamp = I.frame_counter;
-                }
-                if (cp && cp->globals_stamp != shader_globals::version()) {
-                    for (const auto& [n, v] : shader_globals::all()) apply_uniform(*p, n, v);
-                    cp->globals_stamp = shader_globals::version();
-                }
-                last_p = p;
-                last_m = nullptr;
-            }
-            if (it->material != last_m) {
-                last_m = it->material;
-                if (auto* sm = dynamic_cast<StandardMaterial*>(it->material)) {
-                    p->set("u_albedo", lin(sm->albedo));
-                    p->set("u_vertex_color", sm->vertex_color ? 1.0f : 0.0f);
-                    p->set("u_roughness", sm->roughness);
-                    p->set("u_metallic", sm->metallic);
-                    p->set("u_emission", lin(sm->emission) * sm->emission_energy);
-                    p->set("u_alpha_scissor", sm->alpha_scissor);
-                    glm::vec2 uvs = sm->uv_scale, uvo = sm->uv_offset;
-                    if (sm->albedo_texture && sm->albedo_texture->flipped_y()) {
-                        uvo.y = uvo.y + uvs.y;
-                        uvs.y = -uvs.y;
-                    }
-                    p->set("u_uv_scale", uvs);
-                    p->set("u_uv_offset", uvo);
-                    p->set("u_fog_on", sm->fog ? 1.0f : 0.0f);
-                    p->set("u_receive_shadow", sm->shadow_receive ? 1.0f : 0.0f);
-                    p->set("u_triplanar_sharpness", sm->triplanar_sharpness);
-                    if (sm->curved) {
-                        p->set("u_curve_flat", sm->curve_flat_radius);
-                        p->set("u_curve_k", sm->curve_k);
-                    }
-                    if (sm->albedo_texture && sm->albedo_texture->valid()) {
-                        sm->albedo_texture->bind(0);
-                        p->set("u_albedo_tex", 0);
-                    }
-                    if (sm->emission_texture && sm->emission_texture->valid()) {
-                        sm->emission_texture->bind(1);
-                        p->set("u_emission_tex", 1);
-                    }
-                    set_cull(sm->cull);
-                    if (sm->no_depth_test) {
-                        glDisable(GL_DEPTH_TEST);
-                    } else {
-                        glEnable(GL_DEPTH_TEST);
-                    }
-                    glDepthMask(blended ? GL_FALSE : GL_TRUE);
-                    if (blended) {
-                        if (sm->blend == BlendMode::ADD) {
-                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                        } else {
-                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                                GL_ONE_MINUS_SRC_ALPHA);
-                        }
-                    }
-                } else if (auto* shm = dynamic_cast<ShaderMaterial*>(it->material)) {
-                    for (const auto& [n, v] : shm->params) apply_uniform(*p, n, v);
-                    // Units 8..15: 2..7 hold the renderer's shadow maps and sky radiance.
-                    int unit = 8;
-                    for (const auto& [n, t] : shm->textures) {
-                        if (!t || unit >= 16) continue;
-                        t->bind(unit);
-                        p->set(n, unit);
-                        ++unit;
-                    }
-                    set_cull(shm->cull);
-                    if (shm->depth_test) {
-                        glEnable(GL_DEPTH_TEST);
-                    } else {
-                        glDisable(GL_DEPTH_TEST);
-                    }
-                    glDepthMask(blended ? GL_FALSE : (shm->depth_write ? GL_TRUE : GL_FALSE));
-                    if (blended) {
-                        if (shm->blend == BlendMode::ADD) {
-                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                        } else {
-                            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                                GL_ONE_MINUS_SRC_ALPHA);
-                        }
-                    }
-                }
-            }
-            p->set("u_model", it->model);
-            p->set("u_normal_matrix", it->normal);
-            p->set("u_fade", it->fade);
-            p->set("u_light_count", it->light_count);
-            if (it->light_count) {
-                glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
-                    sp[MAX_LIGHTS_PER_OBJECT];
-                float sa[MAX_LIGHTS_PER_OBJECT];
-                int sh[MAX_LIGHTS_PER_OBJECT];
-                for (int k = 0; k < it->light_count; ++k) {
-                    const LocalLight& L = I.lights[it->lights[k]];
-                    pr[k] = glm::vec4(L.pos, L.range);
-                    cl[k] = glm::vec4(L.color, L.attenuation);
-                    sp[k] = glm::vec4(L.dir, L.cos_cone);
-                    sa[k] = L.spot_att;
-                    sh[k] = L.shadow_slot;
-                }
-                p->set_array("u_light_pos_range", pr, it->light_count);
-                p->set_array("u_light_color", cl, it->light_count);
-                p->set_array("u_light_spot", sp, it->light_count);
-                p->set_array("u_light_spot_att", sa, it->light_count);
-                if (GLint loc = p->location("u_light_shadow[0]"); loc >= 0)
-                    glUniform1iv(loc, it->light_count, sh);
-            }
-            if (it->instance_uniforms && !it->instance_uniforms->empty()) {
-                for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);
-                last_m = nullptr;  // the next item must restore the material's values
-            }
-            stats_.triangles += submit(*it);
-            ++stats_.draw_calls;
+// Per-frame uniforms, set once per program per frame.
+void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
+    const Environment& E = f.env;
+    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    p->set("u_view", f.view);
+    p->set("u_proj", f.proj);
+    p->set("u_view_proj", f.view_proj);
+    p->set("u_camera_pos", f.cam_pos);
+    p->set("u_time", float(self->time));
+    p->set("u_sun_dir", f.sun_dir);
+    p->set("u_sun_color", f.sun_color);
+    p->set("u_shadow_splits", f.split_count);
+    if (f.split_count) {
+        p->set("u_shadow_matrix0", bias * f.splits[0].view_proj);
+        p->set("u_shadow_matrix1", bias * f.splits[f.split_count > 1 ? 1 : 0].view_proj);
+        p->set("u_shadow_params", glm::vec3(f.splits[0].far, f.shadow_max, f.shadow_fade_start));
+        p->set("u_shadow_texel", 1.0f / float(std::clamp(self->shadow_map_size, 256, 4096)));
+        p->set("u_shadow_offset", glm::vec2(f.splits[0].offset,
+                                            f.splits[f.split_count > 1 ? 1 : 0].offset));
+        p->set("u_shadow_soft", self->soft_shadows ? 1 : 0);
+    }
+    p->set("u_shadow_map0", 6);
+    p->set("u_shadow_map1", 7);
+    p->set("u_use_radiance", f.radiance ? 1 : 0);
+    if (f.radiance) {
+        p->set_array("u_ambient_cube", f.ambient_cube, 6);
+        p->set("u_ambient_energy", E.ambient_energy);
+    }
+    p->set("u_omni_shadow_map", 2);
+    if (f.omni_shadow) p->set_array("u_omni_shadow_faces", f.omni_faces, 6);
+    p->set("u_spot_shadow_map0", 4);
+    p->set("u_spot_shadow_map1", 5);
+    if (f.spot_shadow_count > 0) p->set("u_spot_shadow_matrix0", bias * f.spot_matrix[0]);
+    if (f.spot_shadow_count > 1) p->set("u_spot_shadow_matrix1", bias * f.spot_matrix[1]);
+    p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);
+    p->set("u_sky_top", lin(E.sky_top_color) * E.ambient_energy);
+    p->set("u_sky_horizon", lin(E.sky_horizon_color) * E.ambient_energy);
+    p->set("u_ground", lin(E.ground_horizon_color) * E.ambient_energy);
+    p->set("u_sky_ambient",
+           E.background == Environment::Background::SKY ? E.ambient_sky_contribution : 0.0f);
+    p->set("u_fog_density", E.fog_enabled ? E.fog_density : 0.0f);
+    p->set("u_fog_color", lin(E.fog_color));
+    p->set("u_fog_sun_color", lin(E.fog_light_color) * E.fog_light_energy);
+    if (f.display_out) set_tone_uniforms(p, E);
+}
+
+namespace {
+void set_blend(BlendMode b) {
+    if (b == BlendMode::ADD) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+void set_depth_test(bool on) {
+    if (on) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+}  // namespace
+
+// A material's uniforms, textures and raster state.
+void Renderer::Impl::apply_material(Material* m, ShaderProgram* p, bool blended) {
+    if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
+        p->set("u_albedo", lin(sm->albedo));
+        p->set("u_vertex_color", sm->vertex_color ? 1.0f : 0.0f);
+        p->set("u_roughness", sm->roughness);
+        p->set("u_metallic", sm->metallic);
+        p->set("u_emission", lin(sm->emission) * sm->emission_energy);
+        p->set("u_alpha_scissor", sm->alpha_scissor);
+        glm::vec2 uvs = sm->uv_scale, uvo = sm->uv_offset;
+        if (sm->albedo_texture && sm->albedo_texture->flipped_y()) {
+            uvo.y = uvo.y + uvs.y;
+            uvs.y = -uvs.y;
         }
-    };
+        p->set("u_uv_scale", uvs);
+        p->set("u_uv_offset", uvo);
+        p->set("u_fog_on", sm->fog ? 1.0f : 0.0f);
+        p->set("u_receive_shadow", sm->shadow_receive ? 1.0f : 0.0f);
+        p->set("u_triplanar_sharpness", sm->triplanar_sharpness);
+        if (sm->curved) {
+            p->set("u_curve_flat", sm->curve_flat_radius);
+            p->set("u_curve_k", sm->curve_k);
+        }
+        if (sm->albedo_texture && sm->albedo_texture->valid()) {
+            sm->albedo_texture->bind(0);
+            p->set("u_albedo_tex", 0);
+        }
+        if (sm->emission_texture && sm->emission_texture->valid()) {
+            sm->emission_texture->bind(1);
+            p->set("u_emission_tex", 1);
+        }
+        set_cull(sm->cull);
+        set_depth_test(!sm->no_depth_test);
+        glDepthMask(blended ? GL_FALSE : GL_TRUE);
+        if (blended) set_blend(sm->blend);
+    } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
+        for (const auto& [n, v] : shm->params) apply_uniform(*p, n, v);
+        // Units 8..15: 2..7 hold the renderer's shadow maps and sky radiance.
+        int unit = 8;
+        for (const auto& [n, t] : shm->textures) {
+            if (!t || unit >= 16) continue;
+            t->bind(unit);
+            p->set(n, unit);
+            ++unit;
+        }
+        set_cull(shm->cull);
+        set_depth_test(shm->depth_test);
+        glDepthMask(blended ? GL_FALSE : (shm->depth_write ? GL_TRUE : GL_FALSE));
+        if (blended) set_blend(shm->blend);
+    }
+}
 
+void Renderer::Impl::draw_list(const Frame& f, const std::vector<DrawItem*>& list,
+                               bool blended) {
+    RenderStats& stats = self->stats_;
+    ShaderProgram* last_p = nullptr;
+    Material* last_m = nullptr;
+    for (DrawItem* it : list) {
+        ShaderProgram* p = it->program;
+        if (p != last_p) {
+            p->use();
+            CachedProgram* cp = it->cached;
+            if (cp && cp->frame_stamp != frame_counter) {
+                frame_uniforms(f, p);
+                cp->frame_stamp = frame_counter;
+            }
+            if (cp && cp->globals_stamp != shader_globals::version()) {
+                for (const auto& [n, v] : shader_globals::all()) apply_uniform(*p, n, v);
+                cp->globals_stamp = shader_globals::version();
+            }
+            last_p = p;
+            last_m = nullptr;
+        }
+        if (it->material != last_m) {
+            last_m = it->material;
+            apply_material(it->material, p, blended);
+        }
+        p->set("u_model", it->model);
+        p->set("u_normal_matrix", it->normal);
+        p->set("u_fade", it->fade);
+        p->set("u_light_count", it->light_count);
+        if (it->light_count) {
+            glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
+                sp[MAX_LIGHTS_PER_OBJECT];
+            float sa[MAX_LIGHTS_PER_OBJECT];
+            int sh[MAX_LIGHTS_PER_OBJECT];
+            for (int k = 0; k < it->light_count; ++k) {
+                const LocalLight& L = lights[it->lights[k]];
+                pr[k] = glm::vec4(L.pos, L.range);
+                cl[k] = glm::vec4(L.color, L.attenuation);
+                sp[k] = glm::vec4(L.dir, L.cos_cone);
+                sa[k] = L.spot_att;
+                sh[k] = L.shadow_slot;
+            }
+            p->set_array("u_light_pos_range", pr, it->light_count);
+            p->set_array("u_light_color", cl, it->light_count);
+            p->set_array("u_light_spot", sp, it->light_count);
+            p->set_array("u_light_spot_att", sa, it->light_count);
+            if (GLint loc = p->location("u_light_shadow[0]"); loc >= 0)
+                glUniform1iv(loc, it->light_count, sh);
+        }
+        if (it->instance_uniforms && !it->instance_uniforms->empty()) {
+            for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);
+            last_m = nullptr;  // the next item must restore the material's values
+        }
+        stats.triangles += submit(*it);
+        ++stats.draw_calls;
+    }
+}
+
+void Renderer::Impl::opaque_pass(Frame& f) {
     glDisable(GL_BLEND);
-    draw_items(opaque, false);
+    draw_list(f, f.opaque, false);
+}
 
-    // Sky behind the opaque scene (depth 1, so only uncovered pixels shade).
-    if (sky_program) {
-        ShaderProgram* sky = sky_program;
-        {
-            sky->use();
-            set_sky_uniforms(sky);
-            sky->set("u_inv_view_proj", glm::inverse(I.proj * glm::mat4(glm::mat3(I.view))));
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(I.empty_vao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.draw_calls;
-        }
-    }
-
+void Renderer::Impl::blended_pass(Frame& f) {
     glEnable(GL_BLEND);
-    draw_items(transparent, true);
+    draw_list(f, f.transparent, true);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    hdr.end();
+}
 
-    // Post: glow at quarter size, then composite (and FXAA) into the output.
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(I.empty_vao);
-    GLuint glow_tex = 0;
-    if (E.glow_enabled) {
-        int gw = std::max(1, rw / 4), gh = std::max(1, rh / 4);
-        RenderTargetFormat gf;
-        gf.hdr = true;
-        gf.hdr_no_alpha = true;
-        gf.depth = false;
-        ps->glow_a.resize(gw, gh, gf);
-        ps->glow_b.resize(gw, gh, gf);
-        ShaderProgram* br = I.post_program("BRIGHT");
-        ShaderProgram* bl = I.post_program("BLUR");
-        if (br && bl) {
-            ps->glow_a.begin();
-            br->use();
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, hdr.color_id());
-            br->set("u_src", 0);
-            br->set("u_texel", glm::vec2(1.0f / rw, 1.0f / rh) * 2.0f);
-            br->set("u_threshold", E.glow_hdr_threshold);
-            br->set("u_glow_bloom", E.glow_bloom);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            bl->use();
-            bl->set("u_src", 0);
-            for (int pass = 0; pass < std::clamp(glow_blur_passes, 1, 4); ++pass) {
-                ps->glow_b.begin();
-                glBindTexture(GL_TEXTURE_2D, ps->glow_a.color_id());
-                bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ps->glow_a.begin();
-                glBindTexture(GL_TEXTURE_2D, ps->glow_b.color_id());
-                bl->set("u_dir", glm::vec2(0.0f, 1.0f / gh));
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-            }
-            glow_tex = ps->glow_a.color_id();
-            stats_.draw_calls += 1 + 2 * std::clamp(glow_blur_passes, 1, 4);
-        }
-    }
-    std::vector<std::string> comp_defs{"COMPOSITE"};
-    std::string comp_key = "COMPOSITE";
-    if (glow_tex) {
-        comp_defs.push_back("GLOW");
-        comp_key += "_GLOW";
-    }
-    if (rw == w && rh == h) {
-        comp_defs.push_back("SAME_SIZE");
-        comp_key += "_SAME";
-    }
-    ShaderProgram* comp = I.build(I.post[comp_key], I.post_src, comp_defs, "post composite");
-    ShaderProgram* fx = E.fxaa ? I.post_program("FXAA") : nullptr;
-    if (comp) {
-        if (fx) {
-            RenderTargetFormat lf;
-            lf.depth = false;
-            ps->ldr.resize(w, h, lf);
-            ps->ldr.begin();
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glViewport(0, 0, w, h);
-        }
-        comp->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, hdr.color_id());
-        comp->set("u_src", 0);
-        if (glow_tex) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, glow_tex);
-            comp->set("u_glow", 1);
-            comp->set("u_glow_intensity", E.glow_intensity);
-            comp->set("u_glow_strength", E.glow_strength);
-        }
-        comp->set("u_exposure", E.exposure);
-        {
-            // Hable's curve at the white point, once per frame rather than per pixel.
-            const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, Ef = 0.01f, F = 0.30f;
-            float wp = std::max(E.white, 0.01f);
-            float cw = ((wp * (A * wp + C * B) + D * Ef) / (wp * (A * wp + B) + D * F)) - Ef / F;
-            comp->set("u_white_scale", 1.0f / std::max(cw, 1e-4f));
-        }
-        comp->set("u_filmic", E.tonemap == Environment::Tonemap::FILMIC ? 1 : 0);
-        comp->set("u_bcs", E.adjustment_enabled ? glm::vec3(E.brightness, E.contrast, E.saturation)
-                                                : glm::vec3(1.0f));
-        comp->set("u_deband", E.deband ? 1.0f : 0.0f);
+// --- post: glow at quarter size, then composite (and FXAA) into the output ---------------------
+
+GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
+    const Environment& E = f.env;
+    int gw = std::max(1, f.rw / 4), gh = std::max(1, f.rh / 4);
+    RenderTargetFormat gf;
+    gf.hdr = !f.display_out;  // glow of an 8-bit picture fits 8 bits
+    gf.hdr_no_alpha = true;
+    gf.depth = false;
+    ps.glow_a.resize(gw, gh, gf);
+    ps.glow_b.resize(gw, gh, gf);
+    ShaderProgram* br = post_program("BRIGHT");
+    ShaderProgram* bl = post_program("BLUR");
+    if (!br || !bl) return 0;
+    ps.glow_a.begin();
+    br->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src_tex);
+    br->set("u_src", 0);
+    br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh) * 2.0f);
+    // On a tone-mapped source the threshold is where the HDR threshold lands after the curve.
+    br->set("u_threshold", f.display_out
+                               ? display_color(E, glm::vec3(E.glow_hdr_threshold)).g
+                               : E.glow_hdr_threshold);
+    br->set("u_glow_bloom", E.glow_bloom);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    bl->use();
+    bl->set("u_src", 0);
+    const int passes = std::clamp(self->glow_blur_passes, 1, 4);
+    for (int pass = 0; pass < passes; ++pass) {
+        ps.glow_b.begin();
+        glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
+        bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.draw_calls;
-        if (fx) {
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glViewport(0, 0, w, h);
-            fx->use();
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, ps->ldr.color_id());
-            fx->set("u_src", 0);
-            fx->set("u_texel", glm::vec2(1.0f / w, 1.0f / h));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.draw_calls;
+        ps.glow_a.begin();
+        glBindTexture(GL_TEXTURE_2D, ps.glow_b.color_id());
+        bl->set("u_dir", glm::vec2(0.0f, 1.0f / gh));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    self->stats_.draw_calls += 1 + 2 * passes;
+    return ps.glow_a.color_id();
+}
+
+// A display-out frame: its 8-bit picture stretched (bilinear) or copied to the output.
+void Renderer::Impl::finish_display(Frame& f, PostSet& ps) {
+    if (f.direct) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ps.ldr.resolved_framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
+    glBlitFramebuffer(0, 0, f.rw, f.rh, 0, 0, f.w, f.h, GL_COLOR_BUFFER_BIT,
+                      f.rw == f.w && f.rh == f.h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    ++self->stats_.draw_calls;
+}
+
+void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
+    const Environment& E = f.env;
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(empty_vao);
+    const GLuint src_tex = f.display_out ? ps.ldr.color_id() : ps.hdr.color_id();
+    GLuint glow_tex = E.glow_enabled ? glow_pass(f, ps, src_tex) : 0;
+    std::vector<std::string> defs{"COMPOSITE"};
+    std::string key = "COMPOSITE";
+    if (f.display_out) {
+        defs.push_back("DISPLAY_SRC");
+        key += "_DISPLAY";
+    }
+    if (glow_tex) {
+        defs.push_back("GLOW");
+        key += "_GLOW";
+    }
+    if (f.rw == f.w && f.rh == f.h) {
+        defs.push_back("SAME_SIZE");
+        key += "_SAME";
+    }
+    if (E.fxaa) {
+        defs.push_back("FXAA");
+        key += "_FXAA";
+    }
+    ShaderProgram* comp = build(post[key], post_src, defs, "post composite");
+    if (!comp) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    glViewport(0, 0, f.w, f.h);
+    comp->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src_tex);
+    comp->set("u_src", 0);
+    comp->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh));
+    if (glow_tex) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glow_tex);
+        comp->set("u_glow", 1);
+        comp->set("u_glow_intensity", E.glow_intensity);
+        comp->set("u_glow_strength", E.glow_strength);
+    }
+    set_tone_uniforms(comp, E);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++self->stats_.draw_calls;
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h,
+                            const Environment* env_in, bool transparent_bg) {
+    Impl& I = *impl_;
+    if (!world || !gl_available() || !I.load_sources()) return;
+    I.check_context();
+    ++I.frame_counter;
+    if (!I.empty_vao) glGenVertexArrays(1, &I.empty_vao);
+
+    Frame f;
+    f.world = world;
+    f.cam = cam;
+    f.fbo = fbo;
+    f.w = w;
+    f.h = h;
+    f.transparent_bg = transparent_bg;
+    Collector col{world, {}, {}, nullptr};
+    I.collect(f, col, env_in);
+    I.gather_lights(f, col);
+    I.gather_items(f, col);
+    I.pick_item_lights();
+    I.plan_sun_shadow(f);
+    I.sort_items(f);
+
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &f.prev_fbo);
+    I.choose_sky(f);
+    I.plan_target(f);
+    if (bare_frame) {
+        I.draw_bare(f);
+    } else {
+        // The sky's radiance first: its read-back then waits for that small pass alone, not
+        // for the shadow maps as well.
+        I.sky_pass(f);
+        I.shadow_pass(f);
+        Impl::PostSet& ps = I.begin_main(f);
+        I.opaque_pass(f);
+        I.draw_sky(f);
+        I.blended_pass(f);
+        if (f.display_out && !f.post) {
+            I.finish_display(f, ps);
+        } else {
+            if (!f.display_out) ps.hdr.end();
+            I.post_pass(f, ps);
         }
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(f.prev_fbo));
     gl_check("render_world");
 }
 

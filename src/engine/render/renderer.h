@@ -59,7 +59,7 @@ class Renderer {
 
     const RenderStats& stats() const { return stats_; }
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
-    bool soft_shadows = false;   // four filtered taps per pixel instead of one
+    bool soft_shadows = false;   // the sun's far split filtered like its near one (four taps)
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
     int glow_blur_passes = 1;         // horizontal + vertical pairs at quarter size
@@ -73,6 +73,9 @@ class Renderer {
         omni_shadow_face_size = std::clamp(pixels / 4, 64, 1024);
     }
     double time = 0.0;  // u_time, seconds
+    // The benches' baseline: the same items (culled and sorted alike) drawn in one colour
+    // straight into the output, with no sky, shadow or post pass.
+    bool bare_frame = false;
 
     // The environment used where a world has none.
     static const Environment& default_environment();

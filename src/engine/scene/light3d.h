@@ -33,6 +33,9 @@ class DirectionalLight3D : public Light3D {
     int shadow_splits = 1;            // 1 or 2
     float shadow_split_ratio = 0.3f;  // first split's share of the distance
     float shadow_fade_start = 0.8f;   // fraction of max distance where shadows start fading
+    // Normal offset of the shadow lookup in texels of each split's map; the larger of this and
+    // shadow_bias (metres) is used, so the bias follows the map's resolution.
+    float shadow_normal_texels = 1.5f;
     // Direction the light travels (its -z axis), normalised.
     glm::vec3 direction() const;
 };

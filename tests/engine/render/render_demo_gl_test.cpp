@@ -50,6 +50,13 @@ class RenderDemoPicture : public ::testing::Test {
         return n ? n->global_position() : glm::vec3(0);
     }
 
+    // The checks, each on the one picture.
+    void picture_in_picture_shows_its_own_world();
+    void shadowed_ground_is_darker_than_lit_ground();
+    void far_tower_is_closer_to_the_fog_colour();
+    void title_and_fountain_are_drawn();
+    void instanced_field_covers_its_rows();
+
     static inline std::string path_;
     static inline int status_ = -1;
     static inline Image picture_;
@@ -57,7 +64,7 @@ class RenderDemoPicture : public ::testing::Test {
     static inline Camera3D* camera_ = nullptr;
 };
 
-TEST_F(RenderDemoPicture, PictureInPictureShowsItsOwnWorld) {
+void RenderDemoPicture::picture_in_picture_shows_its_own_world() {
     // The quad showing the off-screen view: its area holds the ring's orange and is not
     // just the view's clear colour (dark blue).
     glm::vec3 c = node_pos("PipScreen");
@@ -79,14 +86,14 @@ TEST_F(RenderDemoPicture, PictureInPictureShowsItsOwnWorld) {
     (void)c;
 }
 
-TEST_F(RenderDemoPicture, ShadowedGroundIsDarkerThanLitGround) {
+void RenderDemoPicture::shadowed_ground_is_darker_than_lit_ground() {
     // The pillar's shadow falls along the light's ground direction from its base.
     Rgb shade = mean_at(picture_, screen({2.0f, 0.0f, 0.3f}));
     Rgb lit = mean_at(picture_, screen({2.0f, 0.0f, -1.2f}));
     EXPECT_LT(shade.luma(), lit.luma() * 0.8) << "shade " << shade.luma() << " lit " << lit.luma();
 }
 
-TEST_F(RenderDemoPicture, FarTowerIsCloserToTheFogColour) {
+void RenderDemoPicture::far_tower_is_closer_to_the_fog_colour() {
     Rgb fog{0.72 * 255, 0.78 * 255, 0.84 * 255};
     Rgb near_c = mean_at(picture_, screen(node_pos("NearTower")));
     Rgb far_c = mean_at(picture_, screen(node_pos("FarTower")));
@@ -94,7 +101,7 @@ TEST_F(RenderDemoPicture, FarTowerIsCloserToTheFogColour) {
     EXPECT_LT(far_c.dist(fog), near_c.dist(fog) * 0.5);
 }
 
-TEST_F(RenderDemoPicture, TitleAndFountainAreDrawn) {
+void RenderDemoPicture::title_and_fountain_are_drawn() {
     // The label's light text and dark outline stand out against the sky behind it, and
     // both kinds of pixel are there.
     glm::vec2 t = screen(node_pos("Title"));
@@ -115,7 +122,7 @@ TEST_F(RenderDemoPicture, TitleAndFountainAreDrawn) {
     EXPECT_GT(spray.luma(), ground.luma() + 40);
 }
 
-TEST_F(RenderDemoPicture, InstancedFieldCoversItsRows) {
+void RenderDemoPicture::instanced_field_covers_its_rows() {
     // Posts of the field stand out from the ground between the rows behind the ball.
     int differing = 0;
     Rgb ground = mean_at(picture_, screen({-10.0f, 0.0f, 6.0f}), 2);
@@ -124,6 +131,30 @@ TEST_F(RenderDemoPicture, InstancedFieldCoversItsRows) {
         if (mean_at(picture_, p, 1).dist(ground) > 25) ++differing;
     }
     EXPECT_GE(differing, 6);
+}
+
+// One frame of the demo, rendered once, checked for every feature it shows.
+TEST_F(RenderDemoPicture, OneFrameShowsEveryFeature) {
+    {
+        SCOPED_TRACE("picture in picture shows its own world");
+        picture_in_picture_shows_its_own_world();
+    }
+    {
+        SCOPED_TRACE("shadowed ground is darker than lit ground");
+        shadowed_ground_is_darker_than_lit_ground();
+    }
+    {
+        SCOPED_TRACE("far tower is closer to the fog colour");
+        far_tower_is_closer_to_the_fog_colour();
+    }
+    {
+        SCOPED_TRACE("title and fountain are drawn");
+        title_and_fountain_are_drawn();
+    }
+    {
+        SCOPED_TRACE("instanced field covers its rows");
+        instanced_field_covers_its_rows();
+    }
 }
 
 }  // namespace

@@ -283,6 +283,55 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
 // With no lights, a lit surface shows only ambient light, taken from the sky it faces.
 // The sky paints every pixel the scene leaves empty, so nothing of an earlier frame in the
 // same buffers may show through where an object has gone, at full and at reduced scale.
+// A frame with no glow and no FXAA tone-maps in the world shaders and skips the post pass;
+// its picture matches the one the post pass makes (forced here by FXAA, which leaves a flat
+// quad's middle alone), into a view and into the window, at full and at reduced scale.
+TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
+    struct Case {
+        const char* what;
+        bool window;
+        float scale;
+    } cases[] = {{"view", false, 1.0f},
+                 {"view, scaled", false, 0.5f},
+                 {"window", true, 1.0f},
+                 {"window, scaled", true, 0.7f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t px[2], edge[2];
+        for (int post = 0; post < 2; ++post) {
+            SubViewport* vp = make_view({64, 64}, unshaded({0.9f, 0.45f, 0.2f, 1}));
+            auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+            env.tonemap = Environment::Tonemap::FILMIC;
+            env.exposure = 1.3f;
+            env.adjustment_enabled = true;
+            env.contrast = 1.1f;
+            env.saturation = 1.2f;
+            env.clear_color = {0.2f, 0.4f, 0.6f, 1.0f};
+            env.render_scale = c.scale;
+            env.fxaa = post == 1;
+            Image img;
+            if (c.window) {
+                vp->get_node_as<Camera3D>("Cam")->make_current();
+                Renderer::instance().draw_frame(vp, 320, 240);
+                img = Renderer::instance().capture_window(320, 240);
+                px[post] = img.get(160, 120);
+                edge[post] = img.get(3, 3);
+            } else {
+                Renderer::instance().draw_viewport(vp);
+                img = vp->get_image();
+                px[post] = img.get(32, 32);
+                edge[post] = img.get(2, 2);
+            }
+        }
+        for (int shift : {24, 16, 8}) {
+            EXPECT_NEAR(int(px[0] >> shift & 255), int(px[1] >> shift & 255), 3)
+                << std::hex << px[0] << " " << px[1];
+            EXPECT_NEAR(int(edge[0] >> shift & 255), int(edge[1] >> shift & 255), 3)
+                << std::hex << edge[0] << " " << edge[1];
+        }
+    }
+}
+
 TEST_F(RendererGl, SkyCoversWhatAnEarlierFrameLeftBehind) {
     for (float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
