@@ -1,0 +1,813 @@
+#include "shell/game_settings.h"
+
+#include <ini.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "data/save_reset.h"
+#include "engine/app/app.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/core/files.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/input/input_map.h"
+#include "engine/input/keys.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/particles3d.h"
+#include "engine/scene/world_environment.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "shell/mobile_controls.h"
+
+namespace game {
+
+namespace {
+
+// The table of the 18 settings, in file order, with their defaults.
+const std::vector<SettingValues::Entry>& default_entries() {
+    static const std::vector<SettingValues::Entry> k = {
+        {"quality", 1},          {"scale", 0.85},       {"atmosphere", true},
+        {"fps", 30},             {"vsync", false},      {"fullscreen", false},
+        {"resolution", 0},       {"show_fps", false},   {"show_guides", true},
+        {"volume", 0.8},         {"music_volume", 0.7}, {"music_muted", false},
+        {"sfx_volume", 0.85},    {"sensitivity", 1.0},  {"shake", 1.0},
+        {"haptics", true},       {"drive_style", 1},    {"economy", true},
+    };
+    return k;
+}
+
+// Free candidates for a command an older file does not know: V C G T Y U I K O L Z.
+constexpr int FALLBACK_KEYS[] = {86, 67, 71, 84, 89, 85, 73, 75, 79, 76, 90};
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool is_integer_text(std::string_view s) {
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (i >= s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// A whole number, saturated to the int range (a huge number still clamps sensibly).
+int parse_int_saturated(std::string_view s, bool* overflow = nullptr) {
+    std::string buf(s);
+    errno = 0;
+    long long v = std::strtoll(buf.c_str(), nullptr, 10);
+    bool over = errno == ERANGE || v > INT_MAX || v < INT_MIN;
+    if (overflow) *overflow = over;
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// One value of the display section: a whole number, a real or true/false; anything else
+// (key lists, words) has no type a setting takes.
+std::optional<SettingValue> parse_scalar(std::string_view raw) {
+    std::string_view s = trim(raw);
+    if (s == "true") return SettingValue(true);
+    if (s == "false") return SettingValue(false);
+    if (is_integer_text(s)) return SettingValue(parse_int_saturated(s));
+    if (s.empty()) return std::nullopt;
+    std::string buf(s);
+    char* end = nullptr;
+    double d = std::strtod(buf.c_str(), &end);
+    if (end != buf.c_str() + buf.size()) return std::nullopt;
+    return SettingValue(d);
+}
+
+std::string real_text(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string s(buf, r.ptr);
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string value_text(const SettingValue& v) {
+    if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (const double* d = std::get_if<double>(&v)) return real_text(*d);
+    return std::get<bool>(v) ? "true" : "false";
+}
+
+// A key list "[87, 4194320]": its elements as whole numbers, or nullopt for an element
+// that is not one (or a value that is no list at all).
+struct ParsedList {
+    bool is_list = false;
+    std::vector<std::optional<long long>> items;
+};
+
+ParsedList parse_list(std::string_view raw) {
+    ParsedList out;
+    std::string_view s = trim(raw);
+    if (s.size() < 2 || s.front() != '[' || s.back() != ']') return out;
+    out.is_list = true;
+    std::string_view body = trim(s.substr(1, s.size() - 2));
+    if (body.empty()) return out;
+    size_t start = 0;
+    while (true) {
+        size_t comma = body.find(',', start);
+        std::string_view item = trim(body.substr(start, comma == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : comma - start));
+        if (is_integer_text(item)) {
+            bool over = false;
+            std::string buf(item);
+            errno = 0;
+            long long v = std::strtoll(buf.c_str(), nullptr, 10);
+            over = errno == ERANGE;
+            out.items.push_back(over ? std::nullopt : std::optional<long long>(v));
+        } else {
+            out.items.push_back(std::nullopt);
+        }
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+struct IniEntries {
+    // Section name -> entries in file order (a repeated name: the last one counts).
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> sections;
+};
+
+int on_ini_entry(void* user, const char* section, const char* name, const char* value) {
+    auto* e = static_cast<IniEntries*>(user);
+    if (section && name && value) e->sections[section].emplace_back(name, value);
+    return 1;  // keep going past anything odd: a damaged line loses only itself
+}
+
+const std::string* last_value(const std::vector<std::pair<std::string, std::string>>& entries,
+                              std::string_view name) {
+    const std::string* found = nullptr;
+    for (const auto& [k, v] : entries)
+        if (k == name) found = &v;
+    return found;
+}
+
+template <typename T>
+T clamp_to(T v, T lo, T hi) {
+    return std::min(hi, std::max(lo, v));
+}
+
+void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
+    if (!n) return;
+    f(n);
+    for (const auto& c : n->children()) visit(c.get(), f);
+}
+
+bool under_named(const eng::Node* n, const eng::Node* stop, std::string_view prefix) {
+    for (const eng::Node* p = n->parent(); p && p != stop; p = p->parent())
+        if (p->name().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// --- values ----------------------------------------------------------------------------
+
+SettingValues::SettingValues() : entries_(default_entries()) {}
+
+const SettingValue* SettingValues::find(std::string_view name) const {
+    for (const auto& e : entries_)
+        if (e.name == name) return &e.value;
+    return nullptr;
+}
+
+SettingValue* SettingValues::find(std::string_view name) {
+    for (auto& e : entries_)
+        if (e.name == name) return &e.value;
+    return nullptr;
+}
+
+int SettingValues::get_int(std::string_view name) const {
+    const SettingValue* v = find(name);
+    if (!v) return 0;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    if (const double* d = std::get_if<double>(v))
+        return std::isfinite(*d) ? int(std::clamp(*d, double(INT_MIN), double(INT_MAX))) : 0;
+    return std::get<bool>(*v) ? 1 : 0;
+}
+
+double SettingValues::get_real(std::string_view name) const {
+    const SettingValue* v = find(name);
+    if (!v) return 0.0;
+    if (const double* d = std::get_if<double>(v)) return *d;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    return std::get<bool>(*v) ? 1.0 : 0.0;
+}
+
+bool SettingValues::get_bool(std::string_view name) const {
+    const SettingValue* v = find(name);
+    if (!v) return false;
+    if (const bool* b = std::get_if<bool>(v)) return *b;
+    return get_real(name) != 0.0;
+}
+
+void SettingValues::set(std::string_view name, SettingValue v) {
+    if (SettingValue* slot = find(name)) *slot = v;
+}
+
+// --- commands --------------------------------------------------------------------------
+
+const std::array<KeyCommand, GameSettings::COMMAND_COUNT> GameSettings::COMMANDS = {{
+    {87, "前进", eng::key::UP},
+    {83, "后退", eng::key::DOWN},
+    {65, "向左 / 向左控竿", eng::key::LEFT},
+    {68, "向右 / 向右控竿", eng::key::RIGHT},
+    {eng::key::SHIFT, "加速 / 抬竿", 0},
+    {32, "蓄力 / 扬竿 / 收线 / 未中鱼收回", 0},
+    {67, "航行刹车（按住）", 0},
+    {69, "航行交互 / 钓鱼快速换线", 0},
+    {70, "附近交互 / 检视鱼竿", 0},
+    {81, "快速切竿", 0},
+    {77, "海图", 0},
+    {74, "航海日志", 0},
+    {66, "货舱", 0},
+    {72, "吃鱼", 0},
+    {88, "修船", 0},
+    {82, "船上休息", 0},
+    {eng::key::F5, "快速存档（手动位 1）", 0},
+    {eng::key::F9, "快速读档（手动位 1）", 0},
+    {80, "暂停 / 设置", 0},
+    {eng::key::F8, "开发者面板", 0},
+    {eng::key::F7, "相机 / 自由取景", 0},
+    {eng::key::F10, "开始 / 停止录像", 0},
+    {eng::key::F12, "截图", 0},
+}};
+
+GameSettings::GameSettings(std::string settings_path)
+    : eng::Node(SERVICE_NAME), path_(std::move(settings_path)) {
+    if (path_.empty()) path_ = eng::files::join(eng::files::data_dir(), FILE_NAME);
+    set_process_mode(ProcessMode::ALWAYS);
+    for (size_t i = 0; i < COMMANDS.size(); ++i)
+        bindings_[i] = {COMMANDS[i].id, {COMMANDS[i].id, COMMANDS[i].alternative}};
+#ifdef LZ_VERSION
+    version_ = LZ_VERSION;
+#endif
+}
+
+GameSettings::~GameSettings() {
+    if (app_ && resize_conn_) app_->resized.disconnect(resize_conn_);
+}
+
+GameSettings* GameSettings::find(const eng::Node* any) {
+    if (!any || !any->tree()) return nullptr;
+    return any->tree()->service_as<GameSettings>(SERVICE_NAME);
+}
+
+void GameSettings::start(const eng::CommandLine& cmd, eng::App* app) {
+    app_ = app;
+    headless_ = !app || app->headless() || !app->has_gl();
+    trailer_capture_ = cmd.has_user_switch("--trailer-capture");
+    touch_preview_ = cmd.has_user_switch("--touch-preview");
+    const bool script = cmd.has_any_switch("--script");
+    set_process_mode(ProcessMode::ALWAYS);
+    reset_bindings(false);
+    if (!script && !cmd.has_user_switch("--test-harbor")) {
+        std::string err = SaveReset::apply();
+        if (!err.empty()) eng::log_error("Previous voyage reset failed: %s", err);
+    }
+    if (!script) read_config();
+    apply_display(true);
+    if (app_ && !resize_conn_)
+        resize_conn_ = app_->resized.connect(this, [this](int, int) { on_resized(); });
+    build_overlay();
+}
+
+// --- store -----------------------------------------------------------------------------
+
+void GameSettings::set_value(std::string_view key, SettingValue value) {
+    if (!values.has(key)) return;
+    values.set(key, value);
+    apply_display(key == "fullscreen" || key == "resolution");
+    if ((key == "quality" || key == "scale" || key == "atmosphere" || key == "economy") &&
+        world())
+        apply_world(world());
+    save_config();
+    changed.emit();
+}
+
+std::string GameSettings::config_text() const {
+    std::string out = "[display]\n";
+    for (const auto& e : values.entries()) out += e.name + "=" + value_text(e.value) + "\n";
+    out += "\n[keys]\n";
+    for (const auto& b : bindings_)
+        out += std::to_string(b.command) + "=[" + std::to_string(b.keys[0]) + ", " +
+               std::to_string(b.keys[1]) + "]\n";
+    return out;
+}
+
+bool GameSettings::save_config() {
+    std::string err = eng::files::write_atomic(path_, config_text());
+    if (!err.empty()) {
+        eng::log_error("Cannot write settings file %s: %s", path_, err);
+        save_error = SAVE_FAILED;
+        return false;
+    }
+    save_error.clear();
+    return true;
+}
+
+void GameSettings::read_config() {
+    std::string text;
+    if (!eng::files::is_file(path_)) return;
+    std::string err;
+    if (!eng::files::read_file(path_, text, size_t(1) << 20, &err)) {
+        eng::log_warning("Settings file %s ignored: %s", path_, err);
+        return;
+    }
+    apply_config_text(text);
+}
+
+void GameSettings::apply_config_text(std::string_view text) {
+    IniEntries ini;
+    std::string buf(text);
+    // Lines it cannot parse are reported by number; everything readable still counts.
+    ini_parse_string(buf.c_str(), &on_ini_entry, &ini);
+    static const std::vector<std::pair<std::string, std::string>> none;
+    auto sec = [&](const char* name) -> const std::vector<std::pair<std::string, std::string>>& {
+        auto it = ini.sections.find(name);
+        return it == ini.sections.end() ? none : it->second;
+    };
+    const auto& display = sec("display");
+    for (const auto& def : default_entries()) {
+        const std::string* raw = last_value(display, def.name);
+        if (!raw) continue;
+        std::optional<SettingValue> v = parse_scalar(*raw);
+        if (!v) continue;
+        if (const double* d = std::get_if<double>(&*v); d && !std::isfinite(*d)) continue;
+        if (v->index() != def.value.index()) continue;
+        values.set(def.name, *v);
+    }
+    auto clamp_int = [&](const char* k, int lo, int hi) {
+        values.set(k, clamp_to(values.get_int(k), lo, hi));
+    };
+    auto clamp_real = [&](const char* k, double lo, double hi) {
+        values.set(k, clamp_to(values.get_real(k), lo, hi));
+    };
+    clamp_int("quality", 0, 2);
+    clamp_int("drive_style", 0, 1);
+    clamp_real("scale", 0.5, 1.0);
+    {
+        int f = values.get_int("fps");
+        if (f != 0 && f != 30 && f != 60 && f != 90 && f != 120 && f != 144) values.set("fps", 60);
+    }
+    clamp_int("resolution", 0, 2);
+    for (const char* k : {"volume", "music_volume", "sfx_volume", "shake"}) clamp_real(k, 0.0, 1.0);
+    clamp_real("sensitivity", 0.3, 2.0);
+    read_keys(sec("keys"));
+}
+
+void GameSettings::read_keys(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::map<int, ParsedList> stored;
+    for (const auto& cmd : COMMANDS) {
+        const std::string* raw = last_value(entries, std::to_string(cmd.id));
+        if (raw) stored[cmd.id] = parse_list(*raw);
+    }
+    std::set<long long> taken;
+    for (const auto& [id, list] : stored)
+        for (const auto& item : list.items)
+            if (item && *item > 0) taken.insert(*item);
+
+    std::array<KeyBinding, COMMAND_COUNT> proposed{};
+    std::set<long long> used;
+    bool ok = true;
+    for (size_t i = 0; i < COMMANDS.size() && ok; ++i) {
+        const KeyCommand& cmd = COMMANDS[i];
+        std::vector<std::optional<long long>> pair;
+        auto it = stored.find(cmd.id);
+        if (it != stored.end()) {
+            if (!it->second.is_list) ok = false;
+            pair = it->second.items;
+        } else {
+            pair = {bindings_[i].keys[0], bindings_[i].keys[1]};
+            if (taken.count(cmd.id)) {
+                for (int cand : FALLBACK_KEYS) {
+                    if (!taken.count(cand) && !used.count(cand)) {
+                        pair = {cand, 0};
+                        break;
+                    }
+                }
+            }
+        }
+        if (!ok || pair.size() != 2) {
+            ok = false;
+            break;
+        }
+        for (const auto& item : pair) {
+            if (!item || *item < 0 || *item > INT_MAX || reserved_key(int(*item)) ||
+                (*item != 0 && used.count(*item))) {
+                ok = false;
+                break;
+            }
+            if (*item != 0) used.insert(*item);
+        }
+        if (ok && *pair[0] == 0) ok = false;
+        if (ok) proposed[i] = {cmd.id, {int(*pair[0]), int(*pair[1])}};
+    }
+    if (ok) {
+        bindings_ = proposed;
+    } else {
+        for (size_t i = 0; i < COMMANDS.size(); ++i)
+            bindings_[i] = {COMMANDS[i].id, {COMMANDS[i].id, COMMANDS[i].alternative}};
+    }
+    rebuild_actions();
+}
+
+// --- key commands ----------------------------------------------------------------------
+
+bool GameSettings::reserved_key(int code) {
+    return code == eng::key::ESCAPE || code == eng::key::ENTER || code == eng::key::KP_ENTER ||
+           code == eng::key::TAB;
+}
+
+KeyPair GameSettings::binding(int command) const {
+    for (const auto& b : bindings_)
+        if (b.command == command) return b.keys;
+    return {0, 0};
+}
+
+std::string GameSettings::action(int command) { return eng::format("voyage_%d", command); }
+
+bool GameSettings::down(int command) const { return eng::input_map().is_pressed(action(command)); }
+
+std::string GameSettings::key_name(int command, int slot) const {
+    if (slot < 0 || slot > 1) return UNBOUND;
+    int code = binding(command)[size_t(slot)];
+    if (code == 0) return UNBOUND;
+    return eng::key_name(code);
+}
+
+int GameSettings::command_key(const eng::InputEvent& ev) const {
+    int code = ev.physical != 0 ? ev.physical : ev.keycode;
+    if (code == eng::key::ESCAPE) return eng::key::ESCAPE;
+    if (code == 0) return 0;
+    for (const auto& b : bindings_)
+        if (b.keys[0] == code || b.keys[1] == code) return b.command;
+    return 0;
+}
+
+std::string GameSettings::bind_key(int command, int slot, int code) {
+    if (reserved_key(code) || code <= 0) return KEY_RESERVED;
+    size_t index = COMMANDS.size();
+    for (size_t i = 0; i < COMMANDS.size(); ++i)
+        if (COMMANDS[i].id == command) index = i;
+    if (index == COMMANDS.size() || slot < 0 || slot > 1) return KEY_RESERVED;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        for (int s = 0; s < 2; ++s) {
+            if (i == index && s == slot) continue;
+            if (bindings_[i].keys[size_t(s)] == code) return eng::format(KEY_TAKEN, COMMANDS[i].label);
+        }
+    }
+    bindings_[index].keys[size_t(slot)] = code;
+    rebuild_actions();
+    save_config();
+    changed.emit();
+    return "";
+}
+
+void GameSettings::reset_bindings(bool persist) {
+    for (size_t i = 0; i < COMMANDS.size(); ++i)
+        bindings_[i] = {COMMANDS[i].id, {COMMANDS[i].id, COMMANDS[i].alternative}};
+    rebuild_actions();
+    if (persist) {
+        save_config();
+        changed.emit();
+    }
+}
+
+void GameSettings::rebuild_actions() {
+    eng::InputMap& map = eng::input_map();
+    for (const auto& b : bindings_) {
+        std::string name = action(b.command);
+        map.add_action(name);
+        map.release(name);
+        map.clear_bindings(name);
+        for (int code : b.keys)
+            if (code != 0) map.bind(name, eng::InputBinding::physical_key(code));
+    }
+}
+
+// --- display and quality ---------------------------------------------------------------
+
+bool GameSettings::mobile_economy() const {
+    const MobileControls* mc = tree() ? tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME)
+                                      : nullptr;
+    bool touch = mc ? mc->enabled() : touch_preview_;
+    const SettingValue* eco = values.find("economy");
+    bool economy = !eco || values.get_bool("economy");
+    return touch && economy;
+}
+
+int GameSettings::frame_cap() const {
+    if (trailer_capture_) return 0;
+    int cap = std::max(0, values.get_int("fps"));
+    if (mobile_economy()) cap = cap == 0 ? 30 : std::min(30, cap);
+    return cap;
+}
+
+float GameSettings::master_db() const {
+    return float(20.0 * std::log10(std::max(0.0001, values.get_real("volume"))));
+}
+
+void GameSettings::apply_display(bool resize_window) {
+    eng::AudioEngine::get().set_master_volume_db(master_db());
+    if (app_) app_->set_max_fps(frame_cap());
+    if (trailer_capture_ || headless_ || !app_) return;
+    app_->set_vsync(values.get_bool("vsync"));
+    const bool full = values.get_bool("fullscreen");
+    const eng::WindowMode now = app_->window_mode();
+    const bool is_full =
+        now == eng::WindowMode::FULLSCREEN || now == eng::WindowMode::EXCLUSIVE_FULLSCREEN;
+    if (full != is_full) app_->set_window_mode(full ? eng::WindowMode::FULLSCREEN
+                                                    : eng::WindowMode::WINDOWED);
+    if (!resize_window || full) return;
+    const auto& res = RESOLUTIONS[size_t(clamp_to(values.get_int("resolution"), 0, 2))];
+    eng::App::Rect area = app_->usable_area();
+    int w = res[0], h = res[1];
+    if (area.w > 0) w = std::min(w, int(std::floor(area.w * 0.94)));
+    if (area.h > 0) h = std::min(h, int(std::floor(area.h * 0.94)));
+    int cw = 0, ch = 0;
+    app_->window_size(cw, ch);
+    if (cw != w || ch != h) {
+        app_->set_window_size(w, h);
+        app_->set_window_position(area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
+    }
+}
+
+void GameSettings::set_quality(int index) {
+    int q = clamp_to(index, 0, 2);
+    values.set("quality", q);
+    values.set("scale", TIER_SCALES[size_t(q)]);
+    set_value("quality", q);
+}
+
+double GameSettings::render_scale_for(int longer_side_px) const {
+    double s = values.get_real("scale");
+    if (mobile_economy()) {
+        const double l = std::max(1, longer_side_px);
+        if (values.get_int("quality") >= 2)
+            s = std::min({s, 0.9, 1920.0 / l});
+        else
+            s = std::min({s, 0.75, 1440.0 / l});
+    }
+    return s;
+}
+
+namespace {
+
+eng::Environment* world_environment(eng::Node* host) {
+    eng::Environment* env = nullptr;
+    visit(host, [&](eng::Node* n) {
+        if (env) return;
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n))
+            if (we->environment) env = we->environment.get();
+    });
+    return env;
+}
+
+}  // namespace
+
+void GameSettings::apply_render_scale(eng::Node* host) {
+    eng::Environment* env = world_environment(host);
+    if (!env) return;
+    int w = 1280, h = 720;
+    if (app_ && !headless_) app_->drawable_size(w, h);
+    env->render_scale = float(render_scale_for(std::max(w, h)));
+}
+
+void GameSettings::apply_world(eng::Node* host) {
+    if (!host) return;
+    const int t = clamp_to(values.get_int("quality"), 0, 2);
+    const bool e = mobile_economy() && t < 2;
+    const bool atmosphere = values.get_bool("atmosphere");
+
+    eng::Renderer& r = eng::Renderer::instance();
+    r.set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : t == 1 ? 2048 : 4096);
+    float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
+    r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
+
+    // 1-2: the view and the environment.
+    apply_render_scale(host);
+    if (eng::Environment* env = world_environment(host)) {
+        env->msaa = 0;
+        env->deband = t > 0;
+        env->fxaa = t > 0;
+        env->glow_enabled = t > 0 || atmosphere;
+        env->glow_intensity = atmosphere ? 0.82f : 0.55f;
+        env->glow_bloom = atmosphere ? 0.07f : 0.035f;
+        env->glow_hdr_threshold = 1.05f;
+        env->adjustment_enabled = atmosphere;
+        if (atmosphere) {
+            env->saturation = 1.08f;
+            env->contrast = 1.03f;
+        }
+    }
+    // 3-5: lights and particles; each light keeps the shadow flag the scene gave it.
+    const float fade_begin = t == 0 ? 70.0f : t == 1 ? 120.0f : 220.0f;
+    const float shadow_fade = t == 0 ? 35.0f : t == 1 ? 60.0f : 140.0f;
+    const float particles = e ? std::min(0.35f, t == 0 ? 0.25f : 0.55f)
+                              : (t == 0 ? 0.25f : t == 1 ? 0.55f : 1.0f);
+    visit(host, [&](eng::Node* n) {
+        if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
+            if (!l->has_meta("authored_shadow")) l->set_meta("authored_shadow", l->shadow_enabled);
+            const bool authored = l->get_meta_as<bool>("authored_shadow", false);
+            if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(l)) {
+                if (sun->name() != "Sun") return;
+                sun->shadow_enabled = authored && t > 0;
+                sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 160.0f;
+                sun->shadow_splits = (e || t == 0) ? 1 : 2;
+                return;
+            }
+            if (e || t == 0)
+                l->shadow_enabled = false;
+            else if (t == 1)
+                l->shadow_enabled = authored && under_named(l, host, "Boat");
+            else
+                l->shadow_enabled = authored;
+            l->distance_fade_enabled = true;
+            if (under_named(l, host, "Lighthouse")) {
+                l->distance_fade_begin = 260.0f;
+                l->distance_fade_length = 60.0f;
+            } else {
+                l->distance_fade_begin = fade_begin;
+                l->distance_fade_length = 45.0f;
+            }
+            l->distance_fade_shadow = shadow_fade;
+        } else if (auto* p = dynamic_cast<eng::Particles3D*>(n)) {
+            p->amount_ratio = particles;
+        }
+    });
+    // 6-8: the world's own parts (sun shafts, the float close-up, previews) follow the tier
+    // through the world root's hook.
+    if (world_quality_hook_) world_quality_hook_(host, t, e);
+}
+
+void GameSettings::on_resized() {
+    if (eng::Node* w = world()) apply_render_scale(w);
+}
+
+std::string GameSettings::version_text() const {
+    return std::string("澪舟 · v") + (version_.empty() ? DEFAULT_VERSION : version_);
+}
+
+void GameSettings::build_overlay() {
+    if (overlay_) return;
+    auto layer = std::make_unique<eng::CanvasLayer>(150, "FpsOverlay");
+    auto fps = std::make_unique<eng::Label>("", "FpsLabel");
+    fps->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    fps->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_LEFT, 8.0f);
+    fps->set_visible(values.get_bool("show_fps"));
+    auto ver = std::make_unique<eng::Label>(version_text(), "VersionLabel");
+    ver->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    ver->set_font_size(12);
+    ver->set_horizontal_alignment(eng::HAlign::RIGHT);
+    ver->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
+    ver->set_offset(eng::SIDE_LEFT, -240.0f);
+    ver->set_offset(eng::SIDE_TOP, -24.0f);
+    ver->set_offset(eng::SIDE_RIGHT, -8.0f);
+    ver->set_offset(eng::SIDE_BOTTOM, -4.0f);
+    fps_label_ = layer->add_child(std::move(fps));
+    layer->add_child(std::move(ver));
+    overlay_ = add_child(std::move(layer));
+}
+
+void GameSettings::process(double dt) {
+    auto* fps = dynamic_cast<eng::Label*>(fps_label_);
+    if (!fps) return;
+    fps->set_visible(values.get_bool("show_fps"));
+    fps_clock_ += dt;
+    ++fps_frames_;
+    if (fps_clock_ >= 0.5) {
+        double rate = fps_frames_ / fps_clock_;
+        fps->set_text(eng::format("%d FPS  ·  %.1f ms", int(std::lround(rate)),
+                                  1000.0 / std::max(1.0, rate)));
+        fps_clock_ = 0.0;
+        fps_frames_ = 0;
+    }
+}
+
+// --- launch, book, hotkeys -------------------------------------------------------------
+
+eng::Node* GameSettings::world() const { return world_.get(); }
+
+void GameSettings::attach_world(eng::Node* host) {
+    world_.reset(host);
+    apply_world(host);
+}
+
+eng::Node* GameSettings::menu() const { return menu_.get(); }
+void GameSettings::set_menu(eng::Node* book) { menu_.reset(book); }
+
+void GameSettings::open_menu(int tab, int load_slot) {
+    if (menu()) return;
+    if (menu_opener_) menu_opener_(tab, load_slot);
+}
+
+std::string GameSettings::launch_result_text(LaunchResult r) {
+    switch (r) {
+        case LaunchResult::OK: return "";
+        case LaunchResult::NOT_ALLOWED: return "当前不允许进入游戏";
+        case LaunchResult::CANNOT_OPEN: return "无法打开场景";
+        case LaunchResult::COPY_FAILED: return "旧记录备份失败";
+        case LaunchResult::CHANGE_REFUSED: return "场景切换失败";
+    }
+    return "";
+}
+
+GameSettings::LaunchResult GameSettings::launch(const std::string& mode,
+                                                const nlohmann::json& data) {
+    launch_error_.clear();
+    if (can_play_ && !can_play_()) return LaunchResult::NOT_ALLOWED;
+    if (!world_factory_ || !tree()) return LaunchResult::CANNOT_OPEN;
+    if (mode == "new" && preserve_) {
+        std::string err = preserve_();
+        if (!err.empty()) {
+            launch_error_ = err;
+            return LaunchResult::COPY_FAILED;
+        }
+    }
+    const std::string old_mode = launch_mode;
+    nlohmann::json old_pending = pending_save;
+    launch_mode = mode;
+    pending_save = data.is_null() ? nlohmann::json::object() : data;
+    LaunchRequest req{mode, pending_save};
+    bool built = false;
+    const bool was_paused = tree()->paused;
+    tree()->paused = false;
+    std::string err = tree()->change_scene([&]() -> std::unique_ptr<eng::Node> {
+        std::unique_ptr<eng::Node> scene = world_factory_(req);
+        built = scene != nullptr;
+        return scene;
+    });
+    if (!built) {
+        // The world could not be built: the running one goes on untouched.
+        launch_mode = old_mode;
+        pending_save = std::move(old_pending);
+        tree()->paused = was_paused;
+        launch_error_ = err;
+        return LaunchResult::CANNOT_OPEN;
+    }
+    if (!err.empty()) {
+        launch_mode = "menu";
+        pending_save = nlohmann::json::object();
+        launch_error_ = err;
+        return LaunchResult::CHANGE_REFUSED;
+    }
+    world_.reset();
+    menu_.reset();
+    return LaunchResult::OK;
+}
+
+bool GameSettings::handle_hotkey(const eng::InputEvent& ev) {
+    eng::Node* w = world();
+    if (!w || w->get_meta_as<bool>("photo_active", false) ||
+        w->get_meta_as<bool>("ui_guide_active", false) || menu())
+        return false;
+    const bool menu_active = w->get_meta_as<bool>("menu_active", false);
+    const int code = ev.physical != 0 ? ev.physical : ev.keycode;
+    const int cmd = command_key(ev);
+    if (cmd == eng::key::F8) {
+        if (menu_active) return false;
+        open_menu(4);
+        return true;
+    }
+    if (cmd == 80) {
+        if (menu_active) return false;
+        open_menu(0);
+        return true;
+    }
+    if (code == eng::key::ESCAPE) {
+        if (menu_active || w->get_meta_as<bool>("fishing", false)) return false;
+        if (escape_ok_ && !escape_ok_()) return false;
+        open_menu(0);
+        return true;
+    }
+    if (cmd == eng::key::F9) {
+        if (menu_active) return false;
+        open_menu(0, 1);
+        return true;
+    }
+    return false;
+}
+
+void GameSettings::input(eng::InputEvent& ev) {
+    if (!ev.is_key_press()) return;
+    if (handle_hotkey(ev)) ev.handled = true;
+}
+
+}  // namespace game

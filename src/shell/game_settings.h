@@ -1,0 +1,216 @@
+#pragma once
+// The settings service: the 18 setting values and settings.cfg, the 23 rebindable key
+// commands, display and render quality, scene launch and the global hotkeys. Registered as
+// the global service "GameSettings" before the first scene and kept for the whole run.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "engine/core/signal.h"
+
+namespace eng {
+class App;
+class CanvasLayerHost;
+class CommandLine;
+}  // namespace eng
+
+namespace game {
+
+// A setting's value; its alternative (whole number, real, true/false) is part of the setting.
+using SettingValue = std::variant<int, double, bool>;
+
+// The setting values in file order. Reads by name; an unknown name reads the type's zero.
+class SettingValues {
+  public:
+    struct Entry {
+        std::string name;
+        SettingValue value;
+    };
+    SettingValues();  // the defaults
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool has(std::string_view name) const { return find(name) != nullptr; }
+    const SettingValue* find(std::string_view name) const;
+    SettingValue* find(std::string_view name);
+    int get_int(std::string_view name) const;
+    double get_real(std::string_view name) const;
+    bool get_bool(std::string_view name) const;
+    // Stores as given (no clamp, no type check); unknown names are ignored.
+    void set(std::string_view name, SettingValue v);
+
+  private:
+    std::vector<Entry> entries_;
+};
+
+struct KeyCommand {
+    int id;  // the code of the default key; never changes
+    const char* label;
+    int alternative;  // what a reset puts in the second slot (0 for none)
+};
+
+using KeyPair = std::array<int, 2>;  // primary, secondary; 0 = empty slot
+
+struct KeyBinding {
+    int command;
+    KeyPair keys;
+};
+
+// What a relaunch asks of the next world.
+struct LaunchRequest {
+    std::string mode;  // "new", "load" or "menu"
+    nlohmann::json data;
+};
+
+class GameSettings : public eng::Node {
+  public:
+    static constexpr const char* SERVICE_NAME = "GameSettings";
+    static constexpr const char* FILE_NAME = "settings.cfg";
+    static constexpr const char* SAVE_FAILED = "设置保存失败，请检查存储空间";
+    static constexpr const char* KEY_RESERVED = "此键保留给菜单，请选择其他按键";
+    static constexpr const char* KEY_TAKEN = "此键已用于「%s」";
+    static constexpr const char* UNBOUND = "未设置";
+    static constexpr const char* DEFAULT_VERSION = "0.4.0";
+    static constexpr int COMMAND_COUNT = 23;
+    static const std::array<KeyCommand, COMMAND_COUNT> COMMANDS;
+    static constexpr std::array<std::array<int, 2>, 3> RESOLUTIONS = {
+        {{1280, 720}, {1600, 900}, {1920, 1080}}};
+    static constexpr std::array<double, 3> TIER_SCALES = {0.7, 0.85, 1.0};
+
+    // Result codes of launch().
+    enum class LaunchResult { OK, NOT_ALLOWED, CANNOT_OPEN, COPY_FAILED, CHANGE_REFUSED };
+
+    // `settings_path` empty: settings.cfg in the per-user data folder.
+    explicit GameSettings(std::string settings_path = "");
+    ~GameSettings() override;
+
+    // The running service, or null.
+    static GameSettings* find(const eng::Node* any_node_in_tree);
+
+    // Start-up, before the first scene (also the test entry): default bindings, the
+    // save-generation reset and the file read unless the switches forbid them, the display
+    // and the overlay. `app` may be null (headless tests).
+    void start(const eng::CommandLine& cmd, eng::App* app);
+
+    // --- settings store ------------------------------------------------------------------
+    SettingValues values;
+    std::string save_error;
+    eng::Signal<> changed;
+
+    void set_value(std::string_view key, SettingValue value);
+    bool save_config();
+    void read_config();
+    // The whole file as save_config writes it.
+    std::string config_text() const;
+    // Parses a settings file into values and bindings (what read_config does after reading).
+    void apply_config_text(std::string_view text);
+    const std::string& settings_path() const { return path_; }
+
+    // --- key commands --------------------------------------------------------------------
+    const std::array<KeyBinding, COMMAND_COUNT>& bindings() const { return bindings_; }
+    // The pair of a command, {0, 0} for an unknown id.
+    KeyPair binding(int command) const;
+    static std::string action(int command);
+    bool down(int command) const;
+    std::string key_name(int command, int slot = 0) const;
+    int command_key(const eng::InputEvent& ev) const;
+    std::string bind_key(int command, int slot, int code);
+    void reset_bindings(bool persist = true);
+    void rebuild_actions();
+    static bool reserved_key(int code);
+
+    // --- display and quality -------------------------------------------------------------
+    void apply_display(bool resize_window = false);
+    void set_quality(int index);
+    bool mobile_economy() const;
+    // The 3D render scale the world's view gets for a view this many pixels on its longer
+    // side.
+    double render_scale_for(int longer_side_px) const;
+    void apply_render_scale(eng::Node* world_root);
+    void apply_world(eng::Node* host);
+    // The frame cap apply_display would set (0 = none).
+    int frame_cap() const;
+    // The main bus level for the current volume.
+    float master_db() const;
+    std::string version_text() const;
+    void set_version(std::string v) { version_ = std::move(v); }
+
+    // --- launch, book and hotkeys --------------------------------------------------------
+    eng::Node* world() const;
+    void attach_world(eng::Node* host);
+    std::string launch_mode = "menu";
+    nlohmann::json pending_save = nlohmann::json::object();
+
+    using WorldFactory = std::function<std::unique_ptr<eng::Node>(const LaunchRequest&)>;
+    // main registers how the world scene is built; the launch uses it.
+    void set_world_factory(WorldFactory f) { world_factory_ = std::move(f); }
+    const WorldFactory& world_factory() const { return world_factory_; }
+    // Keeps a copy of the main save before a new voyage; "" or an error text.
+    void set_preserve_hook(std::function<std::string()> f) { preserve_ = std::move(f); }
+    // Whether play is allowed (the consent gate); unset means allowed.
+    void set_play_check(std::function<bool()> f) { can_play_ = std::move(f); }
+    LaunchResult launch(const std::string& mode, const nlohmann::json& data = {});
+    // A short description of a launch code, in Chinese.
+    static std::string launch_result_text(LaunchResult r);
+    // The last error text of a failed launch (copy or scene change).
+    const std::string& launch_error() const { return launch_error_; }
+
+    // The settings book opens through this hook (installed by the book); without one it does
+    // nothing. `load_slot` > 0 asks the book to load that manual slot.
+    using MenuOpener = std::function<void(int tab, int load_slot)>;
+    void set_menu_opener(MenuOpener f) { menu_opener_ = std::move(f); }
+    void open_menu(int tab = 0, int load_slot = 0);
+    // The open book (set by the book while it is open), or null.
+    void set_menu(eng::Node* book);
+    eng::Node* menu() const;
+    // Whether Esc may open the book now (the world says no while fishing, trading, with the
+    // chart expanded or the codex visible); unset means yes.
+    void set_escape_guard(std::function<bool()> f) { escape_ok_ = std::move(f); }
+    // The world root's own quality parts (sun shafts, the float close-up view, previews):
+    // called at the end of apply_world with the tier and whether mobile economy applies.
+    using WorldQualityHook = std::function<void(eng::Node* host, int tier, bool economy)>;
+    void set_world_quality_hook(WorldQualityHook f) { world_quality_hook_ = std::move(f); }
+
+    void input(eng::InputEvent& ev) override;
+    void process(double dt) override;
+
+    bool trailer_capture() const { return trailer_capture_; }
+    bool touch_preview() const { return touch_preview_; }
+
+  private:
+    void read_keys(const std::vector<std::pair<std::string, std::string>>& entries);
+    bool handle_hotkey(const eng::InputEvent& ev);
+    void build_overlay();
+    void on_resized();
+
+    std::string path_;
+    std::array<KeyBinding, COMMAND_COUNT> bindings_{};
+    eng::App* app_ = nullptr;
+    eng::WeakRef<eng::Node> world_;
+    eng::WeakRef<eng::Node> menu_;
+    WorldFactory world_factory_;
+    std::function<std::string()> preserve_;
+    std::function<bool()> can_play_;
+    std::function<bool()> escape_ok_;
+    MenuOpener menu_opener_;
+    WorldQualityHook world_quality_hook_;
+    std::string launch_error_;
+    std::string version_;
+    bool trailer_capture_ = false;
+    bool touch_preview_ = false;
+    bool headless_ = true;
+    int resize_conn_ = 0;
+    // Frame-rate overlay.
+    eng::Node* overlay_ = nullptr;
+    eng::Node* fps_label_ = nullptr;
+    double fps_clock_ = 0.0;
+    int fps_frames_ = 0;
+};
+
+}  // namespace game
