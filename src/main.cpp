@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/content_registry.h"
+#include "content/ui/kit_demo.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
@@ -19,7 +20,8 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "ui") return eng::run_ui_demo(app);
     if (name == "sound") return eng::run_sound_demo(app);
     if (name == "world") return game::run_world_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n", name.c_str());
+    if (name == "kit") return game::run_kit_demo(app);
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world or kit).\n", name.c_str());
     return 2;
 }
 

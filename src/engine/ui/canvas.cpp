@@ -44,8 +44,9 @@ out vec4 frag_color;
 
 const char* FRAGMENT_TAIL = R"(
 void main() {
-    // Plain colour skips the texture fetch: most pixels of an interface are boxes.
-    vec4 c = v_uv.x < 0.0 ? v_color : texture(u_texture, v_uv) * v_color;
+    // Plain colour skips the texture fetch: most pixels of an interface are boxes. Its
+    // marker is u = -1; a picture's edge can interpolate to a hair below 0 when scaled.
+    vec4 c = v_uv.x < -0.5 ? v_color : texture(u_texture, v_uv) * v_color;
     frag_color = shade(c, max(v_uv, vec2(0.0)), v_local);
 }
 )";

@@ -51,8 +51,13 @@ Vec2 Control::parent_area_size() const {
     if (Control* p = parent_control()) return p->size_;
     // The interface may not exist yet (a panel built before the first frame); it starts at
     // this size too, and lays everything out again once it runs.
-    if (Ui* u = Ui::find(tree())) return u->viewport_size();
-    return Vec2(1280.0f, 720.0f);
+    Vec2 screen = Vec2(1280.0f, 720.0f);
+    if (Ui* u = Ui::find(tree())) screen = u->viewport_size();
+    // A root control fills its layer's area: a layer scaled by a content scale lays its
+    // panels out in its own units, so they keep their proportions at every window size.
+    if (CanvasLayer* l = canvas_layer(); l && l->scale.x > 0.0f && l->scale.y > 0.0f)
+        return Vec2(screen.x / l->scale.x, screen.y / l->scale.y);
+    return screen;
 }
 
 Transform2D Control::global_transform() const {
