@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 
-#include "data/save_reset.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/files.h"
@@ -277,10 +276,6 @@ void GameSettings::start(const eng::CommandLine& cmd, eng::App* app) {
     const bool script = cmd.has_any_switch("--script");
     set_process_mode(ProcessMode::ALWAYS);
     reset_bindings(false);
-    if (!script && !cmd.has_user_switch("--test-harbor")) {
-        std::string err = SaveReset::apply();
-        if (!err.empty()) eng::log_error("Previous voyage reset failed: %s", err);
-    }
     if (!script) read_config();
     apply_display(true);
     if (app_ && !resize_conn_)

@@ -254,8 +254,9 @@ TEST_F(SettingsFile, FailedRenameKeepsOldFileAndReports) {
 }
 
 TEST_F(SettingsFile, UnwritableFolderReportsSaveError) {
-    // A folder where the temporary file should go: no one can write a file there.
-    fs::create_directories(path_ + ".tmp");
+    // The settings folder is a plain file: no one, root included, can write beneath it.
+    write("");
+    path_ = path_ + "/settings.cfg";
     auto s = started();
     EXPECT_FALSE(s->save_config());
     EXPECT_EQ(s->save_error, GameSettings::SAVE_FAILED);
