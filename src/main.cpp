@@ -4,6 +4,7 @@
 
 #include "content/content_registry.h"
 #include "content/ui/kit_demo.h"
+#include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
@@ -12,6 +13,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
+#include "voyage/world_launch.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "sound") return eng::run_sound_demo(app);
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world or kit).\n", name.c_str());
+    if (name == "sail") return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit or sail).\n", name.c_str());
     return 2;
 }
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));
     }
+    game::install_world_launch(app, game::build_fog_harbor, game::build_home_island_model);
     eng::attach_ui(app);
     return app.run();
 }
