@@ -152,6 +152,12 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const eng::CommandLine& cmd = app.command_line();
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
+    // The settings' display may have resized the window: the pictures keep the size asked for.
+    if (auto size = cmd.engine_value("--window"); size && !size->empty()) {
+        int w = 0, h = 0;
+        if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            app.set_window_size(w, h);
+    }
     s->launch_mode = "new";
     std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
                                                     home_island);

@@ -207,7 +207,10 @@ void World::build() {
         step_done.emit(step);
     }
     // Without the curved world the islands stay flat: the sea stays flat with them.
-    if (!world_curve && water) water->set_param("curve_strength", 0.0f);
+    if (!world_curve) {
+        if (water) water->set_param("curve_strength", 0.0f);
+        eng::shader_globals::set("ocean_travel", sea_travel);
+    }
     build_finished.emit();
 }
 

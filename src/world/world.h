@@ -207,6 +207,8 @@ class World : public eng::Node3D, public WorldHookBase {
     double showcase_timer = 0.0;
     bool braking = false;
     bool boosting = false;
+    // The sea pattern's travel across wraps (kept here while there is no curved world).
+    glm::vec3 sea_travel{0.0f};
     // Random draws of the driftwood roll (0..1); a test seam.
     std::function<double()> random_unit;
 

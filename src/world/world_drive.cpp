@@ -7,6 +7,7 @@
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "engine/physics/physics_nodes.h"
+#include "engine/render/material.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -406,6 +407,12 @@ void World::apply_world_bounds() {
     boat->set_position(wrapped);
     boat->sync_transform();
     if (camera) camera->set_position(camera->position() + d);
+    // Until the curved world keeps the sea travel, the world keeps it: the wave pattern is
+    // sampled in travel space, so it stays where it was under the jumped boat.
+    if (!world_curve) {
+        sea_travel -= d;
+        eng::shader_globals::set("ocean_travel", sea_travel);
+    }
     shift_world_components(d);
 }
 
