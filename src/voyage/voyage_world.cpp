@@ -88,7 +88,7 @@ void VoyageWorld::save_game_now() {
     if (!err.empty()) show_event(err);
 }
 
-std::string VoyageWorld::story_merged(const json& saved) const {
+World::json VoyageWorld::story_merged(const json& saved) const {
     return StoryCatalog::merged(saved);
 }
 

@@ -41,7 +41,7 @@ class VoyageWorld : public World {
   protected:
     void assemble(int step) override;
     void save_game_now() override;
-    std::string story_merged(const json& saved) const override;
+    json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
 
   private:

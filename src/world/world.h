@@ -408,7 +408,7 @@ class World : public eng::Node3D, public WorldHookBase {
     // Whether the component that a step makes exists now.
     virtual bool step_made(int step) const;
     virtual void save_game_now() {}
-    virtual std::string story_merged(const json& saved) const { return saved; }
+    virtual json story_merged(const json& saved) const { return saved; }
     virtual void set_window_title(const std::string& title) { (void)title; }
     virtual void open_title_menu() { enter_voyage(); }
     virtual void start_opening(bool arrival) { (void)arrival; }
