@@ -186,7 +186,14 @@ void World::build() {
             update_hull_feedback(0.0);
             break;
         case 32:
-            if (GameSettings* s = settings()) s->attach_world(this);
+            if (GameSettings* s = settings()) {
+                s->attach_world(this);
+                // Esc reaches the world instead of opening the book while these hold it.
+                s->set_escape_guard([life = lifetime(), this] {
+                    return life.expired() ||
+                           !(fishing || trade_busy() || chart_expanded() || codex_visible());
+                });
+            }
             break;
         case 44:
             set_window_title("澪舟 - rado");
