@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/range.h"
+#include "shell/mobile_controls.h"
 #include "world_fixture.h"
 
 namespace {
@@ -507,6 +508,57 @@ TEST(WorldKeys, DrivingFollowsARebindingThroughKeyEvents) {
     EXPECT_GT(w.speed, 1.0);
     eng::input_map().feed(eng::InputEvent::key('I', false));
     rig.settings->reset_bindings(false);
+}
+
+}  // namespace
+
+// --- touch driving -------------------------------------------------------------------------
+
+namespace {
+
+struct TouchRig : Rig {
+    TouchRig() : Rig("menu", true) {
+        auto mc = std::make_unique<game::MobileControls>();
+        mc->start(eng::CommandLine(std::vector<std::string>{"--", "--touch-preview"}));
+        tree.register_service(game::MobileControls::SERVICE_NAME, std::move(mc));
+    }
+    void stick(int command, float strength) {
+        eng::input_map().press(game::GameSettings::action(command), strength);
+    }
+};
+
+TEST(WorldTouch, TheRudderNeedsWayAndPullingBackBrakesThenBacksUp) {
+    TouchRig rig;
+    World& w = *rig.world;
+    rig.stick(World::CMD_RIGHT, 1.0f);
+    const double h0 = w.boat_heading();
+    rig.steps(60);
+    EXPECT_NEAR(w.boat_heading(), h0, 1e-6) << "no effect on a boat at rest";
+    eng::input_map().release(game::GameSettings::action(World::CMD_RIGHT));
+    rig.stick(World::CMD_FORWARD, 1.0f);
+    rig.steps(240);
+    EXPECT_NEAR(w.speed, 6.0, 0.01);
+    eng::input_map().release(game::GameSettings::action(World::CMD_FORWARD));
+    rig.stick(World::CMD_BACK, 1.0f);
+    rig.steps(1);
+    EXPECT_NEAR(w.speed, 6.0 - 12.0 * DT, 1e-3) << "against the motion: the brake";
+    rig.steps(240);
+    const double h = w.boat_heading();
+    const glm::vec3 bow(-std::sin(h), 0.0f, -std::cos(h));
+    EXPECT_LT(glm::dot(w.boat_velocity(), bow), 0.0f) << "then astern";
+    EXPECT_NEAR(w.speed, 0.4 * 6.0, 0.01) << "at 40 % of the limit";
+}
+
+TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
+    TouchRig rig;
+    World& w = *rig.world;
+    rig.stick(World::CMD_FORWARD, 1.0f);
+    rig.steps(240);
+    eng::input_map().release(game::GameSettings::action(World::CMD_FORWARD));
+    rig.stick(World::CMD_LEFT, 0.5f);  // steering only, no throttle
+    rig.steps(1);
+    EXPECT_NEAR(w.speed, 6.0 - 4.5 * DT, 1e-3);
+    EXPECT_EQ(w.status_text().find("刹车"), std::string::npos) << "no brake key on touch";
 }
 
 }  // namespace
