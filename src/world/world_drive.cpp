@@ -307,8 +307,9 @@ void World::refresh_hud_texts() {
 void World::unhandled_input(eng::InputEvent& ev) { handle_input(ev); }
 
 void World::set_chart_expanded(bool on) {
-    chart_expanded_ = on;
-    if (close_chart_) close_chart_->set_visible(on);
+    // Without the sea chart there is nothing to open (and no bare close button to show).
+    chart_expanded_ = on && chart != nullptr;
+    if (close_chart_) close_chart_->set_visible(chart_expanded_);
 }
 
 void World::eat_fish() {

@@ -87,13 +87,13 @@ TEST(WorldHud, PiecesAndTheirFirstLooks) {
     EXPECT_EQ(w.region_label->text(), "外海航道  /  rado");
     EXPECT_EQ(w.catch_label->text(), "渔获 00  /  可垂钓水域");
     EXPECT_EQ(w.status_label->text(), "00.0 节 · 停泊 · [C] 刹车");
-    // The close button follows the chart's expansion, whoever expands it.
+    // Until the sea chart exists, the chart key opens nothing and shows no bare close button.
     auto* close = dynamic_cast<eng::Button*>(w.hud_root->find_child("CloseChart", false));
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->is_visible());
     eng::InputEvent m = eng::InputEvent::key('M', true);
     w.handle_input(m);
-    EXPECT_TRUE(close->is_visible());
+    EXPECT_FALSE(close->is_visible());
     eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
     w.handle_input(esc);
     EXPECT_FALSE(close->is_visible());
