@@ -128,7 +128,10 @@ void BM_SailingFrame(benchmark::State& state) {
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     eng::Renderer& r = eng::Renderer::instance();
+    int frames = 0;
     auto frame = [&] {
+        // The same stretch of water every three seconds, so every run sees the same views.
+        if (++frames % 180 == 0) world->return_to_port();
         tree.advance(DT);
         r.time += DT;
         r.draw_frame(world, w, h);
