@@ -39,7 +39,7 @@ struct Voyage {
            const nlohmann::json& pending = nlohmann::json::object()) {
         settings = static_cast<GameSettings*>(tree.register_service(
             GameSettings::SERVICE_NAME,
-            std::make_unique<GameSettings>(testing::TempDir() + "/voyage_settings.cfg")));
+            std::make_unique<GameSettings>(save_path + ".settings.cfg")));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = mode;
         settings->pending_save = pending;
@@ -55,7 +55,10 @@ struct Voyage {
 class VoyageWorldSave : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / "voyage_world_test";
+        // Each test runs in a process of its own, side by side: a folder of its own too.
+        dir_ = fs::path(testing::TempDir()) /
+               (std::string("voyage_world_") +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / game::GameSave::SAVE_FILE).string();

@@ -84,6 +84,12 @@ class LoggedWorld : public game::World {
     void save_game_now() override { ++saves; }
 };
 
+// A settings file of the running test's own (tests run side by side in processes of their own).
+inline std::string settings_path() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return testing::TempDir() + "/world_" + (info ? info->name() : "rig") + ".cfg";
+}
+
 struct Rig {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
@@ -94,7 +100,7 @@ struct Rig {
         eng::input_map().release_all();
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(testing::TempDir() + "/world_settings.cfg")));
+            std::make_unique<game::GameSettings>(settings_path())));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = mode;
         auto w = std::make_unique<LoggedWorld>();
