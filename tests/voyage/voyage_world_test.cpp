@@ -133,3 +133,28 @@ TEST_F(VoyageWorldSave, NothingIsWrittenWhileTheTitleMenuHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoyageWorldSave, TheSettingsRelaunchBuildsAFreshWorldThroughTheFactory) {
+    Voyage v("new", path_);
+    VoyageWorld* first = v.world;
+    first->fuel = 12.0;
+    const std::string path = path_;
+    v.settings->set_world_factory([path](const game::LaunchRequest& req) {
+        auto w = game::make_world(req, small_scene, nullptr);
+        w->save().save_path = path;
+        return std::unique_ptr<eng::Node>(std::move(w));
+    });
+    ASSERT_EQ(v.settings->launch("new"), GameSettings::LaunchResult::OK);
+    v.tree.advance(0.0);
+    auto* second = dynamic_cast<VoyageWorld*>(v.tree.current_scene());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->fuel, 100.0) << "a new voyage keeps the start values";
+    EXPECT_FALSE(second->menu_active);
+    EXPECT_EQ(v.settings->launch_mode, "menu");
+    EXPECT_EQ(v.settings->world(), second);
+}
+
+}  // namespace
