@@ -28,6 +28,7 @@
 #include "shell/reward_ads.h"
 #include "shell/startup_video.h"
 #include "shell/tovane_gate.h"
+#include "voyage/world_launch.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
     if (name == "fish") return game::run_fish_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit or fish).\n",
+    if (name == "sail")
+        return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
+    std::fprintf(stderr,
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish or sail).\n",
                  name.c_str());
     return 2;
 }
@@ -51,27 +55,6 @@ eng::AppInfo game_info() {
     info.data_folder = "lingzhou";
     info.generator = "lingzhou";
     return info;
-}
-
-// Until the world root exists: makes the scene's camera current and attaches the scene as
-// the world, as the world root will when it is built.
-class WorldAttach : public eng::Node {
-  public:
-    WorldAttach() : eng::Node("WorldAttach") {}
-    void ready() override {
-        eng::Node* world = parent();
-        if (auto* cam = dynamic_cast<eng::Camera3D*>(world->find_child("Camera", false)))
-            cam->make_current();
-        if (auto* s = game::GameSettings::find(this)) s->attach_world(world);
-    }
-};
-
-std::unique_ptr<eng::Node> build_world_scene(const game::LaunchRequest&) {
-    std::unique_ptr<eng::Node> scene = game::build_fog_harbor();
-    if (!scene) return nullptr;
-    game::add_home_island(scene.get());
-    scene->add_child(std::make_unique<WorldAttach>());
-    return scene;
 }
 
 // Services before the first scene, then the launch film -> boot scene -> world scene.
@@ -92,7 +75,6 @@ int run_game(eng::App& app) {
         if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
     }
     settings->start(cmd, &app);
-    settings->set_world_factory(build_world_scene);
     tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());
     tree.register_service(game::RewardAds::SERVICE_NAME, std::make_unique<game::RewardAds>());
     auto* music = static_cast<game::BackgroundMusic*>(tree.register_service(
@@ -101,17 +83,11 @@ int run_game(eng::App& app) {
     tree.set_scene_now(std::make_unique<game::StartupVideo>(
         [] { return std::make_unique<game::ComplianceBoot>(); }));
 
-    eng::Renderer& renderer = eng::Renderer::instance();
-    int pass = app.add_draw_pass(0, [&](int w, int h) {
-        eng::Node* scene = tree.current_scene();
-        if (!scene || scene != settings->world()) return;
-        renderer.time += app.frame_delta();
-        renderer.draw_frame(scene, w, h);
-    });
+    // The world scene comes after the film: the launch only registers its factory and pass.
+    game::install_world_launch(app, game::build_fog_harbor, game::build_home_island_model);
     int status = 0;
     int cap_pass = eng::add_capture_pass(app, "game", 330, &status);
     int code = app.run();
-    app.remove_draw_pass(pass);
     if (cap_pass >= 0) app.remove_draw_pass(cap_pass);
     return status ? status : code;
 }

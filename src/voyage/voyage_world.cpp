@@ -1,0 +1,166 @@
+#include "voyage/voyage_world.h"
+
+#include "world/fleet_state.h"
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "save/game_save.h"
+#include "shell/game_settings.h"
+#include "story/story_catalog.h"
+#include "trade/ledger_world.h"
+#include "trade/trade_ledger.h"
+
+namespace game {
+
+// The world as the ledger and the save see it: every hook forwards to the world root.
+class VoyageLedgerLink : public LedgerWorld {
+  public:
+    explicit VoyageLedgerLink(VoyageWorld& w) : w_(w) {}
+
+    bool offers(std::string_view hook) const override { return w_.offers(hook); }
+    bool is_world_root() const override { return w_.is_world_root(); }
+    bool menu_active() const override { return w_.menu_active; }
+    json fleet_state() const override { return w_.fleet_state(); }
+    json quest_state() const override { return w_.quest_state(); }
+    json storage_state() const override { return w_.storage_state(); }
+    json clock_state() const override { return w_.clock_state(); }
+    json navigation_state() const override { return w_.navigation_state(); }
+    json story_state() const override { return w_.story_state(); }
+    void restore_fleet(const json& s) override { w_.restore_fleet(s); }
+    void restore_quest(const json& v) override { w_.restore_quest(v); }
+    void restore_storage(const json& s) override { w_.restore_storage(s); }
+    void restore_story(const json& v) override { w_.restore_story(v); }
+    void restore_clock(const json& s) override { w_.restore_clock(s); }
+    void restore_navigation(const json& s) override { w_.restore_navigation(s); }
+    void restore_hull_damage(double d) override { w_.restore_hull_damage(d); }
+    void reset_boat_upgrades() override { w_.reset_boat_upgrades(); }
+    void apply_boat_upgrade(const std::string& id) override { w_.apply_boat_upgrade(id); }
+    void reset_impact() override { w_.reset_impact(); }
+    double supply(std::string_view n) const override { return w_.supply(n); }
+    void set_supply(std::string_view n, double v) override { w_.set_supply(n, v); }
+    double supply_capacity(std::string_view n) const override { return w_.supply_capacity(n); }
+    json fish_hold() const override { return w_.fish_hold(); }
+    void set_fish_hold(const json& h) override { w_.set_fish_hold(h); }
+    json bait_stock() const override { return w_.bait_stock(); }
+    void set_bait_stock(const json& c) override { w_.set_bait_stock(c); }
+    int gear_level() const override { return w_.gear_level(); }
+    void set_gear_level(int l) override { w_.set_gear_level(l); }
+    void observe_money() override { w_.observe_money(); }
+
+    int ship_reserve(std::string_view kind) const override {
+        return w_.ship_reserves.value(std::string(kind), 0);
+    }
+    void set_ship_reserve(std::string_view kind, int units) override {
+        w_.ship_reserves[std::string(kind)] = std::max(0, units);
+    }
+    std::string active_boat() const override { return w_.active_boat_id; }
+    json* live_story_state() override { return &w_.story; }
+    glm::vec3 boat_position() const override { return w_.boat_position(); }
+    double boat_speed() const override { return w_.speed; }
+    bool is_fishing() const override { return w_.fishing; }
+    void set_waypoint(const glm::vec3& p) override {
+        w_.waypoint = World::map_position({p.x, 0.0f, p.z});
+        w_.has_waypoint = true;
+    }
+    void show_event(const std::string& text) override { w_.show_event(text); }
+    void save_game() override { w_.save_now(); }
+
+    // No lesson component yet: the lesson sale rule is never in force.
+    const TutorialSaleWorld* sale_world() const override { return nullptr; }
+    // Boats change only through the fleet component; until it exists every change is refused.
+    std::string switch_error(const std::string&) const override { return "船只不存在"; }
+    void apply_boat(const std::string&) override {}
+    bool owns_boat(const std::string& id) const override {
+        if (id == "starter" || id == w_.active_boat_id) return true;
+        const json owned = w_.fleet_record.value("owned", json::object());
+        return owned.is_object() && owned.value(id, false);
+    }
+    void mark_boat_owned(const std::string& id) override {
+        json owned = w_.fleet_record.value("owned", json::object());
+        if (!owned.is_object()) owned = json::object();
+        owned[id] = true;
+        w_.fleet_record = FleetState::make(w_.active_boat_id, owned);
+    }
+    void story_record(std::string_view, int64_t) override {}
+    std::string recommend_target(int) const override { return "silver"; }
+    std::string fishing_restriction(const glm::vec3& p) const override {
+        return w_.fishing_restriction_at(p);
+    }
+    bool in_near_shore_zone(const glm::vec3&) const override { return false; }
+    void open_chart_full() override {}
+    void open_fish_advice(const std::string&) override {}
+    bool trade_busy() const override { return w_.trade_busy(); }
+    void close_trade_panel() override { w_.close_trade_panel(); }
+    void voyage_log_start(const std::string&) override {}
+    void voyage_log_album(const std::string&, const std::string&, const std::string&,
+                          const std::string&) override {}
+
+  private:
+    VoyageWorld& w_;
+};
+
+VoyageWorld::VoyageWorld()
+    : ledger_(std::make_unique<TradeLedger>()),
+      save_(std::make_unique<GameSave>(*ledger_)),
+      link_(std::make_unique<VoyageLedgerLink>(*this)) {
+    story = StoryCatalog::initial();
+}
+
+VoyageWorld::~VoyageWorld() = default;
+
+LedgerWorld& VoyageWorld::ledger_world() { return *link_; }
+
+std::string VoyageWorld::save_now() {
+    if (!save_->save_game(*link_)) return "存档失败 · 当前进度仍保留在本次航行中";
+    return "";
+}
+
+void VoyageWorld::save_game_now() {
+    std::string err = save_now();
+    if (!err.empty()) show_event(err);
+}
+
+World::json VoyageWorld::story_merged(const json& saved) const {
+    return StoryCatalog::merged(saved);
+}
+
+void VoyageWorld::set_window_title(const std::string& title) {
+    if (eng::App* app = eng::App::current()) app->set_window_title(title);
+}
+
+void VoyageWorld::load_by_launch_mode() {
+    save_->persistence = persistence;
+    const std::string mode = launch_mode();
+    if (mode == "new") return;
+    if (mode == "load") {
+        GameSettings* s = settings();
+        const json& data = s ? s->pending_save : pending_save;
+        if (data.is_object() && !data.empty() && !save_->restore(data, *link_))
+            eng::log_error("world: the handed save was refused by its rules");
+        return;
+    }
+    save_->load_game(*link_);
+}
+
+void VoyageWorld::assemble(int step) {
+    // Step 16: the trade controller's set-up loads the game; the controller itself comes with
+    // the trade folder, the ledger and the save chain are here already.
+    if (step == 16) load_by_launch_mode();
+}
+
+std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,
+                                        const ModelBuilder& home_island) {
+    auto w = std::make_unique<VoyageWorld>();
+    w->pending_save = req.data.is_object() ? req.data : nlohmann::json::object();
+    if (scene) w->adopt_scene(scene());
+    w->home_island_model = home_island;
+    if (eng::App* app = eng::App::current()) {
+        const eng::CommandLine& cmd = app->command_line();
+        w->script_switch = cmd.has_any_switch("--script");
+        w->test_switch = cmd.has_user_switch("--test");
+        w->persistence = GameSave::persistence_allowed(w->script_switch, cmd.user_args());
+    }
+    return w;
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The world root as the game runs it: the world's own build plus the parts that come from
+// higher folders. Today that is the ledger and the save chain of build step 16 and the story
+// record through the story catalog; every other component stays null until its folder
+// supplies it here.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "world/world.h"
+
+namespace eng {
+class App;
+}
+
+namespace game {
+
+class TradeLedger;
+class GameSave;
+class VoyageLedgerLink;
+class LedgerWorld;
+struct LaunchRequest;
+
+class VoyageWorld : public World {
+    // The ledger's view of this world answers from the world's own state.
+    friend class VoyageLedgerLink;
+
+  public:
+    VoyageWorld();
+    ~VoyageWorld() override;
+
+    // Saving and loading (off under the test and capture switches).
+    bool persistence = true;
+    // The slot data a "load" launch hands over.
+    json pending_save = json::object();
+
+    TradeLedger& ledger() { return *ledger_; }
+    GameSave& save() { return *save_; }
+    // The world seen as the ledger sees it.
+    LedgerWorld& ledger_world();
+    // Writes the save now ("" or the Chinese notice of a failure).
+    std::string save_now();
+
+  protected:
+    void assemble(int step) override;
+    void save_game_now() override;
+    json story_merged(const json& saved) const override;
+    void set_window_title(const std::string& title) override;
+
+  private:
+    void load_by_launch_mode();
+    std::unique_ptr<TradeLedger> ledger_;
+    std::unique_ptr<GameSave> save_;
+    std::unique_ptr<VoyageLedgerLink> link_;
+};
+
+// Builds the world root over a freshly built world scene.
+using SceneBuilder = std::function<std::unique_ptr<eng::Node>()>;
+using ModelBuilder = std::function<std::unique_ptr<eng::Node3D>()>;
+std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,
+                                        const ModelBuilder& home_island);
+
+}  // namespace game

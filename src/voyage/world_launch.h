@@ -1,0 +1,21 @@
+#pragma once
+// Hooks the world into the shell's scene launch: the settings service builds each world scene
+// through the factory registered here, and the window draws the running world.
+#include "voyage/voyage_world.h"
+
+namespace eng {
+class App;
+}
+
+namespace game {
+
+// Registers the world factory with the settings service (creating and starting the service
+// when the boot chain has not), adds the 3D draw pass of the running world and, when no scene
+// runs yet, launches the world in the settings' launch mode.
+void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
+
+// `lingzhou --demo sail`: a scripted drive from the home berth (or `--at X,Z`), with
+// `--capture DIR` saving a picture every `--every N` frames (default 180) until the script ends.
+int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
+
+}  // namespace game

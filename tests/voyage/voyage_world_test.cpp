@@ -1,0 +1,160 @@
+// The world root with the save chain: what build step 16 loads by the launch mode, and the
+// save that entering the voyage writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/app/app.h"
+#include "engine/core/files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/input/input_map.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/scene/camera3d.h"
+#include "engine/ui/control.h"
+#include "save/game_save.h"
+#include "shell/game_settings.h"
+#include "story/story_catalog.h"
+#include "voyage/voyage_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::GameSettings;
+using game::VoyageWorld;
+
+std::unique_ptr<eng::Node> small_scene() {
+    auto root = std::make_unique<eng::Node3D>("Scene");
+    auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
+    boat->add_child<eng::Node3D>("Visual");
+    root->add_child<eng::Camera3D>("Camera");
+    root->add_child<eng::CanvasLayer>(1, "HUD");
+    return root;
+}
+
+struct Voyage {
+    eng::SceneTree tree{true};
+    GameSettings* settings = nullptr;
+    VoyageWorld* world = nullptr;
+    Voyage(const std::string& mode, const std::string& save_path, bool persistence = true,
+           const nlohmann::json& pending = nlohmann::json::object()) {
+        settings = static_cast<GameSettings*>(tree.register_service(
+            GameSettings::SERVICE_NAME,
+            std::make_unique<GameSettings>(save_path + ".settings.cfg")));
+        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+        settings->launch_mode = mode;
+        settings->pending_save = pending;
+        auto w = game::make_world({mode, pending}, small_scene, nullptr);
+        w->persistence = persistence;
+        w->save().save_path = save_path;
+        world = w.get();
+        tree.set_scene_now(std::move(w));
+        tree.advance(0.0);
+    }
+};
+
+class VoyageWorldSave : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Each test runs in a process of its own, side by side: a folder of its own too.
+        dir_ = fs::path(testing::TempDir()) /
+               (std::string("voyage_world_") +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    // A main save with a changed voyage: fuel 50, three fish caught, the boat out at sea.
+    void write_main_save() {
+        Voyage v("new", path_);
+        ASSERT_TRUE(eng::files::exists(path_)) << "entering the voyage saves";
+        v.world->fuel = 50.0;
+        v.world->story["caught"] = 3;
+        v.world->boat->set_position({120.0f, 0.0f, -40.0f});
+        ASSERT_EQ(v.world->save_now(), "");
+    }
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(VoyageWorldSave, TheLaunchModeDecidesWhatStepSixteenLoads) {
+    write_main_save();
+    struct Case {
+        const char* mode;
+        bool persistence;
+        double fuel;
+        int caught;
+    };
+    const Case cases[] = {
+        {"menu", true, 50.0, 3},   // the main save
+        {"new", true, 100.0, 0},   // nothing: the start values
+        {"menu", false, 100.0, 0}, // test and script runs load nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.persistence ? "" : " without saves"));
+        Voyage v(c.mode, path_, c.persistence);
+        EXPECT_EQ(v.world->fuel, c.fuel);
+        EXPECT_EQ(v.world->story.value("caught", 0), c.caught);
+        // The story record is merged into a fresh one: every key of a new game is there.
+        const nlohmann::json fresh = game::StoryCatalog::initial();
+        for (auto it = fresh.begin(); it != fresh.end(); ++it)
+            EXPECT_TRUE(v.world->story.contains(it.key())) << it.key();
+        EXPECT_FALSE(v.world->menu_active);
+        EXPECT_TRUE(v.world->story.value("voyage_started", false));
+        EXPECT_NEAR(v.world->boat_position().x, c.fuel == 50.0 ? 120.0f : -78.0f, 1e-3)
+            << "the navigation hook";
+    }
+    // A new voyage's first save has replaced the main file.
+    Voyage again("menu", path_);
+    EXPECT_EQ(again.world->fuel, 100.0);
+}
+
+TEST_F(VoyageWorldSave, ALoadLaunchRestoresTheHandedDocument) {
+    nlohmann::json doc;
+    {
+        Voyage v("new", path_, false);
+        v.world->thirst = 42.0;
+        v.world->hull = 77.0;
+        doc = v.world->save().snapshot(v.world->ledger_world());
+    }
+    Voyage v("load", path_, true, doc);
+    EXPECT_EQ(v.world->thirst, 42.0);
+    EXPECT_EQ(v.world->hull, 77.0);
+    EXPECT_EQ(v.settings->launch_mode, "menu");
+}
+
+TEST_F(VoyageWorldSave, NothingIsWrittenWhileTheTitleMenuHolds) {
+    Voyage v("new", path_);
+    ASSERT_TRUE(eng::files::exists(path_));
+    fs::remove(path_);
+    v.world->set_flag("menu_active", true);
+    EXPECT_EQ(v.world->save_now(), "");
+    EXPECT_FALSE(eng::files::exists(path_));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VoyageWorldSave, TheSettingsRelaunchBuildsAFreshWorldThroughTheFactory) {
+    Voyage v("new", path_);
+    VoyageWorld* first = v.world;
+    first->fuel = 12.0;
+    const std::string path = path_;
+    v.settings->set_world_factory([path](const game::LaunchRequest& req) {
+        auto w = game::make_world(req, small_scene, nullptr);
+        w->save().save_path = path;
+        return std::unique_ptr<eng::Node>(std::move(w));
+    });
+    ASSERT_EQ(v.settings->launch("new"), GameSettings::LaunchResult::OK);
+    v.tree.advance(0.0);
+    auto* second = dynamic_cast<VoyageWorld*>(v.tree.current_scene());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->fuel, 100.0) << "a new voyage keeps the start values";
+    EXPECT_FALSE(second->menu_active);
+    EXPECT_EQ(v.settings->launch_mode, "menu");
+    EXPECT_EQ(v.settings->world(), second);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The world HUD's tree, looks and fit on the two window shapes the game runs in.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/input/keys.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/range.h"
+#include "engine/ui/ui.h"
+#include "world_fixture.h"
+
+namespace {
+
+using game::World;
+using world_test::Rig;
+
+void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
+    f(n);
+    for (const auto& c : n->children()) visit(c.get(), f);
+}
+
+TEST(WorldHud, EveryPieceFitsTheWindow) {
+    for (eng::Vec2 view : {eng::Vec2(1280, 720), eng::Vec2(540, 960)}) {
+        SCOPED_TRACE(std::to_string(int(view.x)) + "x" + std::to_string(int(view.y)));
+        Rig rig("menu", true);
+        World& w = *rig.world;
+        // The longest readings the HUD shows.
+        w.hold = nlohmann::json::array();
+        w.hull_max = 135.0;
+        w.hull = 135.0;
+        w.scrap = 999;
+        w.speed = 99.9;
+        w.has_waypoint = true;
+        w.waypoint = w.boat_position() + glm::vec3(300, 0, 0);
+        w.show_event("船体破损，船舱开始渗水");
+        eng::Ui* ui = eng::Ui::of(&rig.tree);
+        ui->set_viewport_size(view);
+        rig.steps(1);
+        w.status_label->set_text("99.9 节 · 刹车中 · [Shift] 刹车");
+        rig.tree.advance(1.0 / 60.0);
+        ui->layout();
+        int checked = 0;
+        visit(w.hud_root, [&](eng::Node* n) {
+            auto* c = dynamic_cast<eng::Control*>(n);
+            if (!c || !c->is_visible_in_tree() || c->size().x <= 0.0f) return;
+            const eng::Rect2 r = c->global_rect();
+            EXPECT_GE(r.position.x, -0.5f) << c->name();
+            EXPECT_GE(r.position.y, -0.5f) << c->name();
+            EXPECT_LE(r.position.x + r.size.x, view.x + 0.5f) << c->name();
+            EXPECT_LE(r.position.y + r.size.y, view.y + 0.5f) << c->name();
+            if (auto* l = dynamic_cast<eng::Label*>(c)) {
+                EXPECT_LE(l->get_minimum_size().x, l->size().x + 0.5f) << l->text();
+            }
+            ++checked;
+        });
+        EXPECT_GT(checked, 15);
+    }
+}
+
+TEST(WorldHud, PiecesAndTheirFirstLooks) {
+    Rig rig("menu", true);
+    World& w = *rig.world;
+    ASSERT_EQ(w.resource_bars.size(), 4u);
+    const char* names[4] = {"燃料", "饥饿", "饮水", "船体"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.resource_bars[i].first, names[i]);
+        EXPECT_EQ(w.resource_bars[i].second->max_value(), 100.0);
+        EXPECT_FALSE(w.resource_bars[i].second->show_percentage);
+    }
+    EXPECT_FALSE(w.event_label->is_visible());
+    EXPECT_FALSE(w.fishing_hint->is_visible());
+    EXPECT_FALSE(w.fishing_bar->is_visible());
+    EXPECT_EQ(w.region_label->text(), "雾港  /  rado");
+    EXPECT_EQ(w.weather_label->text(), "薄雾  /  07:40");
+    EXPECT_EQ(w.fish_button->text(), "垂钓");
+    EXPECT_EQ(w.settings_button->tooltip_text(), "暂停 / 设置 / 读取存档");
+    // The save button keeps inner margins of 2 above and below in all five states.
+    for (const char* state : {"normal", "hover", "pressed", "disabled", "focus"}) {
+        eng::StyleBoxRef box = w.save_button->get_theme_stylebox(state);
+        ASSERT_TRUE(box) << state;
+        EXPECT_EQ(box->content_margin(eng::SIDE_TOP), 2.0f) << state;
+        EXPECT_EQ(box->content_margin(eng::SIDE_BOTTOM), 2.0f) << state;
+    }
+    // After a step the main loop's lines are written.
+    rig.steps(1);
+    EXPECT_EQ(w.region_label->text(), "外海航道  /  rado");
+    EXPECT_EQ(w.catch_label->text(), "渔获 00  /  可垂钓水域");
+    EXPECT_EQ(w.status_label->text(), "00.0 节 · 停泊 · [C] 刹车");
+    // Until the sea chart exists, the chart key opens nothing and shows no bare close button.
+    auto* close = dynamic_cast<eng::Button*>(w.hud_root->find_child("CloseChart", false));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->is_visible());
+    eng::InputEvent m = eng::InputEvent::key('M', true);
+    w.handle_input(m);
+    EXPECT_FALSE(close->is_visible());
+    eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+    w.handle_input(esc);
+    EXPECT_FALSE(close->is_visible());
+}
+
+TEST(WorldHud, ClearingTheDestination) {
+    Rig rig("menu", true);
+    World& w = *rig.world;
+    w.destination_selected({40, 0, 50});
+    w.habitat_marker = {{"species", "anthias"}};
+    rig.steps(1);
+    EXPECT_FALSE(w.navigation_label->text().empty());
+    w.destination_cleared();
+    EXPECT_FALSE(w.has_waypoint);
+    EXPECT_EQ(w.waypoint, glm::vec3(0.0f));
+    EXPECT_TRUE(w.habitat_marker.empty());
+    EXPECT_EQ(w.navigation_label->text(), "");
+}
+
+}  // namespace
