@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/content_registry.h"
+#include "content/rig/rig_demo.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
@@ -19,6 +20,7 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "ui") return eng::run_ui_demo(app);
     if (name == "sound") return eng::run_sound_demo(app);
     if (name == "world") return game::run_world_demo(app);
+    if (name == "rig") return game::run_rig_demo(app);
     std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound or world).\n", name.c_str());
     return 2;
 }

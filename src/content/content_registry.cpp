@@ -6,6 +6,7 @@
 #include "content/models/boats.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
+#include "content/rig/rig_models.h"
 #include "content/world/world_assets.h"
 #include "engine/assets/asset_library.h"
 #include "engine/assets/scene_asset.h"
@@ -68,6 +69,7 @@ void register_content_assets(eng::AssetLibrary& library) {
         });
     }
     register_world_assets(library);
+    rig_models::register_rig_assets(library);
 }
 
 }  // namespace game
