@@ -74,7 +74,7 @@ class RigDemo : public eng::Node3D {
         sun_->set_transform(eng::Transform3D(eng::basis_from_euler({-0.8f, 0.9f, 0.0f}), {}));
         sun_->energy = 1.5f;
         auto* sea = add_child<eng::MeshInstance3D>("Sea");
-        sea->set_mesh(eng::primitives::make_mesh(eng::primitives::plane({400, 400}),
+        sea->set_mesh(eng::primitives::make_mesh(eng::primitives::plane({4000, 4000}),
                                                  flat({0.16f, 0.34f, 0.42f, 1.0f}, 0.3f)));
         sea->set_position({0, SEA, 0});
         for (int i = 0; i < 7; ++i) {

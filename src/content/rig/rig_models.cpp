@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <SDL.h>
+
 #include "content/models/model_kit.h"
 #include "data/trade_catalog.h"
 #include "engine/assets/asset_library.h"
@@ -84,7 +86,9 @@ void add_guide(eng::Node3D& rod, int index, float y, const vec4& metal, const ch
                const char* foot_name, bool roller) {
     char name[16];
     std::snprintf(name, sizeof name, "LineGuide%02d", index);
-    auto* g = models::add_pivot(rod, name, vec3(0, y, 0));
+    // The guide itself is the thread binding round the blank; ring and foot hang off it.
+    auto* g = models::add_part(rod, name, geo::cylinder(vec3(0, -0.012f, 0), 0.019f, 0.019f, 0.024f, 6, metal),
+                               steel(), vec3(0, y, 0));
     float r = 0.018f - 0.002f * (index / 3);
     models::add_part(*g, ring_name, geo::ring(vec3(0), r, 0.0035f, 8, 4, metal), steel(),
                      vec3(0, 0, -0.085f));
@@ -149,6 +153,8 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     handle.add(grip_mat, geo::cylinder(vec3(0, 0.1f, 0), 0.02f, 0.017f, 0.14f, 8, k.handle));
     handle.add(steel(), geo::cylinder(vec3(0, -0.04f, 0), 0.019f, 0.019f, 0.14f, 8, k.trim));
     handle.add(steel(), geo::cylinder(vec3(0, -0.37f, 0), 0.024f, 0.024f, 0.03f, 8, k.trim));
+    if (k.shaft_y0 > 0.24f)  // a ferrule up to where a shorter blank starts
+        handle.add(steel(), geo::cylinder(vec3(0, 0.24f, 0), 0.018f, 0.017f, k.shaft_y0 - 0.24f, 8, k.trim));
     models::add_part(*root, "RodHandle", handle);
     // Reel under the seat, toward -z, its spool on the left.
     geo::MeshBuilder reel;
@@ -229,10 +235,11 @@ std::unique_ptr<eng::Node3D> build_cast_kit() {
     auto* body = models::add_pivot(*root, "AnglerBody", vec3(0));
     // The torso hangs from the hip so a lean pitches it about the hip.
     geo::MeshBuilder torso;
-    torso.add(coat(), geo::tapered_box(vec3(0, 0.22f, 0), vec3(0.42f, 0.46f, 0.26f), -0.08f, COAT));
-    torso.add(coat(), geo::box(vec3(0, 0.01f, 0), vec3(0.44f, 0.06f, 0.28f), pal::shade(COAT, 0.8f)));
-    torso.add(coat(), geo::box(vec3(0, 0.3f, -0.132f), vec3(0.03f, 0.36f, 0.012f), pal::shade(COAT, 0.7f)));
-    models::add_part(*body, "CoatBody", torso, vec3(0, 0.44f, 0.13f));
+    // Its origin is at the chest, where the lowered hood sits 0.27 m above on the collar.
+    torso.add(coat(), geo::tapered_box(vec3(0, 0.06f, 0), vec3(0.42f, 0.46f, 0.26f), -0.08f, COAT));
+    torso.add(coat(), geo::box(vec3(0, -0.15f, 0), vec3(0.44f, 0.06f, 0.28f), pal::shade(COAT, 0.8f)));
+    torso.add(coat(), geo::box(vec3(0, 0.14f, -0.132f), vec3(0.03f, 0.36f, 0.012f), pal::shade(COAT, 0.7f)));
+    models::add_part(*body, "CoatBody", torso, vec3(0, 0.6f, 0.1f));
     auto* head = models::add_pivot(*root, "Head", vec3(0, 1.04f, 0.13f));
     models::add_part(*head, "HeadShape", geo::blob(vec3(0, 0.05f, 0), vec3(0.1f, 0.12f, 0.1f), 8, 4, SKIN),
                      skin());
@@ -248,7 +255,8 @@ std::unique_ptr<eng::Node3D> build_cast_kit() {
                          blank, vec3(0, y, 0));
         if (i % 3 == 2) {
             std::snprintf(n, sizeof n, "LineGuide%02d", i);
-            auto* g = models::add_pivot(*rod, n, vec3(0, 0.24f + 2.1f * (i + 1) / 12.0f, 0));
+            auto* g = models::add_part(*rod, n, geo::cylinder(vec3(0, -0.01f, 0), 0.016f, 0.016f, 0.02f, 6, hex("#c0c8cc")),
+                                       steel(), vec3(0, 0.24f + 2.1f * (i + 1) / 12.0f, 0));
             models::add_part(*g, "GuideRing", geo::ring(vec3(0), 0.015f, 0.003f, 8, 3, hex("#c0c8cc")),
                              steel(), vec3(0, 0, -0.085f));
         }
@@ -333,8 +341,9 @@ void build_hand(eng::Node3D& root, bool left) {
                      vec3(0.02f * m, 0.045f, 0.02f));
     models::add_part(*hand, "Hand" + side + "_Wrist",
                      geo::cylinder(vec3(0, -0.02f, 0), 0.03f, 0.034f, 0.05f, 8, COAT), coat(),
-                     vec3(0.03f * m, -0.06f, -0.03f), eng::rotation_x(-0.6f));
-    models::add_pivot(*hand, "Hand" + side + "_WristAnchor", vec3(0.03f * m, -0.08f, -0.05f));
+                     vec3(0.03f * m, -0.085f, -0.01f), eng::rotation_x(-0.3f));
+    // The wrist sits back along the rod from the fist, toward the forearm.
+    models::add_pivot(*hand, "Hand" + side + "_WristAnchor", vec3(0.03f * m, -0.11f, -0.015f));
 }
 
 }  // namespace
@@ -374,9 +383,31 @@ const std::vector<std::string>& rod_gallery_paths() {
     return k;
 }
 
+namespace {
+
+// Exporting runs before any window exists: the pictures are then drawn through a hidden
+// window of the offscreen driver, kept for the rest of the run.
+bool ensure_gl_context() {
+    if (eng::gl_available()) return true;
+    static SDL_GLContext context = nullptr;
+    static bool tried = false;
+    if (tried) return context != nullptr;
+    tried = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoInit("offscreen") != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_Window* w = SDL_CreateWindow("rod gallery", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) return false;
+    context = SDL_GL_CreateContext(w);
+    return context != nullptr && eng::gl_available();
+}
+
+}  // namespace
+
 eng::Image render_rod_picture(const std::string& model_path) {
-    if (!eng::gl_available()) {
-        eng::log_error("rod gallery: no GL context to draw %s", model_path);
+    if (!ensure_gl_context()) {
+        eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
         return {};
     }
     auto rod = eng::AssetLibrary::instance().instantiate(model_path);
@@ -388,19 +419,22 @@ eng::Image render_rod_picture(const std::string& model_path) {
     view.update_mode = eng::SubViewport::UpdateMode::ONCE;
     view.environment = std::make_shared<eng::Environment>(eng::Renderer::default_environment());
     auto* stage = view.add_child<eng::Node3D>("Stage");
-    // Lay the rod across the picture, tip to the right, a little tilted.
-    float length = 0.24f + 3.4f;
-    if (model_path.find("henglan") != std::string::npos) length = 2.6f;
-    if (model_path.find("christmas") != std::string::npos) length = 2.5f;
-    rod->set_transform(eng::Transform3D(eng::rotation_z(-eng::PI * 0.5f + 0.18f) * eng::rotation_y(0.5f),
-                                        vec3(-length * 0.45f, -0.25f, 0.0f)));
+    // The whole rod on the diagonal, grip low on the left, tip high on the right, turned a
+    // little toward the viewer so the reel shows.
+    float top = 0.24f + 3.15f;
+    if (model_path.find("henglan") != std::string::npos) top = 0.24f + 2.1f;
+    if (model_path.find("christmas") != std::string::npos) top = 0.4f + 1.91f;
+    const float bottom = -0.37f, length = top - bottom;
+    const float rise = 0.56f;  // radians above the horizontal
+    glm::mat3 turn = eng::rotation_z(-(eng::PI * 0.5f - rise)) * eng::rotation_y(0.9f);
+    rod->set_transform(eng::Transform3D(turn, -(turn * vec3(0.0f, 0.5f * (top + bottom), 0.0f))));
     stage->add_child(std::move(rod));
     auto* sun = stage->add_child<eng::DirectionalLight3D>("Sun");
     sun->set_transform(eng::Transform3D(eng::basis_from_euler(vec3(-0.7f, 0.6f, 0.0f)), vec3(0)));
-    sun->energy = 1.6f;
+    sun->energy = 1.8f;
     auto* cam = stage->add_child<eng::Camera3D>("Camera");
     cam->projection = eng::Camera3D::Projection::ORTHOGONAL;
-    cam->size = length * 0.62f;
+    cam->size = std::max(length * std::sin(rise) + 0.25f, length * std::cos(rise) / 1.6f + 0.2f);
     cam->look_at_from_position(vec3(0, 0.0f, 6.0f), vec3(0, 0.0f, 0.0f));
     cam->make_current();
     eng::Renderer::instance().draw_viewport(&view);
