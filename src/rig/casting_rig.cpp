@@ -554,6 +554,11 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
                         : 0.055f + 0.18f * std::sin(2.0f * PI * smooth(0.0f, 0.65f, t)) * std::exp(-1.5f * t);
         T.finger = charge ? 0.0f : smooth(0.25f, 0.34f, t);
     }
+    // A baked-clip rod without its runtime keeps a straight blank: its own blank does not bend.
+    if (gear >= 5 && !runtime_for(gear)) {
+        T.bend = 0.0f;
+        T.curl = 0.0f;
+    }
     // A running inspection (READY only) lays its pose over the rest pose.
     if (inspection >= 0 && s.phase == Phase::READY) {
         InspectionPose P = RodInspection::sample(gear, inspection, inspection_time);

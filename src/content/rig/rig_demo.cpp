@@ -1,6 +1,8 @@
 #include "content/rig/rig_demo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/world_environment.h"
 #include "fishing/fishing_session.h"
+#include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
 
 namespace game {
@@ -101,14 +104,66 @@ class RigDemo : public eng::Node3D {
 
     void ready() override {
         camera_->make_current();
-        apply();
+        if (walk_ < 0.0f) apply();
+        else show_walk(walk_, walk_back_);
     }
+    float walk_ = -1.0f;
+    bool walk_back_ = false;
 
     void set_state(int scenario, int rod, bool night) {
         scenario_ = (scenario + int(scenarios().size())) % int(scenarios().size());
         rod_ = rod;
         night_ = night;
-        if (is_ready()) apply();
+        if (is_ready() && walk_ < 0.0f) apply();
+    }
+    // The crew walk on the boat: out of the cabin for `seconds` of the intro, or (back) that
+    // long into the walk back after a full walk out.
+    void show_walk(float seconds, bool back) {
+        for (auto& a : anglers_) a.stand->hide();
+        auto boat = eng::AssetLibrary::instance().instantiate("assets/models/trawler.glb");
+        if (!boat) return;
+        auto* holder = add_child<eng::Node3D>("Boat");
+        auto* visual = static_cast<eng::Node3D*>(holder->add_child(std::move(boat)));
+        Angler& a = anglers_[2];
+        a.stand->show();
+        a.stand->set_position({0, 0, 0});
+        a.stand->find_child("Deck", false)->queue_free();
+        a.line->hide();
+        a.bobber->hide();
+        walk_session_ = std::make_unique<FishingSession>(uint64_t(5));
+        walk_session_->gear = 2;
+        FishingSession* ses = walk_session_.get();
+        crew_ = add_child<BoatCrew>();
+        BoatCrewHost host;
+        host.visual = visual;
+        host.rig = a.rig;
+        host.gear_level = [] { return 2; };
+        host.fishing = [this] { return walk_fishing_; };
+        host.session = [ses] { return ses; };
+        crew_->setup(host);
+        const float dt = 1.0f / 60.0f;
+        walk_fishing_ = true;
+        crew_->prepare();
+        crew_->begin();
+        ses->phase = Phase::INTRO;
+        ses->phase_time = 0.0;
+        float out = back ? 6.9f : seconds;
+        while (ses->phase_time + 1e-6 < out) {
+            crew_->enter_tick(dt);
+            ses->phase_time += dt;
+            a.rig->set_visible(ses->phase_time >= 1.22);
+            if (ses->phase_time >= 5.55) a.rig->set_global_transform(crew_->deck_transform(BoatCrew::BERTH));
+            a.rig->animate_session(*ses, false, false, dt);
+        }
+        if (back) {
+            ses->phase = Phase::READY;
+            ses->phase_time = 0.0;
+            walk_fishing_ = false;
+            a.rig->animate_session(*ses, false, false, 0.5f);
+            crew_->finish(false);
+            for (float t = 0.0f; t + 1e-6f < seconds; t += dt) crew_->return_tick(dt);
+        }
+        camera_->look_at_from_position({3.6f, 2.9f, -8.0f}, {0.0f, 1.3f, -2.4f});
     }
     int scenario() const { return scenario_; }
     int rod() const { return rod_; }
@@ -191,6 +246,9 @@ class RigDemo : public eng::Node3D {
     std::vector<Angler> anglers_;
     eng::Camera3D* camera_ = nullptr;
     eng::DirectionalLight3D* sun_ = nullptr;
+    BoatCrew* crew_ = nullptr;
+    std::unique_ptr<FishingSession> walk_session_;
+    bool walk_fishing_ = false;
     int scenario_ = 1;
     int rod_ = -1;
     bool night_ = false;
@@ -218,6 +276,11 @@ int run_rig_demo(eng::App& app) {
     }
     if (auto r = cmd.user_value("--rod")) rod = std::clamp(std::atoi(r->c_str()), 0, 6);
     demo->set_state(scenario, rod, cmd.has_user_switch("--night"));
+    if (auto w = cmd.user_value("--walk")) demo->walk_ = float(std::atof(w->c_str()));
+    if (auto w = cmd.user_value("--walk-back")) {
+        demo->walk_ = float(std::atof(w->c_str()));
+        demo->walk_back_ = true;
+    }
     RigDemo* root = demo.get();
     app.tree().set_scene_now(std::move(demo));
     eng::Renderer& renderer = eng::Renderer::instance();
