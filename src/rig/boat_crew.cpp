@@ -50,7 +50,8 @@ eng::Transform3D blend(const eng::Transform3D& a, const eng::Transform3D& b, flo
 
 BoatCrew::BoatCrew() : eng::Node("BoatCrew") {}
 BoatCrew::~BoatCrew() {
-    if (rig && rig->crew_choreography == this) rig->crew_choreography = nullptr;
+    // The rig may have gone first (siblings in one tree): touch it only while it lives.
+    if (rig && !rig_life_.expired() && rig->crew_choreography == this) rig->crew_choreography = nullptr;
 }
 
 float BoatCrew::ramp(float a, float b, float t) {
@@ -87,7 +88,10 @@ bool BoatCrew::in_intro() const {
 void BoatCrew::setup(const BoatCrewHost& h) {
     host = h;
     rig = h.rig;
-    if (rig) rig->crew_choreography = this;
+    if (rig) {
+        rig->crew_choreography = this;
+        rig_life_ = rig->lifetime();
+    }
     if (host.visual) {
         host.visual->set_scale(MODEL_SCALE);
         if (host.open_cabin) host.open_cabin(*host.visual);

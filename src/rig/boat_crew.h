@@ -10,6 +10,7 @@
 // and pose_body() again after the boat moved while the rig is returning.
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/scene/mesh_instance3d.h"
@@ -89,6 +90,7 @@ class BoatCrew : public eng::Node, public CrewChoreography {
     float door_angle = 0.0f;
 
   private:
+    std::weak_ptr<void> rig_life_;
     bool is_fishing() const;
     const FishingSession* session() const;
     bool in_intro() const;
