@@ -71,8 +71,9 @@ class RigDemo : public eng::Node3D {
     RigDemo() : eng::Node3D("RigDemo") {}
 
     void build() {
-        auto* env = add_child<eng::WorldEnvironment>();
-        *env->environment = eng::Renderer::default_environment();
+        env_ = add_child<eng::WorldEnvironment>();
+        *env_->environment = eng::Renderer::default_environment();
+        day_ = *env_->environment;
         sun_ = add_child<eng::DirectionalLight3D>("Sun");
         sun_->set_transform(eng::Transform3D(eng::basis_from_euler({-0.8f, 0.9f, 0.0f}), {}));
         sun_->energy = 1.5f;
@@ -185,6 +186,15 @@ class RigDemo : public eng::Node3D {
     void apply() {
         const Scenario& sc = scenarios()[size_t(scenario_)];
         const float dt = 1.0f / 60.0f;
+        // A dusky sky at night, so the rod glows read.
+        eng::Environment& env = *env_->environment;
+        env = day_;
+        if (night_) {
+            env.sky_top_color = {0.03f, 0.05f, 0.12f};
+            env.sky_horizon_color = {0.12f, 0.14f, 0.22f};
+            env.ambient_energy = 0.35f;
+        }
+        sun_->energy = night_ ? 0.25f : 1.5f;
         for (int i = 0; i < 7; ++i) {
             Angler& a = anglers_[size_t(i)];
             bool shown = rod_ < 0 || rod_ == i;
@@ -246,6 +256,8 @@ class RigDemo : public eng::Node3D {
     std::vector<Angler> anglers_;
     eng::Camera3D* camera_ = nullptr;
     eng::DirectionalLight3D* sun_ = nullptr;
+    eng::WorldEnvironment* env_ = nullptr;
+    eng::Environment day_;
     BoatCrew* crew_ = nullptr;
     std::unique_ptr<FishingSession> walk_session_;
     bool walk_fishing_ = false;
