@@ -8,6 +8,7 @@
 #include "content/ui/kit_demo.h"
 #include "content/fish/fish_demo.h"
 #include "content/world/fog_harbor.h"
+#include "content/rig/rig_demo.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
@@ -41,8 +42,9 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "fish") return game::run_fish_demo(app);
     if (name == "sail")
         return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
+    if (name == "rig") return game::run_rig_demo(app);
     std::fprintf(stderr,
-                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish or sail).\n",
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail or rig).\n",
                  name.c_str());
     return 2;
 }

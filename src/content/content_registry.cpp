@@ -12,6 +12,7 @@
 #include "content/models/figures.h"
 #include "content/models/props.h"
 #include "content/ui/ui_pictures.h"
+#include "content/rig/rig_models.h"
 #include "content/world/world_assets.h"
 #include "engine/assets/asset_library.h"
 #include "engine/assets/scene_asset.h"
@@ -83,6 +84,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     ui_pictures::register_ui_assets(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
+    rig_models::register_rig_assets(library);
     eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
         if (!g_generation_allowed) return nullptr;
         return synth::to_stream(tide_lullaby::render());

@@ -1,0 +1,467 @@
+#include "content/rig/rig_models.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "content/models/model_kit.h"
+#include "data/trade_catalog.h"
+#include "engine/assets/asset_library.h"
+#include "engine/assets/scene_asset.h"
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "rig/casting_rig.h"
+
+namespace game::rig_models {
+
+namespace pal = game::palette;
+using geo::Arrays;
+using glm::vec3;
+using glm::vec4;
+
+namespace {
+
+vec4 hex(const char* h) {
+    unsigned v = 0;
+    std::sscanf(h + 1, "%x", &v);
+    return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1.0f};
+}
+
+// A vertex-coloured material of its own, named for the glTF file.
+eng::MaterialRef material(const std::string& name, float roughness = 0.8f, float metallic = 0.0f,
+                          const vec3& emission = vec3(0.0f), float energy = 1.0f) {
+    auto m = std::make_shared<eng::StandardMaterial>();
+    m->name = name;
+    m->vertex_color = true;
+    m->roughness = roughness;
+    m->metallic = metallic;
+    m->emission = emission;
+    m->emission_energy = energy;
+    return m;
+}
+
+const eng::MaterialRef& coat() {
+    static eng::MaterialRef m = material("waxed coat", 0.82f);
+    return m;
+}
+const eng::MaterialRef& skin() {
+    return pal::material(pal::Region::FIGURES, pal::Role::SKIN);
+}
+const eng::MaterialRef& rubber() {
+    static eng::MaterialRef m = material("boot rubber", 0.7f);
+    return m;
+}
+const eng::MaterialRef& steel() {
+    static eng::MaterialRef m = material("reel steel", 0.35f, 0.7f);
+    return m;
+}
+
+constexpr vec4 COAT{0.86f, 0.62f, 0.2f, 1.0f};
+constexpr vec4 TROUSER{0.2f, 0.26f, 0.3f, 1.0f};
+constexpr vec4 BOOT{0.15f, 0.17f, 0.16f, 1.0f};
+constexpr vec4 GLOVE{0.78f, 0.5f, 0.22f, 1.0f};
+constexpr vec4 SKIN{0.93f, 0.76f, 0.62f, 1.0f};
+
+// The shaft of a rod, straight along +y from y0 for `length`, tapering; rings every few
+// centimetres so the blank shader can bend it smoothly.
+Arrays shaft(float y0, float length, float r0, float r1, const vec4& c, int rings = 24) {
+    std::vector<glm::vec2> prof;
+    for (int i = 0; i <= rings; ++i) {
+        float t = float(i) / rings;
+        prof.push_back({r0 + (r1 - r0) * t, y0 + length * t});
+    }
+    Arrays a = geo::lathe(prof, 6, c);
+    return a;
+}
+
+// A guide pivot with a ring and a foot, named by the rod's style.
+void add_guide(eng::Node3D& rod, int index, float y, const vec4& metal, const char* ring_name,
+               const char* foot_name, bool roller) {
+    char name[16];
+    std::snprintf(name, sizeof name, "LineGuide%02d", index);
+    // The guide itself is the thread binding round the blank; ring and foot hang off it.
+    auto* g = models::add_part(rod, name, geo::cylinder(vec3(0, -0.012f, 0), 0.019f, 0.019f, 0.024f, 6, metal),
+                               steel(), vec3(0, y, 0));
+    float r = 0.018f - 0.002f * (index / 3);
+    models::add_part(*g, ring_name, geo::ring(vec3(0), r, 0.0035f, 8, 4, metal), steel(),
+                     vec3(0, 0, -0.085f));
+    models::add_part(*g, foot_name, geo::box(vec3(0), vec3(0.008f, 0.02f, 0.042f), metal),
+                     steel(), vec3(0, 0, -0.042f));
+    if (roller)
+        models::add_part(*g, "Roller",
+                         geo::strut(vec3(-0.012f, 0, 0), vec3(0.012f, 0, 0), 0.006f, 6, metal),
+                         steel(), vec3(0, 0, -0.098f));
+}
+
+struct RodLook {
+    std::string id;
+    vec4 blank, handle, reel, trim;
+    bool spinning;   // rotor and bail
+    bool roller;     // roller guides
+    bool royal;      // dragon guides
+    float shaft_y0, shaft_len;
+};
+
+RodLook rod_look(const std::string& id) {
+    if (id == "driftwood")
+        return {id, hex("#a98b62"), hex("#6b4a2c"), hex("#8a6a44"), hex("#d9c8a0"), false, false,
+                false, 0.24f, 3.15f};
+    if (id == "bluefin")
+        return {id, hex("#5f9bad"), hex("#2a3a44"), hex("#9fb5bd"), hex("#d6e4e8"), true, false,
+                false, 0.24f, 3.15f};
+    if (id == "abyss")
+        return {id, hex("#d7a84f"), hex("#3b2a1c"), hex("#b58a3c"), hex("#f0d89a"), false, true,
+                false, 0.24f, 3.15f};
+    if (id == "royal")
+        return {id, hex("#438e89"), hex("#1f3b39"), hex("#c9a24a"), hex("#75efcf"), false, false,
+                true, 0.24f, 3.15f};
+    if (id == "frontier")
+        return {id, hex("#394348"), hex("#20272a"), hex("#5c6a70"), hex("#86eee5"), true, false,
+                false, 0.24f, 3.15f};
+    if (id == "henglan")
+        return {id, hex("#2f5f7a"), hex("#1d2f3a"), hex("#e9ce94"), hex("#77d9c5"), true, false,
+                false, 0.24f, 2.1f};
+    if (id == "christmas")
+        return {id, hex("#c7363a"), hex("#f2efe6"), hex("#2f7a4a"), hex("#e5c75a"), true, false,
+                false, 0.4f, 1.91f};
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
+    RodLook k = rod_look(id);
+    if (k.id.empty()) return nullptr;
+    auto root = std::make_unique<eng::Node3D>(id);
+    // The blank keeps a material of its own: the rig swaps it for the bending shader on the
+    // ordinary rods and leaves it on the special ones.
+    auto blank_mat = material(id + " blank", 0.5f, 0.2f);
+    float tip_r = id == "christmas" ? 0.009f : 0.005f;
+    models::add_part(*root, "RodBlank", shaft(k.shaft_y0, k.shaft_len, 0.016f, tip_r, k.blank),
+                     blank_mat);
+    // Handle below the blank, with a fore grip.
+    geo::MeshBuilder handle;
+    auto grip_mat = material(id + " grip", 0.9f);
+    handle.add(grip_mat, geo::cylinder(vec3(0, -0.34f, 0), 0.022f, 0.02f, 0.3f, 8, k.handle));
+    handle.add(grip_mat, geo::cylinder(vec3(0, 0.1f, 0), 0.02f, 0.017f, 0.14f, 8, k.handle));
+    handle.add(steel(), geo::cylinder(vec3(0, -0.04f, 0), 0.019f, 0.019f, 0.14f, 8, k.trim));
+    handle.add(steel(), geo::cylinder(vec3(0, -0.37f, 0), 0.024f, 0.024f, 0.03f, 8, k.trim));
+    if (k.shaft_y0 > 0.24f)  // a ferrule up to where a shorter blank starts
+        handle.add(steel(), geo::cylinder(vec3(0, 0.24f, 0), 0.018f, 0.017f, k.shaft_y0 - 0.24f, 8, k.trim));
+    models::add_part(*root, "RodHandle", handle);
+    // Reel under the seat, toward -z, its spool on the left.
+    geo::MeshBuilder reel;
+    auto reel_mat = material(id + " reel", 0.45f, id == "driftwood" ? 0.0f : 0.6f);
+    reel.add(reel_mat, geo::box(vec3(0, -0.02f, -0.045f), vec3(0.014f, 0.05f, 0.06f), k.trim));
+    if (k.spinning) {
+        reel.add(reel_mat, geo::strut(vec3(-0.07f, -0.06f, -0.1f), vec3(0.0f, -0.06f, -0.1f),
+                                      0.03f, 10, k.reel));
+    } else {
+        reel.add(reel_mat, geo::strut(vec3(-0.06f, -0.07f, -0.1f), vec3(0.03f, -0.07f, -0.1f),
+                                      0.045f, 12, k.reel));
+    }
+    if (id == "frontier" || id == "royal" || id == "henglan") {
+        // Sigil band: the part that lights up at night.
+        auto glyph = material(id + " sigil", 0.4f, 0.1f, vec3(k.trim), id == "frontier" ? 0.18f : 0.0f);
+        reel.add(glyph, geo::ring(vec3(0, 0.5f, 0), 0.019f, 0.004f, 8, 3, k.trim));
+        reel.add(glyph, geo::ring(vec3(0, 0.62f, 0), 0.018f, 0.004f, 8, 3, k.trim));
+    }
+    models::add_part(*root, "ReelBody", reel);
+    auto* crank = models::add_pivot(*root, "ReelCrank", vec3(0.03f, -0.07f, -0.1f));
+    models::add_part(*crank, "CrankArm",
+                     geo::strut(vec3(0), vec3(0.0f, 0.0f, -0.07f), 0.005f, 5, k.trim), steel());
+    models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f, 0.018f, 0.012f), 6, 3, k.handle),
+                     grip_mat, vec3(0.0f, 0.0f, -0.07f));
+    if (k.spinning) {
+        auto* rotor = models::add_pivot(*root, "ReelRotor", vec3(-0.07f, -0.06f, -0.1f));
+        models::add_part(*rotor, "RotorCup",
+                         geo::cylinder(vec3(0), 0.033f, 0.028f, 0.03f, 10, k.reel), reel_mat,
+                         vec3(0), eng::rotation_z(eng::PI * 0.5f));
+        auto* bail = models::add_pivot(*root, "ReelBail", vec3(-0.085f, -0.06f, -0.1f));
+        models::add_part(*bail, "BailWire", geo::ring(vec3(0), 0.034f, 0.0025f, 10, 3, k.trim),
+                         steel(), vec3(0), eng::rotation_z(eng::PI * 0.5f));
+    }
+    if (id == "frontier") {
+        auto* lever = models::add_pivot(*root, "RatchetLever", vec3(0.0f, -0.03f, -0.085f));
+        models::add_part(*lever, "LeverArm",
+                         geo::box(vec3(0, 0, -0.02f), vec3(0.008f, 0.008f, 0.04f), k.trim),
+                         steel());
+    }
+    // Guides at the quarters of the shaft; the rig puts them on the bent curve.
+    for (int i = 0; i < 4; ++i) {
+        float y = k.shaft_y0 + k.shaft_len * (i + 1) / 4.0f;
+        add_guide(*root, 2 + 3 * i, y, k.trim, k.royal ? "RoyalGuide" : "GuideRing",
+                  k.royal ? "GuideStem" : "GuideFoot", k.roller);
+    }
+    models::add_pivot(*root, "RodTip", vec3(0, k.shaft_y0 + k.shaft_len, -0.085f));
+    return root;
+}
+
+std::unique_ptr<eng::Node3D> build_bait(const std::string& id) {
+    auto root = std::make_unique<eng::Node3D>(id);
+    auto m = material(id, 0.6f);
+    geo::MeshBuilder b;
+    if (id == "bait_basic") {
+        // A curled worm on the hook.
+        for (int i = 0; i < 5; ++i) {
+            float a = i * 0.9f;
+            b.add(m, geo::blob(vec3(0.012f * std::cos(a), -0.01f * i, 0.012f * std::sin(a)),
+                               vec3(0.006f, 0.008f, 0.006f), 6, 3, hex("#b0605a")));
+        }
+    } else if (id == "bait_mid") {
+        b.add(m, geo::blob(vec3(0, -0.02f, 0), vec3(0.01f, 0.022f, 0.008f), 6, 4, hex("#e79a7c")));
+        b.add(m, geo::strut(vec3(0, 0, 0), vec3(0.008f, 0.02f, 0.0f), 0.0015f, 4, hex("#f0c0a8")));
+    } else if (id == "bait_high") {
+        b.add(m, geo::box(vec3(0, -0.02f, 0), vec3(0.024f, 0.03f, 0.016f), hex("#c7d0d6")));
+        b.add(m, geo::box(vec3(0, -0.02f, 0.0085f), vec3(0.02f, 0.026f, 0.002f), hex("#d66a5e")));
+    } else {
+        return nullptr;
+    }
+    // The hook under every bait.
+    b.add(steel(), geo::strut(vec3(0, 0.01f, 0), vec3(0, -0.05f, 0), 0.0012f, 4, hex("#9aa4a8")));
+    models::add_part(*root, "BaitBody", b);
+    return root;
+}
+
+std::unique_ptr<eng::Node3D> build_cast_kit() {
+    auto root = std::make_unique<eng::Node3D>("FishingCastKit");
+    auto* body = models::add_pivot(*root, "AnglerBody", vec3(0));
+    // The torso hangs from the hip so a lean pitches it about the hip.
+    geo::MeshBuilder torso;
+    // Its origin is at the chest, where the lowered hood sits 0.27 m above on the collar.
+    torso.add(coat(), geo::tapered_box(vec3(0, 0.06f, 0), vec3(0.42f, 0.46f, 0.26f), -0.08f, COAT));
+    torso.add(coat(), geo::box(vec3(0, -0.15f, 0), vec3(0.44f, 0.06f, 0.28f), pal::shade(COAT, 0.8f)));
+    torso.add(coat(), geo::box(vec3(0, 0.14f, -0.132f), vec3(0.03f, 0.36f, 0.012f), pal::shade(COAT, 0.7f)));
+    models::add_part(*body, "CoatBody", torso, vec3(0, 0.6f, 0.1f));
+    auto* head = models::add_pivot(*root, "Head", vec3(0, 1.04f, 0.13f));
+    models::add_part(*head, "HeadShape", geo::blob(vec3(0, 0.05f, 0), vec3(0.1f, 0.12f, 0.1f), 8, 4, SKIN),
+                     skin());
+    // The reference rod: segmented blank, guides, tip and crank, as the base rig expects.
+    auto* rod = models::add_pivot(*root, "Rod", vec3(0.19f, 0.99f, -0.5f));
+    auto blank = material("kit blank", 0.6f);
+    models::add_part(*rod, "RodBlank", shaft(0.24f, 2.1f, 0.015f, 0.005f, hex("#5f9bad")), blank);
+    for (int i = 0; i < 12; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "RodSegment%02d", i);
+        float y = 0.24f + 2.1f * (i + 0.5f) / 12.0f;
+        models::add_part(*rod, n, geo::cylinder(vec3(0, -0.0875f, 0), 0.012f, 0.012f, 0.175f, 5, hex("#5f9bad")),
+                         blank, vec3(0, y, 0));
+        if (i % 3 == 2) {
+            std::snprintf(n, sizeof n, "LineGuide%02d", i);
+            auto* g = models::add_part(*rod, n, geo::cylinder(vec3(0, -0.01f, 0), 0.016f, 0.016f, 0.02f, 6, hex("#c0c8cc")),
+                                       steel(), vec3(0, 0.24f + 2.1f * (i + 1) / 12.0f, 0));
+            models::add_part(*g, "GuideRing", geo::ring(vec3(0), 0.015f, 0.003f, 8, 3, hex("#c0c8cc")),
+                             steel(), vec3(0, 0, -0.085f));
+        }
+    }
+    models::add_pivot(*rod, "RodTip", vec3(0, 2.34f, 0));
+    auto* crank = models::add_pivot(*rod, "ReelCrank", vec3(0.03f, -0.07f, -0.1f));
+    models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f), 6, 3, BOOT), rubber(),
+                     vec3(0, 0, -0.07f));
+    auto* bail = models::add_pivot(*rod, "ReelBail", vec3(-0.08f, -0.06f, -0.1f));
+    models::add_part(*bail, "KitBail", geo::ring(vec3(0), 0.03f, 0.002f, 8, 3, hex("#c0c8cc")), steel());
+    auto* rotor = models::add_pivot(*rod, "ReelRotor", vec3(-0.07f, -0.06f, -0.1f));
+    models::add_part(*rotor, "KitRotor", geo::cylinder(vec3(0), 0.03f, 0.03f, 0.03f, 8, hex("#9fb5bd")),
+                     steel());
+    // Arm pieces and simple hands, stretched by the rig between the joints.
+    for (int s = 0; s < 2; ++s) {
+        std::string side = s == 0 ? "R" : "L";
+        float sx = s == 0 ? 1.0f : -1.0f;
+        models::add_part(*root, "UpperArm" + side, geo::box(vec3(0), vec3(0.1f, 0.34f, 0.1f), COAT),
+                         coat(), vec3(0.3f * sx, 0.7f, 0.13f));
+        models::add_part(*root, "Forearm" + side, geo::box(vec3(0), vec3(0.085f, 0.34f, 0.085f), COAT),
+                         coat(), vec3(0.32f * sx, 0.4f, 0.0f));
+        auto* glove = models::add_part(*root, "Glove" + side,
+                                       geo::box(vec3(0), vec3(0.07f, 0.09f, 0.05f), GLOVE), coat(),
+                                       vec3(0.33f * sx, 0.2f, 0.0f));
+        models::add_part(*glove, "Cuff" + side, geo::cylinder(vec3(0, -0.07f, 0), 0.045f, 0.045f, 0.03f, 8, COAT),
+                         coat());
+        if (s == 0) {
+            auto* finger = models::add_pivot(*glove, "IndexFingerR", vec3(-0.02f, 0.04f, -0.02f));
+            models::add_part(*finger, "FingerR", geo::box(vec3(0, 0, -0.02f), vec3(0.016f, 0.016f, 0.04f), GLOVE),
+                             coat());
+        }
+        models::add_part(*root, "Leg" + (s == 0 ? std::string("R") : std::string("L")),
+                         geo::box(vec3(0), vec3(0.12f, 0.4f, 0.13f), TROUSER), coat(),
+                         vec3(0.135f * sx, 0.24f, 0.0f));
+        models::add_part(*root, "Boot" + (s == 0 ? std::string("R") : std::string("L")),
+                         geo::box(vec3(0, 0.0f, -0.03f), vec3(0.12f, 0.09f, 0.24f), BOOT), rubber(),
+                         vec3(0.135f * sx, 0.045f, -0.0f));
+    }
+    return root;
+}
+
+namespace {
+
+// One detailed hand around a rod that runs along its local +y through the origin; the palm
+// sits on the outer side (x × mirror). Both shapes move only finger vertices.
+void build_hand(eng::Node3D& root, bool left) {
+    float m = left ? -1.0f : 1.0f;
+    std::string side = left ? "L" : "R";
+    auto* hand = models::add_pivot(root, "Hand" + side, vec3(0.3f * m, 0.5f, 0.0f));
+    auto glove = material("glove leather", 0.75f);
+    Arrays a;
+    a.append(geo::box(vec3(0.032f * m, 0.0f, 0.0f), vec3(0.026f, 0.085f, 0.06f), GLOVE));
+    // Four fingers wrapped round the rod, the index finger on top.
+    for (int f = 0; f < 4; ++f) {
+        float y = 0.03f - 0.02f * f;
+        a.append(geo::box(vec3(0.0f, y, -0.03f), vec3(0.05f, 0.017f, 0.018f), pal::shade(GLOVE, 0.95f)));
+        a.append(geo::box(vec3(-0.03f * m, y, -0.005f), vec3(0.016f, 0.016f, 0.04f), pal::shade(GLOVE, 0.9f)));
+    }
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = "Hand" + side + "_Grip";
+    mesh->add_surface(a, glove, "glove leather");
+    const auto& pos = mesh->surface_arrays(0).positions;
+    eng::MorphTarget release{"Release", {{}}, {{}}}, support{"Support", {{}}, {{}}};
+    release.position_deltas[0].assign(pos.size(), vec3(0.0f));
+    support.position_deltas[0].assign(pos.size(), vec3(0.0f));
+    for (size_t i = 0; i < pos.size(); ++i) {
+        const vec3& p = pos[i];
+        bool finger = p.x * m < 0.02f;
+        if (!finger) continue;
+        // Release: the index finger lifts off the line, out and forward.
+        if (p.y > 0.02f) release.position_deltas[0][i] = vec3(-0.012f * m, 0.012f, -0.028f);
+        // Support: the fingers open flat under the rod.
+        float out = std::max(0.0f, -p.z);
+        support.position_deltas[0][i] = vec3(-0.01f * m, 0.0f, -0.02f - 0.4f * out);
+    }
+    mesh->add_morph_target(std::move(release));
+    mesh->add_morph_target(std::move(support));
+    auto* grip = hand->add_child<eng::MeshInstance3D>("Hand" + side + "_Grip");
+    grip->set_mesh(mesh);
+    models::add_part(*hand, "Hand" + side + "_Thumb",
+                     geo::box(vec3(0), vec3(0.018f, 0.04f, 0.018f), pal::shade(GLOVE, 0.92f)), glove,
+                     vec3(0.02f * m, 0.045f, 0.02f));
+    models::add_part(*hand, "Hand" + side + "_Wrist",
+                     geo::cylinder(vec3(0, -0.02f, 0), 0.03f, 0.034f, 0.05f, 8, COAT), coat(),
+                     vec3(0.03f * m, -0.085f, -0.01f), eng::rotation_x(-0.3f));
+    // The wrist sits back along the rod from the fist, toward the forearm.
+    models::add_pivot(*hand, "Hand" + side + "_WristAnchor", vec3(0.03f * m, -0.11f, -0.015f));
+}
+
+}  // namespace
+
+std::unique_ptr<eng::Node3D> build_fisher_arms() {
+    auto root = std::make_unique<eng::Node3D>("StylizedFisherArms");
+    // Sleeves one unit long along y, centred: the rig scales them to the bone.
+    models::add_part(*root, "UpperSleeve",
+                     geo::cylinder(vec3(0, -0.5f, 0), 0.055f, 0.05f, 1.0f, 8, COAT), coat(),
+                     vec3(-0.4f, 1.0f, 0.0f));
+    models::add_part(*root, "ForeSleeve",
+                     geo::cylinder(vec3(0, -0.5f, 0), 0.048f, 0.04f, 1.0f, 8, pal::shade(COAT, 0.93f)),
+                     coat(), vec3(0.4f, 1.0f, 0.0f));
+    build_hand(*root, false);
+    build_hand(*root, true);
+    return root;
+}
+
+const std::vector<std::string>& rig_model_paths() {
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out{"assets/models/fishing_cast_kit.glb",
+                                     "assets/models/stylized_fisher_arms.glb"};
+        for (int i = 0; i < ROD_LEVELS; ++i) out.push_back(rod_model_path(i));
+        for (int i = 0; i < 3; ++i) out.push_back(bait_model_path(i));
+        return out;
+    }();
+    return k;
+}
+
+const std::vector<std::string>& rod_gallery_paths() {
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out;
+        for (const auto& r : ROD_STYLES)
+            out.push_back("assets/ui/rod_gallery/" + std::string(r.id) + ".png");
+        return out;
+    }();
+    return k;
+}
+
+namespace {
+
+// Exporting runs before any window exists: the pictures are then drawn through a hidden
+// window of the offscreen driver, kept for the rest of the run.
+bool ensure_gl_context() {
+    if (eng::gl_available()) return true;
+    static SDL_GLContext context = nullptr;
+    static bool tried = false;
+    if (tried) return context != nullptr;
+    tried = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoInit("offscreen") != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_Window* w = SDL_CreateWindow("rod gallery", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) return false;
+    context = SDL_GL_CreateContext(w);
+    return context != nullptr && eng::gl_available();
+}
+
+}  // namespace
+
+eng::Image render_rod_picture(const std::string& model_path) {
+    if (!ensure_gl_context()) {
+        eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
+        return {};
+    }
+    auto rod = eng::AssetLibrary::instance().instantiate(model_path);
+    if (!rod) return {};
+    eng::SubViewport view("RodGalleryView");
+    view.set_size({320, 200});
+    view.set_own_world(true);
+    view.msaa = 4;
+    view.update_mode = eng::SubViewport::UpdateMode::ONCE;
+    view.environment = std::make_shared<eng::Environment>(eng::Renderer::default_environment());
+    auto* stage = view.add_child<eng::Node3D>("Stage");
+    // The whole rod on the diagonal, grip low on the left, tip high on the right, turned a
+    // little toward the viewer so the reel shows.
+    float top = 0.24f + 3.15f;
+    if (model_path.find("henglan") != std::string::npos) top = 0.24f + 2.1f;
+    if (model_path.find("christmas") != std::string::npos) top = 0.4f + 1.91f;
+    const float bottom = -0.37f, length = top - bottom;
+    const float rise = 0.56f;  // radians above the horizontal
+    glm::mat3 turn = eng::rotation_z(-(eng::PI * 0.5f - rise)) * eng::rotation_y(0.9f);
+    rod->set_transform(eng::Transform3D(turn, -(turn * vec3(0.0f, 0.5f * (top + bottom), 0.0f))));
+    stage->add_child(std::move(rod));
+    auto* sun = stage->add_child<eng::DirectionalLight3D>("Sun");
+    sun->set_transform(eng::Transform3D(eng::basis_from_euler(vec3(-0.7f, 0.6f, 0.0f)), vec3(0)));
+    sun->energy = 1.8f;
+    auto* cam = stage->add_child<eng::Camera3D>("Camera");
+    cam->projection = eng::Camera3D::Projection::ORTHOGONAL;
+    cam->size = std::max(length * std::sin(rise) + 0.25f, length * std::cos(rise) / 1.6f + 0.2f);
+    cam->look_at_from_position(vec3(0, 0.0f, 6.0f), vec3(0, 0.0f, 0.0f));
+    cam->make_current();
+    eng::Renderer::instance().draw_viewport(&view);
+    return view.get_image();
+}
+
+void register_rig_assets(eng::AssetLibrary& library) {
+    auto scene = [&library](const std::string& path, std::function<std::unique_ptr<eng::Node3D>()> f) {
+        library.register_scene(path, [f]() -> std::shared_ptr<eng::SceneAsset> {
+            auto root = f();
+            if (!root) return nullptr;
+            return eng::SceneAsset::from_tree(*root);
+        });
+    };
+    scene("assets/models/fishing_cast_kit.glb", build_cast_kit);
+    scene("assets/models/stylized_fisher_arms.glb", build_fisher_arms);
+    for (int i = 0; i < ROD_LEVELS; ++i) {
+        std::string id(ROD_STYLES[size_t(i)].id);
+        scene(rod_model_path(i), [id] { return build_rod(id); });
+        std::string model = rod_model_path(i);
+        library.register_image(rod_gallery_paths()[size_t(i)],
+                               [model] { return render_rod_picture(model); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::string id(TradeCatalog::BAITS[size_t(i)].id);
+        scene(bait_model_path(i), [id] { return build_bait(id); });
+    }
+}
+
+}  // namespace game::rig_models
