@@ -6,6 +6,7 @@
 
 #include "content/content_registry.h"
 #include "content/ui/kit_demo.h"
+#include "content/ui/menu_demo.h"
 #include "content/fish/fish_demo.h"
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
@@ -37,7 +38,8 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
     if (name == "fish") return game::run_fish_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit or fish).\n",
+    if (name == "menu") return game::run_menu_demo(app);
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit, fish or menu).\n",
                  name.c_str());
     return 2;
 }
