@@ -121,6 +121,14 @@ void MainMenu::setup() {
         if (node == "Continue" && !can_continue) continue;
         auto* b = col->add_child<eng::Button>(e.text, e.node);
         MenuArt::navigation(b, e.icon, true);
+        // Six of them fit a 720-pixel column with the title above.
+        for (const char* st : {"normal", "hover", "pressed", "disabled", "focus"}) {
+            auto box = std::dynamic_pointer_cast<eng::StyleBoxFlat>(b->get_theme_stylebox(st));
+            if (!box) continue;
+            box->set_content_margin(eng::SIDE_TOP, 7.0f);
+            box->set_content_margin(eng::SIDE_BOTTOM, 7.0f);
+        }
+        b->set_icon_max_width(40);
         b->set_custom_minimum_size(Vec2(338.0f, b->custom_minimum_size().y));
         b->set_h_size_flags(eng::Control::SIZE_SHRINK_BEGIN);
         b->set_focus_mode(eng::Control::FocusMode::ALL);

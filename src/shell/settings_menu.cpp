@@ -24,7 +24,7 @@ constexpr int PAUSE_COMMAND = 80;
 // Laid out for a 720-pixel short side, but never narrower than the widest page row needs.
 float layout_scale(Vec2 viewport) {
     float s = TradeArt::content_scale(viewport);
-    if (viewport.x > 0.0f) s = std::min(s, viewport.x / 760.0f);
+    if (viewport.x > 0.0f) s = std::min(s, viewport.x / 800.0f);
     return s > 0.0f ? s : 1.0f;
 }
 
@@ -106,6 +106,9 @@ void SettingsMenu::fit_to_window() {
     scale = Vec2(s, s);
     root_->set_position(Vec2(0.0f));
     root_->set_size(vp / s);
+    const bool narrow = vp.x / s < 1000.0f;
+    for (auto& r : slot_rows_)
+        if (r.buttons->columns() != (narrow ? 1 : 2)) r.buttons->set_columns(narrow ? 1 : 2);
 }
 
 void SettingsMenu::build_screen() {
@@ -234,7 +237,11 @@ void SettingsMenu::build_screen() {
         sc->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
         sc->follow_focus = true;
         sc->hide();
-        auto* list = sc->add_child<eng::VBoxContainer>("List");
+        // Room on the right for the scroll bar, so it never covers a control.
+        auto* pad = sc->add_child<eng::MarginContainer>("Pad");
+        pad->set_margins(0, 0, 18, 0);
+        pad->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
+        auto* list = pad->add_child<eng::VBoxContainer>("List");
         list->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
         list->set_separation(6);
         scrolls_[size_t(i)] = sc;
@@ -452,9 +459,14 @@ void SettingsMenu::fill_save_page() {
         d->set_font_color(MenuArt::MUTED);
         d->set_autowrap(true);
         if (!have) pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.35f));
-        SlotRow sr{slot, nullptr, nullptr, d};
+        SlotRow sr{slot, nullptr, nullptr, d, nullptr};
+        // Side by side when the page is wide, stacked on a narrow window.
+        sr.buttons = r->add_child<eng::GridContainer>(2, "Buttons");
+        sr.buttons->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
+        sr.buttons->add_theme_constant_override("h_separation", 10);
+        sr.buttons->add_theme_constant_override("v_separation", 6);
         if (slot >= 1 && slot <= 3) {
-            sr.save = button(r, "保存", [this, slot] {
+            sr.save = button(sr.buttons, "保存", [this, slot] {
                 if (slots_.exists(slot)) {
                     ask(eng::format("覆盖手动存档 %d？", slot), [this, slot] { slots_.request(slot); });
                 } else {
@@ -465,13 +477,14 @@ void SettingsMenu::fill_save_page() {
             sr.save->set_custom_minimum_size(Vec2(92.0f, 38.0f));
             sr.save->set_disabled(title_up || slots_.busy() || !slots_.available());
         }
-        sr.load = button(r, "读取", [this, slot] { ask_load(slot); });
+        sr.load = button(sr.buttons, "读取", [this, slot] { ask_load(slot); });
         sr.load->set_icon(MenuArt::icon("chart"));
         sr.load->set_custom_minimum_size(Vec2(92.0f, 38.0f));
         sr.load->set_disabled(!have);
         slot_rows_.push_back(sr);
         if (slot != 0 && k + 1 < SLOT_ORDER.size()) MenuArt::divider(page);
     }
+    if (root_) fit_to_window();
 }
 
 void SettingsMenu::on_save_finished(bool ok) {

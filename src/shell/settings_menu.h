@@ -20,6 +20,7 @@ namespace eng {
 class Button;
 class CheckButton;
 class ConfirmationDialog;
+class GridContainer;
 class HBoxContainer;
 class HSlider;
 class Label;
@@ -153,6 +154,7 @@ class SettingsMenu : public eng::CanvasLayer {
         eng::Button* save;
         eng::Button* load;
         eng::Label* detail;
+        eng::GridContainer* buttons;
     };
     std::vector<SlotRow> slot_rows_;
 };

@@ -79,7 +79,9 @@ int run_menu_demo(eng::App& app) {
     std::string cfg = (std::filesystem::temp_directory_path() / "lingzhou_menu_demo.cfg").string();
     auto* settings = static_cast<GameSettings*>(tree.register_service(
         GameSettings::SERVICE_NAME, std::make_unique<GameSettings>(cfg)));
-    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), &app);
+    // A capture keeps the window size it was asked for; otherwise display changes apply live.
+    const bool capture = cmd.user_value("--capture").has_value();
+    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), capture ? nullptr : &app);
 
     auto scene = build_fog_harbor();
     if (!scene) return 1;
