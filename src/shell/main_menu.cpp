@@ -8,6 +8,7 @@
 #include "engine/ui/all.h"
 #include "shell/game_settings.h"
 #include "shell/menu_art.h"
+#include "shell/menu_dialog.h"
 #include "shell/trade_art.h"
 
 namespace game {
@@ -64,6 +65,7 @@ void MainMenu::fit_to_window() {
     float s = TradeArt::content_scale(vp);
     if (s <= 0.0f) s = 1.0f;
     scale = Vec2(s, s);
+    if (dialog_layer_) dialog_layer_->scale = scale;
     root_->set_position(Vec2(0.0f));
     root_->set_size(vp / s);
 }
@@ -184,6 +186,7 @@ void MainMenu::setup() {
     community_->pressed.connect([this] { open_community_page(); });
 
     dialog_layer_ = add_child<eng::CanvasLayer>(LAYER, "DialogLayer");
+    dialog_layer_->set_process_mode(ProcessMode::ALWAYS);
     fit_to_window();
     (continue_ ? continue_ : new_)->grab_focus();
     root_->set_modulate(Color(1.0f, 1.0f, 1.0f, 0.0f));
@@ -206,7 +209,7 @@ void MainMenu::ask_new_voyage() {
     auto* holder = dialog_layer_->add_child<eng::Control>("NewVoyageHolder");
     holder->set_theme(MenuArt::theme());
     holder->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
-    auto* d = holder->add_child<eng::ConfirmationDialog>("NewVoyageDialog");
+    auto* d = holder->adopt(std::make_unique<MenuDialog<eng::ConfirmationDialog>>("NewVoyageDialog"));
     d->set_title("开始新航行");
     d->set_text("从全新航行开始？手动存档和午夜存档会保留。");
     d->ok_button()->set_text("开始");
@@ -216,7 +219,7 @@ void MainMenu::ask_new_voyage() {
     d->confirmed.connect([this] { start_new_voyage(); });
     d->popup_hide.connect([holder] { holder->queue_free(); });
     dialog_ = d;
-    d->popup_centered(Vec2(440.0f, 160.0f));
+    d->popup_fitted(Vec2(440.0f, 160.0f));
     d->ok_button()->grab_focus();
 }
 
@@ -241,7 +244,7 @@ void MainMenu::show_release_notes() {
     auto* holder = dialog_layer_->add_child<eng::Control>("NotesHolder");
     holder->set_theme(MenuArt::theme());
     holder->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
-    auto* d = holder->add_child<eng::AcceptDialog>("ReleaseNotesDialog");
+    auto* d = holder->adopt(std::make_unique<MenuDialog<eng::AcceptDialog>>("ReleaseNotesDialog"));
     d->set_title("澪舟 · 更新日志");
     d->ok_button()->set_text("知道了");
     d->set_modal(true);
@@ -249,11 +252,13 @@ void MainMenu::show_release_notes() {
     auto* text = d->add_content<eng::RichTextLabel>(hooks_.release_notes ? hooks_.release_notes()
                                                                          : std::string());
     text->set_font_size(15);
-    text->set_custom_minimum_size(Vec2(510.0f, 315.0f));
+    // 510 x 315, less on a window too narrow for the whole dialog.
+    float room = d->layout_viewport().x - 16.0f - 48.0f;
+    text->set_custom_minimum_size(Vec2(std::min(510.0f, room), 315.0f));
     text->set_selection_enabled(true);
     d->popup_hide.connect([holder] { holder->queue_free(); });
     dialog_ = d;
-    d->popup_centered(Vec2(550.0f, 395.0f));
+    d->popup_fitted(Vec2(550.0f, 395.0f));
     d->ok_button()->grab_focus();
 }
 

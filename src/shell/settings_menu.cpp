@@ -8,6 +8,7 @@
 #include "engine/input/keys.h"
 #include "engine/ui/all.h"
 #include "shell/menu_art.h"
+#include "shell/menu_dialog.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
 
@@ -92,6 +93,8 @@ void SettingsMenu::setup(int tab) {
         });
     }
     select_page(std::clamp(tab, 0, TAB_COUNT - 1));
+    // Keyboard players start on the page's own navigation button.
+    nav_[size_t(current_)]->grab_focus();
     root_->set_modulate(Color(1.0f, 1.0f, 1.0f, 0.0f));
     eng::Control* r = root_;
     auto tw = eng::create_tween(r);
@@ -104,6 +107,7 @@ void SettingsMenu::fit_to_window() {
     Vec2 vp = ui ? ui->viewport_size() : Vec2(1280.0f, 720.0f);
     float s = layout_scale(vp);
     scale = Vec2(s, s);
+    if (dialog_layer_) dialog_layer_->scale = scale;
     root_->set_position(Vec2(0.0f));
     root_->set_size(vp / s);
     const bool narrow = vp.x / s < 1000.0f;
@@ -253,12 +257,13 @@ void SettingsMenu::build_screen() {
     notice->set_custom_minimum_size(Vec2(0.0f, 24.0f));
     notice->set_font_color(MenuArt::BRASS);
 
-    // The dialog sits on a layer of its own, in screen pixels like every popup.
-    auto* dialog_layer = add_child<eng::CanvasLayer>(LAYER, "DialogLayer");
+    // The dialog sits on a layer of its own above the page, scaled like it.
+    dialog_layer_ = add_child<eng::CanvasLayer>(LAYER, "DialogLayer");
+    auto* dialog_layer = dialog_layer_;
     auto* holder = dialog_layer->add_child<eng::Control>("DialogHolder");
     holder->set_theme(theme);
     holder->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
-    confirm_ = holder->add_child<eng::ConfirmationDialog>("Confirm");
+    confirm_ = holder->adopt(std::make_unique<MenuDialog<eng::ConfirmationDialog>>("Confirm"));
     confirm_->set_title("澪舟");
     confirm_->set_modal(true);
     confirm_->ok_button()->set_text("确认");
@@ -532,7 +537,7 @@ void SettingsMenu::ask(const std::string& text, std::function<void()> callback) 
     if (!confirm_) return;
     confirm_action_ = std::move(callback);
     confirm_->set_text(text);
-    confirm_->popup_centered(Vec2(420.0f, 160.0f));
+    static_cast<MenuDialog<eng::ConfirmationDialog>*>(confirm_)->popup_fitted(Vec2(420.0f, 160.0f));
     if (confirm_->ok_button()) confirm_->ok_button()->grab_focus();
 }
 
@@ -579,8 +584,8 @@ void SettingsMenu::process(double) {
 
 void SettingsMenu::close() {
     if (closed_) return;
-    revert_display();
     closed_ = true;
+    revert_display();
     capture_command_ = 0;
     if (confirm_ && confirm_->is_open()) {
         confirm_action_ = nullptr;

@@ -135,6 +135,7 @@ class SettingsMenu : public eng::CanvasLayer {
     std::array<eng::ScrollContainer*, TAB_COUNT> scrolls_{};
     std::array<eng::VBoxContainer*, TAB_COUNT> pages_{};
     eng::ConfirmationDialog* confirm_ = nullptr;
+    eng::CanvasLayer* dialog_layer_ = nullptr;
     std::function<void()> confirm_action_;
     int save_conn_ = 0;
     // Display change awaiting confirmation.

@@ -110,6 +110,12 @@ int run_menu_demo(eng::App& app) {
     auto* menu = root->adopt(std::make_unique<MainMenu>(root, hooks(root)));
     menu->setup();
     if (int tab = tab_switch(cmd); tab >= 0) settings->open_menu(tab);
+    const std::string dialog = cmd.user_value("--dialog").value_or("");
+    if (dialog == "new") menu->ask_new_voyage();
+    if (dialog == "notes") menu->show_release_notes();
+    if (dialog == "ask")
+        if (auto* book = dynamic_cast<SettingsMenu*>(settings->menu()))
+            book->ask("返回封面？尚未保存的进度会丢失。", nullptr);
 
     eng::Renderer& renderer = eng::Renderer::instance();
     int pass = app.add_draw_pass(0, [&](int w, int h) {
