@@ -268,7 +268,15 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
         if (book()) book()->close();
         frames(1);
     }
+    // Keyboard: focus starts on the page's button, arrows move it, Enter opens the page.
     SettingsMenu* b = open(1);
+    eng::Ui::of(&tree)->layout();
+    EXPECT_EQ(eng::Ui::of(&tree)->focus_owner(), b->nav_button(1));
+    key(eng::key::DOWN);
+    EXPECT_EQ(eng::Ui::of(&tree)->focus_owner(), b->nav_button(2));
+    key(eng::key::ENTER);
+    send(eng::InputEvent::key(eng::key::ENTER, false));
+    EXPECT_EQ(b->current_tab(), 2);
     b->ask("澪舟？", nullptr);
     key(eng::key::ESCAPE);
     EXPECT_EQ(book(), b);
