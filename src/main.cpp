@@ -26,6 +26,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/reward_ads.h"
+#include "shell/settings_menu.h"
 #include "shell/startup_video.h"
 #include "shell/tovane_gate.h"
 
@@ -89,6 +90,7 @@ int run_game(eng::App& app) {
         game::GameSettings::SERVICE_NAME, std::make_unique<game::GameSettings>()));
     settings->start(cmd, &app);
     settings->set_world_factory(build_world_scene);
+    game::install_settings_menu(*settings);
     tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());
     tree.register_service(game::RewardAds::SERVICE_NAME, std::make_unique<game::RewardAds>());
     auto* music = static_cast<game::BackgroundMusic*>(tree.register_service(

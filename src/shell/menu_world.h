@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/node.h"
+
 namespace game {
 
 class VoyageSave;
@@ -26,5 +28,11 @@ struct MenuWorld {
     // The release notes text (shown unaltered by the title menu's dialog).
     std::function<std::string()> release_notes;
 };
+
+// The world root publishes its hooks as metadata of this name on itself.
+inline constexpr const char* MENU_WORLD_META = "menu_world";
+inline MenuWorld menu_world_of(const eng::Node* world) {
+    return world ? world->get_meta_as<MenuWorld>(MENU_WORLD_META, MenuWorld{}) : MenuWorld{};
+}
 
 }  // namespace game

@@ -161,9 +161,10 @@ class SettingsMenu : public eng::CanvasLayer {
 };
 
 // Registers the book with the settings service: open_menu creates it under the attached
-// world, and the world's hooks come from `hooks_for`.
+// world, with the hooks `hooks_for` gives for that world (by default those the world root
+// published as its "menu_world" metadata).
 void install_settings_menu(GameSettings& settings,
-                           std::function<MenuWorld(eng::Node* world)> hooks_for);
+                           std::function<MenuWorld(eng::Node* world)> hooks_for = menu_world_of);
 
 // The slot's detail line from its document ("第 %d 天  %02d:%02d   ·   银币 %d\n%s").
 std::string slot_detail_text(const nlohmann::json& doc);

@@ -482,3 +482,28 @@ TEST_F(MenuFixture, KeyCaptureRefusesConflictsAndKeepsWaiting) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(MenuFixture, BookTakesTheHooksTheWorldPublished) {
+    install_settings_menu(*settings);
+    SettingsMenu* b = open(0);
+    ASSERT_NE(b, nullptr);
+    auto* bare = dynamic_cast<eng::Label*>(b->find_child("Stamp"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->text(), "第 01 天  ·  ") << "a world without hooks: day 1, no region";
+    EXPECT_TRUE(b->save_button(1)->disabled()) << "and no slots to save to";
+    b->close();
+    frames(1);
+    ASSERT_TRUE(ledger.save_game(fake));
+    world->set_meta(MENU_WORLD_META, hooks());
+    b = open(0);
+    EXPECT_FALSE(b->load_button(0)->disabled());
+    auto* stamp = dynamic_cast<eng::Label*>(b->find_child("Stamp"));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->text(), "第 03 天  ·  外海航道");
+}
+
+}  // namespace
+}  // namespace game
