@@ -84,7 +84,6 @@ void SettingsMenu::setup(int tab) {
         was_paused_ = t->paused;
         t->paused = true;
     }
-    if (eng::Node* w = world_.get()) w->set_meta("dragging", false);
     if (hooks_.release_inputs) hooks_.release_inputs();
     build_screen();
     if (auto* sig = slots_.finished()) {
