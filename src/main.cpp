@@ -6,6 +6,7 @@
 
 #include "content/content_registry.h"
 #include "content/ui/kit_demo.h"
+#include "content/ui/menu_demo.h"
 #include "content/fish/fish_demo.h"
 #include "content/world/fog_harbor.h"
 #include "content/rig/rig_demo.h"
@@ -27,6 +28,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/reward_ads.h"
+#include "shell/settings_menu.h"
 #include "shell/startup_video.h"
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
@@ -43,8 +45,9 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "sail")
         return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
     if (name == "rig") return game::run_rig_demo(app);
+    if (name == "menu") return game::run_menu_demo(app);
     std::fprintf(stderr,
-                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail or rig).\n",
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig or menu).\n",
                  name.c_str());
     return 2;
 }
@@ -77,6 +80,7 @@ int run_game(eng::App& app) {
         if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
     }
     settings->start(cmd, &app);
+    game::install_settings_menu(*settings);
     tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());
     tree.register_service(game::RewardAds::SERVICE_NAME, std::make_unique<game::RewardAds>());
     auto* music = static_cast<game::BackgroundMusic*>(tree.register_service(

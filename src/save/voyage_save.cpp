@@ -68,6 +68,8 @@ std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
     return stem(main_path) + "_slot" + std::to_string(slot) + ".json";
 }
 
+bool VoyageSave::slot_file_exists(int slot) const { return eng::files::is_file(slot_path(slot)); }
+
 std::string VoyageSave::slot_path(int slot) const {
     return slot_file(save_.save_path, slot);
 }

@@ -10,13 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/signal.h"
+#include "shell/voyage_slots.h"
 
 namespace game {
 
 class LedgerWorld;
 class GameSave;
 
-class VoyageSave {
+class VoyageSave : public SlotStore {
   public:
     using json = nlohmann::json;
 
@@ -71,6 +72,13 @@ class VoyageSave {
     std::string queued_reason;
     int queued_slot = 1;
     eng::Signal<bool, std::string> save_finished;
+
+    // The menus' view of the slots.
+    json slot_document(int slot) const override { return read_slot(slot); }
+    bool slot_file_exists(int slot) const override;
+    bool slot_save_queued() const override { return !queued_reason.empty(); }
+    void request_slot_save(int slot) override { request_save("manual", slot); }
+    eng::Signal<bool, std::string>& slot_saved() override { return save_finished; }
 
   private:
     GameSave& save_;

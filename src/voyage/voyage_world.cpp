@@ -5,6 +5,9 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "save/game_save.h"
+#include "save/voyage_save.h"
+#include "shell/main_menu.h"
+#include "shell/menu_world.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
 #include "trade/ledger_world.h"
@@ -146,6 +149,27 @@ void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game; the controller itself comes with
     // the trade folder, the ledger and the save chain are here already.
     if (step == 16) load_by_launch_mode();
+    if (step == 31) {
+        slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
+            if (eng::SceneTree* t = tree()) t->call_deferred(std::move(fn));
+            else fn();
+        });
+        voyage_save = slots_.get();
+        // What the title menu and the settings book ask of this world.
+        MenuWorld hooks;
+        hooks.enter_voyage = [this] { enter_voyage(); };
+        hooks.has_continue = [this] { return persistence && slots_ && slots_->has_continue(); };
+        hooks.day_number = [this] { return day_number; };
+        hooks.current_region = [this] { return current_region(); };
+        hooks.voyage_save = [this]() -> SlotStore* { return slots_.get(); };
+        hooks.release_inputs = [this] { dragging = false; };
+        set_meta(MENU_WORLD_META, hooks);
+    }
+}
+
+void VoyageWorld::open_title_menu() {
+    auto* menu = adopt(std::make_unique<MainMenu>(this, menu_world_of(this)));
+    menu->setup();
 }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,

@@ -18,6 +18,7 @@ namespace game {
 class TradeLedger;
 class GameSave;
 class VoyageLedgerLink;
+class VoyageSave;
 class LedgerWorld;
 struct LaunchRequest;
 
@@ -46,12 +47,14 @@ class VoyageWorld : public World {
     void save_game_now() override;
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
+    void open_title_menu() override;
 
   private:
     void load_by_launch_mode();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
+    std::unique_ptr<VoyageSave> slots_;
 };
 
 // Builds the world root over a freshly built world scene.

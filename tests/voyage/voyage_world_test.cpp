@@ -14,6 +14,7 @@
 #include "save/game_save.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
+#include "shell/menu_world.h"
 #include "voyage/voyage_world.h"
 
 namespace {
@@ -49,6 +50,12 @@ struct Voyage {
         world = w.get();
         tree.set_scene_now(std::move(w));
         tree.advance(0.0);
+        // A "menu" launch shows the title menu: continue as the player would.
+        if (world->menu_active) {
+            game::MenuWorld hooks = game::menu_world_of(world);
+            if (hooks.enter_voyage) hooks.enter_voyage();
+            tree.advance(0.0);
+        }
     }
 };
 
