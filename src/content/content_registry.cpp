@@ -8,6 +8,7 @@
 #include "content/film/startup_film.h"
 #include "content/models/boats.h"
 #include "content/music/tide_lullaby.h"
+#include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
@@ -83,6 +84,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     ui_pictures::register_ui_assets(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
+    game_sounds::register_sounds();
     eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
         if (!g_generation_allowed) return nullptr;
         return synth::to_stream(tide_lullaby::render());

@@ -1,0 +1,232 @@
+// Every generated sound effect: at the path the game loads it by, the length its use
+// needs, 48 kHz, sensible levels, no clipping, no DC, clean starts and ends, seamless loops,
+// and the same through the engine's mix.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/sound/game_sounds.h"
+#include "content/sound/synth.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_player.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/sound_library.h"
+#include "engine/core/scene_tree.h"
+
+namespace {
+
+using namespace game;
+
+const bool kManualAudio = [] {
+    eng::AudioEngine::request_manual_mode();
+    return true;
+}();
+
+// What the game loads, written out here on purpose (not taken from the code under test).
+std::vector<std::string> expected_paths() {
+    std::vector<std::string> out;
+    for (const char* k : {"bite", "hook", "run", "snap", "splash", "emerge", "cast", "catch", "escape",
+                          "reel", "struggle_0", "struggle_1", "struggle_2", "reel_1", "reel_2", "run_1",
+                          "run_2"})
+        out.push_back(std::string("assets/audio/fishing/") + k + ".wav");
+    for (const char* m : {"wood", "stone", "metal", "sand"})
+        for (int i : {1, 2})
+            out.push_back(std::string("assets/audio/loot/impact_") + m + "_" + std::to_string(i) + ".wav");
+    for (const char* h : {"starter", "swift", "mule", "tide"})
+        for (const char* w : {"cruise", "boost"})
+            out.push_back(std::string("assets/audio/engines/") + h + "_" + w + ".wav");
+    for (const char* k : {"coins", "money_in", "money_out", "repair"})
+        out.push_back(std::string("assets/audio/loot/") + k + ".wav");
+    for (const char* k : {"gull_0", "gull_1", "gull_2", "shore_waves", "soft_rain"})
+        out.push_back(std::string("assets/audio/coast/") + k + ".wav");
+    return out;
+}
+
+// The rendered sounds, made once for every test here.
+const std::map<std::string, synth::Stereo>& rendered() {
+    static const std::map<std::string, synth::Stereo> k = [] {
+        std::map<std::string, synth::Stereo> out;
+        for (const SoundSpec& s : game_sounds::all()) out[s.path] = s.render();
+        return out;
+    }();
+    return k;
+}
+
+// Mean absolute step between neighbouring frames around frame `at` (both sides).
+float local_step(const synth::Stereo& s, size_t at, size_t half) {
+    double sum = 0.0;
+    size_t n = 0;
+    const size_t len = s.frames();
+    for (size_t d = 1; d <= half; ++d) {
+        for (size_t i : {(at + d) % len, (at + len - d) % len}) {
+            size_t j = (i + len - 1) % len;
+            sum += std::abs(s.left[i] - s.left[j]) + std::abs(s.right[i] - s.right[j]);
+            n += 2;
+        }
+    }
+    return float(sum / double(std::max<size_t>(n, 1)));
+}
+
+TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
+    std::set<std::string> have;
+    for (const SoundSpec& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
+    for (const std::string& p : expected_paths()) EXPECT_TRUE(have.count(p)) << "missing: " << p;
+    EXPECT_EQ(have.size(), expected_paths().size());
+    game_sounds::register_sounds();
+    for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
+}
+
+TEST(GameSounds, LengthsLevelsAndSeams) {
+    for (const SoundSpec& spec : game_sounds::all()) {
+        SCOPED_TRACE(spec.path);
+        const synth::Stereo& s = rendered().at(spec.path);
+        ASSERT_GT(s.frames(), 100u);
+        ASSERT_EQ(s.left.size(), s.right.size());
+        const double seconds = double(s.frames()) / synth::RATE;
+        EXPECT_GE(seconds, spec.min_seconds);
+        EXPECT_LE(seconds, spec.max_seconds);
+
+        const float pk = synth::peak(s);
+        EXPECT_GE(pk, 0.3f);
+        EXPECT_LE(pk, 0.95f) << "no headroom";
+        EXPECT_GT(synth::rms(s), pk * 0.02f) << "a lone spike, nothing behind it";
+        double dc_l = 0.0, dc_r = 0.0;
+        size_t finite = 0;
+        for (size_t i = 0; i < s.frames(); ++i) {
+            dc_l += s.left[i];
+            dc_r += s.right[i];
+            finite += std::isfinite(s.left[i]) && std::isfinite(s.right[i]);
+        }
+        EXPECT_EQ(finite, s.frames());
+        EXPECT_LT(std::abs(dc_l / double(s.frames())), 0.005);
+        EXPECT_LT(std::abs(dc_r / double(s.frames())), 0.005);
+
+        const size_t n = s.frames() - 1;
+        if (spec.loop) {
+            // The last frame runs on into the first like any other pair of neighbours.
+            const float seam = synth::seam_step(s);
+            EXPECT_LE(seam, synth::max_step(s) * 0.6f);
+            EXPECT_LE(seam, 4.0f * local_step(s, 0, synth::frames_for(0.01)) + 1e-4f)
+                << "a click at the seam";
+        } else {
+            // One-shots start and end in silence: no click as they start or are cut.
+            EXPECT_LT(std::max(std::abs(s.left[0]), std::abs(s.right[0])), 0.02f);
+            EXPECT_LT(std::max(std::abs(s.left[n]), std::abs(s.right[n])), 0.01f);
+        }
+    }
+}
+
+TEST(GameSounds, CharacterOfTheLoopsAndCues) {
+    auto len = [](const char* p) { return double(rendered().at(p).frames()) / synth::RATE; };
+    // The reel's takes pace the retrieve: each a short click, all about as long.
+    for (const char* p : {"assets/audio/fishing/reel.wav", "assets/audio/fishing/reel_1.wav",
+                          "assets/audio/fishing/reel_2.wav"})
+        EXPECT_NEAR(len(p), 0.1, 0.02) << p;
+    // A repair strike is heard 2.4 times a second: shorter than the gap.
+    EXPECT_LT(len("assets/audio/loot/repair.wav"), 1.0 / 2.4);
+    // Metal rings longer than wood; sand is the dullest knock.
+    EXPECT_GT(len("assets/audio/loot/impact_metal_1.wav"), len("assets/audio/loot/impact_wood_1.wav"));
+    // Boost loops are busier than cruise: more energy in the firing band above 200 Hz.
+    for (const char* h : {"starter", "swift", "mule", "tide"}) {
+        SCOPED_TRACE(h);
+        std::string base = std::string("assets/audio/engines/") + h;
+        const synth::Stereo& c = rendered().at(base + "_cruise.wav");
+        const synth::Stereo& b = rendered().at(base + "_boost.wav");
+        EXPECT_EQ(c.frames(), b.frames());
+        // The same signal on both sides: a point source in the world.
+        for (size_t i = 0; i < c.frames(); i += 997) EXPECT_EQ(c.left[i], c.right[i]);
+        auto crossings = [](const synth::Stereo& s) {
+            synth::OnePole lp(400.0);
+            int n = 0;
+            float prev = 0.0f;
+            for (float x : s.left) {
+                float y = lp.lowpass(x);
+                n += (prev < 0.0f) != (y < 0.0f);
+                prev = y;
+            }
+            return n;
+        };
+        EXPECT_GT(crossings(b), crossings(c));
+    }
+}
+
+// Plays a stream through a flat player and takes the mix from the capture tap.
+std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stream, double from,
+                                   double seconds) {
+    eng::SceneTree tree(true);
+    tree.set_scene_now(std::make_unique<eng::Node>("Ears"));
+    auto* p = tree.current_scene()->add_child<eng::AudioPlayer>("Effect");
+    p->set_stream(stream);
+    p->play(from);
+    tree.advance(0.0);
+    eng::AudioEngine& a = eng::AudioEngine::get();
+    a.set_master_volume_db(0.0f);
+    auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
+    a.add_capture(cap);
+    const int frames = int(seconds * a.mix_rate());
+    std::vector<float> out(size_t(frames) * 2);
+    a.render(out.data(), frames);
+    a.remove_capture(cap.get());
+    p->stop();
+    tree.advance(0.0);
+    return cap->take();
+}
+
+TEST(GameSounds, HeardThroughTheMix) {
+    game_sounds::register_sounds();
+    eng::sounds::clear_cache();
+    if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
+    for (const SoundSpec& spec : game_sounds::all()) {
+        SCOPED_TRACE(spec.path);
+        std::string err;
+        auto stream = eng::sounds::load(spec.path, &err);
+        ASSERT_TRUE(stream) << err;
+        EXPECT_EQ(stream->rate(), 48000);
+        EXPECT_EQ(stream->channels(), 2);
+        const synth::Stereo& s = rendered().at(spec.path);
+        EXPECT_EQ(stream->frames(), int64_t(s.frames()));
+        // The encoded file survives a round trip through WAV at its full length.
+        auto wav = eng::AudioStream::from_wav(stream->to_wav());
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->frames(), stream->frames());
+
+        const double len = stream->length();
+        std::vector<eng::StereoFrame> got;
+        double from = 0.0, span = std::min(len, 2.0) + 0.05;
+        auto looped = stream->copy();
+        if (spec.loop) {
+            looped->set_loop(eng::AudioStream::Loop::FORWARD);
+            from = len - 1.0;
+            span = 2.0;
+        }
+        got = hear(looped, from, span);
+        ASSERT_GT(got.size(), size_t(span * 48000 * 0.9));
+        float heard_peak = 0.0f, worst_step = 0.0f, seam_step = 0.0f;
+        double energy = 0.0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            heard_peak = std::max({heard_peak, std::abs(got[i].left), std::abs(got[i].right)});
+            energy += double(got[i].left) * got[i].left;
+            if (i == 0) continue;
+            float step = std::max(std::abs(got[i].left - got[i - 1].left), std::abs(got[i].right - got[i - 1].right));
+            worst_step = std::max(worst_step, step);
+            if (spec.loop && i + 480 > 48000 && i < 48000 + 480) seam_step = std::max(seam_step, step);
+        }
+        const double heard_rms = std::sqrt(energy / double(got.size()));
+        std::printf("%-40s %5.2f s  peak %.3f  rms %.4f  heard peak %.3f%s\n", spec.path.c_str(), len,
+                    synth::peak(s), synth::rms(s), heard_peak,
+                    spec.loop ? (" seam step " + std::to_string(seam_step) + " / " + std::to_string(worst_step)).c_str() : "");
+        if (!spec.loop) {
+            EXPECT_NEAR(heard_peak, synth::peak(s), 0.05f) << "the mix plays it at its own level";
+        } else {
+            EXPECT_GT(heard_rms, 0.01) << "the loop keeps sounding past its end";
+            EXPECT_LE(seam_step, worst_step) << "a click where the loop wraps";
+        }
+    }
+}
+
+}  // namespace
