@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <set>
@@ -16,6 +19,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
+#include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
 
 namespace {
@@ -77,8 +81,35 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
     for (const SoundSpec& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
     for (const std::string& p : expected_paths()) EXPECT_TRUE(have.count(p)) << "missing: " << p;
     EXPECT_EQ(have.size(), expected_paths().size());
-    game_sounds::register_sounds();
+    game_sounds::register_sounds([] { return true; });
     for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
+}
+
+TEST(GameSounds, MadeByTheBuildNotAtAStart) {
+    // Outside a generating run a provider builds nothing: the game reads the build's files.
+    game_sounds::register_sounds([] { return false; });
+    eng::sounds::clear_cache();
+    const std::string probe = "assets/audio/fishing/reel.wav";
+    std::string err;
+    EXPECT_EQ(eng::sounds::load(probe, &err), nullptr);
+    EXPECT_NE(err.find("built no sound"), std::string::npos) << err;
+
+    // The build's step writes every one of them, whole.
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::string dir = std::string(home ? home : "/tmp") + "/game_sounds_export";
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(game_sounds::write_all(dir), "");
+    for (const SoundSpec& spec : game_sounds::all()) {
+        SCOPED_TRACE(spec.path);
+        std::string bytes;
+        ASSERT_TRUE(eng::files::read_file(dir + "/" + spec.path, bytes, 16u << 20));
+        auto back = eng::AudioStream::from_wav(bytes, &err);
+        ASSERT_TRUE(back) << err;
+        EXPECT_EQ(back->rate(), 48000);
+        EXPECT_EQ(back->frames(), int64_t(rendered().at(spec.path).frames()));
+    }
+    game_sounds::register_sounds([] { return true; });
+    eng::sounds::clear_cache();
 }
 
 TEST(GameSounds, LengthsLevelsAndSeams) {
@@ -131,7 +162,7 @@ TEST(GameSounds, CharacterOfTheLoopsAndCues) {
     EXPECT_LT(len("assets/audio/loot/repair.wav"), 1.0 / 2.4);
     // Metal rings longer than wood; sand is the dullest knock.
     EXPECT_GT(len("assets/audio/loot/impact_metal_1.wav"), len("assets/audio/loot/impact_wood_1.wav"));
-    // Boost loops are busier than cruise: more energy in the firing band above 200 Hz.
+    // Boost loops fire faster than cruise.
     for (const char* h : {"starter", "swift", "mule", "tide"}) {
         SCOPED_TRACE(h);
         std::string base = std::string("assets/audio/engines/") + h;
@@ -140,18 +171,30 @@ TEST(GameSounds, CharacterOfTheLoopsAndCues) {
         EXPECT_EQ(c.frames(), b.frames());
         // The same signal on both sides: a point source in the world.
         for (size_t i = 0; i < c.frames(); i += 997) EXPECT_EQ(c.left[i], c.right[i]);
-        auto crossings = [](const synth::Stereo& s) {
-            synth::OnePole lp(400.0);
-            int n = 0;
-            float prev = 0.0f;
-            for (float x : s.left) {
-                float y = lp.lowpass(x);
-                n += (prev < 0.0f) != (y < 0.0f);
-                prev = y;
+        // Firings a second: the strongest repeat of the loudness curve between 5 and 100 Hz.
+        auto firing_hz = [](const synth::Stereo& s) {
+            std::vector<float> env(s.frames() / 48);
+            synth::OnePole lp(60.0);
+            for (size_t i = 0; i < env.size() * 48; ++i) {
+                float y = lp.lowpass(std::abs(s.left[i]));
+                if (i % 48 == 0) env[i / 48] = y;  // 1 kHz
             }
-            return n;
+            double mean = 0.0;
+            for (float v : env) mean += v;
+            mean /= double(env.size());
+            double best = -1e30;
+            size_t best_lag = 0;
+            for (size_t lag = 10; lag <= 200; ++lag) {
+                double sum = 0.0;
+                for (size_t i = 0; i + lag < env.size(); ++i) sum += (env[i] - mean) * (env[i + lag] - mean);
+                sum /= double(env.size() - lag);
+                if (sum > best * 1.02) best = sum, best_lag = lag;
+            }
+            return 1000.0 / double(best_lag);
         };
-        EXPECT_GT(crossings(b), crossings(c));
+        const double fc = firing_hz(c), fb = firing_hz(b);
+        std::printf("%-8s firing about %.1f Hz at cruise, %.1f Hz at boost\n", h, fc, fb);
+        EXPECT_GT(fb, fc * 1.15);
     }
 }
 
@@ -178,13 +221,16 @@ std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stre
 }
 
 TEST(GameSounds, HeardThroughTheMix) {
-    game_sounds::register_sounds();
+    game_sounds::register_sounds([] { return true; });
     eng::sounds::clear_cache();
     if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
     for (const SoundSpec& spec : game_sounds::all()) {
         SCOPED_TRACE(spec.path);
         std::string err;
+        auto t0 = std::chrono::steady_clock::now();
         auto stream = eng::sounds::load(spec.path, &err);
+        const double made_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_TRUE(stream) << err;
         EXPECT_EQ(stream->rate(), 48000);
         EXPECT_EQ(stream->channels(), 2);
@@ -217,8 +263,8 @@ TEST(GameSounds, HeardThroughTheMix) {
             if (spec.loop && i + 480 > 48000 && i < 48000 + 480) seam_step = std::max(seam_step, step);
         }
         const double heard_rms = std::sqrt(energy / double(got.size()));
-        std::printf("%-40s %5.2f s  peak %.3f  rms %.4f  heard peak %.3f%s\n", spec.path.c_str(), len,
-                    synth::peak(s), synth::rms(s), heard_peak,
+        std::printf("%-40s %5.2f s  made in %5.1f ms  peak %.3f  rms %.4f  heard peak %.3f%s\n",
+                    spec.path.c_str(), len, made_ms, synth::peak(s), synth::rms(s), heard_peak,
                     spec.loop ? (" seam step " + std::to_string(seam_step) + " / " + std::to_string(worst_step)).c_str() : "");
         if (!spec.loop) {
             EXPECT_NEAR(heard_peak, synth::peak(s), 0.05f) << "the mix plays it at its own level";

@@ -94,10 +94,10 @@ void add_wave(std::vector<float>& w, double t0, float size, uint64_t seed) {
     const size_t at = frames_for(t0);
     const size_t len = frames_for(5.5);
     add(w, synth::shaped_noise(len, 50.0, 500.0, [=](double t) {
-        return 0.4f * smooth(t / 1.4) * smooth((2.6 - t) / 1.0);
+        return 0.7f * smooth(t / 1.5) * smooth((2.7 - t) / 1.0);
     }, seed), at, size);
     add(w, synth::shaped_noise(len, 220.0, 6500.0, [=](double t) {
-        return synth::env_ad(t - 1.3, 0.09, 0.55);
+        return synth::env_ad(t - 1.2, 0.2, 0.6);
     }, seed + 1), at, size);
     add(w, synth::shaped_noise(len, 1200.0, 10000.0, [=](double t) {
         return 0.45f * synth::env_ad(t - 1.45, 0.35, 1.3);
@@ -111,7 +111,7 @@ void add_wave(std::vector<float>& w, double t0, float size, uint64_t seed) {
     for (int g = 0; g < 220; ++g) {
         const double u = rnd.uniform();
         const double t = 1.8 + 2.6 * u;
-        const float a = float(0.12 * std::sin(M_PI * u) * (0.3 + 0.7 * rnd.uniform()));
+        const float a = float(0.43 * std::sin(M_PI * u) * (0.3 + 0.7 * rnd.uniform()));
         auto tick = synth::strike(0.00015, 0.8f, seed * 7 + uint64_t(g));
         add(w, synth::resonate(tick, {{1800.0 + 5000.0 * rnd.uniform(), 0.002 + 0.003 * rnd.uniform(), 1.0f}},
                                frames_for(0.02)),
@@ -131,8 +131,8 @@ Stereo shore_waves() {
     // The steady murmur of the sea behind them.
     const size_t xfade = frames_for(0.5);
     Stereo bed;
-    bed.left = synth::filtered_noise(loop + xfade, 40.0, 420.0, 0.2f, 950);
-    bed.right = synth::filtered_noise(loop + xfade, 40.0, 420.0, 0.2f, 951);
+    bed.left = synth::filtered_noise(loop + xfade, 40.0, 600.0, 0.5f, 950);
+    bed.right = synth::filtered_noise(loop + xfade, 40.0, 600.0, 0.5f, 951);
     synth::crossfade_loop(bed, loop, xfade);
     synth::mix(ev, bed, 0, 1.0f);
     synth::remove_dc(ev);
@@ -168,7 +168,7 @@ Stereo soft_rain() {
         auto tick = synth::strike(0.0001, 0.6f, 1000 + uint64_t(k));
         auto v = synth::resonate(tick, {{2200.0 + 5500.0 * rnd.uniform(), 0.0015 + 0.002 * rnd.uniform(), 1.0f}},
                                  frames_for(0.015));
-        synth::mix_mono(drops, v, frames_for(t), float(0.04 + 0.1 * rnd.uniform() * rnd.uniform()),
+        synth::mix_mono(drops, v, frames_for(t), float(0.1 + 0.24 * rnd.uniform() * rnd.uniform()),
                         float(rnd.uniform() * 1.8 - 0.9));
     }
     const int plinks = int(RAIN_LOOP_S * 14.0);

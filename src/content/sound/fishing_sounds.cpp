@@ -46,7 +46,7 @@ Stereo reel(double seconds, double hz, uint64_t seed) {
     add(w, ratchet_tick(hz * 1.12, 0.7f, seed + 1), frames_for(0.028), 0.55f);
     // The spool turning underneath.
     add(w, synth::shaped_noise(w.size(), 900.0, 4000.0, [&](double t) {
-        return 0.05f * synth::env_ad(t, 0.01, seconds * 0.4);
+        return 0.008f * synth::env_ad(t, 0.01, seconds * 0.4);
     }, seed + 2), 0, 1.0f);
     return finish(w, 0.0f, 0.8f);
 }
@@ -69,7 +69,7 @@ Stereo run(double clicks_per_s, double hz, uint64_t seed) {
         ++k;
     }
     add(w, synth::shaped_noise(w.size(), 1200.0, 6000.0, [&](double x) {
-        return 0.06f * float(std::min(1.0, x / 0.03) * std::min(1.0, (seconds - x) / 0.1));
+        return 0.01f * float(std::min(1.0, x / 0.03) * std::min(1.0, (seconds - x) / 0.1));
     }, seed + 99), 0, 1.0f);
     return finish(w, 0.0f, 0.8f);
 }
@@ -105,7 +105,7 @@ Stereo bite() {
     synth::add_bubble(w, frames_for(0.01), 520.0, 0.03, 0.6f, 0.9);
     synth::add_splash(w, frames_for(0.015), {0.35, 0.3, 0.45f}, 11);
     // The line ticks against the rod tip.
-    add(w, ratchet_tick(2600.0, 0.6f, 12), 0, 0.35f);
+    add(w, ratchet_tick(2600.0, 0.6f, 12), 0, 2.0f);
     return finish(w, 0.12f);
 }
 
@@ -123,7 +123,7 @@ Stereo snap() {
     auto crack = synth::strike(0.00012, 1.5f, 31);
     add(w, synth::resonate(crack, {{3100.0, 0.006, 0.6f}, {5200.0, 0.004, 0.5f}, {1400.0, 0.01, 0.4f}},
                            frames_for(0.05)),
-        0, 1.0f);
+        0, 3.0f);
     add(w, synth::shaped_noise(frames_for(0.02), 1500.0, 12000.0, [](double t) {
         return synth::env_ad(t, 0.0003, 0.004);
     }, 32), 0, 1.2f);
@@ -160,7 +160,7 @@ Stereo cast() {
     int k = 0;
     while (t < 0.75) {
         double rate = 160.0 * std::exp(-(t - 0.12) / 0.35) + 25.0;
-        float a = float(0.22 * std::exp(-(t - 0.12) / 0.4));
+        float a = float(1.3 * std::exp(-(t - 0.12) / 0.4));
         add(w, ratchet_tick(3400.0, 0.5f, 63 + uint64_t(k++)), frames_for(t), a);
         t += 1.0 / rate;
     }
@@ -177,9 +177,9 @@ Stereo catch_cue() {
                                frames_for(1.0)),
             frames_for(at), amp);
     };
-    bar(784.0, 0.05, 0.6f);
-    bar(1174.7, 0.17, 0.6f);
-    bar(1568.0, 0.29, 0.45f);
+    bar(784.0, 0.05, 6.0f);
+    bar(1174.7, 0.17, 6.0f);
+    bar(1568.0, 0.29, 4.5f);
     return finish(w, 0.2f);
 }
 

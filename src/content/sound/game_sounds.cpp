@@ -5,6 +5,7 @@
 #include "content/sound/fishing_sounds.h"
 #include "content/sound/trade_sounds.h"
 #include "engine/audio/sound_library.h"
+#include "engine/core/files.h"
 
 namespace game::game_sounds {
 
@@ -19,13 +20,25 @@ const std::vector<SoundSpec>& all() {
     return k;
 }
 
-void register_sounds() {
+void register_sounds(std::function<bool()> allowed) {
     for (const SoundSpec& spec : all()) {
         auto render = spec.render;
-        eng::sounds::register_provider(spec.path, [render]() -> std::shared_ptr<eng::AudioStream> {
-            return synth::to_stream(render());
-        });
+        eng::sounds::register_provider(spec.path,
+                                       [render, allowed]() -> std::shared_ptr<eng::AudioStream> {
+                                           if (allowed && !allowed()) return nullptr;
+                                           return synth::to_stream(render());
+                                       });
     }
+}
+
+std::string write_all(const std::string& dir) {
+    for (const SoundSpec& spec : all()) {
+        const std::string path = eng::files::join(dir, spec.path);
+        std::string err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
+        if (err.empty()) err = eng::files::write_atomic(path, synth::to_wav(spec.render()));
+        if (!err.empty()) return path + ": " + err;
+    }
+    return "";
 }
 
 }  // namespace game::game_sounds

@@ -150,17 +150,20 @@ std::vector<float> resonate(const std::vector<float>& excitation, const std::vec
         const double w = TAU * m.hz / RATE;
         const double r = std::exp(-1.0 / (std::max(m.decay, 1e-4) * RATE));
         const double c1 = 2.0 * r * std::cos(w), c2 = -r * r;
-        const double g = m.amp * std::sin(w);
-        double y1 = 0.0, y2 = 0.0;
+        // Zeros at DC and Nyquist: a unit impulse rings as amp·cos, and a wide pulse leaves
+        // no offset behind.
+        double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
         size_t quiet = 0;
         for (size_t i = 0; i < frames; ++i) {
             const double x = i < excitation.size() ? excitation[i] : 0.0;
-            const double y = c1 * y1 + c2 * y2 + g * x;
+            const double y = c1 * y1 + c2 * y2 + m.amp * 0.5 * (x - x2);
+            x2 = x1;
+            x1 = x;
             y2 = y1;
             y1 = y;
             out[i] += float(y);
             // Once the drive is over and the mode has died away, stop.
-            if (i >= excitation.size()) {
+            if (i >= excitation.size() + 2) {
                 quiet = std::abs(y) < 1e-7 ? quiet + 1 : 0;
                 if (quiet > 64) break;
             }
@@ -173,10 +176,13 @@ std::vector<float> strike(double width, float grit, uint64_t seed) {
     const size_t n = std::max<size_t>(2, frames_for(width));
     std::vector<float> out(n + frames_for(0.004), 0.0f);
     Noise noise(seed);
-    for (size_t i = 0; i < n; ++i) out[i] = float(0.5 - 0.5 * std::cos(TAU * double(i) / double(n)));
+    // Unit area: every mode below 1/width rings at its own level, higher ones less.
+    const float top = 2.0f / float(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = top * float(0.5 - 0.5 * std::cos(TAU * double(i) / double(n)));
     for (size_t i = 0; i < out.size(); ++i) {
         double e = std::exp(-double(i) / (0.0015 * RATE));
-        out[i] += grit * noise.white() * float(e);
+        out[i] += top * grit * noise.white() * float(e);
     }
     return out;
 }

@@ -94,12 +94,14 @@ struct Mode {
     double decay = 0.1;
     float amp = 1.0f;
 };
-// Drives every mode's resonator with `excitation` (a unit impulse gives each mode a sine of
-// about `amp` that dies away at its own rate) and sums them over `frames`.
+// Drives every mode's resonator with `excitation` (a unit impulse, or any pulse of unit area
+// shorter than the mode's period, rings each mode at about `amp`, dying away at its own
+// rate) and sums them over `frames`.
 std::vector<float> resonate(const std::vector<float>& excitation, const std::vector<Mode>& modes,
                             size_t frames);
-// A strike: a raised-cosine pulse `width` seconds wide (soft mallets are wide, hard ones
-// narrow) plus a little noise of the contact, peak about 1.
+// A strike of unit area: a raised-cosine pulse `width` seconds wide (soft mallets are wide
+// and leave the high modes quiet, hard ones narrow) plus `grit`, the contact's noise
+// relative to the pulse's peak.
 std::vector<float> strike(double width, float grit, uint64_t seed);
 
 // --- water ---------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ Stereo coins_from(const std::vector<Clink>& clinks, double seconds, bool taps, u
     uint64_t k = seed;
     for (const Clink& c : clinks) {
         synth::mix_mono(s, clink(c.hz, c.ring, k++), frames_for(c.at), c.amp, c.pan);
-        if (taps) synth::mix_mono(s, tap(k++), frames_for(c.at), c.amp * 0.5f, c.pan);
+        if (taps) synth::mix_mono(s, tap(k++), frames_for(c.at), c.amp * 0.4f, c.pan);
     }
     synth::add_room(s, 0.14f, 0.6);
     synth::remove_dc(s);
