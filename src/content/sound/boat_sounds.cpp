@@ -54,10 +54,10 @@ Stereo stone(int take) {
     const uint64_t seed = 300 + uint64_t(take);
     std::vector<float> w(frames_for(0.65), 0.0f);
     auto hit = synth::strike(0.0012, 0.7f, seed);
-    add(w, synth::resonate(hit, hull_modes(take == 1 ? 0.95 : 0.85), w.size()), 0, 24.0f);
+    add(w, synth::resonate(hit, hull_modes(take == 1 ? 0.95 : 0.85), w.size()), 0, 16.0f);
     add(w, synth::resonate(hit, {{1650.0, 0.012, 0.6f}, {2900.0, 0.008, 0.5f}, {4700.0, 0.005, 0.4f}},
                            w.size()),
-        0, 20.0f);
+        0, 36.0f);
     synth::Noise rnd(seed);
     // Grit: many tiny impacts as the hull scrapes over.
     const int grains = take == 1 ? 26 : 38;
@@ -67,10 +67,10 @@ Stereo stone(int take) {
         auto tick = synth::strike(0.0002, 1.0f, seed * 31 + uint64_t(g));
         double hz = 1200.0 + 3800.0 * rnd.uniform();
         add(w, synth::resonate(tick, {{hz, 0.004, 1.0f}}, frames_for(0.03)), frames_for(t),
-            float(1.2 * std::exp(-t / 0.12) * (0.4 + 0.6 * rnd.uniform())));
+            float(3.0 * std::exp(-t / 0.12) * (0.4 + 0.6 * rnd.uniform())));
     }
     add(w, synth::shaped_noise(w.size(), 400.0, 5000.0, [](double t) {
-        return 0.18f * synth::env_ad(t, 0.004, 0.07);
+        return 2.5f * synth::env_ad(t, 0.004, 0.07);
     }, seed + 9), 0, 1.0f);
     return finish(w, 0.1f, 0.9f);
 }
@@ -101,7 +101,7 @@ Stereo sand(int take) {
     const double scrape = take == 1 ? 0.28 : 0.4;
     add(w, synth::shaped_noise(w.size(), 250.0, 2600.0, [=](double t) {
         float rough = float(0.75 + 0.25 * std::sin(2.0 * M_PI * 31.0 * t) * std::sin(2.0 * M_PI * 7.0 * t));
-        return 0.0015f * synth::env_ad(t, 0.02, scrape * 0.5) * rough;
+        return 0.4f * synth::env_ad(t, 0.02, scrape * 0.5) * rough;
     }, seed + 3), 0, 1.0f);
     return finish(w, 0.06f, 0.8f);
 }

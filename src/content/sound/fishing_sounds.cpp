@@ -198,13 +198,18 @@ Stereo escape() {
 Stereo struggle(double seconds, int slaps, uint64_t seed) {
     std::vector<float> w(frames_for(seconds), 0.0f);
     synth::Noise rnd(seed);
+    // Big slaps of the tail and body, unevenly spaced, with churn between them, to the end.
+    const double span = seconds - 0.4;
     double t = 0.0;
-    for (int k = 0; k < slaps; ++k) {
+    for (int k = 0; k < slaps && t < span; ++k) {
         const double size = 0.6 + 0.8 * rnd.uniform();
         const float amp = float((0.55 + 0.45 * rnd.uniform()) * (k == 0 ? 1.0 : 0.85));
-        synth::add_splash(w, frames_for(t), {size, 0.45, amp}, seed * 17 + uint64_t(k));
-        t += (seconds - 0.5) / slaps * (0.6 + 0.8 * rnd.uniform());
-        if (t > seconds - 0.5) break;
+        synth::add_splash(w, frames_for(t), {size, 0.4 + 0.2 * rnd.uniform(), amp}, seed * 17 + uint64_t(k));
+        const double gap = span / slaps * (0.6 + 0.8 * rnd.uniform());
+        const double mid = t + gap * (0.35 + 0.3 * rnd.uniform());
+        if (mid < span)
+            synth::add_splash(w, frames_for(mid), {0.35, 0.3, 0.3f * amp}, seed * 17 + 100 + uint64_t(k));
+        t += gap;
     }
     return finish(w, 0.12f);
 }
@@ -216,9 +221,9 @@ std::vector<SoundSpec> specs() {
     return {
         {dir + "bite.wav", 0.3, 0.6, false, bite},
         {dir + "hook.wav", 0.4, 0.8, false, hook},
-        {dir + "run.wav", 0.5, 0.9, false, [] { return run(38.0, 2300.0, 101); }},
-        {dir + "run_1.wav", 0.5, 0.9, false, [] { return run(44.0, 2500.0, 111); }},
-        {dir + "run_2.wav", 0.5, 0.9, false, [] { return run(33.0, 2100.0, 121); }},
+        {dir + "run.wav", 0.5, 0.9, false, [] { return run(82.0, 2300.0, 101); }},
+        {dir + "run_1.wav", 0.5, 0.9, false, [] { return run(95.0, 2500.0, 111); }},
+        {dir + "run_2.wav", 0.5, 0.9, false, [] { return run(70.0, 2100.0, 121); }},
         {dir + "snap.wav", 0.4, 0.8, false, snap},
         {dir + "splash.wav", 0.6, 1.2, false, splash},
         {dir + "emerge.wav", 0.6, 1.0, false, emerge},
