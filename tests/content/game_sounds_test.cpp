@@ -83,6 +83,13 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
     EXPECT_EQ(have.size(), expected_paths().size());
     game_sounds::register_sounds([] { return true; });
     for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
+    // The engines, the gulls and the surf play from points in the world; the rest flat.
+    for (const SoundSpec& s : game_sounds::all()) {
+        const bool placed = s.path.find("/engines/") != std::string::npos ||
+                            s.path.find("/coast/gull_") != std::string::npos ||
+                            s.path.find("shore_waves") != std::string::npos;
+        EXPECT_EQ(s.positional, placed) << s.path;
+    }
 }
 
 TEST(GameSounds, MadeByTheBuildNotAtAStart) {
@@ -148,6 +155,11 @@ TEST(GameSounds, LengthsLevelsAndSeams) {
             // One-shots start and end in silence: no click as they start or are cut.
             EXPECT_LT(std::max(std::abs(s.left[0]), std::abs(s.right[0])), 0.02f);
             EXPECT_LT(std::max(std::abs(s.left[n]), std::abs(s.right[n])), 0.01f);
+            // ... and die away by themselves rather than being faded off mid-ring.
+            const size_t tail = std::min(synth::frames_for(0.05), s.frames() / 10);
+            double e = 0.0;
+            for (size_t i = s.frames() - 2 * tail; i < s.frames() - tail; ++i) e += double(s.left[i]) * s.left[i];
+            EXPECT_LT(std::sqrt(e / double(tail)), 0.02 * pk) << "cut off while still sounding";
         }
     }
 }
@@ -169,8 +181,6 @@ TEST(GameSounds, CharacterOfTheLoopsAndCues) {
         const synth::Stereo& c = rendered().at(base + "_cruise.wav");
         const synth::Stereo& b = rendered().at(base + "_boost.wav");
         EXPECT_EQ(c.frames(), b.frames());
-        // The same signal on both sides: a point source in the world.
-        for (size_t i = 0; i < c.frames(); i += 997) EXPECT_EQ(c.left[i], c.right[i]);
         // Firings a second: the strongest repeat of the loudness curve between 5 and 100 Hz.
         auto firing_hz = [](const synth::Stereo& s) {
             std::vector<float> env(s.frames() / 48);
@@ -233,7 +243,8 @@ TEST(GameSounds, HeardThroughTheMix) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_TRUE(stream) << err;
         EXPECT_EQ(stream->rate(), 48000);
-        EXPECT_EQ(stream->channels(), 2);
+        // Sounds placed in the world are one channel, so the mixer can place them.
+        EXPECT_EQ(stream->channels(), spec.positional ? 1 : 2);
         const synth::Stereo& s = rendered().at(spec.path);
         EXPECT_EQ(stream->frames(), int64_t(s.frames()));
         // The encoded file survives a round trip through WAV at its full length.
@@ -266,8 +277,17 @@ TEST(GameSounds, HeardThroughTheMix) {
         std::printf("%-40s %5.2f s  made in %5.1f ms  peak %.3f  rms %.4f  heard peak %.3f%s\n",
                     spec.path.c_str(), len, made_ms, synth::peak(s), synth::rms(s), heard_peak,
                     spec.loop ? (" seam step " + std::to_string(seam_step) + " / " + std::to_string(worst_step)).c_str() : "");
+        float file_peak = 0.0f;
+        for (int16_t v : stream->pcm()->samples) file_peak = std::max(file_peak, std::abs(float(v) / 32768.0f));
         if (!spec.loop) {
-            EXPECT_NEAR(heard_peak, synth::peak(s), 0.05f) << "the mix plays it at its own level";
+            // A flat player: one channel is heard on both sides (by the mixer's pan law).
+            if (spec.positional)
+            {
+                EXPECT_GT(heard_peak, 0.5f * file_peak) << "the mix plays it at its own level";
+                EXPECT_LT(heard_peak, 1.02f * file_peak) << "the mix plays it at its own level";
+            }
+            else
+                EXPECT_NEAR(heard_peak, file_peak, 0.02f) << "the mix plays it at its own level";
         } else {
             EXPECT_GT(heard_rms, 0.01) << "the loop keeps sounding past its end";
             EXPECT_LE(seam_step, worst_step) << "a click where the loop wraps";

@@ -191,10 +191,11 @@ Stereo soft_rain() {
 std::vector<SoundSpec> specs() {
     const std::string dir = "assets/audio/coast/";
     return {
-        {dir + "gull_0.wav", 0.6, 1.2, false, gull_long},
-        {dir + "gull_1.wav", 0.6, 1.2, false, gull_laugh},
-        {dir + "gull_2.wav", 0.6, 1.2, false, gull_double},
-        {dir + "shore_waves.wav", 15.0, 25.0, true, shore_waves},
+        {dir + "gull_0.wav", 0.6, 1.2, false, gull_long, true},
+        {dir + "gull_1.wav", 0.6, 1.2, false, gull_laugh, true},
+        {dir + "gull_2.wav", 0.6, 1.2, false, gull_double, true},
+        // Positional at the nearest coast; the open-sea bed plays it too, flat.
+        {dir + "shore_waves.wav", 15.0, 25.0, true, shore_waves, true},
         {dir + "soft_rain.wav", 8.0, 15.0, true, soft_rain},
     };
 }

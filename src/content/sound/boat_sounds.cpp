@@ -79,10 +79,10 @@ Stereo stone(int take) {
 Stereo metal(int take) {
     const double k = take == 1 ? 1.0 : 1.13;
     const uint64_t seed = 400 + uint64_t(take);
-    std::vector<float> w(frames_for(1.3), 0.0f);
+    std::vector<float> w(frames_for(1.5), 0.0f);
     auto hit = synth::strike(0.0009, 0.3f, seed);
     add(w, synth::resonate(hit,
-                           {{211.0 * k, 0.55, 0.6f}, {397.0 * k, 0.45, 0.5f}, {613.0 * k, 0.38, 0.45f},
+                           {{211.0 * k, 0.4, 0.6f}, {397.0 * k, 0.36, 0.5f}, {613.0 * k, 0.3, 0.45f},
                             {1013.0 * k, 0.3, 0.35f}, {1471.0 * k, 0.24, 0.25f}, {2233.0 * k, 0.16, 0.18f},
                             {3152.0 * k, 0.1, 0.12f}, {4470.0 * k, 0.06, 0.08f}},
                            w.size()),
@@ -225,8 +225,8 @@ std::vector<SoundSpec> specs() {
     for (const Hull& h : hulls()) {
         const std::string base = std::string("assets/audio/engines/") + h.id;
         synth::EngineModel c = h.cruise, b = h.boost;
-        out.push_back({base + "_cruise.wav", 2.0, 3.0, true, [c] { return engine(c); }});
-        out.push_back({base + "_boost.wav", 2.0, 3.0, true, [b] { return engine(b); }});
+        out.push_back({base + "_cruise.wav", 2.0, 3.0, true, [c] { return engine(c); }, true});
+        out.push_back({base + "_boost.wav", 2.0, 3.0, true, [b] { return engine(b); }, true});
     }
     return out;
 }

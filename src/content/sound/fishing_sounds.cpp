@@ -1,5 +1,6 @@
 #include "content/sound/fishing_sounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game::fishing_sounds {
@@ -46,7 +47,7 @@ Stereo reel(double seconds, double hz, uint64_t seed) {
     add(w, ratchet_tick(hz * 1.12, 0.7f, seed + 1), frames_for(0.028), 0.55f);
     // The spool turning underneath.
     add(w, synth::shaped_noise(w.size(), 900.0, 4000.0, [&](double t) {
-        return 0.008f * synth::env_ad(t, 0.01, seconds * 0.4);
+        return 0.008f * synth::env_ad(t, 0.005, 0.012);
     }, seed + 2), 0, 1.0f);
     return finish(w, 0.0f, 0.8f);
 }
@@ -58,18 +59,19 @@ Stereo run(double clicks_per_s, double hz, uint64_t seed) {
     synth::Noise rnd(seed);
     double t = 0.005;
     int k = 0;
-    while (t < seconds - 0.05) {
+    const double last = seconds - 0.12;
+    while (t < last) {
         // The spool speeds up as the fish pulls, then eases.
         const double rate = clicks_per_s * (0.85 + 0.3 * std::sin(M_PI * t / seconds));
         const float a = float((0.7 + 0.3 * rnd.uniform()) * std::min(1.0, t / 0.03) *
-                              std::min(1.0, (seconds - 0.05 - t) / 0.12));
+                              std::min(1.0, (last - t) / 0.12));
         add(w, ratchet_tick(hz * (1.0 + 0.03 * (rnd.uniform() - 0.5)), 0.8f, seed + uint64_t(k)),
             frames_for(t), a);
         t += 1.0 / rate;
         ++k;
     }
     add(w, synth::shaped_noise(w.size(), 1200.0, 6000.0, [&](double x) {
-        return 0.01f * float(std::min(1.0, x / 0.03) * std::min(1.0, (seconds - x) / 0.1));
+        return 0.01f * float(std::min(1.0, x / 0.03) * std::clamp((last - x) / 0.1, 0.0, 1.0));
     }, seed + 99), 0, 1.0f);
     return finish(w, 0.0f, 0.8f);
 }
@@ -112,7 +114,7 @@ Stereo bite() {
 Stereo hook() {
     std::vector<float> w(frames_for(0.6), 0.0f);
     add(w, whoosh(0.22, 500.0, 2800.0, 1200.0, 0.11, 21), 0, 0.9f);
-    add(w, twang(0.45, 240.0, 190.0, 0.18), frames_for(0.1), 0.45f);
+    add(w, twang(0.45, 240.0, 190.0, 0.09), frames_for(0.1), 0.45f);
     synth::add_splash(w, frames_for(0.12), {0.6, 0.4, 0.55f}, 22);
     return finish(w, 0.1f);
 }
@@ -158,9 +160,9 @@ Stereo cast() {
     synth::Noise rnd(62);
     double t = 0.12;
     int k = 0;
-    while (t < 0.75) {
+    while (t < 0.62) {
         double rate = 160.0 * std::exp(-(t - 0.12) / 0.35) + 25.0;
-        float a = float(1.3 * std::exp(-(t - 0.12) / 0.4));
+        float a = float(1.3 * std::exp(-(t - 0.12) / 0.25));
         add(w, ratchet_tick(3400.0, 0.5f, 63 + uint64_t(k++)), frames_for(t), a);
         t += 1.0 / rate;
     }
@@ -169,11 +171,11 @@ Stereo cast() {
 
 // A chime of success over a little lift of water: two struck bar tones.
 Stereo catch_cue() {
-    std::vector<float> w(frames_for(1.1), 0.0f);
+    std::vector<float> w(frames_for(1.2), 0.0f);
     synth::add_splash(w, 0, {0.5, 0.35, 0.4f}, 71);
     auto bar = [&](double hz, double at, float amp) {
         auto hit = synth::strike(0.0008, 0.05f, uint64_t(hz));
-        add(w, synth::resonate(hit, {{hz, 0.45, 1.0f}, {hz * 2.76, 0.16, 0.35f}, {hz * 5.4, 0.06, 0.15f}},
+        add(w, synth::resonate(hit, {{hz, 0.26, 1.0f}, {hz * 2.76, 0.12, 0.35f}, {hz * 5.4, 0.05, 0.15f}},
                                frames_for(1.0)),
             frames_for(at), amp);
     };
@@ -199,7 +201,7 @@ Stereo struggle(double seconds, int slaps, uint64_t seed) {
     std::vector<float> w(frames_for(seconds), 0.0f);
     synth::Noise rnd(seed);
     // Big slaps of the tail and body, unevenly spaced, with churn between them, to the end.
-    const double span = seconds - 0.4;
+    const double span = seconds - 0.65;
     double t = 0.0;
     for (int k = 0; k < slaps && t < span; ++k) {
         const double size = 0.6 + 0.8 * rnd.uniform();

@@ -22,11 +22,10 @@ const std::vector<SoundSpec>& all() {
 
 void register_sounds(std::function<bool()> allowed) {
     for (const SoundSpec& spec : all()) {
-        auto render = spec.render;
         eng::sounds::register_provider(spec.path,
-                                       [render, allowed]() -> std::shared_ptr<eng::AudioStream> {
+                                       [spec, allowed]() -> std::shared_ptr<eng::AudioStream> {
                                            if (allowed && !allowed()) return nullptr;
-                                           return synth::to_stream(render());
+                                           return spec.make();
                                        });
     }
 }
@@ -35,7 +34,7 @@ std::string write_all(const std::string& dir) {
     for (const SoundSpec& spec : all()) {
         const std::string path = eng::files::join(dir, spec.path);
         std::string err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
-        if (err.empty()) err = eng::files::write_atomic(path, synth::to_wav(spec.render()));
+        if (err.empty()) err = eng::files::write_atomic(path, spec.make()->to_wav());
         if (!err.empty()) return path + ": " + err;
     }
     return "";

@@ -612,6 +612,13 @@ std::shared_ptr<eng::AudioStream> to_stream(const Stereo& s) {
     return eng::AudioStream::from_samples(inter, 2, RATE);
 }
 
+std::shared_ptr<eng::AudioStream> to_mono_stream(const Stereo& s) {
+    std::vector<float> mono(s.frames());
+    for (size_t i = 0; i < s.frames(); ++i)
+        mono[i] = std::clamp(0.5f * (s.left[i] + s.right[i]), -1.0f, 1.0f);
+    return eng::AudioStream::from_samples(mono, 1, RATE);
+}
+
 std::string to_wav(const Stereo& s) { return to_stream(s)->to_wav(); }
 
 std::string to_ogg(const Stereo& s, float quality) { return to_stream(s)->to_ogg(quality); }

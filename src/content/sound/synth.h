@@ -198,6 +198,9 @@ void fade_out(Stereo& s, size_t frames);
 
 // --- encoding ----------------------------------------------------------------------------
 std::shared_ptr<eng::AudioStream> to_stream(const Stereo& s);
+// Both sides averaged into one channel: for sounds played from a point in the world, which
+// the mixer places itself.
+std::shared_ptr<eng::AudioStream> to_mono_stream(const Stereo& s);
 std::string to_wav(const Stereo& s);
 std::string to_ogg(const Stereo& s, float quality = 0.5f);
 

@@ -70,8 +70,8 @@ Stereo money_in() {
                      float(0.55 + 0.25 * rnd.uniform()), float(-0.3 + 0.1 * i)});
         t += 0.075 - 0.006 * i;
     }
-    c.push_back({t + 0.02, 4200.0, 0.14, 0.9f, 0.2f});
-    return coins_from(c, 0.8, true, 730);
+    c.push_back({t + 0.02, 4200.0, 0.11, 0.9f, 0.2f});
+    return coins_from(c, 0.95, true, 730);
 }
 
 // Payment: a few coins counted out onto the counter, one by one and falling in pitch.
