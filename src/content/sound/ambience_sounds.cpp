@@ -165,7 +165,7 @@ Stereo soft_rain() {
     const int ticks = int(RAIN_LOOP_S * 180.0);
     for (int k = 0; k < ticks; ++k) {
         const double t = rnd.uniform() * RAIN_LOOP_S;
-        auto tick = synth::strike(0.0001, 0.6f, 1000 + uint64_t(k));
+        auto tick = synth::strike(0.00025, 0.2f, 1000 + uint64_t(k));
         auto v = synth::resonate(tick, {{2200.0 + 5500.0 * rnd.uniform(), 0.0015 + 0.002 * rnd.uniform(), 1.0f}},
                                  frames_for(0.015));
         synth::mix_mono(drops, v, frames_for(t), float(0.1 + 0.24 * rnd.uniform() * rnd.uniform()),
