@@ -190,7 +190,9 @@ Stereo escape() {
     synth::add_splash(w, 0, {0.8, 0.55, 0.8f}, 81);
     // The slack line sighs down.
     add(w, synth::glide(frames_for(0.6), [](double t) { return 520.0 * std::exp(-t * 1.2); },
-                        [](double t) { return 0.25f * synth::env_ad(t, 0.05, 0.25); },
+                        [](double t) {
+                            return 0.25f * synth::env_ad(t, 0.05, 0.25) * float(std::min(1.0, (0.6 - t) / 0.2));
+                        },
                         {1.0f, 0.3f, 0.1f}),
         frames_for(0.12), 1.0f);
     return finish(w, 0.15f);

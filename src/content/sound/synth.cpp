@@ -265,6 +265,8 @@ std::vector<float> glide(size_t frames, const std::function<double(double)>& hz,
                          const std::vector<float>& harmonics) {
     std::vector<float> out(frames, 0.0f);
     double phase = 0.0;
+    // A few milliseconds of fade at either end: the tone never starts or stops with a click.
+    const size_t edge = std::min(frames / 2, frames_for(0.004));
     for (size_t i = 0; i < frames; ++i) {
         const double t = double(i) / RATE;
         const double f = hz(t);
@@ -275,7 +277,11 @@ std::vector<float> glide(size_t frames, const std::function<double(double)>& hz,
             if (f * double(h + 1) > RATE * 0.45) break;
             v += harmonics[h] * std::sin(TAU * phase * double(h + 1));
         }
-        out[i] = float(v) * gain(t);
+        double g = gain(t);
+        const size_t from_end = frames - 1 - i;
+        if (i < edge) g *= 0.5 - 0.5 * std::cos(M_PI * double(i) / double(edge));
+        if (from_end < edge) g *= 0.5 - 0.5 * std::cos(M_PI * double(from_end) / double(edge));
+        out[i] = float(v * g);
     }
     return out;
 }

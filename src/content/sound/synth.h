@@ -129,7 +129,7 @@ void add_splash(std::vector<float>& out, size_t at, const Splash& p, uint64_t se
 
 // --- voiced glides ---------------------------------------------------------------------------
 // A phase-continuous tone whose pitch follows `hz(t)` and level `gain(t)`, with harmonics
-// weighted by `harmonics` (first entry the fundamental).
+// weighted by `harmonics` (first entry the fundamental); faded in and out over 4 ms.
 std::vector<float> glide(size_t frames, const std::function<double(double)>& hz,
                          const std::function<float(double)>& gain,
                          const std::vector<float>& harmonics);
