@@ -8,6 +8,7 @@
 #include "content/film/startup_film.h"
 #include "content/models/boats.h"
 #include "content/music/tide_lullaby.h"
+#include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
@@ -85,6 +86,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);
+    game_sounds::register_sounds([] { return g_generation_allowed; });
     eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
         if (!g_generation_allowed) return nullptr;
         return synth::to_stream(tide_lullaby::render());
@@ -113,6 +115,10 @@ int write_generated_assets(eng::App& app, const std::string& dir) {
     if (err.empty()) err = eng::files::write_atomic(music, ogg);
     if (!err.empty()) {
         eng::log_error("Cannot write %s: %s", music, err);
+        return 1;
+    }
+    if (std::string why = game_sounds::write_all(dir); !why.empty()) {
+        eng::log_error("Cannot write the sound effects: %s", why);
         return 1;
     }
     if (!app.has_gl()) {

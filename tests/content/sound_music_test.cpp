@@ -92,6 +92,44 @@ TEST(Synth, FoldedLoopTailHasNoSeam) {
     EXPECT_GT(std::abs(s.left[100]), 0.0f) << "the tail went onto the start";
 }
 
+TEST(Synth, StruckModesRingAtTheirLevelAndRateWithoutOffset) {
+    // A unit impulse: each mode at its own level, falling by 1/e per its decay time.
+    std::vector<float> impulse(1, 1.0f);
+    auto x = synth::resonate(impulse, {{440.0, 0.1, 0.5f}}, synth::frames_for(0.5));
+    float early = 0.0f, later = 0.0f;
+    for (size_t i = 0; i < 480; ++i) early = std::max(early, std::abs(x[i]));
+    for (size_t i = 4800; i < 5280; ++i) later = std::max(later, std::abs(x[i]));
+    EXPECT_NEAR(early, 0.5f, 0.02f);
+    EXPECT_NEAR(later / early, std::exp(-1.0), 0.03);
+    EXPECT_GT(energy_at(x, 0, 4096, 440.0), 20.0 * energy_at(x, 0, 4096, 600.0));
+    // A wide, soft strike leaves no offset behind (the resonators pass no DC) and excites a
+    // low mode far more than a high one.
+    auto soft = synth::resonate(synth::strike(0.004, 0.0f, 1), {{100.0, 0.05, 1.0f}, {5000.0, 0.05, 1.0f}},
+                                synth::frames_for(0.4));
+    double sum = 0.0;
+    for (float v : soft) sum += v;
+    EXPECT_LT(std::abs(sum / double(soft.size())), 1e-3);
+    EXPECT_GT(energy_at(soft, 0, 4096, 100.0), 10.0 * energy_at(soft, 0, 4096, 5000.0));
+}
+
+TEST(Synth, CrossfadedLoopsAndEnginesRunOnAcrossTheSeam) {
+    // Crossfaded, the end of a stretch of noise runs on into its start.
+    const size_t loop = synth::frames_for(1.0);
+    synth::Stereo s = synth::from_mono(synth::filtered_noise(loop + 4800, 50.0, 400.0, 0.5f, 3));
+    synth::crossfade_loop(s, loop, 4800);
+    ASSERT_EQ(s.frames(), loop);
+    EXPECT_LT(synth::seam_step(s), synth::max_step(s) * 0.5f);
+    // The engine: exactly the asked length, whole firing cycles, no seam.
+    synth::EngineModel m;
+    m.fire_hz = 13.0;
+    for (double seconds : {1.0, 2.4}) {
+        synth::Stereo e = synth::render_engine(m, synth::frames_for(seconds));
+        EXPECT_EQ(e.frames(), synth::frames_for(seconds));
+        EXPECT_LT(synth::seam_step(e), synth::max_step(e) * 0.6f);
+        EXPECT_GT(synth::rms(e), 0.01f);
+    }
+}
+
 TEST(TideLullaby, AMinuteOfPianoThatLoopsSeamlessly) {
     synth::Stereo piece = tide_lullaby::render();
     const double seconds = double(piece.frames()) / synth::RATE;

@@ -72,6 +72,280 @@ std::vector<float> filtered_noise(size_t frames, double lo_hz, double hi_hz, flo
     return out;
 }
 
+namespace {
+struct Rbj {
+    double cw, alpha;
+    Rbj(double hz, double q) {
+        double w = TAU * std::clamp(hz, 5.0, RATE * 0.45) / RATE;
+        cw = std::cos(w);
+        alpha = std::sin(w) / (2.0 * std::max(q, 0.05));
+    }
+};
+}  // namespace
+
+Biquad Biquad::lowpass(double hz, double q) {
+    Rbj r(hz, q);
+    Biquad b;
+    double a0 = 1.0 + r.alpha;
+    b.b0_ = (1.0 - r.cw) * 0.5 / a0;
+    b.b1_ = (1.0 - r.cw) / a0;
+    b.b2_ = b.b0_;
+    b.a1_ = -2.0 * r.cw / a0;
+    b.a2_ = (1.0 - r.alpha) / a0;
+    return b;
+}
+
+Biquad Biquad::highpass(double hz, double q) {
+    Rbj r(hz, q);
+    Biquad b;
+    double a0 = 1.0 + r.alpha;
+    b.b0_ = (1.0 + r.cw) * 0.5 / a0;
+    b.b1_ = -(1.0 + r.cw) / a0;
+    b.b2_ = b.b0_;
+    b.a1_ = -2.0 * r.cw / a0;
+    b.a2_ = (1.0 - r.alpha) / a0;
+    return b;
+}
+
+Biquad Biquad::bandpass(double hz, double q) {
+    Rbj r(hz, q);
+    Biquad b;
+    double a0 = 1.0 + r.alpha;
+    b.b0_ = r.alpha / a0;
+    b.b1_ = 0.0;
+    b.b2_ = -r.alpha / a0;
+    b.a1_ = -2.0 * r.cw / a0;
+    b.a2_ = (1.0 - r.alpha) / a0;
+    return b;
+}
+
+void Biquad::retune_bandpass(double hz, double q) {
+    Biquad b = bandpass(hz, q);
+    b0_ = b.b0_;
+    b1_ = b.b1_;
+    b2_ = b.b2_;
+    a1_ = b.a1_;
+    a2_ = b.a2_;
+}
+
+float Biquad::run(float x) {
+    // Transposed direct form II: steady with the narrow, ringing settings.
+    double y = b0_ * x + z1_;
+    z1_ = b1_ * x - a1_ * y + z2_;
+    z2_ = b2_ * x - a2_ * y;
+    return float(y);
+}
+
+float env_ad(double t, double attack, double decay) {
+    if (t <= 0.0) return 0.0f;
+    if (t < attack) return float(0.5 - 0.5 * std::cos(M_PI * t / attack));
+    return float(std::exp(-(t - attack) / std::max(decay, 1e-4)));
+}
+
+std::vector<float> resonate(const std::vector<float>& excitation, const std::vector<Mode>& modes,
+                            size_t frames) {
+    std::vector<float> out(frames, 0.0f);
+    for (const Mode& m : modes) {
+        if (m.hz <= 0.0 || m.hz >= RATE * 0.45) continue;
+        const double w = TAU * m.hz / RATE;
+        const double r = std::exp(-1.0 / (std::max(m.decay, 1e-4) * RATE));
+        const double c1 = 2.0 * r * std::cos(w), c2 = -r * r;
+        // Zeros at DC and Nyquist: a unit impulse rings as amp·cos, and a wide pulse leaves
+        // no offset behind.
+        double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
+        size_t quiet = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            const double x = i < excitation.size() ? excitation[i] : 0.0;
+            const double y = c1 * y1 + c2 * y2 + m.amp * 0.5 * (x - x2);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            out[i] += float(y);
+            // Once the drive is over and the mode has died away, stop.
+            if (i >= excitation.size() + 2) {
+                quiet = std::abs(y) < 1e-7 ? quiet + 1 : 0;
+                if (quiet > 64) break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<float> strike(double width, float grit, uint64_t seed) {
+    const size_t n = std::max<size_t>(2, frames_for(width));
+    std::vector<float> out(n + frames_for(0.004), 0.0f);
+    Noise noise(seed);
+    // Unit area: every mode below 1/width rings at its own level, higher ones less.
+    const float top = 2.0f / float(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = top * float(0.5 - 0.5 * std::cos(TAU * double(i) / double(n)));
+    for (size_t i = 0; i < out.size(); ++i) {
+        double e = std::exp(-double(i) / (0.0015 * RATE));
+        out[i] += top * grit * noise.white() * float(e);
+    }
+    return out;
+}
+
+void add_bubble(std::vector<float>& out, size_t at, double hz, double decay, float amp,
+                double rise) {
+    const size_t len = frames_for(decay * 6.0);
+    const size_t ramp = frames_for(0.0006);
+    double phase = 0.0;
+    for (size_t i = 0; i < len && at + i < out.size(); ++i) {
+        const double t = double(i) / RATE;
+        const double f = hz * (1.0 + rise * std::min(1.0, t / (decay * 3.0)));
+        phase += f / RATE;
+        double e = std::exp(-t / decay);
+        if (i < ramp) e *= double(i) / double(ramp);
+        out[at + i] += amp * float(e) * sine(phase);
+    }
+}
+
+std::vector<float> shaped_noise(size_t frames, double lo_hz, double hi_hz,
+                                const std::function<float(double)>& gain, uint64_t seed) {
+    std::vector<float> out = filtered_noise(frames, lo_hz, hi_hz, 1.0f, seed);
+    for (size_t i = 0; i < frames; ++i) out[i] *= gain(double(i) / RATE);
+    return out;
+}
+
+std::vector<float> swept_noise(size_t frames, const std::function<double(double)>& hz, double q,
+                               const std::function<float(double)>& gain, uint64_t seed) {
+    std::vector<float> out(frames, 0.0f);
+    Noise n(seed);
+    Biquad bp;
+    // Retuned every 32 frames, keeping its state, so the sweep stays smooth.
+    for (size_t i = 0; i < frames; ++i) {
+        if ((i & 31) == 0) bp.retune_bandpass(hz(double(i) / RATE), q);
+        out[i] = bp.run(n.white()) * gain(double(i) / RATE);
+    }
+    return out;
+}
+
+void add_splash(std::vector<float>& out, size_t at, const Splash& p, uint64_t seed) {
+    if (at >= out.size()) return;
+    const double size = std::clamp(p.size, 0.1, 3.0);
+    const size_t len = std::min(out.size() - at, frames_for(p.length + 0.1));
+    Noise rnd(seed);
+    // Slap and churn.
+    const double slap_decay = 0.02 + 0.02 * size, body_decay = 0.06 + 0.09 * size;
+    auto slap = shaped_noise(len, 250.0, 5200.0 / std::sqrt(size), [&](double t) {
+        return env_ad(t, 0.0015, slap_decay);
+    }, seed * 3 + 1);
+    auto body = shaped_noise(len, 140.0, 1500.0 / std::sqrt(size), [&](double t) {
+        return 0.8f * env_ad(t, 0.012, body_decay) * float(0.7 + 0.3 * std::sin(TAU * 23.0 * t));
+    }, seed * 3 + 2);
+    std::vector<float> w(len, 0.0f);
+    for (size_t i = 0; i < len; ++i) w[i] = 1.3f * slap[i] + body[i];
+    // Bubbles, dense at first.
+    const int bubbles = int(18 + 30 * size * p.length);
+    for (int b = 0; b < bubbles; ++b) {
+        const double u = rnd.uniform();
+        const double t = 0.005 + p.length * 0.8 * u * u;
+        const double hz = (350.0 + 2300.0 * rnd.uniform()) / std::sqrt(size);
+        const float a = float(0.22 * std::exp(-t / (0.45 * p.length)) * (0.4 + 0.6 * rnd.uniform()));
+        add_bubble(w, frames_for(t), hz, 0.006 + 0.02 * rnd.uniform(), a, 0.2 + 0.5 * rnd.uniform());
+    }
+    // Droplets falling back a little later: short bright ticks.
+    const int drops = int(6 + 14 * size);
+    for (int d = 0; d < drops; ++d) {
+        const double t = p.length * (0.15 + 0.75 * rnd.uniform());
+        const double hz = 1400.0 + 2600.0 * rnd.uniform();
+        const float a = float(0.08 * (0.3 + 0.7 * rnd.uniform()) * std::exp(-t / p.length));
+        add_bubble(w, frames_for(t), hz, 0.003 + 0.004 * rnd.uniform(), a, 0.6);
+    }
+    float pk = 0.0f;
+    for (float v : w) pk = std::max(pk, std::abs(v));
+    const float g = pk > 0.0f ? p.amp / pk : 0.0f;
+    for (size_t i = 0; i < len; ++i) out[at + i] += w[i] * g;
+}
+
+std::vector<float> glide(size_t frames, const std::function<double(double)>& hz,
+                         const std::function<float(double)>& gain,
+                         const std::vector<float>& harmonics) {
+    std::vector<float> out(frames, 0.0f);
+    double phase = 0.0;
+    // A few milliseconds of fade at either end: the tone never starts or stops with a click.
+    const size_t edge = std::min(frames / 2, frames_for(0.004));
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / RATE;
+        const double f = hz(t);
+        phase += f / RATE;
+        phase -= std::floor(phase);
+        double v = 0.0;
+        for (size_t h = 0; h < harmonics.size(); ++h) {
+            if (f * double(h + 1) > RATE * 0.45) break;
+            v += harmonics[h] * std::sin(TAU * phase * double(h + 1));
+        }
+        double g = gain(t);
+        const size_t from_end = frames - 1 - i;
+        if (i < edge) g *= 0.5 - 0.5 * std::cos(M_PI * double(i) / double(edge));
+        if (from_end < edge) g *= 0.5 - 0.5 * std::cos(M_PI * double(from_end) / double(edge));
+        out[i] = float(v * g);
+    }
+    return out;
+}
+
+Stereo render_engine(const EngineModel& m, size_t loop_frames) {
+    const size_t xfade = std::min(loop_frames / 4, frames_for(0.12));
+    const size_t total = loop_frames + xfade;
+    const double loop_s = double(loop_frames) / RATE;
+    const int beat = std::max(1, m.beat);
+    // Whole cycles in the loop, so the rhythm carries across the seam.
+    const double cycles = std::max(1.0, std::round(loop_s * m.fire_hz / beat));
+    const double period = loop_s / (cycles * beat);
+    Noise rnd(m.seed);
+
+    std::vector<float> pulses(total, 0.0f), knocks(total, 0.0f), rasp_env(total, 0.0f);
+    const size_t width = std::max<size_t>(4, frames_for(m.pulse_width));
+    const size_t knock_len = frames_for(0.012);
+    for (int k = 0;; ++k) {
+        const double t = k * period + (rnd.uniform() - 0.5) * m.roughness * 0.08 * period;
+        const size_t at = size_t(std::max(0.0, t) * RATE);
+        if (at >= total) break;
+        const float strength = float((k % beat == 0 ? 1.0 : 0.72) *
+                                     (1.0 + (rnd.uniform() - 0.5) * 2.0 * m.roughness));
+        for (size_t i = 0; i < width && at + i < total; ++i)
+            pulses[at + i] += strength * float(std::sin(M_PI * double(i) / double(width)));
+        for (size_t i = 0; i < knock_len && at + i < total; ++i)
+            knocks[at + i] += strength * rnd.white() * float(std::exp(-double(i) / (0.0025 * RATE)));
+        // The two-stroke's port opening: a bright burst decaying over most of the period.
+        const size_t per = frames_for(period);
+        for (size_t i = 0; i < per && at + i < total; ++i)
+            rasp_env[at + i] = std::max(rasp_env[at + i],
+                                        strength * float(std::exp(-double(i) / (0.35 * double(per)))));
+    }
+
+    std::vector<float> mono(total, 0.0f);
+    Biquad pipe = Biquad::bandpass(m.exhaust_hz, m.exhaust_q);
+    Biquad pipe2 = Biquad::bandpass(m.exhaust_hz * 2.37, m.exhaust_q * 1.5);
+    Biquad boom = Biquad::lowpass(m.body_hz * 1.6, 1.2);
+    Biquad clatter1 = Biquad::bandpass(1900.0, 6.0), clatter2 = Biquad::bandpass(3300.0, 8.0);
+    Biquad rasp_bp = Biquad::bandpass(m.exhaust_hz * 5.0, 1.2);
+    OnePole water_lp(1200.0), water_hp(180.0), swell(0.7);
+    Noise hiss(m.seed * 31 + 7);
+    for (size_t i = 0; i < total; ++i) {
+        const float p = pulses[i];
+        float v = pipe.run(p) * 1.0f + pipe2.run(p) * 0.35f + boom.run(p) * 0.9f;
+        const float kn = knocks[i];
+        v += m.knock * (clatter1.run(kn) * 1.4f + clatter2.run(kn) * 0.9f);
+        if (m.rasp > 0.0f) {
+            float buzz = rasp_bp.run(hiss.white() * 0.6f + saw(double(i) / RATE / period * 3.0) * 0.4f);
+            v += m.rasp * buzz * rasp_env[i];
+        }
+        if (m.water > 0.0f) {
+            float w = water_hp.highpass(water_lp.lowpass(hiss.white()));
+            float mod = 0.6f + 0.8f * std::abs(swell.lowpass(hiss.white()) * 8.0f);
+            v += m.water * w * std::min(mod, 1.6f);
+        }
+        mono[i] = v;
+    }
+    Stereo s = from_mono(mono);
+    crossfade_loop(s, loop_frames, xfade);
+    remove_dc(s);
+    return s;
+}
+
 void add_piano(Stereo& out, const PianoNote& note) {
     const double f0 = 440.0 * std::pow(2.0, (note.midi - 69.0) / 12.0);
     const double v = std::clamp(double(note.velocity), 0.0, 1.0);
@@ -150,6 +424,13 @@ void add_piano(Stereo& out, const PianoNote& note) {
         voice[i] *= float(g) * gain;
     }
     mix_mono(out, voice, start, 1.0f, note.pan);
+}
+
+Stereo from_mono(const std::vector<float>& mono) {
+    Stereo s;
+    s.left = mono;
+    s.right = mono;
+    return s;
 }
 
 void mix_mono(Stereo& dst, const std::vector<float>& src, size_t at, float gain, float pan) {
@@ -287,6 +568,28 @@ float max_step(const Stereo& s) {
     return m;
 }
 
+void crossfade_loop(Stereo& s, size_t loop_frames, size_t xfade) {
+    if (s.frames() >= loop_frames + xfade) {
+        for (size_t i = 0; i < xfade; ++i) {
+            // Equal power: the two stretches are unrelated in detail.
+            const double a = 0.5 * M_PI * double(i) / double(xfade);
+            const float in = float(std::sin(a)), out = float(std::cos(a));
+            s.left[i] = s.left[i] * in + s.left[loop_frames + i] * out;
+            s.right[i] = s.right[i] * in + s.right[loop_frames + i] * out;
+        }
+    }
+    s.left.resize(loop_frames, 0.0f);
+    s.right.resize(loop_frames, 0.0f);
+}
+
+float rms(const Stereo& s) {
+    if (s.frames() == 0) return 0.0f;
+    double sum = 0.0;
+    for (size_t i = 0; i < s.frames(); ++i)
+        sum += double(s.left[i]) * s.left[i] + double(s.right[i]) * s.right[i];
+    return float(std::sqrt(sum / double(2 * s.frames())));
+}
+
 void fade_in(Stereo& s, size_t frames) {
     frames = std::min(frames, s.frames());
     for (size_t i = 0; i < frames; ++i) {
@@ -313,6 +616,13 @@ std::shared_ptr<eng::AudioStream> to_stream(const Stereo& s) {
         inter[2 * i + 1] = std::clamp(s.right[i], -1.0f, 1.0f);
     }
     return eng::AudioStream::from_samples(inter, 2, RATE);
+}
+
+std::shared_ptr<eng::AudioStream> to_mono_stream(const Stereo& s) {
+    std::vector<float> mono(s.frames());
+    for (size_t i = 0; i < s.frames(); ++i)
+        mono[i] = std::clamp(0.5f * (s.left[i] + s.right[i]), -1.0f, 1.0f);
+    return eng::AudioStream::from_samples(mono, 1, RATE);
 }
 
 std::string to_wav(const Stereo& s) { return to_stream(s)->to_wav(); }
