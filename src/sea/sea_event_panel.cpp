@@ -106,6 +106,7 @@ void SeaEventPanel::open(const std::string& mode) {
 }
 
 void SeaEventPanel::layout_panel() {
+    if (!panel) return;
     eng::Ui* ui = eng::Ui::find(tree());
     Vec2 view = ui ? ui->viewport_size() : size();
     if (view.x <= 0.0f) return;
