@@ -28,9 +28,12 @@
 #include "shell/startup_video.h"
 #include "shell/tovane_gate.h"
 
+namespace game { int run_chart_demo(eng::App& app); }
+
 namespace {
 
 int run_demo(eng::App& app, const std::string& name) {
+    if (name == "chart") return game::run_chart_demo(app);
     if (name == "render") return eng::run_render_demo(app);
     if (name == "ui") return eng::run_ui_demo(app);
     if (name == "sound") return eng::run_sound_demo(app);

@@ -6,6 +6,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "sea/chart_symbols.h"
 #include "shell/trade_art.h"
 
 namespace game::ChartRoute {
@@ -193,7 +194,7 @@ std::vector<Rect2> portals(const Surface& chart, const std::vector<Piece>& parts
             Vec2 at = chart.project(p);
             if (chart.canvas) {
                 chart.canvas->draw_circle(at, 9.0f, INK);
-                chart.canvas->draw_arc(at, 8.0f, 0.0f, 6.2831853f, 32, TEAL, 2.0f);
+                ChartSymbols::outline(*chart.canvas, at, 8.0f, 2.0f, TEAL);
                 arrow(chart, at + inward * 4.0f, entry ? inward : -inward, TEAL, 4.0f);
             }
             std::string text = std::string(names[i]) + (entry ? " 入" : " 出");

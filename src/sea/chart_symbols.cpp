@@ -1,5 +1,6 @@
 #include "sea/chart_symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,12 @@ void fill(eng::Canvas& canvas, const std::vector<Vec2>& pts, const Color& c) {
 
 }  // namespace
 
+void outline(eng::Canvas& canvas, Vec2 at, float radius, float width, const Color& c) {
+    int segments = std::max(16, static_cast<int>(radius * 1.5f));
+    canvas.draw_ring(at, std::max(0.0f, radius - width * 0.5f), radius + width * 0.5f, 0.0f, TAU,
+                     segments, c);
+}
+
 Color color(std::string_view kind) {
     if (kind == "boat" || kind == "merchant") return TEAL;
     if (kind == "shop") return Color::hex("#d8deb5");
@@ -38,7 +45,7 @@ Color color(std::string_view kind) {
 void draw_symbol(eng::Canvas& canvas, std::string_view kind, Vec2 at, float heading,
                  float radius) {
     if (kind == "boat") {
-        canvas.draw_arc(at, 13.0f, 0.0f, TAU, 40, TEAL, 1.5f);
+        outline(canvas, at, 13.0f, 1.5f, TEAL);
         fill(canvas, placed({{0, -9}, {5, 6}, {0, 3}, {-5, 6}}, at, -heading),
              Color::hex("#edf5ef"));
     } else if (kind == "home") {
@@ -52,10 +59,10 @@ void draw_symbol(eng::Canvas& canvas, std::string_view kind, Vec2 at, float head
         fill(canvas, placed({{0, -6}, {5, 4}, {-5, 4}}, at), TEAL);
     } else if (kind == "target") {
         canvas.draw_circle(at, 8.0f, ChartRoute::INK);
-        canvas.draw_arc(at, 7.0f, 0.0f, TAU, 32, GOLD, 2.0f);
+        outline(canvas, at, 7.0f, 2.0f, GOLD);
     } else if (kind == "habitat") {
         canvas.draw_circle(at, radius, Color::hex("#edcb7920"), 48);
-        canvas.draw_arc(at, radius, 0.0f, TAU, 48, GOLD, 1.5f);
+        outline(canvas, at, radius, 1.5f, GOLD);
     } else if (kind == "route") {
         canvas.draw_dashed_line(at - Vec2(13.0f, 0.0f), at + Vec2(13.0f, 0.0f), GOLD, 2.0f, 4.0f,
                                 4.0f);

@@ -30,6 +30,8 @@ inline constexpr std::array<Item, 8> ITEMS = {{
 }};
 
 eng::Color color(std::string_view kind);
+// A circle's outline of the given stroke width, drawn as a closed band so it has no gaps.
+void outline(eng::Canvas& canvas, eng::Vec2 at, float radius, float width, const eng::Color& c);
 // Draws the kind's symbol centred on `at`; heading turns the boat's hull, radius sizes the
 // habitat disc. Unknown kinds draw nothing.
 void draw_symbol(eng::Canvas& canvas, std::string_view kind, eng::Vec2 at, float heading = 0.0f,

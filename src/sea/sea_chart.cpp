@@ -279,8 +279,8 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
     for (const auto& ring : projected_coasts()) c.draw_polygon(ring, {LAND_SMALL});
     if (world) {
         for (const ChartRegion& reg : world->regions())
-            c.draw_arc(project(reg.center), 3.0f, 0.0f, TAU, 16, RING, 1.2f);
-        c.draw_arc(project(xz(home_island::BERTH)), 3.0f, 0.0f, TAU, 16, RING, 1.2f);
+            ChartSymbols::outline(c, project(reg.center), 3.0f, 1.2f, RING);
+        ChartSymbols::outline(c, project(xz(home_island::BERTH)), 3.0f, 1.2f, RING);
         for (const ChartMarker& m : markers()) {
             if (m.kind == "shop") continue;
             Vec2 p = project(xz(m.position));
@@ -288,7 +288,7 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
                 c.draw_polygon({p + Vec2(0, -4), p + Vec2(3, 3), p + Vec2(-3, 3)},
                                {Color::hex("#92ddd1")});
             } else {
-                c.draw_arc(p, 2.0f, 0.0f, TAU, 12, RING, 1.0f);
+                ChartSymbols::outline(c, p, 2.0f, 1.0f, RING);
             }
         }
         glm::vec2 boat = xz(world->boat_position());
@@ -308,7 +308,7 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
             arrow.push_back(b + Vec2(q.x * cs - q.y * sn, q.x * sn + q.y * cs));
         c.draw_polygon(arrow, {PALE});
     }
-    c.draw_arc(centre, r, 0.0f, TAU, 64, PALE, 1.2f);
+    ChartSymbols::outline(c, centre, r, 1.2f, PALE);
     if (minimap_font) {
         float w = minimap_font->measure("N", 21);
         c.draw_string(*minimap_font, Vec2(centre.x - w * 0.5f, centre.y - r + 23.0f), "N", 21,
@@ -324,6 +324,8 @@ void SeaChart::draw_full(eng::Canvas& c) {
     route_label_rects.clear();
     c.draw_rect(Rect2(Vec2(0.0f), s), SEA);
     if (minimap_font) c.draw_string(*minimap_font, Vec2(24, 36), "rado / 海图", 22, NAME);
+    // The sea's edge, faint: routes leave and come back through it.
+    c.draw_rect(chart_rect, Color(0.56f, 0.85f, 0.80f, 0.22f), false, 1.0f);
     for (const auto& ring : projected_coasts()) c.draw_polygon(ring, {LAND_FULL});
     if (!world) return;
 

@@ -40,13 +40,13 @@ SeaEventPanel::SeaEventPanel() : eng::Control("SeaEventPanel") {
     panel->add_theme_stylebox_override(
         "panel", TradeArt::swatch(Color::hex("#122b30f4"), Color::hex("#789b85"), 10.0f));
     auto* column = panel->add_child<eng::VBoxContainer>("Column");
-    column->set_separation(8);
+    column->set_separation(4);
     auto* header = column->add_child<eng::HBoxContainer>("Header");
     header->set_separation(12);
     emblem = header->add_child<eng::TextureRect>(nullptr, "Emblem");
     emblem->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     emblem->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
-    emblem->set_custom_minimum_size(Vec2(48, 48));
+    emblem->set_custom_minimum_size(Vec2(40, 40));
     auto* titles = header->add_child<eng::VBoxContainer>("Titles");
     titles->set_h_size_flags(SIZE_EXPAND_FILL);
     titles->set_separation(2);
@@ -67,7 +67,7 @@ SeaEventPanel::SeaEventPanel() : eng::Control("SeaEventPanel") {
     scroll->set_v_size_flags(SIZE_EXPAND_FILL);
     content = scroll->add_child<eng::VBoxContainer>("Content");
     content->set_h_size_flags(SIZE_EXPAND_FILL);
-    content->set_separation(10);
+    content->set_separation(5);
     message = column->add_child<eng::Label>("", "Message");
     message->set_autowrap(true);
     hide();
@@ -75,7 +75,7 @@ SeaEventPanel::SeaEventPanel() : eng::Control("SeaEventPanel") {
 
 int SeaEventPanel::text_size(int size) const {
     bool touch = events && events->world && events->world->touch();
-    return touch ? size + 4 : size;
+    return touch ? size + 2 : size;
 }
 
 eng::Label* SeaEventPanel::label(const std::string& text, int size) {
@@ -89,7 +89,7 @@ eng::Label* SeaEventPanel::label(const std::string& text, int size) {
 eng::Button* SeaEventPanel::command(const std::string& text, std::function<void()> action) {
     auto* b = content->add_child<eng::Button>(text);
     b->add_theme_font_size_override("font_size", text_size(16));
-    b->set_custom_minimum_size(Vec2(0, 40));
+    b->set_custom_minimum_size(Vec2(0, 36));
     b->pressed.connect(this, std::move(action));
     return b;
 }
@@ -146,6 +146,7 @@ void SeaEventPanel::rebuild() {
     section->set_font_size(text_size(16));
     section->set_font_color(GOLD);
     message->set_text(status);
+    message->set_visible(!status.empty());
     message->set_font_size(text_size(14));
     message->set_font_color(GOLD);
 
