@@ -88,7 +88,8 @@ void SailingCompass::setup(CompassWorld& w) {
 }
 
 void SailingCompass::process(double dt) {
-    if (!world) return;
+    // Hidden by the open chart, it waits for the HUD to show it after the chart's redraw.
+    if (!world || !is_visible_in_tree()) return;
     clock_ -= dt;
     if (clock_ > 0.0) return;
     clock_ = 1.0 / 30.0;
