@@ -74,6 +74,14 @@ SeaChart::FullLayout SeaChart::full_layout(Vec2 size, bool bounty_header, float 
     return out;
 }
 
+std::string SeaChart::waypoint_caption(const ChartHabitat& hab, glm::vec2 wp, bool* fishing) {
+    bool f = hab.present &&
+             glm::length(ChartRoute::wrapped_offset(wp, hab.center, WORLD_LIMIT)) < 0.1f;
+    if (fishing) *fishing = f;
+    if (!f) return "航点";
+    return hab.route_title.empty() ? std::string("钓点") : hab.route_title;
+}
+
 Rect2 SeaChart::minimap_rect(Vec2 size) {
     float r = std::min(size.x, size.y) * 0.5f - 2.0f;
     return centred_box(size * 0.5f, 1.4f * r);
@@ -379,10 +387,8 @@ void SeaChart::draw_full(eng::Canvas& c) {
         tags = ChartRoute::portals(surf, route, avoid);
         Vec2 target = project(wp_wrapped);
         ChartSymbols::draw_symbol(c, "target", target);
-        bool fishing = hab.present &&
-                       glm::length(ChartRoute::wrapped_offset(wp, hab.center, WORLD_LIMIT)) < 0.1f;
-        std::string caption =
-            fishing ? (hab.route_title.empty() ? std::string("钓点") : hab.route_title) : "航点";
+        bool fishing = false;
+        std::string caption = waypoint_caption(hab, wp, &fishing);
         std::vector<Rect2> occupied = tags;
         occupied.insert(occupied.end(), avoid.begin(), avoid.end());
         Rect2 box = ChartRoute::tag(surf, target + Vec2(13, 12), caption, ChartSymbols::GOLD,

@@ -84,6 +84,10 @@ class SeaChart : public eng::Control {
     };
     // The expanded chart's boxes for a chart of `size`; `help_width` is the help text's width.
     static FullLayout full_layout(eng::Vec2 size, bool bounty_header, float help_width);
+    // The destination's caption: the habitat's route title (or "钓点") when the waypoint is the
+    // habitat's centre, else "航点"; `fishing` tells which.
+    static std::string waypoint_caption(const ChartHabitat& habitat, glm::vec2 waypoint,
+                                        bool* fishing = nullptr);
     // The minimap's square inside a box of `size`.
     static eng::Rect2 minimap_rect(eng::Vec2 size);
 

@@ -220,6 +220,22 @@ TEST_F(ChartClicks, EscCollapsesUnlessTheCodexIsShown) {
     EXPECT_EQ(changes, (std::vector<bool>{false, false}));
 }
 
+TEST(SeaChartLayout, WaypointCaption) {
+    ChartHabitat hab;
+    hab.present = true;
+    hab.center = {120, -40};
+    hab.route_title = "珍稀鲷 · 加成钓点";
+    EXPECT_EQ(SeaChart::waypoint_caption(hab, {120.05f, -40}), hab.route_title);
+    EXPECT_EQ(SeaChart::waypoint_caption(hab, {120.2f, -40}), "航点");
+    hab.route_title.clear();
+    EXPECT_EQ(SeaChart::waypoint_caption(hab, {120, -40}), "钓点");
+    // The centre compared the short way across the seam.
+    hab.center = {379.98f, 0};
+    EXPECT_EQ(SeaChart::waypoint_caption(hab, {-379.99f, 0}), "钓点");
+    hab.present = false;
+    EXPECT_EQ(SeaChart::waypoint_caption(hab, {379.98f, 0}), "航点");
+}
+
 TEST(ChartSymbols, LegendAndColours) {
     ASSERT_EQ(ChartSymbols::ITEMS.size(), 8u);
     EXPECT_EQ(ChartSymbols::ITEMS[0].caption, "你的船");
