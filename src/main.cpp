@@ -33,9 +33,12 @@
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
 
+namespace game { int run_chart_demo(eng::App& app); }
+
 namespace {
 
 int run_demo(eng::App& app, const std::string& name) {
+    if (name == "chart") return game::run_chart_demo(app);
     if (name == "render") return eng::run_render_demo(app);
     if (name == "ui") return eng::run_ui_demo(app);
     if (name == "sound") return eng::run_sound_demo(app);

@@ -1,0 +1,77 @@
+#pragma once
+// The compass strip of the sailing screen: the view's heading on a scale that fades out
+// toward its ends, the direction names, and the current navigation target as a diamond on the
+// scale (or a chevron at its edge) with its name and distance.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/ui/control.h"
+#include "sea/sea_chart.h"
+
+namespace eng {
+class Font;
+}
+
+namespace game {
+
+// The current navigation goal.
+struct NavigationTarget {
+    bool present = false;
+    glm::vec2 center{0.0f};
+    bool arrived = false;
+    std::string title;  // "标记点" for a plain waypoint
+    float distance = 0.0f;
+};
+
+// What the compass reads of the world.
+class CompassWorld {
+  public:
+    virtual ~CompassWorld() = default;
+    // The sailing camera's forward direction (the view, not the boat).
+    virtual glm::vec3 camera_forward() const = 0;
+    virtual glm::vec3 boat_position() const = 0;
+    virtual bool chart_expanded() const = 0;
+    virtual NavigationTarget navigation_target() const = 0;
+    virtual std::vector<ChartMarker> chart_markers() const = 0;
+    virtual bool touch() const = 0;
+};
+
+class SailingCompass : public eng::Control {
+  public:
+    static constexpr const char* DIRECTIONS[8] = {"北", "东北", "东", "东南",
+                                                  "南", "西南", "西", "西北"};
+    static constexpr const char* LETTERS[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    static inline const eng::Color REACHED = eng::Color::hex("#8fe0bf");
+
+    static double bearing(glm::vec2 direction);
+    static double relative_bearing(double target_heading, double view_heading);
+    static double edge_alpha(double relative);
+    // "东 90°" for a heading.
+    static std::string heading_caption(double heading);
+    // The target's shown name: a plain waypoint borrows a nearby marker's title, the home
+    // berth reads "家园港口".
+    static std::string target_name(const NavigationTarget& target,
+                                   const std::vector<ChartMarker>& markers);
+    static std::string target_caption(const NavigationTarget& target, const std::string& name);
+
+    SailingCompass();
+    void setup(CompassWorld& world);
+
+    CompassWorld* world = nullptr;
+    std::shared_ptr<eng::Font> font;
+    double heading = 0.0;
+    NavigationTarget target;
+
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+
+  private:
+    void caption(eng::Canvas& c, float x, float y, const std::string& text, int size,
+                 const eng::Color& color);
+    double clock_ = 0.0;
+};
+
+}  // namespace game
