@@ -19,6 +19,7 @@
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "fishing/fishing_studio_check.h"
 #include "engine/ui/ui.h"
 #include "shell/background_music.h"
 #include "shell/compliance_boot.h"
@@ -37,7 +38,8 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
     if (name == "fish") return game::run_fish_demo(app);
-    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit or fish).\n",
+    if (name == "fishing") return game::run_fishing_studio(app);
+    std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit, fish or fishing).\n",
                  name.c_str());
     return 2;
 }
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));
     }
+    if (cmd.has_user_switch("--test-studio")) return game::run_fishing_studio(app);
     if (auto dir = cmd.user_value("--export-generated")) {
         if (dir->empty() || (*dir)[0] == '-') {
             std::fprintf(stderr, "--export-generated needs a target folder.\n");
