@@ -36,7 +36,7 @@ void PlainCastingRig::build() {
     pivot_->set_position({0.28f, 1.05f, -0.25f});
     rod_ = pivot_->add_child<eng::MeshInstance3D>("Rod");
     rod_->set_mesh(eng::primitives::make_mesh(
-        eng::primitives::cylinder(0.006f, 0.016f, ROD_LENGTH, 6, true),
+        eng::primitives::cylinder(0.0035f, 0.009f, ROD_LENGTH, 6, true),
         plain({0.32f, 0.22f, 0.14f})));
     rod_->set_rotation({-1.571f, 0.0f, 0.0f});  // along -z
     rod_->set_position({0.0f, 0.0f, -ROD_LENGTH * 0.5f});

@@ -123,8 +123,8 @@ void FishingStudio::build_world() {
     water->casts_shadow = false;
     water->set_param("sun_direction", -env.sun_direction);
     water->set_param("twilight_amount", 0.0f);
-    water->set_param("deep_color", glm::vec3(0.05f, 0.2f, 0.25f));
-    water->set_param("crest_color", glm::vec3(0.14f, 0.37f, 0.4f));
+    water->set_param("deep_color", glm::vec3(0.07f, 0.26f, 0.3f));
+    water->set_param("crest_color", glm::vec3(0.2f, 0.45f, 0.47f));
     water->set_param("wave_scale", 0.6f);
     water->set_param("sim_time", 0.0f);
     water_material = water.get();

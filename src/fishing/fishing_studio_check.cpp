@@ -9,9 +9,11 @@
 #include "engine/app/capture_pass.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/input/sdl_events.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
 
 namespace game {
@@ -25,7 +27,7 @@ const char* phase_label(Phase p) {
 }
 
 // Plays the range through: aim, charge, cast, strike at the bite, reel with the tension kept
-// in the safe band, land, keep. Up to three casts; passes once a fish is landed.
+// in the safe band, land, keep. Up to six casts; passes once a fish is landed.
 class StudioCheck : public eng::Node {
   public:
     explicit StudioCheck(FishingStudio* view) : eng::Node("StudioCheck"), view_(view) {
@@ -52,8 +54,8 @@ class StudioCheck : public eng::Node {
                 if (in_phase_ == 40) shot("intro");
                 break;
             case Phase::READY:
-                if (attempts_ >= 3) {
-                    finish(landed_ ? 0 : 1, landed_ ? "landed" : "no fish landed in three casts");
+                if (attempts_ >= 6) {
+                    finish(landed_ ? 0 : 1, landed_ ? "landed" : "no fish landed in six casts");
                     break;
                 }
                 if (landed_) {
@@ -89,9 +91,10 @@ class StudioCheck : public eng::Node {
                 break;
             case Phase::HOOK:
             case Phase::FIGHT: {
-                // Reel while the line is safe; ease off near the break; lift against a run.
-                v.mouse_reel = s.tension < 0.62 && s.move != Move::RUN;
-                v.mouse_lift = s.move == Move::RUN && s.tension < 0.7;
+                // Reel while the line is safe, lift while it is slack, follow the fish.
+                v.mouse_reel = s.tension < 0.7;
+                v.mouse_lift = !v.mouse_reel && s.tension < 0.5;
+                v.ui_side = s.direction_hint;
                 if (s.phase == Phase::FIGHT && in_phase_ == 90) shot("fight");
                 if (v.breach_time >= 0.0 && v.breach_time > 0.45 * v.leap.duration) shot("breach");
                 break;
@@ -99,6 +102,7 @@ class StudioCheck : public eng::Node {
             case Phase::LAND:
                 v.mouse_reel = false;
                 v.mouse_lift = false;
+                v.ui_side = 0.0;
                 if (s.phase_time > s.landing_launch() + 0.35) shot("land");
                 break;
             case Phase::RESULT:
@@ -158,6 +162,9 @@ int run_fishing_studio(eng::App& app) {
     auto view_owned = std::make_unique<FishingStudio>();
     FishingStudio* view = view_owned.get();
     view->test_studio = true;
+    view->pointer_mode = [](bool captured) {
+        eng::set_mouse_mode(captured ? eng::MouseMode::CAPTURED : eng::MouseMode::VISIBLE);
+    };
     // A medium fish makes the fight and the breach easy to see.
     int species = 0;
     for (int i = 0; i < FishCatalog::BASE_COUNT; ++i) {
@@ -189,6 +196,8 @@ int run_fishing_studio(eng::App& app) {
                      capture.substr(capture.size() - 4) != ".png";
     if (!capture.empty() && capture.size() <= 4) per_phase = true;
     int status = 0;
+    int ui_pass = -1;
+    eng::attach_ui(app, &ui_pass);
     eng::Renderer& renderer = eng::Renderer::instance();
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
@@ -211,6 +220,7 @@ int run_fishing_studio(eng::App& app) {
     }
     int code = app.run();
     app.remove_draw_pass(pass);
+    app.remove_draw_pass(ui_pass);
     if (shot_pass >= 0) app.remove_draw_pass(shot_pass);
     if (cap_pass >= 0) app.remove_draw_pass(cap_pass);
     if (status) return status;

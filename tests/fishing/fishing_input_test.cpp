@@ -172,8 +172,8 @@ TEST(FishingInput, NoBaitAndRefusedLandingPointsKeepReady) {
     int casts = 0;
     v.cast_requested.connect([&] { ++casts; });
     ASSERT_TRUE(v.set_host_active(true, s.world_camera));
-    v.configure_host_equipment(empty, 0);
     ASSERT_TRUE(s.until(Phase::READY));
+    v.configure_host_equipment(empty, 0);  // as the host does on every READY
     EXPECT_FALSE(v.action_enabled);
     EXPECT_EQ(v.action_tooltip, FishingEquipment::ACTION_NO_BAIT);
     v.primary_down();

@@ -58,6 +58,8 @@ TEST(FishingPresentation, LandingKeyPoints) {
     EXPECT_LT(glm::length(v.landing_position(F) - end), 1e-3f);
 
     prepare_landing(s, Finisher::SWEEP);
+    const double L2 = v.session.landing_launch(), F2 = v.session.landing_flight_end();
+    tu = L2 + u * (F2 - L2);
     glm::vec3 straight_q = glm::mix(v.landing_breakout, end, float(quintic(u)));
     glm::vec3 p = v.landing_position(tu);
     EXPECT_NEAR(p.y - straight_q.y, 2.4, 1e-3);
@@ -66,7 +68,7 @@ TEST(FishingPresentation, LandingKeyPoints) {
     // A vertical landing ends higher above the rig for a long fish.
     prepare_landing(s, Finisher::LIFT, 20.0, true);
     v.session.fish_length = 200.0;
-    EXPECT_NEAR(v.landing_position(F).y, v.rig_position().y + 0.52 * 1.4 * 2.0, 1e-3);
+    EXPECT_NEAR(v.landing_position(F2).y, v.rig_position().y + 0.52 * 1.4 * 2.0, 1e-3);
 }
 
 TEST(FishingPresentation, AimingFloatDanglesAndRippleMarksTheLanding) {
@@ -123,7 +125,7 @@ TEST(FishingPresentation, BreachWaitsForItsCooldownAndIsVettedByTheValidator) {
         ++asks;
         return std::string("落点不是可垂钓水面");
     };
-    for (int i = 0; i < 30; ++i) v.update_breach(DT);
+    for (int i = 0; i < 60 && asks == 0; ++i) v.update_breach(DT);
     EXPECT_LT(v.breach_time, 0.0);
     EXPECT_EQ(asks, 1);
     EXPECT_DOUBLE_EQ(v.breach_cooldown, 3.0);

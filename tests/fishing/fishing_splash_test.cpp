@@ -5,6 +5,8 @@
 
 #include "data/fish_catalog.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/mesh_instance3d.h"
 #include "fishing/fishing_splash.h"
 
 using game::FishingSplash;
@@ -19,10 +21,6 @@ struct SplashCase {
     double duration;
     int amount;
 };
-
-double size_of(double length, double weight) {
-    return length > 0 ? game::FishCatalog::surface_size(length, weight) : 1.0;
-}
 
 }  // namespace
 
@@ -93,7 +91,9 @@ TEST(FishingSplash, WaterHeightRingsAndDropletsFallingBack) {
     for (int i = 0; i < 100; ++i) splash->tick(0.0166);
     ASSERT_TRUE(s.running());
     for (int i = 0; i < s.amount; ++i) {
-        if (splash->droplet_position(1, i).y < -0.01f) EXPECT_EQ(splash->droplet_scale(1, i), 0.0f);
+        if (splash->droplet_position(1, i).y < -0.01f) {
+            EXPECT_EQ(splash->droplet_scale(1, i), 0.0f);
+        }
     }
     EXPECT_TRUE(s.rings[3]->visible());
     splash->tick(1.0);

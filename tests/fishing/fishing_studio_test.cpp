@@ -133,7 +133,7 @@ TEST(FishingStudio, ViewReactsBeforeHostAndDecisionsComeAfterReady) {
         if (p == Phase::HOOK) e += v.fish_prepared && !v.fish_actor->visible() ? " fish" : " nofish";
         if (p == Phase::READY) e += v.settings[FishingEquipment::BAIT].enabled ? " open" : " shut";
         if (p == Phase::RESULT) {
-            e += v.view_hint->visible() ? " hint" : " nohint";
+            e += v.view_hint->is_visible() ? " hint" : " nohint";
             if (v.session.landed) {
                 std::string id(FishCatalog::SPECIES[size_t(v.session.species)].id);
                 bool first = std::find(discovered.begin(), discovered.end(), id) == discovered.end();
@@ -167,10 +167,11 @@ TEST(FishingStudio, ViewReactsBeforeHostAndDecisionsComeAfterReady) {
     const std::vector<std::string> expected = {
         "host:1", "host:2 fresh", "host:3", "host:4", "host:5", "host:6 fish",
         "host:7", "host:8",       "host:9 nohint", "host:0 open", "decided:keep ready"};
-    // NIBBLE may come more than once or not at all: compare without it.
+    // The float may be nibbled at several times (WAIT, NIBBLE, WAIT …): compare without the
+    // nibbles and their repeats.
     std::vector<std::string> seen;
     for (const auto& e : log)
-        if (e != "host:4") seen.push_back(e);
+        if (e != "host:4" && (seen.empty() || seen.back() != e)) seen.push_back(e);
     std::vector<std::string> want;
     for (const auto& e : expected)
         if (e != "host:4") want.push_back(e);

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "data/fish_catalog.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/keys.h"
+#include "engine/scene/sub_viewport.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/camera3d.h"
