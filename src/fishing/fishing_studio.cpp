@@ -225,7 +225,7 @@ void FishingStudio::build_equipment() {
 void FishingStudio::build_ui() {
     hud_layer = add_child<eng::CanvasLayer>(6, "FishingHud");
     ui = hud_layer->add_child<eng::Control>("HudRoot");
-    ui->set_anchors_preset(eng::LayoutPreset::FULL_RECT);
+    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     ui->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     view_hint = ui->add_child<FishingViewHint>();
     view_hint->set_position({18.0f, 18.0f});
