@@ -7,6 +7,7 @@
 #include "content/content_registry.h"
 #include "content/ui/kit_demo.h"
 #include "content/fish/fish_demo.h"
+#include "content/fishing_demo.h"
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
@@ -38,7 +39,7 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "world") return game::run_world_demo(app);
     if (name == "kit") return game::run_kit_demo(app);
     if (name == "fish") return game::run_fish_demo(app);
-    if (name == "fishing") return game::run_fishing_studio(app);
+    if (name == "fishing") return game::run_fishing_demo(app);
     std::fprintf(stderr, "Unknown demo '%s' (choose render, ui, sound, world, kit, fish or fishing).\n",
                  name.c_str());
     return 2;

@@ -153,9 +153,16 @@ const std::vector<std::string>& studio_check_shots() {
     return shots;
 }
 
+int studio_check_species() {
+    for (int i = 0; i < FishCatalog::BASE_COUNT; ++i) {
+        const auto& row = FishCatalog::SPECIES[size_t(i)];
+        if (FishCatalog::fish_size_band(row) == 1 && FishCatalog::rod_allows(row, 2)) return i;
+    }
+    return 0;
+}
+
 int run_fishing_studio(eng::App& app) {
     eng::SceneTree& tree = app.tree();
-    const eng::CommandLine& cmd = app.command_line();
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
     auto scene = std::make_unique<eng::Node3D>("FishingRange");
@@ -165,36 +172,35 @@ int run_fishing_studio(eng::App& app) {
     view->pointer_mode = [](bool captured) {
         eng::set_mouse_mode(captured ? eng::MouseMode::CAPTURED : eng::MouseMode::VISIBLE);
     };
-    // A medium fish makes the fight and the breach easy to see.
-    int species = 0;
-    for (int i = 0; i < FishCatalog::BASE_COUNT; ++i) {
-        if (FishCatalog::fish_size_band(FishCatalog::SPECIES[size_t(i)]) == 1 &&
-            FishCatalog::rod_allows(FishCatalog::SPECIES[size_t(i)], 2)) {
-            species = i;
-            break;
-        }
-    }
-    StudioCheck* check = nullptr;
-    view->studio_check = [&check, species](FishingStudio& v) {
+    // The compiled-in check takes over where an outside script would have.
+    view->studio_check = [](FishingStudio& v) {
         v.session.gear = 2;
         v.settings[FishingEquipment::ROD].selected = 2;
         if (v.rig) v.rig->set_equipment_visual(0, 2);
-        v.session.rng = eng::Rng(20261231);
-        auto owned = std::make_unique<StudioCheck>(&v);
-        owned->species_ = species;
-        check = owned.get();
-        v.parent()->add_child(std::move(owned));
         v.session.change(Phase::INTRO);
     };
     scene->add_child(std::move(view_owned));
+    app.set_window_title(FishingStudio::STANDALONE_TITLE);
+    return run_studio_check(app, std::move(scene), [view] { return view; }, "studio_");
+}
+
+int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
+                     const std::function<FishingStudio*()>& start, const std::string& prefix) {
+    eng::SceneTree& tree = app.tree();
+    const eng::CommandLine& cmd = app.command_line();
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
-    app.set_window_title(FishingStudio::STANDALONE_TITLE);
+    FishingStudio* view = start();
+    if (!view) return 1;
+    view->session.rng = eng::Rng(20261231);
+    auto owned = std::make_unique<StudioCheck>(view);
+    owned->species_ = studio_check_species();
+    StudioCheck* check = owned.get();
+    view->parent()->add_child(std::move(owned));
 
     std::string capture = cmd.user_value("--capture").value_or("");
-    bool per_phase = !capture.empty() && capture.size() > 4 &&
-                     capture.substr(capture.size() - 4) != ".png";
-    if (!capture.empty() && capture.size() <= 4) per_phase = true;
+    bool per_phase = !capture.empty() &&
+                     (capture.size() <= 4 || capture.substr(capture.size() - 4) != ".png");
     int status = 0;
     int ui_pass = -1;
     eng::attach_ui(app, &ui_pass);
@@ -206,9 +212,9 @@ int run_fishing_studio(eng::App& app) {
     int shot_pass = -1, cap_pass = -1;
     if (per_phase) {
         eng::files::make_dirs(capture);
-        shot_pass = app.add_draw_pass(1000, [&, capture](int w, int h) {
-            if (!check || check->pending_shot.empty()) return;
-            std::string path = eng::files::join(capture, "studio_" + check->pending_shot + ".png");
+        shot_pass = app.add_draw_pass(1000, [&, capture, prefix](int w, int h) {
+            if (check->pending_shot.empty()) return;
+            std::string path = eng::files::join(capture, prefix + check->pending_shot + ".png");
             check->pending_shot.clear();
             if (std::string err = eng::save_png(eng::read_framebuffer(0, w, h), path); !err.empty()) {
                 eng::log_error("studio check: cannot save %s: %s", path, err);
@@ -224,7 +230,6 @@ int run_fishing_studio(eng::App& app) {
     if (shot_pass >= 0) app.remove_draw_pass(shot_pass);
     if (cap_pass >= 0) app.remove_draw_pass(cap_pass);
     if (status) return status;
-    if (check && check->result < 0 && code == 0) return 0;  // closed by the player
     return code;
 }
 
