@@ -8,6 +8,7 @@
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_view_hint.h"
 #include "shell/game_settings.h"
+#include "shell/tovane_gate.h"
 
 namespace game {
 
@@ -372,6 +373,15 @@ void FishingStudio::physics_process(double delta) {
 }
 
 void FishingStudio::physics_step(double delta) {
+    // The store gate freezes the step while play is not allowed.
+    if (tree())
+        if (auto* gate = tree()->service_as<TovaneGate>(TovaneGate::SERVICE_NAME); gate && !gate->can_play())
+            return;
+    if (tree())
+        if (const GameSettings* gs = GameSettings::find(this)) {
+            shake_setting = std::clamp(gs->values.get_real("shake"), 0.0, 1.0);
+            sensitivity = std::clamp(gs->values.get_real("sensitivity"), 0.3, 2.0);
+        }
     if (rig) rig->set_voices_paused(simulation_paused);
     if (simulation_paused) return;
     // The rod swap: lowered by 0.27 s, the new rod at 0.3 s, done at 0.8 s.

@@ -21,6 +21,7 @@
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_splash.h"
 #include "fishing/fishing_view_hint.h"
+#include "shell/mobile_controls.h"
 
 namespace game {
 
@@ -62,6 +63,9 @@ void FishingStudio::exit_tree() {}
 bool FishingStudio::game_paused() const { return tree() && tree()->paused; }
 
 void FishingStudio::ready() {
+    if (tree())
+        if (auto* touch = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME))
+            touch_device = touch->enabled();
     breach_rng = eng::Rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!hosted) build_world();
     build_equipment();
