@@ -158,7 +158,8 @@ void FishingStudio::build_world() {
 
 void FishingStudio::build_equipment() {
     // The rig first: the camera is placed from it and its head is hidden.
-    auto rig_owned = std::make_unique<PlainCastingRig>();
+    std::unique_ptr<CastingRigPort> rig_owned =
+        rig_factory ? rig_factory() : std::make_unique<PlainCastingRig>();
     rig = rig_owned.get();
     add_child(std::move(rig_owned));
     rig->set_render_layers(RIG_LAYER);
@@ -191,7 +192,8 @@ void FishingStudio::build_equipment() {
     mesh_node(eng::primitives::cylinder(0.012f, 0.012f, 0.04f, 8), surface(rgb("#182f31")),
               float_root, {0.0f, 0.29f, 0.0f}, "Tip");
 
-    auto line_owned = std::make_unique<PlainFishingLine>();
+    std::unique_ptr<FishingLinePort> line_owned =
+        line_factory ? line_factory() : std::make_unique<PlainFishingLine>();
     line = line_owned.get();
     add_child(std::move(line_owned));
 

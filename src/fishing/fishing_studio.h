@@ -96,6 +96,11 @@ class FishingStudio : public eng::Node3D {
     // The float close-up draws at half size at quality 0 or in battery saver.
     void apply_quality(int tier, bool economy);
 
+    // The angler rig and its main line; unset: the plain stand-ins. Set before the view enters
+    // the scene (the rig subsystem provides the real ones).
+    std::function<std::unique_ptr<CastingRigPort>()> rig_factory;
+    std::function<std::unique_ptr<FishingLinePort>()> line_factory;
+
     // ---- signals --------------------------------------------------------------------------
     eng::Signal<> exit_requested;
     eng::Signal<> cast_requested;

@@ -252,3 +252,52 @@ TEST(FishingStudio, FloatCloseUpHalfResolutionAtTierZeroAndDrawsOnlyWhileShown) 
     EXPECT_GE(onces, 10);
     EXPECT_LE(onces, 16);
 }
+
+namespace {
+
+// A rig that records what the view asks of it.
+struct RecordingRig : game::PlainCastingRig {
+    std::vector<std::string>* log = nullptr;
+    void set_equipment_visual(int bait, int rod) override {
+        log->push_back("visual " + std::to_string(bait) + " " + std::to_string(rod));
+        PlainCastingRig::set_equipment_visual(bait, rod);
+    }
+    void animate_session(const FishingSession& s, bool reeling, bool lift, double dt) override {
+        if (log->empty() || log->back() != "animate") log->push_back("animate");
+        PlainCastingRig::animate_session(s, reeling, lift, dt);
+    }
+    void cancel_inspection() override { log->push_back("cancel"); }
+};
+
+}  // namespace
+
+TEST(FishingStudio, TheRigGivenByTheFactoryIsDrivenThroughItsInterface) {
+    Studio s;
+    std::vector<std::string> log;
+    s.tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto root = std::make_unique<eng::Node3D>("Range");
+    s.world = root.get();
+    s.tree.set_scene_now(std::move(root));
+    auto v = std::make_unique<FishingStudio>();
+    v->test_studio = true;
+    v->rig_factory = [&log] {
+        auto r = std::make_unique<RecordingRig>();
+        r->log = &log;
+        return r;
+    };
+    s.view = v.get();
+    s.world->add_child(std::move(v));
+    ASSERT_NE(dynamic_cast<RecordingRig*>(s.view->rig), nullptr);
+    s.step(1);
+    EXPECT_EQ(log.back(), "animate");
+    s.view->settings[FishingEquipment::ROD].choose(2);  // a swap: the rod changes at 0.3 s
+    EXPECT_EQ(log.back(), "cancel");
+    s.step(20);
+    EXPECT_NE(std::find(log.begin(), log.end(), "visual 0 2"), log.end());
+    // The rig's meshes sit on render layer 2 only.
+    for (eng::Node* n : s.view->rig->find_children("*")) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
+            EXPECT_EQ(m->layers(), FishingStudio::RIG_LAYER);
+        }
+    }
+}
