@@ -8,6 +8,7 @@
 #include "content/ui/kit_demo.h"
 #include "content/ui/menu_demo.h"
 #include "content/fish/fish_demo.h"
+#include "content/fishing_demo.h"
 #include "content/world/fog_harbor.h"
 #include "content/rig/rig_demo.h"
 #include "content/world_demo.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "fishing/fishing_studio_check.h"
 #include "engine/ui/ui.h"
 #include "save/save_reset.h"
 #include "shell/background_music.h"
@@ -49,8 +51,10 @@ int run_demo(eng::App& app, const std::string& name) {
         return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
     if (name == "rig") return game::run_rig_demo(app);
     if (name == "menu") return game::run_menu_demo(app);
+    if (name == "fishing") return game::run_fishing_demo(app);
     std::fprintf(stderr,
-                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig or menu).\n",
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig, menu or "
+                 "fishing).\n",
                  name.c_str());
     return 2;
 }
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));
     }
+    if (cmd.has_user_switch("--test-studio")) return game::run_fishing_studio(app);
     if (auto dir = cmd.user_value("--export-generated")) {
         if (dir->empty() || (*dir)[0] == '-') {
             std::fprintf(stderr, "--export-generated needs a target folder.\n");

@@ -1,0 +1,124 @@
+// The fishing frame at 1280×720: the standalone range with the float on the water, the float
+// close-up drawing every frame and the session ticking, at quality tiers 0 and 2, beside a bare
+// frame of the same scene (every surface through the one-colour shader, no post, no shadows)
+// drawn in the same run. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "frame_timing.h"
+#include "engine/app/app.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/gl.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/multimesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
+#include "fishing/fishing_studio.h"
+
+namespace {
+
+void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
+    f(n);
+    for (const auto& c : n->children()) visit(c.get(), f);
+}
+
+void apply_tier(eng::Node* root, game::FishingStudio& view, int tier) {
+    view.apply_quality(tier, false);
+    visit(root, [&](eng::Node* n) {
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.render_scale = tier == 0 ? 0.7f : 1.0f;
+            e.fxaa = tier > 0;
+            e.deband = tier > 0;
+            e.glow_enabled = tier > 0;
+            e.glow_intensity = 0.55f;
+            e.glow_bloom = 0.035f;
+        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
+            sun->shadow_enabled = tier > 0;
+            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
+            sun->shadow_splits = tier == 0 ? 1 : 2;
+        }
+    });
+}
+
+// The same triangles and draws with a flat colour and nothing after them.
+void make_bare(eng::Node* root) {
+    auto flat = std::make_shared<eng::ShaderMaterial>();
+    flat->shader = "unlit_color.glsl";
+    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
+    visit(root, [&](eng::Node* n) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
+        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.background = eng::Environment::Background::CLEAR_COLOR;
+            e.tonemap = eng::Environment::Tonemap::LINEAR;
+            e.fog_enabled = false;
+            e.glow_enabled = e.fxaa = e.deband = false;
+            e.render_scale = 1.0f;
+        }
+        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
+    });
+}
+
+// Arguments: quality tier, bare (1) or the real frame (0).
+void BM_FishingFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = 1280, h = 720;
+    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree& tree = app.tree();
+    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto scene = std::make_unique<eng::Node3D>("FishingRange");
+    auto owned = std::make_unique<game::FishingStudio>();
+    game::FishingStudio* view = owned.get();
+    view->test_studio = true;
+    scene->add_child(std::move(owned));
+    eng::Node* root = scene.get();
+    tree.set_scene_now(std::move(scene));
+    apply_tier(root, *view, int(state.range(0)));
+    if (state.range(1)) make_bare(root);
+    // A cast that lands and waits: the float bobs, the close-up draws.
+    view->session.species_override = 3;
+    view->session.aim = 0.1;
+    view->primary_down();
+    for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
+    view->primary_up();
+    eng::Renderer& r = eng::Renderer::instance();
+    for (int i = 0; i < 400 && view->session.phase != game::Phase::WAIT; ++i) {
+        tree.advance(1.0 / 60.0);
+        r.draw_frame(root, w, h);
+    }
+    view->session.wait_duration = 1e6;  // keep it waiting
+    glFinish();
+    time_frames(state, r, [&] {
+        tree.advance(1.0 / 60.0);
+        r.time += 1.0 / 60.0;
+        r.draw_frame(root, w, h);
+    });
+    state.counters["closeup_drawn"] = view->float_view_drawing ? 1 : 0;
+    state.counters["closeup_px"] = view->float_view->size().x * view->float_view->size().y;
+}
+BENCHMARK(BM_FishingFrame)
+    ->ArgNames({"tier", "bare"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

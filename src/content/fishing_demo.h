@@ -1,0 +1,12 @@
+#pragma once
+// `lingzhou --demo fishing`: the fishing view hosted under the boat in the fog harbour scene,
+// with a stand-in host, played through by the studio check: the camera flies in from the
+// sailing view, casts, strikes, fights and lands. `--capture DIR` saves each phase as
+// DIR/hosted_<phase>.png.
+namespace eng {
+class App;
+}
+
+namespace game {
+int run_fishing_demo(eng::App& app);
+}

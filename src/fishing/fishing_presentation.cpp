@@ -1,0 +1,566 @@
+#include "fishing/fishing_presentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/ui/widgets.h"
+#include "fishing/fishing_host.h"
+#include "fishing/fishing_splash.h"
+#include "fishing/fishing_studio.h"
+
+namespace game {
+
+namespace FishingPresentation {
+
+double smoothstep(double e0, double e1, double x) {
+    double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return u * u * (3.0 - 2.0 * u);
+}
+
+double quintic(double u) {
+    u = std::clamp(u, 0.0, 1.0);
+    return u * u * u * (u * (6.0 * u - 15.0) + 10.0);
+}
+
+double cast_lift(double u, double loft, double power) {
+    return std::sin(M_PI * u) * (1.3 + (4.0 - 1.3) * loft) * (0.55 + (1.0 - 0.55) * power);
+}
+
+double landing_arc_height(int finisher) {
+    switch (finisher) {
+        case 1: return 2.4;
+        case 2: return 3.1;
+        case 3: return 4.2;
+        default: return 2.8;
+    }
+}
+
+}  // namespace FishingPresentation
+
+using namespace FishingPresentation;
+
+namespace {
+
+bool aiming(Phase p) { return p == Phase::INTRO || p == Phase::READY || p == Phase::CHARGE; }
+
+glm::mat3 euler(double x, double y, double z) {
+    return eng::rotation_y(float(y)) * eng::rotation_x(float(x)) * eng::rotation_z(float(z));
+}
+
+glm::mat3 scaled(const glm::mat3& r, const glm::vec3& s) {
+    return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+}
+
+// A rotation that turns +y onto `dir`.
+glm::mat3 y_onto(glm::vec3 dir) {
+    float len = glm::length(dir);
+    if (len < 1e-6f) return glm::mat3(1.0f);
+    glm::vec3 y = dir / len;
+    glm::vec3 ref = std::abs(y.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+    glm::vec3 z = glm::normalize(glm::cross(ref, y));
+    return glm::mat3(glm::cross(y, z), y, z);
+}
+
+// Every mesh's box under a model, in the model's own frame.
+eng::Aabb model_bounds(eng::Node3D& model) {
+    eng::Aabb box;
+    bool any = false;
+    std::function<void(eng::Node&, const eng::Transform3D&)> grow = [&](eng::Node& n,
+                                                                        const eng::Transform3D& xf) {
+        eng::Transform3D here = xf;
+        if (auto* n3 = dynamic_cast<eng::Node3D*>(&n); n3 && n3 != &model) here = xf * n3->transform();
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(&n); m && m->mesh()) {
+            eng::Aabb b = here.xform(m->mesh()->aabb());
+            box = any ? box.merged(b) : b;
+            any = true;
+        }
+        for (const auto& c : n.children()) grow(*c, here);
+    };
+    grow(model, eng::Transform3D());
+    if (!any) box = eng::Aabb{{-0.5f, -0.1f, -0.05f}, {1.0f, 0.2f, 0.1f}};
+    return box;
+}
+
+}  // namespace
+
+glm::vec3 FishingStudio::rig_position() const {
+    if (rig) return rig->position();
+    return hosted && host ? host->fishing_berth() : glm::vec3(0.0f, 0.62f, -1.3f);
+}
+
+float FishingStudio::water_level_global(const glm::vec3& point) const {
+    if (hosted && host) return host->sea_height(point) + 0.015f;
+    return global_position().y + 0.015f;
+}
+
+float FishingStudio::water_level_local(const glm::vec3& point) const {
+    eng::Transform3D g = global_transform();
+    glm::vec3 p = g.xform(point);
+    p.y = water_level_global(p);
+    return g.inverse().xform(p).y;
+}
+
+double FishingStudio::fish_splash_size() const {
+    return FishCatalog::surface_size(session.fish_length, session.weight);
+}
+
+void FishingStudio::prepare_fish_actor() {
+    int idx = std::clamp(session.species, 0, FishCatalog::SPECIES_COUNT - 1);
+    const auto& row = FishCatalog::SPECIES[size_t(idx)];
+    std::string key = FishCatalog::model_key(row.id, session.shiny);
+    if (fish_actor) fish_actor->hide();
+    eng::Node3D* model = nullptr;
+    if (auto it = fish_models.find(key); it != fish_models.end()) {
+        model = it->second;
+    } else {
+        std::string err;
+        auto inst = eng::AssetLibrary::instance().instantiate(
+            "assets/models/fish_refined/" + key + ".glb", &err);
+        if (!inst) {
+            // A plain body keeps the fight visible when the model is missing.
+            eng::log_warning("fishing view: no model for %s: %s", key, err);
+            inst = std::make_unique<eng::Node3D>("Fish");
+        }
+        inst->set_name("FishActor_" + key);
+        model = inst.get();
+        add_child(std::move(inst));
+        fish_models[key] = model;
+    }
+    model->set_transform({});
+    eng::Aabb raw = model_bounds(*model);
+    glm::vec3 sc = FishCatalog::body_scale(row, session.fish_length, session.weight, raw.size);
+    fish_base_scale = sc;
+    fish_body_bounds = eng::Aabb{raw.position * sc, raw.size * sc};
+    model->set_transform(eng::Transform3D(scaled(glm::mat3(1.0f), sc), glm::vec3(0.0f)));
+    fish_mouth = dynamic_cast<eng::Node3D*>(model->find_child("MouthAttachment"));
+    if (!fish_mouth) {
+        fish_mouth = model->add_child<eng::Node3D>("MouthAttachment");
+        fish_mouth->set_position({raw.end().x, raw.center().y, raw.center().z});
+    }
+    fish_tail = dynamic_cast<eng::Node3D*>(model->find_child("TailPivot"));
+    model->hide();
+    fish_actor = model;
+    fish_prepared = true;
+    double diag = glm::length(fish_body_bounds.size);
+    session.body_landing_distance = std::clamp(5.5 + 1.5 * diag, 5.5, 12.0);
+}
+
+void FishingStudio::take_landing_anchors() {
+    float w = water_level_local(target);
+    glm::vec3 p = rig_position() + bearing_direction(session.bearing) * float(session.distance);
+    landing_origin = {p.x, w - float(session.fish_depth), p.z};
+    landing_breakout = {p.x, w + 0.01f, p.z};
+    landing_rotation = fish_actor ? eng::orthonormalized(fish_actor->basis()) : glm::mat3(1.0f);
+    landing_float_offset = {0.0f, float(std::max(0.04, session.fish_depth - 0.04 - 0.1 * session.tug)),
+                            0.0f};
+    landing_splashed = false;
+    power_sounded = false;
+}
+
+glm::vec3 FishingStudio::landing_position(double time) const {
+    const double L = session.landing_launch(), F = session.landing_flight_end(),
+                 D = session.landing_duration();
+    const glm::vec3 side_dir = bearing_side(session.bearing);
+    if (time < L) {
+        double r = std::clamp(time / L, 0.0, 1.0);
+        double sway = 0.22 * std::sin(2.0 * M_PI * r) * std::pow(std::sin(M_PI * r), 2.0);
+        return glm::mix(landing_origin, landing_breakout, float(smoothstep(0.22, L, time))) +
+               side_dir * float(sway);
+    }
+    glm::vec3 rp = rig_position();
+    glm::vec3 end = rp + bearing_direction(session.bearing) *
+                             float(std::max(3.5, 1.05 * glm::length(fish_body_bounds.size))) +
+                    glm::vec3(0.0f, 1.1f, 0.0f);
+    if (session.vertical_landing)
+        end.y = rp.y + float(std::max(1.0, 0.52 * FishCatalog::DISPLAY_SCALE * session.fish_length / 100.0));
+    double u = std::clamp((time - L) / (F - L), 0.0, 1.0);
+    bool power = session.finisher == Finisher::POWER;
+    double travel = power ? 1.0 - std::pow(1.0 - u, 3.0) : quintic(u);
+    double arc = 6.75 * u * (1.0 - u) * (1.0 - u);
+    double k = 0.16 * std::sin(2.0 * M_PI * u);
+    if (session.finisher == Finisher::SWEEP) k = 0.65;
+    if (session.finisher == Finisher::SPIRAL) k = 0.38 * std::sin(2.0 * M_PI * u);
+    glm::vec3 pos = glm::mix(landing_breakout, end, float(travel)) +
+                    glm::vec3(0.0f, float(arc * landing_arc_height(int(session.finisher))), 0.0f) +
+                    side_dir * float(arc * k);
+    if (time > F) {
+        double s = time - F;
+        double damping = 1.0 - smoothstep(0.0, D - F, s);
+        pos += glm::vec3(float(0.1 * std::sin(13 * s)), float(-0.075 * std::sin(17 * s)),
+                         float(0.05 * std::sin(11 * s))) *
+               float((0.45 + 0.55 * damping) * smoothstep(0.0, 0.22, s));
+    }
+    return pos;
+}
+
+void FishingStudio::end_breach() {
+    if (breach_time >= 0.0 && fish_actor)
+        fish_actor->set_basis(scaled(eng::orthonormalized(fish_actor->basis()), fish_base_scale));
+    breach_time = -1.0;
+    breach_focus_active = false;
+}
+
+void FishingStudio::update_breach(double delta) {
+    const Phase ph = session.phase;
+    if (ph != Phase::FIGHT || session.landing_pending || session.stamina <= 0.001) {
+        end_breach();
+        return;
+    }
+    const float w_here = water_level_local(target);
+    if (breach_time >= 0.0) {
+        breach_origin = {target.x, w_here, target.z};
+        leap.origin = breach_origin;
+        breach_time += delta;
+        double f = breach_time / leap.duration;
+        eng::Transform3D g = global_transform();
+        if (!breach_takeoff && f >= leap.takeoff) {
+            breach_takeoff = true;
+            if (splash)
+                splash->burst(g.xform(leap.contact(leap.takeoff)), 1.5, session.fish_length,
+                              session.weight, g.xform_dir(breach_direction));
+            sound_log.push_back("breach");
+        }
+        if (!breach_reentry && f >= leap.reentry) {
+            breach_reentry = true;
+            if (splash)
+                splash->burst(g.xform(leap.contact(leap.reentry)), 1.8, session.fish_length,
+                              session.weight, g.xform_dir(breach_direction));
+            sound_log.push_back("breach_reentry");
+            cam.raise(0.012 + 0.006 * fish_splash_size());
+        }
+        if (f >= 1.12) {
+            end_breach();
+            breach_cooldown = 3.5 + breach_rng.randd() * 2.0;
+        }
+        return;
+    }
+    breach_cooldown = std::max(0.0, breach_cooldown - delta);
+    if (breach_cooldown > 0.0 || session.move == Move::DIVE || session.fish_depth > 0.6) return;
+    breach_origin = {target.x, w_here, target.z};
+    breach_direction = bearing_side(session.bearing);
+    if (session.pull_side < 0.0) breach_direction = -breach_direction;
+    leap.setup(fish_body_bounds, breach_origin, breach_direction, fish_splash_size());
+    if (cast_validator) {
+        eng::Transform3D g = global_transform();
+        for (int k = 0; k <= 4; ++k) {
+            glm::vec3 c = breach_origin + leap.direction * float(leap.travel * k / 4.0);
+            float r = float(leap.radius);
+            for (const glm::vec3& off : {glm::vec3(0), glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0),
+                                         glm::vec3(0, 0, r), glm::vec3(0, 0, -r)}) {
+                if (!cast_validator(g.xform(c + off)).empty()) {
+                    breach_cooldown = 3.0;
+                    return;
+                }
+            }
+        }
+    }
+    breach_time = 0.0;
+    breach_focus_active = session.distance > 30.0 && breach_focus_cooldown <= 0.0;
+    if (breach_focus_active) breach_focus_cooldown = 10.0;
+    breach_takeoff = breach_reentry = false;
+}
+
+void FishingStudio::update_visuals(double delta, bool lift_input) {
+    const Phase ph = session.phase;
+    const double t = session.phase_time, e = session.elapsed;
+    const eng::Transform3D g = global_transform();
+
+    // 1. Timers and the shake of last step.
+    breach_focus_cooldown = std::max(0.0, breach_focus_cooldown - delta);
+    cast_warning_timer = std::max(0.0, cast_warning_timer - delta);
+    cast_warning_visible = cast_warning_timer > 0.0;
+    reel_flash = std::max(0.0, reel_flash - delta);
+    reel_audible = (ph == Phase::FIGHT && gear_switch_time < 0.0 && is_reeling()) ||
+                   (ph == Phase::RECALL && session.stow_time <= 0.0);
+    if (camera) cam.shed(*camera);
+
+    // 2. A landed fish on show: only the showcase moves.
+    if (ph == Phase::RESULT && session.landed) {
+        cam.shake = 0.0;
+        cam.camera_rattle = 0.0;
+        for (eng::Node3D* n : {static_cast<eng::Node3D*>(rig), static_cast<eng::Node3D*>(line),
+                               static_cast<eng::Node3D*>(leader), float_root,
+                               static_cast<eng::Node3D*>(ripple), fish_actor})
+            if (n) n->hide();
+        if (splash) splash->tick(delta);
+        event_timer = std::max(0.0, event_timer - delta);
+        return;
+    }
+
+    // 3.
+    const bool lift = lift_input && ph == Phase::FIGHT;
+    if (splash) splash->tick(delta);
+    if (!hosted && water_material) water_material->set_param("sim_time", float(e));
+
+    // 4. Rig.
+    rig->set_visible(!(hosted && ph == Phase::INTRO && t < RIG_SHOW_TIME));
+    double lift_offset = (lift ? 0.11 : 0.0) + (ph == Phase::HOOK ? 0.13 * std::sin(t * M_PI / 0.45) : 0.0);
+    visual_side += (side - visual_side) * ease(18.0, delta);
+    double heading = aiming(ph) ? session.aim : session.bearing;
+    if (ph == Phase::FIGHT) heading += 0.12 * visual_side;
+    if (hosted && host) {
+        rig->set_global_transform(host->deck_transform(host->fishing_berth(), float(-heading)));
+    } else {
+        double pull = ph == Phase::FIGHT ? session.pull_side : 0.0;
+        float k = float(ease(18.0, delta));
+        glm::vec3 goal(float(lift_offset), float(-heading), float(-0.1 * visual_side + 0.045 * pull));
+        rig_euler.x += (goal.x - rig_euler.x) * k;
+        rig_euler.y += eng::angle_difference(rig_euler.y, goal.y) * k;
+        rig_euler.z += (goal.z - rig_euler.z) * k;
+        rig->set_basis(euler(rig_euler.x, rig_euler.y, rig_euler.z));
+    }
+    rig->active = true;
+    rig->night_strength = hosted && host ? host->night_strength() : 0.0f;
+    float_glow += (rig->night_strength - float_glow) * ease(3.0, delta);
+    if (glow_material_) {
+        glow_material_->emission_energy = float(2.4 * float_glow);
+        glm::vec3 a(0.984f, 0.867f, 0.463f), b(0.624f, 1.0f, 0.761f);
+        glow_material_->emission = glm::mix(a, b, float(float_glow));
+    }
+    rig->animate_session(session, is_reeling(), lift, delta);
+
+    // 5. Target on the water.
+    const glm::vec3 rp = rig_position();
+    if (aiming(ph))
+        target = rp + bearing_direction(session.predicted_bearing()) * float(session.predicted_distance());
+    else
+        target = rp + bearing_direction(session.bearing) * float(session.distance);
+    target.y = water_level_local(target) + 0.025f;
+
+    // 6. Float.
+    const eng::Transform3D inv = g.inverse();
+    glm::vec3 tip = rig->tip() ? inv.xform(rig->tip()->global_position()) : rp + glm::vec3(0, 1.6f, -2);
+    glm::vec3 fp;
+    const double release = session.cast_release_time(), duration = session.cast_duration();
+    if (ph == Phase::CAST) {
+        if (!cast_sounded && t >= release - 0.1) {
+            cast_sounded = true;
+            sound_log.push_back(session.gear >= 4 ? "rod_cast" : "cast");
+        }
+        if (t < release) {
+            fp = tip - glm::vec3(0.0f, 0.25f, 0.0f);
+        } else {
+            if (!cast_released) {
+                cast_released = true;
+                cast_start = tip - glm::vec3(0.0f, 0.25f, 0.0f);
+            }
+            double u = std::clamp((t - release) / std::max(1e-6, duration - release), 0.0, 1.0);
+            fp = glm::mix(cast_start, target, float(u)) +
+                 glm::vec3(0.0f, float(cast_lift(u, session.loft, session.power)), 0.0f);
+        }
+    } else if (aiming(ph)) {
+        fp = tip + glm::vec3(float(0.04 * std::sin(2 * e)), -0.5f, 0.03f);
+    } else {
+        double swell = 0.015 * std::sin(0.45 * target.x + 1.2 * e) + 0.012 * std::cos(0.36 * target.z + 0.8 * e);
+        fp = {target.x, float(water_level_local(target) + swell - 0.04 - session.float_dip()), target.z};
+        if (ph == Phase::RECALL && session.stow_time > 0.0)
+            fp = glm::mix(fp, tip - glm::vec3(0.0f, 0.5f, 0.0f),
+                          float(smoothstep(0.0, FishingSession::STOW_DURATION, session.stow_time)));
+    }
+    double tilt = 0.055 * std::sin(1.7 * e);
+    if (ph == Phase::NIBBLE) tilt += 0.16 * std::sin(8 * t);
+    if (ph == Phase::BITE || ph == Phase::HOOK) tilt = 0.3;
+    float_root->set_transform(eng::Transform3D(eng::rotation_z(float(tilt)), fp));
+    bool bait_shown = ph == Phase::READY || ph == Phase::CHARGE || (ph == Phase::CAST && t < release);
+    rig->update_bait_attachment(g.xform(fp), bait_shown);
+    if (ph == Phase::FIGHT) {
+        tilt += 0.35 * session.pull_side + 0.22 * session.struggle * std::sin(14 * e);
+        fp.y -= float(0.1 * session.tug);
+        float_root->set_transform(eng::Transform3D(eng::rotation_z(float(tilt)), fp));
+    }
+
+    // 7. Wake splashes.
+    if (ph == Phase::FIGHT) {
+        fish_wake_timer = std::max(0.0, fish_wake_timer - delta);
+        bool stir = session.struggle > 0.5 || session.tug > 0.22 || (session.landing_pending && is_reeling());
+        if (fish_wake_timer <= 0.0 && breach_time < 0.0 && session.fish_depth < 0.4 && stir && splash) {
+            glm::vec3 v = session.swim_velocity;
+            glm::vec3 dir = glm::length(v) > 0.0f ? glm::normalize(v) : glm::vec3(0.0f);
+            splash->burst(g.xform(target), 0.35 + 0.35 * session.struggle, session.fish_length,
+                          session.weight, g.xform_dir(dir));
+            fish_wake_timer = session.struggle > 0.5 ? 0.68 : 1.0;
+        }
+    }
+
+    // 8. Fish actor.
+    bool fish_shows = false;
+    if (fish_prepared && fish_actor) {
+        update_breach(delta);
+        const bool breaching = breach_time >= 0.0;
+        fish_shows = (ph == Phase::LAND && t >= session.landing_launch()) ||
+                     (ph == Phase::FIGHT && (breaching || session.shark_active));
+        if (ph != Phase::LAND) {
+            glm::vec3 at(target.x, float(water_level_local(target) - session.fish_depth), target.z);
+            glm::vec3 sv(session.swim_velocity.x, 0.0f, session.swim_velocity.z);
+            double h = glm::dot(sv, sv) > 0.04f ? std::atan2(sv.x, -sv.z) : session.bearing;
+            fish_yaw += eng::angle_difference(float(fish_yaw), float(M_PI / 2 - h)) * ease(7.0, delta);
+            double nose = std::sin(8 * e) * (0.06 + 0.12 * session.tug) + 0.1 * session.direction_hint;
+            double roll = 0.16 * session.pull_side;
+            glm::mat3 r = euler(roll, fish_yaw, nose);
+            if (breaching) {
+                double f = breach_time / leap.duration;
+                eng::Transform3D pose = leap.pose(f);
+                glm::vec3 pos = pose.origin;
+                pos.y += water_level_local(pos) - water_level_local(breach_origin);
+                double p = std::clamp(1.0 - (session.distance - 8.0) / 72.0, 0.0, 1.0);
+                fish_actor->set_transform(eng::Transform3D(
+                    scaled(pose.basis, fish_base_scale * float(1.0 + 0.24 * p)), pos));
+                if (fish_mouth && rig->tip()) {
+                    glm::vec3 m = fish_mouth->global_position();
+                    glm::vec3 d = rig->tip()->global_position() - m;
+                    if (glm::length(d) > 1e-4f)
+                        float_root->set_global_position(m + glm::normalize(d) * 0.38f);
+                }
+            } else {
+                fish_actor->set_transform(eng::Transform3D(scaled(r, fish_base_scale), at));
+            }
+        } else {
+            // The landing flight.
+            const double L = session.landing_launch(), F = session.landing_flight_end();
+            double u = std::clamp((t - L) / (F - L), 0.0, 1.0);
+            double ez = quintic(u);
+            double strug = smoothstep(L - 0.27, L + 0.18, t);
+            double kick = (0.35 + 0.65 * std::pow(0.5 + 0.5 * std::sin(6 * t), 2.0)) * strug;
+            double gx = 0.45 * std::sin(2 * M_PI * ez) + 0.24 * kick * std::sin(19 * t);
+            double gy = -0.15 - session.bearing + 0.32 * std::sin(2 * M_PI * ez) + 0.3 * kick * std::sin(16 * t);
+            double gz = -0.25 + 1.15 * std::sin(M_PI * ez) + 0.26 * kick * std::sin(21 * t);
+            switch (session.finisher) {
+                case Finisher::SWEEP: gy += 1.1 * std::sin(M_PI * u); break;
+                case Finisher::SPIRAL: gx += 2 * M_PI * ez; break;
+                case Finisher::POWER:
+                    gz += 1.8 * std::sin(M_PI * u);
+                    gx += 0.85 * std::sin(2 * M_PI * u);
+                    break;
+                default: break;
+            }
+            glm::mat3 goal = euler(gx, gy, gz);
+            if (session.vertical_landing) {
+                int idx = std::clamp(session.species, 0, FishCatalog::SPECIES_COUNT - 1);
+                bool seahorse = FishCatalog::SPECIES[size_t(idx)].id == "seahorse";
+                glm::mat3 up = euler(0.14 * std::sin(12 * t), -session.bearing + 0.18 * std::sin(9 * t),
+                                     (seahorse ? 0.0 : M_PI / 2) + 0.12 * std::sin(16 * t));
+                goal = blend_rotation(goal, up, float(smoothstep(0.05, 0.65, u)));
+            }
+            glm::mat3 rot = blend_rotation(landing_rotation, goal, float(smoothstep(0.0, 0.65, t)));
+            glm::vec3 pos = landing_position(t);
+            fish_actor->set_transform(eng::Transform3D(scaled(rot, fish_base_scale), pos));
+            if (fish_tail) fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
+            glm::vec3 target_off(float(-0.12 * std::sin(M_PI * ez)), 0.3f, 0.02f);
+            glm::vec3 fl = pos + glm::mix(landing_float_offset, target_off, float(smoothstep(0.0, L, t)));
+            float_root->set_position(fl);
+            if (fish_shows && fish_mouth && rig->tip()) {
+                glm::vec3 m = fish_mouth->global_position();
+                glm::vec3 d = rig->tip()->global_position() - m;
+                if (glm::length(d) > 1e-4f) float_root->set_global_position(m + glm::normalize(d) * 0.38f);
+            }
+            if (session.finisher == Finisher::POWER && t >= 0.28 && !power_sounded) {
+                power_sounded = true;
+                sound_log.push_back("cast");
+            }
+            if (t >= L && !landing_splashed) {
+                landing_splashed = true;
+                if (splash)
+                    splash->burst(g.xform(landing_breakout), session.finisher == Finisher::POWER ? 1.4 : 1.1,
+                                  session.fish_length, session.weight);
+                on_feedback(FeedbackKind::EMERGE);
+                if (session.finisher == Finisher::POWER) cam.shake = 0.085;
+            }
+        }
+        if (fish_tail && ph != Phase::LAND) fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
+        fish_actor->set_visible(fish_shows);
+    }
+
+    // 9. Visibility.
+    bool float_shown = ph != Phase::RESULT && ph != Phase::INTRO;
+    bool line_shown = float_shown;
+    if (ph == Phase::FIGHT && session.float_submerge > 0.4) float_shown = false;
+    if (ph == Phase::RESULT && session.line_broken) {
+        break_time += delta;
+        line_shown = break_time < 0.8;
+    }
+    float_root->set_visible(float_shown);
+    line->set_visible(line_shown);
+    bool leader_shown = ph == Phase::FIGHT && fish_shows && fish_mouth;
+    if (leader_shown) {
+        glm::vec3 a = float_root->position(), b = inv.xform(fish_mouth->global_position());
+        glm::vec3 span = b - a;
+        float len = glm::length(span);
+        if (len >= 0.01f)
+            leader->set_transform(eng::Transform3D(scaled(y_onto(span), {0.65f, len, 0.65f}), (a + b) * 0.5f));
+    }
+    leader->set_visible(leader_shown);
+    bool ripple_shown = ph == Phase::READY || ph == Phase::CHARGE || ph == Phase::WAIT ||
+                        ph == Phase::NIBBLE || ph == Phase::BITE || ph == Phase::HOOK || ph == Phase::FIGHT;
+    ripple->set_visible(ripple_shown);
+    if (ripple_shown) {
+        float s = aiming(ph) ? 2.0f : float(1.0 + 1.2 * (0.7 * e - std::floor(0.7 * e)));
+        glm::vec3 at(target.x, water_level_local(target) + 0.012f, target.z);
+        ripple->set_transform(eng::Transform3D(glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, s)), at));
+    }
+
+    // 10. Main line.
+    if (line_shown && rig->tip()) {
+        glm::vec3 from = rig->tip()->global_position();
+        glm::vec3 to = float_root->global_position() + glm::vec3(0.0f, 0.08f, 0.0f);
+        if (ph == Phase::LAND && fish_shows && fish_mouth) to = fish_mouth->global_position();
+        if (ph == Phase::RESULT && session.line_broken) {
+            glm::vec3 d = broken_line_tip - from;
+            glm::vec3 dir = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0, -1, 0);
+            float bt = float(break_time);
+            to = from + dir * float(2.2 + (0.65 - 2.2) * smoothstep(0.0, 0.55, break_time)) -
+                 glm::vec3(0.0f, 2.0f * bt * bt, 0.0f);
+        }
+        line->update_path(from, to, [this](const glm::vec3& p) { return water_level_global(p); });
+    }
+    rig->tick_rod_effects(session, line_shown ? line->sampled_points() : std::vector<glm::vec3>{},
+                          float_root->global_position(), g.xform(cast_start), g.xform(target), delta);
+
+    // 11. Camera.
+    update_camera(delta);
+
+    // 12. Float close-up.
+    float_panel_shown = float_watch && (ph == Phase::WAIT || ph == Phase::NIBBLE ||
+                                        ph == Phase::BITE || ph == Phase::HOOK);
+    if (float_camera) {
+        float_camera->look_at_from_position(g.xform(target + glm::vec3(0.45f, 0.43f, 1.4f)),
+                                            g.xform(target + glm::vec3(0.0f, 0.06f, 0.0f)));
+    }
+    float_refresh += delta;
+    bool economy = touch_device && mobile_economy;
+    if (float_view) {
+        if (!float_panel_shown) {
+            float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+        } else if (economy) {
+            if (float_refresh >= FLOAT_REFRESH) {
+                float_refresh = 0.0;
+                float_view->update_mode = eng::SubViewport::UpdateMode::ONCE;
+            }
+        } else {
+            float_view->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
+        }
+        float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
+    }
+    if (ui) {
+        if (auto* frame = dynamic_cast<eng::TextureRect*>(ui->find_child("FloatFrame", false))) {
+            frame->set_visible(float_panel_shown);
+            if (float_panel_shown && float_view) frame->set_texture(float_view->texture());
+        }
+    }
+
+    // 13. HUD fades.
+    event_timer = std::max(0.0, event_timer - delta);
+    cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - smoothstep(0.0, 0.45, t) : 0.0;
+    if (ph == Phase::LAND) hud_opacity = 1.0 - smoothstep(0.0, 0.22, t);
+    else if (ph == Phase::INTRO) hud_opacity = smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
+    else hud_opacity = 1.0;
+}
+
+}  // namespace game
