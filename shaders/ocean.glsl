@@ -18,7 +18,7 @@ out vec3 v_flat;
 void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_flat = wp;
-    wp.y += curve_drop(wp, curve_flat_radius, curve_strength);
+    wp = bend_world(wp, curve_flat_radius, curve_strength);
     v_world = wp;
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
