@@ -217,7 +217,6 @@ class World : public eng::Node3D, public WorldHookBase {
     double daylight_refresh = 0.0;
     eng::OmniLight3D* region_warning_light = nullptr;
     std::unique_ptr<RegionalWeather> regional_weather_owner;
-    std::unique_ptr<WorldCurve> world_curve_owner;
     void apply_daylight();
     void toggle_night(bool value);
     void set_night(bool value);
