@@ -25,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
+#include "world/world_curve.h"
 
 namespace {
 
@@ -105,8 +106,27 @@ void make_bare(eng::Node* root) {
     });
 }
 
+// The scenery as it was before the build batched it: the merged meshes shown again, the
+// batches hidden (the same triangles, one draw per source surface).
+void unbatch(eng::Node* root) {
+    visit(root, [](eng::Node* n) {
+        auto* m = dynamic_cast<eng::MeshInstance3D*>(n);
+        if (!m) return;
+        if (m->meta_flag("batched_scenery")) m->show();
+        else if (m->name() == "StaticIslandBatch") m->hide();
+    });
+}
+
+// The world drawn flat: every curved material and the sea without the bend.
+void flatten(game::World* world) {
+    if (world->world_curve)
+        for (auto& [flat, curved] : world->world_curve->converted) curved->curved = false;
+    if (world->water) world->water->set_param("curve_strength", 0.0f);
+}
+
 // Arguments: quality tier; 0 the real frame with the HUD, 1 the bare frame, 2 the real frame
-// without the HUD (what the HUD costs).
+// without the HUD (what the HUD costs); the scenery: 0 batched and curved as the game builds
+// it, 1 unbatched (curved), 2 batched but flat.
 void BM_SailingFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
@@ -123,6 +143,8 @@ void BM_SailingFrame(benchmark::State& state) {
     settings->apply_world(world);
     const bool bare = state.range(1) == 1;
     const bool hud = state.range(1) == 0;
+    if (state.range(2) == 1) unbatch(world);
+    if (state.range(2) == 2) flatten(world);
     if (bare) make_bare(world);
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
@@ -139,17 +161,23 @@ void BM_SailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    time_frames(state, r, frame);
+    bench::time_frames(state, r, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
-    ->ArgNames({"tier", "bare"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Args({2, 2})
+    ->ArgNames({"tier", "bare", "scenery"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 2, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 2})
+    ->Args({2, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({2, 2, 0})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 0, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -83,7 +83,7 @@ void BM_WorldFrameBySettings(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    time_frames(state, r, [&] {
+    bench::time_frames(state, r, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);

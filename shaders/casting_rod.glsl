@@ -11,6 +11,7 @@ uniform vec3 gear_color;
 uniform float gear_metallic;
 uniform float gear_roughness;
 uniform float night_glow;
+uniform float curve_k;  // 0: flat (the fishing view); the world's strength on the open sea
 
 #ifdef VERTEX
 out vec3 v_world;
@@ -38,6 +39,7 @@ void main() {
         n = vec3(n.x, co * n.y - s * n.z, s * n.y + co * n.z);
     }
     vec4 wp = model_matrix() * vec4(p, 1.0);
+    wp.xyz = bend_world(wp.xyz, WORLD_CURVE_FLAT_RADIUS, curve_k);
     v_world = wp.xyz;
     v_normal = model_normal(n);
     v_color = vec4(srgb_to_linear(a_color.rgb), a_color.a);

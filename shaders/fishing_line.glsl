@@ -5,6 +5,7 @@
 
 uniform vec4 line_color;
 uniform float line_width;
+uniform float curve_k;  // 0: flat (the fishing view); the world's strength on the open sea
 
 #ifdef VERTEX
 out float v_edge;
@@ -18,6 +19,7 @@ void main() {
     // Never thinner than about a pixel at a distance, so the line does not break up.
     float w = max(line_width, 0.0012 * length(u_camera_pos - wp));
     wp += side * a_uv.x * 0.5 * w;
+    wp = bend_world(wp, WORLD_CURVE_FLAT_RADIUS, curve_k);
     v_edge = a_uv.x;
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }

@@ -18,7 +18,7 @@ out vec3 v_flat;
 void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_flat = wp;
-    wp.y += curve_drop(wp, curve_flat_radius, curve_strength);
+    wp = bend_world(wp, curve_flat_radius, curve_strength);
     v_world = wp;
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
@@ -85,6 +85,17 @@ void main() {
     float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
     col += u_sun_color * glint * 1.2;
     col = apply_fog(col, v_world);
+    // Where the bent sheet turns away from the eye it melts into the fog, the colour the sky
+    // takes at and below the horizon, so sea and sky meet without a line.
+    if (u_fog_density > 0.0) {
+        vec2 off = v_flat.xz - curve_origin.xz;
+        float d = length(off);
+        float e = max(d - curve_flat_radius, 0.0);
+        vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
+        vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
+        float graze = dot(ng, v);
+        col = mix(col, u_fog_color, 1.0 - smoothstep(0.0, 0.09, graze));
+    }
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

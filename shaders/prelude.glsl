@@ -34,9 +34,8 @@ uniform mat4 u_view_proj;
 uniform vec3 u_camera_pos;
 uniform float u_time;
 
-// Project-wide globals (set at run time, same values in every program).
-uniform vec3 curve_origin;
-uniform vec3 ocean_travel;
+// Project-wide globals (set at run time, same values in every program) and the bend.
+#include "world_bend.glsl"
 
 uniform vec3 u_sun_dir;    // direction the sunlight travels
 uniform vec3 u_sun_color;  // colour * energy; black when there is no sun
@@ -87,13 +86,6 @@ vec4 srgb_texture(sampler2D t, vec2 uv) {
     return vec4(srgb_to_linear(c.rgb), c.a);
 }
 
-// Drop of a point below level seen from curve_origin: flat within `flat_radius`, then
-// -(d - flat_radius)^2 * k with d the horizontal distance.
-float curve_drop(vec3 world_pos, float flat_radius, float k) {
-    float d = length(world_pos.xz - curve_origin.xz);
-    float e = max(d - flat_radius, 0.0);
-    return -e * e * k;
-}
 
 #ifdef VERTEX
 in vec3 a_position;

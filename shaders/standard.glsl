@@ -46,7 +46,7 @@ void main() {
     v_normal = model_normal(a_normal);
 #endif
 #ifdef CURVED
-    wp.y += curve_drop(wp, u_curve_flat, u_curve_k);
+    wp = bend_world(wp, u_curve_flat, u_curve_k);
 #endif
     v_world = wp;
     v_uv = a_uv;

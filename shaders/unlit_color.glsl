@@ -13,7 +13,7 @@ out vec2 v_uv;
 void main() {
     v_uv = a_uv;
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
-    if (u_curve_k > 0.0) wp.y += curve_drop(wp, u_curve_flat, u_curve_k);
+    wp = bend_world(wp, u_curve_flat, u_curve_k);
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
 #endif

@@ -1,5 +1,8 @@
 #include "voyage/world_launch.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -180,6 +183,31 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         world->drive_yaw = world->yaw;
         world->set_boat_heading(world->yaw);
     }
+    // A set time of day and weather for the pictures: --hour 0..24, --weather 0..3 (the
+    // weather clock starts afresh, so it holds through the drive), a higher or farther camera.
+    if (auto h = cmd.user_value("--hour"); h && !h->empty()) {
+        const double hour = std::atof(h->c_str());
+        if (!(hour >= 0.0 && hour <= 24.0)) {
+            std::fprintf(stderr, "--hour needs 0 to 24\n");
+            return 2;
+        }
+        world->world_time = std::fmod(hour / 24.0, 1.0);
+        world->daylight_time = world->world_time;
+    }
+    if (auto wv = cmd.user_value("--weather"); wv && !wv->empty()) {
+        const int weather = std::atoi(wv->c_str());
+        if (weather < 0 || weather > 3 || !std::isdigit(static_cast<unsigned char>((*wv)[0]))) {
+            std::fprintf(stderr, "--weather needs 0 to 3\n");
+            return 2;
+        }
+        world->weather = weather;
+        world->weather_clock = 0.0;
+    }
+    if (auto pv = cmd.user_value("--pitch"); pv && !pv->empty())
+        world->pitch = std::clamp(std::atof(pv->c_str()), World::MIN_PITCH, World::MAX_PITCH);
+    if (auto dv = cmd.user_value("--distance"); dv && !dv->empty())
+        world->distance = std::clamp(std::atof(dv->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
+    world->apply_daylight();
     world->update_camera(0.0);
     add_world_pass(app);
     eng::attach_ui(app);

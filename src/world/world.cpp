@@ -18,7 +18,10 @@
 #include "world/collision_build.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
+#include "world/regional_weather.h"
+#include "world/scenery_batch.h"
 #include "world/storage_state.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -49,6 +52,8 @@ const std::array<const char*, World::BUILD_STEPS> World::BUILD_STEP_NAMES = {
 
 World::World() : eng::Node3D("FogHarbor") {
     fleet_record = FleetState::initial();
+    regional_weather_owner = std::make_unique<RegionalWeather>();
+    regional_weather = regional_weather_owner.get();
     set_flag("menu_active", false);
     set_flag("photo_active", false);
     set_flag("ui_guide_active", false);
@@ -131,7 +136,7 @@ bool World::step_made(int step) const {
     case 43: return photo_camera != nullptr;
     case 10: return fleet != nullptr;
     case 33: return developer != nullptr;
-    case 18: case 25: case 27: return false;  // residents, shore sound, batching: not yet
+    case 18: case 25: return false;  // residents, shore sound: not yet
     default: return true;                     // the world's own steps
     }
 }
@@ -179,8 +184,24 @@ void World::build() {
         case 8:
             build_fishing_spot();
             break;
+        case 12:
+            build_atmosphere_particles();
+            break;
+        case 13:
+            build_region_lights();
+            break;
+        case 27:
+            scenery_batch::build(*this);
+            break;
+        case 28: {
+            auto curve = std::make_unique<WorldCurve>();
+            world_curve = static_cast<WorldCurve*>(add_child(std::move(curve)));
+            world_curve->setup(*this, tree() && !tree()->headless());
+            break;
+        }
         case 29:
             daylight_time = world_time;
+            apply_daylight();
             break;
         case 30:
             update_hull_feedback(0.0);

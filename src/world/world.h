@@ -30,6 +30,7 @@ class Control;
 class KinematicBody3D;
 class Label;
 class MeshInstance3D;
+class OmniLight3D;
 class ProgressBar;
 class ShaderMaterial;
 struct Environment;
@@ -211,6 +212,17 @@ class World : public eng::Node3D, public WorldHookBase {
     glm::vec3 sea_travel{0.0f};
     // Random draws of the driftwood roll (0..1); a test seam.
     std::function<double()> random_unit;
+    // Clock and daylight (world_daylight.cpp).
+    bool capture_mode = false;
+    double daylight_refresh = 0.0;
+    eng::OmniLight3D* region_warning_light = nullptr;
+    std::unique_ptr<RegionalWeather> regional_weather_owner;
+    void apply_daylight();
+    void toggle_night(bool value);
+    void set_night(bool value);
+    void build_region_lights();
+    void build_atmosphere_particles();
+    void update_rain_view(eng::Camera3D* view);
 
     // --- scene nodes ---------------------------------------------------------------------
     eng::KinematicBody3D* boat = nullptr;
@@ -431,14 +443,17 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void update_fishing(double) {}
     virtual void advance_showcase(double) {}
     virtual void end_showcase() { showcase_timer = 0.0; }
-    virtual void update_time_and_weather(double) {}
+    virtual void update_time_and_weather(double delta);
+    // The developer's forced weather 0..3, or -1; the midnight save request.
+    virtual int forced_weather() const { return -1; }
+    virtual void request_midnight_save() {}
     virtual bool rig_returning() const { return false; }
     virtual bool dev_switch(std::string_view) const { return false; }
     virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
     virtual double drive_factor() const { return 1.0; }
     // The collision move; without the collision component the body slides itself.
     virtual void collision_move(const glm::vec3& velocity, double delta);
-    virtual void curve_update_origin() {}
+    virtual void curve_update_origin();
     virtual void sea_events_tick(double) {}
     virtual void hull_apply_pose() {}
     virtual void lighthouses_update(double) {}

@@ -15,6 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/world.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -410,10 +411,9 @@ void World::apply_world_bounds() {
     if (camera) camera->set_position(camera->position() + d);
     // Until the curved world keeps the sea travel, the world keeps it: the wave pattern is
     // sampled in travel space, so it stays where it was under the jumped boat.
-    if (!world_curve) {
-        sea_travel -= d;
-        eng::shader_globals::set("ocean_travel", sea_travel);
-    }
+    sea_travel -= d;
+    if (world_curve) world_curve->shift_world(d);
+    else eng::shader_globals::set("ocean_travel", sea_travel);
     shift_world_components(d);
 }
 

@@ -72,7 +72,8 @@ TEST(WorldHud, PiecesAndTheirFirstLooks) {
     EXPECT_FALSE(w.fishing_hint->is_visible());
     EXPECT_FALSE(w.fishing_bar->is_visible());
     EXPECT_EQ(w.region_label->text(), "雾港  /  rado");
-    EXPECT_EQ(w.weather_label->text(), "薄雾  /  07:40");
+    // The first daylight of the build has written the live weather over the authored text.
+    EXPECT_EQ(w.weather_label->text(), "晴朗  /  07:40");
     EXPECT_EQ(w.fish_button->text(), "垂钓");
     EXPECT_EQ(w.settings_button->tooltip_text(), "暂停 / 设置 / 读取存档");
     // The save button keeps inner margins of 2 above and below in all five states.

@@ -1,0 +1,141 @@
+#include "world/day_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/fish_catalog.h"
+#include "engine/core/format.h"
+
+namespace game::day_clock {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+glm::vec3 hex(unsigned rgb) {
+    return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
+            float(rgb & 0xff) / 255.0f};
+}
+
+struct Key {
+    double hour, sun, night;
+    unsigned top, horizon, fog, tint;
+};
+// Nine key hours; the first and the last are the same midnight. At night the "sun" is the
+// moonlight the sun light carries.
+constexpr std::array<Key, 9> KEYS = {{
+    {0.0, 0.22, 1.0, 0x0b1628, 0x22324a, 0x22324a, 0x8fa6d8},
+    {4.5, 0.24, 0.9, 0x16233c, 0x3a4560, 0x3a4560, 0x9fb0d8},
+    {6.0, 0.55, 0.35, 0x4a6a8e, 0xd9a88e, 0xd9a88e, 0xffc9a0},
+    {8.0, 0.92, 0.05, 0x6c93b8, 0xc3d0d4, 0xc3d0d4, 0xffeedd},
+    {12.0, 1.1, 0.0, 0x5b8fc0, 0xc2d5de, 0xc2d5de, 0xfff6e8},
+    {16.0, 0.98, 0.03, 0x6790b8, 0xcdd3d0, 0xcdd3d0, 0xffedd4},
+    {18.5, 0.5, 0.4, 0x3d5478, 0xdc9a7a, 0xdc9a7a, 0xffb98a},
+    {20.0, 0.26, 0.85, 0x17223a, 0x363c56, 0x363c56, 0xa5b2dc},
+    {24.0, 0.22, 1.0, 0x0b1628, 0x22324a, 0x22324a, 0x8fa6d8},
+}};
+
+double wrap01(double v) {
+    double f = v - std::floor(v);
+    return f >= 1.0 ? 0.0 : f;
+}
+
+}  // namespace
+
+LightSample sample(double time_of_day) {
+    const double hour = wrap01(time_of_day) * 24.0;
+    size_t i = 0;
+    while (i + 2 < KEYS.size() && hour >= KEYS[i + 1].hour) ++i;
+    const Key& a = KEYS[i];
+    const Key& b = KEYS[i + 1];
+    double t = std::clamp((hour - a.hour) / (b.hour - a.hour), 0.0, 1.0);
+    t = t * t * (3.0 - 2.0 * t);
+    const float tf = float(t);
+    LightSample s;
+    s.sun = a.sun + (b.sun - a.sun) * t;
+    s.night = a.night + (b.night - a.night) * t;
+    s.top = glm::mix(hex(a.top), hex(b.top), tf);
+    s.horizon = glm::mix(hex(a.horizon), hex(b.horizon), tf);
+    s.fog = glm::mix(hex(a.fog), hex(b.fog), tf);
+    s.tint = glm::mix(hex(a.tint), hex(b.tint), tf);
+    s.elevation = std::asin(std::clamp(double(orbit(time_of_day).y), -1.0, 1.0));
+    return s;
+}
+
+const char* phase_name(double time_of_day) {
+    const double h = wrap01(time_of_day) * 24.0;
+    if (h < 5.0 || h >= 22.0) return "深夜";
+    if (h < 10.0) return "早晨";
+    if (h < 14.0) return "中午";
+    if (h < 17.0) return "午后";
+    if (h < 20.0) return "傍晚";
+    return "夜晚";
+}
+
+bool is_night(double time_of_day) {
+    return time_of_day < 5.0 / 24.0 || time_of_day >= 20.0 / 24.0;
+}
+
+glm::vec3 orbit(double fraction) {
+    const double a = (fraction - 0.25) * 2.0 * PI;
+    return glm::normalize(glm::vec3(float(std::cos(a)), float(0.9 * std::sin(a)),
+                                    float(-0.38 * std::sin(a))));
+}
+
+double ease_daylight(double world_time, double daylight_time, double delta) {
+    double d = world_time - daylight_time;
+    d = d - std::floor(d + 0.5);  // into [-0.5, 0.5)
+    if (std::abs(d) < EASE_SNAP) return world_time;
+    return wrap01(daylight_time + d * (1.0 - std::exp(-EASE_RATE * std::max(delta, 0.0))));
+}
+
+StepResult step(Clock& c, double delta, bool frozen, int forced_weather,
+                const std::function<int(int)>& pick_next) {
+    StepResult r;
+    const double dt = std::isfinite(delta) ? std::max(delta, 0.0) : 0.0;
+    const double advance = frozen ? 0.0 : dt;
+    const double t = c.world_time + advance / DAY_SECONDS;
+    const double whole = std::floor(t);
+    if (whole >= 1.0) {
+        r.days_passed = int(whole);
+        c.day_number += r.days_passed;
+    }
+    c.world_time = wrap01(t - whole);
+    c.daylight_time = ease_daylight(c.world_time, c.daylight_time, dt);
+    c.weather_clock += dt;
+    if (forced_weather >= 0 && forced_weather <= 3) {
+        r.weather_changed = c.weather != forced_weather;
+        c.weather = forced_weather;
+        c.weather_clock = std::fmod(c.weather_clock, WEATHER_SECONDS);
+    } else if (c.weather_clock >= WEATHER_SECONDS) {
+        c.weather_clock = std::fmod(c.weather_clock, WEATHER_SECONDS);
+        const int next = pick_next ? pick_next(c.weather) : c.weather;
+        r.weather_changed = next != c.weather;
+        c.weather = std::clamp(next, 0, 3);
+    }
+    return r;
+}
+
+std::string day_line(int day_number, double world_time) {
+    return eng::format("第 %02d 天  /  %s", day_number, phase_name(world_time));
+}
+
+std::string weather_line(int weather, double world_time) {
+    static constexpr std::array<const char*, 4> NAMES = {"薄雾", "晴朗", "骤雨", "浓雾"};
+    const int minute = std::clamp(int(std::floor(wrap01(world_time) * 1440.0)), 0, 1439);
+    return eng::format("%s  /  %02d:%02d", NAMES[size_t(std::clamp(weather, 0, 3))], minute / 60,
+                       minute % 60);
+}
+
+std::string favored_titles(int weather) {
+    std::string out;
+    for (std::string_view id : FishCatalog::WEATHER_FAVORED[size_t(std::clamp(weather, 0, 3))]) {
+        if (!out.empty()) out += "、";
+        out += std::string(FishCatalog::species_by_id(id).title);
+    }
+    return out;
+}
+
+std::string favored_tooltip(int weather) { return "活跃鱼种：" + favored_titles(weather); }
+
+}  // namespace game::day_clock

@@ -1,0 +1,60 @@
+#pragma once
+// The day cycle and the voyage clock: the light of each time of day, the clock step with its
+// weather clock and daylight easing, and the HUD's clock texts. Pure rules; the world applies
+// them to its scene (world_daylight.cpp).
+#include <array>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace game::day_clock {
+
+inline constexpr double DAY_SECONDS = 1440.0;
+inline constexpr double WEATHER_SECONDS = 180.0;
+inline constexpr double EASE_RATE = 1.2;     // per second
+inline constexpr double EASE_SNAP = 0.001;   // of a day
+inline constexpr double ECONOMY_REFRESH = 0.1;
+inline constexpr std::array<double, 4> SUN_WEATHER_FACTOR = {0.85, 1.0, 0.4, 0.65};
+
+// The light of one time of day, smooth-stepped between nine key hours.
+struct LightSample {
+    double sun = 1.0;    // sun energy
+    double night = 0.0;  // darkness, 0 by day to 1 at night
+    glm::vec3 top{0.0f}, horizon{0.0f}, fog{0.0f}, tint{1.0f};  // sRGB colours
+    double elevation = 0.0;  // of the sun, radians
+};
+LightSample sample(double time_of_day);
+// 深夜, 早晨, 中午, 午后, 傍晚, 夜晚.
+const char* phase_name(double time_of_day);
+// Before 05:00 or from 20:00 on.
+bool is_night(double time_of_day);
+// Unit direction toward the sun at that day fraction.
+glm::vec3 orbit(double fraction);
+// Daylight eased toward the clock along the shorter way round the day.
+double ease_daylight(double world_time, double daylight_time, double delta);
+
+struct Clock {
+    int day_number = 1;
+    double world_time = 0.32;
+    double daylight_time = 0.32;
+    int weather = 1;
+    double weather_clock = 0.0;
+};
+struct StepResult {
+    int days_passed = 0;
+    bool weather_changed = false;
+};
+// One clock step. `frozen` stops the time of day only; `forced_weather` 0..3 holds the weather
+// (-1: none); `pick_next(current)` answers the next weather when the weather clock runs out.
+StepResult step(Clock& clock, double delta, bool frozen, int forced_weather,
+                const std::function<int(int)>& pick_next);
+
+// "第 %02d 天  /  %s" and "%s  /  %02d:%02d" with the world's weather names.
+std::string day_line(int day_number, double world_time);
+std::string weather_line(int weather, double world_time);
+// The three favoured species of a weather: "活跃鱼种：A、B、C" and the bare "A、B、C".
+std::string favored_titles(int weather);
+std::string favored_tooltip(int weather);
+
+}  // namespace game::day_clock

@@ -1,0 +1,174 @@
+#include "world/world_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/format.h"
+#include "engine/core/scene_tree.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/material.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/ui/control.h"
+#include "world/world.h"
+
+namespace game {
+
+namespace {
+
+// Curved meshes drop far below their flat bounds: never cull them by those.
+constexpr float CULL_MARGIN = 1000.0f;
+
+bool is_light(const eng::Node* n) {
+    return dynamic_cast<const eng::OmniLight3D*>(n) || dynamic_cast<const eng::SpotLight3D*>(n);
+}
+
+}  // namespace
+
+WorldCurve::WorldCurve() : eng::Node("WorldCurve") {}
+
+WorldCurve::~WorldCurve() {
+    if (added_conn_ && tree()) tree()->node_added.disconnect(added_conn_);
+}
+
+float WorldCurve::surface_height(const glm::vec3& point, const glm::vec3& origin) {
+    const float d = std::max(0.0f, glm::length(glm::vec2(point.x - origin.x, point.z - origin.z)) -
+                                       FLAT_RADIUS);
+    return -d * d * STRENGTH;
+}
+
+std::string WorldCurve::variant_key(const eng::StandardMaterial& flat) {
+    const bool cloud = flat.name == "solid_cloud";
+    return eng::format("%d_%d_%d_%s", int(flat.transparency), flat.unshaded ? 1 : 0,
+                       int(flat.cull), cloud ? "true" : "false");
+}
+
+void WorldCurve::setup(World& world, bool render) {
+    host = &world;
+    render_enabled = render;
+    if (!eng::shader_globals::has("ocean_travel"))
+        eng::shader_globals::set("ocean_travel", glm::vec3(0.0f));
+    update_origin();
+    ocean_travel = glm::vec3(0.0f);
+    eng::shader_globals::set("ocean_travel", ocean_travel);
+    if (!render_enabled) return;
+    for (const auto& c : world.children()) {
+        eng::Node* n = c.get();
+        if (n == world.boat || n == this || dynamic_cast<eng::CanvasLayer*>(n)) continue;
+        convert_tree(n);
+    }
+    if (eng::SceneTree* t = world.tree(); t && !added_conn_)
+        added_conn_ = t->node_added.connect(this, [this](eng::Node* n) {
+            if (dynamic_cast<eng::MeshInstance3D*>(n) || is_light(n)) pending_nodes.emplace_back(n);
+        });
+}
+
+void WorldCurve::update_origin() {
+    if (!host) return;
+    const glm::vec3 p = host->boat_position();
+    if (p == last_origin) return;
+    last_origin = p;
+    eng::shader_globals::set("curve_origin", p);
+}
+
+void WorldCurve::shift_world(const glm::vec3& displacement) {
+    ocean_travel -= displacement;
+    eng::shader_globals::set("ocean_travel", ocean_travel);
+    update_origin();
+}
+
+bool WorldCurve::is_world_node(const eng::Node* node) const {
+    if (!host || !node) return false;
+    for (const eng::Node* n = node; n; n = n->parent()) {
+        if (n == host) return node != host;
+        if (n == this || n == host->boat || dynamic_cast<const eng::CanvasLayer*>(n) ||
+            dynamic_cast<const eng::SubViewport*>(n) || n->meta_flag("curve_managed") ||
+            n->name() == "BoatFishing")
+            return false;
+    }
+    return false;
+}
+
+void WorldCurve::convert_tree(eng::Node* node) {
+    if (!node) return;
+    if (is_world_node(node)) convert_node(node);
+    for (const auto& c : node->children()) convert_tree(c.get());
+}
+
+void WorldCurve::convert_node(eng::Node* node) {
+    if (node->meta_flag("batched_scenery")) return;
+    if (is_light(node)) {
+        auto* l = static_cast<eng::Node3D*>(node);
+        if (!curved_attachments.count(l)) curved_attachments[l] = {l, l->position()};
+        return;
+    }
+    auto* mi = dynamic_cast<eng::MeshInstance3D*>(node);
+    if (!mi || !mi->mesh()) return;
+    bool any = false;
+    if (auto flat = std::dynamic_pointer_cast<eng::StandardMaterial>(mi->material_override)) {
+        if (!flat->curved) {
+            mi->material_override = curved_material(flat);
+            any = true;
+        }
+    } else {
+        for (size_t i = 0; i < mi->mesh()->surface_count(); ++i) {
+            auto flat = std::dynamic_pointer_cast<eng::StandardMaterial>(mi->active_material(i));
+            if (!flat || flat->curved) continue;
+            mi->set_surface_override_material(i, curved_material(flat));
+            any = true;
+        }
+    }
+    if (any) mi->extra_cull_margin = std::max(mi->extra_cull_margin, CULL_MARGIN);
+}
+
+std::shared_ptr<eng::StandardMaterial> WorldCurve::curved_material(
+    const std::shared_ptr<eng::StandardMaterial>& flat) {
+    if (!flat) return nullptr;
+    auto it = converted.find(flat.get());
+    if (it != converted.end()) return it->second;
+    shaders.insert(variant_key(*flat));
+    auto curved = std::static_pointer_cast<eng::StandardMaterial>(flat->duplicate());
+    curved->curved = true;
+    curved->curve_flat_radius = FLAT_RADIUS;
+    curved->curve_k = STRENGTH;
+    converted[flat.get()] = curved;
+    if (glm::length(flat->emission) > 0.0f)
+        emissive_materials.push_back({flat, flat->emission * flat->emission_energy});
+    return curved;
+}
+
+void WorldCurve::frame_update() {
+    update_origin();
+    if (!render_enabled || !host) return;
+    std::vector<eng::WeakRef<eng::Node>> pending;
+    pending.swap(pending_nodes);
+    for (auto& ref : pending)
+        if (eng::Node* n = ref.get(); n && is_world_node(n)) convert_node(n);
+    for (Emissive& e : emissive_materials) {
+        const glm::vec3 now = e.flat->emission * e.flat->emission_energy;
+        if (now == e.color) continue;
+        e.color = now;
+        auto it = converted.find(e.flat.get());
+        if (it == converted.end()) continue;
+        it->second->emission = e.flat->emission;
+        it->second->emission_energy = e.flat->emission_energy;
+    }
+    const glm::vec3 boat = host->boat_position();
+    for (auto it = curved_attachments.begin(); it != curved_attachments.end();) {
+        eng::Node3D* n = it->second.node.get();
+        if (!n) {
+            it = curved_attachments.erase(it);
+            continue;
+        }
+        auto* parent = dynamic_cast<eng::Node3D*>(n->parent());
+        const eng::Transform3D pxf = parent ? parent->global_transform() : eng::Transform3D();
+        glm::vec3 p = pxf.xform(it->second.local);
+        p = boat + World::navigation_offset(boat, p);
+        p.y += surface_height(p, boat);
+        n->set_position(pxf.inverse().xform(p));
+        ++it;
+    }
+}
+
+}  // namespace game

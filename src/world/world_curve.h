@@ -1,0 +1,79 @@
+#pragma once
+// The curved world: beyond 60 m of the boat the world drops with the square of the distance,
+// so far islands sink toward a visible horizon. Meshes bend on the graphics processor (their
+// flat standard materials are swapped for curved copies, one per flat material); lights, which
+// no material can bend, are moved to their curved place every frame. Keeps the global shader
+// parameters `curve_origin` (the boat) and `ocean_travel` (minus the sum of the wraps).
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/node.h"
+
+namespace eng {
+class Material;
+class MeshInstance3D;
+class Node3D;
+class StandardMaterial;
+}  // namespace eng
+
+namespace game {
+
+class World;
+
+class WorldCurve : public eng::Node {
+  public:
+    static constexpr float STRENGTH = 0.0012f;
+    static constexpr float FLAT_RADIUS = 60.0f;
+
+    WorldCurve();
+    ~WorldCurve() override;
+
+    // The drop (zero or negative) of the curved surface at `point` seen from `origin`.
+    static float surface_height(const glm::vec3& point, const glm::vec3& origin);
+    // The variant key of a flat material: transparency, shading and cull modes and the
+    // solid-cloud flag, joined by underscores.
+    static std::string variant_key(const eng::StandardMaterial& flat);
+
+    // `render` false (a headless run): nothing is converted and nothing moves, but the
+    // origin still follows the boat.
+    void setup(World& world, bool render);
+    void update_origin();
+    void shift_world(const glm::vec3& displacement);
+    void frame_update();
+    void process(double) override { frame_update(); }
+
+    // Whether a node is part of the world the bend applies to.
+    bool is_world_node(const eng::Node* node) const;
+    void convert_tree(eng::Node* node);
+    std::shared_ptr<eng::StandardMaterial> curved_material(
+        const std::shared_ptr<eng::StandardMaterial>& flat);
+
+    World* host = nullptr;
+    bool render_enabled = false;
+    glm::vec3 ocean_travel{0.0f};
+    glm::vec3 last_origin{INFINITY};
+    std::map<const eng::Material*, std::shared_ptr<eng::StandardMaterial>> converted;
+    std::set<std::string> shaders;  // variant keys made so far
+    struct Attachment {
+        eng::WeakRef<eng::Node3D> node;
+        glm::vec3 local;
+    };
+    std::map<const eng::Node3D*, Attachment> curved_attachments;
+    std::vector<eng::WeakRef<eng::Node>> pending_nodes;
+    struct Emissive {
+        std::shared_ptr<eng::StandardMaterial> flat;
+        glm::vec3 color;
+    };
+    std::vector<Emissive> emissive_materials;
+
+  private:
+    void convert_node(eng::Node* node);
+    int added_conn_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,278 @@
+// The clock step, its weather clock and daylight easing, the weather chooser and the clock
+// texts, from the rules' edge cases; then the world's own clock step and its save record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/scene/light3d.h"
+#include "engine/ui/label.h"
+#include "world/clock_state.h"
+#include "world/day_clock.h"
+#include "world/regional_weather.h"
+#include "world/weather_particles.h"
+#include "world_fixture.h"
+
+namespace {
+
+namespace dc = game::day_clock;
+using game::RegionalWeather;
+
+int never_called(int) {
+    ADD_FAILURE() << "no weather change was due";
+    return 0;
+}
+
+TEST(DayClock, AFullDayComesBackToTheSameTimeOneDayLater) {
+    dc::Clock c;  // day 1, 07:40
+    int days = 0;
+    for (int i = 0; i < 1440 * 60; ++i)
+        days += dc::step(c, 1.0 / 60.0, false, -1, [](int w) { return (w + 1) % 4; }).days_passed;
+    EXPECT_EQ(days, 1) << "exactly one midnight";
+    EXPECT_EQ(c.day_number, 2);
+    EXPECT_NEAR(c.world_time, 0.32, 1e-6);
+    EXPECT_LT(c.weather_clock, dc::WEATHER_SECONDS);
+}
+
+TEST(DayClock, StepEdgeCases) {
+    struct Case {
+        const char* what;
+        dc::Clock before;
+        double delta;
+        bool frozen;
+        int forced;
+        int expect_day;
+        double expect_time, expect_daylight;
+        int expect_weather;
+        double expect_weather_clock;
+    };
+    const Case cases[] = {
+        // A negative step turns nothing back; the daylight already equal stays.
+        {"negative delta", {3, 0.5, 0.5, 1, 10.0}, -5.0, false, -1, 3, 0.5, 0.5, 1, 10.0},
+        // Frozen: the day stands, the weather clock runs and the change still comes.
+        {"frozen", {3, 0.5, 0.5, 1, 179.5}, 1.0, true, -1, 3, 0.5, 0.5, 2, 0.5},
+        // Within 0.001 day the daylight snaps to the clock.
+        {"snap", {1, 0.5, 0.4995, 1, 0.0}, 0.0, false, -1, 1, 0.5, 0.5, 1, 0.0},
+        // A forced weather holds at every step and wraps the clock without a draw.
+        {"forced", {1, 0.5, 0.5, 1, 179.0}, 2.0, true, 3, 1, 0.5, 0.5, 3, 1.0},
+        // Crossing midnight in one step carries the day.
+        {"midnight", {7, 0.9995, 0.9995, 0, 0.0}, 1.44, false, -1, 8, 0.0005, 0.0005, 0, 1.44},
+    };
+    for (const Case& k : cases) {
+        dc::Clock c = k.before;
+        dc::step(c, k.delta, k.frozen, k.forced, [](int w) { return w == 1 ? 2 : 1; });
+        EXPECT_EQ(c.day_number, k.expect_day) << k.what;
+        EXPECT_NEAR(c.world_time, k.expect_time, 1e-9) << k.what;
+        EXPECT_NEAR(c.daylight_time, k.expect_daylight, 1e-6) << k.what;
+        EXPECT_EQ(c.weather, k.expect_weather) << k.what;
+        EXPECT_NEAR(c.weather_clock, k.expect_weather_clock, 1e-9) << k.what;
+    }
+}
+
+TEST(DayClock, DaylightEasesTheShortWayAcrossMidnight) {
+    // The clock jumped from 0.99 to 0.01: the light moves forward by +0.02, not back.
+    const double d = dc::ease_daylight(0.01, 0.99, 1.0 / 60.0);
+    const double moved = d < 0.5 ? d + 1.0 - 0.99 : d - 0.99;
+    EXPECT_GT(moved, 0.0);
+    EXPECT_NEAR(moved, 0.02 * (1.0 - std::exp(-1.2 / 60.0)), 1e-9);
+    // And backward jumps ease backward.
+    EXPECT_LT(dc::ease_daylight(0.4, 0.5, 0.1), 0.5);
+    // The easing goes on while the clock is frozen.
+    dc::Clock c{1, 0.8, 0.5, 1, 0.0};
+    dc::step(c, 0.5, true, -1, never_called);
+    EXPECT_GT(c.daylight_time, 0.5);
+    EXPECT_EQ(c.world_time, 0.8);
+}
+
+TEST(DayClock, NightPhasesAndTexts) {
+    struct Case {
+        double time;
+        bool night;
+        const char* phase;
+        const char* weather_line;
+    };
+    const Case cases[] = {
+        {5.0 / 24.0, false, "早晨", "晴朗  /  05:00"},
+        {(19.0 * 60 + 59) / 1440.0, false, "傍晚", "晴朗  /  19:59"},
+        {20.0 / 24.0, true, "夜晚", "晴朗  /  20:00"},
+        {0.9999, true, "深夜", "晴朗  /  23:59"},
+        {0.5, false, "中午", "晴朗  /  12:00"},
+        {4.99 / 24.0, true, "深夜", "晴朗  /  04:59"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dc::is_night(c.time), c.night) << c.time;
+        EXPECT_STREQ(dc::phase_name(c.time), c.phase) << c.time;
+        EXPECT_EQ(dc::weather_line(1, c.time), c.weather_line);
+    }
+    EXPECT_EQ(dc::day_line(3, 0.5), "第 03 天  /  中午");
+    EXPECT_EQ(dc::weather_line(2, 0.25), "骤雨  /  06:00");
+    // The world's word for clear weather, not the catalog's.
+    EXPECT_EQ(dc::weather_line(1, 0.0).find("晴天"), std::string::npos);
+    const std::string tip = dc::favored_tooltip(1);
+    EXPECT_EQ(tip.rfind("活跃鱼种：", 0), 0u);
+    int commas = 0;
+    for (size_t p = tip.find("、"); p != std::string::npos; p = tip.find("、", p + 1)) ++commas;
+    EXPECT_EQ(commas, 2) << "three titles: " << tip;
+}
+
+TEST(DayClock, TheLightDarkensAtNightAndTheSunIsUpByDay) {
+    EXPECT_LT(dc::sample(0.5).night, 0.05);
+    EXPECT_GT(dc::sample(0.0).night, 0.9);
+    EXPECT_GT(dc::sample(0.5).sun, dc::sample(0.9).sun);
+    EXPECT_GT(dc::orbit(0.5).y, 0.8f);
+    EXPECT_LT(dc::orbit(0.0).y, -0.8f);
+    EXPECT_NEAR(dc::orbit(0.25).y, 0.0f, 1e-5f);
+    // Continuous across the key hours and midnight.
+    for (double t = 0.0; t < 1.0; t += 0.001) {
+        EXPECT_NEAR(dc::sample(t).night, dc::sample(t + 0.0005).night, 0.02) << t;
+        EXPECT_NEAR(dc::sample(t).sun, dc::sample(t + 0.0005).sun, 0.02) << t;
+    }
+}
+
+TEST(RegionalWeather, EachChangeBringsAnotherWeatherByTheAreasWeights) {
+    RegionalWeather rw(7);
+    for (const char* area : {"家", "雾港", "外海航道"})
+        for (int current = 0; current < 4; ++current)
+            for (int i = 0; i < 200; ++i) {
+                const int next = rw.pick_next(area, current);
+                ASSERT_NE(next, current) << area;
+                ASSERT_GE(next, 0);
+                ASSERT_LE(next, 3);
+            }
+    // The draw walks the weights of the other three in order.
+    struct Case {
+        const char* area;
+        int current;
+        double roll;
+        int next;
+    };
+    const Case cases[] = {
+        {"家", 0, 0.0, 1},  {"家", 0, 0.99, 3}, {"家", 1, 0.3, 0}, {"家", 1, 0.5, 2},
+        {"雾港", 0, 0.5, 3}, {"雾港", 3, 0.1, 0}, {"铁锚港", 2, 0.5, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegionalWeather::pick_with(c.area, c.current, c.roll), c.next)
+            << c.area << " " << c.current << " " << c.roll;
+}
+
+TEST(RegionalWeather, ACrossingCountsAfterThreeSecondsInTheNewArea) {
+    RegionalWeather rw;
+    EXPECT_FALSE(rw.crossed("家", 0.1));
+    EXPECT_FALSE(rw.crossed("雾港", 2.0));
+    EXPECT_FALSE(rw.crossed("家", 0.5)) << "back home: the pending area is forgotten";
+    EXPECT_FALSE(rw.crossed("雾港", 2.9));
+    EXPECT_TRUE(rw.crossed("雾港", 0.2));
+    EXPECT_EQ(rw.area(), "雾港");
+    EXPECT_FALSE(rw.crossed("雾港", 10.0));
+}
+
+// The world's own clock step, without the logging fixture's stand-in.
+class ClockWorld : public world_test::LoggedWorld {
+  public:
+    int midnight_saves = 0;
+    int forced = -1;
+    bool frozen = false;
+    void update_time_and_weather(double delta) override { World::update_time_and_weather(delta); }
+
+  protected:
+    void request_midnight_save() override { ++midnight_saves; }
+    int forced_weather() const override { return forced; }
+    bool dev_switch(std::string_view name) const override {
+        return name == "freeze_time" && frozen;
+    }
+};
+
+TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
+    eng::SceneTree tree{true};
+    auto owned = std::make_unique<ClockWorld>();
+    owned->adopt_scene(world_test::small_scene());
+    ClockWorld* w = owned.get();
+    tree.set_scene_now(std::move(owned));
+    ASSERT_NE(w->weather_particles, nullptr);
+    ASSERT_NE(w->region_warning_light, nullptr);
+    EXPECT_NEAR(w->region_warning_light->position().x, -239.8f, 1e-4f);
+    EXPECT_EQ(w->weather, 1);
+    EXPECT_EQ(w->weather_label->text(), "晴朗  /  07:40");
+    EXPECT_EQ(w->day_label->text(), "第 01 天  /  早晨");
+
+    w->world_time = 0.999;
+    w->daylight_time = 0.999;
+    for (int i = 0; i < 600; ++i) w->update_time_and_weather(0.5);
+    EXPECT_EQ(w->midnight_saves, 1);
+    EXPECT_EQ(w->day_number, 2);
+
+    // Forced rain: the rain falls; released, the next change waits for the weather clock.
+    w->forced = 2;
+    w->update_time_and_weather(0.1);
+    EXPECT_EQ(w->weather, 2);
+    EXPECT_TRUE(w->weather_particles->emitting);
+    EXPECT_EQ(w->weather_label->text().rfind("骤雨", 0), 0u);
+    w->forced = -1;
+    w->weather_clock = 10.0;
+    w->update_time_and_weather(1.0);
+    EXPECT_EQ(w->weather, 2);
+    w->update_rain_view(w->camera);
+    EXPECT_TRUE(w->weather_particles->visible());
+    w->weather_clock = 179.9;
+    w->update_time_and_weather(0.2);
+    EXPECT_NE(w->weather, 2);
+    EXPECT_FALSE(w->weather_particles->emitting);
+    w->update_rain_view(w->camera);
+    EXPECT_FALSE(w->weather_particles->visible());
+
+    // A frozen clock keeps its day and time.
+    w->frozen = true;
+    const double t = w->world_time;
+    w->update_time_and_weather(30.0);
+    EXPECT_EQ(w->world_time, t);
+    w->capture_mode = true;
+    const double wc = w->weather_clock;
+    w->update_time_and_weather(30.0);
+    EXPECT_EQ(w->weather_clock, wc) << "capture mode stops the whole step";
+}
+
+TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {
+    eng::SceneTree tree{true};
+    auto a = std::make_unique<ClockWorld>();
+    a->adopt_scene(world_test::small_scene());
+    ClockWorld* w = a.get();
+    tree.set_scene_now(std::move(a));
+    w->day_number = 12;
+    w->world_time = 0.7431;
+    w->weather = 3;
+    w->weather_clock = 99.5;
+    w->night_event_day = 90;
+    const nlohmann::json saved = nlohmann::json::parse(w->clock_state().dump());
+    ASSERT_TRUE(game::ClockState::valid(saved)) << saved.dump();
+
+    eng::SceneTree tree2{true};
+    auto b = std::make_unique<ClockWorld>();
+    b->adopt_scene(world_test::small_scene());
+    ClockWorld* r = b.get();
+    tree2.set_scene_now(std::move(b));
+    r->restore_clock(saved);
+    EXPECT_EQ(r->day_number, 12);
+    EXPECT_DOUBLE_EQ(r->world_time, 0.7431);
+    EXPECT_DOUBLE_EQ(r->daylight_time, 0.7431) << "the restored light shows at once";
+    EXPECT_EQ(r->weather, 3);
+    EXPECT_DOUBLE_EQ(r->weather_clock, 99.5);
+    EXPECT_EQ(r->night_event_day, 90);
+    EXPECT_EQ(r->clock_state(), saved);
+}
+
+TEST(WorldClock, SetNightAndToggleNight) {
+    world_test::Rig rig("menu", true);
+    game::World* w = rig.world;
+    w->set_night(true);
+    EXPECT_DOUBLE_EQ(w->world_time, 0.92);
+    EXPECT_DOUBLE_EQ(w->daylight_time, 0.92);
+    EXPECT_TRUE(w->night);
+    w->set_night(false);
+    EXPECT_DOUBLE_EQ(w->world_time, 0.5);
+    EXPECT_FALSE(w->night);
+    w->toggle_night(true);
+    EXPECT_DOUBLE_EQ(w->world_time, 0.875);
+    EXPECT_DOUBLE_EQ(w->daylight_time, 0.5) << "the light eases toward it";
+}
+
+}  // namespace

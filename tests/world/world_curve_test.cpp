@@ -1,0 +1,160 @@
+// The curved world: the drop, the origin and the sea travel across the wrap, which meshes get
+// curved materials and how lights are moved onto the bent surface.
+#include <gtest/gtest.h>
+
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/scene/light3d.h"
+#include "world/world_curve.h"
+#include "world_fixture.h"
+
+namespace {
+
+eng::MeshRef box_mesh(const glm::vec3& size) {
+    auto m = std::make_shared<eng::Mesh>();
+    m->add_surface(eng::primitives::box(size));
+    return m;
+}
+
+using game::WorldCurve;
+
+glm::vec3 global(const char* name) { return *std::get_if<glm::vec3>(eng::shader_globals::get(name)); }
+
+TEST(WorldCurve, SurfaceHeightTable) {
+    struct Case {
+        float distance, drop;
+    };
+    const Case cases[] = {{0, 0}, {60, 0}, {100, -1.92f}, {160, -12.0f}, {380, -122.88f}};
+    for (const Case& c : cases) {
+        // Only the x-z distance counts, in any direction and at any height.
+        EXPECT_NEAR(WorldCurve::surface_height({c.distance, 40, 0}, {0, 0, 0}), c.drop, 1e-3f);
+        EXPECT_NEAR(WorldCurve::surface_height({10, 0, 10 + c.distance}, {10, -5, 10}), c.drop,
+                    1e-3f);
+    }
+}
+
+eng::MeshInstance3D* add_box(eng::Node* parent, const char* name,
+                             std::shared_ptr<eng::StandardMaterial> m) {
+    auto* mi = parent->add_child<eng::MeshInstance3D>(name);
+    mi->set_mesh(box_mesh({1, 1, 1}));
+    mi->set_surface_override_material(0, std::move(m));
+    return mi;
+}
+
+bool curved(const eng::MeshInstance3D* mi) {
+    auto* m = dynamic_cast<const eng::StandardMaterial*>(mi->active_material(0).get());
+    return m && m->curved;
+}
+
+TEST(WorldCurve, TheOriginFollowsTheBoatAndTheWrapFeedsTheSeaTravel) {
+    world_test::Rig rig("menu", true);
+    game::World* w = rig.world;
+    ASSERT_NE(w->world_curve, nullptr) << "made even headless";
+    EXPECT_FALSE(w->world_curve->render_enabled);
+    EXPECT_EQ(global("curve_origin"), w->boat_position());
+    EXPECT_EQ(global("ocean_travel"), glm::vec3(0.0f));
+
+    // Carried east over the edge: the wrap by (-760, 0, 0) grows the travel by (760, 0, 0).
+    w->boat->set_position({379.9f, 0, 10});
+    w->boat->velocity = {60, 0, 0};
+    w->world_curve->update_origin();
+    const glm::vec3 before_origin = global("curve_origin");
+    const glm::vec3 sea_point = before_origin + glm::vec3(130, 0, -40);
+    const glm::vec3 pattern_before = sea_point + global("ocean_travel");
+    const float drop_before = WorldCurve::surface_height(sea_point, before_origin);
+    w->boat->set_position({380.5f, 0, 10});
+    w->apply_world_bounds();
+    const glm::vec3 p = w->boat_position();
+    ASSERT_LT(p.x, 0.0f);
+    EXPECT_EQ(global("curve_origin"), p);
+    const glm::vec3 travel = global("ocean_travel");
+    EXPECT_NEAR(travel.x, 760.0f, 1e-3f);
+    // The same place relative to the boat keeps its wave pattern and its drop.
+    const glm::vec3 moved = sea_point + (p - before_origin) - glm::vec3(0.6f, 0, 0);
+    EXPECT_NEAR(p.x - before_origin.x, -760.0f + 0.6f, 1e-3f);
+    const glm::vec3 pattern_after = moved + travel;
+    EXPECT_NEAR(pattern_after.x, pattern_before.x, 1.0f);
+    EXPECT_NEAR(pattern_after.z, pattern_before.z, 1e-3f);
+    EXPECT_NEAR(WorldCurve::surface_height(moved, p), drop_before, 0.5f);
+}
+
+TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
+    world_test::Rig rig("menu", true);
+    game::World* w = rig.world;
+    WorldCurve& curve = *w->world_curve;
+    curve.setup(*w, true);  // as with a display: the rings and the rest are converted now
+    const size_t converted_before = curve.converted.size();
+    auto shared = std::make_shared<eng::StandardMaterial>();
+    shared->emission = {0.2f, 0.1f, 0.0f};
+    auto* harbor = w->find_child("Harbor", false);
+    auto* a = add_box(harbor, "A", shared);
+    auto* b = add_box(harbor, "B", shared);
+    auto* on_boat = add_box(w->boat, "Deck", shared);
+    auto* on_hud = add_box(w->hud_layer, "Gizmo", shared);
+    auto* managed = harbor->add_child<eng::Node3D>("Crane");
+    managed->set_meta("curve_managed", true);
+    auto* crane = add_box(managed, "Arm", shared);
+    auto* hidden = add_box(harbor, "Merged", shared);
+    hidden->set_meta("batched_scenery", true);
+    curve.frame_update();
+    EXPECT_TRUE(curved(a));
+    EXPECT_TRUE(curved(b));
+    EXPECT_EQ(a->active_material(0), b->active_material(0));
+    EXPECT_EQ(curve.converted.size(), converted_before + 1);
+    EXPECT_GE(a->extra_cull_margin, 1000.0f);
+    for (auto* flat : {on_boat, on_hud, crane, hidden}) EXPECT_FALSE(curved(flat)) << flat->name();
+    // A change of the flat emission reaches the shared curved material at the next frame.
+    shared->emission = {0.9f, 0.5f, 0.1f};
+    curve.frame_update();
+    auto* cm = dynamic_cast<eng::StandardMaterial*>(a->active_material(0).get());
+    EXPECT_EQ(cm->emission, shared->emission);
+    // A mesh made later is converted in the frame after it enters.
+    auto* late = add_box(harbor, "Late", std::make_shared<eng::StandardMaterial>());
+    EXPECT_FALSE(curved(late));
+    curve.frame_update();
+    EXPECT_TRUE(curved(late));
+}
+
+TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
+    world_test::Rig rig("menu", true);
+    game::World* w = rig.world;
+    WorldCurve& curve = *w->world_curve;
+    curve.render_enabled = true;
+    w->boat->set_position({0, 0, 0});
+    auto* harbor = w->find_child("Harbor", false);
+    struct Case {
+        glm::vec3 holder;
+        float height;
+    };
+    const Case cases[] = {{{100, 0, 0}, 3.08f}, {{60, 0, 0}, 5.0f}, {{0, 0, -100}, 3.08f}};
+    std::vector<eng::OmniLight3D*> lights;
+    for (const Case& c : cases) {
+        auto* holder = harbor->add_child<eng::Node3D>("Holder");
+        holder->set_position(c.holder);
+        auto* l = holder->add_child<eng::OmniLight3D>("Lamp");
+        l->set_position({0, 5, 0});
+        lights.push_back(l);
+    }
+    auto* managed = harbor->add_child<eng::Node3D>("Beam");
+    managed->set_meta("curve_managed", true);
+    managed->set_position({200, 0, 0});
+    auto* beam = managed->add_child<eng::OmniLight3D>("BeamLight");
+    beam->set_position({0, 5, 0});
+    curve.convert_tree(w);
+    curve.frame_update();
+    for (size_t i = 0; i < lights.size(); ++i)
+        EXPECT_NEAR(lights[i]->global_position().y, cases[i].height, 1e-3f) << i;
+    EXPECT_EQ(beam->position(), glm::vec3(0, 5, 0)) << "curve-managed lights are not moved";
+
+    // A lamp 10 m west of the east edge seen from a boat just over the west edge: its nearest
+    // copy is 30 m away (flat), not 730 m.
+    auto* edge = harbor->add_child<eng::OmniLight3D>("EdgeLamp");
+    edge->set_position({370, 5, 0});
+    curve.convert_tree(edge);
+    w->boat->set_position({-380 + 20, 0, 0});
+    curve.frame_update();
+    EXPECT_NEAR(edge->global_position().x, -390.0f, 1e-3f);
+    EXPECT_NEAR(edge->global_position().y, 5.0f, 1e-3f);
+}
+
+}  // namespace
