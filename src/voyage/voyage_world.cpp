@@ -152,7 +152,7 @@ std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBui
     auto w = std::make_unique<VoyageWorld>();
     w->pending_save = req.data.is_object() ? req.data : nlohmann::json::object();
     if (scene) w->adopt_scene(scene());
-    w->home_island_model = home_island;
+    (void)home_island;  // the home island loads its own scenery by path
     if (eng::App* app = eng::App::current()) {
         const eng::CommandLine& cmd = app->command_line();
         w->script_switch = cmd.has_any_switch("--script");

@@ -319,6 +319,7 @@ void World::restore_navigation(const json& state) {
     }
     has_waypoint = state.value("has_waypoint", false);
     yaw = state.value("camera_yaw", yaw);
+    yaw -= 2.0 * M_PI * std::floor((yaw + M_PI) / (2.0 * M_PI));  // into [-pi, pi)
     pitch = std::clamp(state.value("camera_pitch", pitch), MIN_PITCH, MAX_PITCH);
     distance = std::clamp(state.value("camera_distance", distance), MIN_DISTANCE, MAX_DISTANCE);
     drive_yaw = yaw;

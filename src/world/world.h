@@ -145,8 +145,6 @@ class World : public eng::Node3D, public WorldHookBase {
 
     // Takes over the children of a built world scene (its root node is discarded).
     void adopt_scene(std::unique_ptr<eng::Node> scene);
-    // The home island's model (content), attached at build step 2.
-    std::function<std::unique_ptr<eng::Node3D>()> home_island_model;
 
     // --- world flags: real bools, mirrored as node flags for the shell's readers ----------
     bool menu_active = false;

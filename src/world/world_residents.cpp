@@ -1,10 +1,12 @@
 // The residents at the docks, the interaction key and eating a fish from the hold.
+#include <algorithm>
 #include <cmath>
 
 #include "data/fish_catalog.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_nodes.h"
 #include "world/home_island.h"
 #include "world/home_island_node.h"
 #include "world/world.h"
