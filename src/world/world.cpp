@@ -272,7 +272,8 @@ World::json World::quest_state() const {
 
 World::json World::storage_state() const {
     return StorageState::make(ship_reserves.value("fuel", 0.0), ship_reserves.value("hunger", 0.0),
-                              ship_reserves.value("thirst", 0.0), reserve_level, 60.0);
+                              ship_reserves.value("thirst", 0.0), reserve_level,
+                              double(BoatCatalog::boat(active_boat_id).cargo));
 }
 
 World::json World::clock_state() const {

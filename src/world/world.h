@@ -461,7 +461,7 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void finish_fishing(bool instant) { (void)instant; fishing = false; }
     virtual void begin_fishing() {}
     virtual void interact();
-    virtual void interact_nearby() { interact(); }
+    virtual void interact_nearby();
     virtual void open_journal() {}
     virtual void open_warehouse() {}
     virtual void eat_fish();

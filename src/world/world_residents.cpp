@@ -95,6 +95,12 @@ void World::interact() {
     trade_interact();
 }
 
+void World::interact_nearby() {
+    const int near = nearby_resident();
+    if (near >= 0) interact_resident(near);
+    else interact();
+}
+
 void World::eat_fish() {
     if (!hold.is_array() || hold.empty()) {
         show_event("没有可食用的鱼");

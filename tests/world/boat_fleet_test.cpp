@@ -8,6 +8,7 @@
 #include "engine/render/primitives.h"
 #include "world/boat_cabin.h"
 #include "world/boat_fleet.h"
+#include "world/storage_state.h"
 #include "fleet_fixture.h"
 
 namespace {
@@ -146,6 +147,17 @@ TEST(BoatFleetApply, SwapsModelAndHullAndStopsTheBoat) {
               BoatFleet::shape_for("starter").points);
     EXPECT_EQ(rig.fleet().state(),
               (nlohmann::json{{"active", "starter"}, {"owned", {{"starter", true}}}}));
+}
+
+TEST(BoatFleetApply, TheReserveHoldIsSavedAgainstTheActiveHull) {
+    // 150 units fit the mule's 180 at level 0; the record must not trim them to a small hold.
+    FleetRig rig;
+    game::World& w = *rig.world;
+    rig.fleet().apply("mule");
+    w.ship_reserves = {{"fuel", 60}, {"hunger", 50}, {"thirst", 40}};
+    const nlohmann::json saved = w.storage_state();
+    EXPECT_EQ(saved["reserves"], w.ship_reserves);
+    EXPECT_TRUE(game::StorageState::valid(saved, BoatCatalog::boat("mule").cargo));
 }
 
 TEST(BoatUpgrades, FittedByNamesAndPositions) {

@@ -86,6 +86,7 @@ class PostWorld : public world_test::LoggedWorld {
     std::vector<std::string> calls;
     using World::eat_fish;
     using World::interact;
+    using World::interact_nearby;
 
   protected:
     eng::Node3D* trade_post(int index) const override {

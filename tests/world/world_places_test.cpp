@@ -169,6 +169,17 @@ TEST(WorldInteraction, TheKeyPicksTradeResidentOrTutorial) {
     }
 }
 
+TEST(WorldInteraction, TheNearbyKeyTalksToTheResidentFirst) {
+    FleetRig rig(far_posts);
+    PostWorld& w = *rig.world;
+    w.trade_target = true;  // a shop in reach as well
+    place_boat(w, w.resident(2)->global_position());
+    w.interact_nearby();
+    place_boat(w, glm::vec3(300.0f, 0.0f, -300.0f));
+    w.interact_nearby();
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"resident 2", "trade"}));
+}
+
 TEST(WorldEating, CheapestFirstHungerCapped) {
     using game::FishCatalog::make_catch;
     using game::FishCatalog::sale_price;
