@@ -1,6 +1,6 @@
 #include "voyage/voyage_world.h"
 
-#include "world/fleet_state.h"
+#include "world/boat_fleet.h"
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -70,19 +70,18 @@ class VoyageLedgerLink : public LedgerWorld {
 
     // No lesson component yet: the lesson sale rule is never in force.
     const TutorialSaleWorld* sale_world() const override { return nullptr; }
-    // Boats change only through the fleet component; until it exists every change is refused.
-    std::string switch_error(const std::string&) const override { return "船只不存在"; }
-    void apply_boat(const std::string&) override {}
+    // Boats change only through the fleet component (built at step 10, before any load).
+    std::string switch_error(const std::string& id) const override {
+        return w_.fleet ? w_.fleet->switch_error(id) : "船只不存在";
+    }
+    void apply_boat(const std::string& id) override {
+        if (w_.fleet) w_.fleet->apply(id);
+    }
     bool owns_boat(const std::string& id) const override {
-        if (id == "starter" || id == w_.active_boat_id) return true;
-        const json owned = w_.fleet_record.value("owned", json::object());
-        return owned.is_object() && owned.value(id, false);
+        return w_.fleet ? w_.fleet->owns(id) : id == "starter";
     }
     void mark_boat_owned(const std::string& id) override {
-        json owned = w_.fleet_record.value("owned", json::object());
-        if (!owned.is_object()) owned = json::object();
-        owned[id] = true;
-        w_.fleet_record = FleetState::make(w_.active_boat_id, owned);
+        if (w_.fleet) w_.fleet->mark_owned(id);
     }
     void story_record(std::string_view, int64_t) override {}
     std::string recommend_target(int) const override { return "silver"; }
@@ -177,7 +176,7 @@ std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBui
     auto w = std::make_unique<VoyageWorld>();
     w->pending_save = req.data.is_object() ? req.data : nlohmann::json::object();
     if (scene) w->adopt_scene(scene());
-    w->home_island_model = home_island;
+    (void)home_island;  // the home island loads its own scenery by path
     if (eng::App* app = eng::App::current()) {
         const eng::CommandLine& cmd = app->command_line();
         w->script_switch = cmd.has_any_switch("--script");

@@ -1,5 +1,7 @@
 #include "voyage/world_launch.h"
 
+#include "world/boat_fleet.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -208,6 +210,24 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (auto dv = cmd.user_value("--distance"); dv && !dv->empty())
         world->distance = std::clamp(std::atof(dv->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
     world->apply_daylight();
+    // --boat ID sails another boat of the fleet; --upgrades A,B mounts upgrades on it.
+    if (auto id = cmd.user_value("--boat"); id && !id->empty() && world->fleet) {
+        std::string err = world->fleet->switch_error(*id);
+        if (!err.empty() && *id != world->fleet->active) {
+            std::fprintf(stderr, "--boat %s: %s\n", id->c_str(), err.c_str());
+            return 2;
+        }
+        world->fleet->mark_owned(*id);
+        world->fleet->apply(*id);
+    }
+    if (auto list = cmd.user_value("--upgrades"); list && !list->empty()) {
+        std::string rest = *list;
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            world->apply_boat_upgrade(rest.substr(0, comma));
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+    }
     world->update_camera(0.0);
     add_world_pass(app);
     eng::attach_ui(app);

@@ -16,7 +16,8 @@
 #include "shell/game_settings.h"
 #include "world/clock_state.h"
 #include "world/collision_build.h"
-#include "world/fleet_state.h"
+#include "world/boat_fleet.h"
+#include "world/home_island_node.h"
 #include "world/navigation_state.h"
 #include "world/regional_weather.h"
 #include "world/scenery_batch.h"
@@ -51,7 +52,6 @@ const std::array<const char*, World::BUILD_STEPS> World::BUILD_STEP_NAMES = {
 };
 
 World::World() : eng::Node3D("FogHarbor") {
-    fleet_record = FleetState::initial();
     regional_weather_owner = std::make_unique<RegionalWeather>();
     regional_weather = regional_weather_owner.get();
     set_flag("menu_active", false);
@@ -136,7 +136,8 @@ bool World::step_made(int step) const {
     case 43: return photo_camera != nullptr;
     case 10: return fleet != nullptr;
     case 33: return developer != nullptr;
-    case 18: case 25: return false;  // residents, shore sound: not yet
+    case 18: return residents_group != nullptr;
+    case 25: return false;  // shore sound: not yet
     default: return true;                     // the world's own steps
     }
 }
@@ -151,13 +152,8 @@ void World::build() {
             set_flag("menu_active", true);
             break;
         case 2:
-            if (home_island_model) {
-                if (auto model = home_island_model()) {
-                    model->set_name("HomeIsland");
-                    model->set_position(home_island::ORIGIN);
-                    home_island_node = static_cast<eng::Node3D*>(add_child(std::move(model)));
-                }
-            }
+            home_island_node = add_child<HomeIsland>();
+            home_island_node->setup();
             break;
         case 3:
             if (boat) {
@@ -175,11 +171,17 @@ void World::build() {
                 for (const char* name : {"Harbor", "Regions"})
                     if (eng::Node* n = find_child(name, false))
                         collision_build::build_collisions(n, *pw);
-                if (home_island_node) collision_build::build_collisions(home_island_node, *pw);
             }
             break;
         case 6:
             build_hud();
+            break;
+        case 10:
+            fleet = add_child<BoatFleet>();
+            fleet->setup(*this);
+            break;
+        case 18:
+            build_islanders();
             break;
         case 8:
             build_fishing_spot();
@@ -284,8 +286,6 @@ bool World::offers(std::string_view hook) const {
     return true;
 }
 
-World::json World::fleet_state() const { return fleet_record; }
-
 World::json World::quest_state() const {
     if (island_quest.is_object() && !island_quest.empty()) return island_quest;
     return json::object();
@@ -293,7 +293,8 @@ World::json World::quest_state() const {
 
 World::json World::storage_state() const {
     return StorageState::make(ship_reserves.value("fuel", 0.0), ship_reserves.value("hunger", 0.0),
-                              ship_reserves.value("thirst", 0.0), reserve_level, 60.0);
+                              ship_reserves.value("thirst", 0.0), reserve_level,
+                              double(BoatCatalog::boat(active_boat_id).cargo));
 }
 
 World::json World::clock_state() const {
@@ -306,25 +307,11 @@ World::json World::navigation_state() const {
                                  yaw, pitch, distance);
 }
 
-void World::restore_fleet(const json& state) {
-    if (!state.is_object()) return;
-    fleet_record = state;
-    active_boat_id = state.value("active", std::string("starter"));
-}
-
 void World::restore_quest(const json& value) {
     island_quest = value.is_object() ? value : json::object();
     island_quest_index = -1;
     if (island_quest.contains("island") && island_quest["island"].is_number())
         island_quest_index = int(island_quest["island"].get<double>());
-}
-
-void World::restore_storage(const json& state) {
-    if (!state.is_object()) return;
-    if (state.contains("reserves") && state["reserves"].is_object())
-        for (const char* k : StorageState::RESERVES)
-            ship_reserves[k] = int(state["reserves"].value(k, 0.0));
-    reserve_level = int(state.value("level", 0.0));
 }
 
 void World::restore_story(const json& value) { story = story_merged(value); }
@@ -354,25 +341,13 @@ void World::restore_navigation(const json& state) {
     }
     has_waypoint = state.value("has_waypoint", false);
     yaw = state.value("camera_yaw", yaw);
+    yaw -= 2.0 * M_PI * std::floor((yaw + M_PI) / (2.0 * M_PI));  // into [-pi, pi)
     pitch = std::clamp(state.value("camera_pitch", pitch), MIN_PITCH, MAX_PITCH);
     distance = std::clamp(state.value("camera_distance", distance), MIN_DISTANCE, MAX_DISTANCE);
     drive_yaw = yaw;
     drive_reference_active = false;
     dragging = false;
     speed = 0.0;
-}
-
-void World::reset_boat_upgrades() {
-    engine_level = 0;
-    reinforced_plates = false;
-}
-
-void World::apply_boat_upgrade(const std::string& id) {
-    if (id == "engine" || id == "EngineUpgrade") engine_level = 1;
-    if (id == "ReinforcedHullPlates" || id == "hull") {
-        reinforced_plates = true;
-        restore_hull_damage(hull_damage);
-    }
 }
 
 void World::reset_impact() {}

@@ -79,6 +79,7 @@ class PhotoCamera;
 class CodexPanel;
 class OpeningFilm;
 class QuestCatchNotice;
+class HomeIsland;
 
 struct Region {
     const char* title;
@@ -145,8 +146,6 @@ class World : public eng::Node3D, public WorldHookBase {
 
     // Takes over the children of a built world scene (its root node is discarded).
     void adopt_scene(std::unique_ptr<eng::Node> scene);
-    // The home island's model (content), attached at build step 2.
-    std::function<std::unique_ptr<eng::Node3D>()> home_island_model;
 
     // --- world flags: real bools, mirrored as node flags for the shell's readers ----------
     bool menu_active = false;
@@ -183,8 +182,7 @@ class World : public eng::Node3D, public WorldHookBase {
     glm::vec3 waypoint{0.0f};
     bool has_waypoint = false;
     json habitat_marker = json::object();
-    std::string active_boat_id = "starter";
-    json fleet_record;
+    std::string active_boat_id = "starter";  // the fleet's active boat, kept by the fleet
     bool reinforced_plates = false;
 
     // --- running simulation and driving --------------------------------------------------
@@ -239,7 +237,7 @@ class World : public eng::Node3D, public WorldHookBase {
     CastBait* cast_bait = nullptr;
     DeveloperMode* developer = nullptr;
     ImpactHandler* impact = nullptr;
-    eng::Node3D* home_island_node = nullptr;  // "HomeIsland"
+    HomeIsland* home_island_node = nullptr;  // "HomeIsland"
     SeaChart* chart = nullptr;
     SternWake* stern_wake = nullptr;
     FishingStudio* boat_fishing = nullptr;
@@ -376,6 +374,18 @@ class World : public eng::Node3D, public WorldHookBase {
     void destination_selected(const glm::vec3& point);
     void destination_cleared();
 
+    // --- residents (world_residents.cpp) -------------------------------------------------
+    static constexpr int RESIDENT_COUNT = 6;
+    static constexpr int FOG_RESIDENT = 5;
+    static constexpr float RESIDENT_REACH = 18.0f;
+    static std::string resident_model_path(int index);
+    static std::string resident_name(int index);
+    eng::Node3D* residents_group = nullptr;  // "IslandResidents"
+    void build_islanders();
+    eng::Node3D* resident(int index) const;
+    int nearby_resident() const;
+    void interact_resident(int index);
+
     // --- save hooks ----------------------------------------------------------------------
     bool offers(std::string_view hook) const override;
     bool is_world_root() const override { return true; }
@@ -412,6 +422,7 @@ class World : public eng::Node3D, public WorldHookBase {
     std::string launch_mode() const;
 
   protected:
+    friend class BoatFleet;
     void ready() override;
 
     // --- the assembly of higher components (src/voyage fills these in) ----------------
@@ -464,8 +475,8 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual std::string fishing_restriction_at(const glm::vec3& point) const;
     virtual void finish_fishing(bool instant) { (void)instant; fishing = false; }
     virtual void begin_fishing() {}
-    virtual void interact() {}
-    virtual void interact_nearby() { interact(); }
+    virtual void interact();
+    virtual void interact_nearby();
     virtual void open_journal() {}
     virtual void open_warehouse() {}
     virtual void eat_fish();
@@ -476,11 +487,23 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual double hull_flooding() const { return 0.0; }
     virtual void interrupt_companion() {}
     virtual void clear_stern_wake() {}
+    // The trade posts in shop order, the dock behaviour of a resident, the companion aboard,
+    // the resident conversation and the fishing tutorial's entry.
+    virtual eng::Node3D* trade_post(int index) const { (void)index; return nullptr; }
+    virtual void setup_dock_resident(eng::Node3D&, eng::Node3D&, int) {}
+    virtual bool companion_aboard() const { return false; }
+    virtual bool tutorial_is_primary() const { return false; }
+    virtual void open_tutorial_entry() {}
+    virtual void open_resident_panel(int) {}
+    virtual bool trade_has_target() const { return false; }
+    virtual void trade_interact() { show_event("附近没有可交互的码头、商船或藏宝点"); }
 
   private:
     bool touch_enabled() const;
     void refresh_hud_texts();
     void apply_hull_bar(double flooding);
+    eng::Node3D* resident_dock(int index) const;
+    std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     bool fixed_step_ = true;
     bool chart_expanded_ = false;

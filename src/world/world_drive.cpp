@@ -313,10 +313,6 @@ void World::set_chart_expanded(bool on) {
     if (close_chart_) close_chart_->set_visible(chart_expanded_);
 }
 
-void World::eat_fish() {
-    if (hold.empty()) show_event("没有可食用的鱼");
-}
-
 void World::handle_input(eng::InputEvent& ev) {
     using T = eng::InputEvent::Type;
     if (menu_active) return;

@@ -55,7 +55,7 @@ TEST(WorldBuild, RunsTheStepsInOrderAndRecordsWhatIsMissing) {
         bool made;
     };
     const Case cases[] = {
-        {1, "menu_active", true},       {2, "home_island", false},   {4, "weather", true},
+        {1, "menu_active", true},       {2, "home_island", true},   {4, "weather", true},
         {6, "hud", true},               {7, "stern_wake", false},    {8, "fishing_spots", true},
         {9, "fishing_view", false},     {16, "trade_and_save", false}, {17, "hull_feedback", false},
         {26, "story", false},           {28, "curved_world", true}, {30, "hull_condition", true},
@@ -73,13 +73,12 @@ TEST(WorldBuild, RunsTheStepsInOrderAndRecordsWhatIsMissing) {
     EXPECT_NEAR(w->boat_heading(), World::SPAWN_HEADING - 2.0 * M_PI, 1e-4);
 }
 
-TEST(WorldBuild, AHomeIslandModelIsAttachedAtStepTwo) {
+TEST(WorldBuild, TheHomeIslandStandsAtStepTwo) {
     eng::SceneTree tree{true};
     auto w = std::make_unique<LoggedWorld>();
     w->adopt_scene(world_test::small_scene());
     bool seen_at_two = false;
     LoggedWorld* raw = w.get();
-    w->home_island_model = [] { return std::make_unique<eng::Node3D>("Model"); };
     w->step_done.connect([&](int step) {
         if (step == 2) seen_at_two = raw->find_child("HomeIsland", false) != nullptr;
     });
