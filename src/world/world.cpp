@@ -209,6 +209,7 @@ void World::build() {
         default:
             break;
         }
+        build_boat_feel(step);
         assemble(step);
         build_trace.push_back({step, BUILD_STEP_NAMES[size_t(step - 1)], step_made(step)});
         step_done.emit(step);
@@ -354,7 +355,6 @@ void World::apply_boat_upgrade(const std::string& id) {
     }
 }
 
-void World::reset_impact() {}
 
 double World::supply(std::string_view name) const {
     if (name == "scrap") return scrap;

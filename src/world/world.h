@@ -78,6 +78,7 @@ class PhotoCamera;
 class CodexPanel;
 class OpeningFilm;
 class QuestCatchNotice;
+class BoatExhaust;
 
 struct Region {
     const char* title;
@@ -260,6 +261,7 @@ class World : public eng::Node3D, public WorldHookBase {
     PhotoCamera* photo_camera = nullptr;
     CodexPanel* codex_panel = nullptr;
     OpeningFilm* opening = nullptr;
+    BoatExhaust* exhaust = nullptr;  // engine sound and smoke (`boat_exhaust`)
 
     // --- HUD pieces ----------------------------------------------------------------------
     eng::CanvasLayer* alerts_layer = nullptr;
@@ -419,7 +421,7 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual bool check_exhaustion() { return false; }
     virtual bool rescue_active() const { return false; }
     virtual void crew_return_tick(double) {}
-    virtual void impact_tick(double) {}
+    virtual void impact_tick(double delta);
     virtual void trade_tick(double) {}
     virtual bool trade_busy() const { return false; }
     virtual void close_trade_panel() {}
@@ -435,17 +437,17 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual bool rig_returning() const { return false; }
     virtual bool dev_switch(std::string_view) const { return false; }
     virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
-    virtual double drive_factor() const { return 1.0; }
+    virtual double drive_factor() const;
     // The collision move; without the collision component the body slides itself.
     virtual void collision_move(const glm::vec3& velocity, double delta);
     virtual void curve_update_origin() {}
     virtual void sea_events_tick(double) {}
-    virtual void hull_apply_pose() {}
+    virtual void hull_apply_pose();
     virtual void lighthouses_update(double) {}
     virtual void chart_redraw() {}
     virtual bool chart_expanded() const { return chart_expanded_; }
     virtual void set_chart_expanded(bool on);
-    virtual void shift_world_components(const glm::vec3& displacement) { (void)displacement; }
+    virtual void shift_world_components(const glm::vec3& displacement);
     virtual std::string fishing_restriction_at(const glm::vec3& point) const;
     virtual void finish_fishing(bool instant) { (void)instant; fishing = false; }
     virtual void begin_fishing() {}
@@ -458,11 +460,17 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void open_sleep() {}
     virtual void toggle_codex() {}
     virtual void open_photo() {}
-    virtual double hull_flooding() const { return 0.0; }
+    virtual double hull_flooding() const;
     virtual void interrupt_companion() {}
-    virtual void clear_stern_wake() {}
+    virtual void clear_stern_wake();
 
   private:
+    // The boat's feel: collisions, hull feedback, wake and engine (world_boat_feel.cpp).
+    friend class ImpactHandler;
+    friend class BoatExhaust;
+    void build_boat_feel(int step);
+    void update_hull_condition(double delta);
+    void apply_impact_shake();
     bool touch_enabled() const;
     void refresh_hud_texts();
     void apply_hull_bar(double flooding);
