@@ -84,12 +84,11 @@ void BoatExhaust::setup(World* host) {
 }
 
 void BoatExhaust::give_loop(eng::AudioPlayer3D* p, const std::string& path) {
-    if (!p || missing_.count(path)) return;
+    if (!p) return;
     std::shared_ptr<eng::AudioStream> s = loader ? loader(path) : nullptr;
     if (!s) {
-        // Silent without its file; said once.
-        missing_.insert(path);
-        eng::log_error("engine sound: cannot load %s", path);
+        // Silent without its file; said once per file.
+        if (missing_.insert(path).second) eng::log_error("engine sound: cannot load %s", path);
         return;
     }
     s->set_loop(eng::AudioStream::Loop::FORWARD, 0, 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_nodes.h"
