@@ -203,6 +203,8 @@ void BoatExhaust::rebuild() {
     mat->roughness = 1.0f;
     mat->transparency = eng::Transparency::ALPHA;
     mat->fog = true;
+    // Puffs are laid in the world frame, so they take the model's scale themselves.
+    const float model_scale = eng::basis_scale(visual->global_transform().basis).x;
     int k = 0;
     for (const glm::vec3& at : outlets(hull, level)) {
         auto* p = visual->add_child<eng::Particles3D>("ExhaustSmoke" + std::to_string(++k));
@@ -221,8 +223,8 @@ void BoatExhaust::rebuild() {
         p->initial_velocity_min = 0.5f;
         p->initial_velocity_max = 1.3f;
         p->gravity = {0.14f, 0.22f, 0.07f};
-        p->scale_min = 0.6f;
-        p->scale_max = 1.3f;
+        p->scale_min = 0.6f * model_scale;
+        p->scale_max = 1.3f * model_scale;
         p->scale_curve = {{0.0f, 0.35f}, {1.0f, 1.0f}};
         p->color_ramp = {{0.0f, {0.42f, 0.47f, 0.46f, 0.0f}},
                          {0.12f, {0.48f, 0.52f, 0.51f, 0.5f}},
