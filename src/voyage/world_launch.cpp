@@ -1,5 +1,6 @@
 #include "voyage/world_launch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -233,6 +234,9 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         world->drive_yaw = world->yaw;
         world->set_boat_heading(world->yaw);
     }
+    // --distance M: the orbit camera's distance (a close look at the boat).
+    if (auto d = cmd.user_value("--distance"); d && !d->empty())
+        world->distance = std::clamp(std::atof(d->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
     world->update_camera(0.0);
     add_world_pass(app);
     eng::attach_ui(app);
