@@ -196,7 +196,7 @@ void BoatExhaust::rebuild() {
         stack->set_position({0.5f, 2.55f, 0.0f});
     }
     if (stack) stack->set_visible(needs_stack);
-    static eng::MeshRef puff =
+    const eng::MeshRef puff =
         eng::primitives::make_mesh(eng::primitives::sphere(0.19f, 0.32f, 7, 3));
     auto mat = std::make_shared<eng::StandardMaterial>();
     mat->vertex_color = true;

@@ -66,8 +66,7 @@ std::unique_ptr<eng::Particles3D> make_foam(const std::string& name) {
                      {0.35f, {1, 1, 1, 0.4f}},
                      {1.0f, {1, 1, 1, 0.0f}}};
     p->draw_mode = eng::Particles3D::DrawMode::MESH;
-    static eng::MeshRef quad = eng::primitives::make_mesh(eng::primitives::plane({1.8f, 1.5f}));
-    p->draw_mesh = quad;
+    p->draw_mesh = eng::primitives::make_mesh(eng::primitives::plane({1.8f, 1.5f}));
     auto m = std::make_shared<eng::ShaderMaterial>();
     m->shader = "stern_foam.glsl";
     m->transparent = true;
