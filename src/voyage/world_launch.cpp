@@ -21,6 +21,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "world/boat_collision.h"
 
 namespace game {
 
@@ -111,26 +112,70 @@ std::vector<ScriptStep> drive_script() {
     return s;
 }
 
+// Where the ramming drive starts each run: a point, a heading and what it sails into.
+struct RamRun {
+    double at;
+    glm::vec3 start;
+    double heading;
+    const char* target;
+};
+
+// Full ahead into the east pier, the headland cliff and a coral reef, one after the other.
+const std::vector<RamRun>& ram_runs() {
+    static const std::vector<RamRun> runs = {
+        {0.0, {44.0f, 0.0f, 0.0f}, 1.5708, "pier"},
+        {7.0, {-34.0f, 0.0f, 12.0f}, 0.0, "cliff"},
+        {14.0, {-166.0f, 0.0f, 150.0f}, 1.5708, "reef"},
+    };
+    return runs;
+}
+
+std::vector<ScriptStep> ram_script() {
+    std::vector<ScriptStep> s;
+    for (const RamRun& r : ram_runs()) {
+        s.push_back({r.at + 0.2, key('W', true)});
+        s.push_back({r.at + 6.5, key('W', false)});
+    }
+    return s;
+}
+
 class DriveScript : public eng::Node {
   public:
-    DriveScript(eng::App& app, World* world, double every)
-        : eng::Node("DriveScript"), app_(app), world_(world), every_(every) {
+    DriveScript(eng::App& app, World* world, double every, bool ram)
+        : eng::Node("DriveScript"), app_(app), world_(world), every_(every), ram_(ram) {
         set_process_mode(ProcessMode::ALWAYS);
-        steps_ = drive_script();
+        steps_ = ram ? ram_script() : drive_script();
+        end_ = ram ? 21.0 : 24.0;
     }
     double time = 0.0;
     bool capture_due = false;
     int shots = 0;
-    static constexpr double END = 24.0;
+    double end() const { return end_; }
 
     void process(double dt) override {
         time += dt;
+        if (ram_) place_runs();
         while (next_ < steps_.size() && steps_[next_].at <= time) app_.inject_event(steps_[next_++].event);
         if (time >= next_shot_) {
             capture_due = true;
             next_shot_ += every_;
         }
-        if (time >= END + 0.5) capture_due = true;
+        if (time >= end_ + 0.5) capture_due = true;
+    }
+    // Puts the boat at the start of the next ramming run, at rest and facing its target.
+    void place_runs() {
+        const auto& runs = ram_runs();
+        while (run_ < runs.size() && runs[run_].at <= time) {
+            const RamRun& r = runs[run_++];
+            world_->boat->set_position(r.start);
+            world_->boat->velocity = glm::vec3(0.0f);
+            world_->set_boat_heading(r.heading);
+            world_->boat->sync_transform();
+            world_->yaw = r.heading;
+            world_->drive_yaw = r.heading;
+            world_->update_camera(0.0);
+            std::printf("run: into the %s\n", r.target);
+        }
     }
     void report() {
         if (!world_) return;
@@ -139,6 +184,11 @@ class DriveScript : public eng::Node {
                     "thirst %.3f  region %s\n",
                     time, p.x, p.z, world_->boat_heading(), world_->status_text().c_str(),
                     world_->fuel, world_->hunger, world_->thirst, world_->current_region().c_str());
+        if (world_->impact && !world_->impact->last_contact.empty) {
+            const ImpactContact& c = world_->impact->last_contact;
+            std::printf("        contact %s / %s  hull %.2f / %.2f  permanent %.2f\n", c.kind.c_str(),
+                        c.material.c_str(), world_->hull, world_->hull_max, world_->hull_damage);
+        }
         std::fflush(stdout);
     }
 
@@ -146,6 +196,9 @@ class DriveScript : public eng::Node {
     eng::App& app_;
     World* world_;
     double every_;
+    bool ram_;
+    double end_;
+    size_t run_ = 0;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     double next_shot_ = 0.0;
@@ -233,7 +286,9 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     eng::attach_ui(app);
 
     const double every = std::max(0.5, std::atof(cmd.user_value("--every").value_or("3").c_str()));
-    auto* script = app.tree().root()->add_child<DriveScript>(app, world, every);
+    // --ram: the ramming drive (pier, cliff, reef) instead of the sailing one.
+    const bool ram = cmd.has_user_switch("--ram");
+    auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
     const std::string dir = cmd.user_value("--capture").value_or("");
     int status = 0;
     app.add_draw_pass(1000, [&](int w, int h) {
@@ -249,7 +304,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                 status = 1;
             }
         }
-        if (script->time >= DriveScript::END) app.tree().quit(status);
+        if (script->time >= script->end()) app.tree().quit(status);
     });
     int code = app.run();
     return status ? status : code;

@@ -16,6 +16,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 
 // `lingzhou --demo sail`: a scripted drive from the home berth (or `--at X,Z`), with
 // `--capture DIR` saving a picture every `--every N` frames (default 180) until the script ends.
+// `--ram` swaps the drive for full-ahead runs into the east pier, the headland cliff and a
+// coral reef, each printing the contact it made and the hull after it; `--distance M` sets the
+// camera's orbit distance.
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 }  // namespace game

@@ -232,6 +232,7 @@ void World::build() {
         default:
             break;
         }
+        build_boat_feel(step);
         assemble(step);
         build_trace.push_back({step, BUILD_STEP_NAMES[size_t(step - 1)], step_made(step)});
         step_done.emit(step);
@@ -350,7 +351,6 @@ void World::restore_navigation(const json& state) {
     speed = 0.0;
 }
 
-void World::reset_impact() {}
 
 double World::supply(std::string_view name) const {
     if (name == "scrap") return scrap;

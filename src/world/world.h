@@ -80,6 +80,7 @@ class CodexPanel;
 class OpeningFilm;
 class QuestCatchNotice;
 class HomeIsland;
+class BoatExhaust;
 
 struct Region {
     const char* title;
@@ -270,6 +271,7 @@ class World : public eng::Node3D, public WorldHookBase {
     PhotoCamera* photo_camera = nullptr;
     CodexPanel* codex_panel = nullptr;
     OpeningFilm* opening = nullptr;
+    BoatExhaust* exhaust = nullptr;  // engine sound and smoke (`boat_exhaust`)
 
     // --- HUD pieces ----------------------------------------------------------------------
     eng::CanvasLayer* alerts_layer = nullptr;
@@ -442,7 +444,7 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual bool check_exhaustion() { return false; }
     virtual bool rescue_active() const { return false; }
     virtual void crew_return_tick(double) {}
-    virtual void impact_tick(double) {}
+    virtual void impact_tick(double delta);
     virtual void trade_tick(double) {}
     virtual bool trade_busy() const { return false; }
     virtual void close_trade_panel() {}
@@ -461,17 +463,17 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual bool rig_returning() const { return false; }
     virtual bool dev_switch(std::string_view) const { return false; }
     virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
-    virtual double drive_factor() const { return 1.0; }
+    virtual double drive_factor() const;
     // The collision move; without the collision component the body slides itself.
     virtual void collision_move(const glm::vec3& velocity, double delta);
     virtual void curve_update_origin();
     virtual void sea_events_tick(double) {}
-    virtual void hull_apply_pose() {}
+    virtual void hull_apply_pose();
     virtual void lighthouses_update(double) {}
     virtual void chart_redraw() {}
     virtual bool chart_expanded() const { return chart_expanded_; }
     virtual void set_chart_expanded(bool on);
-    virtual void shift_world_components(const glm::vec3& displacement) { (void)displacement; }
+    virtual void shift_world_components(const glm::vec3& displacement);
     virtual std::string fishing_restriction_at(const glm::vec3& point) const;
     virtual void finish_fishing(bool instant) { (void)instant; fishing = false; }
     virtual void begin_fishing() {}
@@ -484,9 +486,9 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void open_sleep() {}
     virtual void toggle_codex() {}
     virtual void open_photo() {}
-    virtual double hull_flooding() const { return 0.0; }
+    virtual double hull_flooding() const;
     virtual void interrupt_companion() {}
-    virtual void clear_stern_wake() {}
+    virtual void clear_stern_wake();
     // The trade posts in shop order, the dock behaviour of a resident, the companion aboard,
     // the resident conversation and the fishing tutorial's entry.
     virtual eng::Node3D* trade_post(int index) const { (void)index; return nullptr; }
@@ -499,6 +501,12 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void trade_interact() { show_event("附近没有可交互的码头、商船或藏宝点"); }
 
   private:
+    // The boat's feel: collisions, hull feedback, wake and engine (world_boat_feel.cpp).
+    friend class ImpactHandler;
+    friend class BoatExhaust;
+    void build_boat_feel(int step);
+    void update_hull_condition(double delta);
+    void apply_impact_shake();
     bool touch_enabled() const;
     void refresh_hud_texts();
     void apply_hull_bar(double flooding);

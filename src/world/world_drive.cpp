@@ -14,6 +14,7 @@
 #include "engine/ui/range.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
+#include "world/boat_collision.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -194,6 +195,10 @@ void World::physics_step(double delta) {
 
 void World::collision_move(const glm::vec3& velocity, double delta) {
     if (!boat) return;
+    if (impact) {
+        impact->move(*this, velocity, delta);
+        return;
+    }
     boat->velocity = velocity;
     if (boat->world() && boat->body()) {
         boat->move_and_slide(float(delta));
@@ -236,6 +241,7 @@ void World::update_camera(double delta) {
     const glm::vec3 offset(float(std::sin(yaw) * std::cos(pitch)), float(std::sin(pitch)),
                            float(std::cos(yaw) * std::cos(pitch)));
     camera->look_at_from_position(focus + offset * float(distance), focus);
+    apply_impact_shake();
 }
 
 // --- HUD texts of the step -------------------------------------------------------------

@@ -123,7 +123,7 @@ void World::apply_hull_bar(double flooding) {
 }
 
 void World::update_hull_feedback(double delta) {
-    (void)delta;
+    update_hull_condition(delta);
     update_hull_warning();
     hull_apply_pose();
     apply_hull_bar(hull_flooding());

@@ -56,8 +56,8 @@ TEST(WorldBuild, RunsTheStepsInOrderAndRecordsWhatIsMissing) {
     };
     const Case cases[] = {
         {1, "menu_active", true},       {2, "home_island", true},   {4, "weather", true},
-        {6, "hud", true},               {7, "stern_wake", false},    {8, "fishing_spots", true},
-        {9, "fishing_view", false},     {16, "trade_and_save", false}, {17, "hull_feedback", false},
+        {6, "hud", true},               {7, "stern_wake", true},    {8, "fishing_spots", true},
+        {9, "fishing_view", false},     {16, "trade_and_save", false}, {17, "hull_feedback", true},
         {26, "story", false},           {28, "curved_world", true}, {30, "hull_condition", true},
         {32, "settings", true},         {39, "sailing_hud", false},  {42, "rescue", false},
         {43, "photo_mode", false},      {45, "camera", true},        {46, "menu_decision", true},

@@ -414,6 +414,7 @@ TEST(WorldSupplies, TheSurvivalLineAndTheHullTooltip) {
     rig.steps(1);
     EXPECT_EQ(w.survival_label->text(), "燃料 099  饥饿 007  饮水 099  船体 042  废料 02");
     w.hull = 100.0;
+    rig.steps(600);  // the water of the damaged hull drains away
     EXPECT_EQ(w.hull_status_tooltip(),
               "船体 100% · 积水 0%\n航速 100% · 油耗 ×1.0 · X 修缮\n"
               "耐久归零将遇险返航：损失 50% 银币、70% 渔获。");

@@ -162,6 +162,11 @@ void Particles3D::step(float dt) {
     }
 }
 
+void Particles3D::shift_particles(const glm::vec3& d) {
+    for (auto& p : parts_)
+        if (p.alive) p.pos += d;
+}
+
 int Particles3D::alive_count() const {
     return int(
         std::count_if(parts_.begin(), parts_.end(), [](const Particle& p) { return p.alive; }));

@@ -71,6 +71,8 @@ class Particles3D : public VisualInstance3D {
     void ready() override;
 
     int alive_count() const;
+    // Moves every live particle by `d` (world-space particles when the world re-centres).
+    void shift_particles(const glm::vec3& d);
     Aabb aabb() const override { return visibility_aabb; }
 
     struct Particle {

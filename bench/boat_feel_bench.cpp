@@ -1,0 +1,158 @@
+// The sailing frame with the boat's smoke and stern wake under way, at quality tiers 0 and 2,
+// beside the bare frame (the same meshes in one unshaded colour, no post effects, no HUD) and
+// the same frame with smoke and wake hidden (what the two effects cost). Reports medians.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "frame_timing.h"
+#include "content/content_registry.h"
+#include "content/world/fog_harbor.h"
+#include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
+#include "engine/input/input_map.h"
+#include "engine/input/keys.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/particles3d.h"
+#include "engine/scene/world_environment.h"
+#include "engine/ui/ui.h"
+#include "shell/game_settings.h"
+#include "voyage/voyage_world.h"
+#include "world/boat_exhaust.h"
+#include "world/stern_wake.h"
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+
+void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
+    f(n);
+    for (const auto& c : n->children()) visit(c.get(), f);
+}
+
+game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings) {
+    static bool registered = [] {
+        game::register_content_assets(eng::AssetLibrary::instance());
+        return true;
+    }();
+    (void)registered;
+    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
+                              std::make_unique<eng::PhysicsSpace>());
+    const char* tmp = std::getenv("TMPDIR");
+    settings = static_cast<game::GameSettings*>(tree.register_service(
+        game::GameSettings::SERVICE_NAME,
+        std::make_unique<game::GameSettings>(std::string(tmp ? tmp : "/tmp") +
+                                             "/boat_feel_bench_settings.cfg")));
+    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+    settings->launch_mode = "new";
+    auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
+                              game::build_home_island_model);
+    w->persistence = false;
+    game::VoyageWorld* world = w.get();
+    tree.set_scene_now(std::move(w));
+    tree.advance(0.0);
+    return world;
+}
+
+void make_bare(eng::Node* root) {
+    auto flat = std::make_shared<eng::StandardMaterial>();
+    flat->albedo = glm::vec4(0.5f, 0.55f, 0.6f, 1.0f);
+    flat->unshaded = true;
+    visit(root, [&](eng::Node* n) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
+            m->material_override = flat;
+        } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.glow_enabled = e.fxaa = e.deband = e.adjustment_enabled = false;
+            e.background = eng::Environment::Background::CLEAR_COLOR;
+        } else if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
+            l->shadow_enabled = false;
+        }
+    });
+}
+
+void show_effects(game::World* world, bool on) {
+    auto hide = [on](eng::Particles3D* p) {
+        if (!p) return;
+        p->set_visible(on);
+    };
+    if (world->stern_wake) {
+        hide(world->stern_wake->foam);
+        hide(world->stern_wake->twin);
+    }
+    if (world->exhaust)
+        for (eng::Particles3D* e : world->exhaust->emitters) hide(e);
+}
+
+// Arguments: quality tier; 0 the frame with smoke and wake (its counters "base_ms" and "ratio"
+// against the same frame redrawn without them), 1 the bare frame, 2 the frame with smoke and
+// wake hidden all along.
+void BM_BoatFeelFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = 1280, h = 720;
+    eng::App app(eng::CommandLine({"--window", "1280x720"}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree& tree = app.tree();
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = sailing_world(tree, settings);
+    app.set_window_size(w, h);
+    settings->set_quality(int(state.range(0)));
+    settings->apply_world(world);
+    const int mode = int(state.range(1));
+    if (mode == 1) make_bare(world);
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    // Full ahead with the boost: the engine at full throttle, the wake at full flow.
+    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::input_map().press(game::GameSettings::action(eng::key::SHIFT));
+    eng::Renderer& r = eng::Renderer::instance();
+    int frames = 0;
+    auto frame = [&] {
+        // The same stretch of water every eight seconds, so every run sees the same views.
+        if (++frames % 480 == 0) world->return_to_port();
+        tree.advance(DT);
+        if (mode == 2) show_effects(world, false);
+        r.time += DT;
+        r.draw_frame(world, w, h);
+        if (mode != 1) ui->draw(w, h);
+    };
+    // Long enough for the trail and the smoke to reach their steady amounts.
+    for (int i = 0; i < 300; ++i) frame();
+    glFinish();
+    if (mode == 0) {
+        // The same frame drawn again right after without smoke and wake: their own cost.
+        bench::time_frames_against(state, r, frame, [&] {
+            show_effects(world, false);
+            r.draw_frame(world, w, h);
+            ui->draw(w, h);
+            show_effects(world, true);
+        });
+    } else {
+        bench::time_frames(state, r, frame);
+    }
+    eng::input_map().release_all();
+}
+BENCHMARK(BM_BoatFeelFrame)
+    ->ArgNames({"tier", "bare"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
