@@ -43,8 +43,10 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "sail")
         return game::run_sail_demo(app, game::build_fog_harbor, game::build_home_island_model);
     if (name == "rig") return game::run_rig_demo(app);
+    if (name == "sky")
+        return game::run_sky_demo(app, game::build_fog_harbor, game::build_home_island_model);
     std::fprintf(stderr,
-                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail or rig).\n",
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig or sky).\n",
                  name.c_str());
     return 2;
 }

@@ -5,6 +5,9 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "save/game_save.h"
+#include "sea/island_lighthouses.h"
+#include "sea/night_sky.h"
+#include "sea/settlement_lighting.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
 #include "trade/ledger_world.h"
@@ -146,6 +149,27 @@ void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game; the controller itself comes with
     // the trade folder, the ledger and the save chain are here already.
     if (step == 16) load_by_launch_mode();
+    // Step 13: the settlement lights, over the island scene and the boat.
+    if (step == 13 && !settlement_lighting) {
+        auto* lights = add_child<SettlementLighting>();
+        lights->setup(*this, visual);
+        settlement_lighting = lights;
+    }
+    // Step 14: the lighthouses, after the settlement lights whose beacon pool they drive.
+    if (step == 14 && !lighthouses && find_child("Harbor", false)) {
+        auto* beacons = add_child<IslandLighthouses>();
+        beacons->setup(*this, settlement_lighting);
+        lighthouses = beacons;
+    }
+    // Step 15: the sky (the atmosphere's own part of it).
+    if (step == 15 && !night_sky_ && environment) {
+        night_sky_ = std::make_unique<NightSky>();
+        night_sky_->setup(*environment);
+    }
+}
+
+void VoyageWorld::lighthouses_update(double time) {
+    if (lighthouses) lighthouses->update_pose(time);
 }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,

@@ -19,6 +19,7 @@ class TradeLedger;
 class GameSave;
 class VoyageLedgerLink;
 class LedgerWorld;
+class NightSky;
 struct LaunchRequest;
 
 class VoyageWorld : public World {
@@ -40,18 +41,22 @@ class VoyageWorld : public World {
     LedgerWorld& ledger_world();
     // Writes the save now ("" or the Chinese notice of a failure).
     std::string save_now();
+    // The sky controller (the atmosphere's, kept here until the atmosphere exists).
+    NightSky* night_sky() const { return night_sky_.get(); }
 
   protected:
     void assemble(int step) override;
     void save_game_now() override;
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
+    void lighthouses_update(double time) override;
 
   private:
     void load_by_launch_mode();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
+    std::unique_ptr<NightSky> night_sky_;
 };
 
 // Builds the world root over a freshly built world scene.
