@@ -45,18 +45,22 @@ void main() {
     vec3 d = ray / max(far_t, 1e-4);
     // Entry into the box [-34, 34]² × [-220, 0] (the camera may be inside: t starts at 0).
     vec3 lo = vec3(-34.0, -34.0, -220.0), hi = vec3(34.0, 34.0, 0.0);
-    vec3 inv = 1.0 / (abs(d) < vec3(1e-5) ? sign(d + 1e-6) * 1e-5 : d);
+    vec3 safe = mix(d, sign(d + 1e-6) * 1e-5, vec3(lessThan(abs(d), vec3(1e-5))));
+    vec3 inv = 1.0 / safe;
     vec3 t0 = (lo - v_eye) * inv, t1 = (hi - v_eye) * inv;
     float near_t = max(max(max(min(t0.x, t1.x), min(t0.y, t1.y)), min(t0.z, t1.z)), 0.0);
     float span = max(far_t - near_t, 0.0);
     const int STEPS = 14;
     float dt = span / float(STEPS);
     float sum = 0.0;
+    // A per-pixel offset of the samples turns the steps' banding into fine grain.
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     for (int i = 0; i < STEPS; ++i) {
-        vec3 p = v_eye + d * (near_t + (float(i) + 0.5) * dt);
+        vec3 p = v_eye + d * (near_t + (float(i) + jitter) * dt);
         sum += density(p) * dt;
     }
-    vec3 c = srgb_to_linear(beam_color) * sum * visibility * 0.6;
+    // Saturates, so a view straight down the beam glows without washing the sky out.
+    vec3 c = srgb_to_linear(beam_color) * (1.0 - exp(-sum * visibility * 0.5)) * 0.7;
     frag_color = output_color(vec4(c, 1.0));
 }
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics_nodes.h"
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
 #include "engine/scene/light3d.h"
@@ -67,11 +68,12 @@ void relight_for_demo(VoyageWorld& w) {
 
 const std::vector<SkyShot>& SkyTimeLapse::shots() {
     static const std::vector<SkyShot> list = {
-        {"dawn", 6.1 / 24.0, 1, -1.5708, 0.16, 40.0},
-        {"noon", 0.5, 1, 0.35, 0.2, 40.0},
-        {"dusk", 18.2 / 24.0, 1, 1.5708, 0.16, 40.0},
-        {"night", 22.0 / 24.0, 1, -0.26, 0.18, 40.0},
-        {"mist", 17.0 / 24.0, 0, -0.26, 0.18, 40.0},
+        {"dawn", 6.1 / 24.0, 1, -1.5708, 0.16, 40.0, -5.0f, 30.0f},
+        {"noon", 0.5, 1, 0.35, 0.2, 40.0, -45.0f, 30.0f},
+        {"dusk", 18.2 / 24.0, 1, 1.5708, 0.16, 40.0, -45.0f, 30.0f},
+        {"moonrise", 20.25 / 24.0, 1, -1.39, 0.06, 40.0, -5.0f, 30.0f},
+        {"night", 22.0 / 24.0, 1, -0.26, 0.18, 40.0, -45.0f, 30.0f},
+        {"mist", 17.0 / 24.0, 0, -0.26, 0.18, 40.0, -45.0f, 30.0f},
     };
     return list;
 }
@@ -98,6 +100,10 @@ void SkyTimeLapse::start_shot(int index) {
     world_->yaw = s.yaw;
     world_->pitch = s.pitch;
     world_->distance = s.distance;
+    if (world_->boat) {
+        world_->boat->set_position({s.x, 0.0f, s.z});
+        world_->boat->sync_transform();
+    }
     relight_for_demo(*world_);
 }
 

@@ -18,6 +18,7 @@ struct SkyShot {
     double yaw;    // camera orbit yaw around the boat
     double pitch;
     double distance;
+    float x, z;  // where the boat lies
 };
 
 // Lights sun, ambient, fog, ocean, sky, lamps and beacons for the world's current

@@ -224,14 +224,6 @@ int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     VoyageWorld* world = owned.get();
     app.tree().set_scene_now(std::move(owned));
     app.tree().advance(0.0);
-    float x = -45.0f, z = 30.0f;
-    if (auto at = cmd.user_value("--at"); at && !at->empty() &&
-        std::sscanf(at->c_str(), "%f,%f", &x, &z) != 2) {
-        std::fprintf(stderr, "--at needs X,Z\n");
-        return 2;
-    }
-    world->boat->set_position({x, 0.0f, z});
-    world->boat->sync_transform();
     add_world_pass(app);
     eng::attach_ui(app);
     auto* lapse = app.tree().root()->add_child<SkyTimeLapse>(world);

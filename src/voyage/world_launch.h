@@ -18,8 +18,8 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // `--capture DIR` saving a picture every `--every N` frames (default 180) until the script ends.
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
-// `lingzhou --demo sky`: a time-lapse from the harbour waters (dawn, noon, dusk, night and a
-// misty dusk), with `--capture DIR` saving one picture of each (sky_<name>.png).
+// `lingzhou --demo sky`: a time-lapse in the harbour waters (dawn, noon, dusk, moonrise, night
+// and a misty afternoon), with `--capture DIR` saving one picture of each (sky_<name>.png).
 int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 }  // namespace game
