@@ -69,7 +69,8 @@ void relight_for_demo(VoyageWorld& w) {
 const std::vector<SkyShot>& SkyTimeLapse::shots() {
     static const std::vector<SkyShot> list = {
         {"dawn", 6.1 / 24.0, 1, -1.5708, 0.16, 40.0, -5.0f, 30.0f},
-        {"noon", 0.5, 1, 0.35, 0.2, 40.0, -45.0f, 30.0f},
+        {"noon", 0.5, 1, -0.75, 0.14, 40.0, -45.0f, 30.0f},
+        {"gulls", 9.0 / 24.0, 1, 2.39, 0.05, 18.0, -55.0f, 0.0f},
         {"dusk", 18.2 / 24.0, 1, 1.5708, 0.16, 40.0, -45.0f, 30.0f},
         {"moonrise", 20.25 / 24.0, 1, -1.39, 0.06, 40.0, -5.0f, 30.0f},
         {"night", 22.0 / 24.0, 1, -0.26, 0.18, 40.0, -45.0f, 30.0f},

@@ -7,6 +7,7 @@
 #include "save/game_save.h"
 #include "sea/island_lighthouses.h"
 #include "sea/night_sky.h"
+#include "sea/sea_gulls.h"
 #include "sea/settlement_lighting.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
@@ -160,6 +161,12 @@ void VoyageWorld::assemble(int step) {
         auto* beacons = add_child<IslandLighthouses>();
         beacons->setup(*this, settlement_lighting);
         lighthouses = beacons;
+    }
+    // Step 24: the gulls and the boat's listener.
+    if (step == 24 && !sea_gulls) {
+        auto* flocks = add_child<SeaGulls>();
+        flocks->setup(*this);
+        sea_gulls = flocks;
     }
     // Step 15: the sky (the atmosphere's own part of it).
     if (step == 15 && !night_sky_ && environment) {
