@@ -84,7 +84,7 @@ class SeaGulls : public eng::Node3D {
     std::array<std::shared_ptr<eng::AudioStream>, 3> calls{};
 
   protected:
-    double sfx_volume() const;
+    virtual double sfx_volume() const;
     double random_between(double a, double b);
     World* host_ = nullptr;
 
