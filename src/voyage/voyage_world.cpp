@@ -5,6 +5,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "save/game_save.h"
+#include "sea/atmosphere.h"
 #include "sea/island_lighthouses.h"
 #include "sea/night_sky.h"
 #include "sea/sea_gulls.h"
@@ -168,11 +169,18 @@ void VoyageWorld::assemble(int step) {
         flocks->setup(*this);
         sea_gulls = flocks;
     }
-    // Step 15: the sky (the atmosphere's own part of it).
-    if (step == 15 && !night_sky_ && environment) {
-        night_sky_ = std::make_unique<NightSky>();
-        night_sky_->setup(*environment);
+    // Step 15: the atmosphere with its sky.
+    if (step == 15 && !atmosphere) {
+        auto* air = add_child<Atmosphere>();
+        air->setup(*this);
+        atmosphere = air;
     }
+}
+
+NightSky* VoyageWorld::night_sky() const { return atmosphere ? &atmosphere->night_sky : nullptr; }
+
+void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
+    if (atmosphere) atmosphere->shift_world(displacement);
 }
 
 void VoyageWorld::lighthouses_update(double time) {

@@ -41,8 +41,8 @@ class VoyageWorld : public World {
     LedgerWorld& ledger_world();
     // Writes the save now ("" or the Chinese notice of a failure).
     std::string save_now();
-    // The sky controller (the atmosphere's, kept here until the atmosphere exists).
-    NightSky* night_sky() const { return night_sky_.get(); }
+    // The atmosphere's sky controller (null before the atmosphere is built).
+    NightSky* night_sky() const;
 
   protected:
     void assemble(int step) override;
@@ -50,13 +50,13 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void lighthouses_update(double time) override;
+    void shift_world_components(const glm::vec3& displacement) override;
 
   private:
     void load_by_launch_mode();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
-    std::unique_ptr<NightSky> night_sky_;
 };
 
 // Builds the world root over a freshly built world scene.
