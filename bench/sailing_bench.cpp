@@ -142,7 +142,7 @@ void BM_SailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    time_frames(state, r, frame);
+    bench::time_frames(state, r, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
@@ -198,7 +198,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    time_frames(state, r, frame);
+    bench::time_frames(state, r, frame);
 }
 BENCHMARK(BM_NightSailingFrame)
     ->ArgNames({"tier", "bare"})
