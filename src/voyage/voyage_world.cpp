@@ -10,6 +10,7 @@
 #include "sea/night_sky.h"
 #include "sea/sea_gulls.h"
 #include "sea/settlement_lighting.h"
+#include "sea/shore_audio.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
 #include "trade/ledger_world.h"
@@ -169,6 +170,8 @@ void VoyageWorld::assemble(int step) {
         flocks->setup(*this);
         sea_gulls = flocks;
     }
+    // Step 25: the shore and sea loops (the chart's coastlines come with the chart).
+    if (step == 25 && !find_child("ShoreAudio", false)) add_child<ShoreAudio>()->setup(*this, {});
     // Step 15: the atmosphere with its sky.
     if (step == 15 && !atmosphere) {
         auto* air = add_child<Atmosphere>();
