@@ -24,6 +24,9 @@
 #include "engine/scene/world_environment.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "sea/island_lighthouses.h"
+#include "sea/settlement_lighting.h"
+#include "voyage/sky_timelapse.h"
 #include "voyage/voyage_world.h"
 #include "world/world_curve.h"
 
@@ -178,6 +181,59 @@ BENCHMARK(BM_SailingFrame)
     ->Args({2, 0, 1})
     ->Args({2, 1, 1})
     ->Args({2, 0, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The sailing frame at 22:00 with every lamp, window pool and beacon on, looking at the fog
+// harbour's lighthouse and town. Arguments: quality tier; 1 for the bare frame beside it.
+void BM_NightSailingFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = 1280, h = 720;
+    eng::App app(eng::CommandLine({"--window", "1280x720"}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree& tree = app.tree();
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = sailing_world(tree, settings);
+    app.set_window_size(w, h);
+    settings->set_quality(int(state.range(0)));
+    settings->apply_world(world);
+    world->world_time = world->daylight_time = 22.0 / 24.0;
+    world->weather = 1;
+    world->boat->set_position({-45.0f, 0.0f, 30.0f});
+    world->boat->sync_transform();
+    world->yaw = -0.26;
+    world->pitch = 0.18;
+    world->distance = 40.0;
+    game::relight_for_demo(*world);
+    if (world->lighthouses) world->lighthouses->update_beam_exposure(10.0);
+    int lights = 0;
+    visit(world, [&](eng::Node* n) {
+        if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
+    });
+    state.counters["lights_on"] = lights;
+    if (state.range(1) == 1) make_bare(world);
+    eng::Renderer& r = eng::Renderer::instance();
+    auto frame = [&] {
+        tree.advance(DT);
+        game::relight_for_demo(*world);
+        world->update_camera(0.0);
+        r.time += DT;
+        r.draw_frame(world, w, h);
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    glFinish();
+    bench::time_frames(state, r, frame);
+}
+BENCHMARK(BM_NightSailingFrame)
+    ->ArgNames({"tier", "bare"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -78,7 +78,8 @@ void main() {
         float star = step(0.993, h) * (0.4 + 0.6 * hash(cell + 7.0)) * (1.0 - smoothstep(0.08, 0.22, r)) * 4.0;
         col += vec3(0.9, 0.95, 1.0) * star * night * clear * smoothstep(-0.05, 0.15, dir.y);
 
-        // Moon: a disc lit on the side its phase says (0 new, 0.5 full).
+        // Moon: a disc lit on the side its phase says; at phase 0 it stands opposite the sun and
+        // is full, at 0.5 it is new.
         float md = acos(clamp(dot(dir, moon), -1.0, 1.0));
         float mr = 0.028 * lens;
         if (md < mr * 1.2) {
@@ -86,9 +87,10 @@ void main() {
             vec3 my = cross(mx, moon);
             vec2 uv = vec2(dot(dir - moon, mx), dot(dir - moon, my)) / mr;
             float disc = 1.0 - smoothstep(0.92, 1.0, length(uv));
-            float k = cos(fract(moon_phase) * 6.2831853);
+            float age = fract(moon_phase + 0.5);
+            float k = cos(age * 6.2831853);
             float edge = k * sqrt(max(1.0 - uv.y * uv.y, 0.0));
-            float lit = fract(moon_phase) < 0.5 ? smoothstep(edge - 0.05, edge + 0.05, uv.x)
+            float lit = age < 0.5 ? smoothstep(edge - 0.05, edge + 0.05, uv.x)
                                                 : smoothstep(edge - 0.05, edge + 0.05, -uv.x);
             col = mix(col, vec3(0.85, 0.88, 0.92) * (0.08 + 0.9 * lit), disc * (0.3 + 0.7 * clear));
         }

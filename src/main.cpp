@@ -52,9 +52,11 @@ int run_demo(eng::App& app, const std::string& name) {
     if (name == "rig") return game::run_rig_demo(app);
     if (name == "menu") return game::run_menu_demo(app);
     if (name == "fishing") return game::run_fishing_demo(app);
+    if (name == "sky")
+        return game::run_sky_demo(app, game::build_fog_harbor, game::build_home_island_model);
     std::fprintf(stderr,
-                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig, menu or "
-                 "fishing).\n",
+                 "Unknown demo '%s' (choose render, ui, sound, world, kit, fish, sail, rig, menu, "
+                 "fishing or sky).\n",
                  name.c_str());
     return 2;
 }

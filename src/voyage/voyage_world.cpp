@@ -8,6 +8,12 @@
 #include "save/voyage_save.h"
 #include "shell/main_menu.h"
 #include "shell/menu_world.h"
+#include "sea/atmosphere.h"
+#include "sea/island_lighthouses.h"
+#include "sea/night_sky.h"
+#include "sea/sea_gulls.h"
+#include "sea/settlement_lighting.h"
+#include "sea/shore_audio.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
 #include "trade/ledger_world.h"
@@ -164,11 +170,48 @@ void VoyageWorld::assemble(int step) {
         hooks.release_inputs = [this] { dragging = false; };
         set_meta(MENU_WORLD_META, hooks);
     }
+    // Step 13: the settlement lights, over the island scene and the boat.
+    if (step == 13 && !settlement_lighting) {
+        auto* lights = add_child<SettlementLighting>();
+        lights->setup(*this, visual);
+        settlement_lighting = lights;
+    }
+    // Step 14: the lighthouses, after the settlement lights whose beacon pool they drive.
+    if (step == 14 && !lighthouses && find_child("Harbor", false)) {
+        auto* beacons = add_child<IslandLighthouses>();
+        beacons->setup(*this, settlement_lighting);
+        lighthouses = beacons;
+    }
+    // Step 24: the gulls and the boat's listener.
+    if (step == 24 && !sea_gulls) {
+        auto* flocks = add_child<SeaGulls>();
+        flocks->setup(*this);
+        sea_gulls = flocks;
+    }
+    // Step 25: the shore and sea loops (the chart's coastlines come with the chart).
+    if (step == 25 && !find_child("ShoreAudio", false)) add_child<ShoreAudio>()->setup(*this, {});
+    // Step 15: the atmosphere with its sky.
+    if (step == 15 && !atmosphere) {
+        auto* air = add_child<Atmosphere>();
+        air->setup(*this);
+        atmosphere = air;
+    }
 }
 
 void VoyageWorld::open_title_menu() {
     auto* menu = adopt(std::make_unique<MainMenu>(this, menu_world_of(this)));
     menu->setup();
+}
+
+NightSky* VoyageWorld::night_sky() const { return atmosphere ? &atmosphere->night_sky : nullptr; }
+
+void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
+    World::shift_world_components(displacement);
+    if (atmosphere) atmosphere->shift_world(displacement);
+}
+
+void VoyageWorld::lighthouses_update(double time) {
+    if (lighthouses) lighthouses->update_pose(time);
 }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,

@@ -20,6 +20,7 @@ class GameSave;
 class VoyageLedgerLink;
 class VoyageSave;
 class LedgerWorld;
+class NightSky;
 struct LaunchRequest;
 
 class VoyageWorld : public World {
@@ -41,6 +42,8 @@ class VoyageWorld : public World {
     LedgerWorld& ledger_world();
     // Writes the save now ("" or the Chinese notice of a failure).
     std::string save_now();
+    // The atmosphere's sky controller (null before the atmosphere is built).
+    NightSky* night_sky() const;
 
   protected:
     void assemble(int step) override;
@@ -48,6 +51,8 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
+    void lighthouses_update(double time) override;
+    void shift_world_components(const glm::vec3& displacement) override;
 
   private:
     void load_by_launch_mode();

@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "world/boat_collision.h"
+#include "voyage/sky_timelapse.h"
 
 namespace game {
 
@@ -305,6 +306,49 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             }
         }
         if (script->time >= script->end()) app.tree().quit(status);
+    });
+    int code = app.run();
+    return status ? status : code;
+}
+
+int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
+    const eng::CommandLine& cmd = app.command_line();
+    GameSettings* s = ensure_settings(app);
+    ensure_physics(app.tree());
+    if (auto size = cmd.engine_value("--window"); size && !size->empty()) {
+        int w = 0, h = 0;
+        if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            app.set_window_size(w, h);
+    }
+    s->launch_mode = "new";
+    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
+                                                    home_island);
+    owned->persistence = false;
+    VoyageWorld* world = owned.get();
+    app.tree().set_scene_now(std::move(owned));
+    app.tree().advance(0.0);
+    add_world_pass(app);
+    eng::attach_ui(app);
+    auto* lapse = app.tree().root()->add_child<SkyTimeLapse>(world);
+    const std::string dir = cmd.user_value("--capture").value_or("");
+    int status = 0;
+    app.add_draw_pass(1000, [&](int w, int h) {
+        if (!lapse->capture_due) return;
+        lapse->capture_due = false;
+        std::printf("sky %s: time %.3f weather %d night %d\n", lapse->shot_name().c_str(),
+                    world->world_time, world->weather, int(world->night));
+        std::fflush(stdout);
+        if (!dir.empty()) {
+            eng::Image img = eng::read_framebuffer(0, w, h);
+            std::string path = eng::format("%s/sky_%s.png", dir, lapse->shot_name());
+            std::string err = eng::save_png(img, path);
+            if (!err.empty()) {
+                eng::log_error("sky demo: cannot save %s: %s", path, err);
+                status = 1;
+            }
+        }
+        lapse->advance();
+        if (lapse->finished) app.tree().quit(status);
     });
     int code = app.run();
     return status ? status : code;

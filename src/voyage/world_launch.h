@@ -21,4 +21,8 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // camera's orbit distance.
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
+// `lingzhou --demo sky`: a time-lapse in the harbour waters (dawn, noon, dusk, moonrise, night
+// and a misty afternoon), with `--capture DIR` saving one picture of each (sky_<name>.png).
+int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
+
 }  // namespace game

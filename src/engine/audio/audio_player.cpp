@@ -14,6 +14,9 @@
 #ifndef AL_SOURCE_SPATIALIZE_SOFT
 #define AL_SOURCE_SPATIALIZE_SOFT 0x1214
 #endif
+#ifndef AL_SOURCE_RADIUS
+#define AL_SOURCE_RADIUS 0x1031
+#endif
 
 namespace eng {
 
@@ -283,6 +286,10 @@ void AudioPlayer3D::configure_source() {
     alSourcei(source(), AL_SOURCE_RELATIVE, AL_FALSE);
     alSource3f(source(), AL_POSITION, p.x, p.y, p.z);
     alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
+    // A source as wide as a share of its distance keeps the same spread near and far, so
+    // the far ear still hears it when it passes to one side (a point source pans it away).
+    const float dist = glm::length(p - AudioEngine::get().listener_position());
+    alSourcef(source(), AL_SOURCE_RADIUS, dist * SPREAD_SHARE);
     alGetError();
 }
 

@@ -115,6 +115,8 @@ class AudioPlayer3D : public Node3D, public AudioPlayback {
     void set_max_db(float db);
     float max_db() const { return max_db_; }
     void set_attenuation(Attenuation a);
+    // Source radius as a share of its distance from the listener (a spread of about 128°).
+    static constexpr float SPREAD_SHARE = 0.9f;
     Attenuation attenuation() const { return attenuation_; }
 
   protected:

@@ -1,0 +1,41 @@
+// A source circling the listener is heard in both ears all the way round: the far ear is
+// quieter (about 16 dB down at the side), never silent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio_fixture.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_player.h"
+#include "engine/core/scene_tree.h"
+
+using namespace eng;
+
+TEST(AudioPlayer3D, CirclingSourceNeverLeavesAnEarSilent) {
+    for (float distance : {3.0f, 30.0f, 120.0f}) {
+        for (int deg = 0; deg < 360; deg += 30) {
+            SCOPED_TRACE(::testing::Message() << distance << " m at " << deg << " degrees");
+            SceneTree tree{true};
+            tree.set_scene_now(std::make_unique<Node>("Scene"));
+            auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
+            ears->make_current();
+            ears->set_transform(Transform3D());
+            AudioEngine::get().set_master_volume_db(0.0f);
+            AudioEngine::get().set_master_mute(false);
+            tree.advance(1.0 / 60.0);
+            auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
+            auto st = audio_test::tone(0.5, 440.0, 0.5f);
+            st->set_loop(AudioStream::Loop::FORWARD);
+            p->set_stream(st);
+            p->set_unit_size(distance);  // the same level at every distance
+            const float a = float(deg) * 3.14159265f / 180.0f;
+            p->set_position({std::sin(a) * distance, 0.0f, -std::cos(a) * distance});
+            p->play();
+            tree.advance(1.0 / 60.0);
+            auto l = audio_test::rms(audio_test::render(0.2));
+            const double loud = std::max(l.left, l.right), quiet = std::min(l.left, l.right);
+            ASSERT_GT(loud, 0.05);
+            EXPECT_GT(quiet, loud * 0.1) << "left " << l.left << " right " << l.right;
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "sea/sea_gulls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/audio_player.h"
+#include "engine/physics/physics_nodes.h"
+#include "world/home_island.h"
+#include "world/world.h"
+
+namespace {
+
+using game::SeaGulls;
+
+// Records calls instead of playing them; the effects volume is a field.
+class HeardGulls : public SeaGulls {
+  public:
+    std::vector<int> heard;
+    double volume = 0.85;
+    bool play_call(int gull) override {
+        heard.push_back(gull);
+        return true;
+    }
+
+  protected:
+    double sfx_volume() const override { return volume; }
+};
+
+struct Flocks {
+    game::World world;
+    HeardGulls* gulls = nullptr;
+    explicit Flocks(double hour) {
+        world.world_time = hour / 24.0;
+        world.boat = world.add_child<eng::KinematicBody3D>("Boat");
+        world.boat->set_position(game::home_island::ORIGIN + glm::vec3(0, 0, -30));
+        gulls = world.add_child<HeardGulls>();
+        gulls->setup(world);
+    }
+    void run(double seconds, double dt = 0.1) {
+        for (double t = 0; t < seconds - 1e-9; t += dt) gulls->step(dt);
+    }
+};
+
+TEST(SeaGulls, DayFlightByHourAndIndex) {
+    const struct {
+        int index;
+        double hour, flight;
+    } cases[] = {{0, 5.9, 0.0},  {0, 6.0, 0.0},   {0, 6.4, 0.5},  {0, 6.8, 1.0},    {3, 6.8, 0.889930},
+                 {0, 12.0, 1.0}, {0, 18.5, 0.5},  {0, 19.0, 0.0}, {2, 19.0, 0.033638}, {3, 19.165, 0.0},
+                 {1, 23.0, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(SeaGulls::day_flight(c.index, c.hour), c.flight, 1e-3) << c.index << " " << c.hour;
+}
+
+TEST(SeaGulls, PoseFromPerchToCircle) {
+    SeaGulls::Gull g;
+    g.center = {10, 0, 20};
+    g.perch = {1, 2, 3};
+    g.phase = 0.63;
+    g.radius = 20;
+    g.height = 17;
+    g.speed = 0.138;
+    g.flight = 0.0;
+    SeaGulls::Pose p = SeaGulls::pose_at(g, 5.0);
+    EXPECT_EQ(p.position, g.perch);
+    EXPECT_EQ(p.wing_scale, glm::vec3(0.22f, 0.85f, 0.65f));
+    EXPECT_NEAR(p.wing, 0.12, 1e-9);
+    EXPECT_NEAR(p.wing_turn, 0.85, 1e-9);
+    EXPECT_NEAR(p.yaw, g.phase, 1e-9);
+    g.flight = 1.0;
+    p = SeaGulls::pose_at(g, 5.0);
+    const double a = 5.0 * g.speed + g.phase;
+    EXPECT_NEAR(p.position.x, 10 + std::cos(a) * 20, 1e-4);
+    EXPECT_NEAR(p.position.y, 17 + 2 * std::sin(2 * a + g.phase), 1e-4);
+    EXPECT_NEAR(p.position.z, 20 + 0.72 * std::sin(a) * 20, 1e-4);
+    EXPECT_EQ(p.wing_scale, glm::vec3(1.0f));
+    // Flapping about 3 s in every 8 s, gliding between.
+    EXPECT_NEAR(SeaGulls::flap_weight(1.5 - 2 * 0.63, 0.63), 1.0, 1e-9);
+    EXPECT_NEAR(SeaGulls::flap_weight(5.0 - 2 * 0.63, 0.63), 0.0, 1e-9);
+    EXPECT_NEAR(SeaGulls::flap_weight(9.5 - 2 * 0.63, 0.63), 1.0, 1e-9);
+}
+
+TEST(SeaGulls, TakeOffCallsOnceThenCoolsDown) {
+    Flocks f(5.95);
+    ASSERT_EQ(f.gulls->gulls.size(), 24u);
+    f.world.world_time = 6.3 / 24.0;
+    f.gulls->step(0.1);  // every gull lifts off in this step
+    ASSERT_EQ(f.gulls->heard.size(), 1u);
+    EXPECT_LT(f.gulls->heard[0], 4) << "a gull of the home flock, near the boat";
+    EXPECT_DOUBLE_EQ(f.gulls->take_off_cooldown, 3.5);
+    EXPECT_GE(f.gulls->ambient_timer, 3.0);
+    f.run(2.9);
+    EXPECT_EQ(f.gulls->heard.size(), 1u) << "nothing else inside the next 3 s";
+    f.run(4.0);
+    EXPECT_GE(f.gulls->heard.size(), 2u) << "the near gulls call again within 3 to 6 s";
+}
+
+TEST(SeaGulls, QuietHoursMenusAndZeroVolume) {
+    const struct {
+        const char* what;
+        double hour, volume;
+        bool menu;
+        bool calls;
+    } cases[] = {{"05:59", 5.98, 0.85, false, false}, {"noon", 12.0, 0.85, false, true},
+                 {"19:05, still flying", 19.08, 0.85, false, true},
+                 {"19:12", 19.2, 0.85, false, false},  {"volume 0", 12.0, 0.0, false, false},
+                 {"menu", 12.0, 0.85, true, false}};
+    for (const auto& c : cases) {
+        Flocks f(c.hour);
+        for (auto& g : f.gulls->gulls) g.flight = 1.0;  // in the air whatever the hour
+        f.gulls->volume = c.volume;
+        f.world.menu_active = c.menu;
+        f.gulls->ambient_timer = 0.0;
+        f.gulls->update_calls(0.1);
+        EXPECT_EQ(!f.gulls->heard.empty(), c.calls) << c.what;
+        if (!c.calls) {
+            EXPECT_FALSE(f.gulls->near_before) << c.what;
+        }
+    }
+}
+
+TEST(SeaGulls, ListenerRidesAboveTheBoatEvenUnderMenus) {
+    Flocks f(12.0);
+    f.world.menu_active = true;
+    f.world.boat->set_position({5, 0, 7});
+    const double clock = f.gulls->clock;
+    f.gulls->step(0.5);
+    EXPECT_EQ(f.gulls->listener->position(), glm::vec3(5, 1.9f, 7));
+    EXPECT_EQ(f.gulls->clock, clock) << "gull time stands still under menus";
+    EXPECT_EQ(f.gulls->listener->name(), "BoatCoastListener");
+}
+
+}  // namespace
