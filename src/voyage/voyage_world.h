@@ -48,9 +48,17 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
+    // The trade controller's hooks.
+    void trade_tick(double delta) override;
+    bool trade_busy() const override;
+    void close_trade_panel() override;
+    void refresh_wallet() override;
+    void interact() override;
+    void open_journal() override;
 
   private:
     void load_by_launch_mode();
+    void build_trade();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
