@@ -8,6 +8,8 @@
 
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
+#include "data/line_reels.h"
+#include "engine/app/app.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
@@ -94,7 +96,7 @@ class SeaTradeTest : public testing::Test {
         path_ = (dir_ / game::GameSave::SAVE_FILE).string();
     }
     void TearDown() override {
-        eng::files::rename_hook = nullptr;
+        eng::files::testing::rename_hook = nullptr;
         fs::remove_all(dir_);
     }
     fs::path dir_;
@@ -111,7 +113,7 @@ struct Row {
 std::vector<Row> rows(const TradePanel& panel) {
     std::vector<Row> out;
     for (const auto& child : panel.content->children()) {
-        if (child->name() != "ItemRow" || child->child_count() < 3) continue;
+        if (child->name().rfind("ItemRow", 0) != 0 || child->child_count() < 3) continue;
         Row r;
         auto* column = child->child(1);
         r.title = static_cast<eng::Label*>(column->child(0))->text();
@@ -351,6 +353,7 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     EXPECT_EQ(row_titled(p, reel3).button, "仅行商");
     // A full supply, and coins exactly at the price.
     v.world->fuel = 100.0;
+    v.world->thirst = 50.0;
     ledger.set_coins(8);
     p.rebuild();
     EXPECT_EQ(row_titled(p, "燃油桶").button, "已满");
@@ -409,8 +412,11 @@ TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     auto* box = dynamic_cast<eng::SpinBox*>(controls->find_child("ScrapSaleQuantity", false));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->line_edit()->editable);
-    for (const auto& c : controls->children())
-        if (auto* b = dynamic_cast<eng::Button*>(c.get())) EXPECT_TRUE(b->disabled()) << b->text();
+    for (const auto& c : controls->children()) {
+        auto* b = dynamic_cast<eng::Button*>(c.get());
+        if (!b) continue;
+        EXPECT_TRUE(b->disabled()) << b->text();
+    }
 
     // Selling the whole hold sells every fish, the shiny one too, at the ledger's total.
     const int64_t before = v.world->ledger().coins();
@@ -437,6 +443,7 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     v.trade->open_shop("harbor");
     saves = 0;
     v.world->fuel = 50.0;
+    p.rebuild();
     const int64_t coins = ledger.coins();
     row_titled(p, "燃油桶").node->press();
     EXPECT_EQ(ledger.coins(), coins - 16);
@@ -501,9 +508,9 @@ TEST_F(SeaTradeTest, ASaleWhoseSaveFailsIsReportedAndKept) {
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     const int64_t before = v.world->ledger().coins();
-    eng::files::rename_hook = refuse_rename;
+    eng::files::testing::rename_hook = refuse_rename;
     v.trade->sell_fish(uid);
-    eng::files::rename_hook = nullptr;
+    eng::files::testing::rename_hook = nullptr;
     EXPECT_EQ(v.world->ledger().coins(), before + price);
     EXPECT_TRUE(v.world->hold.empty());
     EXPECT_EQ(v.trade->panel->status, "渔获已售出 · 银币 +" + std::to_string(price));
