@@ -244,7 +244,7 @@ void TradePanel::build_scrap_sale() {
     box->set_min(1.0);
     box->set_max(double(top));
     box->set_step(1.0);
-    box->set_value_no_signal(double(scrap_sale_quantity));
+    box->set_value(double(scrap_sale_quantity));
     box->set_custom_minimum_size({110.0f, 38.0f});
     if (box->line_edit()) box->line_edit()->editable = stock > 0;
     for (int preset : {10, 100}) {
@@ -288,7 +288,7 @@ void TradePanel::build_reserve_sales() {
         box->set_min(1.0);
         box->set_max(double(top));
         box->set_step(1.0);
-        box->set_value_no_signal(double(std::min<int64_t>(10, top)));
+        box->set_value(double(std::min<int64_t>(10, top)));
         box->set_custom_minimum_size({110.0f, 38.0f});
         if (box->line_edit()) box->line_edit()->editable = stock > 0;
         eng::Button* sell = put(controls, command("", [this, box, id] {

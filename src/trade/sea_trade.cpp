@@ -51,9 +51,10 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
         p->set_icon_max_width(24);
         p->set_font_size(16);
         p->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);
-        p->set_grow_direction(eng::Control::GrowDirection::BOTH, eng::Control::GrowDirection::BEGIN);
-        p->set_offset(eng::SIDE_BOTTOM, -118.0f);
+        p->set_offset(eng::SIDE_LEFT, -170.0f);
+        p->set_offset(eng::SIDE_RIGHT, 170.0f);
         p->set_offset(eng::SIDE_TOP, -160.0f);
+        p->set_offset(eng::SIDE_BOTTOM, -118.0f);
         p->pressed.connect(this, [this] {
             const int resident = host.nearby_resident ? host.nearby_resident() : -1;
             if (resident >= 0 && host.interact_resident) host.interact_resident(resident);

@@ -1,6 +1,7 @@
 #include "voyage/world_launch.h"
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,7 +16,12 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
+#include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
 #include "shell/game_settings.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_ledger.h"
+#include "trade/trade_panel.h"
 
 namespace game {
 
@@ -116,16 +122,33 @@ class DriveScript : public eng::Node {
     double time = 0.0;
     bool capture_due = false;
     int shots = 0;
-    static constexpr double END = 24.0;
+    double end = 24.0;
+    // Timed calls instead of the drive (the trade post visit); each one is followed by a picture.
+    struct Action {
+        double at;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions;
+    void use_actions(std::vector<Action> list, double finish) {
+        steps_.clear();
+        actions = std::move(list);
+        every_ = 1e9;
+        next_shot_ = 1e9;
+        end = finish;
+    }
 
     void process(double dt) override {
         time += dt;
         while (next_ < steps_.size() && steps_[next_].at <= time) app_.inject_event(steps_[next_++].event);
+        while (next_action_ < actions.size() && actions[next_action_].at <= time) {
+            actions[next_action_++].run();
+            capture_due = true;
+        }
         if (time >= next_shot_) {
             capture_due = true;
             next_shot_ += every_;
         }
-        if (time >= END + 0.5) capture_due = true;
+        if (time >= end + 0.5) capture_due = true;
     }
     void report() {
         if (!world_) return;
@@ -143,8 +166,38 @@ class DriveScript : public eng::Node {
     double every_;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
+    size_t next_action_ = 0;
     double next_shot_ = 0.0;
 };
+
+// "--trade-post": start at the fog harbour's post with a few fish aboard and less fuel, open
+// the shop with the interaction key, buy fuel, sell the hold and look at every counter page.
+std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w) {
+    auto coins = [w](const char* what) {
+        std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
+                    static_cast<long long>(w->ledger().coins()), w->fuel, w->fish_count(),
+                    w->trade && w->trade->panel ? w->trade->panel->status.c_str() : "");
+        std::fflush(stdout);
+    };
+    return {
+        {1.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }},
+        {1.2, [&app] { app.inject_event(eng::InputEvent::key('E', false)); }},
+        {2.0, [w, coins] {
+             w->trade->buy_supply("fuel");
+             coins("bought fuel");
+         }},
+        {3.0, [w] { w->trade->panel->select_tab("出售"); }},
+        {4.0, [w, coins] {
+             w->trade->sell("fish_count", w->fish_count());
+             coins("sold the hold");
+         }},
+        {5.0, [w] { w->trade->panel->select_tab("礼品"); }},
+        {6.0, [w, coins] {
+             w->trade->close_panel();
+             coins("closed");
+         }},
+    };
+}
 
 }  // namespace
 
@@ -180,12 +233,23 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         world->drive_yaw = world->yaw;
         world->set_boat_heading(world->yaw);
     }
+    const bool trade_post = cmd.has_user_switch("--trade-post");
+    if (trade_post) {
+        const glm::vec3 approach = TradeCatalog::shop("harbor").approach;
+        world->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
+        world->boat->sync_transform();
+        world->fuel = 40.0;
+        world->hold = nlohmann::json::array({FishCatalog::make_catch(0, 30, 1),
+                                             FishCatalog::make_catch(3, 45, 2),
+                                             FishCatalog::make_catch(5, 60, 3, true)});
+    }
     world->update_camera(0.0);
     add_world_pass(app);
     eng::attach_ui(app);
 
     const double every = std::max(0.5, std::atof(cmd.user_value("--every").value_or("3").c_str()));
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every);
+    if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
     const std::string dir = cmd.user_value("--capture").value_or("");
     int status = 0;
     app.add_draw_pass(1000, [&](int w, int h) {
@@ -201,7 +265,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                 status = 1;
             }
         }
-        if (script->time >= DriveScript::END) app.tree().quit(status);
+        if (script->time >= script->end) app.tree().quit(status);
     });
     int code = app.run();
     return status ? status : code;
