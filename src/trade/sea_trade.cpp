@@ -79,7 +79,9 @@ void SeaTrade::build_shops() {
         }
         model->set_name("Shop_" + std::string(row.id));
         model->set_position(row.position);
-        auto* stand = model->add_child<eng::Node3D>("ResidentStand");
+        // The model carries its stand; a post without one gets it here.
+        auto* stand = dynamic_cast<eng::Node3D*>(model->find_child("ResidentStand", false));
+        if (!stand) stand = model->add_child<eng::Node3D>("ResidentStand");
         stand->set_position({0.65f, 0.09f, 2.45f});
         TradeArt::apply_model(model.get());
         if (auto* brass = dynamic_cast<eng::Node3D*>(model->find_child("TradeDetails_Tarnished brass")))

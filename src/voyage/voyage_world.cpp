@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
 #include "shell/main_menu.h"
@@ -181,6 +182,11 @@ void VoyageWorld::build_trade() {
     host.chart_expanded = [this] { return chart_expanded(); };
     host.mark_visited = [this](const std::string& id) { save_->visited.insert(id); };
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
+    // Closing the window keeps the voyage as it stands.
+    if (eng::SceneTree* t = tree())
+        t->close_requested.connect(trade, [this] {
+            if (trade) trade->save();
+        });
 }
 
 void VoyageWorld::trade_tick(double delta) {

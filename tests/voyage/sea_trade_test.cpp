@@ -15,6 +15,7 @@
 #include "engine/input/keys.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/label3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
@@ -539,6 +540,34 @@ TEST_F(SeaTradeTest, CoinsBoughtAndSoldSurviveARelaunch) {
     Voyage v("menu", path_, true);
     EXPECT_EQ(v.world->ledger().coins(), coins);
     EXPECT_TRUE(v.world->hold.empty());
+}
+
+TEST_F(SeaTradeTest, PostsStandInShopOrderWithTaggedColliders) {
+    Voyage v("new", path_, false);
+    ASSERT_EQ(v.trade->shop_nodes.size(), cat::SHOPS.size());
+    for (size_t i = 0; i < cat::SHOPS.size(); ++i) {
+        eng::Node3D* post = v.trade->shop_nodes[i];
+        SCOPED_TRACE(post->name());
+        EXPECT_EQ(post->name(), "Shop_" + std::string(cat::SHOPS[i].id));
+        EXPECT_EQ(post->position(), cat::SHOPS[i].position);
+        EXPECT_EQ(post->find_children("ResidentStand*", false).size(), 1u);
+        auto* stand = post->get_node_as<eng::Node3D>("ResidentStand");
+        ASSERT_NE(stand, nullptr);
+        EXPECT_EQ(stand->position(), glm::vec3(0.65f, 0.09f, 2.45f));
+        std::vector<std::string> tags;
+        for (const auto& c : post->children())
+            if (dynamic_cast<eng::CollisionBody3D*>(c.get()))
+                tags.push_back(c->get_meta_as<std::string>("impact_kind"));
+        EXPECT_EQ(tags, (std::vector<std::string>{"dock", "structure"}));
+        auto* caption = post->get_node_as<eng::Label3D>("Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), std::string(cat::SHOPS[i].title));
+    }
+    // Captions show within 65 m of their post.
+    v.at_shop("harbor");
+    v.trade->tick(0.016);
+    EXPECT_TRUE(v.trade->shop_nodes[0]->get_node_as<eng::Node3D>("Caption")->visible());
+    EXPECT_FALSE(v.trade->shop_nodes[1]->get_node_as<eng::Node3D>("Caption")->visible());
 }
 
 TEST(SaleAudio, LevelFollowsTheEffectsVolume) {
