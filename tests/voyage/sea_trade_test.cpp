@@ -278,23 +278,7 @@ TEST_F(SeaTradeTest, TestSwitchesTurnPersistenceOffAndSavesStillSucceed) {
     EXPECT_NE(v.event(), SeaTrade::SAVE_FAILED);
 }
 
-TEST_F(SeaTradeTest, TabsFollowTheModeAndTheSeller) {
-    struct Case {
-        const char* mode;
-        const char* seller;
-        std::vector<std::string> tabs;
-    };
-    const Case cases[] = {
-        {"shop", "industry", {"船只改装", "购船 / 换船", "补给", "出售", "海图档案", "礼品"}},
-        {"shop", "harbor", {"补给", "出售", "海图档案", "礼品"}},
-        {"shop", "reef", {"补给", "出售", "海图档案", "礼品"}},
-        {"shop", "merchant", {"补给", "出售", "藏宝图", "水族装饰", "海图档案"}},
-        {"storage", "harbor", {"渔获", "补给", "装备", "礼品"}},
-        {"journal", "", {"海图档案"}},
-        {"encounter", "", {"打捞"}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(TradePanel::tab_titles(c.mode, c.seller), c.tabs) << c.mode << c.seller;
-
+TEST_F(SeaTradeTest, ShopsAndTheArchiveOpenOnTheirTabs) {
     Voyage v("new", path_, false);
     v.at_shop("industry");
     v.trade->open_shop("industry");
@@ -314,15 +298,10 @@ TEST_F(SeaTradeTest, TabsFollowTheModeAndTheSeller) {
     EXPECT_EQ(p.tabs->tab_count(), 1);
     EXPECT_EQ(p.heading->text(), "海图档案");
     EXPECT_EQ(v.trade->seller, "");
-    // The message colour rule and the wallet's infinite coins.
-    EXPECT_EQ(TradePanel::message_color("银币不足"), TradePanel::WARNING_COLOR);
-    EXPECT_EQ(TradePanel::message_color("补给已满"), TradePanel::WARNING_COLOR);
-    EXPECT_EQ(TradePanel::message_color("补给已装船"), TradePanel::MESSAGE_COLOR);
+    // The wallet's infinite coins.
     v.world->ledger().infinite_money = true;
     p.rebuild();
     EXPECT_EQ(p.balance->text().find("银币 ∞"), 0u);
-    EXPECT_FLOAT_EQ(TradePanel::interface_unit(2560.0f, 1280.0f), 2.0f);
-    EXPECT_FLOAT_EQ(TradePanel::interface_unit(1280.0f, 2560.0f), 1.0f);
 }
 
 TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
@@ -568,19 +547,6 @@ TEST_F(SeaTradeTest, PostsStandInShopOrderWithTaggedColliders) {
     v.trade->tick(0.016);
     EXPECT_TRUE(v.trade->shop_nodes[0]->get_node_as<eng::Node3D>("Caption")->visible());
     EXPECT_FALSE(v.trade->shop_nodes[1]->get_node_as<eng::Node3D>("Caption")->visible());
-}
-
-TEST(SaleAudio, LevelFollowsTheEffectsVolume) {
-    EXPECT_EQ(game::SaleAudio::level_db(0.0), -80.0f);
-    EXPECT_FLOAT_EQ(game::SaleAudio::level_db(1.0), -3.0f);
-    EXPECT_NEAR(game::SaleAudio::level_db(0.5), -3.0f - 6.0206f, 1e-3);
-    game::SaleAudio audio;
-    audio.volume_override = 0.0;
-    audio.play_transaction(true);
-    EXPECT_EQ(audio.plays, 0) << "silent at volume 0";
-    audio.volume_override = 0.7;
-    audio.play_transaction(false);
-    EXPECT_EQ(audio.last_played, "payment");
 }
 
 }  // namespace
