@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -132,6 +135,8 @@ class DriveScript : public eng::Node {
     void use_actions(std::vector<Action> list, double finish) {
         steps_.clear();
         actions = std::move(list);
+        std::stable_sort(actions.begin(), actions.end(),
+                         [](const Action& a, const Action& b) { return a.at < b.at; });
         every_ = 1e9;
         next_shot_ = 1e9;
         end = finish;
@@ -173,13 +178,29 @@ class DriveScript : public eng::Node {
 // "--trade-post": start at the fog harbour's post with a few fish aboard and less fuel, open
 // the shop with the interaction key, buy fuel, sell the hold and look at every counter page.
 std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w) {
+    // The master mix is tapped so each step reports how loud the coins were since the last.
+    auto tap = std::make_shared<eng::AudioCapture>(4.0);
+    eng::AudioEngine::get().add_capture(tap);
     auto coins = [w](const char* what) {
         std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
                     static_cast<long long>(w->ledger().coins()), w->fuel, w->fish_count(),
                     w->trade && w->trade->panel ? w->trade->panel->status.c_str() : "");
         std::fflush(stdout);
     };
+    auto loudness = [tap](const char* what) {
+        float peak = 0.0f;
+        for (const eng::StereoFrame& f : tap->take())
+            peak = std::max({peak, std::abs(f.left), std::abs(f.right)});
+        std::printf("%s: mix peak %.3f\n", what, double(peak));
+        std::fflush(stdout);
+    };
     return {
+        {0.2, [tap] { tap->clear(); }},
+        {0.9, [loudness] { loudness("before trading"); }},
+        {1.9, [tap] { tap->clear(); }},
+        {2.9, [loudness] { loudness("after buying fuel"); }},
+        {3.9, [tap] { tap->clear(); }},
+        {4.9, [loudness] { loudness("after selling the hold"); }},
         {1.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }},
         {1.2, [&app] { app.inject_event(eng::InputEvent::key('E', false)); }},
         {2.0, [w, coins] {
