@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
 #include "shell/main_menu.h"
@@ -16,7 +17,10 @@
 #include "sea/shore_audio.h"
 #include "shell/game_settings.h"
 #include "story/story_catalog.h"
+#include "engine/core/format.h"
+#include "engine/ui/label.h"
 #include "trade/ledger_world.h"
+#include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 
 namespace game {
@@ -151,9 +155,8 @@ void VoyageWorld::load_by_launch_mode() {
 }
 
 void VoyageWorld::assemble(int step) {
-    // Step 16: the trade controller's set-up loads the game; the controller itself comes with
-    // the trade folder, the ledger and the save chain are here already.
-    if (step == 16) load_by_launch_mode();
+    // Step 16: the trade controller's set-up loads the game.
+    if (step == 16) build_trade();
     if (step == 31) {
         slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
             if (eng::SceneTree* t = tree()) t->call_deferred(std::move(fn));
@@ -196,6 +199,51 @@ void VoyageWorld::assemble(int step) {
         air->setup(*this);
         atmosphere = air;
     }
+}
+
+void VoyageWorld::build_trade() {
+    auto owned = std::make_unique<SeaTrade>();
+    trade = adopt(std::move(owned));
+    SeaTrade::Host host;
+    host.load = [this] { load_by_launch_mode(); };
+    host.load_failed = [this] { return save_->load_failed; };
+    host.write_save = [this] { return save_->save_game(*link_); };
+    host.recover_reward = [this] { save_->recover_economy_reward(*link_); };
+    host.collapse_chart = [this] { set_chart_expanded(false); };
+    host.chart_expanded = [this] { return chart_expanded(); };
+    host.mark_visited = [this](const std::string& id) { save_->visited.insert(id); };
+    trade->setup(this, ledger_.get(), link_.get(), std::move(host));
+    // Closing the window keeps the voyage as it stands.
+    if (eng::SceneTree* t = tree())
+        t->close_requested.connect(trade, [this] {
+            if (trade) trade->save();
+        });
+}
+
+void VoyageWorld::trade_tick(double delta) {
+    if (trade) trade->tick(delta);
+}
+
+bool VoyageWorld::trade_busy() const { return trade && trade->is_busy(); }
+
+void VoyageWorld::close_trade_panel() {
+    if (trade) trade->close_panel();
+}
+
+void VoyageWorld::refresh_wallet() {
+    if (!wallet_label) return;
+    const std::string coins = ledger_->infinite_money ? std::string("∞")
+                                                      : eng::format("%d", ledger_->coins());
+    wallet_label->set_text(
+        eng::format("银币 %s  /  藏宝图 %d", coins, int64_t(ledger_->maps.size())));
+}
+
+void VoyageWorld::interact() {
+    if (trade) trade->interact();
+}
+
+void VoyageWorld::open_journal() {
+    if (trade) trade->open_journal();
 }
 
 void VoyageWorld::open_title_menu() {

@@ -53,9 +53,17 @@ class VoyageWorld : public World {
     void open_title_menu() override;
     void lighthouses_update(double time) override;
     void shift_world_components(const glm::vec3& displacement) override;
+    // The trade controller's hooks.
+    void trade_tick(double delta) override;
+    bool trade_busy() const override;
+    void close_trade_panel() override;
+    void refresh_wallet() override;
+    void interact() override;
+    void open_journal() override;
 
   private:
     void load_by_launch_mode();
+    void build_trade();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;

@@ -6,11 +6,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -20,9 +24,14 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
+#include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
 #include "shell/game_settings.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_ledger.h"
+#include "trade/trade_panel.h"
 
 namespace game {
 
@@ -152,11 +161,30 @@ class DriveScript : public eng::Node {
     bool capture_due = false;
     int shots = 0;
     double end() const { return end_; }
+    // Timed calls instead of the drive (the trade post visit); each one is followed by a picture.
+    struct Action {
+        double at;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions;
+    void use_actions(std::vector<Action> list, double finish) {
+        steps_.clear();
+        actions = std::move(list);
+        std::stable_sort(actions.begin(), actions.end(),
+                         [](const Action& a, const Action& b) { return a.at < b.at; });
+        every_ = 1e9;
+        next_shot_ = 1e9;
+        end_ = finish;
+    }
 
     void process(double dt) override {
         time += dt;
         if (ram_) place_runs();
         while (next_ < steps_.size() && steps_[next_].at <= time) app_.inject_event(steps_[next_++].event);
+        while (next_action_ < actions.size() && actions[next_action_].at <= time) {
+            actions[next_action_++].run();
+            capture_due = true;
+        }
         if (time >= next_shot_) {
             capture_due = true;
             next_shot_ += every_;
@@ -202,8 +230,54 @@ class DriveScript : public eng::Node {
     size_t run_ = 0;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
+    size_t next_action_ = 0;
     double next_shot_ = 0.0;
 };
+
+// "--trade-post": start at the fog harbour's post with a few fish aboard and less fuel, open
+// the shop with the interaction key, buy fuel, sell the hold and look at every counter page.
+std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w) {
+    // The master mix is tapped so each step reports how loud the coins were since the last.
+    auto tap = std::make_shared<eng::AudioCapture>(4.0);
+    eng::AudioEngine::get().add_capture(tap);
+    auto coins = [w](const char* what) {
+        std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
+                    static_cast<long long>(w->ledger().coins()), w->fuel, w->fish_count(),
+                    w->trade && w->trade->panel ? w->trade->panel->status.c_str() : "");
+        std::fflush(stdout);
+    };
+    auto loudness = [tap](const char* what) {
+        float peak = 0.0f;
+        for (const eng::StereoFrame& f : tap->take())
+            peak = std::max({peak, std::abs(f.left), std::abs(f.right)});
+        std::printf("%s: mix peak %.3f\n", what, double(peak));
+        std::fflush(stdout);
+    };
+    return {
+        {0.2, [tap] { tap->clear(); }},
+        {0.9, [loudness] { loudness("before trading"); }},
+        {1.9, [tap] { tap->clear(); }},
+        {2.9, [loudness] { loudness("after buying fuel"); }},
+        {3.9, [tap] { tap->clear(); }},
+        {4.9, [loudness] { loudness("after selling the hold"); }},
+        {1.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }},
+        {1.2, [&app] { app.inject_event(eng::InputEvent::key('E', false)); }},
+        {2.0, [w, coins] {
+             w->trade->buy_supply("fuel");
+             coins("bought fuel");
+         }},
+        {3.0, [w] { w->trade->panel->select_tab("出售"); }},
+        {4.0, [w, coins] {
+             w->trade->sell("fish_count", w->fish_count());
+             coins("sold the hold");
+         }},
+        {5.0, [w] { w->trade->panel->select_tab("礼品"); }},
+        {6.0, [w, coins] {
+             w->trade->close_panel();
+             coins("closed");
+         }},
+    };
+}
 
 }  // namespace
 
@@ -282,6 +356,16 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
         }
     }
+    const bool trade_post = cmd.has_user_switch("--trade-post");
+    if (trade_post) {
+        const glm::vec3 approach = TradeCatalog::shop("harbor").approach;
+        world->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
+        world->boat->sync_transform();
+        world->fuel = 40.0;
+        world->hold = nlohmann::json::array({FishCatalog::make_catch(0, 30, 1),
+                                             FishCatalog::make_catch(3, 45, 2),
+                                             FishCatalog::make_catch(5, 60, 3, true)});
+    }
     world->update_camera(0.0);
     add_world_pass(app);
     eng::attach_ui(app);
@@ -290,6 +374,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     // --ram: the ramming drive (pier, cliff, reef) instead of the sailing one.
     const bool ram = cmd.has_user_switch("--ram");
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
+    if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
     const std::string dir = cmd.user_value("--capture").value_or("");
     int status = 0;
     app.add_draw_pass(1000, [&](int w, int h) {

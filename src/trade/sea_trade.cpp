@@ -1,0 +1,330 @@
+#include "trade/sea_trade.h"
+
+#include <cmath>
+
+#include "data/trade_catalog.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/input/sdl_events.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/scene/label3d.h"
+#include "engine/scene/light3d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
+#include "shell/trade_art.h"
+#include "trade/ledger_world.h"
+#include "trade/sale_audio.h"
+#include "trade/trade_ledger.h"
+#include "trade/trade_panel.h"
+#include "world/world.h"
+
+namespace game {
+
+namespace cat = TradeCatalog;
+
+SeaTrade::SeaTrade() : eng::Node("SeaTrade") {}
+SeaTrade::~SeaTrade() = default;
+
+void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view,
+                     Host hooks) {
+    world = host_world;
+    ledger = trade_ledger;
+    ledger_world = view;
+    host = std::move(hooks);
+    sale_sound = add_child<SaleAudio>();
+    // Persistence was settled by the world root from the start switches; the load follows
+    // the launch mode.
+    if (host.load) host.load();
+    build_shops();
+    canvas = add_child<eng::CanvasLayer>(12, "TradeCanvas");
+    auto owned = std::make_unique<TradePanel>();
+    owned->trade = this;
+    panel = canvas->adopt(std::move(owned));
+    if (world && world->hud_root) {
+        auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
+        p->set_theme(TradeArt::theme());
+        p->set_icon(TradeArt::texture("compass"));
+        p->set_icon_max_width(24);
+        p->set_font_size(16);
+        p->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);
+        p->set_offset(eng::SIDE_LEFT, -170.0f);
+        p->set_offset(eng::SIDE_RIGHT, 170.0f);
+        p->set_offset(eng::SIDE_TOP, -160.0f);
+        p->set_offset(eng::SIDE_BOTTOM, -118.0f);
+        p->pressed.connect(this, [this] {
+            const int resident = host.nearby_resident ? host.nearby_resident() : -1;
+            if (resident >= 0 && host.interact_resident) host.interact_resident(resident);
+            else if (host.world_interact) host.world_interact();
+            else interact();
+        });
+        p->hide();
+        prompt = world->hud_root->adopt(std::move(p));
+    }
+    if (host.load_failed && host.load_failed() && world) world->show_event(LOAD_FAILED);
+}
+
+void SeaTrade::build_shops() {
+    shop_nodes.clear();
+    for (const cat::ShopRecord& row : cat::SHOPS) {
+        std::string err;
+        std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(SHOP_MODEL, &err);
+        if (!model) {
+            // A post without its model still stands where residents and collisions expect it.
+            eng::log_error("trade: cannot load %s: %s", SHOP_MODEL, err);
+            model = std::make_unique<eng::Node3D>();
+        }
+        model->set_name("Shop_" + std::string(row.id));
+        model->set_position(row.position);
+        // The model carries its stand; a post without one gets it here.
+        auto* stand = dynamic_cast<eng::Node3D*>(model->find_child("ResidentStand", false));
+        if (!stand) stand = model->add_child<eng::Node3D>("ResidentStand");
+        stand->set_position({0.65f, 0.09f, 2.45f});
+        TradeArt::apply_model(model.get());
+        if (auto* brass = dynamic_cast<eng::Node3D*>(model->find_child("TradeDetails_Tarnished brass")))
+            brass->hide();
+        TradeArt::add_sign(model.get(), std::string(TradeArt::icon_for(TradeArt::SHOP_ICONS, row.id)),
+                           {0.0f, 2.38f, 2.58f}, 0.0027f);
+        struct Box {
+            glm::vec3 size, centre;
+        };
+        for (const Box& b : {Box{{4.4f, 1.1f, 5.6f}, {0.0f, -0.55f, 0.0f}},
+                             Box{{3.1f, 2.4f, 2.3f}, {0.0f, 1.32f, -1.15f}}}) {
+            auto* body = model->add_child<eng::CollisionBody3D>("Collider");
+            body->add_shape(eng::ConvexShape::box(b.size * 0.5f), eng::Transform3D::translated(b.centre));
+            const bool structure = b.centre.y > 0.0f && b.size.y >= 2.0f;
+            body->set_meta("impact_kind", std::string(structure ? "structure" : "dock"));
+        }
+        add_caption(model.get(), std::string(row.title), {0.0f, 4.0f, 0.0f});
+        auto* light = model->add_child<eng::OmniLight3D>("ShopLight");
+        light->color = glm::vec3(0xff, 0xd2, 0x92) / 255.0f;
+        light->energy = 1.5f;
+        light->range = 9.0f;
+        light->set_position({0.0f, 2.2f, 1.8f});
+        shop_nodes.push_back(model.get());
+        add_child(std::move(model));
+    }
+}
+
+eng::Label3D* SeaTrade::add_caption(eng::Node3D* parent, const std::string& text,
+                                    const glm::vec3& point) {
+    if (!parent) return nullptr;
+    auto* caption = parent->add_child<eng::Label3D>("Caption");
+    caption->set_text(text);
+    caption->set_font_size(30);
+    caption->set_outline_size(8);
+    caption->pixel_size = 0.012f;
+    caption->billboard = true;
+    caption->no_depth_test = false;
+    caption->set_position(point);
+    return caption;
+}
+
+bool SeaTrade::blocked() const { return !world || world->fishing || world->showcase_timer > 0.0; }
+
+bool SeaTrade::merchant_in_reach() const {
+    return world && merchant_anchored && !merchant_absent &&
+           glm::length(world->boat_position() - merchant_anchor) <= MERCHANT_RANGE;
+}
+
+bool SeaTrade::shop_in_reach(int index) const {
+    if (!world || index < 0 || index >= int(cat::SHOPS.size())) return false;
+    const cat::ShopRecord& row = cat::SHOPS[size_t(index)];
+    const glm::vec3 boat = world->boat_position();
+    if (glm::length(boat - row.position) <= INTERACT_RANGE) return true;
+    glm::vec3 off = World::navigation_offset(boat, row.approach);
+    return std::hypot(off.x, off.z) <= APPROACH_RANGE;
+}
+
+SeaTrade::InteractionTarget SeaTrade::interaction_target() const {
+    if (blocked()) return {};
+    if (ledger) {
+        const glm::vec3 boat = world->boat_position();
+        for (const TreasureSpot& t : ledger->visible_treasures())
+            if (glm::length(World::navigation_offset(boat, t.position)) <= TREASURE_RANGE)
+                return {"treasure", t.id};
+    }
+    if (merchant_in_reach()) return {"shop", std::string(cat::MERCHANT)};
+    for (size_t i = 0; i < cat::SHOPS.size(); ++i)
+        if (shop_in_reach(int(i))) return {"shop", std::string(cat::SHOPS[i].id)};
+    return {};
+}
+
+void SeaTrade::interact() {
+    if (is_busy() || blocked()) return;
+    InteractionTarget t = interaction_target();
+    if (t.empty()) {
+        world->show_event(NOTHING_NEAR);
+        return;
+    }
+    // Salvage comes with the treasure maps; a shop opens here.
+    if (t.kind == "shop") open_shop(t.id);
+}
+
+void SeaTrade::open_shop(const std::string& id) {
+    if (is_busy() || blocked() || !panel) return;
+    if (id == cat::MERCHANT) {
+        if (!merchant_in_reach()) return;
+    } else {
+        int index = -1;
+        for (size_t i = 0; i < cat::SHOPS.size(); ++i)
+            if (cat::SHOPS[i].id == id) index = int(i);
+        if (index < 0 || !shop_in_reach(index)) return;
+    }
+    seller = id;
+    if (host.voyage_note)
+        host.voyage_note("顺路停靠：" + (id == cat::MERCHANT ? std::string("雾灯行商") : seller_title()));
+    if (id != cat::MERCHANT && host.mark_visited) host.mark_visited(id);
+    stop_boat();
+    panel->open("shop");
+    save();
+}
+
+void SeaTrade::open_journal() {
+    if (blocked() || is_busy() || !panel) return;
+    seller.clear();
+    stop_boat();
+    panel->open("journal");
+}
+
+bool SeaTrade::hud_visible() const { return world && world->hud_root && world->hud_root->is_visible(); }
+
+void SeaTrade::set_hud_visible(bool on) {
+    if (world && world->hud_root) world->hud_root->set_visible(on);
+}
+
+void SeaTrade::stop_boat() {
+    if (eng::mouse_mode() != eng::MouseMode::VISIBLE)
+        eng::set_mouse_mode(eng::MouseMode::VISIBLE);
+    if (world) {
+        world->set_boat_velocity(glm::vec3(0.0f));
+        world->speed = 0.0;
+        world->dragging = false;
+    }
+    if (host.collapse_chart) host.collapse_chart();
+    hud_was_visible = hud_visible();
+    set_hud_visible(false);
+    if (prompt) prompt->hide();
+}
+
+bool SeaTrade::is_busy() const {
+    // The companion, task hub, advice card, loot search, aboard activities, story book, quest,
+    // warehouse and sea-event panels join this test as they come; absent, they are not busy.
+    if (!salvage_id.empty()) return true;
+    return panel && panel->is_visible();
+}
+
+void SeaTrade::close_panel() {
+    // The salvage gear (rope, crane, chest lock and its sounds) comes with the treasure maps.
+    if (!salvage_id.empty() && salvage_id != CARGO_SALVAGE) {
+        salvage_id.clear();
+        salvage_stage = 0;
+        if (world) world->show_event("已取消打捞");
+    }
+    if (panel) panel->hide();
+    set_hud_visible(hud_was_visible);
+    if (world) world->update_camera(0.0);
+    seller.clear();
+    update_prompt();
+}
+
+void SeaTrade::navigate_shop(const std::string& id) {
+    const cat::ShopRecord& row = cat::shop(id);
+    if (row.id.empty() || !world) return;
+    world->waypoint = World::map_position(row.approach);
+    world->has_waypoint = true;
+    close_panel();
+    world->show_event("已标记：" + std::string(row.title));
+}
+
+void SeaTrade::navigate_treasure(const std::string& id) {
+    if (!ledger || !world || !ledger->maps.count(id) || ledger->opened.count(id)) return;
+    TreasureSpot t = ledger->treasure(id);
+    if (t.empty()) return;
+    world->waypoint = World::map_position({t.position.x, 0.0f, t.position.z});
+    world->has_waypoint = true;
+    close_panel();
+    world->show_event("已标记：" + t.title);
+}
+
+std::vector<SeaTrade::ChartMarker> SeaTrade::chart_markers() const {
+    std::vector<ChartMarker> out;
+    for (const cat::ShopRecord& row : cat::SHOPS)
+        out.push_back({"shop", std::string(row.title), row.approach});
+    if (ledger)
+        for (const TreasureSpot& t : ledger->visible_treasures())
+            out.push_back({"treasure", t.title, t.position});
+    if (!merchant_absent) out.push_back({"merchant", "雾灯行商", merchant_position});
+    return out;
+}
+
+void SeaTrade::save() {
+    if (world) world->observe_money();
+    const bool ok = host.write_save ? host.write_save() : true;
+    if (!ok && world) world->show_event(SAVE_FAILED);
+}
+
+std::string SeaTrade::seller_title() const {
+    if (seller == cat::MERCHANT) return "雾灯行商 · 海上货船";
+    const cat::ShopRecord& row = cat::shop(seller);
+    return row.id.empty() ? "商店" : std::string(row.title);
+}
+
+std::string SeaTrade::prompt_text() const {
+    const GameSettings* s = world ? GameSettings::find(world) : nullptr;
+    const int resident = host.nearby_resident ? host.nearby_resident() : -1;
+    if (resident >= 0) {
+        // Resident conversations arrive with the residents; their prompt is theirs.
+        return "";
+    }
+    InteractionTarget t = interaction_target();
+    if (t.empty()) return "";
+    const std::string key = s ? s->key_name(World::CMD_INTERACT) : "E";
+    if (t.kind == "treasure") {
+        const TreasureSpot spot = ledger ? ledger->treasure(t.id) : TreasureSpot{};
+        if (!ledger || !ledger->upgrades.count("salvage_crane"))
+            return eng::format("[%s] 缺吊机 · 查看铁锚港安装指引", key);
+        return eng::format("[%s] 打捞宝箱 · %s", key, spot.title);
+    }
+    if (t.id == cat::MERCHANT) return eng::format("[%s] 交易 · 雾灯行商", key);
+    return eng::format("[%s] 靠岸 · %s", key, std::string(cat::shop(t.id).title));
+}
+
+void SeaTrade::update_prompt() {
+    if (!prompt || !world) return;
+    bool touch = false;
+    if (tree())
+        if (auto* m = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME)) touch = m->enabled();
+    const bool chart_open = host.chart_expanded && host.chart_expanded();
+    const std::string text =
+        (touch || is_busy() || blocked() || chart_open) ? std::string() : prompt_text();
+    if (text.empty()) {
+        prompt->hide();
+        return;
+    }
+    prompt->set_text(text);
+    prompt->set_tooltip_text("交互");
+    prompt->show();
+}
+
+void SeaTrade::tick(double delta) {
+    if (host.recover_reward) host.recover_reward();
+    if (world) {
+        const glm::vec3 boat = world->boat_position();
+        for (eng::Node3D* post : shop_nodes)
+            if (auto* caption = dynamic_cast<eng::Node3D*>(post->find_child("Caption", false)))
+                caption->set_visible(!world->fishing &&
+                                     glm::length(boat - post->position()) <= CAPTION_RANGE);
+    }
+    update_prompt();
+    autosave_time += delta;
+    if (autosave_time > AUTOSAVE_SECONDS) {
+        autosave_time = 0.0;
+        save();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,159 @@
+#pragma once
+// The trade controller: the five dock trade posts, what the boat can reach, the interaction
+// prompt, the modal layer with its one busy test and back router, the counter transactions
+// and the periodic save. The world root owns the save file; the controller reaches it through
+// the host hooks it is given, since the save folder sits above this one.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/scene/node3d.h"
+
+namespace eng {
+class Button;
+class CanvasLayer;
+class Node3D;
+class Label3D;
+}  // namespace eng
+
+namespace game {
+
+class World;
+class TradeLedger;
+class LedgerWorld;
+class TradePanel;
+class SaleAudio;
+
+class SeaTrade : public eng::Node {
+  public:
+    static constexpr float INTERACT_RANGE = 12.0f;
+    static constexpr float MERCHANT_RANGE = INTERACT_RANGE + 3.0f;
+    static constexpr float TREASURE_RANGE = 7.0f;
+    static constexpr float APPROACH_RANGE = 5.0f;
+    static constexpr float CHEST_DEPTH = -3.4f;
+    static constexpr float MERCHANT_NO_FISH_RADIUS = 10.0f;
+    static constexpr float CAPTION_RANGE = 65.0f;
+    static constexpr double AUTOSAVE_SECONDS = 30.0;
+    static constexpr const char* CARGO_SALVAGE = "__drifting_cargo";
+    static constexpr const char* SHOP_MODEL = "assets/models/island_trade_post.glb";
+    static constexpr const char* MERCHANT_MODEL = "assets/models/merchant_cutter.glb";
+    static constexpr const char* CACHE_MODEL = "assets/models/treasure_cache.glb";
+    static constexpr const char* SAVE_FAILED = "航海记录暂未保存，当前进度仍在本次航行中";
+    static constexpr const char* LOAD_FAILED = "旧航海记录读取失败，已保留原文件";
+    static constexpr const char* NOTHING_NEAR = "附近没有可交互的码头、商船或藏宝点";
+
+    struct InteractionTarget {
+        std::string kind;  // "treasure" or "shop"
+        std::string id;    // treasure id, shop id or "merchant"
+        bool empty() const { return kind.empty(); }
+        bool operator==(const InteractionTarget&) const = default;
+    };
+    struct ChartMarker {
+        std::string kind;
+        std::string title;
+        glm::vec3 position{0.0f};
+    };
+
+    // What the controller needs of the world root beyond its fields.
+    struct Host {
+        // Loads the game by the launch mode; `load_failed` tells whether that went wrong.
+        std::function<void()> load;
+        std::function<bool()> load_failed;
+        // Writes the save; false when it could not be written.
+        std::function<bool()> write_save;
+        std::function<void()> recover_reward;
+        std::function<void()> collapse_chart;
+        std::function<bool()> chart_expanded;
+        // Index of the resident in reach, -1 for none; and talking to it.
+        std::function<int()> nearby_resident;
+        std::function<void(int)> interact_resident;
+        // The world root's own interaction (the trade target first, then residents).
+        std::function<void()> world_interact;
+        // The repair performance of the aboard activities (kind "supply" or "structure").
+        std::function<void(const std::string&, const std::string&)> begin_repair;
+        std::function<void(const std::string&, int64_t)> record_activity;
+        std::function<void(const std::string&)> voyage_note;
+        // The shops visited, kept with the save.
+        std::function<void(const std::string&)> mark_visited;
+    };
+
+    SeaTrade();
+    ~SeaTrade() override;
+
+    World* world = nullptr;
+    TradeLedger* ledger = nullptr;
+    LedgerWorld* ledger_world = nullptr;
+    Host host;
+
+    std::vector<eng::Node3D*> shop_nodes;
+    std::string seller;
+    TradePanel* panel = nullptr;
+    eng::CanvasLayer* canvas = nullptr;
+    eng::Button* prompt = nullptr;
+    bool hud_was_visible = true;
+    double autosave_time = 0.0;
+    SaleAudio* sale_sound = nullptr;
+    // Salvage state (the salvage itself comes with the treasure maps).
+    std::string salvage_id;
+    int salvage_stage = 0;
+    // The sea merchant's state (it sails with a later component; until then it stays absent).
+    bool merchant_absent = true;
+    bool merchant_anchored = false;
+    glm::vec3 merchant_anchor{0.0f};
+    glm::vec3 merchant_position{0.0f};
+    std::vector<std::string> merchant_stock;
+
+    // Builds everything, loading the save first (so later components find the restored state).
+    void setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view, Host hooks);
+    void tick(double delta);
+    bool is_busy() const;
+    void close_panel();
+    InteractionTarget interaction_target() const;
+    void interact();
+    void open_shop(const std::string& id);
+    void open_journal();
+    void stop_boat();
+    void navigate_shop(const std::string& id);
+    void navigate_treasure(const std::string& id);
+    std::vector<ChartMarker> chart_markers() const;
+    void save();
+    std::string seller_title() const;
+    static eng::Label3D* add_caption(eng::Node3D* parent, const std::string& text,
+                                     const glm::vec3& point);
+    void update_prompt();
+    // The prompt's text for the current target ("" while hidden).
+    std::string prompt_text() const;
+
+    // --- counter transactions ----------------------------------------------------------
+    using Operation = std::function<std::string()>;
+    bool can_trade() const;
+    void transact(const Operation& operation, const std::string& success, bool incoming = false,
+                  bool paid = true, const std::string& activity = "");
+    void transaction_result(const std::string& error, const std::string& success);
+    void buy_supply(const std::string& id);
+    void buy_equipment(const std::string& kind, const std::string& id);
+    void buy_line_reel(int level);
+    void buy_upgrade(const std::string& id);
+    void repair_structure();
+    void select_boat(const std::string& id);
+    void buy_gift(const std::string& id);
+    void sell(const std::string& id, int64_t quantity);
+    void sell_fish(const std::string& uid);
+    void sell_reserve(const std::string& id, int64_t quantity);
+    void buy_map(const std::string& id);
+    bool can_request_aid() const;
+    void request_aid();
+
+  private:
+    void build_shops();
+    bool shop_in_reach(int index) const;
+    bool merchant_in_reach() const;
+    bool blocked() const;  // fishing or a catch on show
+    void play_by_coins(int64_t before, bool incoming, bool paid);
+    void set_hud_visible(bool on);
+    bool hud_visible() const;
+};
+
+}  // namespace game

@@ -1,0 +1,552 @@
+// The trade controller in the built world: what the boat can reach, the busy test and the back
+// router, the periodic save, the counter pages' prices and buttons, and the transactions with
+// their sounds and saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
+#include "data/line_reels.h"
+#include "engine/app/app.h"
+#include "engine/core/files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/input/keys.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/label3d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/label.h"
+#include "engine/ui/line_edit.h"
+#include "save/game_save.h"
+#include "shell/game_settings.h"
+#include "shell/menu_world.h"
+#include "trade/sale_audio.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_ledger.h"
+#include "trade/trade_panel.h"
+#include "voyage/voyage_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace cat = game::TradeCatalog;
+using game::GameSettings;
+using game::SeaTrade;
+using game::TradePanel;
+using game::VoyageWorld;
+
+std::unique_ptr<eng::Node> small_scene() {
+    auto root = std::make_unique<eng::Node3D>("Scene");
+    auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
+    boat->add_child<eng::Node3D>("Visual");
+    root->add_child<eng::Camera3D>("Camera");
+    root->add_child<eng::CanvasLayer>(1, "HUD");
+    return root;
+}
+
+struct Voyage {
+    eng::SceneTree tree{true};
+    GameSettings* settings = nullptr;
+    VoyageWorld* world = nullptr;
+    SeaTrade* trade = nullptr;
+    Voyage(const std::string& mode, const std::string& save_path, bool persistence) {
+        settings = static_cast<GameSettings*>(tree.register_service(
+            GameSettings::SERVICE_NAME,
+            std::make_unique<GameSettings>(save_path + ".settings.cfg")));
+        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+        settings->launch_mode = mode;
+        auto w = game::make_world({mode, nlohmann::json::object()}, small_scene, nullptr);
+        w->persistence = persistence;
+        w->save().save_path = save_path;
+        world = w.get();
+        tree.set_scene_now(std::move(w));
+        tree.advance(0.0);
+        if (world->menu_active) {
+            game::MenuWorld hooks = game::menu_world_of(world);
+            if (hooks.enter_voyage) hooks.enter_voyage();
+            tree.advance(0.0);
+        }
+        trade = world->trade;
+        trade->sale_sound->volume_override = 1.0;
+    }
+    void at(glm::vec3 p) {
+        world->boat->set_position({p.x, 0.0f, p.z});
+        world->boat->sync_transform();
+    }
+    void at_shop(const std::string& id) { at(cat::shop(id).position); }
+    void anchor_merchant(glm::vec3 p) {
+        trade->merchant_absent = false;
+        trade->merchant_anchored = true;
+        trade->merchant_anchor = p;
+        trade->merchant_position = p;
+    }
+    std::string event() const { return world->event_label ? world->event_label->text() : ""; }
+};
+
+class SeaTradeTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               (std::string("sea_trade_") +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
+    }
+    void TearDown() override {
+        eng::files::testing::rename_hook = nullptr;
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::string path_;
+};
+
+// A row of the open page: its title label, detail, and button.
+struct Row {
+    std::string title, detail, button, tooltip;
+    bool disabled = false;
+    eng::Button* node = nullptr;
+};
+
+std::vector<Row> rows(const TradePanel& panel) {
+    std::vector<Row> out;
+    for (const auto& child : panel.content->children()) {
+        if (child->name().rfind("ItemRow", 0) != 0 || child->child_count() < 3) continue;
+        Row r;
+        auto* column = child->child(1);
+        r.title = static_cast<eng::Label*>(column->child(0))->text();
+        r.detail = static_cast<eng::Label*>(column->child(1))->text();
+        r.node = static_cast<eng::Button*>(child->child(2));
+        r.button = r.node->text();
+        r.tooltip = r.node->tooltip_text();
+        r.disabled = r.node->disabled();
+        out.push_back(r);
+    }
+    return out;
+}
+
+Row row_titled(const TradePanel& panel, const std::string& prefix) {
+    for (const Row& r : rows(panel))
+        if (r.title.rfind(prefix, 0) == 0) return r;
+    ADD_FAILURE() << "no row " << prefix;
+    return {};
+}
+
+TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    const glm::vec3 harbor = cat::shop("harbor").position;
+    const cat::ShopRecord& town = cat::shop("town");
+    const glm::vec3 away = glm::normalize(town.approach - town.position);
+    const float W = 2.0f * game::World::WORLD_LIMIT;
+    struct Case {
+        const char* name;
+        glm::vec3 boat;
+        bool treasure_at_harbor;  // a held map whose chest lies 6 m from the harbour post
+        bool merchant_at_harbor;
+        bool fishing;
+        SeaTrade::InteractionTarget want;
+    };
+    const Case cases[] = {
+        {"harbour post", harbor, false, false, false, {"shop", "harbor"}},
+        {"treasure before the shop", harbor, true, false, false, {"treasure", "light"}},
+        {"merchant before the shop", harbor, false, true, false, {"shop", "merchant"}},
+        {"treasure before the merchant", harbor, true, true, false, {"treasure", "light"}},
+        {"fishing reaches nothing", harbor, true, true, true, {}},
+        {"approach within 5 m, post beyond 12 m", town.approach + away * 4.5f, false, false, false,
+         {"shop", "town"}},
+        {"approach beyond 5 m", town.approach + away * 5.5f, false, false, false, {}},
+        {"approach one wrap away", town.approach + glm::vec3(W, 0, 0), false, false, false,
+         {"shop", "town"}},
+        {"treasure one wrap away", harbor + glm::vec3(0, 0, -W), true, false, false,
+         {"treasure", "light"}},
+        {"open sea", {40.0f, 0.0f, 40.0f}, true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger.maps.clear();
+        ledger.treasure_positions.clear();
+        if (c.treasure_at_harbor) {
+            ledger.maps.insert("light");
+            ledger.treasure_positions["light"] = {harbor.x + 6.0, harbor.z};
+        }
+        v.trade->merchant_absent = true;
+        v.trade->merchant_anchored = false;
+        if (c.merchant_at_harbor) v.anchor_merchant(harbor + glm::vec3(0, 0, 14.0f));
+        v.world->fishing = c.fishing;
+        v.at(c.boat);
+        EXPECT_EQ(v.trade->interaction_target(), c.want)
+            << v.trade->interaction_target().kind << " " << v.trade->interaction_target().id;
+    }
+    // The treasure's reach ends at 7 m, wrapped across the seam too.
+    ledger.maps = {"light"};
+    ledger.treasure_positions["light"] = {game::World::WORLD_LIMIT - 3.0, 0.0};
+    v.world->fishing = false;
+    v.at({-game::World::WORLD_LIMIT + 3.9f, 0.0f, 0.0f});
+    EXPECT_EQ(v.trade->interaction_target().kind, "treasure");
+    v.at({-game::World::WORLD_LIMIT + 4.1f, 0.0f, 0.0f});
+    EXPECT_TRUE(v.trade->interaction_target().empty());
+}
+
+TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
+    Voyage v("new", path_, false);
+    v.at_shop("harbor");
+    EXPECT_FALSE(v.trade->is_busy());
+    v.trade->interact();
+    ASSERT_TRUE(v.trade->is_busy()) << "E at the post opens the shop";
+    EXPECT_EQ(v.trade->seller, "harbor");
+    EXPECT_FALSE(v.world->hud_root->is_visible());
+    EXPECT_TRUE(v.trade->hud_was_visible);
+    // Esc reaches the router through the world's input handling.
+    eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+    v.world->handle_input(esc);
+    EXPECT_FALSE(v.trade->is_busy());
+    EXPECT_TRUE(v.world->hud_root->is_visible());
+    EXPECT_EQ(v.trade->seller, "");
+
+    // A salvage holds the world on its own; Esc cancels it and closes the panel in one call.
+    v.trade->open_shop("harbor");
+    v.trade->salvage_id = "light";
+    v.trade->close_panel();
+    EXPECT_EQ(v.event(), "已取消打捞");
+    EXPECT_FALSE(v.trade->panel->is_visible());
+    EXPECT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_TRUE(v.world->hud_root->is_visible());
+    EXPECT_FALSE(v.trade->is_busy());
+
+    // A HUD hidden before the shop opened stays hidden after it closes.
+    v.world->hud_root->hide();
+    v.trade->open_shop("harbor");
+    v.trade->close_panel();
+    EXPECT_FALSE(v.world->hud_root->is_visible());
+    v.world->hud_root->show();
+
+    // Out of reach, or while fishing, nothing opens; with nothing near the player is told.
+    v.at({40.0f, 0.0f, 40.0f});
+    v.trade->open_shop("harbor");
+    EXPECT_FALSE(v.trade->is_busy());
+    v.trade->interact();
+    EXPECT_EQ(v.event(), SeaTrade::NOTHING_NEAR);
+    v.at_shop("harbor");
+    v.world->fishing = true;
+    v.trade->interact();
+    EXPECT_FALSE(v.trade->is_busy());
+    v.world->fishing = false;
+    v.trade->open_shop("nowhere");
+    EXPECT_FALSE(v.trade->is_busy());
+}
+
+TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
+    Voyage v("new", path_, false);
+    int saves = 0;
+    v.trade->host.write_save = [&saves] {
+        ++saves;
+        return true;
+    };
+    v.trade->autosave_time = 0.0;
+    v.trade->tick(15.0);
+    v.trade->tick(15.0);
+    EXPECT_EQ(saves, 0) << "exactly 30 s is not more than 30 s";
+    v.trade->tick(0.001);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(v.trade->autosave_time, 0.0);
+    // Other saves leave the clock alone, and it runs on while a panel is open.
+    v.trade->tick(20.0);
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    EXPECT_EQ(saves, 2) << "opening a shop saves";
+    EXPECT_EQ(v.trade->autosave_time, 20.0);
+    v.trade->tick(10.5);
+    EXPECT_EQ(saves, 3);
+}
+
+TEST_F(SeaTradeTest, TestSwitchesTurnPersistenceOffAndSavesStillSucceed) {
+    for (const char* sw : {"--test-harbor", "--capture-harbor", "--test-trade"})
+        EXPECT_FALSE(game::GameSave::persistence_allowed(false, {sw})) << sw;
+    EXPECT_FALSE(game::GameSave::persistence_allowed(true, {}));
+    EXPECT_TRUE(game::GameSave::persistence_allowed(false, {"--demo"}));
+    Voyage v("new", path_, false);
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    v.world->fuel = 40.0;
+    v.trade->buy_supply("fuel");
+    EXPECT_EQ(v.trade->panel->status, "补给已装船");
+    EXPECT_FALSE(eng::files::exists(path_));
+    EXPECT_NE(v.event(), SeaTrade::SAVE_FAILED);
+}
+
+TEST_F(SeaTradeTest, ShopsAndTheArchiveOpenOnTheirTabs) {
+    Voyage v("new", path_, false);
+    v.at_shop("industry");
+    v.trade->open_shop("industry");
+    TradePanel& p = *v.trade->panel;
+    ASSERT_EQ(p.tabs->tab_count(), 6);
+    EXPECT_EQ(p.current_tab_title(), "船只改装");
+    EXPECT_EQ(p.section_title->text(), "铁锚船坞");
+    // A tab picked from code does what a click does: clears the message, rebuilds, tops.
+    p.status = "银币不足";
+    p.select_tab("出售");
+    EXPECT_EQ(p.status, "");
+    EXPECT_EQ(p.section_title->text(), "船上货舱");
+    EXPECT_EQ(p.subtitle->text().find("0 尾"), 0u);
+    v.trade->close_panel();
+    v.at({40.0f, 0.0f, 40.0f});
+    v.trade->open_journal();
+    EXPECT_EQ(p.tabs->tab_count(), 1);
+    EXPECT_EQ(p.heading->text(), "海图档案");
+    EXPECT_EQ(v.trade->seller, "");
+    // The wallet's infinite coins.
+    v.world->ledger().infinite_money = true;
+    p.rebuild();
+    EXPECT_EQ(p.balance->text().find("银币 ∞"), 0u);
+}
+
+TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    TradePanel& p = *v.trade->panel;
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    v.world->fuel = 50.0;
+    p.rebuild();
+    Row water = row_titled(p, "净水补给");
+    EXPECT_EQ(water.title, "净水补给  ·  八折");
+    EXPECT_NE(water.detail.find("8 银币"), std::string::npos) << water.detail;
+    Row fuel = row_titled(p, "燃油桶");
+    EXPECT_EQ(fuel.title, "燃油桶");
+    EXPECT_NE(fuel.detail.find("16 银币"), std::string::npos);
+    ledger.reputation["harbor"] = 5;
+    p.rebuild();
+    EXPECT_NE(row_titled(p, "燃油桶").detail.find("14 银币"), std::string::npos)
+        << row_titled(p, "燃油桶").detail;
+    ledger.reputation.clear();
+    // Island shops: the brass rod only at the merchant, owned rods everywhere, reels.
+    EXPECT_EQ(row_titled(p, "黄铜深海竿").button, "仅行商");
+    EXPECT_TRUE(row_titled(p, "黄铜深海竿").disabled);
+    EXPECT_EQ(row_titled(p, "竹木手轮竿").button, "已拥有");
+    EXPECT_EQ(row_titled(p, "深海鱼块").button, "仅行商");
+    const std::string reel0(game::LineReels::spec(0).title), reel3(game::LineReels::spec(3).title);
+    EXPECT_EQ(row_titled(p, reel0).button, "已装备");
+    EXPECT_EQ(row_titled(p, reel3).button, "仅行商");
+    // A full supply, and coins exactly at the price.
+    v.world->fuel = 100.0;
+    v.world->thirst = 50.0;
+    ledger.set_coins(8);
+    p.rebuild();
+    EXPECT_EQ(row_titled(p, "燃油桶").button, "已满");
+    EXPECT_EQ(row_titled(p, "燃油桶").tooltip, "补给已满");
+    EXPECT_EQ(row_titled(p, "净水补给").button, "购买") << "8 coins buy an 8-coin good";
+    EXPECT_FALSE(row_titled(p, "净水补给").disabled);
+    EXPECT_EQ(row_titled(p, "蚯蚓饵").button, "购买");
+    EXPECT_EQ(row_titled(p, "虾肉饵").button, "银币不足");
+    EXPECT_EQ(row_titled(p, "虾肉饵").tooltip, row_titled(p, "虾肉饵").detail);
+    v.trade->close_panel();
+
+    // The merchant marks supplies up and sells only the deep-sea bait.
+    ledger.set_coins(120);
+    v.at({60.0f, 0.0f, 60.0f});
+    v.anchor_merchant({60.0f, 0.0f, 60.0f});
+    v.trade->open_shop("merchant");
+    ASSERT_TRUE(p.is_visible());
+    v.world->fuel = 50.0;
+    p.rebuild();
+    EXPECT_NE(row_titled(p, "燃油桶").detail.find("19 银币"), std::string::npos);
+    EXPECT_EQ(row_titled(p, "燃油桶").title, "燃油桶") << "no badge at the merchant";
+    EXPECT_NE(row_titled(p, "深海鱼块").detail.find("48 银币"), std::string::npos);
+    EXPECT_EQ(row_titled(p, "深海鱼块").button, "购买");
+    EXPECT_EQ(row_titled(p, "蚯蚓饵").button, "岛屿商店");
+    EXPECT_TRUE(row_titled(p, "蚯蚓饵").disabled);
+    EXPECT_EQ(row_titled(p, reel3).button, "银币不足");
+    EXPECT_EQ(p.subtitle->text(), "海上行商 · 流动补给");
+}
+
+TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
+    Voyage v("new", path_, false);
+    TradePanel& p = *v.trade->panel;
+    v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1),
+                                           game::FishCatalog::make_catch(1, 30, 1, true)});
+    v.world->scrap = 0;
+    v.world->ship_reserves = {{"fuel", 9}, {"hunger", 3}, {"thirst", 0}};
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    p.select_tab("出售");
+    Row all = row_titled(p, "全部渔获");
+    EXPECT_EQ(all.button, "全部出售");
+    const Row shiny = row_titled(p, "✦ 炫彩 · ");
+    EXPECT_NE(shiny.detail.find("炫彩溢价 ×2 · 最低 40 银币"), std::string::npos);
+    EXPECT_EQ(shiny.button, "出售");
+    EXPECT_TRUE(shiny.node->get_meta_as<bool>("tutorial_sale_safe", false));
+    // Reserves: floor(9 * 3 / 10) = 2; three hunger units make 0 coins and cannot be sold.
+    EXPECT_EQ(row_titled(p, "备用燃料").button, "全卖 · +2 银币");
+    EXPECT_FALSE(row_titled(p, "备用燃料").disabled);
+    EXPECT_EQ(row_titled(p, "干粮").button, "全卖 · +0 银币");
+    EXPECT_TRUE(row_titled(p, "干粮").disabled);
+    // No scrap: the box cannot be edited, presets and sale buttons are off, quantity 1.
+    EXPECT_TRUE(row_titled(p, "修船木料").disabled);
+    EXPECT_EQ(p.scrap_sale_quantity, 1);
+    auto* controls = p.content->find_child("ScrapBulkControls", false);
+    ASSERT_NE(controls, nullptr);
+    auto* box = dynamic_cast<eng::SpinBox*>(controls->find_child("ScrapSaleQuantity", false));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->line_edit()->editable);
+    for (const auto& c : controls->children()) {
+        auto* b = dynamic_cast<eng::Button*>(c.get());
+        if (!b) continue;
+        EXPECT_TRUE(b->disabled()) << b->text();
+    }
+
+    // Selling the whole hold sells every fish, the shiny one too, at the ledger's total.
+    const int64_t before = v.world->ledger().coins();
+    const int64_t total = v.world->ledger().fish_total(v.world->ledger_world());
+    all.node->press();
+    EXPECT_EQ(v.world->ledger().coins(), before + total);
+    EXPECT_TRUE(v.world->hold.empty());
+    EXPECT_EQ(p.status, "货款已入账");
+    EXPECT_EQ(v.trade->sale_sound->last_played, "income");
+    EXPECT_NE(rows(p).empty(), true);
+    EXPECT_EQ(p.subtitle->text().find("0 尾"), 0u) << "the page was rebuilt";
+}
+
+TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    TradePanel& p = *v.trade->panel;
+    int saves = 0;
+    v.trade->host.write_save = [&saves] {
+        ++saves;
+        return true;
+    };
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    saves = 0;
+    v.world->fuel = 50.0;
+    p.rebuild();
+    const int64_t coins = ledger.coins();
+    row_titled(p, "燃油桶").node->press();
+    EXPECT_EQ(ledger.coins(), coins - 16);
+    EXPECT_GT(v.world->fuel, 50.0);
+    EXPECT_EQ(p.status, "补给已装船");
+    EXPECT_EQ(p.message->text(), "补给已装船");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(v.trade->sale_sound->last_played, "payment");
+
+    // A refusal changes nothing, saves nothing, plays nothing.
+    ledger.set_coins(3);
+    v.world->fuel = 50.0;
+    const int plays = v.trade->sale_sound->plays;
+    v.trade->buy_supply("fuel");
+    EXPECT_EQ(p.status, "银币不足");
+    EXPECT_EQ(v.world->fuel, 50.0);
+    EXPECT_EQ(ledger.coins(), 3);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(v.trade->sale_sound->plays, plays);
+
+    // Without the counter in reach (or with a chest as the target) nothing happens at all.
+    ledger.set_coins(120);
+    p.status.clear();
+    ledger.maps = {"light"};
+    const glm::vec3 post = cat::shop("harbor").position;
+    ledger.treasure_positions["light"] = {post.x + 3.0, post.z};
+    v.trade->buy_supply("fuel");
+    EXPECT_EQ(p.status, "");
+    EXPECT_EQ(ledger.coins(), 120);
+    ledger.maps.clear();
+    v.at({60.0f, 0.0f, 60.0f});
+    v.trade->buy_supply("fuel");
+    EXPECT_EQ(p.status, "");
+
+    // The emergency aid raises what is low and leaves the rest.
+    v.at_shop("harbor");
+    ledger.set_coins(5);
+    v.world->hold = nlohmann::json::array();
+    v.world->scrap = 0;
+    v.world->fuel = 50.0;
+    v.world->hunger = 10.0;
+    v.world->thirst = 30.0;
+    v.world->hull = 90.0;
+    ASSERT_TRUE(v.trade->can_request_aid());
+    p.rebuild();
+    row_titled(p, "雾港应急援助").node->press();
+    EXPECT_EQ(v.world->fuel, 50.0);
+    EXPECT_EQ(v.world->hunger, 20.0);
+    EXPECT_EQ(v.world->thirst, 30.0);
+    EXPECT_EQ(p.status, "雾港应急补给已装船");
+    EXPECT_EQ(ledger.coins(), 5);
+}
+
+int refuse_rename(const char*, const char*) { return -1; }
+
+TEST_F(SeaTradeTest, ASaleWhoseSaveFailsIsReportedAndKept) {
+    Voyage v("new", path_, true);
+    ASSERT_TRUE(eng::files::exists(path_));
+    v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1)});
+    const std::string uid = v.world->hold[0]["uid"];
+    const int64_t price = game::FishCatalog::sale_price(v.world->hold[0]);
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    const int64_t before = v.world->ledger().coins();
+    eng::files::testing::rename_hook = refuse_rename;
+    v.trade->sell_fish(uid);
+    eng::files::testing::rename_hook = nullptr;
+    EXPECT_EQ(v.world->ledger().coins(), before + price);
+    EXPECT_TRUE(v.world->hold.empty());
+    EXPECT_EQ(v.trade->panel->status, "渔获已售出 · 银币 +" + std::to_string(price));
+    EXPECT_EQ(v.event(), SeaTrade::SAVE_FAILED);
+    // The next save that works carries the sale.
+    v.trade->save();
+    Voyage again("menu", path_, true);
+    EXPECT_EQ(again.world->ledger().coins(), before + price);
+    EXPECT_TRUE(again.world->hold.empty());
+}
+
+TEST_F(SeaTradeTest, CoinsBoughtAndSoldSurviveARelaunch) {
+    int64_t coins = 0;
+    {
+        Voyage v("new", path_, true);
+        v.world->fuel = 40.0;
+        v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(2, 40, 2)});
+        v.at_shop("harbor");
+        v.trade->open_shop("harbor");
+        v.trade->buy_supply("fuel");
+        v.trade->sell("fish_count", 1);
+        coins = v.world->ledger().coins();
+        EXPECT_NE(coins, game::TradeLedger::START_COINS);
+        v.trade->close_panel();
+    }
+    Voyage v("menu", path_, true);
+    EXPECT_EQ(v.world->ledger().coins(), coins);
+    EXPECT_TRUE(v.world->hold.empty());
+}
+
+TEST_F(SeaTradeTest, PostsStandInShopOrderWithTaggedColliders) {
+    Voyage v("new", path_, false);
+    ASSERT_EQ(v.trade->shop_nodes.size(), cat::SHOPS.size());
+    for (size_t i = 0; i < cat::SHOPS.size(); ++i) {
+        eng::Node3D* post = v.trade->shop_nodes[i];
+        SCOPED_TRACE(post->name());
+        EXPECT_EQ(post->name(), "Shop_" + std::string(cat::SHOPS[i].id));
+        EXPECT_EQ(post->position(), cat::SHOPS[i].position);
+        EXPECT_EQ(post->find_children("ResidentStand*", false).size(), 1u);
+        auto* stand = post->get_node_as<eng::Node3D>("ResidentStand");
+        ASSERT_NE(stand, nullptr);
+        EXPECT_EQ(stand->position(), glm::vec3(0.65f, 0.09f, 2.45f));
+        std::vector<std::string> tags;
+        for (const auto& c : post->children())
+            if (dynamic_cast<eng::CollisionBody3D*>(c.get()))
+                tags.push_back(c->get_meta_as<std::string>("impact_kind"));
+        EXPECT_EQ(tags, (std::vector<std::string>{"dock", "structure"}));
+        auto* caption = post->get_node_as<eng::Label3D>("Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), std::string(cat::SHOPS[i].title));
+    }
+    // Captions show within 65 m of their post.
+    v.at_shop("harbor");
+    v.trade->tick(0.016);
+    EXPECT_TRUE(v.trade->shop_nodes[0]->get_node_as<eng::Node3D>("Caption")->visible());
+    EXPECT_FALSE(v.trade->shop_nodes[1]->get_node_as<eng::Node3D>("Caption")->visible());
+}
+
+}  // namespace
