@@ -298,6 +298,7 @@ struct Renderer::Impl {
         post.clear();
         post_sets.clear();
         for (auto& s : shadow) s.release();
+        shadow_key[0] = shadow_key[1] = 0;
         for (auto& s : spot_shadow) s.release();
         radiance.release();
         radiance_key.clear();
@@ -310,6 +311,10 @@ struct Renderer::Impl {
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
     RenderTarget shadow[2];
+    // What each sun map was last drawn from: while the sun, the split and every caster stay
+    // put (a still view: fishing, a pause, the photo mode), the map is kept.
+    uint64_t shadow_key[2] = {0, 0};
+    uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
     // The built-in sky's inputs the cube was last drawn with, and its face means: the sky
@@ -967,15 +972,61 @@ void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// FNV-1a over the bytes of what a depth map depends on.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, int size) const {
+    KeyHash k;
+    k.add(view_proj);
+    k.add(size);
+    k.add(mesh_uploads());
+    k.add(shader_globals::version());
+    for (const DrawItem* it : f.casters) {
+        k.add(it->vao);
+        k.add(it->count);
+        k.add(it->model);
+        k.add(it->variant);
+        k.add(it->instances);
+        k.add(it->instance_count);
+        if (it->instances) k.add(it->instances->uploads());
+        k.add(it->material);
+        if (auto* sm = dynamic_cast<const StandardMaterial*>(it->material)) {
+            k.add(sm->transparency);
+            k.add(sm->alpha_scissor);
+            k.add(sm->albedo.a);
+            k.add(sm->albedo_texture.get());
+            k.add(sm->uv_scale);
+            k.add(sm->uv_offset);
+            k.add(sm->curved);
+            k.add(sm->curve_flat_radius);
+            k.add(sm->curve_k);
+        }
+    }
+    return k.h ? k.h : 1;  // 0 means never drawn
+}
+
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
-    // Sun: one map per split.
+    // Sun: one map per split, drawn again only when what it shows changed.
     for (int s = 0; s < f.split_count; ++s) {
         int size = std::clamp(self->shadow_map_size, 256, 4096);
+        const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
+        if (key == shadow_key[s] && shadow[s].depth_id() && shadow[s].width() == size) continue;
         shadow[s].resize(size, size, df);
         shadow[s].begin();
         draw_casters(f.casters, f.splits[s].view_proj, true);
+        shadow_key[s] = key;
     }
     // Spots: the nearest shadowed spots to the camera get one each.
     for (int k = 0; k < f.spot_shadow_count; ++k) {
