@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "frame_timing.h"
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
@@ -22,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/world_environment.h"
+#include "frame_timing.h"
 #include "shell/game_settings.h"
 
 namespace {

@@ -179,7 +179,9 @@ namespace {
 uint64_t g_mesh_uploads = 0;
 }
 
-uint64_t mesh_uploads() { return g_mesh_uploads; }
+uint64_t mesh_uploads() {
+    return g_mesh_uploads;
+}
 
 void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
                     const std::vector<glm::vec3>& nrm, const SurfaceArrays& a) {

@@ -1091,7 +1091,10 @@ void Renderer::Impl::choose_sky(Frame& f) {
             }
             f.sky_dome = build(dome[k], sky_src, dd, "sky dome");
             f.sky_discs = build(discs[k], sky_src, sd, "sky discs");
-            if (!f.sky_dome || !f.sky_discs || !make_dome()) f.sky_dome = f.sky_discs = nullptr;
+            // The dome stands at infinity: only a perspective camera sees it as the sky.
+            const bool perspective = f.proj[2][3] != 0.0f;
+            if (!perspective || !f.sky_dome || !f.sky_discs || !make_dome())
+                f.sky_dome = f.sky_discs = nullptr;
         }
         if (!f.display_out) f.sky_program = f.sky_linear;
         if (!f.sky_program) f.sky_linear = nullptr;
@@ -1105,9 +1108,9 @@ void Renderer::Impl::sky_pass(Frame& f) {
     std::vector<float> key;
     if (!E.sky_material) {
         const glm::vec3 m = glm::normalize(E.moon_direction);
-        for (const glm::vec3& c : {lin(E.sky_top_color), lin(E.sky_horizon_color),
-                                   lin(E.ground_bottom_color), lin(E.ground_horizon_color),
-                                   f.sun_dir, m, lin(E.sun_disc_color), lin(E.fog_color)})
+        for (const glm::vec3& c :
+             {lin(E.sky_top_color), lin(E.sky_horizon_color), lin(E.ground_bottom_color),
+              lin(E.ground_horizon_color), f.sun_dir, m, lin(E.sun_disc_color), lin(E.fog_color)})
             key.insert(key.end(), {c.x, c.y, c.z});
         key.push_back(E.sun_disc_size);
         key.push_back(E.fog_enabled ? E.fog_sky_affect : 0.0f);
@@ -1200,10 +1203,10 @@ void Renderer::Impl::draw_sky(Frame& f) {
 // bends fastest, and fine enough round the dome for the sun's halo.
 bool Renderer::Impl::make_dome() {
     if (dome_vao) return true;
-    static const float ELEVATIONS[] = {-90, -60, -30, -15, -8, -4, -2, -1, -0.5f, 0,  0.5f,
-                                       1,   2,   3,   4.5f, 6, 8,  10, 13, 16,    20, 24,
-                                       28,  32,  36,  40,  45, 50, 55, 60, 66,    72, 78,
-                                       84,  90};
+    // The horizon twice, a hair apart: the ground's colours meet the sky's there in a step.
+    static const float ELEVATIONS[] = {-90, -60, -30, -15,  -8, -4, -2, -1, -0.5f, -1e-4f, 0,  0.5f,
+                                       1,   2,   3,   4.5f, 6,  8,  10, 13, 16,    20,     24, 28,
+                                       32,  36,  40,  45,   50, 55, 60, 66, 72,    78,     84, 90};
     constexpr int SEGMENTS = 48;
     constexpr int RINGS = int(sizeof(ELEVATIONS) / sizeof(ELEVATIONS[0]));
     std::vector<glm::vec3> v;

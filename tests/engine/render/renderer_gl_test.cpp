@@ -396,7 +396,8 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
             for (int x = 0; x < 96; ++x) {
                 uint32_t a = img[0].get(x, y), b = img[1].get(x, y);
                 for (int shift : {24, 16, 8})
-                    worst = std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+                    worst =
+                        std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
                 if ((a >> 24 & 255) > 240 && (a >> 16 & 255) > 230) ++bright;
             }
         EXPECT_LE(worst, 4);
