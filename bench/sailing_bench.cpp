@@ -139,7 +139,7 @@ void BM_SailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    time_frames(state, r, frame);
+    bench::time_frames(state, r, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
