@@ -5,25 +5,24 @@
 // folder, each case also saves its picture there (view<V>_tier<T>_off<O>.png) to look at.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
+#include <unistd.h>
 
-#include "frame_timing.h"
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "content/world/fog_harbor.h"
 #include "content/world_demo.h"
 #include "engine/app/app.h"
+#include "engine/core/format.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
-#include "engine/scene/particles3d.h"
 #include "engine/scene/world_environment.h"
+#include "frame_timing.h"
+#include "shell/game_settings.h"
 
 namespace {
 
@@ -36,58 +35,12 @@ const SailingView VIEWS[] = {{{-76, 6.5f, 60}, {-40, 2, 10}},
                              {{6, 6.5f, 40}, {0, 2, 0}},
                              {{210, 6.5f, -105}, {215, 3, -150}}};
 
-void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
-
-bool under(const eng::Node* n, const char* prefix) {
-    for (const eng::Node* p = n; p; p = p->parent())
-        if (p->name().rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
-// The world quality of a tier as the game's settings service will set it, with the
-// atmosphere setting off. Applied once, so each light's own shadow flag is still as authored.
-void apply_quality_tier(eng::Node* root, int tier) {
-    const int t = std::clamp(tier, 0, 2);
-    eng::Renderer& r = eng::Renderer::instance();
-    r.set_positional_shadow_atlas(t == 0 ? 1024 : t == 1 ? 2048 : 4096);
-    r.mesh_lod_threshold = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
-    const float fade_begin = t == 0 ? 70.0f : t == 1 ? 120.0f : 220.0f;
-    const float shadow_fade = t == 0 ? 35.0f : t == 1 ? 60.0f : 140.0f;
-    visit(root, [&](eng::Node* n) {
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.render_scale = t == 0 ? 0.7f : t == 1 ? 0.85f : 1.0f;
-            e.msaa = 0;
-            e.deband = t > 0;
-            e.fxaa = t > 0;
-            e.glow_enabled = t > 0;
-            e.glow_intensity = 0.55f;
-            e.glow_bloom = 0.035f;
-            e.glow_hdr_threshold = 1.05f;
-            e.adjustment_enabled = false;
-        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
-            if (sun->name() != "Sun") return;
-            sun->shadow_enabled = sun->shadow_enabled && t > 0;
-            sun->shadow_max_distance = t == 0 ? 65.0f : t == 1 ? 100.0f : 160.0f;
-            sun->shadow_splits = t == 0 ? 1 : 2;
-        } else if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
-            if (t == 0 || (t == 1 && !under(l, "Boat"))) l->shadow_enabled = false;
-            l->distance_fade_enabled = true;
-            if (under(l, "Lighthouse")) {
-                l->distance_fade_begin = 260.0f;
-                l->distance_fade_length = 60.0f;
-            } else {
-                l->distance_fade_begin = fade_begin;
-                l->distance_fade_length = 45.0f;
-            }
-            l->distance_fade_shadow = shadow_fade;
-        } else if (auto* p = dynamic_cast<eng::Particles3D*>(n)) {
-            p->amount_ratio = t == 0 ? 0.25f : t == 1 ? 0.55f : 1.0f;
-        }
-    });
+// The world quality of a tier set by the game's own settings service, with the atmosphere
+// setting off. The settings file it writes goes to a scratch folder.
+void apply_quality_tier(game::GameSettings& gs, eng::Node* root, int tier) {
+    gs.values.set("atmosphere", false);
+    gs.set_quality(tier);
+    gs.attach_world(root);
 }
 
 // Arguments: view, quality tier, features switched off after the tier (1 the sea, 2 the sun
@@ -109,7 +62,10 @@ void BM_WorldFrame(benchmark::State& state) {
     game::flatten_sea(scene.get());
     game::add_home_island(scene.get());
     const SailingView& v = VIEWS[state.range(0)];
-    apply_quality_tier(scene.get(), int(state.range(1)));
+    const std::string cfg_dir = eng::format("/tmp/lz_world_bench_%d", int(getpid()));
+    std::filesystem::create_directories(cfg_dir);
+    game::GameSettings gs(cfg_dir + "/" + game::GameSettings::FILE_NAME);
+    apply_quality_tier(gs, scene.get(), int(state.range(1)));
     const int off = int(state.range(2));
     if (off & 1) {
         if (auto* sea = dynamic_cast<eng::Node3D*>(scene->find_child("Ocean", false))) sea->hide();
@@ -150,6 +106,8 @@ void BM_WorldFrame(benchmark::State& state) {
             r.draw_frame(root, w, h);
             r.bare_frame = false;
         });
+    std::error_code ec;
+    std::filesystem::remove_all(cfg_dir, ec);
 }
 BENCHMARK(BM_WorldFrame)
     ->ArgNames({"view", "tier", "off"})

@@ -30,8 +30,9 @@ in vec3 v_flat;
 out vec4 frag_color;
 
 // Sum of a few travelling waves, longest first: returns height and its x/z slope. Each wave
-// fades out with distance before it would alias into stripes, and the loop stops at the first
-// wave faded below 2 % (a distant block of pixels shades only the long swells).
+// fades out with distance before it would alias into stripes, along a cube that follows
+// exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
+// pixels shades only the long swells, and no exp() is spent per wave).
 vec3 waves(vec2 p, float t, float dist) {
     const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
                                  vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
@@ -41,7 +42,8 @@ vec3 waves(vec2 p, float t, float dist) {
     for (int i = 0; i < 6; ++i) {
         float reach = lens[i] * 9.0;
         if (dist > reach * 4.0) break;  // exp(-4): under 2 % left
-        float fade = exp(-dist / reach);
+        float fade = 1.0 - dist / (reach * 4.0);
+        fade *= fade * fade;
         float k = 6.2831853 / lens[i];
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;

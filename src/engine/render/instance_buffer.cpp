@@ -23,6 +23,7 @@ InstanceBuffer::~InstanceBuffer() {
 }
 
 void InstanceBuffer::upload(const InstanceData* data, size_t count) {
+    ++uploads_;
     if (vbo_ && !gl_owns(gen_)) {
         vbo_ = 0;
         capacity_ = 0;

@@ -26,11 +26,14 @@ class InstanceBuffer {
     void attach() const;
     static void detach();
     size_t count() const { return count_; }
+    // How many times it was filled: a cache of what it drew is stale when this moved.
+    uint64_t uploads() const { return uploads_; }
 
   private:
     GLuint vbo_ = 0;
     uint64_t gen_ = 0;
     size_t capacity_ = 0, count_ = 0;
+    uint64_t uploads_ = 0;
 };
 
 }  // namespace eng

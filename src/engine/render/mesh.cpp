@@ -175,8 +175,17 @@ void Mesh::blended(size_t si, const std::vector<float>& w, std::vector<glm::vec3
     }
 }
 
+namespace {
+uint64_t g_mesh_uploads = 0;
+}
+
+uint64_t mesh_uploads() {
+    return g_mesh_uploads;
+}
+
 void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
                     const std::vector<glm::vec3>& nrm, const SurfaceArrays& a) {
+    ++g_mesh_uploads;
     if (g.vao && !gl_owns(g.gen)) g.vao = g.vbo = g.ibo = 0;  // made under another context
     if (!g.vao) {
         g.gen = gl_generation();

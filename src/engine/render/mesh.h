@@ -105,6 +105,10 @@ MeshRef merge_meshes(const std::vector<PlacedMesh>& parts);
 
 // Uploads interleaved vertices (pos3 nrm3 uv2 col4) into a VAO with our fixed attribute
 // slots 0..3; used by meshes and for morph-blended copies.
+// Counts every upload of mesh vertices to GL, so a cache of what meshes drew (the sun's
+// shadow maps) can tell when any of them changed.
+uint64_t mesh_uploads();
+
 void upload_surface(Mesh::GpuSurface& g, const std::vector<glm::vec3>& pos,
                     const std::vector<glm::vec3>& nrm, const SurfaceArrays& a);
 

@@ -196,6 +196,10 @@ struct Frame {
     // Sky: the program behind the scene, and the linear one its radiance cube is drawn with.
     ShaderProgram* sky_program = nullptr;
     ShaderProgram* sky_linear = nullptr;
+    // The built-in sky behind the scene: its dome and the disc quads over it (else sky_program
+    // shades every sky pixel).
+    ShaderProgram* sky_dome = nullptr;
+    ShaderProgram* sky_discs = nullptr;
     bool radiance = false;
     glm::vec3 ambient_cube[6];  // mean sky radiance of each cube face
     // Main pass size (after the render scale).
@@ -270,6 +274,9 @@ struct Renderer::Impl {
     std::string standard_src, sky_src, post_src;
     bool sources_loaded = false;
     CachedProgram sky, sky_display;
+    CachedProgram dome[2], discs[2];  // linear, display-out
+    GLuint dome_vao = 0, dome_vbo = 0, dome_ibo = 0;
+    GLsizei dome_indices = 0;
     std::map<std::string, CachedProgram> post;
     int window_depth_bits = -1;  // of framebuffer 0, asked once per context
     GLuint empty_vao = 0;
@@ -283,12 +290,18 @@ struct Renderer::Impl {
         custom.clear();
         sky = CachedProgram{};
         sky_display = CachedProgram{};
+        for (auto& c : dome) c = CachedProgram{};
+        for (auto& c : discs) c = CachedProgram{};
+        dome_vao = dome_vbo = dome_ibo = 0;  // the old context took them
+        dome_indices = 0;
         window_depth_bits = -1;
         post.clear();
         post_sets.clear();
         for (auto& s : shadow) s.release();
+        shadow_key[0] = shadow_key[1] = 0;
         for (auto& s : spot_shadow) s.release();
         radiance.release();
+        radiance_key.clear();
         omni_map.release();
         empty_vao = 0;
     }
@@ -298,8 +311,16 @@ struct Renderer::Impl {
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
     RenderTarget shadow[2];
+    // What each sun map was last drawn from: while the sun, the split and every caster stay
+    // put (a still view: fishing, a pause, the photo mode), the map is kept.
+    uint64_t shadow_key[2] = {0, 0};
+    uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
+    // The built-in sky's inputs the cube was last drawn with, and its face means: the sky
+    // changes slowly, and drawing the cube means waiting for its read-back.
+    std::vector<float> radiance_key;
+    glm::vec3 radiance_cube[6];
     // View-projections of the six cube faces (+x, -x, +y, -y, +z, -z) seen from the origin.
     static const glm::mat4* radiance_faces() {
         static glm::mat4 m[6];
@@ -410,6 +431,7 @@ struct Renderer::Impl {
     PostSet& begin_main(Frame& f);
     void opaque_pass(Frame& f);
     void draw_sky(Frame& f);
+    bool make_dome();
     void blended_pass(Frame& f);
     void post_pass(Frame& f, PostSet& ps);
     void finish_display(Frame& f, PostSet& ps);
@@ -950,15 +972,61 @@ void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// FNV-1a over the bytes of what a depth map depends on.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, int size) const {
+    KeyHash k;
+    k.add(view_proj);
+    k.add(size);
+    k.add(mesh_uploads());
+    k.add(shader_globals::version());
+    for (const DrawItem* it : f.casters) {
+        k.add(it->vao);
+        k.add(it->count);
+        k.add(it->model);
+        k.add(it->variant);
+        k.add(it->instances);
+        k.add(it->instance_count);
+        if (it->instances) k.add(it->instances->uploads());
+        k.add(it->material);
+        if (auto* sm = dynamic_cast<const StandardMaterial*>(it->material)) {
+            k.add(sm->transparency);
+            k.add(sm->alpha_scissor);
+            k.add(sm->albedo.a);
+            k.add(sm->albedo_texture.get());
+            k.add(sm->uv_scale);
+            k.add(sm->uv_offset);
+            k.add(sm->curved);
+            k.add(sm->curve_flat_radius);
+            k.add(sm->curve_k);
+        }
+    }
+    return k.h ? k.h : 1;  // 0 means never drawn
+}
+
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
-    // Sun: one map per split.
+    // Sun: one map per split, drawn again only when what it shows changed.
     for (int s = 0; s < f.split_count; ++s) {
         int size = std::clamp(self->shadow_map_size, 256, 4096);
+        const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
+        if (key == shadow_key[s] && shadow[s].depth_id() && shadow[s].width() == size) continue;
         shadow[s].resize(size, size, df);
         shadow[s].begin();
         draw_casters(f.casters, f.splits[s].view_proj, true);
+        shadow_key[s] = key;
     }
     // Spots: the nearest shadowed spots to the camera get one each.
     for (int k = 0; k < f.spot_shadow_count; ++k) {
@@ -1015,6 +1083,18 @@ void Renderer::Impl::choose_sky(Frame& f) {
         if (!f.sky_linear) {
             f.sky_linear = build(sky, sky_src, {}, "sky");
             if (f.display_out) f.sky_program = build(sky_display, sky_src, {"DISPLAY_OUT"}, "sky");
+            const int k = f.display_out ? 1 : 0;
+            std::vector<std::string> dd{"DOME"}, sd{"DISCS"};
+            if (f.display_out) {
+                dd.push_back("DISPLAY_OUT");
+                sd.push_back("DISPLAY_OUT");
+            }
+            f.sky_dome = build(dome[k], sky_src, dd, "sky dome");
+            f.sky_discs = build(discs[k], sky_src, sd, "sky discs");
+            // The dome stands at infinity: only a perspective camera sees it as the sky.
+            const bool perspective = f.proj[2][3] != 0.0f;
+            if (!perspective || !f.sky_dome || !f.sky_discs || !make_dome())
+                f.sky_dome = f.sky_discs = nullptr;
         }
         if (!f.display_out) f.sky_program = f.sky_linear;
         if (!f.sky_program) f.sky_linear = nullptr;
@@ -1025,6 +1105,21 @@ void Renderer::Impl::choose_sky(Frame& f) {
 void Renderer::Impl::sky_pass(Frame& f) {
     const Environment& E = f.env;
     if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
+    std::vector<float> key;
+    if (!E.sky_material) {
+        const glm::vec3 m = glm::normalize(E.moon_direction);
+        for (const glm::vec3& c :
+             {lin(E.sky_top_color), lin(E.sky_horizon_color), lin(E.ground_bottom_color),
+              lin(E.ground_horizon_color), f.sun_dir, m, lin(E.sun_disc_color), lin(E.fog_color)})
+            key.insert(key.end(), {c.x, c.y, c.z});
+        key.push_back(E.sun_disc_size);
+        key.push_back(E.fog_enabled ? E.fog_sky_affect : 0.0f);
+        if (key == radiance_key && radiance.color_id()) {
+            std::copy(radiance_cube, radiance_cube + 6, f.ambient_cube);
+            f.radiance = true;
+            return;
+        }
+    }
     RenderTargetFormat rf;
     rf.hdr = true;
     rf.hdr_no_alpha = true;
@@ -1058,6 +1153,8 @@ void Renderer::Impl::sky_pass(Frame& f) {
             }
         f.ambient_cube[k] = sum / float(N);
     }
+    std::copy(f.ambient_cube, f.ambient_cube + 6, radiance_cube);
+    radiance_key = std::move(key);
     f.radiance = true;
 }
 
@@ -1065,6 +1162,30 @@ void Renderer::Impl::sky_pass(Frame& f) {
 void Renderer::Impl::draw_sky(Frame& f) {
     ShaderProgram* sky = f.sky_program;
     if (!sky) return;
+    if (f.sky_dome) {
+        // The dome's colour is worked out per vertex, the discs' per pixel of their quads.
+        const glm::mat4 rot_vp = f.proj * glm::mat4(glm::mat3(f.view));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        for (ShaderProgram* p : {f.sky_dome, f.sky_discs}) {
+            p->use();
+            set_sky_uniforms(f, p);
+            if (f.display_out) set_tone_uniforms(p, f.env);
+            p->set("u_view_proj", rot_vp);
+            if (p == f.sky_dome) {
+                glBindVertexArray(dome_vao);
+                glDrawElements(GL_TRIANGLES, dome_indices, GL_UNSIGNED_SHORT, nullptr);
+                self->stats_.triangles += dome_indices / 3;
+            } else {
+                glBindVertexArray(empty_vao);
+                glDrawArrays(GL_TRIANGLES, 0, 12);
+            }
+            ++self->stats_.draw_calls;
+        }
+        return;
+    }
     sky->use();
     set_sky_uniforms(f, sky);
     if (f.display_out) set_tone_uniforms(sky, f.env);
@@ -1076,6 +1197,50 @@ void Renderer::Impl::draw_sky(Frame& f) {
     glBindVertexArray(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
+}
+
+// Unit directions in rings of elevation, close together near the horizon where the gradient
+// bends fastest, and fine enough round the dome for the sun's halo.
+bool Renderer::Impl::make_dome() {
+    if (dome_vao) return true;
+    // The horizon twice, a hair apart: the ground's colours meet the sky's there in a step.
+    static const float ELEVATIONS[] = {-90, -60, -30, -15,  -8, -4, -2, -1, -0.5f, -1e-4f, 0,  0.5f,
+                                       1,   2,   3,   4.5f, 6,  8,  10, 13, 16,    20,     24, 28,
+                                       32,  36,  40,  45,   50, 55, 60, 66, 72,    78,     84, 90};
+    constexpr int SEGMENTS = 48;
+    constexpr int RINGS = int(sizeof(ELEVATIONS) / sizeof(ELEVATIONS[0]));
+    std::vector<glm::vec3> v;
+    v.reserve(RINGS * (SEGMENTS + 1));
+    for (float e : ELEVATIONS) {
+        const float el = glm::radians(e);
+        for (int s = 0; s <= SEGMENTS; ++s) {
+            const float az = float(s) / SEGMENTS * 6.2831853f;
+            v.emplace_back(std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az));
+        }
+    }
+    std::vector<uint16_t> idx;
+    for (int r = 0; r + 1 < RINGS; ++r)
+        for (int s = 0; s < SEGMENTS; ++s) {
+            const uint16_t a = uint16_t(r * (SEGMENTS + 1) + s), b = uint16_t(a + SEGMENTS + 1);
+            if (r > 0) idx.insert(idx.end(), {a, uint16_t(a + 1), b});  // none at the nadir
+            if (r + 2 < RINGS) idx.insert(idx.end(), {uint16_t(a + 1), uint16_t(b + 1), b});
+        }
+    glGenVertexArrays(1, &dome_vao);
+    glGenBuffers(1, &dome_vbo);
+    glGenBuffers(1, &dome_ibo);
+    glBindVertexArray(dome_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, dome_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(glm::vec3)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    dome_indices = GLsizei(idx.size());
+    return true;
 }
 
 // --- main pass: the opaque lists, the sky, the blended lists into the HDR target ---------------

@@ -1,6 +1,10 @@
 // Renderer pieces on a real GL context: views, read-back, shader materials and globals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/render/material.h"
@@ -350,6 +354,106 @@ TEST_F(RendererGl, SkyCoversWhatAnEarlierFrameLeftBehind) {
             EXPECT_NEAR(int(mid >> shift & 255), int(edge >> shift & 255), 3)
                 << std::hex << mid << " " << edge;
     }
+}
+
+// The built-in sky is coloured per vertex of a dome, with the sun and moon shaded per pixel
+// on quads over it; the same sky as a sky program shades every pixel. Both must agree, across
+// the horizon and over the sun's disc and halo, linear or tone-mapped.
+TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
+    for (bool filmic : {false, true}) {
+        SCOPED_TRACE(filmic ? "filmic" : "linear");
+        Image img[2];
+        for (int own = 0; own < 2; ++own) {
+            scene_ = std::make_unique<Node>("Root");
+            auto* vp = scene_->add_child<SubViewport>("View");
+            vp->set_size({96, 64});
+            auto& env = *vp->add_child<WorldEnvironment>()->environment;
+            env.background = Environment::Background::SKY;
+            env.tonemap = filmic ? Environment::Tonemap::FILMIC : Environment::Tonemap::LINEAR;
+            env.sky_top_color = {0.2f, 0.35f, 0.8f};
+            env.sky_horizon_color = {0.8f, 0.75f, 0.6f};
+            env.ground_horizon_color = {0.4f, 0.4f, 0.45f};
+            env.ground_bottom_color = {0.1f, 0.1f, 0.15f};
+            env.sun_disc_size = 0.08f;
+            env.fog_enabled = true;
+            env.fog_sky_affect = 0.3f;
+            env.fog_color = {0.6f, 0.65f, 0.7f};
+            auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+            // Low ahead of the camera, so the disc, its halo and the horizon are all in view.
+            sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(0.15f, -0.2f, 1.0f)));
+            auto* cam = vp->add_child<Camera3D>("Cam");
+            cam->fov = 70.0f;
+            cam->look_at_from_position({0, 1, 0}, {0, 1.1f, -10});
+            if (own) {
+                env.sky_material = std::make_shared<ShaderMaterial>();
+                env.sky_material->shader = "sky.glsl";
+            }
+            Renderer::instance().draw_viewport(vp);
+            img[own] = vp->get_image();
+        }
+        int worst = 0, bright = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x) {
+                uint32_t a = img[0].get(x, y), b = img[1].get(x, y);
+                for (int shift : {24, 16, 8})
+                    worst =
+                        std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+                if ((a >> 24 & 255) > 240 && (a >> 16 & 255) > 230) ++bright;
+            }
+        EXPECT_LE(worst, 4);
+        if (!filmic) {
+            EXPECT_GT(bright, 4) << "the sun's disc is in the picture";
+        }
+    }
+}
+
+// The sun's shadow maps are kept while nothing moves: moving the caster, or the sun, must
+// still move its shadow on the floor.
+TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
+    scene_ = std::make_unique<Node>("Root");
+    auto* vp = scene_->add_child<SubViewport>("View");
+    vp->set_size({64, 64});
+    auto& env = *vp->add_child<WorldEnvironment>()->environment;
+    env.background = Environment::Background::CLEAR_COLOR;
+    env.tonemap = Environment::Tonemap::LINEAR;
+    env.ambient_color = {0.1f, 0.1f, 0.1f};
+    env.ambient_sky_contribution = 0.0f;
+    auto* cam = vp->add_child<Camera3D>("Cam");
+    cam->look_at_from_position({0, 12, 0}, {0, 0, 0}, {0, 0, -1});  // +x to the right
+    auto mat = std::make_shared<StandardMaterial>();
+    mat->roughness = 1.0f;
+    mat->fog = false;
+    vp->add_child<MeshInstance3D>("Floor")->set_mesh(
+        primitives::make_mesh(primitives::plane({24, 24}), mat));
+    auto* box = vp->add_child<MeshInstance3D>("Box");
+    box->set_mesh(primitives::make_mesh(primitives::box({2, 0.5f, 2}), mat));
+    box->set_position({-4, 3, 0});
+    auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+    sun->shadow_enabled = true;
+    sun->shadow_max_distance = 40.0f;
+    // Slanting at 45° toward +x: the shadow of the box (3 m up) falls 3 m to its right.
+    auto slant = [&] {
+        sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
+    };
+    slant();
+    // The floor's brightness at x metres along the picture's middle row.
+    auto lum = [&](float x) {
+        Renderer::instance().draw_viewport(vp);
+        const float half = 12.0f * std::tan(glm::radians(cam->fov * 0.5f));
+        uint32_t px = vp->get_image().get(int(std::lround(32 + x * 32 / half)), 32);
+        return int(px >> 24 & 255) + int(px >> 16 & 255) + int(px >> 8 & 255);
+    };
+    const int lit = lum(5.2f);
+    const int shadowed = lum(-1.0f);
+    EXPECT_LT(shadowed, lit - 60) << "the box shadows the floor beside it";
+    EXPECT_EQ(lum(-1.0f), shadowed) << "a still frame keeps its picture";
+    box->set_position({2, 3, 0});
+    EXPECT_LT(lum(5.2f), lit - 60) << "the shadow went with the box";
+    EXPECT_GT(lum(-1.0f), shadowed + 60) << "and left the floor it was on";
+    sun->look_at_from_position({0, 0, 0}, {0, -1, 0}, {0, 0, 1});  // straight down
+    EXPECT_GT(lum(5.2f), shadowed + 60) << "the shadow went with the sun";
+    slant();
+    EXPECT_LT(lum(5.2f), lit - 60) << "and came back with it";
 }
 
 TEST_F(RendererGl, AmbientLightComesFromTheSky) {
