@@ -20,11 +20,14 @@ class GameSave;
 class VoyageLedgerLink;
 class VoyageSave;
 class LedgerWorld;
+class VoyageSea;
 struct LaunchRequest;
 
 class VoyageWorld : public World {
     // The ledger's view of this world answers from the world's own state.
     friend class VoyageLedgerLink;
+    // The chart, the sailing HUD and the encounters read and drive the world through it.
+    friend class VoyageSea;
 
   public:
     VoyageWorld();
@@ -41,6 +44,8 @@ class VoyageWorld : public World {
     LedgerWorld& ledger_world();
     // Writes the save now ("" or the Chinese notice of a failure).
     std::string save_now();
+    // The world as the chart, the sailing HUD and the encounters see it.
+    VoyageSea& sea() { return *sea_; }
 
   protected:
     void assemble(int step) override;
@@ -48,13 +53,23 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
+    // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
+    void chart_redraw() override;
+    bool chart_expanded() const override;
+    void set_chart_expanded(bool on) override;
+    void sea_events_tick(double delta) override;
+    std::string fishing_restriction_at(const glm::vec3& point) const override;
+    bool trade_busy() const override;
+    void close_trade_panel() override;
 
   private:
     void load_by_launch_mode();
+    void chart_state_changed(bool expanded);
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
     std::unique_ptr<VoyageSave> slots_;
+    std::unique_ptr<VoyageSea> sea_;
 };
 
 // Builds the world root over a freshly built world scene.
