@@ -1,7 +1,9 @@
 #include "voyage/world_launch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "sea/sea_chart.h"
+#include "sea/sea_events.h"
+#include "voyage/voyage_sea.h"
 
 namespace game {
 
@@ -114,6 +119,8 @@ class DriveScript : public eng::Node {
         steps_ = drive_script();
     }
     double time = 0.0;
+    // Scripted world actions at times of play (the chart, an encounter).
+    std::vector<std::pair<double, std::function<void()>>> actions;
     bool capture_due = false;
     int shots = 0;
     static constexpr double END = 24.0;
@@ -121,6 +128,8 @@ class DriveScript : public eng::Node {
     void process(double dt) override {
         time += dt;
         while (next_ < steps_.size() && steps_[next_].at <= time) app_.inject_event(steps_[next_++].event);
+        while (next_action_ < actions.size() && actions[next_action_].first <= time)
+            actions[next_action_++].second();
         if (time >= next_shot_) {
             capture_due = true;
             next_shot_ += every_;
@@ -143,6 +152,7 @@ class DriveScript : public eng::Node {
     double every_;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
+    size_t next_action_ = 0;
     double next_shot_ = 0.0;
 };
 
@@ -186,6 +196,42 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
 
     const double every = std::max(0.5, std::atof(cmd.user_value("--every").value_or("3").c_str()));
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every);
+    // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
+    // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
+    // opens; `--resolve`: its action is pressed 1.5 s later.
+    if (auto wp = cmd.user_value("--waypoint"); wp && !wp->empty()) {
+        float x = 0.0f, z = 0.0f;
+        if (std::sscanf(wp->c_str(), "%f,%f", &x, &z) != 2) {
+            std::fprintf(stderr, "--waypoint needs X,Z\n");
+            return 2;
+        }
+        if (world->chart) world->chart->destination_selected.emit(glm::vec3(x, 0.0f, z));
+    }
+    auto at_time = [&](const char* name, double fallback) {
+        auto v = cmd.user_value(name);
+        return v && !v->empty() ? std::atof(v->c_str()) : fallback;
+    };
+    if (cmd.user_value("--chart-at")) {
+        const double t = at_time("--chart-at", 6.0);
+        for (double at : {t, t + 3.0}) {
+            script->actions.push_back({at, [&app] { app.inject_event(key('M', true)); }});
+            script->actions.push_back({at + 0.05, [&app] { app.inject_event(key('M', false)); }});
+        }
+    }
+    if (auto id = cmd.user_value("--encounter"); id && !id->empty()) {
+        const double t = at_time("--encounter-at", 16.0);
+        const std::string which = *id;
+        script->actions.push_back({t, [world, which] {
+                                       if (!world->sea().open_encounter(which))
+                                           eng::log_error("sail demo: no encounter %s", which);
+                                   }});
+        if (cmd.has_user_switch("--resolve"))
+            script->actions.push_back({t + 1.5, [world] {
+                                           if (world->sea_events) world->sea_events->resolve();
+                                       }});
+    }
+    std::stable_sort(script->actions.begin(), script->actions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string dir = cmd.user_value("--capture").value_or("");
     int status = 0;
     app.add_draw_pass(1000, [&](int w, int h) {

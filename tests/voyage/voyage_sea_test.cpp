@@ -7,6 +7,7 @@
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
@@ -19,6 +20,7 @@
 #include "sea/sea_event_panel.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
+#include "trade/ledger_world.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_sea.h"
 #include "voyage/voyage_world.h"
@@ -32,7 +34,7 @@ using game::VoyageWorld;
 class LiveSea : public testing::Test {
   protected:
     void SetUp() override {
-        register_content_assets(eng::AssetLibrary::instance());
+        game::register_content_assets(eng::AssetLibrary::instance());
         settings = static_cast<GameSettings*>(tree.register_service(
             GameSettings::SERVICE_NAME,
             std::make_unique<GameSettings>(testing::TempDir() + "/voyage_sea.settings.cfg")));
@@ -144,7 +146,7 @@ TEST_F(LiveSea, ChartWaypointsWrapAcrossTheSeam) {
     }
     // From near the east edge to near the west edge the way runs across the seam.
     place_boat({370.0f, 0.0f, 0.0f});
-    world->chart->destination_selected.emit({-370.0f, 0.0f, 0.0f});
+    world->chart->destination_selected.emit(glm::vec3(-370.0f, 0.0f, 0.0f));
     EXPECT_EQ(world->navigation_text(), "航点  020 m");
     game::NavigationTarget t = world->sea().navigation_target();
     EXPECT_TRUE(t.present);
@@ -225,7 +227,9 @@ TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
         EXPECT_FALSE(world->hud_root->is_visible());
         ASSERT_NE(ev.panel->primary, nullptr);
         EXPECT_EQ(ev.panel->primary->disabled(), !c.allowed);
-        if (!c.allowed) EXPECT_EQ(ev.panel->primary->tooltip_text(), "燃料不足");
+        if (!c.allowed) {
+            EXPECT_EQ(ev.panel->primary->tooltip_text(), "燃料不足");
+        }
         ev.resolve();
         EXPECT_EQ(ev.resolved, c.allowed);
         EXPECT_DOUBLE_EQ(world->fuel, c.fuel_after);
