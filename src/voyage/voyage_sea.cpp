@@ -17,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
@@ -25,6 +26,25 @@
 #include "world/home_island.h"
 
 namespace game {
+
+namespace {
+
+// Keeps the HUD layer at the window's content scale, as the sailing screen is drawn for.
+class HudScale : public eng::Node {
+  public:
+    explicit HudScale(eng::CanvasLayer* layer) : eng::Node("HudScale"), layer_(layer) {}
+    void process(double) override {
+        eng::Ui* ui = eng::Ui::find(tree());
+        if (!ui || !layer_) return;
+        const float s = TradeArt::content_scale(ui->viewport_size());
+        layer_->scale = eng::Vec2(s, s);
+    }
+
+  private:
+    eng::CanvasLayer* layer_;
+};
+
+}  // namespace
 
 std::string VoyageSea::island_shore_refusal() {
     return eng::format("岛屿岸线 %d 米内禁止垂钓", int(World::ISLAND_NO_FISH_RADIUS));
@@ -63,6 +83,8 @@ void VoyageSea::build_sailing_hud() {
     auto* hud = w_.hud_root->add_child<SailingHud>();
     w_.sailing_hud = hud;
     hud->setup(*this, w_.chart, parts);
+    if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud_layer))
+        w_.adopt(std::make_unique<HudScale>(layer));
 }
 
 void VoyageSea::build_sea_events() {
