@@ -16,6 +16,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 
 // `lingzhou --demo sail`: a scripted drive from the home berth (or `--at X,Z`), with
 // `--capture DIR` saving a picture every `--every N` frames (default 180) until the script ends.
+// `--waypoint X,Z` picks a destination as the chart does, `--chart-at T` presses the chart key
+// at T s and again 3 s later, `--encounter ID` opens a sea encounter at `--encounter-at T`
+// (default 16) and `--resolve` presses its action 1.5 s later.
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 }  // namespace game
