@@ -22,6 +22,7 @@
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "voyage/voyage_sea.h"
 
 namespace game {
 
@@ -98,8 +99,11 @@ class VoyageLedgerLink : public LedgerWorld {
     std::string fishing_restriction(const glm::vec3& p) const override {
         return w_.fishing_restriction_at(p);
     }
-    bool in_near_shore_zone(const glm::vec3&) const override { return false; }
-    void open_chart_full() override {}
+    bool in_near_shore_zone(const glm::vec3& p) const override {
+        const glm::vec3 m = World::map_position(p);
+        return w_.chart && w_.chart->is_nearshore({m.x, m.z});
+    }
+    void open_chart_full() override { w_.set_chart_expanded(true); }
     void open_fish_advice(const std::string&) override {}
     bool trade_busy() const override { return w_.trade_busy(); }
     void close_trade_panel() override { w_.close_trade_panel(); }
@@ -114,7 +118,8 @@ class VoyageLedgerLink : public LedgerWorld {
 VoyageWorld::VoyageWorld()
     : ledger_(std::make_unique<TradeLedger>()),
       save_(std::make_unique<GameSave>(*ledger_)),
-      link_(std::make_unique<VoyageLedgerLink>(*this)) {
+      link_(std::make_unique<VoyageLedgerLink>(*this)),
+      sea_(std::make_unique<VoyageSea>(*this)) {
     story = StoryCatalog::initial();
 }
 
@@ -156,7 +161,10 @@ void VoyageWorld::load_by_launch_mode() {
 
 void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game.
+    if (step == 6) sea_->build_chart();
     if (step == 16) build_trade();
+    if (step == 23) sea_->build_sea_events();
+    if (step == 39) sea_->build_sailing_hud();
     if (step == 31) {
         slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
             if (eng::SceneTree* t = tree()) t->call_deferred(std::move(fn));
@@ -224,10 +232,13 @@ void VoyageWorld::trade_tick(double delta) {
     if (trade) trade->tick(delta);
 }
 
-bool VoyageWorld::trade_busy() const { return trade && trade->is_busy(); }
+bool VoyageWorld::trade_busy() const {
+    return (trade && trade->is_busy()) || sea_encounter_open();
+}
 
 void VoyageWorld::close_trade_panel() {
-    if (trade) trade->close_panel();
+    if (sea_encounter_open()) close_sea_encounter();
+    else if (trade) trade->close_panel();
 }
 
 void VoyageWorld::refresh_wallet() {

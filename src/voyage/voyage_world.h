@@ -21,11 +21,14 @@ class VoyageLedgerLink;
 class VoyageSave;
 class LedgerWorld;
 class NightSky;
+class VoyageSea;
 struct LaunchRequest;
 
 class VoyageWorld : public World {
     // The ledger's view of this world answers from the world's own state.
     friend class VoyageLedgerLink;
+    // The chart, the sailing HUD and the encounters read and drive the world through it.
+    friend class VoyageSea;
 
   public:
     VoyageWorld();
@@ -44,6 +47,8 @@ class VoyageWorld : public World {
     std::string save_now();
     // The atmosphere's sky controller (null before the atmosphere is built).
     NightSky* night_sky() const;
+    // The world as the chart, the sailing HUD and the encounters see it.
+    VoyageSea& sea() { return *sea_; }
 
   protected:
     void assemble(int step) override;
@@ -53,21 +58,31 @@ class VoyageWorld : public World {
     void open_title_menu() override;
     void lighthouses_update(double time) override;
     void shift_world_components(const glm::vec3& displacement) override;
-    // The trade controller's hooks.
+    // The trade controller's hooks (an open sea encounter holds the world too).
     void trade_tick(double delta) override;
     bool trade_busy() const override;
     void close_trade_panel() override;
     void refresh_wallet() override;
     void interact() override;
     void open_journal() override;
+    // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
+    void chart_redraw() override;
+    bool chart_expanded() const override;
+    void set_chart_expanded(bool on) override;
+    void sea_events_tick(double delta) override;
+    std::string fishing_restriction_at(const glm::vec3& point) const override;
 
   private:
     void load_by_launch_mode();
     void build_trade();
+    void chart_state_changed(bool expanded);
+    bool sea_encounter_open() const;
+    void close_sea_encounter();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
     std::unique_ptr<VoyageSave> slots_;
+    std::unique_ptr<VoyageSea> sea_;
 };
 
 // Builds the world root over a freshly built world scene.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
+#include "sea/sea_chart.h"
+#include "sea/sea_events.h"
+#include "voyage/voyage_sea.h"
 
 namespace game {
 
@@ -158,6 +162,8 @@ class DriveScript : public eng::Node {
         end_ = ram ? 21.0 : 24.0;
     }
     double time = 0.0;
+    // Scripted world actions at times of play (the chart, an encounter).
+    std::vector<std::pair<double, std::function<void()>>> world_actions;
     bool capture_due = false;
     int shots = 0;
     double end() const { return end_; }
@@ -185,6 +191,9 @@ class DriveScript : public eng::Node {
             actions[next_action_++].run();
             capture_due = true;
         }
+        while (next_world_action_ < world_actions.size() &&
+               world_actions[next_world_action_].first <= time)
+            world_actions[next_world_action_++].second();
         if (time >= next_shot_) {
             capture_due = true;
             next_shot_ += every_;
@@ -231,6 +240,7 @@ class DriveScript : public eng::Node {
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     size_t next_action_ = 0;
+    size_t next_world_action_ = 0;
     double next_shot_ = 0.0;
 };
 
@@ -375,6 +385,42 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const bool ram = cmd.has_user_switch("--ram");
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
     if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
+    // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
+    // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
+    // opens; `--resolve`: its action is pressed 1.5 s later.
+    if (auto wp = cmd.user_value("--waypoint"); wp && !wp->empty()) {
+        float x = 0.0f, z = 0.0f;
+        if (std::sscanf(wp->c_str(), "%f,%f", &x, &z) != 2) {
+            std::fprintf(stderr, "--waypoint needs X,Z\n");
+            return 2;
+        }
+        if (world->chart) world->chart->destination_selected.emit(glm::vec3(x, 0.0f, z));
+    }
+    auto at_time = [&](const char* name, double fallback) {
+        auto v = cmd.user_value(name);
+        return v && !v->empty() ? std::atof(v->c_str()) : fallback;
+    };
+    if (cmd.user_value("--chart-at")) {
+        const double t = at_time("--chart-at", 6.0);
+        for (double at : {t, t + 3.0}) {
+            script->world_actions.push_back({at, [&app] { app.inject_event(key('M', true)); }});
+            script->world_actions.push_back({at + 0.05, [&app] { app.inject_event(key('M', false)); }});
+        }
+    }
+    if (auto id = cmd.user_value("--encounter"); id && !id->empty()) {
+        const double t = at_time("--encounter-at", 16.0);
+        const std::string which = *id;
+        script->world_actions.push_back({t, [world, which] {
+                                       if (!world->sea().open_encounter(which))
+                                           eng::log_error("sail demo: no encounter %s", which);
+                                   }});
+        if (cmd.has_user_switch("--resolve"))
+            script->world_actions.push_back({t + 1.5, [world] {
+                                           if (world->sea_events) world->sea_events->resolve();
+                                       }});
+    }
+    std::stable_sort(script->world_actions.begin(), script->world_actions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string dir = cmd.user_value("--capture").value_or("");
     int status = 0;
     app.add_draw_pass(1000, [&](int w, int h) {

@@ -19,6 +19,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // `--ram` swaps the drive for full-ahead runs into the east pier, the headland cliff and a
 // coral reef, each printing the contact it made and the hull after it; `--distance M` sets the
 // camera's orbit distance.
+// `--waypoint X,Z` picks a destination as the chart does, `--chart-at T` presses the chart key
+// at T s and again 3 s later, `--encounter ID` opens a sea encounter at `--encounter-at T`
+// (default 16) and `--resolve` presses its action 1.5 s later.
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 // `lingzhou --demo sky`: a time-lapse in the harbour waters (dawn, noon, dusk, moonrise, night

@@ -1,0 +1,339 @@
+#include "voyage/voyage_sea.h"
+
+#include "sea/sea_event_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
+#include "engine/core/format.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/primitives.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui.h"
+#include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
+#include "shell/trade_art.h"
+#include "trade/trade_ledger.h"
+#include "voyage/voyage_world.h"
+#include "world/home_island.h"
+
+namespace game {
+
+namespace {
+
+// Keeps the HUD layer at the window's content scale, as the sailing screen is drawn for.
+class HudScale : public eng::Node {
+  public:
+    explicit HudScale(eng::CanvasLayer* layer) : eng::Node("HudScale"), layer_(layer) {}
+    void process(double) override {
+        eng::Ui* ui = eng::Ui::find(tree());
+        if (!ui || !layer_) return;
+        const float s = TradeArt::content_scale(ui->viewport_size());
+        layer_->scale = eng::Vec2(s, s);
+    }
+
+  private:
+    eng::CanvasLayer* layer_;
+};
+
+}  // namespace
+
+std::string VoyageSea::island_shore_refusal() {
+    return eng::format("岛屿岸线 %d 米内禁止垂钓", int(World::ISLAND_NO_FISH_RADIUS));
+}
+
+void VoyageSea::build_chart() {
+    if (!w_.hud_root || w_.chart) return;
+    auto* chart = w_.hud_root->add_child<SeaChart>();
+    w_.chart = chart;
+    chart->setup(*this);
+    chart->destination_selected.connect(chart, [this](glm::vec3 p) {
+        // The chart may hand a point beyond the seam: the waypoint lives inside the square.
+        w_.destination_selected(World::map_position({p.x, 0.0f, p.z}));
+    });
+    chart->destination_cleared.connect(chart, [this] { w_.destination_cleared(); });
+    // A click on the minimap or Esc changes the chart by itself: the close button follows.
+    chart->expansion_changed.connect(chart, [this](bool on) { w_.chart_state_changed(on); });
+    // The close button sits in the chart's corner, above the chart.
+    if (eng::Node* close = w_.hud_root->find_child("CloseChart", false))
+        chart->add_child(w_.hud_root->remove_child(close));
+}
+
+void VoyageSea::build_sailing_hud() {
+    if (!w_.hud_root || w_.sailing_hud) return;
+    // The sailing HUD shows its own title, clock and resources: the old header and footer stay
+    // as text sources only.
+    if (w_.header) w_.header->hide();
+    if (w_.footer) w_.footer->hide();
+    HudParts parts;
+    parts.settings = w_.settings_button;
+    parts.save = w_.save_button;
+    parts.fish = w_.fish_button;
+    parts.speed = w_.status_label;
+    parts.event_line = w_.event_label;
+    parts.fishing_hint = w_.fishing_hint;
+    auto* hud = w_.hud_root->add_child<SailingHud>();
+    w_.sailing_hud = hud;
+    hud->setup(*this, w_.chart, parts);
+    if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud_layer))
+        w_.adopt(std::make_unique<HudScale>(layer));
+}
+
+void VoyageSea::build_sea_events() {
+    if (w_.sea_events) return;
+    // The encounter panel's modal layer, over the HUD and under the alerts.
+    auto* layer = w_.add_child<eng::CanvasLayer>(12, "EncounterLayer");
+    modal = layer->add_child<eng::Control>("Canvas");
+    modal->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    modal->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    modal->set_theme(TradeArt::theme());
+    auto* events = w_.add_child<SeaEvents>();
+    w_.sea_events = events;
+    events->setup(*this);
+}
+
+std::string VoyageSea::restriction(const glm::vec3& point) const {
+    const glm::vec3 p = World::map_position(point);
+    if (home_island::near_shore(p)) return HOME_SHORE_REFUSAL;
+    if (w_.chart && w_.chart->is_nearshore({p.x, p.z})) return island_shore_refusal();
+    return "";
+}
+
+bool VoyageSea::open_encounter(const std::string& id) {
+    SeaEvents* ev = w_.sea_events;
+    if (!ev || !ev->panel || SeaEvents::encounter(id).id.empty() || w_.trade_busy()) return false;
+    ev->pending = id;
+    ev->last_event = id;
+    ev->resolved = false;
+    ev->panel->status.clear();
+    stop_boat();
+    ev->panel->open("encounter");
+    return true;
+}
+
+// --- chart -----------------------------------------------------------------------------
+
+glm::vec3 VoyageSea::boat_position() const { return w_.boat_position(); }
+float VoyageSea::boat_yaw() const { return float(w_.boat_heading()); }
+bool VoyageSea::has_waypoint() const { return w_.has_waypoint; }
+glm::vec3 VoyageSea::waypoint() const { return w_.waypoint; }
+
+ChartHabitat VoyageSea::habitat_marker() const {
+    ChartHabitat h;
+    const World::json& m = w_.habitat_marker;
+    if (!m.is_object() || !m.contains("center") || !m["center"].is_array() ||
+        m["center"].size() < 2 || !m["center"][0].is_number() || !m["center"][1].is_number())
+        return h;
+    h.present = true;
+    h.center = {m["center"][0].get<float>(), m["center"][1].get<float>()};
+    h.radius = float(m.value("radius", 0.0));
+    h.area = m.value("area", std::string());
+    h.route_details = m.value("route_details", std::string());
+    h.route_title = m.value("route_title", std::string());
+    h.route_cast = m.value("route_cast", std::string());
+    h.bounty_route = m.value("bounty_route", false);
+    return h;
+}
+
+std::vector<ChartRegion> VoyageSea::regions() const {
+    std::vector<ChartRegion> out;
+    for (const Region& r : World::REGIONS) out.push_back({r.title, {r.center.x, r.center.z}});
+    return out;
+}
+
+std::vector<ChartMarker> VoyageSea::chart_markers() const {
+    std::vector<ChartMarker> out;
+    for (const auto& s : TradeCatalog::SHOPS)
+        out.push_back({"shop", std::string(s.title), s.approach});
+    return out;
+}
+
+bool VoyageSea::menu_active() const { return w_.menu_active; }
+bool VoyageSea::trade_busy() const { return w_.trade_busy(); }
+bool VoyageSea::codex_shown() const { return w_.codex_visible(); }
+const eng::Node* VoyageSea::scene_root() const { return &w_; }
+
+// --- compass and badge -----------------------------------------------------------------
+
+glm::vec3 VoyageSea::camera_forward() const {
+    if (!w_.camera) return {0.0f, 0.0f, -1.0f};
+    return -w_.camera->global_transform().basis[2];
+}
+
+bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
+
+NavigationTarget VoyageSea::navigation_target() const {
+    if (!w_.has_waypoint) return {};
+    const glm::vec3 off = World::navigation_offset(w_.boat_position(), w_.waypoint);
+    const float d = glm::length(glm::vec2(off.x, off.z));
+    return {true, {w_.waypoint.x, w_.waypoint.z}, d <= World::WAYPOINT_REACHED, "标记点", d};
+}
+
+bool VoyageSea::touch() const {
+    eng::SceneTree* t = w_.tree();
+    auto* m = t ? t->service_as<MobileControls>(MobileControls::SERVICE_NAME) : nullptr;
+    return m && m->enabled();
+}
+
+int VoyageSea::weather() const { return w_.weather; }
+bool VoyageSea::night() const { return w_.night; }
+std::string VoyageSea::weather_region() const { return w_.weather_region(); }
+
+std::string VoyageSea::favoured_fish_line() const {
+    std::string line = "活跃鱼种：";
+    const size_t i = size_t(std::clamp(w_.weather, 0, 3));
+    bool first = true;
+    for (std::string_view id : FishCatalog::WEATHER_FAVORED[i]) {
+        if (!first) line += "、";
+        line += std::string(FishCatalog::species_by_id(id).title);
+        first = false;
+    }
+    return line;
+}
+
+// --- sailing HUD -----------------------------------------------------------------------
+
+double VoyageSea::world_time() const { return w_.world_time; }
+int VoyageSea::day_number() const { return w_.day_number; }
+
+std::string VoyageSea::weather_label_text() const {
+    return w_.weather_label ? w_.weather_label->text() : std::string();
+}
+
+std::string VoyageSea::current_region() const { return w_.current_region(); }
+double VoyageSea::supply(const std::string& id) const { return w_.supply(id); }
+double VoyageSea::hull_max() const { return w_.hull_max; }
+std::string VoyageSea::hull_status_tooltip() const { return w_.hull_status_tooltip(); }
+bool VoyageSea::infinite_money() const { return w_.ledger().infinite_money; }
+long long VoyageSea::coins() const { return w_.ledger().coins(); }
+int VoyageSea::treasure_maps() const { return int(w_.ledger().maps.size()); }
+int VoyageSea::scrap() const { return w_.scrap; }
+int VoyageSea::fish_count() const { return w_.fish_count(); }
+
+std::string VoyageSea::catch_line() const {
+    return w_.catch_label ? w_.catch_label->text() : std::string();
+}
+
+void VoyageSea::toggle_codex() { w_.toggle_codex(); }
+
+void VoyageSea::open_settings_tab(int tab) {
+    if (GameSettings* s = w_.settings()) s->open_menu(tab);
+}
+
+// --- encounters ------------------------------------------------------------------------
+
+bool VoyageSea::fishing() const { return w_.fishing; }
+double VoyageSea::speed() const { return w_.speed; }
+double VoyageSea::fuel() const { return w_.fuel; }
+void VoyageSea::set_fuel(double v) { w_.set_supply("fuel", v); }
+void VoyageSea::set_scrap(int v) { w_.set_supply("scrap", v); }
+
+int VoyageSea::bait_total() const {
+    int n = 0;
+    for (int c : w_.bait_stock_counts) n += c;
+    return n;
+}
+
+void VoyageSea::add_coins(int64_t amount) { w_.ledger().add_coins(amount); }
+
+bool VoyageSea::has_upgrade(const std::string& id) const {
+    return w_.ledger().upgrades.count(id) > 0;
+}
+
+int64_t VoyageSea::shop_price(const std::string& shop, int64_t base) const {
+    return w_.ledger().discounted(shop, base);
+}
+
+void VoyageSea::stop_boat() {
+    w_.set_boat_velocity(glm::vec3(0.0f));
+    w_.speed = 0.0;
+    w_.dragging = false;
+    w_.set_chart_expanded(false);
+    hud_was_visible = w_.hud_root && w_.hud_root->is_visible();
+    if (w_.hud_root) w_.hud_root->hide();
+}
+
+void VoyageSea::restore_hud() {
+    if (w_.hud_root) w_.hud_root->set_visible(hud_was_visible);
+}
+
+void VoyageSea::update_camera() { w_.update_camera(1.0); }
+
+void VoyageSea::save() {
+    if (!w_.persistence) return;
+    const std::string err = w_.save_now();
+    if (!err.empty()) w_.show_event(err);
+}
+
+void VoyageSea::close_panel() {
+    if (w_.sea_events) w_.sea_events->close();
+}
+
+void VoyageSea::navigate_shop(const std::string& id) {
+    for (const auto& s : TradeCatalog::SHOPS) {
+        if (s.id != id) continue;
+        w_.destination_selected(World::map_position(s.approach));
+        w_.show_event("已标记：" + std::string(s.title));
+        return;
+    }
+}
+
+void VoyageSea::begin_fishing() { w_.begin_fishing(); }
+
+void VoyageSea::dress_crate(eng::Node3D* crate) {
+    // A plain wooden box until the trade controller's chest model dresses it.
+    if (!crate) return;
+    auto mat = std::make_shared<eng::StandardMaterial>();
+    mat->albedo = glm::vec4(0.55f, 0.38f, 0.2f, 1.0f);
+    auto* box = crate->add_child<eng::MeshInstance3D>("CrateBox");
+    box->set_mesh(eng::primitives::make_mesh(eng::primitives::box({2.0f, 1.4f, 1.4f}), mat));
+}
+
+}  // namespace game
+
+namespace game {
+
+// --- the world's hooks -----------------------------------------------------------------
+
+void VoyageWorld::chart_redraw() {
+    if (chart) chart->queue_redraw();
+}
+
+bool VoyageWorld::chart_expanded() const { return chart ? chart->expanded : false; }
+
+void VoyageWorld::set_chart_expanded(bool on) {
+    if (chart && chart->expanded != on) chart->set_expanded(on);  // reaches chart_state_changed
+    else chart_state_changed(on);
+}
+
+void VoyageWorld::chart_state_changed(bool expanded) {
+    World::set_chart_expanded(expanded);
+    // Closing asks for a redraw at once, which brings the compass back.
+    if (chart && !expanded) chart->queue_redraw();
+}
+
+void VoyageWorld::sea_events_tick(double delta) {
+    if (sea_events) sea_events->tick(delta);
+}
+
+std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
+    return sea_->restriction(point);
+}
+
+bool VoyageWorld::sea_encounter_open() const {
+    return sea_events && sea_events->panel && sea_events->panel->is_visible();
+}
+
+void VoyageWorld::close_sea_encounter() {
+    if (sea_encounter_open()) sea_events->close();
+}
+
+}  // namespace game

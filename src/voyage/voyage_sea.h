@@ -1,0 +1,115 @@
+#pragma once
+// The sea chart, the sailing HUD and the sea encounters as the live world sees them: one view
+// of the world root that answers what each of them reads and does what each of them asks.
+#include <string>
+#include <vector>
+
+#include "sea/sailing_hud.h"
+#include "sea/sea_chart.h"
+#include "sea/sea_events.h"
+
+namespace game {
+
+class VoyageWorld;
+
+class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
+  public:
+    explicit VoyageSea(VoyageWorld& w) : w_(w) {}
+
+    static constexpr const char* HOME_SHORE_REFUSAL = "家园岛屿岸线 24 米内禁止垂钓";
+    // "岛屿岸线 24 米内禁止垂钓", from the zone radius.
+    static std::string island_shore_refusal();
+
+    // Builds the chart under the HUD root (after the collisions and the HUD).
+    void build_chart();
+    // Takes the world's HUD pieces into the sailing HUD.
+    void build_sailing_hud();
+    void build_sea_events();
+    // The world's restriction rules for a point of the sea, wrapped first.
+    std::string restriction(const glm::vec3& point) const;
+    // Opens an encounter now, as the encounter clock would (scripted runs); false for an
+    // unknown id or a busy world.
+    bool open_encounter(const std::string& id);
+
+    eng::Control* modal = nullptr;
+    bool hud_was_visible = true;
+
+    // ChartWorld (and what the compass reads of it)
+    glm::vec3 boat_position() const override;
+    float boat_yaw() const override;
+    bool has_waypoint() const override;
+    glm::vec3 waypoint() const override;
+    ChartHabitat habitat_marker() const override;
+    std::vector<ChartRegion> regions() const override;
+    bool has_trade() const override { return true; }
+    std::vector<ChartMarker> chart_markers() const override;
+    bool menu_active() const override;
+    bool trade_busy() const override;
+    bool codex_shown() const override;
+    const eng::Node* scene_root() const override;
+
+    // CompassWorld
+    glm::vec3 camera_forward() const override;
+    bool chart_expanded() const override;
+    NavigationTarget navigation_target() const override;
+    bool touch() const override;
+
+    // WeatherWorld
+    int weather() const override;
+    bool night() const override;
+    std::string weather_region() const override;
+    std::string favoured_fish_line() const override;
+
+    // HudWorld
+    double world_time() const override;
+    int day_number() const override;
+    std::string weather_label_text() const override;
+    std::string current_region() const override;
+    double supply(const std::string& id) const override;
+    double hull_max() const override;
+    std::string hull_status_tooltip() const override;
+    bool infinite_money() const override;
+    long long coins() const override;
+    int treasure_maps() const override;
+    int scrap() const override;
+    int fish_count() const override;
+    std::string catch_line() const override;
+    bool developer_enabled() const override { return false; }
+    void toggle_codex() override;
+    void developer_shortcut() override { open_settings_tab(4); }
+    void open_settings_tab(int tab) override;
+    void open_interface_guide() override {}
+
+    // EncounterWorld
+    bool fishing() const override;
+    double speed() const override;
+    int nearby_resident() const override { return -1; }
+    std::string fishing_restriction(const glm::vec3& p) const override { return restriction(p); }
+    double fuel() const override;
+    void set_fuel(double v) override;
+    void set_scrap(int v) override;
+    int bait_total() const override;
+    void add_coins(int64_t amount) override;
+    bool has_upgrade(const std::string& id) const override;
+    int64_t shop_price(const std::string& shop, int64_t base) const override;
+    void note(const std::string&) override {}
+    void stop_boat() override;
+    void restore_hud() override;
+    void update_camera() override;
+    void save() override;
+    // The crane salvage and the loot search belong to the trade controller, not here yet.
+    void begin_cargo_salvage() override {}
+    bool cargo_salvage_running() const override { return false; }
+    void close_panel() override;
+    void navigate_shop(const std::string& id) override;
+    int lock_stage() const override { return 0; }
+    void open_cache(const std::string&, const std::string&, int, int) override {}
+    void begin_fishing() override;
+    void dress_crate(eng::Node3D* crate) override;
+    eng::Control* modal_layer() override { return modal; }
+
+  private:
+    VoyageWorld& w_;
+};
+
+}  // namespace game

@@ -1,0 +1,261 @@
+// The chart, the sailing HUD and the encounters in the live world over the generated scene:
+// built at their steps, the chart key, waypoints across the seam, the shore rules and an
+// encounter's fuel rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/content_registry.h"
+#include "content/world/fog_harbor.h"
+#include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
+#include "engine/input/keys.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/range.h"
+#include "sea/sailing_hud.h"
+#include "sea/sea_chart.h"
+#include "sea/sea_event_panel.h"
+#include "sea/sea_events.h"
+#include "shell/game_settings.h"
+#include "trade/ledger_world.h"
+#include "trade/trade_ledger.h"
+#include "voyage/voyage_sea.h"
+#include "voyage/voyage_world.h"
+#include "world/home_island.h"
+
+namespace {
+
+using game::GameSettings;
+using game::VoyageWorld;
+
+class LiveSea : public testing::Test {
+  protected:
+    void SetUp() override {
+        game::register_content_assets(eng::AssetLibrary::instance());
+        settings = static_cast<GameSettings*>(tree.register_service(
+            GameSettings::SERVICE_NAME,
+            std::make_unique<GameSettings>(testing::TempDir() + "/voyage_sea.settings.cfg")));
+        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+        settings->launch_mode = "new";
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
+                              std::make_unique<eng::PhysicsSpace>());
+        auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
+                                  game::build_home_island_model);
+        w->persistence = false;
+        world = w.get();
+        tree.set_scene_now(std::move(w));
+        tree.advance(0.0);
+        ASSERT_FALSE(world->menu_active);
+    }
+    void place_boat(glm::vec3 p) {
+        world->boat->set_position(p);
+        world->boat->sync_transform();
+    }
+    void press(int code) {
+        eng::InputEvent ev = eng::InputEvent::key(code, true);
+        world->handle_input(ev);
+    }
+    const VoyageWorld::BuildRecord& step(int n) const { return world->build_trace[size_t(n - 1)]; }
+
+    eng::SceneTree tree{true};
+    GameSettings* settings = nullptr;
+    VoyageWorld* world = nullptr;
+};
+
+TEST_F(LiveSea, ChartHudAndEncountersExistAfterTheBuild) {
+    ASSERT_EQ(world->build_trace.size(), size_t(game::World::BUILD_STEPS));
+    for (auto [n, name] : {std::pair{6, "hud"}, {23, "sea_encounters"}, {39, "sailing_hud"}}) {
+        EXPECT_EQ(step(n).name, name);
+        EXPECT_TRUE(step(n).made) << name;
+    }
+    ASSERT_NE(world->chart, nullptr);
+    ASSERT_NE(world->sailing_hud, nullptr);
+    ASSERT_NE(world->sea_events, nullptr);
+    EXPECT_EQ(world->chart->parent(), world->hud_root);
+    EXPECT_EQ(world->sailing_hud->parent(), world->hud_root);
+    // The coasts come from the real scene, home outline included.
+    EXPECT_GE(world->chart->zones.coastlines.size(), 30u);
+    EXPECT_FALSE(world->chart->expanded);
+    // One of each gauge: the old header and footer are text sources only; the pieces the
+    // sailing HUD keeps now live in its layout.
+    EXPECT_FALSE(world->header->is_visible());
+    EXPECT_FALSE(world->footer->is_visible());
+    EXPECT_FALSE(world->resource_bar("燃料")->is_visible_in_tree());
+    EXPECT_TRUE(world->sailing_hud->resource_values.at("fuel")->is_visible_in_tree());
+    for (eng::Control* moved :
+         {static_cast<eng::Control*>(world->fish_button), static_cast<eng::Control*>(world->save_button),
+          static_cast<eng::Control*>(world->settings_button),
+          static_cast<eng::Control*>(world->status_label)})
+        EXPECT_TRUE(world->sailing_hud->is_ancestor_of(moved)) << moved->name();
+    EXPECT_EQ(world->sailing_hud->guide_targets.count("暂停 / 设置"), 1u);
+    // The close button sits in the chart's corner.
+    eng::Node* close = world->chart->find_child("CloseChart", false);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(static_cast<eng::Control*>(close)->is_visible());
+}
+
+TEST_F(LiveSea, ChartKeyOpensAndClosesTheChart) {
+    auto* close = static_cast<eng::Control*>(world->chart->find_child("CloseChart", false));
+    press('M');
+    EXPECT_TRUE(world->chart->expanded);
+    EXPECT_TRUE(close->is_visible());
+    world->sailing_hud->process(0.016);
+    EXPECT_FALSE(world->sailing_hud->is_visible()) << "the HUD hides under the full chart";
+    press('M');
+    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_FALSE(close->is_visible());
+    world->sailing_hud->process(0.016);
+    EXPECT_TRUE(world->sailing_hud->is_visible());
+
+    // A click on the minimap opens it too, and the close button follows.
+    eng::InputEvent click = eng::InputEvent::mouse_button(1, true, {80.0f, 80.0f});
+    world->chart->gui_input(click);
+    EXPECT_TRUE(world->chart->expanded);
+    EXPECT_TRUE(close->is_visible());
+    // Esc closes it.
+    eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+    world->chart->input(esc);
+    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_FALSE(close->is_visible());
+
+    // Rebound: the chart follows the binding, M no longer does.
+    settings->bind_key(game::World::CMD_CHART, 0, 'N');
+    press('M');
+    EXPECT_FALSE(world->chart->expanded);
+    press('N');
+    EXPECT_TRUE(world->chart->expanded);
+}
+
+TEST_F(LiveSea, ChartWaypointsWrapAcrossTheSeam) {
+    struct Case {
+        glm::vec3 chosen, stored;
+    };
+    const Case cases[] = {
+        {{400.0f, 0.0f, -390.0f}, {-360.0f, 0.0f, 370.0f}},
+        {{-380.0f, 0.0f, 380.0f}, {-380.0f, 0.0f, -380.0f}},
+        {{120.0f, 0.0f, -40.0f}, {120.0f, 0.0f, -40.0f}},
+    };
+    for (const Case& c : cases) {
+        world->chart->destination_selected.emit(c.chosen);
+        EXPECT_TRUE(world->has_waypoint);
+        EXPECT_FLOAT_EQ(world->waypoint.x, c.stored.x);
+        EXPECT_FLOAT_EQ(world->waypoint.z, c.stored.z);
+    }
+    // From near the east edge to near the west edge the way runs across the seam.
+    place_boat({370.0f, 0.0f, 0.0f});
+    world->chart->destination_selected.emit(glm::vec3(-370.0f, 0.0f, 0.0f));
+    EXPECT_EQ(world->navigation_text(), "航点  020 m");
+    game::NavigationTarget t = world->sea().navigation_target();
+    EXPECT_TRUE(t.present);
+    EXPECT_NEAR(t.distance, 20.0f, 1e-3f);
+    auto pieces = world->chart->navigation_segments({370.0f, 0.0f}, {-370.0f, 0.0f});
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_FLOAT_EQ(pieces[0].second.x, 380.0f);
+    EXPECT_FLOAT_EQ(pieces[1].first.x, -380.0f);
+    // Clearing on the chart empties the waypoint.
+    world->chart->destination_cleared.emit();
+    EXPECT_FALSE(world->has_waypoint);
+    EXPECT_FALSE(world->sea().navigation_target().present);
+}
+
+TEST_F(LiveSea, ShoreZonesRefuseFishingWithTheirText) {
+    // A vertex of a region coast far from home lies inside its zone.
+    glm::vec2 coast{0.0f};
+    bool found = false;
+    const glm::vec2 home(game::home_island::ORIGIN.x, game::home_island::ORIGIN.z);
+    for (const auto& ring : world->chart->zones.coastlines)
+        for (glm::vec2 p : ring)
+            if (!found && glm::length(p - home) > 120.0f) {
+                coast = p;
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    struct Case {
+        glm::vec3 point;
+        std::string text;
+    };
+    const std::string island = "岛屿岸线 24 米内禁止垂钓";
+    const std::string home_text = "家园岛屿岸线 24 米内禁止垂钓";
+    const Case cases[] = {
+        {{coast.x, 0.0f, coast.y}, island},
+        {{coast.x + 760.0f, 0.0f, coast.y}, island},  // judged at its wrapped place
+        {game::home_island::ORIGIN, home_text},       // the home rule comes first
+        {game::home_island::ORIGIN + glm::vec3(0.0f, 0.0f, 28.0f), home_text},
+        {{0.0f, 0.0f, 330.0f}, ""},                   // open water between the regions
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(world->ledger_world().fishing_restriction(c.point), c.text)
+            << c.point.x << "," << c.point.z;
+        EXPECT_EQ(world->sea().fishing_restriction(c.point), c.text);
+    }
+    EXPECT_TRUE(world->ledger_world().in_near_shore_zone({coast.x, 0.0f, coast.y}));
+    EXPECT_FALSE(world->ledger_world().in_near_shore_zone({0.0f, 0.0f, 330.0f}));
+    // The main loop's HUD step disables the fishing button with the refusal as its tooltip.
+    place_boat({coast.x, 0.0f, coast.y});
+    world->physics_step(0.0);
+    EXPECT_TRUE(world->fish_button->disabled());
+    EXPECT_EQ(world->fish_button->tooltip_text(), island);
+}
+
+TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
+    struct Case {
+        const char* id;
+        double fuel;
+        bool allowed;
+        double fuel_after;
+        long long coins_gained;
+        int scrap_gained;
+    };
+    const Case cases[] = {
+        {"signal", 8.0, false, 8.0, 0, 0},  // would leave exactly 0: the rescue would start
+        {"signal", 8.5, true, 0.5, 35, 0},
+        {"squall", 4.0, false, 4.0, 0, 0},
+        {"squall", 30.0, true, 26.0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " at " + std::to_string(c.fuel));
+        world->fuel = c.fuel;
+        const long long coins = world->ledger().coins();
+        const int scrap = world->scrap;
+        ASSERT_TRUE(world->sea().open_encounter(c.id));
+        game::SeaEvents& ev = *world->sea_events;
+        EXPECT_TRUE(ev.panel->is_visible());
+        EXPECT_TRUE(world->sea().trade_busy()) << "an open encounter holds the world";
+        EXPECT_FALSE(world->hud_root->is_visible());
+        ASSERT_NE(ev.panel->primary, nullptr);
+        EXPECT_EQ(ev.panel->primary->disabled(), !c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(ev.panel->primary->tooltip_text(), "燃料不足");
+        }
+        ev.resolve();
+        EXPECT_EQ(ev.resolved, c.allowed);
+        EXPECT_DOUBLE_EQ(world->fuel, c.fuel_after);
+        EXPECT_EQ(world->ledger().coins() - coins, c.coins_gained);
+        EXPECT_EQ(world->scrap - scrap, c.scrap_gained);
+        // Esc through the world closes the encounter and gives the HUD back.
+        press(eng::key::ESCAPE);
+        EXPECT_FALSE(ev.panel->is_visible());
+        EXPECT_TRUE(ev.pending.empty());
+        EXPECT_TRUE(world->hud_root->is_visible());
+    }
+}
+
+TEST_F(LiveSea, EncounterClockOpensAnEncounterAtSea) {
+    place_boat({0.0f, 0.0f, 330.0f});
+    world->speed = 6.0;
+    game::SeaEvents& ev = *world->sea_events;
+    ev.cooldown = 0.05;
+    ev.tick(0.1);
+    EXPECT_FALSE(ev.pending.empty());
+    EXPECT_TRUE(ev.panel->is_visible());
+    EXPECT_DOUBLE_EQ(world->speed, 0.0) << "the encounter stops the boat";
+    // While it is open the main loop stands still and the clock with it.
+    const double clock = world->clock;
+    world->physics_step(0.1);
+    EXPECT_DOUBLE_EQ(world->clock, clock);
+}
+
+}  // namespace
