@@ -161,7 +161,7 @@ int studio_check_species() {
     return 0;
 }
 
-int run_fishing_studio(eng::App& app) {
+int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>& prepare) {
     eng::SceneTree& tree = app.tree();
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
@@ -169,6 +169,7 @@ int run_fishing_studio(eng::App& app) {
     auto view_owned = std::make_unique<FishingStudio>();
     FishingStudio* view = view_owned.get();
     view->test_studio = true;
+    if (prepare) prepare(*view);
     view->pointer_mode = [](bool captured) {
         eng::set_mouse_mode(captured ? eng::MouseMode::CAPTURED : eng::MouseMode::VISIBLE);
     };

@@ -21,7 +21,8 @@ class FishingStudio;
 // "wait", "bite", "fight", "breach", "land", "result".
 const std::vector<std::string>& studio_check_shots();
 
-int run_fishing_studio(eng::App& app);
+// `prepare` runs on the new view before it enters the scene (the rig factories).
+int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>& prepare = {});
 
 // The same scripted run over any scene that holds a view (the hosted harbour demo uses it):
 // `start` runs once the scene is current and returns the view to drive; pictures are saved as

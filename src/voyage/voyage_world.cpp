@@ -12,6 +12,8 @@
 #include "story/story_catalog.h"
 #include "trade/ledger_world.h"
 #include "trade/trade_ledger.h"
+#include "data/fishing_bait.h"
+#include "voyage/voyage_fishing.h"
 
 namespace game {
 
@@ -148,6 +150,7 @@ void VoyageWorld::load_by_launch_mode() {
 void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game; the controller itself comes with
     // the trade folder, the ledger and the save chain are here already.
+    if (step == 9) build_fishing_rig();
     if (step == 16) load_by_launch_mode();
     if (step == 31) {
         slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
