@@ -338,7 +338,8 @@ void VoyageWorld::settle_boat_catch(bool keep) {
         nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
         hold.push_back(record);
         show_event(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", FishCatalog::catch_title(record),
-                               s.weight, FishCatalog::sale_price(record)));
+                               record.value("weight", s.weight),
+                               FishCatalog::sale_price(record)));
         fishing_log.push_back("kept " + std::to_string(s.species));
     }
     configure_fishing_equipment(true);
