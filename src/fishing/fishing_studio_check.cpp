@@ -189,8 +189,9 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
                      const std::function<FishingStudio*()>& start, const std::string& prefix) {
     eng::SceneTree& tree = app.tree();
     const eng::CommandLine& cmd = app.command_line();
-    eng::Node* root = scene.get();
-    tree.set_scene_now(std::move(scene));
+    // No scene: run over the one already current (the sailing world).
+    eng::Node* root = scene ? scene.get() : tree.current_scene();
+    if (scene) tree.set_scene_now(std::move(scene));
     FishingStudio* view = start();
     if (!view) return 1;
     view->session.rng = eng::Rng(20261231);
