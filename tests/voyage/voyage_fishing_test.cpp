@@ -86,6 +86,7 @@ class BoatFishing : public testing::Test {
         s.species = s.species_override >= 0 ? s.species_override : 0;
         s.weight = 1.25;
         s.fish_length = 40.0;
+        s.stored = false;  // the release of a cast starts a fresh fish
         s.landed = true;
         s.change(Phase::RESULT);
     }
@@ -113,11 +114,11 @@ TEST_F(BoatFishing, RefusalsLeaveTheWorldSailing) {
     };
     const Case cases[] = {
         {"no bait", {0, 0, 0}, OPEN_SEA, VoyageWorld::NO_BAIT_TEXT},
-        {"home shore", {3, 0, 0}, game::home_island::ORIGIN + glm::vec3(0, 0, 30),
+        {"home shore", {3, 0, 0}, game::home_island::ORIGIN + glm::vec3(0, 0, 20),
          VoyageWorld::HOME_NO_FISH},
         // One world width east of the island is the island itself.
         {"home shore, unwrapped", {3, 0, 0},
-         game::home_island::ORIGIN + glm::vec3(760.0f, 0, 30), VoyageWorld::HOME_NO_FISH},
+         game::home_island::ORIGIN + glm::vec3(760.0f, 0, 20), VoyageWorld::HOME_NO_FISH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +228,7 @@ TEST_F(BoatFishing, TheWorldSettlesBeforeLaterHandlersAndReadsDiscoveryFirst) {
     view->session.change(Phase::WAIT);
     view->session.change(Phase::HOOK);
     view->session.species = before;
+    view->session.stored = false;
     view->session.landed = true;
     view->session.change(Phase::RESULT);
     EXPECT_FALSE(world->first_discovery);
@@ -237,7 +239,9 @@ TEST_F(BoatFishing, TheWorldSettlesBeforeLaterHandlersAndReadsDiscoveryFirst) {
         return std::find(log.begin(), log.end(), entry) - log.begin();
     };
     const std::string kept = "kept " + std::to_string(before);
-    EXPECT_LT(at("bait hooked 0"), at(kept));
+    // The first landing was read as new before the decision stored it.
+    const std::string id(game::FishCatalog::SPECIES[size_t(before)].id);
+    EXPECT_LT(at("landed " + id + " new"), at(kept));
     EXPECT_LT(at(kept), long(log.size()));
 }
 
