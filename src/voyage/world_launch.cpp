@@ -158,7 +158,10 @@ class DriveScript : public eng::Node {
 // fights and lands, and the landed fish goes into the hold.
 int run_sail_fishing(eng::App& app, VoyageWorld* world) {
     const eng::CommandLine& cmd = app.command_line();
-    const int region = std::clamp(std::atoi(cmd.user_value("--fish").value_or("2").c_str()), 0, 4);
+    // "--fish" alone, or followed by another switch, means the default region.
+    const std::string arg = cmd.user_value("--fish").value_or("");
+    const bool numbered = !arg.empty() && arg[0] >= '0' && arg[0] <= '9';
+    const int region = std::clamp(numbered ? std::atoi(arg.c_str()) : 2, 0, 4);
     eng::InputEvent fish_key = eng::InputEvent::key(eng::key::SPACE, true);
     auto press_fishing_key = [world, fish_key]() mutable {
         eng::InputEvent ev = fish_key;
