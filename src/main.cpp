@@ -23,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "fishing/fishing_studio_check.h"
+#include "rig/rig_ports.h"
 #include "engine/ui/ui.h"
 #include "save/save_reset.h"
 #include "shell/background_music.h"
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
         auto name = cmd.engine_value("--demo");
         return run_demo(app, name.value_or(""));
     }
-    if (cmd.has_user_switch("--test-studio")) return game::run_fishing_studio(app);
+    if (cmd.has_user_switch("--test-studio")) return game::run_fishing_studio(
+            app, [](game::FishingStudio& v) { game::use_angler_rig(v); });
     if (auto dir = cmd.user_value("--export-generated")) {
         if (dir->empty() || (*dir)[0] == '-') {
             std::fprintf(stderr, "--export-generated needs a target folder.\n");

@@ -12,6 +12,7 @@
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_studio_check.h"
+#include "rig/rig_ports.h"
 
 namespace game {
 
@@ -89,6 +90,7 @@ int run_fishing_demo(eng::App& app) {
             auto v = std::make_unique<FishingStudio>();
             v->hosted = true;
             v->host = host;
+            use_angler_rig(*v);
             FishingStudio* view = v.get();
             boat->add_child(std::move(v));
             host->view = view;

@@ -161,7 +161,7 @@ int studio_check_species() {
     return 0;
 }
 
-int run_fishing_studio(eng::App& app) {
+int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>& prepare) {
     eng::SceneTree& tree = app.tree();
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
@@ -169,6 +169,7 @@ int run_fishing_studio(eng::App& app) {
     auto view_owned = std::make_unique<FishingStudio>();
     FishingStudio* view = view_owned.get();
     view->test_studio = true;
+    if (prepare) prepare(*view);
     view->pointer_mode = [](bool captured) {
         eng::set_mouse_mode(captured ? eng::MouseMode::CAPTURED : eng::MouseMode::VISIBLE);
     };
@@ -188,8 +189,9 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
                      const std::function<FishingStudio*()>& start, const std::string& prefix) {
     eng::SceneTree& tree = app.tree();
     const eng::CommandLine& cmd = app.command_line();
-    eng::Node* root = scene.get();
-    tree.set_scene_now(std::move(scene));
+    // No scene: run over the one already current (the sailing world).
+    eng::Node* root = scene ? scene.get() : tree.current_scene();
+    if (scene) tree.set_scene_now(std::move(scene));
     FishingStudio* view = start();
     if (!view) return 1;
     view->session.rng = eng::Rng(20261231);

@@ -21,11 +21,12 @@ class FishingStudio;
 // "wait", "bite", "fight", "breach", "land", "result".
 const std::vector<std::string>& studio_check_shots();
 
-int run_fishing_studio(eng::App& app);
+// `prepare` runs on the new view before it enters the scene (the rig factories).
+int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>& prepare = {});
 
 // The same scripted run over any scene that holds a view (the hosted harbour demo uses it):
 // `start` runs once the scene is current and returns the view to drive; pictures are saved as
-// DIR/<prefix><shot>.png.
+// DIR/<prefix><shot>.png. A null `scene` runs over the current one.
 int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
                      const std::function<FishingStudio*()>& start, const std::string& prefix);
 

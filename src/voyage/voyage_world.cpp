@@ -23,6 +23,8 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_sea.h"
+#include "data/fishing_bait.h"
+#include "voyage/voyage_fishing.h"
 
 namespace game {
 
@@ -162,6 +164,7 @@ void VoyageWorld::load_by_launch_mode() {
 void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game.
     if (step == 6) sea_->build_chart();
+    if (step == 9) build_fishing_rig();
     if (step == 16) build_trade();
     if (step == 23) sea_->build_sea_events();
     if (step == 39) sea_->build_sailing_hud();

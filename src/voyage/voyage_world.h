@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/cast_context.h"
 #include "world/world.h"
 
 namespace eng {
@@ -23,6 +25,8 @@ class LedgerWorld;
 class NightSky;
 class VoyageSea;
 struct LaunchRequest;
+class BoatFishingHost;
+class FishingBait;
 
 class VoyageWorld : public World {
     // The ledger's view of this world answers from the world's own state.
@@ -50,6 +54,32 @@ class VoyageWorld : public World {
     // The world as the chart, the sailing HUD and the encounters see it.
     VoyageSea& sea() { return *sea_; }
 
+    // --- fishing from the boat (voyage_fishing.cpp) ---
+    static constexpr const char* NO_BAIT_TEXT = "没有饵料，请先到商店补充";
+    static constexpr const char* HOME_NO_FISH = "家园岛屿岸线 24 米内禁止垂钓";
+    static constexpr const char* NOT_WATER = "落点不是可垂钓水面";
+    static constexpr size_t HOLD_LIMIT = 999;
+    bool fishing_hud_was_visible = false;
+    bool daily_hook_recorded = false;
+    bool daily_catch_settled = false;
+    bool first_discovery = false;
+    // What the hand-off did, in order (bait, casts, landings, decisions).
+    std::vector<std::string> fishing_log;
+    void build_fishing_rig();
+    std::string cast_restriction(const glm::vec3& point) const;
+    CastContext fishing_cast_context() const;
+    void prepare_boat_catch();
+    void select_hooked_fish();
+    void resolve_cast_bait(bool hooked);
+    void on_boat_fishing_phase();
+    void settle_boat_catch(bool keep);
+    void configure_fishing_equipment(bool preserve);
+    std::string fishing_restriction_at(const glm::vec3& point) const override;
+    void begin_fishing() override;
+    void finish_fishing(bool immediate) override;
+    void update_fishing(double delta) override;
+    bool landed_fish_waiting() const override;
+
   protected:
     void assemble(int step) override;
     void save_game_now() override;
@@ -70,7 +100,6 @@ class VoyageWorld : public World {
     bool chart_expanded() const override;
     void set_chart_expanded(bool on) override;
     void sea_events_tick(double delta) override;
-    std::string fishing_restriction_at(const glm::vec3& point) const override;
 
   private:
     void load_by_launch_mode();
@@ -83,6 +112,8 @@ class VoyageWorld : public World {
     std::unique_ptr<VoyageLedgerLink> link_;
     std::unique_ptr<VoyageSave> slots_;
     std::unique_ptr<VoyageSea> sea_;
+    std::unique_ptr<BoatFishingHost> fishing_host_;
+    std::unique_ptr<FishingBait> cast_bait_;
 };
 
 // Builds the world root over a freshly built world scene.

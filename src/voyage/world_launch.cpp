@@ -9,6 +9,7 @@
 #include <functional>
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -36,6 +37,10 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/voyage_sea.h"
+#include "world/home_island.h"
+#include "fishing/fishing_studio.h"
+#include "fishing/fishing_studio_check.h"
+#include "voyage/voyage_fishing.h"
 
 namespace game {
 
@@ -291,6 +296,57 @@ std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w)
 
 }  // namespace
 
+// "--fish": the fishing key at the home berth (refused: the home shore), then at the fishing
+// spot of a region ("--fish N", default 铁锚港); the studio's scripted run then casts, hooks,
+// fights and lands, and the landed fish goes into the hold.
+int run_sail_fishing(eng::App& app, VoyageWorld* world) {
+    const eng::CommandLine& cmd = app.command_line();
+    // "--fish" alone, or followed by another switch, means the default region.
+    const std::string arg = cmd.user_value("--fish").value_or("");
+    const bool numbered = !arg.empty() && arg[0] >= '0' && arg[0] <= '9';
+    const int region = std::clamp(numbered ? std::atoi(arg.c_str()) : 2, 0, 4);
+    eng::InputEvent fish_key = eng::InputEvent::key(eng::key::SPACE, true);
+    auto press_fishing_key = [world, fish_key]() mutable {
+        eng::InputEvent ev = fish_key;
+        world->handle_input(ev);
+    };
+    // Refused first where fishing is not allowed.
+    const glm::vec3 spot = World::REGIONS[size_t(region)].fish;
+    const glm::vec3 near_home = home_island::BERTH;
+    world->boat->set_position(near_home);
+    world->boat->sync_transform();
+    world->show_event("");
+    press_fishing_key();
+    std::printf("sail fishing: at the home berth (%.0f, %.0f): fishing %s, notice \"%s\"\n",
+                near_home.x, near_home.z, world->fishing ? "on" : "off",
+                world->event_label ? world->event_label->text().c_str() : "");
+    if (!cmd.has_user_switch("--at")) {
+        world->boat->set_position(spot);
+        world->boat->sync_transform();
+    }
+    world->update_camera(0.0);
+    const size_t hold_before = world->hold.size();
+    world->boat_fishing->catch_decided.connect([world, hold_before](bool keep) {
+        std::printf("sail fishing: %s · hold %zu -> %zu · bait %d/%d/%d · %s\n",
+                    keep ? "kept" : "released", hold_before, world->hold.size(),
+                    world->bait_stock_counts[0], world->bait_stock_counts[1],
+                    world->bait_stock_counts[2],
+                    world->event_label ? world->event_label->text().c_str() : "");
+        std::fflush(stdout);
+    });
+    // The world already is the current scene: hand the check a bare holder it discards.
+    return run_studio_check(
+        app, nullptr,
+        [world, press_fishing_key]() mutable -> FishingStudio* {
+            press_fishing_key();
+            std::printf("sail fishing: at %s's spot: fishing %s, notice \"%s\"\n",
+                        world->current_region().c_str(), world->fishing ? "on" : "off",
+                        world->event_label ? world->event_label->text().c_str() : "");
+            return world->fishing ? world->boat_fishing : nullptr;
+        },
+        "sail_fish_");
+}
+
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const eng::CommandLine& cmd = app.command_line();
     GameSettings* s = ensure_settings(app);
@@ -377,6 +433,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                                              FishCatalog::make_catch(5, 60, 3, true)});
     }
     world->update_camera(0.0);
+    if (cmd.has_user_switch("--fish")) return run_sail_fishing(app, world);
     add_world_pass(app);
     eng::attach_ui(app);
 

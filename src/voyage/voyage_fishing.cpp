@@ -1,0 +1,342 @@
+// Fishing from the boat: the hosted view under the boat, the refusals, the species of each cast,
+// the bait, the landed fish into the hold and the save.
+#include "voyage/voyage_fishing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/fish_catalog.h"
+#include "data/fishing_bait.h"
+#include "data/trade_catalog.h"
+#include "engine/core/format.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/control.h"
+#include "fishing/fishing_equipment.h"
+#include "fishing/fishing_studio.h"
+#include "rig/boat_crew.h"
+#include "rig/casting_rig.h"
+#include "rig/rig_ports.h"
+#include "trade/trade_ledger.h"
+#include "voyage/voyage_world.h"
+#include "world/home_island.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<const char*, 3> BAIT_SHORT = {"蚯蚓", "虾肉", "深海鱼块"};
+constexpr std::array<const char*, 5> ANGLER_MESHES = {"fisher coat", "fisher hood", "hood shadow",
+                                                      "fishing rod", "rod line"};
+
+std::string mesh_key(std::string s) {
+    for (char& c : s) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (c == '_') c = ' ';
+    }
+    return s;
+}
+
+void hide_angler_meshes(eng::Node* n) {
+    if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
+        const std::string k = mesh_key(m->name());
+        for (const char* w : ANGLER_MESHES)
+            if (k == w) m->hide();
+    }
+    for (const auto& c : n->children()) hide_angler_meshes(c.get());
+}
+
+}  // namespace
+
+// --- the host --------------------------------------------------------------------------
+
+glm::vec3 BoatFishingHost::fishing_berth() const { return BoatCrew::BERTH; }
+
+eng::Transform3D BoatFishingHost::deck_transform(const glm::vec3& point, float yaw) const {
+    eng::Node3D* frame = w_.visual ? w_.visual : static_cast<eng::Node3D*>(w_.boat);
+    if (!frame) return {eng::rotation_y(yaw), point};
+    eng::Transform3D m = frame->global_transform();
+    glm::mat3 b = eng::orthonormalized(m.basis);
+    return {b * eng::rotation_y(yaw), m.origin + b * point};
+}
+
+float BoatFishingHost::sea_height(const glm::vec3& /*global_point*/) const {
+    // A flat sea at the boat's waterline until the curved world exists.
+    return 0.0f;
+}
+
+float BoatFishingHost::night_strength() const { return w_.night ? 1.0f : 0.0f; }
+
+std::vector<int> BoatFishingHost::owned_line_reels() const {
+    std::vector<int> out{0};
+    const auto& owned = w_.ledger().line_reels.value("owned", nlohmann::json::array());
+    for (const auto& v : owned)
+        if (v.is_number_integer() && std::find(out.begin(), out.end(), v.get<int>()) == out.end())
+            out.push_back(v.get<int>());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int BoatFishingHost::equipped_line_reel() const {
+    const auto& e = w_.ledger().line_reels.value("equipped", nlohmann::json(0));
+    return e.is_number_integer() ? e.get<int>() : 0;
+}
+
+bool BoatFishingHost::equip_line_reel(int level) { return w_.ledger().equip_line_reel(level); }
+
+void BoatFishingHost::save_game() {
+    if (std::string err = w_.save_now(); !err.empty()) w_.show_event(err);
+}
+
+// --- restrictions -----------------------------------------------------------------------
+
+std::string VoyageWorld::cast_restriction(const glm::vec3& point) const {
+    const glm::vec3 p = map_position(point);
+    std::string r = fishing_restriction_at(p);
+    if (!r.empty()) return r;
+    const eng::PhysicsWorld* pw = eng::PhysicsSpace::world_of(this);
+    if (!pw) return "";
+    // The landing point as the view gives it, unwrapped, is where the scene's bodies are.
+    eng::QueryFilter filter;
+    if (boat) filter.exclude.push_back(boat->body());
+    const glm::vec3 at(point.x, 0.0f, point.z);
+    if (pw->intersect_ray(at + glm::vec3(0.0f, 40.0f, 0.0f), at + glm::vec3(0.0f, 0.06f, 0.0f),
+                          filter))
+        return NOT_WATER;
+    return "";
+}
+
+CastContext VoyageWorld::fishing_cast_context() const {
+    CastContext c;
+    if (!boat_fishing) return c;
+    const FishingSession& s = boat_fishing->session;
+    const double b = s.predicted_bearing(), d = s.predicted_distance();
+    glm::vec3 local = boat_fishing->rig_position() +
+                      glm::vec3(float(std::sin(b)), 0.0f, float(-std::cos(b))) * float(d);
+    c.point = map_position(boat_fishing->global_transform().xform(local));
+    c.night = night;
+    c.weather = weather;
+    c.bait = s.bait;
+    c.gear = s.gear;
+    c.cast_distance = d;
+    c.depth = s.depth;
+    return c;
+}
+
+// --- the view under the boat --------------------------------------------------------------
+
+void VoyageWorld::build_fishing_rig() {
+    if (!boat) return;
+    if (visual) hide_angler_meshes(visual);
+    fishing_host_ = std::make_unique<BoatFishingHost>(*this);
+    cast_bait_ = std::make_unique<FishingBait>();
+    auto v = std::make_unique<FishingStudio>();
+    v->set_name("BoatFishing");
+    v->hosted = true;
+    v->host = fishing_host_.get();
+    v->host_bait_stock = &bait_stock_counts;
+    use_angler_rig(*v, [this] { return weather; });
+    boat_fishing = v.get();
+    boat->add_child(std::move(v));
+    if (auto* port = dynamic_cast<AnglerRigPort*>(boat_fishing->rig))
+        fishing_rig = &port->angler();
+    // The view connected its own phase handler when it entered the tree; ours runs after it.
+    boat_fishing->exit_requested.connect([this] { finish_fishing(false); });
+    boat_fishing->cast_requested.connect([this] { prepare_boat_catch(); });
+    boat_fishing->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
+    boat_fishing->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
+    boat_fishing->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
+    // No merchant at sea until the trade controller exists: no path is refused.
+    boat_fishing->cast_path_validator = [](const glm::vec3&, const glm::vec3&) {
+        return std::string();
+    };
+}
+
+void VoyageWorld::configure_fishing_equipment(bool preserve) {
+    if (!boat_fishing) return;
+    boat_fishing->configure_host_equipment(bait_stock_counts, gear, preserve);
+}
+
+void VoyageWorld::begin_fishing() {
+    if (fishing || trade_busy() || !boat_fishing) return;
+    const bool free_bait = dev_switch("free_bait");
+    if (bait_stock_counts[0] + bait_stock_counts[1] + bait_stock_counts[2] <= 0 && !free_bait) {
+        show_event(NO_BAIT_TEXT);
+        return;
+    }
+    if (std::string r = fishing_restriction_at(boat_position()); !r.empty()) {
+        show_event(r);
+        return;
+    }
+    fishing = true;
+    drive_reference_active = false;
+    set_boat_velocity(glm::vec3(0.0f));
+    dragging = false;
+    set_chart_expanded(false);
+    fishing_hud_was_visible = hud_root && hud_root->is_visible();
+    if (hud_root) hud_root->hide();
+    const std::string region = current_region();
+    int zone = 1;
+    if (region == "雾港") zone = 0;
+    else if (region == "珊瑚灯岛" || region == "青岬渡口") zone = 2;
+    boat_fishing->session.zone = zone;
+    boat_fishing->session.gear = gear;
+    boat_fishing->settings[FishingEquipment::ZONE].selected = zone;
+    boat_fishing->bypass_bait = free_bait;
+    if (!boat_fishing->set_host_active(true, camera)) {
+        fishing = false;
+        if (hud_root) hud_root->set_visible(fishing_hud_was_visible);
+        show_event(FishingStudio::NO_ROOM);
+        return;
+    }
+    configure_fishing_equipment(false);
+    for (eng::MeshInstance3D* m : fish_markers) m->hide();
+}
+
+void VoyageWorld::finish_fishing(bool immediate) {
+    // A landed fish waiting for its card is kept: leaving never loses it.
+    if (boat_fishing && landed_fish_waiting() && !boat_fishing->session.stored)
+        boat_fishing->finish_catch(true);
+    resolve_cast_bait(false);
+    const bool was = fishing;
+    fishing = false;
+    if (boat_fishing) boat_fishing->set_host_active(false);
+    if (camera) {
+        camera->make_current();
+        if (immediate) update_camera(1.0);
+    }
+    if (was && hud_root) hud_root->set_visible(fishing_hud_was_visible);
+    for (eng::MeshInstance3D* m : fish_markers) m->show();
+    if (visual) {
+        glm::vec3 r = visual->rotation();
+        visual->set_rotation({r.x, r.y, 0.0f});
+    }
+}
+
+void VoyageWorld::update_fishing(double delta) {
+    if (!fishing || !boat_fishing) return;
+    boat_fishing->physics_step(delta);
+}
+
+bool VoyageWorld::landed_fish_waiting() const {
+    return boat_fishing && boat_fishing->session.phase == Phase::RESULT &&
+           boat_fishing->session.landed;
+}
+
+// --- per cast -------------------------------------------------------------------------------
+
+void VoyageWorld::prepare_boat_catch() {
+    if (!boat_fishing) return;
+    daily_hook_recorded = false;
+    daily_catch_settled = false;
+    resolve_cast_bait(false);
+    FishingSession& s = boat_fishing->session;
+    const bool free_bait = dev_switch("free_bait");
+    int level = std::clamp(s.bait, 0, 2);
+    if (bait_stock_counts[size_t(level)] <= 0 && !free_bait) {
+        level = 2;
+        for (int i = 0; i < 3; ++i)
+            if (bait_stock_counts[size_t(i)] > 0) {
+                level = i;
+                break;
+            }
+    }
+    s.bait = level;
+    cast_bait_->begin(level);
+    cast_bait_->free_cast = free_bait;
+    select_hooked_fish();
+    s.species_override = hooked_species;
+    fishing_log.push_back("cast " + std::to_string(hooked_species));
+}
+
+void VoyageWorld::select_hooked_fish() {
+    FishingSession& s = boat_fishing->session;
+    s.weather = weather;
+    const CastContext context = fishing_cast_context();
+    // No commission or order component yet: no target species.
+    const int species = FishCatalog::pick(current_region(), night, s.bait, weather, false, &s.rng,
+                                          context);
+    hooked_species = species;
+    if (species >= 0 && species < FishCatalog::SPECIES_COUNT) {
+        const auto& row = FishCatalog::SPECIES[size_t(species)];
+        hooked_name = std::string(row.title);
+        hooked_reward = row.reward;
+    } else {
+        // No species: the cast keeps the plain title and reward.
+        hooked_name = "普通鱼";
+        hooked_reward = 1;
+    }
+}
+
+void VoyageWorld::resolve_cast_bait(bool hooked) {
+    if (!cast_bait_) return;
+    const int level = cast_bait_->resolve(hooked);
+    if (level < 0 || level > 2) return;
+    int& count = bait_stock_counts[size_t(level)];
+    count = std::max(0, count - 1);
+    show_event(std::string(hooked ? "中鱼消耗" : "收回时损耗") +
+               std::string(TradeCatalog::BAITS[size_t(level)].title));
+    if (boat_fishing) {
+        auto& menu = boat_fishing->settings[FishingEquipment::BAIT];
+        if (size_t(level) < menu.items.size())
+            menu.items[size_t(level)].text =
+                std::string(BAIT_SHORT[size_t(level)]) + " ×" + std::to_string(count);
+    }
+    fishing_log.push_back(std::string(hooked ? "bait hooked " : "bait lost ") +
+                          std::to_string(level));
+}
+
+void VoyageWorld::on_boat_fishing_phase() {
+    if (!boat_fishing) return;
+    FishingSession& s = boat_fishing->session;
+    switch (s.phase) {
+        case Phase::WAIT:
+            if (cast_bait_) cast_bait_->wet = true;
+            break;
+        case Phase::HOOK:
+            resolve_cast_bait(true);
+            daily_hook_recorded = true;
+            break;
+        case Phase::RECALL: resolve_cast_bait(false); break;
+        case Phase::RESULT: resolve_cast_bait(false); break;
+        case Phase::READY:
+            if (fishing) configure_fishing_equipment(true);
+            break;
+        default: break;
+    }
+    if (s.phase == Phase::RESULT && s.landed && s.species >= 0 &&
+        s.species < FishCatalog::SPECIES_COUNT) {
+        const std::string id(FishCatalog::SPECIES[size_t(s.species)].id);
+        // Read before the ledger learns of it: the card speaks of this fish.
+        first_discovery = ledger().discovered.count(id) == 0;
+        ledger().discover(id, s.shiny);
+        fishing_log.push_back(std::string("landed ") + id + (first_discovery ? " new" : ""));
+    }
+}
+
+void VoyageWorld::settle_boat_catch(bool keep) {
+    if (daily_catch_settled || !boat_fishing) return;
+    daily_catch_settled = true;
+    const FishingSession& s = boat_fishing->session;
+    const bool full = hold.size() >= HOLD_LIMIT;
+    if (!keep) {
+        show_event("渔获已放流 · 图鉴发现记录已保留");
+        fishing_log.push_back("released");
+    } else if (full) {
+        show_event("鱼舱已满，渔获已放流");
+        fishing_log.push_back("hold full");
+    } else {
+        nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
+        hold.push_back(record);
+        show_event(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", FishCatalog::catch_title(record),
+                               record.value("weight", s.weight),
+                               FishCatalog::sale_price(record)));
+        fishing_log.push_back("kept " + std::to_string(s.species));
+    }
+    configure_fishing_equipment(true);
+    if (std::string err = save_now(); !err.empty()) show_event(err);
+}
+
+}  // namespace game
