@@ -101,7 +101,7 @@ void BM_FishingFrame(benchmark::State& state) {
     }
     view->session.wait_duration = 1e6;  // keep it waiting
     glFinish();
-    time_frames(state, r, [&] {
+    bench::time_frames(state, r, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);
