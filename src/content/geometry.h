@@ -14,6 +14,11 @@ namespace game::geo {
 
 using Arrays = eng::SurfaceArrays;
 
+// Pushes one triangle with its face normal, turned so the normal agrees with `hint`
+// (a zero hint keeps the given winding). For builders that assemble their own Arrays.
+void tri(Arrays& a, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, const glm::vec4& c,
+         const glm::vec3& hint = glm::vec3(0.0f));
+
 // Axis-aligned box centred on `center`.
 Arrays box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color);
 // Box from a minimum corner to a maximum corner.
