@@ -3,6 +3,7 @@
 // prisms extruded from outlines, lathed solids, convex island pieces with skirts below the
 // waterline, and a builder that gathers pieces into one mesh per material.
 // Everything is flat-shaded (faceted) with per-vertex colours.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@
 namespace game::geo {
 
 using Arrays = eng::SurfaceArrays;
+
+// A cheap integer hash for repeatable per-vertex variation: the same input always gives the
+// same output.
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
 
 // Pushes one triangle with its face normal, turned so the normal agrees with `hint`
 // (a zero hint keeps the given winding). For builders that assemble their own Arrays.

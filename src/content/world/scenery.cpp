@@ -7,17 +7,9 @@ namespace game::scenery {
 
 namespace {
 
-uint32_t mix_hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 // A repeatable number in [-1, 1] for (seed, i).
 float noise(uint32_t seed, uint32_t i) {
-    return float(mix_hash(seed * 0x9e3779b9U + i * 0x85ebca6bU + 0x27d4eb2fU) & 0xffff) / 32767.5f -
+    return float(geo::hash32(seed * 0x9e3779b9U + i * 0x85ebca6bU + 0x27d4eb2fU) & 0xffff) / 32767.5f -
            1.0f;
 }
 
