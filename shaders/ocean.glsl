@@ -3,11 +3,8 @@
 // and the scene's fog. The pattern is sampled in "travel" space so a wrap of the world does
 // not make the waves jump.
 #include "prelude.glsl"
+#include "sea_surface.glsl"
 
-uniform vec3 sun_direction;     // toward the sun (or moon)
-uniform float twilight_amount;  // 0 by day, 1 at full twilight
-uniform vec3 deep_color;
-uniform vec3 crest_color;
 uniform float curve_strength;
 uniform float curve_flat_radius;
 uniform float wave_scale;
@@ -57,36 +54,7 @@ void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
     float dist = length(v_world - u_camera_pos);
     vec3 w = waves(p, u_time, dist) * wave_scale;
-    vec3 n = normalize(vec3(-w.y, 1.0, -w.z));
-    vec3 v = normalize(u_camera_pos - v_world);
-
-    vec3 deep = srgb_to_linear(deep_color);
-    vec3 crest = srgb_to_linear(crest_color);
-    float crest_mix = clamp(0.5 + w.x * 1.6, 0.0, 1.0);
-    vec3 body = mix(deep, crest, crest_mix * 0.8);
-    // Sunset warms the wave tops a little.
-    body = mix(body, body * vec3(1.35, 0.95, 0.8), twilight_amount * 0.5);
-
-    vec3 lit = body * (hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6);
-    vec3 r = reflect(-v, n);
-    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
-    // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
-    float f1 = 1.0 - max(dot(n, v), 0.0);
-    float f2 = f1 * f1;
-    float fresnel = 0.04 + 0.96 * (f2 * f2 * f1);
-    vec3 col = mix(lit, sky * 0.8, clamp(fresnel, 0.0, 0.85));
-    vec3 sd = normalize(sun_direction);
-    float g4 = max(dot(r, sd), 0.0);
-    g4 *= g4;
-    g4 *= g4;
-    float g16 = g4 * g4;
-    g16 *= g16;
-    float g32 = g16 * g16;
-    float g128 = g32 * g32;
-    g128 *= g128;
-    float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
-    col += u_sun_color * glint * 1.2;
-    col = apply_fog(col, v_world);
+    vec3 col = sea_surface_color(w, v_world);
     // Where the bent sheet turns away from the eye it melts into the fog, the colour the sky
     // takes at and below the horizon, so sea and sky meet without a line.
     if (u_fog_density > 0.0) {
@@ -95,7 +63,7 @@ void main() {
         float e = max(d - curve_flat_radius, 0.0);
         vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
         vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
-        float graze = dot(ng, v);
+        float graze = dot(ng, normalize(u_camera_pos - v_world));
         col = mix(col, u_fog_color, 1.0 - smoothstep(0.0, 0.09, graze));
     }
     frag_color = output_color(vec4(col, 1.0));

@@ -9,12 +9,8 @@
 
 namespace game::geo {
 
-namespace {
-
-// Pushes one triangle with its face normal, turned so the normal agrees with `hint`
-// (a zero hint keeps the given winding).
 void tri(Arrays& a, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, const glm::vec4& c,
-         const glm::vec3& hint = glm::vec3(0.0f)) {
+         const glm::vec3& hint) {
     glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
     float len = glm::length(n);
     if (len < 1e-9f) return;  // degenerate (a closed cone tip)
@@ -30,6 +26,8 @@ void tri(Arrays& a, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, const glm::vec4& c
         a.colors.push_back(c);
     }
 }
+
+namespace {
 
 void quad(Arrays& a, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
           const glm::vec3& p3, const glm::vec4& c, const glm::vec3& hint) {

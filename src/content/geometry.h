@@ -3,6 +3,7 @@
 // prisms extruded from outlines, lathed solids, convex island pieces with skirts below the
 // waterline, and a builder that gathers pieces into one mesh per material.
 // Everything is flat-shaded (faceted) with per-vertex colours.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,22 @@
 namespace game::geo {
 
 using Arrays = eng::SurfaceArrays;
+
+// A cheap integer hash for repeatable per-vertex variation: the same input always gives the
+// same output.
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// Pushes one triangle with its face normal, turned so the normal agrees with `hint`
+// (a zero hint keeps the given winding). For builders that assemble their own Arrays.
+void tri(Arrays& a, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, const glm::vec4& c,
+         const glm::vec3& hint = glm::vec3(0.0f));
 
 // Axis-aligned box centred on `center`.
 Arrays box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color);

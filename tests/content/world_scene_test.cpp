@@ -23,6 +23,7 @@
 #include "engine/ui/control.h"
 #include "world/collision_build.h"
 #include "world/home_island.h"
+#include "outline_distance.h"
 
 namespace game {
 namespace {
@@ -35,19 +36,6 @@ void each_mesh(eng::Node* n, const std::function<void(eng::MeshInstance3D&)>& fn
     for (const auto& c : n->children()) each_mesh(c.get(), fn);
 }
 
-float polygon_distance(const glm::vec2& p, const std::vector<glm::vec2>& poly) {
-    bool in = false;
-    float best = 1e30f;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const glm::vec2 &a = poly[i], &b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-        glm::vec2 ab = b - a;
-        float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
-        best = std::min(best, glm::length(p - (a + ab * t)));
-    }
-    return in ? 0.0f : best;
-}
 
 eng::QueryFilter layer1() {
     eng::QueryFilter f;
@@ -110,8 +98,8 @@ class FogHarborWorld : public ::testing::Test {
     // Distance to the nearest chart outline: the coast pieces and the home shore.
     static float nearest_coast(glm::vec2 p) {
         auto home = home_island::shore_world();
-        float best = polygon_distance(p, std::vector<glm::vec2>(home.begin(), home.end()));
-        for (const auto& c : coasts_) best = std::min(best, polygon_distance(p, c));
+        float best = outside_outline_by(p, std::vector<glm::vec2>(home.begin(), home.end()));
+        for (const auto& c : coasts_) best = std::min(best, outside_outline_by(p, c));
         return best;
     }
 
@@ -458,7 +446,7 @@ TEST_F(FogHarborWorld, WordRulesGiveTheIntendedSets) {
     each_mesh(home_, [&](eng::MeshInstance3D& m) {
         for (size_t s = 0; s < m.mesh()->surface_count(); ++s)
             for (const auto& p : m.mesh()->surface_arrays(s).positions)
-                ASSERT_LE(polygon_distance({p.x, p.z}, shore), 0.01f)
+                ASSERT_LE(outside_outline_by({p.x, p.z}, shore), 0.01f)
                     << m.name() << " " << p.x << "," << p.z;
     });
 }

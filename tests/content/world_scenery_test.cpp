@@ -8,6 +8,7 @@
 
 #include "content/world/scenery.h"
 #include "world/collision_build.h"
+#include "outline_distance.h"
 
 namespace game {
 namespace {
@@ -23,20 +24,6 @@ float edge_distance(const glm::vec2& p, const std::vector<glm::vec2>& poly) {
     return best;
 }
 
-// Distance from p to a convex outline, 0 inside.
-float outside_by(const glm::vec2& p, const std::vector<glm::vec2>& poly) {
-    bool in = false;
-    float best = 1e30f;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const glm::vec2 &a = poly[i], &b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-        glm::vec2 ab = b - a;
-        float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
-        best = std::min(best, glm::length(p - (a + ab * t)));
-    }
-    return in ? 0.0f : best;
-}
 
 TEST(SceneryHills, KeepToTheirOutlineWithLedgesAndACrown) {
     struct Case {
@@ -66,7 +53,7 @@ TEST(SceneryHills, KeepToTheirOutlineWithLedgesAndACrown) {
         int ledge_faces = 0;
         for (size_t i = 0; i < arr.positions.size(); ++i) {
             const glm::vec3& p = arr.positions[i];
-            ASSERT_LE(outside_by({p.x, p.z}, c.outline), 1e-3f) << p.x << "," << p.z;
+            ASSERT_LE(outside_outline_by({p.x, p.z}, c.outline), 1e-3f) << p.x << "," << p.z;
             lo = std::min(lo, p.y);
             hi = std::max(hi, p.y);
         }
@@ -97,7 +84,7 @@ TEST(SceneryHills, KeepToTheirOutlineWithLedgesAndACrown) {
         // Trees stand on the hill, above the water, never on the crags above the crown.
         ASSERT_FALSE(spots.empty());
         for (const auto& s : spots) {
-            EXPECT_LE(outside_by({s.x, s.z}, c.outline), 1e-3f);
+            EXPECT_LE(outside_outline_by({s.x, s.z}, c.outline), 1e-3f);
             EXPECT_GT(s.y, c.top * 0.2f);
             EXPECT_LT(s.y, c.top * 1.05f);
         }

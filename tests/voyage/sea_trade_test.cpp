@@ -28,6 +28,7 @@
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
 #include "voyage/voyage_world.h"
+#include "voyage/voyage_fixture.h"
 
 namespace {
 
@@ -38,37 +39,10 @@ using game::SeaTrade;
 using game::TradePanel;
 using game::VoyageWorld;
 
-std::unique_ptr<eng::Node> small_scene() {
-    auto root = std::make_unique<eng::Node3D>("Scene");
-    auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
-    boat->add_child<eng::Node3D>("Visual");
-    root->add_child<eng::Camera3D>("Camera");
-    root->add_child<eng::CanvasLayer>(1, "HUD");
-    return root;
-}
-
-struct Voyage {
-    eng::SceneTree tree{true};
-    GameSettings* settings = nullptr;
-    VoyageWorld* world = nullptr;
+struct Voyage : voyage_fixture::Launched {
     SeaTrade* trade = nullptr;
-    Voyage(const std::string& mode, const std::string& save_path, bool persistence) {
-        settings = static_cast<GameSettings*>(tree.register_service(
-            GameSettings::SERVICE_NAME,
-            std::make_unique<GameSettings>(save_path + ".settings.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = mode;
-        auto w = game::make_world({mode, nlohmann::json::object()}, small_scene, nullptr);
-        w->persistence = persistence;
-        w->save().save_path = save_path;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
-        if (world->menu_active) {
-            game::MenuWorld hooks = game::menu_world_of(world);
-            if (hooks.enter_voyage) hooks.enter_voyage();
-            tree.advance(0.0);
-        }
+    Voyage(const std::string& mode, const std::string& save_path, bool persistence)
+        : Launched(mode, save_path, persistence) {
         trade = world->trade;
         trade->sale_sound->volume_override = 1.0;
     }

@@ -16,6 +16,7 @@
 #include "story/story_catalog.h"
 #include "shell/menu_world.h"
 #include "voyage/voyage_world.h"
+#include "voyage/voyage_fixture.h"
 
 namespace {
 
@@ -23,41 +24,8 @@ namespace fs = std::filesystem;
 using game::GameSettings;
 using game::VoyageWorld;
 
-std::unique_ptr<eng::Node> small_scene() {
-    auto root = std::make_unique<eng::Node3D>("Scene");
-    auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
-    boat->add_child<eng::Node3D>("Visual");
-    root->add_child<eng::Camera3D>("Camera");
-    root->add_child<eng::CanvasLayer>(1, "HUD");
-    return root;
-}
-
-struct Voyage {
-    eng::SceneTree tree{true};
-    GameSettings* settings = nullptr;
-    VoyageWorld* world = nullptr;
-    Voyage(const std::string& mode, const std::string& save_path, bool persistence = true,
-           const nlohmann::json& pending = nlohmann::json::object()) {
-        settings = static_cast<GameSettings*>(tree.register_service(
-            GameSettings::SERVICE_NAME,
-            std::make_unique<GameSettings>(save_path + ".settings.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = mode;
-        settings->pending_save = pending;
-        auto w = game::make_world({mode, pending}, small_scene, nullptr);
-        w->persistence = persistence;
-        w->save().save_path = save_path;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
-        // A "menu" launch shows the title menu: continue as the player would.
-        if (world->menu_active) {
-            game::MenuWorld hooks = game::menu_world_of(world);
-            if (hooks.enter_voyage) hooks.enter_voyage();
-            tree.advance(0.0);
-        }
-    }
-};
+using voyage_fixture::small_scene;
+using Voyage = voyage_fixture::Launched;
 
 class VoyageWorldSave : public testing::Test {
   protected:

@@ -156,16 +156,8 @@ void fin_xz(Build& B, PartId p, Slot s, const std::vector<vec2>& outline, float 
     B.add(p, s, geo::extrude(outline, -thick, thick, vec4(1.0f), vec4(1.0f), true), xf);
 }
 
-uint32_t hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 float hash01(uint32_t x) {
-    return float(hash(x) & 0xffffu) / 65535.0f;
+    return float(geo::hash32(x) & 0xffffu) / 65535.0f;
 }
 
 // ---- the body: a loft of sections along -x from the nose -----------------------------------
@@ -271,7 +263,7 @@ Slot pattern(const Look& L, float t, int row, int i, int k, float eye_t) {
             if (t < 0.22f) return MARK;
             break;
         case Mark::BLOTCHES:
-            if (row <= 3 && hash(uint32_t(i * 131 + k * 7 + int(L.back))) % 100 < 34) return MARK;
+            if (row <= 3 && geo::hash32(uint32_t(i * 131 + k * 7 + int(L.back))) % 100 < 34) return MARK;
             break;
         case Mark::LINES:
             if ((row == 1 || row == 3) && t > 0.08f) return MARK;
@@ -831,7 +823,7 @@ void build_body_extras(Build& B, FishPlan& F) {
     const Body& b = F.body;
     const float H = b.H;
     const uint32_t x = L.extras;
-    const uint32_t seed = hash(uint32_t(L.back) ^ 0x5bd1e995u);
+    const uint32_t seed = geo::hash32(uint32_t(L.back) ^ 0x5bd1e995u);
     if (x & SPOTS) {
         int n = 22;
         float r = H * 0.16f;
@@ -1208,13 +1200,13 @@ void build_ray(Build& B, const Look& L, float girth) {
         st.push_back(s);
     }
     auto theta = [&](int k) { return 2.0f * PI * float(k) / float(K); };
-    uint32_t seed = hash(L.back);
+    uint32_t seed = geo::hash32(L.back);
     for (int i = 0; i + 1 < N; ++i)
         for (int k = 0; k < K; ++k) {
             int row = k < K / 2 ? k : K - 1 - k;
             Slot s = row <= 2 ? BACK : BELLY;
             if (s == BACK && L.id == "manta" && row == 2 && i >= 2 && i <= 5) s = MARK;  // shoulder patches
-            if (s == BACK && L.id == "ray" && hash(seed + uint32_t(i * 17 + k)) % 100 < 22) s = SIDE;
+            if (s == BACK && L.id == "ray" && geo::hash32(seed + uint32_t(i * 17 + k)) % 100 < 22) s = SIDE;
             vec3 a = ring_point(st[size_t(i)], theta(k)), b = ring_point(st[size_t(i)], theta(k + 1));
             vec3 c = ring_point(st[size_t(i + 1)], theta(k + 1)), d = ring_point(st[size_t(i + 1)], theta(k));
             vec3 centre((st[size_t(i)].x + st[size_t(i + 1)].x) * 0.5f, 0, 0);

@@ -7,37 +7,10 @@ namespace game::scenery {
 
 namespace {
 
-uint32_t mix_hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 // A repeatable number in [-1, 1] for (seed, i).
 float noise(uint32_t seed, uint32_t i) {
-    return float(mix_hash(seed * 0x9e3779b9U + i * 0x85ebca6bU + 0x27d4eb2fU) & 0xffff) / 32767.5f -
+    return float(geo::hash32(seed * 0x9e3779b9U + i * 0x85ebca6bU + 0x27d4eb2fU) & 0xffff) / 32767.5f -
            1.0f;
-}
-
-// One flat triangle, turned to face along `hint`.
-void face(geo::Arrays& a, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, const glm::vec4& c,
-          const glm::vec3& hint) {
-    glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
-    float len = glm::length(n);
-    if (len < 1e-9f) return;
-    n /= len;
-    if (glm::dot(n, hint) < 0.0f) {
-        std::swap(p1, p2);
-        n = -n;
-    }
-    for (const glm::vec3& p : {p0, p1, p2}) {
-        a.positions.push_back(p);
-        a.normals.push_back(n);
-        a.uvs.emplace_back(p.x + p.z, p.y);
-        a.colors.push_back(c);
-    }
 }
 
 enum class Band { SCREE, CLIFF, LEDGE, CROWN };
@@ -215,16 +188,16 @@ eng::MeshInstance3D* add_hill(eng::Node* parent, const std::string& name, Region
         } else {
             col = rock_at(mid.y, f);
         }
-        face(a, p0, p1, p2, palette::jitter(col, seed * 131u + f, 0.04f), hint);
+        geo::tri(a, p0, p1, p2, palette::jitter(col, seed * 131u + f, 0.04f), hint);
     };
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         // The skirt keeps the chart hull and the collision on the outline below the water.
         glm::vec3 o0 = rings[0][i], o1 = rings[0][j];
         glm::vec3 s0(o0.x, -6.0f, o0.z), s1(o1.x, -6.0f, o1.z);
-        face(a, s0, s1, o1, look.skirt, glm::vec3(o0.x + o1.x, 0, o0.z + o1.z) * 0.5f -
+        geo::tri(a, s0, s1, o1, look.skirt, glm::vec3(o0.x + o1.x, 0, o0.z + o1.z) * 0.5f -
                                             glm::vec3(c.x, 0, c.y));
-        face(a, s0, o1, o0, look.skirt, glm::vec3(o0.x + o1.x, 0, o0.z + o1.z) * 0.5f -
+        geo::tri(a, s0, o1, o0, look.skirt, glm::vec3(o0.x + o1.x, 0, o0.z + o1.z) * 0.5f -
                                             glm::vec3(c.x, 0, c.y));
         for (size_t k = 0; k + 1 < rings.size(); ++k) {
             const glm::vec3 &a0 = rings[k][i], &a1 = rings[k][j];

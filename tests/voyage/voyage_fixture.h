@@ -1,0 +1,55 @@
+#pragma once
+// A launched world on a small stand-in scene: what the launch mode loads, with the title menu
+// passed as the player would, for the voyage tests to drive.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/scene_tree.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/scene/camera3d.h"
+#include "engine/ui/control.h"
+#include "shell/game_settings.h"
+#include "shell/menu_world.h"
+#include "voyage/voyage_world.h"
+
+namespace voyage_fixture {
+
+inline std::unique_ptr<eng::Node> small_scene() {
+    auto root = std::make_unique<eng::Node3D>("Scene");
+    auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
+    boat->add_child<eng::Node3D>("Visual");
+    root->add_child<eng::Camera3D>("Camera");
+    root->add_child<eng::CanvasLayer>(1, "HUD");
+    return root;
+}
+
+struct Launched {
+    eng::SceneTree tree{true};
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = nullptr;
+    Launched(const std::string& mode, const std::string& save_path, bool persistence = true,
+             const nlohmann::json& pending = nlohmann::json::object()) {
+        settings = static_cast<game::GameSettings*>(tree.register_service(
+            game::GameSettings::SERVICE_NAME,
+            std::make_unique<game::GameSettings>(save_path + ".settings.cfg")));
+        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+        settings->launch_mode = mode;
+        settings->pending_save = pending;
+        auto w = game::make_world({mode, pending}, small_scene, nullptr);
+        w->persistence = persistence;
+        w->save().save_path = save_path;
+        world = w.get();
+        tree.set_scene_now(std::move(w));
+        tree.advance(0.0);
+        // A "menu" launch shows the title menu: continue as the player would.
+        if (world->menu_active) {
+            game::MenuWorld hooks = game::menu_world_of(world);
+            if (hooks.enter_voyage) hooks.enter_voyage();
+            tree.advance(0.0);
+        }
+    }
+};
+
+}  // namespace voyage_fixture
