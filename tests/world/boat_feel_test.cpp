@@ -202,9 +202,18 @@ TEST(BoatCollision, RealMoveStopsSlidesAndRemembersTheStrongestContact) {
     slide.place_boat({0, 0, 0});
     s.impact->move(s, {-60, 0, -30}, DT * 10);
     EXPECT_LT(s.boat->position().z, -4.0f) << "slid along the wall";
-    // The fleet's hull is a 16-point outline, so the contact normal is a hair off the wall's.
-    EXPECT_NEAR(s.boat->velocity.x, 1.6f, 1e-2f) << "only the bounce is left across the wall";
-    EXPECT_NEAR(s.boat->velocity.z, -30.0f, 1e-2f);
+    // The hull is a 16-point outline, so the contact normal is the wall's only to a hair: the
+    // motion into the wall is taken away along that normal and the 1.6 m/s bounce added back.
+    const glm::vec3 n = s.impact->last_contact.normal;
+    EXPECT_GT(n.x, 0.999f) << "the wall faces +x";
+    glm::vec3 expected = glm::vec3(-60, 0, -30) - n * glm::dot(glm::vec3(-60, 0, -30), n);
+    expected.y = 0.0f;
+    expected += glm::normalize(glm::vec3(n.x, 0.0f, n.z)) * 1.6f;
+    EXPECT_NEAR(s.boat->velocity.x, expected.x, 1e-3f) << "only the bounce is left across the wall";
+    // Along the wall only what the normal's tilt accounts for is lost (the slides of one step
+    // may each see a slightly different normal).
+    const float into_wall = std::abs(glm::dot(glm::vec3(-60, 0, -30), n));
+    EXPECT_NEAR(s.boat->velocity.z, -30.0f, (into_wall + 1.6f) * std::abs(n.z) + 1e-3f);
     EXPECT_EQ(s.impact->last_contact.kind, "structure");
 
     // A step with no velocity touches nothing and keeps the earlier contact.
