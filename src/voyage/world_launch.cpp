@@ -347,11 +347,13 @@ int run_sail_fishing(eng::App& app, VoyageWorld* world) {
         "sail_fish_");
 }
 
-int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
+// A demo's world: a new voyage without saving, in a window of the size asked for (the
+// settings' display may have resized it), past the deferred menu decision.
+static VoyageWorld* start_demo_world(eng::App& app, const SceneBuilder& scene,
+                              const ModelBuilder& home_island) {
     const eng::CommandLine& cmd = app.command_line();
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
-    // The settings' display may have resized the window: the pictures keep the size asked for.
     if (auto size = cmd.engine_value("--window"); size && !size->empty()) {
         int w = 0, h = 0;
         if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
@@ -363,8 +365,13 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     owned->persistence = false;
     VoyageWorld* world = owned.get();
     app.tree().set_scene_now(std::move(owned));
-    // Runs the deferred menu decision, which enters the voyage in launch mode "new".
     app.tree().advance(0.0);
+    return world;
+}
+
+int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
+    const eng::CommandLine& cmd = app.command_line();
+    VoyageWorld* world = start_demo_world(app, scene, home_island);
     if (auto at = cmd.user_value("--at"); at && !at->empty()) {
         float x = 0.0f, z = 0.0f;
         if (std::sscanf(at->c_str(), "%f,%f", &x, &z) != 2) {
@@ -501,20 +508,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
 
 int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const eng::CommandLine& cmd = app.command_line();
-    GameSettings* s = ensure_settings(app);
-    ensure_physics(app.tree());
-    if (auto size = cmd.engine_value("--window"); size && !size->empty()) {
-        int w = 0, h = 0;
-        if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
-            app.set_window_size(w, h);
-    }
-    s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
-                                                    home_island);
-    owned->persistence = false;
-    VoyageWorld* world = owned.get();
-    app.tree().set_scene_now(std::move(owned));
-    app.tree().advance(0.0);
+    VoyageWorld* world = start_demo_world(app, scene, home_island);
     add_world_pass(app);
     eng::attach_ui(app);
     auto* lapse = app.tree().root()->add_child<SkyTimeLapse>(world);
