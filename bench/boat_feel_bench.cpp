@@ -22,6 +22,7 @@
 #include "engine/scene/world_environment.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "sailing_fixture.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_exhaust.h"
 #include "world/stern_wake.h"
@@ -30,41 +31,11 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
-
-game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings) {
-    static bool registered = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)registered;
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-    const char* tmp = std::getenv("TMPDIR");
-    settings = static_cast<game::GameSettings*>(tree.register_service(
-        game::GameSettings::SERVICE_NAME,
-        std::make_unique<game::GameSettings>(std::string(tmp ? tmp : "/tmp") +
-                                             "/boat_feel_bench_settings.cfg")));
-    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-    settings->launch_mode = "new";
-    auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
-                              game::build_home_island_model);
-    w->persistence = false;
-    game::VoyageWorld* world = w.get();
-    tree.set_scene_now(std::move(w));
-    tree.advance(0.0);
-    return world;
-}
-
 void make_bare(eng::Node* root) {
     auto flat = std::make_shared<eng::StandardMaterial>();
     flat->albedo = glm::vec4(0.5f, 0.55f, 0.6f, 1.0f);
     flat->unshaded = true;
-    visit(root, [&](eng::Node* n) {
+    bench::visit(root, [&](eng::Node* n) {
         if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
             m->material_override = flat;
         } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
@@ -103,7 +74,7 @@ void BM_BoatFeelFrame(benchmark::State& state) {
     }
     eng::SceneTree& tree = app.tree();
     game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = sailing_world(tree, settings);
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "boat_feel_bench_settings.cfg");
     app.set_window_size(w, h);
     settings->set_quality(int(state.range(0)));
     settings->apply_world(world);

@@ -27,6 +27,7 @@
 #include "sea/island_lighthouses.h"
 #include "sea/settlement_lighting.h"
 #include "voyage/sky_timelapse.h"
+#include "sailing_fixture.h"
 #include "voyage/voyage_world.h"
 #include "world/world_curve.h"
 
@@ -34,45 +35,11 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
-
-// The settings service and the collision space as the game registers them, and a world root
-// over the fog harbour in a new voyage (nothing saved), sailing.
-game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings) {
-    static bool registered = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)registered;
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-    settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
-    if (!settings) {
-        settings = static_cast<game::GameSettings*>(tree.register_service(
-            game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                                 "/sailing_bench_settings.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-    }
-    settings->launch_mode = "new";
-    auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
-                              game::build_home_island_model);
-    w->persistence = false;
-    game::VoyageWorld* world = w.get();
-    tree.set_scene_now(std::move(w));
-    tree.advance(0.0);
-    return world;
-}
-
 // The main loop's step with the boat under way and turning near the home dock.
 void BM_WorldLogicStep(benchmark::State& state) {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = sailing_world(tree, settings);
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     eng::input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
     for (int i = 0; i < 60; ++i) world->physics_step(DT);
@@ -96,7 +63,7 @@ void make_bare(eng::Node* root) {
     auto flat = std::make_shared<eng::StandardMaterial>();
     flat->albedo = glm::vec4(0.5f, 0.55f, 0.6f, 1.0f);
     flat->unshaded = true;
-    visit(root, [&](eng::Node* n) {
+    bench::visit(root, [&](eng::Node* n) {
         if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
             m->material_override = flat;
         } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
@@ -112,7 +79,7 @@ void make_bare(eng::Node* root) {
 // The scenery as it was before the build batched it: the merged meshes shown again, the
 // batches hidden (the same triangles, one draw per source surface).
 void unbatch(eng::Node* root) {
-    visit(root, [](eng::Node* n) {
+    bench::visit(root, [](eng::Node* n) {
         auto* m = dynamic_cast<eng::MeshInstance3D*>(n);
         if (!m) return;
         if (m->meta_flag("batched_scenery")) m->show();
@@ -140,7 +107,7 @@ void BM_SailingFrame(benchmark::State& state) {
     }
     eng::SceneTree& tree = app.tree();
     game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = sailing_world(tree, settings);
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
     app.set_window_size(w, h);
     settings->set_quality(int(state.range(0)));
     settings->apply_world(world);
@@ -197,7 +164,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     }
     eng::SceneTree& tree = app.tree();
     game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = sailing_world(tree, settings);
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
     app.set_window_size(w, h);
     settings->set_quality(int(state.range(0)));
     settings->apply_world(world);
@@ -211,7 +178,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     game::relight_for_demo(*world);
     if (world->lighthouses) world->lighthouses->update_beam_exposure(10.0);
     int lights = 0;
-    visit(world, [&](eng::Node* n) {
+    bench::visit(world, [&](eng::Node* n) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
     });
     state.counters["lights_on"] = lights;
