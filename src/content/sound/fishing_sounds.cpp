@@ -52,27 +52,34 @@ Stereo reel(double seconds, double hz, uint64_t seed) {
     return finish(w, 0.0f, 0.8f);
 }
 
-// "run": the drag giving line, a fast buzzing ratchet.
+// "run": the drag giving line under a running fish: the spool's ratchet spun so fast its
+// clicks run together into a buzz, over the hiss of line tearing through the guides.
 Stereo run(double clicks_per_s, double hz, uint64_t seed) {
     const double seconds = 0.7;
     std::vector<float> w(frames_for(seconds), 0.0f);
     synth::Noise rnd(seed);
-    double t = 0.005;
+    const double last = seconds - 0.1;
+    auto swell = [&](double t) {
+        return std::min(1.0, t / 0.04) * std::clamp((last - t) / 0.12, 0.0, 1.0);
+    };
+    double t = 0.004;
     int k = 0;
-    const double last = seconds - 0.12;
     while (t < last) {
-        // The spool speeds up as the fish pulls, then eases.
-        const double rate = clicks_per_s * (0.85 + 0.3 * std::sin(M_PI * t / seconds));
-        const float a = float((0.7 + 0.3 * rnd.uniform()) * std::min(1.0, t / 0.03) *
-                              std::min(1.0, (last - t) / 0.12));
-        add(w, ratchet_tick(hz * (1.0 + 0.03 * (rnd.uniform() - 0.5)), 0.8f, seed + uint64_t(k)),
+        // The fish surges and the spool speeds up, then eases.
+        const double rate = clicks_per_s * (0.8 + 0.35 * std::sin(M_PI * t / seconds));
+        const float a = float((0.8 + 0.2 * rnd.uniform()) * swell(t));
+        add(w, ratchet_tick(hz * (1.0 + 0.025 * (rnd.uniform() - 0.5)), 0.8f, seed + uint64_t(k)),
             frames_for(t), a);
         t += 1.0 / rate;
         ++k;
     }
-    add(w, synth::shaped_noise(w.size(), 1200.0, 6000.0, [&](double x) {
-        return 0.01f * float(std::min(1.0, x / 0.03) * std::clamp((last - x) / 0.1, 0.0, 1.0));
+    add(w, synth::shaped_noise(w.size(), 1800.0, 7000.0, [&](double x) {
+        return 0.06f * float(swell(x));
     }, seed + 99), 0, 1.0f);
+    // The spool's hum under the clicks, rising with the surge.
+    add(w, synth::glide(w.size(), [&](double x) { return 190.0 + 60.0 * std::sin(M_PI * x / seconds); },
+                        [&](double x) { return 0.05f * float(swell(x)); }, {1.0f, 0.6f, 0.3f}),
+        0, 1.0f);
     return finish(w, 0.0f, 0.8f);
 }
 
@@ -111,26 +118,41 @@ Stereo bite() {
     return finish(w, 0.12f);
 }
 
+// The strike: the rod whips up through the air, the line snaps tight with a short zip and
+// the hooked fish jerks at the surface.
 Stereo hook() {
     std::vector<float> w(frames_for(0.6), 0.0f);
-    add(w, whoosh(0.22, 500.0, 2800.0, 1200.0, 0.11, 21), 0, 0.9f);
-    add(w, twang(0.45, 240.0, 190.0, 0.09), frames_for(0.1), 0.45f);
-    synth::add_splash(w, frames_for(0.12), {0.6, 0.4, 0.55f}, 22);
+    add(w, whoosh(0.17, 700.0, 4200.0, 1800.0, 0.085, 21), 0, 1.0f);
+    // The rod's thin whistle inside the swish.
+    add(w, synth::swept_noise(frames_for(0.15), [](double t) { return 1500.0 + 16000.0 * t; }, 9.0,
+                              [](double t) { return float(std::pow(std::sin(M_PI * t / 0.15), 2.0)); },
+                              23),
+        frames_for(0.01), 0.5f);
+    add(w, twang(0.16, 760.0, 640.0, 0.03), frames_for(0.085), 0.22f);
+    synth::add_splash(w, frames_for(0.1), {0.75, 0.42, 0.7f}, 22);
     return finish(w, 0.1f);
 }
 
+// The line parts: a hard crack, the loose end whipping back through the air, fluttering as
+// it falls slack, and a short dull twang of the rod tip springing back.
 Stereo snap() {
     std::vector<float> w(frames_for(0.6), 0.0f);
-    // The crack of the breaking line, then the loose end whipping back.
     auto crack = synth::strike(0.00012, 1.5f, 31);
     add(w, synth::resonate(crack, {{3100.0, 0.006, 0.6f}, {5200.0, 0.004, 0.5f}, {1400.0, 0.01, 0.4f}},
                            frames_for(0.05)),
-        0, 3.0f);
-    add(w, synth::shaped_noise(frames_for(0.02), 1500.0, 12000.0, [](double t) {
-        return synth::env_ad(t, 0.0003, 0.004);
-    }, 32), 0, 1.2f);
-    add(w, whoosh(0.28, 3500.0, 2600.0, 500.0, 0.03, 33), frames_for(0.01), 0.6f);
-    add(w, twang(0.5, 420.0, 130.0, 0.12), frames_for(0.004), 0.5f);
+        0, 0.8f);
+    add(w, synth::shaped_noise(frames_for(0.03), 1200.0, 12000.0, [](double t) {
+        return synth::env_ad(t, 0.0003, 0.006);
+    }, 32), 0, 0.5f);
+    // The whip: a bright swish falling fast.
+    add(w, whoosh(0.22, 6000.0, 4200.0, 700.0, 0.02, 33), frames_for(0.004), 1.4f);
+    // The slack line flutters down.
+    synth::Noise rnd(34);
+    add(w, synth::shaped_noise(frames_for(0.34), 500.0, 3200.0, [&](double t) {
+        const double flutter = 0.55 + 0.45 * std::sin(2.0 * M_PI * (34.0 - 40.0 * t) * t);
+        return float(0.3 * synth::env_ad(t, 0.02, 0.09) * flutter);
+    }, 35), frames_for(0.06), 1.6f);
+    add(w, twang(0.3, 300.0, 150.0, 0.06), frames_for(0.006), 0.2f);
     return finish(w, 0.15f);
 }
 
@@ -198,21 +220,23 @@ Stereo escape() {
     return finish(w, 0.15f);
 }
 
-// A hooked fish thrashing at the surface: a run of slaps and churn.
-Stereo struggle(double seconds, int slaps, uint64_t seed) {
+// A hooked fish thrashing at the surface: a run of slaps and churn. `size` sets the fish:
+// bigger bodies hit deeper and longer, small ones patter.
+Stereo struggle(double seconds, int slaps, double size, uint64_t seed) {
     std::vector<float> w(frames_for(seconds), 0.0f);
     synth::Noise rnd(seed);
     // Big slaps of the tail and body, unevenly spaced, with churn between them, to the end.
     const double span = seconds - 0.65;
     double t = 0.0;
     for (int k = 0; k < slaps && t < span; ++k) {
-        const double size = 0.6 + 0.8 * rnd.uniform();
+        const double s = size * (0.75 + 0.5 * rnd.uniform());
         const float amp = float((0.55 + 0.45 * rnd.uniform()) * (k == 0 ? 1.0 : 0.85));
-        synth::add_splash(w, frames_for(t), {size, 0.4 + 0.2 * rnd.uniform(), amp}, seed * 17 + uint64_t(k));
+        synth::add_splash(w, frames_for(t), {s, 0.3 + 0.15 * size + 0.15 * rnd.uniform(), amp},
+                          seed * 17 + uint64_t(k));
         const double gap = span / slaps * (0.6 + 0.8 * rnd.uniform());
         const double mid = t + gap * (0.35 + 0.3 * rnd.uniform());
         if (mid < span)
-            synth::add_splash(w, frames_for(mid), {0.35, 0.3, 0.3f * amp}, seed * 17 + 100 + uint64_t(k));
+            synth::add_splash(w, frames_for(mid), {0.4 * size, 0.3, 0.3f * amp}, seed * 17 + 100 + uint64_t(k));
         t += gap;
     }
     return finish(w, 0.12f);
@@ -225,9 +249,9 @@ std::vector<SoundSpec> specs() {
     return {
         {dir + "bite.wav", 0.3, 0.6, false, bite},
         {dir + "hook.wav", 0.4, 0.8, false, hook},
-        {dir + "run.wav", 0.5, 0.9, false, [] { return run(82.0, 2300.0, 101); }},
-        {dir + "run_1.wav", 0.5, 0.9, false, [] { return run(95.0, 2500.0, 111); }},
-        {dir + "run_2.wav", 0.5, 0.9, false, [] { return run(70.0, 2100.0, 121); }},
+        {dir + "run.wav", 0.5, 0.9, false, [] { return run(150.0, 2300.0, 101); }},
+        {dir + "run_1.wav", 0.5, 0.9, false, [] { return run(175.0, 2500.0, 111); }},
+        {dir + "run_2.wav", 0.5, 0.9, false, [] { return run(130.0, 2100.0, 121); }},
         {dir + "snap.wav", 0.4, 0.8, false, snap},
         {dir + "splash.wav", 0.6, 1.2, false, splash},
         {dir + "emerge.wav", 0.6, 1.0, false, emerge},
@@ -237,9 +261,10 @@ std::vector<SoundSpec> specs() {
         {dir + "reel.wav", 0.06, 0.15, false, [] { return reel(0.1, 1800.0, 131); }},
         {dir + "reel_1.wav", 0.06, 0.15, false, [] { return reel(0.095, 2000.0, 141); }},
         {dir + "reel_2.wav", 0.06, 0.15, false, [] { return reel(0.11, 1650.0, 151); }},
-        {dir + "struggle_0.wav", 1.0, 2.0, false, [] { return struggle(1.5, 5, 161); }},
-        {dir + "struggle_1.wav", 1.0, 2.0, false, [] { return struggle(1.8, 6, 171); }},
-        {dir + "struggle_2.wav", 1.0, 2.0, false, [] { return struggle(1.2, 4, 181); }},
+        // A middling fish, a big one (played a little lower) and a small one (a little higher).
+        {dir + "struggle_0.wav", 1.0, 2.0, false, [] { return struggle(1.5, 5, 1.0, 161); }},
+        {dir + "struggle_1.wav", 1.0, 2.0, false, [] { return struggle(1.8, 5, 1.6, 171); }},
+        {dir + "struggle_2.wav", 1.0, 2.0, false, [] { return struggle(1.2, 6, 0.6, 181); }},
     };
 }
 
