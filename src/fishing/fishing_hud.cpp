@@ -8,6 +8,7 @@
 #include "data/trade_catalog.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/all.h"
 #include "fishing/cast_gauges.h"
@@ -111,11 +112,11 @@ eng::OptionButton* option(Control* parent, const EquipmentSelector& record,
 }
 
 // The drop-down follows its record: item texts, disabled items, the choice and the lock.
-void sync_menu(eng::OptionButton* menu, const EquipmentSelector& record) {
+void sync_menu(eng::OptionButton* menu, const EquipmentSelector& record, bool texts = true) {
     if (!menu) return;
     for (int i = 0; i < int(record.items.size()) && i < menu->item_count(); ++i) {
         const SelectorItem& item = record.items[size_t(i)];
-        if (menu->item_text(i) != item.text) menu->set_item_text(i, item.text);
+        if (texts && menu->item_text(i) != item.text) menu->set_item_text(i, item.text);
         menu->set_item_disabled(i, item.disabled);
     }
     if (menu->selected() != record.selected) menu->select(record.selected);
@@ -126,6 +127,16 @@ void set_color_once(eng::Label* l, std::string& last, const std::string& color) 
     if (!l || last == color) return;
     last = color;
     l->set_font_color(eng::Color::hex(color));
+}
+
+// The line-break picture, rasterised at twice its drawn size; none (and one log line) when the
+// picture is missing.
+eng::TextureRef line_break_picture() {
+    std::string svg, err;
+    if (eng::AssetLibrary::instance().load_bytes(BREAK_PICTURE, svg, &err))
+        if (auto tex = eng::svg_texture(svg, 264, 185)) return tex;
+    eng::log_warning("fishing HUD: no picture %s: %s", BREAK_PICTURE, err.empty() ? "unreadable SVG" : err);
+    return nullptr;
 }
 
 int whole_percent(double x) { return int(std::floor(x * 100.0 + 1e-9)); }
@@ -326,8 +337,7 @@ void FishingStudio::build_ui() {
     result_label->set_offset(eng::SIDE_BOTTOM, -10.0f);
     result_label->hide();
 
-    break_icon = ui->add_child<eng::TextureRect>(
-        eng::AssetLibrary::instance().load_texture(BREAK_PICTURE), "BreakIcon");
+    break_icon = ui->add_child<eng::TextureRect>(line_break_picture(), "BreakIcon");
     break_icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     break_icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     break_icon->flip_h = true;
@@ -567,7 +577,8 @@ void FishingStudio::update_ui() {
     line_reel_menu.enabled = ph == Phase::READY && !swapping;
     for (size_t i = 0; i < setting_menus.size() && i < settings.size(); ++i)
         sync_menu(setting_menus[i], settings[i]);
-    sync_menu(line_reel_button, line_reel_menu);
+    // The reel drop-down keeps its own numbered captions.
+    sync_menu(line_reel_button, line_reel_menu, false);
     if (reel_stats_label->text() != reel_stats) reel_stats_label->set_text(reel_stats);
     reel_stats_label->set_tooltip_text(reel_stats_tooltip);
     line_reel_button->set_tooltip_text(line_reel_menu.tooltip);
