@@ -19,9 +19,11 @@
 #include "engine/ui/control.h"
 #include "engine/ui/widgets.h"
 #include "fishing/fish_motion.h"
+#include "fishing/fishing_audio.h"
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_splash.h"
 #include "fishing/fishing_view_hint.h"
+#include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 
 namespace game {
@@ -75,6 +77,10 @@ void FishingStudio::ready() {
     session.phase_changed.connect([this] { on_phase_changed(); });
     session.feedback.connect([this](FeedbackKind k) { on_feedback(k); });
     on_phase_changed();
+    if (GameSettings* gs = tree() ? GameSettings::find(this) : nullptr)
+        gs->changed.connect(this, [this] {
+            if (fishing_audio) fishing_audio->apply_volume();
+        });
     if (hosted) {
         set_physics_process(false);
         set_process(true);
@@ -275,6 +281,7 @@ bool FishingStudio::set_host_active(bool enabled, eng::Camera3D* source_camera) 
         intro_target_basis = eng::orthonormalized(source_camera->global_transform().basis);
     }
     host_active = enabled;
+    if (fishing_audio) fishing_audio->stop_all();
     if (!enabled && camera) cam.shed(*camera);
     reset_transient();
     bool capture = enabled && !touch_device;
