@@ -707,6 +707,8 @@ void FishingStudio::update_ui() {
     if (float_panel_shown && float_view && float_picture->texture() != float_view->texture())
         float_picture->set_texture(float_view->texture());
     if (view_hint) view_hint->set_visible(ph != Phase::RESULT && !touch_device);
+    // The popup is laid out again once its texts have settled.
+    if (action_feedback && action_feedback->is_visible()) layout_action_feedback();
 }
 
 }  // namespace game
