@@ -177,23 +177,29 @@ void FishingStudio::quick_switch_line_reel() {
 }
 
 void FishingStudio::request_rod_switch(int rod) {
+    if (settings.size() <= size_t(ROD)) return;
+    const auto& rods = settings[ROD];
+    if (rod < 0 || rod >= int(rods.items.size())) return;
     if (session.phase != Phase::READY || gear_switch_time >= 0.0) return;
-    if (rod == session.gear) return;
-    pending_gear = std::clamp(rod, 0, 6);
-    gear_switch_time = 0.0;
+    if (rod == session.gear || rods.items[size_t(rod)].disabled) return;
     if (rig) rig->cancel_inspection();
+    pending_gear = rod;
+    gear_switch_time = 0.0;
 }
 
 void FishingStudio::quick_switch_rod() {
     if (settings.size() <= size_t(ROD)) return;
+    if (session.phase != Phase::READY || gear_switch_time >= 0.0) return;
     const auto& rods = settings[ROD];
-    for (int step = 1; step < 7; ++step) {
-        int r = (session.gear + step) % 7;
+    const int n = int(rods.items.size());
+    for (int step = 1; step < n; ++step) {
+        int r = (session.gear + step) % n;
         if (!rods.items[size_t(r)].disabled) {
             request_rod_switch(r);
             return;
         }
     }
+    show_event(NO_OTHER_ROD, 1.5);
 }
 
 void FishingStudio::enable_selectors() {

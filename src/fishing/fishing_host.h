@@ -11,6 +11,8 @@
 
 namespace game {
 
+class CastAdviceWorld;
+
 class FishingHost {
   public:
     virtual ~FishingHost() = default;
@@ -36,6 +38,14 @@ class FishingHost {
     virtual bool equip_line_reel(int level) = 0;
     // The game's one save (the trade controller's).
     virtual void save_game() = 0;
+    // The commissions and the second volume's fish order as the world root knows them; null
+    // while the world has neither.
+    virtual const CastAdviceWorld* advice_world() const { return nullptr; }
+    // Whether a species id is already in the handbook (before the fish now landed is recorded).
+    virtual bool species_discovered(const std::string& species_id) const {
+        (void)species_id;
+        return true;
+    }
 };
 
 }  // namespace game

@@ -417,12 +417,7 @@ void FishingStudio::physics_step(double delta) {
         session.recall();
     }
     update_visuals(delta, lift);
-    // The HUD refresh comes with the fishing HUD; the selectors' enabling is the view's own.
-    if (settings.size() > size_t(FishingEquipment::ROD)) {
-        bool ready = session.phase == Phase::READY && gear_switch_time < 0.0;
-        settings[FishingEquipment::ROD].enabled = ready;
-        line_reel_menu.enabled = ready;
-    }
+    update_ui();
 }
 
 void FishingStudio::frame_update(double delta) {

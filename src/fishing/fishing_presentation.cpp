@@ -15,6 +15,11 @@
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_splash.h"
 #include "fishing/fishing_studio.h"
+#include "fishing/cast_gauges.h"
+#include "fishing/catch_showcase.h"
+#include "fishing/fish_health_hud.h"
+#include "fishing/fish_motion.h"
+#include "fishing/fishing_audio.h"
 
 namespace game {
 
@@ -118,7 +123,7 @@ void FishingStudio::prepare_fish_actor() {
     std::string key = FishCatalog::model_key(row.id, session.shiny);
     if (fish_actor) fish_actor->hide();
     eng::Node3D* model = nullptr;
-    if (auto it = fish_models.find(key); it != fish_models.end()) {
+    if (auto it = fish_actors.find(key); it != fish_actors.end()) {
         model = it->second;
     } else {
         std::string err;
@@ -132,25 +137,36 @@ void FishingStudio::prepare_fish_actor() {
         inst->set_name("FishActor_" + key);
         model = inst.get();
         add_child(std::move(inst));
-        fish_models[key] = model;
+        fish_actors[key] = model;
+        auto motion = std::make_unique<FishMotion>();
+        motion->setup(model, session.shiny);
+        fish_motions[key] = std::move(motion);
     }
+    fish_actor = model;
+    fish_motion = fish_motions[key].get();
+    const std::string rarity(row.rarity);
+    setup_rarity_fx(model, rarity, session.shiny);
+    active_fish_meshes.clear();
+    for (eng::Node* n : model->find_children("*"))
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) active_fish_meshes.push_back(m);
+    if (fish_motion) fish_motion->set_quality(rarity, session.shiny);
     model->set_transform({});
+    for (eng::MeshInstance3D* m : active_fish_meshes) m->transparency = 0.0f;
     eng::Aabb raw = model_bounds(*model);
     glm::vec3 sc = FishCatalog::body_scale(row, session.fish_length, session.weight, raw.size);
     fish_base_scale = sc;
     fish_body_bounds = eng::Aabb{raw.position * sc, raw.size * sc};
     model->set_transform(eng::Transform3D(scaled(glm::mat3(1.0f), sc), glm::vec3(0.0f)));
-    fish_mouth = dynamic_cast<eng::Node3D*>(model->find_child("MouthAttachment"));
+    fish_mouth = dynamic_cast<eng::Node3D*>(model->find_child("MouthAttachment", false));
     if (!fish_mouth) {
         fish_mouth = model->add_child<eng::Node3D>("MouthAttachment");
         fish_mouth->set_position({raw.end().x, raw.center().y, raw.center().z});
     }
     fish_tail = dynamic_cast<eng::Node3D*>(model->find_child("TailPivot"));
     model->hide();
-    fish_actor = model;
     fish_prepared = true;
     double diag = glm::length(fish_body_bounds.size);
-    session.body_landing_distance = std::clamp(5.5 + 1.5 * diag, 5.5, 12.0);
+    session.body_landing_distance = std::clamp(diag * 0.82, 5.5, 12.0);
 }
 
 void FishingStudio::take_landing_anchors() {
@@ -227,6 +243,8 @@ void FishingStudio::update_breach(double delta) {
                 splash->burst(g.xform(leap.contact(leap.takeoff)), 1.5, session.fish_length,
                               session.weight, g.xform_dir(breach_direction));
             sound_log.push_back("breach");
+            if (fishing_audio)
+                fishing_audio->play_breach(session.distance, false, session.fish_length, session.weight);
         }
         if (!breach_reentry && f >= leap.reentry) {
             breach_reentry = true;
@@ -234,6 +252,8 @@ void FishingStudio::update_breach(double delta) {
                 splash->burst(g.xform(leap.contact(leap.reentry)), 1.8, session.fish_length,
                               session.weight, g.xform_dir(breach_direction));
             sound_log.push_back("breach_reentry");
+            if (fishing_audio)
+                fishing_audio->play_breach(session.distance, true, session.fish_length, session.weight);
             cam.raise(0.012 + 0.006 * fish_splash_size());
         }
         if (f >= 1.12) {
@@ -280,7 +300,10 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     reel_flash = std::max(0.0, reel_flash - delta);
     reel_audible = (ph == Phase::FIGHT && gear_switch_time < 0.0 && is_reeling()) ||
                    (ph == Phase::RECALL && session.stow_time <= 0.0);
+    if (bite_cue) bite_cue->update_state(session, delta);
+    if (fishing_audio) fishing_audio->tick(session, reel_audible, delta);
     if (camera) cam.shed(*camera);
+    if (health_hud) health_hud->update_state(session, delta);
 
     // 2. A landed fish on show: only the showcase moves.
     if (ph == Phase::RESULT && session.landed) {
@@ -290,6 +313,8 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
                                static_cast<eng::Node3D*>(leader), float_root,
                                static_cast<eng::Node3D*>(ripple), fish_actor})
             if (n) n->hide();
+        if (showcase) showcase->animate(t, true);
+        if (fish_motion) fish_motion->animate(e, 0.1);
         if (splash) splash->tick(delta);
         event_timer = std::max(0.0, event_timer - delta);
         return;
@@ -343,7 +368,9 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     if (ph == Phase::CAST) {
         if (!cast_sounded && t >= release - 0.1) {
             cast_sounded = true;
-            sound_log.push_back(session.gear >= 4 ? "rod_cast" : "cast");
+            // Rods 4 to 6 sound their own cast through the rig.
+            if (session.gear >= 4) sound_log.push_back("rod_cast");
+            else play_sound("cast");
         }
         if (t < release) {
             fp = tip - glm::vec3(0.0f, 0.25f, 0.0f);
@@ -393,6 +420,10 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     // 8. Fish actor.
     bool fish_shows = false;
     if (fish_prepared && fish_actor) {
+        if (fish_motion) {
+            double intensity = breach_time >= 0.0 ? 0.1 : ph == Phase::FIGHT ? 0.035 : 0.14;
+            fish_motion->animate(e, intensity);
+        }
         update_breach(delta);
         const bool breaching = breach_time >= 0.0;
         fish_shows = (ph == Phase::LAND && t >= session.landing_launch()) ||
@@ -463,7 +494,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
             }
             if (session.finisher == Finisher::POWER && t >= 0.28 && !power_sounded) {
                 power_sounded = true;
-                sound_log.push_back("cast");
+                play_sound("cast");
             }
             if (t >= L && !landing_splashed) {
                 landing_splashed = true;
@@ -476,6 +507,8 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         }
         if (fish_tail && ph != Phase::LAND) fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
         fish_actor->set_visible(fish_shows);
+        if (fish_motion) fish_motion->set_water_clip(true, water_level_global(fish_actor->global_position()));
+        if (ph == Phase::HOOK && session.shark_active) update_shark_attack();
     }
 
     // 9. Visibility.
@@ -547,12 +580,6 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
             float_view->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
         }
         float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
-    }
-    if (ui) {
-        if (auto* frame = dynamic_cast<eng::TextureRect*>(ui->find_child("FloatFrame", false))) {
-            frame->set_visible(float_panel_shown);
-            if (float_panel_shown && float_view) frame->set_texture(float_view->texture());
-        }
     }
 
     // 13. HUD fades.

@@ -48,6 +48,8 @@ class CastingRigPort : public eng::Node3D {
     virtual void cancel_inspection() = 0;
     // True while the Christmas rod plays an interrupted inspection back to the hand.
     virtual bool christmas_returning() const { return false; }
+    // Rod 5's guard sound when its seal contract eases the line.
+    virtual void play_henglan_guard() {}
     // Pauses the special rods' voice loops.
     virtual void set_voices_paused(bool /*paused*/) {}
     // The snow trail and the sleigh of rod 6; nothing for the others.

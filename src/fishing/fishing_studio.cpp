@@ -18,9 +18,12 @@
 #include "engine/scene/world_environment.h"
 #include "engine/ui/control.h"
 #include "engine/ui/widgets.h"
+#include "fishing/fish_motion.h"
+#include "fishing/fishing_audio.h"
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_splash.h"
 #include "fishing/fishing_view_hint.h"
+#include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 
 namespace game {
@@ -74,6 +77,10 @@ void FishingStudio::ready() {
     session.phase_changed.connect([this] { on_phase_changed(); });
     session.feedback.connect([this](FeedbackKind k) { on_feedback(k); });
     on_phase_changed();
+    if (GameSettings* gs = tree() ? GameSettings::find(this) : nullptr)
+        gs->changed.connect(this, [this] {
+            if (fishing_audio) fishing_audio->apply_volume();
+        });
     if (hosted) {
         set_physics_process(false);
         set_process(true);
@@ -228,32 +235,6 @@ void FishingStudio::build_equipment() {
     float_camera->set_top_level(true);
 }
 
-void FishingStudio::build_ui() {
-    hud_layer = add_child<eng::CanvasLayer>(6, "FishingHud");
-    ui = hud_layer->add_child<eng::Control>("HudRoot");
-    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    ui->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
-    view_hint = ui->add_child<FishingViewHint>();
-    view_hint->set_position({18.0f, 18.0f});
-    view_hint->set_size({270.0f, 32.0f});
-    view_hint->set_visible(!touch_device);
-    // The close-up frame; the fishing HUD takes it over with its layout.
-    auto* frame = ui->add_child<eng::TextureRect>(nullptr, "FloatFrame");
-    frame->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
-    frame->set_offset(eng::SIDE_LEFT, -250.0f);
-    frame->set_offset(eng::SIDE_TOP, -210.0f);
-    frame->set_offset(eng::SIDE_RIGHT, -18.0f);
-    frame->set_offset(eng::SIDE_BOTTOM, -36.0f);
-    frame->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
-    frame->hide();
-    settings = FishingEquipment::make_selectors();
-    settings[FishingEquipment::ZONE].on_choose = [this](int i) { session.zone = i; };
-    settings[FishingEquipment::BAIT].on_choose = [this](int i) { session.bait = i; };
-    settings[FishingEquipment::ROD].on_choose = [this](int i) { request_rod_switch(i); };
-    line_reel_menu = FishingEquipment::make_line_reel_selector();
-    line_reel_menu.on_choose = [this](int i) { select_line_reel(i); };
-}
-
 void FishingStudio::apply_quality(int tier, bool economy) {
     if (!float_view) return;
     bool half = tier <= 0 || economy;
@@ -300,6 +281,7 @@ bool FishingStudio::set_host_active(bool enabled, eng::Camera3D* source_camera) 
         intro_target_basis = eng::orthonormalized(source_camera->global_transform().basis);
     }
     host_active = enabled;
+    if (fishing_audio) fishing_audio->stop_all();
     if (!enabled && camera) cam.shed(*camera);
     reset_transient();
     bool capture = enabled && !touch_device;
@@ -343,69 +325,6 @@ bool FishingStudio::set_host_active(bool enabled, eng::Camera3D* source_camera) 
 void FishingStudio::show_event(const std::string& text, double seconds) {
     event_text = text;
     event_timer = seconds;
-}
-
-void FishingStudio::on_phase_changed() {
-    switch (session.phase) {
-        case Phase::CAST:
-            cast_released = false;
-            cast_sounded = false;
-            break_time = 0.0;
-            break;
-        case Phase::HOOK:
-            prepare_fish_actor();
-            fish_wake_timer = 0.0;
-            breach_time = -1.0;
-            breach_cooldown = 1.5 + breach_rng.randf() * 1.0;
-            break;
-        case Phase::LAND: take_landing_anchors(); break;
-        case Phase::READY:
-            end_breach();
-            if (fish_actor) fish_actor->hide();
-            if (leader) leader->hide();
-            break;
-        default: break;
-    }
-    enable_selectors();
-    sync_pointer();
-}
-
-void FishingStudio::on_feedback(FeedbackKind kind) {
-    bool exact = false;
-    double s = feedback_shake(kind, &exact);
-    if (s >= 0.0) {
-        if (exact) cam.shake = s;
-        else cam.raise(s);
-    }
-    switch (kind) {
-        case FeedbackKind::SPLASH:
-            if (session.phase == Phase::WAIT && splash)
-                splash->burst(global_transform().xform(target), 0.3);
-            break;
-        case FeedbackKind::SNAP:
-            break_time = 0.0;
-            broken_line_tip = float_root ? float_root->global_position() : glm::vec3(0.0f);
-            break;
-        case FeedbackKind::SHARK:
-            if (splash) {
-                glm::vec3 at = fish_actor ? fish_actor->global_position()
-                                          : global_transform().xform(target);
-                splash->burst(at, 1.0, session.fish_length, session.weight);
-            }
-            break;
-        case FeedbackKind::EMERGE:
-            show_event("提鱼出水");
-            sound_log.push_back("emerge");
-            break;
-        default: break;
-    }
-}
-
-void FishingStudio::finish_catch(bool keep) {
-    if (session.phase != Phase::RESULT) return;
-    bool decide = session.landed && !session.stored;
-    session.finish_result(keep);
-    if (decide) catch_decided.emit(keep);
 }
 
 }  // namespace game

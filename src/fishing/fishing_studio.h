@@ -33,23 +33,46 @@
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_rig_port.h"
 #include "fishing/fishing_session.h"
+#include "engine/ui/geometry.h"
+
+#include "fishing/quest_cast_hud.h"
 
 namespace eng {
+class BoxContainer;
+class Button;
 class Camera3D;
 class CanvasLayer;
 class Control;
+class HSlider;
+class Label;
 class MeshInstance3D;
+class OptionButton;
+class PanelContainer;
+class ProgressBar;
 class ShaderMaterial;
 class StandardMaterial;
+class StyleBoxFlat;
 class SubViewport;
+class TextureRect;
+class Tween;
 }  // namespace eng
 
 namespace game {
 
+class BiteCue;
+class CastDepthHud;
+class CastDistanceHud;
+class CatchShowcase;
 class DragonRodTrial;
+class FightCues;
+class FishHealthHud;
+class FishMotion;
+class FishingActionIcon;
+class FishingAudio;
 class FishingHost;
 class FishingSplash;
 class FishingViewHint;
+class RareFireflies;
 
 class FishingStudio : public eng::Node3D {
   public:
@@ -60,6 +83,7 @@ class FishingStudio : public eng::Node3D {
     static constexpr const char* NO_ROOM = "船边空间不足，请驶向开阔水面再抛竿";
     static constexpr const char* NO_BAIT = "饵料耗尽，请先补充";
     static constexpr const char* RETRACT_FIRST = "先收回钓组，再检视或切竿";
+    static constexpr const char* NO_OTHER_ROD = "尚未拥有其他鱼竿";
     static constexpr const char* REFUSAL_TOUCH = "\n缩短蓄力或滑动水面转向";
     static constexpr const char* REFUSAL_DESKTOP = "\n缩短蓄力或转向 · Esc 退出垂钓";
     static constexpr const char* CAST_KIT_MODEL = "assets/models/fishing_cast_kit.glb";
@@ -119,9 +143,8 @@ class FishingStudio : public eng::Node3D {
     eng::CanvasLayer* hud_layer = nullptr;
     eng::Control* ui = nullptr;
     FishingViewHint* view_hint = nullptr;
-    // Come with the fishing show: the sounds, the showcase and the HUD widgets.
-    eng::Node* fishing_audio = nullptr;
-    eng::Node* showcase = nullptr;
+    FishingAudio* fishing_audio = nullptr;
+    CatchShowcase* showcase = nullptr;
     bool float_watch = true;  // the HUD's "观察鱼漂" switch
     bool float_panel_shown = false;
     float float_view_scale = 1.0f;  // the display settings' shrink of the close-up frame
@@ -152,10 +175,10 @@ class FishingStudio : public eng::Node3D {
     void enter_tree() override;
     void ready() override;
     void exit_tree() override;
-    // The presentation part of the phase reaction and the feedback reaction (the HUD, sounds
-    // and showcase parts come with the fishing show).
+    // The phase reaction and the feedback reaction (fishing_reactions.cpp).
     void on_phase_changed();
     void on_feedback(FeedbackKind kind);
+    void feedback(const std::string& kind);
     // The player's decision about a landed fish (the showcase's buttons; Esc standalone).
     void finish_catch(bool keep);
     // Shows the event line for `seconds`.
@@ -239,7 +262,11 @@ class FishingStudio : public eng::Node3D {
     // Loads (once per model key) and prepares the hooked fish's model.
     void prepare_fish_actor();
     void take_landing_anchors();
-    std::map<std::string, eng::Node3D*> fish_models;
+    // Loaded fish models and their animators by model key; kept for the view's life.
+    std::map<std::string, eng::Node3D*> fish_actors;
+    std::map<std::string, std::unique_ptr<FishMotion>> fish_motions;
+    FishMotion* fish_motion = nullptr;
+    std::vector<eng::MeshInstance3D*> active_fish_meshes;
     double fish_yaw = 0.0;
     glm::vec3 rig_euler{0.0f};
 
@@ -272,10 +299,101 @@ class FishingStudio : public eng::Node3D {
     glm::vec3 eye_point() const;
     void raise_shake(double amount) { cam.raise(amount); }
 
+    // ---- reactions, feedback and the catch decision (fishing_reactions.cpp) ----------------
+    // What the view asks of the world root about commissions and the second volume; null
+    // standalone (and until the world provides it).
+    const CastAdviceWorld* advice_world() const;
+    bool is_quest_catch(const nlohmann::json& caught) const;
+    bool is_volume_two_catch(const nlohmann::json& caught) const;
+    bool teaching_active() const;
+    void show_action_feedback(const std::string& icon, const std::string& title,
+                              const std::string& detail, const eng::Color& tint, double duration);
+    void layout_action_feedback();
+    // The "鱼线断裂" popup's detail for the session's break cause.
+    std::string snap_detail() const;
+    // The landed fish's showcase details and the quest badge text (empty: no badge).
+    std::string catch_details(const nlohmann::json& caught, bool first_discovery) const;
+    std::string quest_badge_text(const nlohmann::json& caught) const;
+    static std::string journal_text_of(const std::vector<CatchJournalEntry>& journal);
+    void play_sound(const std::string& kind);
+    void setup_rarity_fx(eng::Node3D* actor, const std::string& rarity, bool shiny = false);
+    void update_shark_attack();
+    eng::Node3D* shark_prey = nullptr;
+    glm::vec3 shark_prey_scale{1.0f};
+    glm::vec3 shark_bite_point{0.0f};
+    bool quality_fx_shown = false;
+    std::string journal_text = "暂无渔获";
+    std::string result_text;  // the result line's text while it shows
+
+    // ---- the fishing HUD (fishing_hud.cpp) ---------------------------------------------------
+    void update_ui();
+    // The key bound to a command by its default key, as the settings name it.
+    std::string key_label(int command) const;
+    // The rod hint's text and tooltip for the current state (empty text: hidden).
+    std::string rod_upgrade_text() const;
+    // The world root's upgrade line for an owned rod level (the tutorial's); unset: none.
+    std::function<std::string(int)> upgrade_text;
+    QuestCastHud quest_cast_state;
+    eng::Label* phase_label = nullptr;
+    eng::Label* fish_label = nullptr;
+    eng::Label* event_label = nullptr;
+    eng::BoxContainer* gear_row = nullptr;
+    std::vector<eng::OptionButton*> setting_menus;  // zone, bait, rod drop-downs
+    eng::OptionButton* line_reel_button = nullptr;
+    eng::Label* equipment_hint = nullptr;
+    eng::Label* reel_stats_label = nullptr;
+    CastDepthHud* depth_meter = nullptr;
+    eng::Label* rod_upgrade_hint = nullptr;
+    eng::BoxContainer* quest_cast_hint = nullptr;
+    eng::Label* quest_cast_lines[4] = {nullptr, nullptr, nullptr, nullptr};
+    eng::BoxContainer* combat_hud = nullptr;
+    FishHealthHud* health_hud = nullptr;
+    eng::ProgressBar* stamina_bar = nullptr;
+    eng::ProgressBar* tension_bar = nullptr;
+    eng::Label* tension_caption = nullptr;
+    std::shared_ptr<eng::StyleBoxFlat> drag_style;
+    eng::ProgressBar* charge_bar = nullptr;
+    eng::BoxContainer* cast_gauge = nullptr;
+    eng::Label* cast_readout = nullptr;
+    eng::ProgressBar* cast_meter = nullptr;
+    eng::Label* cast_max_label = nullptr;
+    CastDistanceHud* cast_distance = nullptr;
+    BiteCue* bite_cue = nullptr;
+    eng::Control* float_frame = nullptr;
+    eng::TextureRect* float_picture = nullptr;
+    FightCues* fight_cues = nullptr;
+    eng::Label* result_label = nullptr;
+    eng::TextureRect* break_icon = nullptr;
+    eng::BoxContainer* recast_hint = nullptr;
+    eng::Button* recast_key = nullptr;
+    eng::Label* cast_warning_label = nullptr;
+    eng::BoxContainer* bottom_row = nullptr;
+    eng::Button* action = nullptr;
+    eng::Button* recall_button = nullptr;
+    eng::Button* exit_button = nullptr;
+    eng::PanelContainer* tuning_panel = nullptr;
+    eng::HSlider* drag_slider = nullptr;
+    eng::Label* drag_label = nullptr;
+    eng::Label* record_label = nullptr;
+    eng::ProgressBar* condition_bar = nullptr;
+    eng::Control* journal_panel = nullptr;
+    eng::Label* journal_label = nullptr;
+    RareFireflies* rare_fireflies = nullptr;
+    eng::Label* quest_catch_badge = nullptr;
+    eng::BoxContainer* result_actions = nullptr;
+    eng::PanelContainer* action_feedback = nullptr;
+    FishingActionIcon* action_feedback_icon = nullptr;
+    eng::Label* action_feedback_title = nullptr;
+    eng::Label* action_feedback_detail = nullptr;
+    std::shared_ptr<eng::Tween> action_feedback_tween;
+    std::shared_ptr<eng::Tween> break_icon_tween;
+    std::string action_feedback_kind;  // the icon kind of the popup showing
+
   private:
     void build_world();
     void build_equipment();
     void build_ui();
+    void build_fish_widgets();
     void reset_transient();
     std::vector<eng::MeshInstance3D*> head_meshes_;
     std::shared_ptr<eng::StandardMaterial> glow_material_;
@@ -284,6 +402,10 @@ class FishingStudio : public eng::Node3D {
     bool henglan_owned_ = false;
     bool christmas_owned_ = false;
     bool input_consumed_ = false;
+    // The colours last given to the rod menu, the equipment hint and the tension fill.
+    std::string rod_menu_color_;
+    std::string equipment_hint_color_;
+    std::string tension_fill_;
 
     friend class FishingStudioTestAccess;
 };

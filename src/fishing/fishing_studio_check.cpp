@@ -37,6 +37,8 @@ class StudioCheck : public eng::Node {
     std::map<std::string, bool> shots_taken;
     int result = -1;           // -1 running, 0 passed, 1 failed
     double clock = 0.0;
+    // "" the plain run; "catch", "rare", "shark" (rod 0) or "snap" for the picture runs.
+    std::string scenario;
 
     void physics_process(double dt) override {
         FishingStudio& v = *view_;
@@ -58,8 +60,9 @@ class StudioCheck : public eng::Node {
                     finish(landed_ ? 0 : 1, landed_ ? "landed" : "no fish landed in six casts");
                     break;
                 }
-                if (landed_) {
-                    finish(0, "landed");
+                if (landed_ || (resulted_ && !scenario.empty() && scenario != "catch" &&
+                                scenario != "rare")) {
+                    finish(0, landed_ ? "landed" : "scenario done");
                     break;
                 }
                 if (in_phase_ == 30) shot("ready");
@@ -67,6 +70,12 @@ class StudioCheck : public eng::Node {
                     s.aim = 0.12;
                     s.loft = 0.6;
                     s.species_override = species_;
+                    if (scenario == "rare") s.shiny_override = 1;
+                    if (scenario == "shark" || scenario == "snap") {
+                        s.gear = 0;
+                        if (v.settings.size() > 2) v.settings[FishingEquipment::ROD].selected = 0;
+                        if (v.rig) v.rig->set_equipment_visual(s.bait, 0);
+                    }
                     v.primary_down();
                     attempts_ += 1;
                 }
@@ -90,23 +99,40 @@ class StudioCheck : public eng::Node {
                 }
                 break;
             case Phase::HOOK:
+                if (s.shark_active && in_phase_ == 20) shot("shark_popup");
+                if (s.shark_active && in_phase_ == 44) shot("shark_strike");
+                [[fallthrough]];
             case Phase::FIGHT: {
                 // Reel while the line is safe, lift while it is slack, follow the fish.
                 v.mouse_reel = s.tension < 0.7;
                 v.mouse_lift = !v.mouse_reel && s.tension < 0.5;
                 v.ui_side = s.direction_hint;
-                if (s.phase == Phase::FIGHT && in_phase_ == 90) shot("fight");
+                if (s.phase == Phase::FIGHT && in_phase_ == 90) shot(s.shark_active ? "shark_fight" : "fight");
+                // The break run: the line gives at the height of the fight.
+                if (scenario == "snap" && s.phase == Phase::FIGHT && in_phase_ == 150)
+                    s.break_line("高张力", "持续超载，鱼线耐受耗尽 · 高张力时松开收线键");
                 if (v.breach_time >= 0.0 && v.breach_time > 0.45 * v.leap.duration) shot("breach");
                 break;
             }
             case Phase::LAND:
+                // The shark run: a draw the interception cannot miss, just before its check.
+                if (scenario == "shark" && in_phase_ == 1 && !s.shark_active) {
+                    for (uint64_t k = 1; k < 100000; ++k) {
+                        eng::Rng probe(k);
+                        if (probe.randd() < FishingSession::SHARK_CHANCE) {
+                            s.rng = eng::Rng(k);
+                            break;
+                        }
+                    }
+                }
                 v.mouse_reel = false;
                 v.mouse_lift = false;
                 v.ui_side = 0.0;
                 if (s.phase_time > s.landing_launch() + 0.35) shot("land");
                 break;
             case Phase::RESULT:
-                if (in_phase_ == 20) shot("result");
+                resulted_ = true;
+                if (in_phase_ == 20) shot(s.line_broken ? "line_break" : "result");
                 if (in_phase_ == 90) {
                     if (s.landed) {
                         landed_ = true;
@@ -143,6 +169,7 @@ class StudioCheck : public eng::Node {
     int in_phase_ = 0;
     int attempts_ = 0;
     bool landed_ = false;
+    bool resulted_ = false;
 };
 
 }  // namespace
@@ -159,6 +186,16 @@ int studio_check_species() {
         if (FishCatalog::fish_size_band(row) == 1 && FishCatalog::rod_allows(row, 2)) return i;
     }
     return 0;
+}
+
+int studio_check_rare_species() {
+    for (int i = 0; i < FishCatalog::BASE_COUNT; ++i) {
+        const auto& row = FishCatalog::SPECIES[size_t(i)];
+        if (row.rarity == "珍奇" && FishCatalog::rod_allows(row, 2) && !row.event_only) return i;
+    }
+    for (int i = 0; i < FishCatalog::BASE_COUNT; ++i)
+        if (FishCatalog::SPECIES[size_t(i)].rarity == "罕见") return i;
+    return studio_check_species();
 }
 
 int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>& prepare) {
@@ -197,8 +234,11 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
     view->session.rng = eng::Rng(20261231);
     auto owned = std::make_unique<StudioCheck>(view);
     owned->species_ = studio_check_species();
+    owned->scenario = cmd.user_value("--scenario").value_or("");
+    if (owned->scenario == "rare") owned->species_ = studio_check_rare_species();
     StudioCheck* check = owned.get();
     view->parent()->add_child(std::move(owned));
+    const std::string shot_prefix = check->scenario.empty() ? prefix : prefix + check->scenario + "_";
 
     std::string capture = cmd.user_value("--capture").value_or("");
     bool per_phase = !capture.empty() &&
@@ -214,9 +254,9 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
     int shot_pass = -1, cap_pass = -1;
     if (per_phase) {
         eng::files::make_dirs(capture);
-        shot_pass = app.add_draw_pass(1000, [&, capture, prefix](int w, int h) {
+        shot_pass = app.add_draw_pass(1000, [&, capture, shot_prefix](int w, int h) {
             if (check->pending_shot.empty()) return;
-            std::string path = eng::files::join(capture, prefix + check->pending_shot + ".png");
+            std::string path = eng::files::join(capture, shot_prefix + check->pending_shot + ".png");
             check->pending_shot.clear();
             if (std::string err = eng::save_png(eng::read_framebuffer(0, w, h), path); !err.empty()) {
                 eng::log_error("studio check: cannot save %s: %s", path, err);

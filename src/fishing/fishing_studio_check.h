@@ -32,5 +32,7 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
 
 // A medium fish the brass rod may catch: easy to see fight, breach and landing.
 int studio_check_species();
+// The rarest fish the brass rod may catch (the "--scenario rare" run).
+int studio_check_rare_species();
 
 }  // namespace game

@@ -90,6 +90,10 @@ void BoatFishingHost::save_game() {
     if (std::string err = w_.save_now(); !err.empty()) w_.show_event(err);
 }
 
+bool BoatFishingHost::species_discovered(const std::string& species_id) const {
+    return w_.ledger().discovered.count(species_id) > 0;
+}
+
 // --- restrictions -----------------------------------------------------------------------
 
 std::string VoyageWorld::cast_restriction(const glm::vec3& point) const {

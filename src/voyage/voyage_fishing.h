@@ -1,6 +1,7 @@
 #pragma once
 // What the world root answers to the hosted fishing view under the boat: the deck, the sea,
 // the night and the line reels, all from the live world and its ledger.
+#include <string>
 #include <vector>
 
 #include "fishing/fishing_host.h"
@@ -25,6 +26,7 @@ class BoatFishingHost : public FishingHost {
     int equipped_line_reel() const override;
     bool equip_line_reel(int level) override;
     void save_game() override;
+    bool species_discovered(const std::string& species_id) const override;
 
   private:
     VoyageWorld& w_;

@@ -2,6 +2,8 @@
 // react to a phase change, a refused activation, and the standalone test switch.
 #include <gtest/gtest.h>
 
+#include "fishing/catch_showcase.h"
+#include "fishing/fishing_audio.h"
 #include "fishing/fishing_splash.h"
 #include "fishing/fishing_view_hint.h"
 #include "studio_fixture.h"
@@ -22,9 +24,10 @@ TEST(FishingStudio, HostedViewStartsIdleAndHidden) {
     EXPECT_FALSE(v.is_physics_processing());  // the host drives the step
     // The rig stands at the deck berth, its meshes on render layer 2.
     EXPECT_EQ(v.rig->position(), s.host.berth);
-    // The members that come with the fishing show stay empty.
-    EXPECT_EQ(v.fishing_audio, nullptr);
-    EXPECT_EQ(v.showcase, nullptr);
+    // The fishing show's parts exist from the start, the showcase hidden.
+    ASSERT_NE(v.fishing_audio, nullptr);
+    ASSERT_NE(v.showcase, nullptr);
+    EXPECT_FALSE(v.showcase->is_visible());
 }
 
 TEST(FishingStudio, SwitchOnAndOffContract) {

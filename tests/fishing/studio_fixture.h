@@ -54,6 +54,12 @@ struct TestHost : FishingHost {
         return false;
     }
     void save_game() override { ++saves; }
+    const CastAdviceWorld* advice = nullptr;
+    std::vector<std::string> discovered;
+    const CastAdviceWorld* advice_world() const override { return advice; }
+    bool species_discovered(const std::string& id) const override {
+        return std::find(discovered.begin(), discovered.end(), id) != discovered.end();
+    }
 };
 
 struct Studio {

@@ -1,0 +1,496 @@
+// The fishing view's reactions to its session: what each phase shows, hides, loads and resets,
+// what each feedback kind does, the action popup, the catch decision and the rules the world
+// root asks about a catch; the shark strike, the rarity motes and the sound routing.
+#include <algorithm>
+#include <cmath>
+
+#include "data/fish_catalog.h"
+#include "engine/core/format.h"
+#include "engine/core/scene_tree.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/particles3d.h"
+#include "engine/ui/all.h"
+#include "fishing/catch_showcase.h"
+#include "fishing/fish_health_hud.h"
+#include "fishing/fish_motion.h"
+#include "fishing/fishing_action_icon.h"
+#include "fishing/fishing_audio.h"
+#include "fishing/fishing_host.h"
+#include "fishing/fishing_input.h"
+#include "fishing/fishing_presentation.h"
+#include "fishing/fishing_splash.h"
+#include "fishing/fishing_studio.h"
+#include "fishing/rarity_glow.h"
+#include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
+
+namespace game {
+
+using namespace FishingPresentation;
+
+namespace {
+
+constexpr double EVENT_SECONDS = 1.6;
+
+glm::mat3 scaled_basis(const glm::mat3& r, const glm::vec3& s) {
+    return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+}
+
+using Row = FishCatalog::SpeciesRecord;
+
+// The showcase takes the catalog row; whatever name its declaration gives the row's type, the
+// row is handed over as the type the declaration asks for.
+template <class F>
+struct first_param;
+template <class C, class A, class... Rest>
+struct first_param<void (C::*)(A, Rest...)> {
+    using type = A;
+};
+void present_catch(CatchShowcase& showcase, const Row& row, double length, double weight,
+                   bool shiny) {
+    using Param = typename first_param<decltype(&CatchShowcase::present)>::type;
+    showcase.present(reinterpret_cast<Param>(row), length, weight, shiny);
+}
+
+const Row& species_of(const FishingSession& s) {
+    return FishCatalog::SPECIES[size_t(std::clamp(s.species, 0, FishCatalog::SPECIES_COUNT - 1))];
+}
+
+std::string text_field(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) return {};
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool empty_record(const nlohmann::json& j) { return j.is_null() || (j.is_object() && j.empty()); }
+
+struct ButtonRow {
+    const char* caption;
+    bool action_enabled;
+    bool recall_enabled;
+};
+
+ButtonRow buttons_for(Phase p) {
+    switch (p) {
+        case Phase::READY: return {"抛竿", true, false};
+        case Phase::CHARGE: return {"蓄力", true, true};
+        case Phase::CAST: return {"抛投中", false, false};
+        case Phase::WAIT:
+        case Phase::NIBBLE:
+        case Phase::BITE: return {"扬竿", true, true};
+        case Phase::HOOK: return {"扬竿", false, true};
+        case Phase::FIGHT: return {"收线", true, true};
+        case Phase::LAND: return {"提鱼出水", false, false};
+        case Phase::RESULT: return {"再抛一竿", true, false};
+        case Phase::RECALL: return {"收回钓组", false, false};
+        case Phase::INTRO: return {"就位", false, false};
+    }
+    return {"", false, false};
+}
+
+}  // namespace
+
+// ---- rules the world root asks about ---------------------------------------------------------
+
+const CastAdviceWorld* FishingStudio::advice_world() const {
+    return hosted && host ? host->advice_world() : nullptr;
+}
+
+bool FishingStudio::is_quest_catch(const nlohmann::json& caught) const {
+    const CastAdviceWorld* w = advice_world();
+    if (!w) return false;
+    const nlohmann::json quest = w->island_quest();
+    if (text_field(quest, "kind") != "fish") return false;
+    if (text_field(quest, "species") != text_field(caught, "species")) return false;
+    double amount = 1.0;
+    if (auto it = quest.find("amount"); it != quest.end() && it->is_number())
+        amount = it->get<double>();
+    return double(w->owned(quest)) < amount;
+}
+
+bool FishingStudio::is_volume_two_catch(const nlohmann::json& caught) const {
+    const CastAdviceWorld* w = advice_world();
+    if (!w || empty_record(w->volume_two_marker())) return false;
+    bool shiny = caught.is_object() && caught.value("shiny", false);
+    return text_field(caught, "species") == "anthias" && !shiny;
+}
+
+bool FishingStudio::teaching_active() const { return hosted && host && host->lesson_active(); }
+
+// ---- texts -------------------------------------------------------------------------------
+
+std::string FishingStudio::snap_detail() const {
+    const std::string& why = session.break_reason;
+    if (why == "大白鲨") return "大白鲨已逃跑 · 需要黄铜竿及以上品质的鱼竿才能钓上来";
+    std::string cause;
+    if (why == "高张力") cause = "高张力耗尽耐受 · 危险时先松开收线";
+    else if (why == "松线外跑")
+        cause = eng::format("松线外跑 %.0f m · 安全张力时及时收线", FishingSession::SLACK_ESCAPE_METERS);
+    else cause = "余线耗尽 · 抛竿留余线，及早收近鱼";
+    return cause + "\n" + session.upgrade_advice(owned_gear_level);
+}
+
+std::string FishingStudio::catch_details(const nlohmann::json& caught, bool first_discovery) const {
+    const Row& sp = species_of(session);
+    std::string out = eng::format("%s · %s · %.1f cm · %.2f kg\n估价 %d 银币 · 扬竿质量 %d%%",
+                                  std::string(sp.rarity), std::string(FishCatalog::size_grade(caught)),
+                                  caught.value("length", 0.0), caught.value("weight", 0.0),
+                                  FishCatalog::sale_price(caught), int(session.hook_quality * 100.0));
+    if (first_discovery) out += "\n首次发现！已记入图鉴 · 放流也会保留";
+    if (session.finisher == Finisher::POWER) out += "\n强力甩竿上鱼 · 力竭接近船边后持续收线触发";
+    return out;
+}
+
+std::string FishingStudio::quest_badge_text(const nlohmann::json& caught) const {
+    // The second volume's order names the fish first, even when a commission wants it too.
+    if (is_volume_two_catch(caught)) return "钓到vu的任务鱼！\n选择入护计入任务 · 放流不计入";
+    if (is_quest_catch(caught)) return "钓到悬赏目标鱼！\n选择入护计入任务 · 放流不计入";
+    return {};
+}
+
+std::string FishingStudio::journal_text_of(const std::vector<CatchJournalEntry>& journal) {
+    std::string out = "本场渔获\n\n";
+    if (journal.empty()) return out + "暂无渔获";
+    for (const CatchJournalEntry& e : journal)
+        out += eng::format("%s  %.2f kg  %s\n", e.name, e.weight, e.kept ? "入护" : "放流");
+    return out;
+}
+
+// ---- the phase reaction --------------------------------------------------------------------
+
+void FishingStudio::on_phase_changed() {
+    const Phase phase = session.phase;
+    const Row& sp = species_of(session);
+
+    // 1. The eaten fish goes back to its size once the strike is over.
+    if (phase != Phase::HOOK && shark_prey) {
+        shark_prey->hide();
+        shark_prey->set_basis(scaled_basis(eng::orthonormalized(shark_prey->basis()), shark_prey_scale));
+        shark_prey = nullptr;
+    }
+    // 2.
+    if (rare_fireflies) {
+        if (phase == Phase::FIGHT) rare_fireflies->start(std::string(sp.rarity), true, session.shiny);
+        else rare_fireflies->stop();
+    }
+    // 3-6.
+    sync_pointer();
+    if (phase != Phase::HOOK && phase != Phase::FIGHT) space_reel = false;
+    if (fishing_audio && (phase == Phase::READY || phase == Phase::LAND || phase == Phase::RESULT))
+        fishing_audio->stop_action();
+    if (tuning_panel) tuning_panel->hide();
+    // 7.
+    if (phase == Phase::CAST) {
+        cast_released = false;
+        cast_sounded = false;
+        break_time = 0.0;
+    }
+    // 8.
+    if (phase == Phase::LAND) {
+        if (fishing_audio)
+            fishing_audio->play_struggle(session.distance, 1.0, session.fish_length, session.weight);
+        take_landing_anchors();
+    }
+    // 9.
+    if (phase == Phase::HOOK) {
+        if (session.shark_active && fish_actor && fish_prepared) {
+            shark_prey = fish_actor;
+            shark_prey_scale = fish_base_scale;
+            shark_bite_point = landing_breakout;
+        }
+        if (fishing_audio)
+            fishing_audio->play_struggle(session.distance, 1.0, session.fish_length, session.weight);
+        if (health_hud) health_hud->reset();
+        fish_wake_timer = 0.0;
+        breach_time = -1.0;
+        breach_cooldown = 1.5 + breach_rng.randd() * 1.0;
+        prepare_fish_actor();
+    }
+    // 10.
+    enable_selectors();
+    // 11.
+    const ButtonRow row = buttons_for(phase);
+    action_enabled = row.action_enabled;
+    if (action) {
+        action->set_text(row.caption);
+        action->set_disabled(!row.action_enabled);
+    }
+    if (recall_button) recall_button->set_disabled(!row.recall_enabled);
+    // 12.
+    const bool broken_result = phase == Phase::RESULT && !session.landed && session.line_broken;
+    result_text = phase == Phase::RESULT && !session.landed && !session.line_broken ? session.result : "";
+    if (result_label) {
+        result_label->set_text(result_text);
+        result_label->set_visible(phase == Phase::RESULT && !session.landed && !session.line_broken);
+    }
+    // 13. The line-break picture pops in.
+    if (break_icon_tween) {
+        break_icon_tween->kill();
+        break_icon_tween.reset();
+    }
+    if (break_icon) break_icon->set_visible(broken_result);
+    if (recast_hint) recast_hint->set_visible(broken_result);
+    if (recast_key) recast_key->set_text(touch_device ? "右下" : key_label(FishingInput::CMD_SPACE));
+    if (broken_result && break_icon) {
+        if (result_label) result_label->set_text("");
+        break_icon->set_pivot_offset(break_icon->size() * 0.5f);
+        break_icon->set_scale({0.72f, 0.72f});
+        break_icon->set_rotation(0.1f);
+        break_icon_tween = eng::Tween::create(this);
+        break_icon_tween->tween_scale(break_icon, {1.12f, 1.12f}, 0.12)
+            .set_trans(eng::Trans::QUAD)
+            .set_ease(eng::Ease::OUT);
+        break_icon_tween->parallel().tween_rotation(break_icon, -0.035f, 0.12);
+        break_icon_tween->chain().tween_scale(break_icon, {1.0f, 1.0f}, 0.22)
+            .set_trans(eng::Trans::CUBIC)
+            .set_ease(eng::Ease::OUT);
+        break_icon_tween->parallel().tween_rotation(break_icon, 0.0f, 0.22);
+    }
+    // 14.
+    if (action_feedback && action_feedback->is_visible()) layout_action_feedback();
+    // 15. A landed fish goes on show.
+    if (phase == Phase::RESULT) {
+        mouse_reel = mouse_lift = ui_lift = false;
+        if (session.landed) {
+            if (!quality_fx_shown && rare_fireflies) rare_fireflies->burst(std::string(sp.rarity), session.shiny);
+            quality_fx_shown = true;
+            if (ui) ui->hide();
+            if (showcase) present_catch(*showcase, sp, session.fish_length, session.weight, session.shiny);
+            const nlohmann::json caught =
+                FishCatalog::make_catch(session.species, session.fish_length, session.weight, session.shiny);
+            const bool first = hosted && host && !host->species_discovered(std::string(sp.id));
+            const std::string details = catch_details(caught, first);
+            if (showcase && showcase->details) showcase->details->set_text(details);
+            const std::string badge = quest_badge_text(caught);
+            if (quest_catch_badge) {
+                quest_catch_badge->set_text(badge);
+                quest_catch_badge->set_visible(!badge.empty());
+            }
+            if (result_actions) result_actions->show();
+        }
+    }
+    // 16. Back to aiming: the stage is cleared and the journal rewritten.
+    if (phase == Phase::READY) {
+        quality_fx_shown = false;
+        if (rare_fireflies) rare_fireflies->stop();
+        mouse_reel = mouse_lift = ui_lift = false;
+        ui_side = 0.0;
+        end_breach();
+        breach_time = -1.0;
+        if (fish_actor) fish_actor->hide();
+        if (leader) leader->hide();
+        event_timer = 0.0;
+        event_text.clear();
+        if (event_label) event_label->hide();
+        if (action_feedback_tween) {
+            action_feedback_tween->kill();
+            action_feedback_tween.reset();
+        }
+        if (action_feedback) action_feedback->hide();
+        action_feedback_kind.clear();
+        session.power = 0.1;
+        if (showcase) showcase->dismiss();
+        if (result_actions) result_actions->hide();
+        if (quest_catch_badge) quest_catch_badge->hide();
+        if (ui) ui->show();
+        journal_text = journal_text_of(session.journal);
+        if (journal_label) journal_label->set_text(journal_text);
+        update_ui();
+    }
+}
+
+// ---- feedback ------------------------------------------------------------------------------
+
+void FishingStudio::on_feedback(FeedbackKind kind) { feedback(std::string(feedback_text(kind))); }
+
+void FishingStudio::feedback(const std::string& kind) {
+    if (tree())
+        if (auto* touch = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME))
+            touch->fishing_haptic(kind);
+    const eng::Color mint = eng::Color::hex("#8ee3c1");
+    if (kind == "splash") {
+        if (session.phase == Phase::WAIT && splash) splash->burst(global_transform().xform(target), 0.3);
+    } else if (kind == "bite") {
+        cam.raise(0.014);
+    } else if (kind == "hook") {
+        show_action_feedback("hook", "鱼已上钩", "扬竿中 · 小鱼有 30% 概率直接上鱼", mint, 1.5);
+        cam.raise(0.028);
+    } else if (kind == "quick_hook") {
+        show_action_feedback("hook", "刺鱼成功", "小体型鱼 · 30% 触发！直接上鱼", mint, 3.0);
+        show_event("", 0.0);
+        cam.shake = 0.035;
+    } else if (kind == "run") {
+        cam.raise(0.028);
+    } else if (kind == "strain") {
+        cam.raise(0.015);
+    } else if (kind == "slack_run") {
+        show_event("松线过久 · 鱼正在远逃", EVENT_SECONDS);
+    } else if (kind == "snap") {
+        show_action_feedback("snap", "鱼线断裂", snap_detail(), eng::Color::hex("#ff9c86"), 2.2);
+        show_event("", 0.0);
+        cam.shake = 0.06;
+        break_time = 0.0;
+        broken_line_tip = float_root ? float_root->global_position() : glm::vec3(0.0f);
+    } else if (kind == "escape") {
+        if (session.line_broken) show_event("", 0.0);
+        else show_event(session.result, EVENT_SECONDS);
+    } else if (kind == "catch") {
+        show_event("成功上鱼", EVENT_SECONDS);
+    } else if (kind == "power_haul") {
+        show_action_feedback("power", "强力甩竿！", "低体力 ＋ 近船收线 · 60% 机会触发",
+                             eng::Color::hex("#f3c86b"), 3.4);
+    } else if (kind == "shark") {
+        show_action_feedback("shark", "大白鲨截鱼！",
+                             session.gear >= 2 ? "原鱼已被吞食 · 新的角力开始"
+                                               : "需要黄铜竿及以上品质 · 鱼线只能撑住5秒",
+                             eng::Color::hex("#ffb28b"), 4.5);
+        cam.shake = 0.06;
+        if (splash)
+            splash->burst(global_transform().xform(rig_position() + session.swim_offset()), 1.0,
+                          session.fish_length, session.weight);
+    } else if (kind == "henglan_guard") {
+        if (rig) rig->play_henglan_guard();
+    } else if (kind == "emerge") {
+        show_event("提鱼出水", EVENT_SECONDS);
+        cam.shake = 0.055;
+    }
+    if (kind != "cast") play_sound(kind);
+}
+
+void FishingStudio::show_action_feedback(const std::string& icon, const std::string& title,
+                                         const std::string& detail, const eng::Color& tint,
+                                         double duration) {
+    if (!action_feedback) return;
+    action_feedback_kind = icon;
+    if (action_feedback_icon) {
+        action_feedback_icon->configure(icon, tint);
+        float side = session.quick_catch && icon == "hook" ? 60.0f : 44.0f;
+        action_feedback_icon->set_custom_minimum_size({side, side});
+        action_feedback_icon->set_size({side, side});
+    }
+    const bool detail_shown = icon == "snap" || icon == "shark" || teaching_active();
+    if (action_feedback_title) {
+        action_feedback_title->set_text(title);
+        action_feedback_title->set_font_color(tint);
+    }
+    if (action_feedback_detail) {
+        action_feedback_detail->set_text(detail);
+        action_feedback_detail->set_visible(detail_shown);
+        action_feedback_detail->set_font_color(tint);
+        if (touch_device) {
+            action_feedback_detail->set_autowrap(true);
+            float hud_w = ui ? ui->size().x : 1280.0f;
+            action_feedback_detail->set_custom_minimum_size(
+                {detail_shown ? std::min(360.0f, hud_w - 180.0f) : 0.0f, 0.0f});
+        } else {
+            action_feedback_detail->set_autowrap(false);
+        }
+    }
+    action_feedback->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    action_feedback->set_scale({0.82f, 0.82f});
+    action_feedback->show();
+    layout_action_feedback();
+    if (action_feedback_tween) action_feedback_tween->kill();
+    action_feedback_tween = eng::Tween::create(this);
+    action_feedback_tween->tween_alpha(action_feedback, 1.0f, 0.1);
+    action_feedback_tween->parallel()
+        .tween_scale(action_feedback, {1.0f, 1.0f}, 0.18)
+        .set_trans(eng::Trans::BACK)
+        .set_ease(eng::Ease::OUT);
+    action_feedback_tween->chain().tween_interval(duration);
+    if (icon != "snap") {
+        eng::PanelContainer* card = action_feedback;
+        action_feedback_tween->chain().tween_alpha(card, 0.0f, 0.22);
+        action_feedback_tween->chain().tween_callback([card] { card->hide(); });
+    }
+}
+
+void FishingStudio::layout_action_feedback() {
+    if (!action_feedback) return;
+    eng::Vec2 size = action_feedback->combined_minimum_size();
+    float width = ui && ui->size().x > 0.0f ? ui->size().x : 1280.0f;
+    action_feedback->set_size(size);
+    action_feedback->set_position({std::round((width - size.x) * 0.5f), session.line_broken ? 36.0f : 178.0f});
+    action_feedback->set_pivot_offset(size * 0.5f);
+}
+
+// ---- the catch decision --------------------------------------------------------------------
+
+void FishingStudio::finish_catch(bool keep) {
+    const bool decision = session.phase == Phase::RESULT && session.landed && !session.stored;
+    session.finish_result(keep);
+    if (decision) catch_decided.emit(keep);
+}
+
+// ---- sound, motes and the shark --------------------------------------------------------------
+
+void FishingStudio::play_sound(const std::string& kind) {
+    sound_log.push_back(kind);
+    double size = kind == "emerge" ? FishCatalog::surface_size(session.fish_length, session.weight) : 1.0;
+    if (fishing_audio) fishing_audio->play_event(kind, false, size);
+}
+
+void FishingStudio::setup_rarity_fx(eng::Node3D* actor, const std::string& rarity, bool shiny) {
+    if (!actor) return;
+    if (eng::Node* old = actor->find_child("RarityFX", false)) {
+        auto gone = actor->remove_child(old);
+        gone.reset();
+    }
+    int tier = rarity_tier(rarity);
+    if (!shiny && tier == 0) return;
+    if (shiny) tier = std::max(tier, 2);
+    auto* fx = actor->add_child<eng::Particles3D>("RarityFX");
+    fx->amount = 8 + 4 * tier;
+    fx->lifetime = 1.2f;
+    fx->randomness = 0.85f;
+    fx->visibility_aabb = eng::Aabb{{-2.0f, -2.0f, -2.0f}, {4.0f, 4.0f, 4.0f}};
+    fx->emission_shape = eng::Particles3D::EmissionShape::SPHERE;
+    fx->emission_sphere_radius = 0.55f + 0.15f * float(tier);
+    fx->direction = {0.0f, 1.0f, 0.0f};
+    fx->spread = 180.0f;
+    fx->initial_velocity_min = 0.15f + 0.12f * float(tier);
+    fx->initial_velocity_max = 0.35f + 0.18f * float(tier);
+    fx->gravity = {0.0f, 0.08f, 0.0f};
+    fx->scale_min = 0.65f;
+    fx->scale_max = 1.1f;
+    if (shiny)
+        fx->color_ramp = {{0.0f, {1.0f, 0.65f, 0.8f, 0.0f}},
+                          {0.25f, {1.0f, 0.88f, 0.65f, 0.65f}},
+                          {0.5f, {0.65f, 0.92f, 0.8f, 0.6f}},
+                          {0.75f, {0.65f, 0.82f, 1.0f, 0.35f}},
+                          {1.0f, {0.76f, 0.65f, 1.0f, 0.0f}}};
+    else
+        fx->color_ramp = {{0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 0.65f}}, {0.7f, {1, 1, 1, 0.4f}}, {1.0f, {1, 1, 1, 0}}};
+    const eng::Color albedo = shiny ? eng::Color(1, 1, 1, 1) : rarity_tint(rarity);
+    fx->color = {albedo.r, albedo.g, albedo.b, 1.0f};
+    float side = 0.065f + 0.012f * float(tier);
+    fx->quad_size = {side, side};
+    fx->additive = true;
+    fx->emitting = true;
+}
+
+void FishingStudio::update_shark_attack() {
+    if (!fish_actor) return;
+    const double t = session.phase_time, b = session.bearing;
+    const glm::vec3 P = shark_bite_point;
+    const glm::vec3 across = bearing_side(b), forward = bearing_direction(b);
+    const glm::vec3 start = P + across * 7.0f, bite = P + across * 1.6f;
+    const glm::vec3 finish = rig_position() + forward * float(session.distance);
+    const double approach = smoothstep(0.0, 0.8, t);
+    glm::vec3 pos = t < 0.8 ? glm::mix(start, bite, float(approach))
+                            : glm::mix(bite, finish, float(smoothstep(0.8, 1.35, t)));
+    pos.y = water_level_local(pos) + float(std::sin(approach * M_PI) * 0.65 - 0.15);
+    const glm::vec3 heading = t < 0.8 ? bite - start : finish - bite;
+    const float yaw = std::atan2(-heading.z, heading.x);
+    fish_actor->set_transform(eng::Transform3D(scaled_basis(eng::rotation_y(yaw), fish_base_scale), pos));
+    fish_actor->show();
+    if (shark_prey) {
+        float shrink = float(std::max(0.01, 1.0 - smoothstep(0.64, 0.85, t)));
+        shark_prey->set_transform(eng::Transform3D(
+            scaled_basis(eng::orthonormalized(shark_prey->basis()), shark_prey_scale * shrink),
+            P + glm::vec3(0.0f, 0.16f, 0.0f)));
+        shark_prey->set_visible(t < 0.85);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,253 @@
+// The fishing HUD: what exists after the build, what the refresh shows by phase, its readouts
+// and colours, the rod hint with its tooltip, and the rod swap started from the HUD.
+#include <gtest/gtest.h>
+
+#include "engine/core/format.h"
+#include "engine/ui/all.h"
+#include "fishing/catch_showcase.h"
+#include "fishing/fishing_action_icon.h"
+#include "studio_fixture.h"
+
+using namespace studio_test;
+
+TEST(FishingHud, BuildPlacesThePopupAndTheShowcaseOutsideTheHudRoot) {
+    Studio s;
+    s.hosted();
+    FishingStudio& v = *s.view;
+    ASSERT_NE(v.action_feedback, nullptr);
+    EXPECT_EQ(v.action_feedback->name(), "FishingActionFeedback");
+    EXPECT_EQ(v.action_feedback->parent(), v.hud_layer);
+    EXPECT_EQ(v.showcase->parent(), v.hud_layer);
+    EXPECT_EQ(v.quest_catch_badge->parent(), v.showcase);
+    EXPECT_EQ(v.result_actions->parent(), v.showcase);
+    EXPECT_EQ(v.hud_layer->layer(), 2);
+    EXPECT_EQ(v.setting_menus.size(), 3u);
+    EXPECT_EQ(v.setting_menus[2]->item_count(), 7);
+    EXPECT_TRUE(v.exit_button->is_visible());
+    const std::vector<eng::Control*> hidden_at_build = {v.action_feedback, v.result_actions, v.quest_catch_badge,
+                                                        v.tuning_panel,    v.break_icon,     v.recast_hint,
+                                                        v.cast_warning_label};
+    for (eng::Control* hidden : hidden_at_build)
+        EXPECT_FALSE(hidden->is_visible()) << hidden->name();
+    Studio standalone;
+    standalone.standalone();
+    EXPECT_EQ(standalone.view->hud_layer->layer(), 1);
+    EXPECT_FALSE(standalone.view->exit_button->is_visible());
+}
+
+TEST(FishingHud, RefreshVisibilityByPhase) {
+    struct Case {
+        const char* name;
+        Phase phase;
+        bool broken;
+        bool combat;
+        bool recall;
+        const char* recall_text;  // "" when hidden
+        bool fish_label;
+        bool gear_row;
+        bool rod_menu_on;
+    };
+    const std::vector<Case> cases = {
+        {"ready", Phase::READY, false, false, false, "", true, true, true},
+        {"charge", Phase::CHARGE, false, false, true, "收回 · Space", true, true, false},
+        {"wait", Phase::WAIT, false, false, true, "收回 · Space", true, true, false},
+        {"bite", Phase::BITE, false, false, true, "收回钓组", true, true, false},
+        {"hook", Phase::HOOK, false, true, true, "放弃鱼获", true, true, false},
+        {"fight", Phase::FIGHT, false, true, true, "放弃鱼获", false, true, false},
+        {"land", Phase::LAND, false, true, true, "收回 · Space", true, true, false},
+        {"result", Phase::RESULT, false, false, false, "", true, true, false},
+        {"broken", Phase::RESULT, true, false, false, "", true, false, false},
+        {"intro", Phase::INTRO, false, false, false, "", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio s;
+        s.standalone();
+        FishingStudio& v = *s.view;
+        v.environment_text = "礁边水域 · 晴";
+        v.session.line_broken = c.broken;
+        v.session.change(c.phase);
+        v.update_ui();
+        EXPECT_EQ(v.combat_hud->is_visible(), c.combat);
+        EXPECT_EQ(v.recall_button->is_visible(), c.recall);
+        if (c.recall) { EXPECT_EQ(v.recall_button->text(), c.recall_text); }
+        EXPECT_EQ(v.fish_label->is_visible(), c.fish_label);
+        EXPECT_EQ(v.gear_row->is_visible(), c.gear_row);
+        EXPECT_EQ(v.equipment_hint->is_visible(), c.gear_row);
+        EXPECT_EQ(v.line_reel_button->is_visible(), c.gear_row);
+        EXPECT_EQ(!v.setting_menus[2]->disabled(), c.rod_menu_on);
+        EXPECT_FALSE(v.tuning_panel->is_visible());
+        EXPECT_EQ(v.phase_label->text(), FishingStudio::PHASE_NAMES[size_t(int(c.phase))]);
+        EXPECT_EQ(v.equipment_hint->text(),
+                  c.phase == Phase::READY ? "F 检视 · Q 切竿 · E 换线" : "收回钓组后可切竿 / 换线");
+    }
+}
+
+TEST(FishingHud, ReadoutsRoundAsTheFishingCoreDoes) {
+    Studio s;
+    s.standalone();
+    FishingStudio& v = *s.view;
+    struct Case {
+        double integrity;
+        double tension;
+        double power;
+        double drag;
+        const char* caption;
+        const char* readout;
+        const char* drag_text;
+        const char* fill;
+    };
+    const std::vector<Case> cases = {
+        {0.421, 0.79, 0.555, 0.55, "鱼线张力 · 耐受 43%", "力度 55%", "泄力 55%", "#f07862"},
+        {1.0, 0.78, 1.0, 0.15, "鱼线张力 · 耐受 100%", "力度 100%", "泄力 15%", "#d9bd72"},
+        {0.42, 0.2, 0.1, 0.05, "鱼线张力 · 耐受 42%", "力度 10%", "泄力 05%", "#d9bd72"},
+        {0.0, 1.0, 0.29, 0.95, "鱼线张力 · 耐受 0%", "力度 29%", "泄力 95%", "#f07862"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        v.session.integrity = c.integrity;
+        v.session.tension = c.tension;
+        v.session.power = c.power;
+        v.session.drag = c.drag;
+        v.update_ui();
+        EXPECT_EQ(v.tension_caption->text(), c.caption);
+        EXPECT_EQ(v.cast_readout->text(), c.readout);
+        EXPECT_EQ(v.drag_label->text(), c.drag_text);
+        const eng::Color want = eng::Color::hex(c.fill);
+        EXPECT_FLOAT_EQ(v.drag_style->bg_color.r, want.r);
+        EXPECT_FLOAT_EQ(v.drag_style->bg_color.g, want.g);
+    }
+    v.session.kept_count = 3;
+    v.session.kept_weight = 4.567;
+    v.update_ui();
+    EXPECT_EQ(v.record_label->text(), "鱼护 3 尾  ·  4.57 kg");
+    EXPECT_EQ(v.cast_max_label->text(), eng::format("%d m", int(v.session.line_capacity())));
+}
+
+TEST(FishingHud, RodHintTextAndTooltipFollowTheRod) {
+    Studio s;
+    s.hosted();
+    FishingStudio& v = *s.view;
+    v.upgrade_text = [](int owned) { return "升级提示 " + std::to_string(owned); };
+    v.owned_gear_level = 1;
+    const char* rod5_tip =
+        "张力 20%–70% 时稳定收线，每秒积累 10 契印。满 30 印后遇到危险拉力，自动减负 30%，持续 2 秒。"
+        "每次中鱼重新积累。";
+    struct Case {
+        const char* name;
+        int gear;
+        Phase phase;
+        double guard;
+        double seals;
+        const char* text;  // "" when hidden
+        const char* tooltip;
+    };
+    const std::vector<Case> cases = {
+        {"rod 6 ready", 6, Phase::READY, 0.0, 0.0, "圣诞 · 铃雪来信 / 100 m\n雪橇音乐盒 · 铃儿响叮当",
+         "F 常规检视；Shift+F 轮换雪橇音乐盒与圣诞礼盒。"},
+        {"plain rod after rod 6", 1, Phase::READY, 0.0, 0.0, "升级提示 1", ""},
+        {"rod 5 guard", 5, Phase::FIGHT, 1.34, 30.0, "珍奇 · 潮契横澜 / 100 m\n回澜护契 · 减负 30% · 1.3 秒",
+         rod5_tip},
+        {"rod 5 seals", 5, Phase::FIGHT, 0.0, 7.6, "珍奇 · 潮契横澜 / 100 m\n潮契 07 / 30 · 稳定收线蓄印", rod5_tip},
+        {"rod 4 after rod 5", 4, Phase::READY, 0.0, 0.0, "珍奇 · 荒星执契 / 100 m\n稳契缓冲 · 松线且不抬竿时减负 25%",
+         ""},
+        {"rod 4 fighting", 4, Phase::FIGHT, 0.0, 0.0, "", ""},
+        {"wait", 2, Phase::WAIT, 0.0, 0.0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.session.gear = c.gear;
+        v.session.henglan_contract.guard_time = c.guard;
+        v.session.henglan_contract.seals = c.seals;
+        v.session.phase = c.phase;
+        v.update_ui();
+        EXPECT_EQ(v.rod_upgrade_hint->is_visible(), *c.text != '\0');
+        if (*c.text == '\0') continue;
+        EXPECT_EQ(v.rod_upgrade_hint->text(), c.text);
+        EXPECT_EQ(v.rod_upgrade_hint->tooltip_text(), c.tooltip);
+    }
+}
+
+TEST(FishingHud, RodSwitchTimingAndRefusals) {
+    // Refusals change nothing and say nothing.
+    struct Refusal {
+        const char* name;
+        int index;
+        Phase phase;
+        bool swapping;
+    };
+    const std::vector<Refusal> refusals = {
+        {"below the menu", -1, Phase::READY, false}, {"past the menu", 7, Phase::READY, false},
+        {"not ready", 2, Phase::WAIT, false},        {"swap running", 2, Phase::READY, true},
+        {"current rod", 0, Phase::READY, false},     {"disabled rod", 5, Phase::READY, false},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        Studio s;
+        s.standalone();
+        FishingStudio& v = *s.view;
+        v.session.phase = r.phase;
+        v.gear_switch_time = r.swapping ? 0.1 : -1.0;
+        v.pending_gear = r.swapping ? 1 : -1;
+        v.request_rod_switch(r.index);
+        EXPECT_EQ(v.pending_gear, r.swapping ? 1 : -1);
+        EXPECT_DOUBLE_EQ(v.gear_switch_time, r.swapping ? 0.1 : -1.0);
+        EXPECT_EQ(v.event_text, "");
+    }
+    // The swap itself: the rod changes at 0.3 s, the swap ends at 0.8 s.
+    Studio s;
+    s.standalone();
+    FishingStudio& v = *s.view;
+    v.setting_menus[2]->item_selected.emit(2);
+    EXPECT_EQ(v.pending_gear, 2);
+    EXPECT_DOUBLE_EQ(v.gear_switch_time, 0.0);
+    struct Mark {
+        double at;
+        int gear;
+        bool swapping;
+    };
+    double clock = 0.0;
+    for (const Mark& m : {Mark{0.28, 0, true}, Mark{0.32, 2, true}, Mark{0.78, 2, true}, Mark{0.82, 2, false}}) {
+        while (clock < m.at) {
+            s.step();
+            clock += DT;
+        }
+        SCOPED_TRACE(m.at);
+        EXPECT_EQ(v.session.gear, m.gear);
+        EXPECT_EQ(v.gear_switch_time >= 0.0, m.swapping);
+        EXPECT_EQ(v.setting_menus[2]->disabled(), m.swapping);
+        EXPECT_EQ(v.line_reel_button->disabled(), m.swapping);
+    }
+    EXPECT_EQ(v.setting_menus[2]->selected(), 2);
+}
+
+TEST(FishingHud, QuickSwitchWrapsOverEnabledRods) {
+    using FishingEquipment::ROD;
+    struct Case {
+        const char* name;
+        std::vector<int> enabled;
+        int current;
+        int goes_to;  // -1: none, with the message
+    };
+    const std::vector<Case> cases = {
+        {"only the bamboo rod", {0}, 0, -1},
+        {"wraps past the last", {0, 1, 3}, 3, 0},
+        {"next enabled one", {0, 2, 6}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio s;
+        s.standalone();
+        FishingStudio& v = *s.view;
+        for (int r = 0; r < 7; ++r)
+            v.settings[ROD].items[size_t(r)].disabled =
+                std::find(c.enabled.begin(), c.enabled.end(), r) == c.enabled.end();
+        v.session.gear = c.current;
+        v.quick_switch_rod();
+        EXPECT_EQ(v.pending_gear, c.goes_to);
+        if (c.goes_to < 0) {
+            EXPECT_EQ(v.event_text, "尚未拥有其他鱼竿");
+            EXPECT_DOUBLE_EQ(v.event_timer, 1.5);
+        }
+    }
+}
