@@ -30,8 +30,9 @@ glm::vec3 toward(const glm::vec3& a, const glm::vec3& b, double f) {
 }
 
 // The game's distance fog is exponential-squared; the densities above are plain exponential.
-// Both let the same share of the view through at this distance.
-constexpr double FOG_MATCH_METRES = 300.0;
+// Both let the same share of the view through at this distance (which also gives the world's
+// own fog table when there is no atmosphere).
+constexpr double FOG_MATCH_METRES = 24.0;
 
 }  // namespace
 
