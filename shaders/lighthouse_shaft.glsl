@@ -1,7 +1,8 @@
 // A lighthouse beam's scattering inside its box: the box runs from the beam's origin along
-// local -z; the view ray is marched through it and gathers light from a cone that narrows
-// toward the lamp, out to beam_length metres (where land stops it) and as strong as
-// visibility. Drawn additively from the box's back faces so the camera may stand inside.
+// local -z; the view ray gathers light from a cone that widens away from the lamp, bright in
+// its core and soft at its rim, its light thinning as it spreads, out to beam_length metres
+// (where land stops it) and as strong as visibility. Drawn additively from the box's back
+// faces so the camera may stand inside.
 #include "prelude.glsl"
 
 uniform float beam_length;
@@ -29,14 +30,29 @@ in vec3 v_local;
 flat in vec3 v_eye;
 out vec4 frag_color;
 
-float density(vec3 p) {
-    float along = -p.z;
+const float SHARPNESS = 4.5;  // of the Gaussian across the beam, at the cone's radius
+const float CORE = 2.5;       // metres: the lamp's light spreads from this width on
+
+float cone_at(float along) { return 0.35 + max(along, 0.0) * cone_tan; }
+
+// Light per metre of air along the beam, before the Gaussian across it: the lamp's light
+// spread over the cone's cross-section, cut where land stops the beam.
+float strength(float along) {
     if (along < 0.0 || along > beam_length) return 0.0;
-    float cone = 0.35 + along * cone_tan;
-    float r = length(p.xy) / cone;
-    float core = exp(-r * r * 2.2);
-    float end = smoothstep(beam_length, beam_length - 3.0, along);
-    return core * end / (1.0 + along * 0.015);
+    float c = CORE / cone_at(along);
+    // The light thins out over the beam's far part instead of ending in a flat disc; where
+    // land stops the beam the land itself hides what lies beyond.
+    float end = 1.0 - smoothstep(0.3 * beam_length, beam_length, along);
+    float lamp = smoothstep(0.0, 2.5, along);
+    return min(c * c, 6.0) * end * end * lamp * exp(-along * 0.004);
+}
+
+float density(vec3 p) {
+    float c = cone_at(-p.z);
+    float r = length(p.xy) / c;
+    // Never reaches the box's sides, so they never show as edges.
+    float inside = 1.0 - smoothstep(26.0, 33.0, max(abs(p.x), abs(p.y)));
+    return exp(-r * r * SHARPNESS) * strength(-p.z) * inside;
 }
 
 void main() {
@@ -50,17 +66,30 @@ void main() {
     vec3 t0 = (lo - v_eye) * inv, t1 = (hi - v_eye) * inv;
     float near_t = max(max(max(min(t0.x, t1.x), min(t0.y, t1.y)), min(t0.z, t1.z)), 0.0);
     float span = max(far_t - near_t, 0.0);
-    const int STEPS = 14;
+
+    // Across the beam: the ray's closest pass by the axis, with the Gaussian integrated in
+    // closed form there; smooth at any distance, with no steps to band.
+    float dd = dot(d.xy, d.xy);
+    float tc = dd > 1e-6 ? clamp(-dot(v_eye.xy, d.xy) / dd, near_t, far_t) : near_t;
+    vec3 pc = v_eye + d * tc;
+    float c = cone_at(-pc.z);
+    float width = min(sqrt(3.14159265 / max(SHARPNESS * dd / (c * c), 1e-6)), span);
+    float across = exp(-dot(pc.xy, pc.xy) / (c * c) * SHARPNESS) * strength(-pc.z) * width;
+
+    // Down the beam the closest pass says little: march it instead.
+    const int STEPS = 16;
     float dt = span / float(STEPS);
-    float sum = 0.0;
-    // A per-pixel offset of the samples turns the steps' banding into fine grain.
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    for (int i = 0; i < STEPS; ++i) {
-        vec3 p = v_eye + d * (near_t + (float(i) + jitter) * dt);
-        sum += density(p) * dt;
-    }
+    float along_sum = 0.0;
+    for (int i = 0; i < STEPS; ++i)
+        along_sum += density(v_eye + d * (near_t + (float(i) + jitter) * dt)) * dt;
+    float sum = mix(along_sum, across, smoothstep(0.01, 0.08, dd));
+
+    // Light scattered toward the lamp's side reads brighter: a view into the beam glows.
+    float toward_lamp = max(d.z, 0.0);
+    float phase = 0.75 + 1.25 * toward_lamp * toward_lamp * toward_lamp * toward_lamp;
     // Saturates, so a view straight down the beam glows without washing the sky out.
-    vec3 c = srgb_to_linear(beam_color) * (1.0 - exp(-sum * visibility * 0.5)) * 0.7;
-    frag_color = output_color(vec4(c, 1.0));
+    vec3 col = srgb_to_linear(beam_color) * (1.0 - exp(-sum * visibility * 28.0 * phase)) * 0.8;
+    frag_color = output_color(vec4(col, 1.0));
 }
 #endif

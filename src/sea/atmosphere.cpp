@@ -11,7 +11,13 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/camera3d.h"
+#include "engine/render/texture.h"
+#include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/particles3d.h"
+#include "sea/island_lighthouses.h"
+#include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
 #include "world/world.h"
 
 namespace game {
@@ -19,6 +25,19 @@ namespace game {
 namespace {
 
 constexpr double TAU = 6.283185307179586;
+constexpr float DEG = 0.017453292519943295f;
+
+// The two cloud-break shafts of a region, offsets from its centre.
+constexpr std::array<glm::vec3, 2> SHAFT_OFFSETS = {glm::vec3(-24.0f, 58.0f, -6.0f),
+                                                    glm::vec3(22.0f, 64.0f, -18.0f)};
+
+// Rotation that turns a node's forward (-z) along `dir`.
+glm::vec3 aim_euler(const glm::vec3& dir) {
+    const glm::vec3 d = glm::normalize(dir);
+    const float pitch = std::asin(std::clamp(d.y, -1.0f, 1.0f));
+    const float yaw = std::atan2(-d.x, -d.z);
+    return {pitch, yaw, 0.0f};
+}
 
 double smoothstep(double e0, double e1, double x) {
     const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -102,8 +121,160 @@ Atmosphere::Cloud& Atmosphere::build_cluster(eng::Node3D& parent, const glm::vec
     return clouds.back();
 }
 
+std::vector<uint8_t> Atmosphere::noise_pixels(unsigned seed, int size, double frequency) {
+    // Value noise on lattices that divide the texture, so every octave wraps at the edges.
+    std::mt19937 gen(seed);
+    std::vector<float> lattice(size_t(size) * size_t(size));
+    for (float& v : lattice) v = std::uniform_real_distribution<float>(0.0f, 1.0f)(gen);
+    const auto at = [&](int x, int y, int period) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        return lattice[size_t(y) * size_t(size) + size_t(x)];
+    };
+    std::vector<float> sum(size_t(size) * size_t(size), 0.0f);
+    float amp = 0.5f, total = 0.0f;
+    int cells = std::max(1, int(std::lround(size * frequency)));
+    for (int octave = 0; octave < 4; ++octave) {
+        const int period = std::min(cells, size);
+        const float step = float(period) / float(size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float fx = float(x) * step, fy = float(y) * step;
+                const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+                float tx = fx - float(x0), ty = fy - float(y0);
+                tx = tx * tx * (3.0f - 2.0f * tx);
+                ty = ty * ty * (3.0f - 2.0f * ty);
+                const float a = at(x0, y0, period) + (at(x0 + 1, y0, period) - at(x0, y0, period)) * tx;
+                const float b = at(x0, y0 + 1, period) +
+                                (at(x0 + 1, y0 + 1, period) - at(x0, y0 + 1, period)) * tx;
+                sum[size_t(y) * size_t(size) + size_t(x)] += (a + (b - a) * ty) * amp;
+            }
+        total += amp;
+        amp *= 0.5f;
+        cells *= 2;
+    }
+    std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
+    for (size_t i = 0; i < sum.size(); ++i) {
+        const auto g = uint8_t(std::clamp(sum[i] / total, 0.0f, 1.0f) * 255.0f + 0.5f);
+        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = g;
+        px[i * 4 + 3] = 255;
+    }
+    return px;
+}
+
+void Atmosphere::build_shafts(const glm::vec3& c) {
+    for (const glm::vec3& offset : SHAFT_OFFSETS) {
+        auto* shaft = add_child<eng::SpotLight3D>("CloudBreakLight");
+        const glm::vec3 base = c + offset + glm::vec3(0.0f, -18.0f, 0.0f);
+        shaft->set_position(base);
+        shaft->set_rotation(aim_euler(c + offset + glm::vec3(22.0f, -42.0f, 22.0f) - base));
+        shaft->range = 100.0f;
+        shaft->spot_angle = 17.0f;
+        shaft->attenuation = 0.78f;
+        shaft->color = {1.0f, 0.89f, 0.65f};
+        shaft->energy = 4.5f;
+        shaft->shadow_enabled = true;
+        shaft->set_meta("volumetric_fog_energy", 7.0);
+        sun_shafts.push_back(shaft);
+        shaft_bases.push_back(base);
+        shaft_energy.push_back(4.5);
+    }
+}
+
+void Atmosphere::build_motes() {
+    auto* motes = add_child<eng::Particles3D>("SeaSprayMotes");
+    motes->amount = MOTES;
+    motes->quad_size = {0.07f, 0.07f};
+    motes->emission_shape = eng::Particles3D::EmissionShape::BOX;
+    motes->emission_box_extents = {24.0f, 5.0f, 24.0f};
+    motes->lifetime = 12.0f;
+    motes->preprocess = 4.0f;
+    motes->local_coords = true;
+    motes->fixed_fps = 20;
+    motes->randomness = 0.8f;
+    motes->visibility_aabb = {{-114.0f, -30.0f, -114.0f}, {228.0f, 60.0f, 228.0f}};
+    motes->cast_shadow = false;
+    motes->direction = glm::normalize(glm::vec3(1.0f, 0.0f, 0.25f));
+    motes->spread = 10.0f;
+    motes->gravity = glm::vec3(0.0f);
+    motes->initial_velocity_min = 0.2f;
+    motes->initial_velocity_max = 0.48f;
+    motes->scale_min = 0.65f;
+    motes->scale_max = 1.45f;
+    motes->color_ramp = {{0.0f, {1, 1, 1, 0}}, {0.16f, {1, 1, 1, 1}}, {0.76f, {1, 1, 1, 1}},
+                         {1.0f, {1, 1, 1, 0}}};
+    mote_material = std::make_shared<eng::ShaderMaterial>();
+    mote_material->shader = "atmosphere_cloud.glsl";
+    mote_material->transparent = true;
+    mote_material->depth_write = false;
+    mote_material->casts_shadow = false;
+    mote_material->cull = eng::CullMode::DISABLED;
+    mote_material->set_param("tint", glm::vec4(0.83f, 0.89f, 0.83f, 0.35f));
+    mote_material->set_param("softness", 0.5f);
+    if (noise_texture) mote_material->textures["noise_texture"] = noise_texture;
+    motes->material = mote_material;
+    motes->set_position(world_->boat_position() + glm::vec3(0.0f, 2.0f, 0.0f));
+    if (touch) {
+        motes->emitting = false;
+        motes->hide();
+    }
+    spray_motes = motes;
+}
+
+void Atmosphere::build_screen_haze() {
+    auto* haze = add_child<eng::MeshInstance3D>("MobileSeaHaze");
+    auto mesh = std::make_shared<eng::Mesh>();
+    haze_material = std::make_shared<eng::ShaderMaterial>();
+    haze_material->shader = "mobile_sea_haze.glsl";
+    haze_material->transparent = true;
+    haze_material->depth_write = false;
+    haze_material->casts_shadow = false;
+    haze_material->render_priority = 90;
+    haze_material->depth_test = false;
+    haze_material->cull = eng::CullMode::DISABLED;
+    haze_material->set_param("haze_color", glm::vec3(0.608f, 0.745f, 0.718f));
+    haze_material->set_param("density", 0.004f);
+    haze_material->set_param("darkness", 0.0f);
+    mesh->add_surface(eng::primitives::quad({2.0f, 2.0f}), haze_material);
+    haze->set_mesh(mesh);
+    haze->extra_cull_margin = 16384.0f;
+    haze->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
+    haze->set_meta("curve_managed", true);
+    screen_haze = haze;
+}
+
 void Atmosphere::setup(World& world) {
     world_ = &world;
+    if (eng::SceneTree* t = world.tree())
+        if (auto* m = t->service_as<MobileControls>(MobileControls::SERVICE_NAME))
+            touch = m->enabled();
+    if (GameSettings* s = world.settings()) economy = s->mobile_economy();
+    if (!clock_ms) clock_ms = [this] { return ms_; };
+    if (world.lighthouses && !world.lighthouses->beams.empty()) {
+        beacon = world.lighthouses->beams.front();
+        beacon->set_rotation({-3.0f * DEG, beacon->rotation().y, beacon->rotation().z});
+        beacon->spot_angle = 9.0f;
+        beacon->range = 220.0f;
+        beacon->attenuation = 0.5f;
+        beacon->set_meta("volumetric_fog_energy", 2.4);
+        beacon->set_meta("light_size", 0.18);
+    }
+    if (world.visual)
+        searchlight = dynamic_cast<eng::SpotLight3D*>(world.visual->find_child("Searchlight", false));
+    if (searchlight) {
+        // The boat model decides the searchlight's shadow; the rest is the atmosphere's.
+        const glm::vec3 p = searchlight->position();
+        searchlight->set_position({p.x, p.y, -2.0f});
+        searchlight->attenuation = 0.35f;
+        searchlight->range = 32.0f;
+        searchlight->spot_angle = 22.0f;
+        searchlight->set_rotation({-18.0f * DEG, 0.0f, 0.0f});
+        searchlight->set_meta("volumetric_fog_energy", 3.5);
+    }
+    if (eng::gl_available()) {
+        const std::vector<uint8_t> px = noise_pixels(CLOUD_SEED, NOISE_SIZE, 0.023);
+        noise_texture = eng::make_texture(NOISE_SIZE, NOISE_SIZE, px.data(), {true, true, true});
+    }
     if (world.environment) {
         night_sky.setup(*world.environment);
         world.environment->glow_enabled = true;
@@ -148,6 +319,8 @@ void Atmosphere::setup(World& world) {
         fog.material = mist(0.025f, {0.47f, 0.61f, 0.59f});
         fog.node->set_meta("fog_volume_size", fog.size);
         low_fog.push_back(fog);
+        low_fog_density.push_back(0.025);
+        build_shafts(c);
     }
     horizon_ring = add_child<eng::Node3D>("OpenSeaClouds");
     horizon_ring->set_meta("curve_managed", true);
@@ -169,6 +342,31 @@ void Atmosphere::setup(World& world) {
     sea_mist.material = mist_material;
     sea_mist.node->set_meta("fog_volume_size", sea_mist.size);
     sea_mist.node->set_position(world.boat_position() + glm::vec3(0.0f, 1.6f, 0.0f));
+    build_motes();
+    if (GameSettings* s = world.settings()) {
+        apply_quality(s->values.get_int("quality"));
+        s->changed.connect(this, [this, s] { apply_quality(s->values.get_int("quality")); });
+    }
+    set_conditions(world.weather, world.night, true);
+    if (touch) build_screen_haze();
+}
+
+void Atmosphere::apply_quality(int tier) {
+    for (eng::SpotLight3D* s : sun_shafts) s->set_visible(tier > 0);
+}
+
+void Atmosphere::place_boat_pieces() {
+    const glm::vec3 boat = world_->boat_position();
+    const glm::vec3 target = boat + glm::vec3(0.0f, 1.6f, 0.0f);
+    if (sea_mist.node && glm::distance(sea_mist.node->position(), target) > JUMP_DISTANCE) {
+        sea_mist.node->set_position(target);
+        if (spray_motes) {
+            spray_motes->set_position(boat + glm::vec3(0.0f, 2.0f, 0.0f));
+            if (!touch) spray_motes->restart();
+        }
+    }
+    if (sea_mist.node) sea_mist.node->set_position(target);
+    if (spray_motes) spray_motes->set_position(boat + glm::vec3(0.0f, 2.0f, 0.0f));
 }
 
 void Atmosphere::update_sky_origin() {
@@ -187,22 +385,24 @@ void Atmosphere::update(double dt) {
         night_sky.material->set_param("sun_lens_scale", lens);
         if (world_->water) world_->water->set_param("sun_lens_scale", lens);
     }
-    const glm::vec3 target = world_->boat_position() + glm::vec3(0.0f, 1.6f, 0.0f);
-    if (sea_mist.node) sea_mist.node->set_position(target);
+    if (cam) world_->update_rain_view(cam);
+    place_boat_pieces();
     for (Cloud& c : clouds) update_cloud(c, dt);
-    // The clouds take the sky's light; their colour eases with the weather elsewhere.
-    for (auto* m : {solid_cloud.get(), horizon_cloud.get()}) {
-        m->set_param("sun_direction", night_sky.sun_direction);
-        m->set_param("twilight_amount", float(night_sky.twilight_amount));
-        m->set_param("cloud_tint", cloud_material->albedo);
+    // The clouds' darkness for the shader's own night shading; tint, glow and sun come
+    // from the effect update.
+    for (auto* m : {solid_cloud.get(), horizon_cloud.get()})
         m->set_param("night_amount", float(night_sky.night_amount));
-    }
+    effect_cadence(dt);
 }
 
-void Atmosphere::process(double dt) { update(dt); }
+void Atmosphere::process(double dt) {
+    ms_ += std::max(dt, 0.0) * 1000.0;
+    update(dt);
+}
 
 void Atmosphere::shift_world(const glm::vec3& d) {
     if (sea_mist.node) sea_mist.node->set_position(sea_mist.node->position() + d);
+    if (spray_motes) spray_motes->set_position(spray_motes->position() + d);
 }
 
 void Atmosphere::advance_sleep_clouds(double seconds) {

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "world/day_clock.h"
+
 namespace game {
 
 // Colours are sRGB with alpha, as stored in the key table (not linear light).
@@ -20,11 +22,9 @@ struct LightSample {
 
 struct DayCycle {
     static constexpr double DAY_SECONDS = 1440.0;
-    struct Key {
-        double hour, sun, night;
-        unsigned top, horizon, fog, tint;  // 0xRRGGBB
-    };
-    static const std::array<Key, 9> KEYS;
+    // One key table for the whole game: the world's clock lights the scene from it too.
+    using Key = day_clock::Key;
+    static constexpr const std::array<Key, 9>& KEYS = day_clock::KEYS;
 
     // Wraps into [0, 1): 1.0 is midnight again, -0.25 is 18:00.
     static double wrap_time(double time);

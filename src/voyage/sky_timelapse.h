@@ -21,8 +21,8 @@ struct SkyShot {
     float x, z;  // where the boat lies
 };
 
-// Lights sun, ambient, fog, ocean, sky, lamps and beacons for the world's current
-// daylight time and weather (a stand-in for the root's own daylight application).
+// Lights the scene for the world's current daylight time and weather through the world
+// root's own daylight application.
 void relight_for_demo(VoyageWorld& world);
 
 class SkyTimeLapse : public eng::Node {

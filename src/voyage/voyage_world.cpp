@@ -12,6 +12,8 @@
 #include "sea/atmosphere.h"
 #include "sea/island_lighthouses.h"
 #include "sea/night_sky.h"
+#include "world/day_clock.h"
+#include "engine/render/material.h"
 #include "sea/sea_gulls.h"
 #include "sea/settlement_lighting.h"
 #include "sea/shore_audio.h"
@@ -270,6 +272,25 @@ NightSky* VoyageWorld::night_sky() const { return atmosphere ? &atmosphere->nigh
 void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
     World::shift_world_components(displacement);
     if (atmosphere) atmosphere->shift_world(displacement);
+}
+
+void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
+                                      bool lamps) {
+    if (settlement_lighting) settlement_lighting->set_darkness(darkness, lamps);
+    if (!atmosphere) return;
+    NightSky& sky = atmosphere->night_sky;
+    if (sky.material) {
+        LightSample s;
+        s.sun = light.sun;
+        s.night = light.night;
+        s.top = glm::vec4(light.top, 1.0f);
+        s.horizon = glm::vec4(light.horizon, 1.0f);
+        s.fog = glm::vec4(light.fog, 1.0f);
+        s.tint = glm::vec4(light.tint, 1.0f);
+        sky.set_daylight(s, daylight_time, day_number);
+        if (water) water->set_param("twilight_amount", float(sky.twilight_amount));
+    }
+    atmosphere->set_daylight(weather, darkness);
 }
 
 void VoyageWorld::lighthouses_update(double time) {

@@ -87,6 +87,8 @@ class VoyageWorld : public World {
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
     void lighthouses_update(double time) override;
+    void daylight_components(const day_clock::LightSample& light, double darkness,
+                             bool lamps) override;
     void shift_world_components(const glm::vec3& displacement) override;
     // The trade controller's hooks (an open sea encounter holds the world too).
     void trade_tick(double delta) override;

@@ -28,6 +28,7 @@
 #include "engine/ui/ui.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
+#include "sea/atmosphere.h"
 #include "shell/game_settings.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
@@ -411,6 +412,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (auto dv = cmd.user_value("--distance"); dv && !dv->empty())
         world->distance = std::clamp(std::atof(dv->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
     world->apply_daylight();
+    if (world->atmosphere) world->atmosphere->update_effects(1.0);
     // --boat ID sails another boat of the fleet; --upgrades A,B mounts upgrades on it.
     if (auto id = cmd.user_value("--boat"); id && !id->empty() && world->fleet) {
         std::string err = world->fleet->switch_error(*id);

@@ -17,24 +17,6 @@ glm::vec3 hex(unsigned rgb) {
             float(rgb & 0xff) / 255.0f};
 }
 
-struct Key {
-    double hour, sun, night;
-    unsigned top, horizon, fog, tint;
-};
-// Nine key hours; the first and the last are the same midnight. At night the "sun" is the
-// moonlight the sun light carries.
-constexpr std::array<Key, 9> KEYS = {{
-    {0.0, 0.22, 1.0, 0x0b1628, 0x22324a, 0x22324a, 0x8fa6d8},
-    {4.5, 0.24, 0.9, 0x16233c, 0x3a4560, 0x3a4560, 0x9fb0d8},
-    {6.0, 0.55, 0.35, 0x4a6a8e, 0xd9a88e, 0xd9a88e, 0xffc9a0},
-    {8.0, 0.92, 0.05, 0x6c93b8, 0xc3d0d4, 0xc3d0d4, 0xffeedd},
-    {12.0, 1.1, 0.0, 0x5b8fc0, 0xc2d5de, 0xc2d5de, 0xfff6e8},
-    {16.0, 0.98, 0.03, 0x6790b8, 0xcdd3d0, 0xcdd3d0, 0xffedd4},
-    {18.5, 0.5, 0.4, 0x3d5478, 0xdc9a7a, 0xdc9a7a, 0xffb98a},
-    {20.0, 0.26, 0.85, 0x17223a, 0x363c56, 0x363c56, 0xa5b2dc},
-    {24.0, 0.22, 1.0, 0x0b1628, 0x22324a, 0x22324a, 0x8fa6d8},
-}};
-
 double wrap01(double v) {
     double f = v - std::floor(v);
     return f >= 1.0 ? 0.0 : f;
@@ -44,10 +26,11 @@ double wrap01(double v) {
 
 LightSample sample(double time_of_day) {
     const double hour = wrap01(time_of_day) * 24.0;
-    size_t i = 0;
-    while (i + 2 < KEYS.size() && hour >= KEYS[i + 1].hour) ++i;
-    const Key& a = KEYS[i];
-    const Key& b = KEYS[i + 1];
+    // The first pair whose later key is not below the hour: a key hour gives its own row.
+    size_t i = 1;
+    while (i + 1 < KEYS.size() && hour > KEYS[i].hour) ++i;
+    const Key& a = KEYS[i - 1];
+    const Key& b = KEYS[i];
     double t = std::clamp((hour - a.hour) / (b.hour - a.hour), 0.0, 1.0);
     t = t * t * (3.0 - 2.0 * t);
     const float tf = float(t);

@@ -17,6 +17,25 @@ inline constexpr double EASE_SNAP = 0.001;   // of a day
 inline constexpr double ECONOMY_REFRESH = 0.1;
 inline constexpr std::array<double, 4> SUN_WEATHER_FACTOR = {0.85, 1.0, 0.4, 0.65};
 
+// The day's lighting key table, nine rows in ascending hour; the 24-hour row repeats
+// midnight so the day closes without a jump. Colours are sRGB 0xRRGGBB. The sea's day cycle
+// reads this same table.
+struct Key {
+    double hour, sun, night;
+    unsigned top, horizon, fog, tint;
+};
+inline constexpr std::array<Key, 9> KEYS = {{
+    {0, 0.24, 1.0, 0x101f30, 0x304452, 0x263d46, 0x8ca6ce},
+    {4, 0.24, 1.0, 0x162538, 0x424d60, 0x344652, 0x9fb2d2},
+    {6, 0.65, 0.5, 0x39455e, 0xe69a48, 0x8e7661, 0xffd1a2},
+    {8, 1.65, 0.0, 0x6199b4, 0xe7d9b5, 0xa9c1b6, 0xffe2b6},
+    {12, 1.95, 0.0, 0x528ead, 0xceded6, 0xa2c0c3, 0xfff0d3},
+    {16, 1.45, 0.05, 0x7b9caa, 0xebcdac, 0xb7b6a4, 0xffe0ab},
+    {18, 0.72, 0.45, 0x343548, 0xdc7833, 0x86604b, 0xffb47e},
+    {20, 0.26, 1.0, 0x202b45, 0x4b526a, 0x394855, 0x9dadd0},
+    {24, 0.24, 1.0, 0x101f30, 0x304452, 0x263d46, 0x8ca6ce},
+}};
+
 // The light of one time of day, smooth-stepped between nine key hours.
 struct LightSample {
     double sun = 1.0;    // sun energy

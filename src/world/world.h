@@ -38,6 +38,10 @@ struct Environment;
 
 namespace game {
 
+namespace day_clock {
+struct LightSample;
+}
+
 class GameSettings;
 // Components that later folders supply (declared only; each stays null until it exists).
 class BoatCrew;
@@ -470,6 +474,9 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void sea_events_tick(double) {}
     virtual void hull_apply_pose();
     virtual void lighthouses_update(double) {}
+    // Each daylight application hands its sample to the sky, the town lights and the
+    // atmosphere (none without them).
+    virtual void daylight_components(const day_clock::LightSample&, double, bool) {}
     virtual void chart_redraw() {}
     virtual bool chart_expanded() const { return chart_expanded_; }
     virtual void set_chart_expanded(bool on);

@@ -107,8 +107,11 @@ void World::apply_daylight() {
         env.ground_bottom_color = fog;
         env.fog_color = fog;
         env.fog_enabled = true;
-        env.fog_density = FOG_DENSITY[size_t(w)];
-        env.fog_sky_affect = 0.6f;
+        // With an atmosphere the fog's density and its veil over the sky ease there.
+        if (!atmosphere) {
+            env.fog_density = FOG_DENSITY[size_t(w)];
+            env.fog_sky_affect = 0.6f;
+        }
         env.sun_disc_color = light.tint * (sun_dir.y > 0.0f ? 1.0f : 0.0f) *
                              (w == 1 ? 1.0f : 0.35f);
     }
@@ -124,6 +127,7 @@ void World::apply_daylight() {
         water->set_param("crest_color", glm::mix(crest, light.horizon, 0.08f));
     }
 
+    daylight_components(light, darkness, lamps);
     if (weather_particles) weather_particles->emitting = w == 2;
     if (day_label) day_label->set_text(day_clock::day_line(day_number, world_time));
     if (weather_label) {

@@ -4,8 +4,11 @@
 
 #include "engine/core/format.h"
 #include "engine/render/environment.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/render/material.h"
+#include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/particles3d.h"
 #include "world/world.h"
 
 namespace {
@@ -15,12 +18,24 @@ using game::Atmosphere;
 struct Air {
     game::World world;
     eng::Environment env;
+    eng::ShaderMaterial ocean;
     Atmosphere* air = nullptr;
-    Air() {
+    eng::SpotLight3D* search = nullptr;
+    explicit Air(int weather = 0, bool boat = false) {
         world.environment = &env;
+        world.water = &ocean;
+        world.weather = weather;
+        if (boat) {
+            world.boat = world.add_child<eng::KinematicBody3D>("Boat");
+            world.visual = world.boat->add_child<eng::Node3D>("Visual");
+            search = world.visual->add_child<eng::SpotLight3D>("Searchlight");
+        }
         air = world.add_child<Atmosphere>();
+        air->clock_ms = [] { return 0.0; };
         air->setup(world);
     }
+    float ocean_param(const char* name) const { return std::get<float>(*ocean.param(name)); }
+    float mist() const { return std::get<float>(*air->mist_material->param("density")); }
 };
 
 TEST(Atmosphere, CloudLayoutIsTheSameEveryRun) {
@@ -82,10 +97,169 @@ TEST(Atmosphere, SkyLensFogVolumesAndRing) {
     EXPECT_EQ(a.env.sky_material, a.air->night_sky.material);
     ASSERT_EQ(a.air->low_fog.size(), 5u);
     EXPECT_EQ(a.air->low_fog[1].size, glm::vec3(120.0f, 7.0f, 110.0f));
-    EXPECT_EQ(std::get<float>(*a.air->mist_material->param("density")), 0.025f);
+    // Set up in mist (weather 0), the boat mist takes half the low fog's density at once.
+    EXPECT_FLOAT_EQ(a.mist(), 0.016f);
     EXPECT_EQ(a.air->sea_mist.size, glm::vec3(180.0f, 7.0f, 180.0f));
     a.air->shift_world({-760.0f, 0.0f, 0.0f});
     EXPECT_EQ(a.air->sea_mist.node->position().x, -760.0f);
+}
+
+TEST(Atmosphere, ShaftsMotesAndNoise) {
+    Air a(1, true);
+    ASSERT_EQ(a.air->sun_shafts.size(), 10u);
+    // Region 0's first shaft: centre + (-24, 58, -6) lowered by 18 m, aimed 22 m across and
+    // 42 m down from its offset point.
+    const glm::vec3 c = game::World::REGIONS[0].center;
+    EXPECT_EQ(a.air->shaft_bases[0], c + glm::vec3(-24.0f, 40.0f, -6.0f));
+    const glm::vec3 aim = glm::normalize(glm::vec3(22.0f, -24.0f, 22.0f));
+    EXPECT_NEAR(glm::dot(a.air->sun_shafts[0]->global_transform().forward(), aim), 1.0f, 1e-4f);
+    for (auto* s : a.air->sun_shafts) EXPECT_EQ(s->name().rfind("CloudBreakLight", 0), 0u);
+
+    ASSERT_NE(a.air->spray_motes, nullptr);
+    EXPECT_EQ(a.air->spray_motes->amount, Atmosphere::MOTES);
+    EXPECT_TRUE(a.air->spray_motes->local_coords);
+    EXPECT_EQ(a.air->spray_motes->fixed_fps, 20);
+
+    // A teleport of more than 90 m restarts the motes; the wrap shifts them without one.
+    a.air->spray_motes->simulate(5.0);
+    ASSERT_GT(a.air->spray_motes->alive_count(), 0);
+    a.air->shift_world({760.0f, 0.0f, 0.0f});
+    a.world.boat->set_position(a.world.boat->position() + glm::vec3(760.0f, 0.0f, 0.0f));
+    a.air->update(0.0);
+    EXPECT_GT(a.air->spray_motes->alive_count(), 0) << "a wrap is no jump";
+    a.world.boat->set_position(a.world.boat->position() + glm::vec3(0.0f, 0.0f, 120.0f));
+    a.air->update(0.0);
+    EXPECT_EQ(a.air->spray_motes->alive_count(), 0);
+    EXPECT_EQ(a.air->spray_motes->position(), a.world.boat_position() + glm::vec3(0, 2, 0));
+
+    // The noise is the same in every run and wraps at its edges about as smoothly as inside.
+    const auto n1 = Atmosphere::noise_pixels(713, 256, 0.023);
+    const auto n2 = Atmosphere::noise_pixels(713, 256, 0.023);
+    EXPECT_EQ(n1, n2);
+    EXPECT_NE(n1, Atmosphere::noise_pixels(714, 256, 0.023));
+    const auto px = [&](int x, int y) { return int(n1[size_t((y * 256 + x) * 4)]); };
+    int seam = 0, inner = 0;
+    for (int y = 0; y < 256; ++y) {
+        seam = std::max(seam, std::abs(px(255, y) - px(0, y)));
+        inner = std::max(inner, std::abs(px(128, y) - px(127, y)));
+    }
+    EXPECT_LE(seam, inner + 2);
+}
+
+TEST(Atmosphere, EffectTargetsByWeatherAndDarkness) {
+    const struct {
+        int weather;
+        double dark;
+        double sea, rain, clarity, mist, shaft;
+        bool search;
+        double search_energy;
+    } cases[] = {
+        {0, 0.0, 0.45, 0.0, 0.42, 0.016, 7.0, true, 3.5},   // mist at noon: lamps on
+        {1, 0.0, 0.2, 0.0, 1.0, 0.004, 7.0, false, 0.0},    // clear noon: searchlight hidden
+        {1, 1.0, 0.2, 0.0, 1.0, 0.004, 0.0, true, 4.5},     // clear 21:00
+        {2, 0.0, 0.95, 1.0, 0.08, 0.005, 0.0, false, 0.0},  // a squall by day
+        {3, 0.5, 0.38, 0.0, 0.14, 0.035, 3.5, true, 4.0},   // dense fog at dusk
+        {9, 0.0, 0.38, 0.0, 0.14, 0.035, 7.0, true, 3.5},   // out of range: dense fog
+    };
+    for (const auto& c : cases) {
+        Air a(1, true);
+        a.world.night = c.dark > 0.99;
+        a.air->set_daylight(c.weather, c.dark);
+        a.air->update_effects(10.0);  // as 1: every value at its target
+        SCOPED_TRACE(testing::Message() << "weather " << c.weather << " dark " << c.dark);
+        EXPECT_NEAR(a.air->sea_state, c.sea, 1e-9);
+        EXPECT_NEAR(a.ocean_param("sea_state"), c.sea, 1e-6);
+        EXPECT_NEAR(a.ocean_param("rain_amount"), c.rain, 1e-6);
+        EXPECT_NEAR(a.ocean_param("sky_clarity"), c.clarity, 1e-6);
+        EXPECT_NEAR(a.mist(), c.mist, 1e-6);
+        // The pulse at ms 0 for the shaft at place 0 is 0.78 + 0.22 sin 0.
+        EXPECT_NEAR(a.air->sun_shafts[0]->energy, c.shaft * 0.78, 1e-5);
+        EXPECT_EQ(a.search->visible(), c.search);
+        EXPECT_NEAR(a.search->energy, c.search_energy, 1e-5);
+    }
+}
+
+TEST(Atmosphere, EasingWeightsAndNightThreshold) {
+    Air a(1, true);
+    const double sea = a.air->sea_state;
+    const glm::vec4 cloud = a.air->cloud_material->albedo;
+    // Weight 0 moves nothing eased, but the at-once values follow the new conditions.
+    a.world.night = true;
+    a.air->set_daylight(2, 1.0);
+    a.air->update_effects(0.0);
+    EXPECT_EQ(a.air->sea_state, sea);
+    EXPECT_EQ(a.air->cloud_material->albedo, cloud);
+    EXPECT_TRUE(a.search->visible());
+    EXPECT_FLOAT_EQ(a.search->energy, 4.5f);
+    EXPECT_EQ(std::get<glm::vec3>(*a.air->mist_material->param("tint")), glm::vec3(0.3f, 0.43f, 0.47f));
+
+    // Weights compose: two steps of t equal one of 2t.
+    Air b(1), c(1);
+    b.air->set_daylight(2, 0.0);
+    c.air->set_daylight(2, 0.0);
+    b.air->update_effects(Atmosphere::effect_weight(0.5));
+    b.air->update_effects(Atmosphere::effect_weight(0.5));
+    c.air->update_effects(Atmosphere::effect_weight(1.0));
+    EXPECT_NEAR(b.air->sea_state, c.air->sea_state, 1e-12);
+    EXPECT_NEAR(b.air->night_sky.clear_amount, c.air->night_sky.clear_amount, 1e-12);
+    EXPECT_NEAR(Atmosphere::effect_weight(0.1), 0.0535, 1e-4);
+
+    const struct {
+        double dark;
+        bool night;
+    } nights[] = {{0.995, true}, {0.99, false}, {2.0, true}, {-1.0, false}};
+    for (const auto& n : nights) {
+        a.air->set_daylight(1, n.dark);
+        EXPECT_EQ(a.air->is_night, n.night) << n.dark;
+    }
+}
+
+TEST(Atmosphere, RainStopsTheShaftsSwayAndBatterySaverBatches) {
+    Air a(1);
+    double ms = 40000.0;
+    a.air->clock_ms = [&] { return ms; };
+    a.air->set_daylight(1, 0.0);
+    a.air->update_effects(1.0);
+    const glm::vec3 swaying = a.air->sun_shafts[3]->position();
+    EXPECT_NE(swaying, a.air->shaft_bases[3]);
+    EXPECT_LE(glm::distance(swaying, a.air->shaft_bases[3]), 0.16f);
+    a.air->set_daylight(2, 0.0);
+    ms += 30000.0;
+    a.air->update_effects(0.3);
+    EXPECT_EQ(a.air->sun_shafts[3]->position(), swaying) << "rain holds the shafts still";
+    EXPECT_LT(a.air->shaft_energy[3], 7.0);
+
+    // Battery saver: frames gather until 0.1 s, then one update with their summed weight.
+    Air e(1, true);
+    e.air->economy = true;
+    e.air->set_daylight(2, 0.0);
+    const double before = e.air->sea_state;
+    for (int i = 0; i < 5; ++i) e.air->update(0.016);
+    EXPECT_EQ(e.air->sea_state, before);
+    EXPECT_NEAR(e.air->effect_clock, 0.08, 1e-9);
+    e.air->update(0.03);
+    EXPECT_EQ(e.air->effect_clock, 0.0);
+    EXPECT_NEAR(e.air->sea_state, before + (0.95 - before) * Atmosphere::effect_weight(0.11), 1e-9);
+}
+
+TEST(Atmosphere, ClearSunsetThinsTheFogAndWarmsTheClouds) {
+    Air a(1), fog(3);
+    for (Air* x : {&a, &fog}) {
+        x->air->night_sky.twilight_amount = 1.0;
+        x->air->night_sky.clear_amount = x == &a ? 1.0 : 0.14;
+    }
+    a.air->set_daylight(1, 0.0);
+    a.air->update_effects(1.0);
+    EXPECT_NEAR(a.air->dusk, 1.0, 1e-9);
+    EXPECT_NEAR(a.air->fog_sky_affect, 0.28 * 0.04, 1e-9);
+    EXPECT_NEAR(a.air->fog_density, 0.00042 * 0.35, 1e-12);
+    EXPECT_NEAR(a.air->volumetric_density, 0.0015 * 0.3, 1e-12);
+    const glm::vec3 warm = glm::vec3(a.air->cloud_material->albedo);
+    EXPECT_GT(warm.r - warm.b, 0.3f);
+    fog.air->set_daylight(3, 0.0);
+    fog.air->update_effects(1.0);
+    EXPECT_LE(fog.air->dusk, 0.14 + 1e-9);
+    EXPECT_GT(fog.air->fog_sky_affect, 0.95 * 0.85);
 }
 
 }  // namespace

@@ -61,3 +61,21 @@ TEST(DayCycle, PhaseNamesAtTheirBoundaries) {
 
 
 }  // namespace
+
+namespace {
+
+// The world's clock lights the scene from the same table and the same easing as the sky.
+TEST(DayCycle, TheWorldClockSamplesTheSameTable) {
+    for (double hour : {0.0, 3.0, 4.5, 5.0, 6.0, 7.3, 12.0, 17.0, 18.0, 19.5, 23.9}) {
+        const game::LightSample s = DayCycle::sample(hour / 24.0);
+        const game::day_clock::LightSample w = game::day_clock::sample(hour / 24.0);
+        EXPECT_EQ(s.sun, w.sun) << hour;
+        EXPECT_EQ(s.night, w.night) << hour;
+        EXPECT_EQ(glm::vec3(s.horizon), w.horizon) << hour;
+        EXPECT_EQ(glm::vec3(s.tint), w.tint) << hour;
+    }
+    EXPECT_NEAR(game::day_clock::sample(4.5 / 24.0).sun, 0.3040625, 1e-12);
+    EXPECT_NEAR(game::day_clock::sample(5.0 / 24.0).night, 0.75, 1e-12);
+}
+
+}  // namespace
