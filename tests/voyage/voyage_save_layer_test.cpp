@@ -1,0 +1,109 @@
+// The quick-save key and the HUD's save button in the live world: what writes slot 1, what is
+// left alone, and the notice the player sees afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/core/files.h"
+#include "engine/core/input_event.h"
+#include "engine/input/keys.h"
+#include "engine/ui/button.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/label.h"
+#include "live_voyage.h"
+#include "save/voyage_save.h"
+#include "voyage/voyage_save_layer.h"
+
+namespace {
+
+using game::VoyageSave;
+
+constexpr int KEY_G = 71;  // bound to no command by default
+
+class QuickSave : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(live.world->menu_active);
+        ASSERT_NE(live.world->save_layer, nullptr);
+        ASSERT_NE(live.world->voyage_save, nullptr);
+        slot1 = VoyageSave::slot_file(live.save_path, 1);
+        std::remove(slot1.c_str());
+    }
+    // A key as the window delivers it: through the tree's input, then the world's own.
+    bool press(int code, bool echo = false) {
+        eng::InputEvent down = eng::InputEvent::key(code, true, echo);
+        live.tree.dispatch_input(down);
+        if (!down.handled) live.tree.dispatch_unhandled(down);
+        live.tree.advance(0.0);  // the save runs at the end of the frame
+        return down.handled;
+    }
+    bool saved() const { return eng::files::exists(slot1); }
+
+    live_voyage::LiveWorld live{true};
+    std::string slot1;
+};
+
+TEST_F(QuickSave, F5WritesSlotOneAndShowsTheNotice) {
+    game::VoyageSaveLayer& layer = *live.world->save_layer;
+    EXPECT_FALSE(layer.notice_box->is_visible());
+    EXPECT_TRUE(press(eng::key::F5));
+    EXPECT_TRUE(saved());
+    EXPECT_TRUE(layer.notice_box->is_visible());
+    EXPECT_EQ(layer.notice->text().rfind("手动存档完成 · 第 01 天 ", 0), 0u) << layer.notice->text();
+    // The notice goes after its 4.5 s.
+    for (int i = 0; i < 5; ++i) live.tree.advance(1.0);
+    EXPECT_FALSE(layer.notice_box->is_visible());
+}
+
+TEST_F(QuickSave, RepeatsOtherKeysAndTheTitleMenuDoNotSave) {
+    struct Case {
+        const char* what;
+        int code;
+        bool echo;
+        bool menu;
+    };
+    for (const Case& c : {Case{"key repeat", eng::key::F5, true, false},
+                          Case{"another key", KEY_G, false, false},
+                          Case{"title menu up", eng::key::F5, false, true}}) {
+        SCOPED_TRACE(c.what);
+        live.world->menu_active = c.menu;
+        EXPECT_FALSE(press(c.code, c.echo));
+        EXPECT_FALSE(saved());
+        live.world->menu_active = false;
+    }
+}
+
+TEST_F(QuickSave, NotWhileTheGameIsPaused) {
+    live.tree.paused = true;
+    EXPECT_FALSE(press(eng::key::F5));
+    live.tree.paused = false;
+    live.tree.advance(0.0);
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(QuickSave, FollowsARebindingAndTheButtonSavesToo) {
+    ASSERT_EQ(live.settings->bind_key(eng::key::F5, 0, KEY_G), "");
+    EXPECT_FALSE(press(eng::key::F5));
+    EXPECT_FALSE(saved());
+    EXPECT_TRUE(press(KEY_G));
+    EXPECT_TRUE(saved());
+
+    std::remove(slot1.c_str());
+    eng::Button* button = live.world->save_button;
+    ASSERT_NE(button, nullptr);
+    // In the sailing HUD's shortcuts it is an icon with the HUD's hint.
+    EXPECT_EQ(button->text(), "");
+    EXPECT_EQ(button->tooltip_text(), "快速存档");
+    button->pressed.emit();
+    live.tree.advance(0.0);
+    EXPECT_TRUE(saved());
+    EXPECT_FALSE(button->disabled());
+}
+
+TEST_F(QuickSave, TheSailingHudMovesTheNoticeUnderTheTopRow) {
+    const eng::Control& box = *live.world->save_layer->notice_box;
+    EXPECT_FLOAT_EQ(box.offset(eng::SIDE_TOP), 112.0f);
+    EXPECT_FLOAT_EQ(box.offset(eng::SIDE_BOTTOM), 145.0f);
+}
+
+}  // namespace
