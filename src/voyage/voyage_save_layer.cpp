@@ -7,7 +7,10 @@
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/style_box.h"
+#include "engine/ui/ui.h"
 #include "save/voyage_save.h"
+#include "sea/sailing_hud.h"
+#include "sea/sea_chart.h"
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "world/world.h"
@@ -53,9 +56,37 @@ void VoyageSaveLayer::setup(World& world, VoyageSave& slots) {
 }
 
 void VoyageSaveLayer::place_notice(float top, float bottom) {
+    notice_top_ = top;
+    notice_height_ = bottom - top;
+    keep_notice_clear();
+}
+
+void VoyageSaveLayer::keep_notice_clear() {
     if (!notice_box) return;
+    // On a narrow window the compass and the minimap come down to the notice's row: it goes
+    // under them rather than over them.
+    float top = notice_top_;
+    const eng::Ui* ui = eng::Ui::find(tree());
+    const SailingHud* hud = world_ ? world_->sailing_hud : nullptr;
+    if (ui && hud) {
+        // Their places count while a panel hides the HUD too: it comes back under the notice.
+        const float centre = ui->viewport_size().x * 0.5f;
+        const eng::Rect2 note(centre - NOTICE_WIDTH * 0.5f, top, NOTICE_WIDTH, notice_height_);
+        const bool minimap = world_->chart && !world_->chart->expanded;
+        const eng::Control* under[2] = {hud->compass, minimap ? world_->chart : nullptr};
+        // Twice, since stepping under one may put the notice across the other.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const eng::Control* c : under) {
+                if (!c) continue;
+                const eng::Rect2 r = c->global_rect();
+                const bool across = r.position.x < note.position.x + note.size.x &&
+                                    note.position.x < r.position.x + r.size.x;
+                if (across && r.position.y < top + notice_height_ && top < r.position.y + r.size.y)
+                    top = r.position.y + r.size.y + 8.0f;
+            }
+    }
     notice_box->set_offset(eng::SIDE_TOP, top);
-    notice_box->set_offset(eng::SIDE_BOTTOM, bottom);
+    notice_box->set_offset(eng::SIDE_BOTTOM, top + notice_height_);
 }
 
 void VoyageSaveLayer::refresh_binding() {
@@ -101,7 +132,11 @@ void VoyageSaveLayer::sync() {
         if (!slots_->notice_color.empty())
             notice->set_font_color(eng::Color::hex(slots_->notice_color));
     }
-    if (notice_box) notice_box->set_visible(slots_->notice_visible);
+    if (notice_box) {
+        // The HUD may come back (a panel closing) or move (a resize) while the notice shows.
+        if (slots_->notice_visible) keep_notice_clear();
+        notice_box->set_visible(slots_->notice_visible);
+    }
 }
 
 }  // namespace game

@@ -37,6 +37,9 @@ class VoyageSaveLayer : public eng::CanvasLayer {
   private:
     void refresh_binding();
     void sync();
+    void keep_notice_clear();
+    float notice_top_ = NOTICE_TOP;
+    float notice_height_ = NOTICE_HEIGHT;
     World* world_ = nullptr;
     VoyageSave* slots_ = nullptr;
     eng::Button* button_ = nullptr;

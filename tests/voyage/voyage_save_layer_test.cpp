@@ -10,7 +10,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui.h"
 #include "live_voyage.h"
+#include "sea/sailing_hud.h"
+#include "sea/sea_chart.h"
 #include "save/voyage_save.h"
 #include "voyage/voyage_save_layer.h"
 
@@ -104,6 +107,30 @@ TEST_F(QuickSave, TheSailingHudMovesTheNoticeUnderTheTopRow) {
     const eng::Control& box = *live.world->save_layer->notice_box;
     EXPECT_FLOAT_EQ(box.offset(eng::SIDE_TOP), 112.0f);
     EXPECT_FLOAT_EQ(box.offset(eng::SIDE_BOTTOM), 145.0f);
+}
+
+TEST_F(QuickSave, OnAPortraitWindowTheNoticeKeepsClearOfCompassAndMinimap) {
+    eng::Ui* ui = eng::Ui::of(&live.tree);
+    ui->set_viewport_size(eng::Vec2(540, 960));
+    for (int i = 0; i < 3; ++i) {
+        live.tree.advance(1.0 / 60.0);
+        ui->layout();
+    }
+    ASSERT_TRUE(press(eng::key::F5));
+    live.tree.advance(1.0 / 60.0);
+    ui->layout();
+    const eng::Rect2 note = live.world->save_layer->notice_box->global_rect();
+    EXPECT_TRUE(live.world->save_layer->notice_box->is_visible());
+    EXPECT_LE(note.position.y + note.size.y, 960.0f);
+    for (const eng::Control* c : {static_cast<const eng::Control*>(live.world->sailing_hud->compass),
+                                  static_cast<const eng::Control*>(live.world->chart)}) {
+        const eng::Rect2 r = c->global_rect();
+        const bool apart = note.position.y >= r.position.y + r.size.y ||
+                           r.position.y >= note.position.y + note.size.y ||
+                           note.position.x >= r.position.x + r.size.x ||
+                           r.position.x >= note.position.x + note.size.x;
+        EXPECT_TRUE(apart) << c->name();
+    }
 }
 
 }  // namespace
