@@ -16,6 +16,7 @@
 #include "sea/sea_chart.h"
 #include "save/voyage_save.h"
 #include "voyage/voyage_save_layer.h"
+#include "world/day_clock.h"
 
 namespace {
 
@@ -107,6 +108,18 @@ TEST_F(QuickSave, TheSailingHudMovesTheNoticeUnderTheTopRow) {
     const eng::Control& box = *live.world->save_layer->notice_box;
     EXPECT_FLOAT_EQ(box.offset(eng::SIDE_TOP), 112.0f);
     EXPECT_FLOAT_EQ(box.offset(eng::SIDE_BOTTOM), 145.0f);
+}
+
+TEST_F(QuickSave, MidnightWritesItsOwnCopy) {
+    const std::string midnight = VoyageSave::slot_file(live.save_path, VoyageSave::MIDNIGHT_SLOT);
+    std::remove(midnight.c_str());
+    live.world->world_time = 1.0 - 0.5 / game::day_clock::DAY_SECONDS;  // half a second to go
+    for (int i = 0; i < 60 && !eng::files::exists(midnight); ++i)
+        live.tree.advance(1.0 / 60.0);
+    EXPECT_TRUE(eng::files::exists(midnight));
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(live.world->save_layer->notice->text().rfind("午夜自动存档完成 · 第 02 天 00:00", 0), 0u)
+        << live.world->save_layer->notice->text();
 }
 
 TEST_F(QuickSave, OnAPortraitWindowTheNoticeKeepsClearOfCompassAndMinimap) {
