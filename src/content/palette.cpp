@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "content/geometry.h"
+
 namespace game::palette {
 
 namespace {
@@ -78,18 +80,11 @@ eng::MaterialRef unique_material(Region region, Role role) {
 }
 
 glm::vec4 jitter(const glm::vec4& c, uint32_t seed, float amount) {
-    // A cheap integer hash; the same seed always gives the same shade.
-    auto hash = [](uint32_t x) {
-        x ^= x >> 16;
-        x *= 0x7feb352dU;
-        x ^= x >> 15;
-        x *= 0x846ca68bU;
-        x ^= x >> 16;
-        return x;
-    };
-    float r = static_cast<float>(hash(seed) & 0xffff) / 65535.0f * 2.0f - 1.0f;
-    float g = static_cast<float>(hash(seed + 1) & 0xffff) / 65535.0f * 2.0f - 1.0f;
-    float b = static_cast<float>(hash(seed + 2) & 0xffff) / 65535.0f * 2.0f - 1.0f;
+    // The same seed always gives the same shade.
+    using geo::hash32;
+    float r = static_cast<float>(hash32(seed) & 0xffff) / 65535.0f * 2.0f - 1.0f;
+    float g = static_cast<float>(hash32(seed + 1) & 0xffff) / 65535.0f * 2.0f - 1.0f;
+    float b = static_cast<float>(hash32(seed + 2) & 0xffff) / 65535.0f * 2.0f - 1.0f;
     // Mostly a brightness shift with a little hue, so shades stay in the family.
     float lum = (r + g + b) / 3.0f;
     glm::vec3 d = glm::vec3(lum) * 0.7f + glm::vec3(r, g, b) * 0.3f;

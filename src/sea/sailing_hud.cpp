@@ -53,6 +53,35 @@ Rect2 SailingHud::compass_rect(Vec2 view, bool touch) {
     return Rect2(x, x < 480.0f ? 96.0f : 38.0f, w, 98.0f);
 }
 
+SailingHud::TopRow SailingHud::top_row(Vec2 view, Vec2 speed, float bar_width) {
+    constexpr float GAP = 8.0f;
+    const float bar_left = view.x - bar_width - 26.0f;
+    TopRow row;
+    row.speed = Vec2(296.0f, 29.0f);
+    Rect2 c = compass_rect(view, false);
+    if (row.speed.x + speed.x + GAP <= bar_left) {
+        // The compass shares the top row when it fits between the speed box and the bar.
+        const float x = std::max(c.position.x, row.speed.x + speed.x + GAP);
+        if (x + c.size.x + GAP <= bar_left) {
+            c.position.x = x;
+            row.compass = c;
+            return row;
+        }
+        c.position.y = 96.0f;  // under the top row, as on touch screens
+    } else {
+        // Too narrow for the speed box beside the badge: it goes under the clock, and the
+        // compass under it.
+        row.narrow = true;
+        row.speed = Vec2(30.0f, 100.0f);
+        c.position.y = row.speed.y + speed.y + GAP;
+    }
+    // Centred where it can be, but clear of the minimap in the top-right corner.
+    const float minimap_left = view.x - 24.0f - SeaChart::MINIMAP_SIZE;
+    c.position.x = std::max(30.0f, std::min(c.position.x, minimap_left - GAP - c.size.x));
+    row.compass = c;
+    return row;
+}
+
 SailingHud::SailingHud() : eng::Control("SailingHUD") {}
 
 bool SailingHud::touch() const { return world && world->touch(); }
@@ -129,6 +158,7 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
     }
 
     auto* notices = add_child<eng::VBoxContainer>("Notices");
+    notices_ = notices;
     notices->set_mouse_filter(MouseFilter::IGNORE);
     notices->set_anchors_preset(eng::LayoutPreset::BOTTOM_LEFT);
     bool t = touch();
@@ -159,6 +189,8 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
         }
         parts.speed->set_font_size(16);
         parts.speed->set_vertical_alignment(eng::VAlign::CENTER);
+        speed_box_ = box;
+        box->minimum_size_changed.connect(this, [this] { layout(); });
     }
     if (parts.quest_tracker) {
         parts.quest_tracker->set_position(Vec2(28, 115));
@@ -255,26 +287,69 @@ void SailingHud::refresh_binding() {
     if (parts.save) parts.save->set_text("");
 }
 
+void SailingHud::place_fish_button(bool in_footer) {
+    if (!parts.fish || !footer) return;
+    eng::Node* want = in_footer ? static_cast<eng::Node*>(footer) : static_cast<eng::Node*>(this);
+    eng::Node* now = parts.fish->parent();
+    if (now == want) return;
+    std::unique_ptr<eng::Node> own = now ? now->remove_child(parts.fish)
+                                         : std::unique_ptr<eng::Node>(parts.fish);
+    want->add_child(std::move(own));
+}
+
 void SailingHud::layout() {
-    if (!compass) return;
+    if (!compass || laying_out_) return;
     Vec2 v = size();
     if (v.x <= 0.0f) return;
+    laying_out_ = true;
     Vec2 bar = shortcuts->combined_minimum_size();
     shortcuts->set_size(bar);
     shortcuts->set_position(Vec2(v.x - bar.x - 26.0f, 18.0f));
-    Rect2 c = compass_rect(v, touch());
-    compass->set_position(c.position);
-    compass->set_size(c.size);
-    Vec2 f = footer->combined_minimum_size();
-    footer->set_size(f);
     if (touch()) {
+        compass->set_position(compass_rect(v, true).position);
+        compass->set_size(compass_rect(v, true).size);
+        place_fish_button(true);
         if (parts.fish) parts.fish->set_visible(false);
-        f = footer->combined_minimum_size();
+        Vec2 f = footer->combined_minimum_size();
         footer->set_size(f);
         footer->set_position(Vec2((v.x - f.x) * 0.5f, v.y - 60.0f));
-    } else {
-        footer->set_position(Vec2(v.x - f.x - 30.0f, v.y - 70.0f));
+        laying_out_ = false;
+        return;
     }
+    // The speed box keeps the widest size it has had, so the row does not shift as it reads.
+    Vec2 speed(168.0f, 34.0f);
+    if (speed_box_) {
+        const Vec2 m = speed_box_->combined_minimum_size();
+        speed_width_ = std::max({speed_width_, speed.x, m.x});
+        speed = Vec2(speed_width_, std::max(speed.y, m.y));
+    }
+    const TopRow row = top_row(v, speed, bar.x);
+    if (speed_box_) {
+        speed_box_->set_position(row.speed);
+        speed_box_->set_size(speed);
+    }
+    compass->set_position(row.compass.position);
+    compass->set_size(row.compass.size);
+    // The footer as one row when it fits; else the fishing button stands above it.
+    footer->set_separation(22);
+    place_fish_button(true);
+    Vec2 f = footer->combined_minimum_size();
+    if (f.x > v.x - 60.0f) {
+        place_fish_button(false);
+        footer->set_separation(12);
+        f = footer->combined_minimum_size();
+    }
+    footer->set_size(f);
+    footer->set_position(Vec2(std::max(30.0f, v.x - f.x - 30.0f), v.y - 70.0f));
+    float notes_right = 620.0f;
+    if (parts.fish && parts.fish->parent() == this) {
+        const Vec2 b = parts.fish->combined_minimum_size();
+        parts.fish->set_size(b);
+        parts.fish->set_position(Vec2(v.x - b.x - 30.0f, v.y - 70.0f - b.y - 12.0f));
+        notes_right = std::min(notes_right, v.x - b.x - 30.0f - 8.0f);
+    }
+    if (notices_) notices_->set_offset(eng::SIDE_RIGHT, notes_right);
+    laying_out_ = false;
 }
 
 void SailingHud::refresh(double dt) {

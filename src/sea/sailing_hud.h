@@ -69,6 +69,16 @@ class SailingHud : public eng::Control {
     static std::string clock_text(int day, double world_time);
     // The compass's box for a window of `view` (touch devices have their own sizes).
     static eng::Rect2 compass_rect(eng::Vec2 view, bool touch);
+    // The desktop top row for a window of `view`, given the speed box's size and the shortcut
+    // bar's width: where the speed box and the compass go. Where the compass does not fit
+    // beside the speed box it drops under the top row; on a narrow window the speed box drops
+    // under the clock and the compass under it, both left of the minimap.
+    struct TopRow {
+        eng::Vec2 speed;
+        eng::Rect2 compass;
+        bool narrow = false;
+    };
+    static TopRow top_row(eng::Vec2 view, eng::Vec2 speed, float bar_width);
 
     SailingHud();
     void setup(HudWorld& world, SeaChart* chart, const HudParts& parts);
@@ -102,6 +112,12 @@ class SailingHud : public eng::Control {
 
   private:
     bool touch() const;
+    // Keeps the fishing button in the footer, or above it where the footer would not fit.
+    void place_fish_button(bool in_footer);
+    eng::Control* speed_box_ = nullptr;
+    eng::Control* notices_ = nullptr;
+    float speed_width_ = 0.0f;  // the widest the speed box has been, so the row keeps still
+    bool laying_out_ = false;
     std::map<std::string, eng::Control*> rows_;
     std::map<std::string, eng::Control*> icons_;
 };

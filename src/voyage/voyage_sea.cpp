@@ -22,6 +22,7 @@
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
 #include "trade/trade_ledger.h"
+#include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
 #include "world/home_island.h"
 
@@ -83,6 +84,8 @@ void VoyageSea::build_sailing_hud() {
     auto* hud = w_.hud_root->add_child<SailingHud>();
     w_.sailing_hud = hud;
     hud->setup(*this, w_.chart, parts);
+    // The slot notice sits under the HUD's top row.
+    if (w_.save_layer) w_.save_layer->place_notice(112.0f, 145.0f);
     if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud_layer))
         w_.adopt(std::make_unique<HudScale>(layer));
 }

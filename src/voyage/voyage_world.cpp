@@ -24,6 +24,7 @@
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_sea.h"
 #include "data/fishing_bait.h"
 #include "voyage/voyage_fishing.h"
@@ -141,6 +142,10 @@ void VoyageWorld::save_game_now() {
     if (!err.empty()) show_event(err);
 }
 
+void VoyageWorld::request_midnight_save() {
+    if (slots_) slots_->request_save("midnight");
+}
+
 World::json VoyageWorld::story_merged(const json& saved) const {
     return StoryCatalog::merged(saved);
 }
@@ -176,6 +181,8 @@ void VoyageWorld::assemble(int step) {
             else fn();
         });
         voyage_save = slots_.get();
+        save_layer = add_child<VoyageSaveLayer>();
+        save_layer->setup(*this, *slots_);
         // What the title menu and the settings book ask of this world.
         MenuWorld hooks;
         hooks.enter_voyage = [this] { enter_voyage(); };
@@ -252,6 +259,11 @@ void VoyageWorld::refresh_wallet() {
                                                       : eng::format("%d", ledger_->coins());
     wallet_label->set_text(
         eng::format("银币 %s  /  藏宝图 %d", coins, int64_t(ledger_->maps.size())));
+}
+
+eng::Node3D* VoyageWorld::trade_post(int index) const {
+    if (!trade || index < 0 || size_t(index) >= trade->shop_nodes.size()) return nullptr;
+    return trade->shop_nodes[size_t(index)];
 }
 
 void VoyageWorld::interact() {

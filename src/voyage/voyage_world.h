@@ -27,6 +27,7 @@ class VoyageSea;
 struct LaunchRequest;
 class BoatFishingHost;
 class FishingBait;
+class VoyageSaveLayer;
 
 class VoyageWorld : public World {
     // The ledger's view of this world answers from the world's own state.
@@ -53,6 +54,8 @@ class VoyageWorld : public World {
     NightSky* night_sky() const;
     // The world as the chart, the sailing HUD and the encounters see it.
     VoyageSea& sea() { return *sea_; }
+    // The save key, the save button and the slot notice (from build step 31).
+    VoyageSaveLayer* save_layer = nullptr;
 
     // --- fishing from the boat (voyage_fishing.cpp) ---
     static constexpr const char* NO_BAIT_TEXT = "没有饵料，请先到商店补充";
@@ -83,6 +86,7 @@ class VoyageWorld : public World {
   protected:
     void assemble(int step) override;
     void save_game_now() override;
+    void request_midnight_save() override;
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
@@ -102,6 +106,8 @@ class VoyageWorld : public World {
     bool chart_expanded() const override;
     void set_chart_expanded(bool on) override;
     void sea_events_tick(double delta) override;
+    // The residents stand at the trade controller's posts, in shop order.
+    eng::Node3D* trade_post(int index) const override;
 
   private:
     void load_by_launch_mode();

@@ -388,6 +388,8 @@ void World::set_bait_stock(const json& counts) {
 
 void World::set_fish_hold(const json& records) {
     hold = records.is_array() ? records : json::array();
+    // A sale happens while the shop holds the main loop: the line must not wait for it.
+    refresh_catch_line();
 }
 
 void World::set_gear_level(int level) { gear = std::clamp(level, 0, 3); }

@@ -516,6 +516,8 @@ class World : public eng::Node3D, public WorldHookBase {
     void apply_impact_shake();
     bool touch_enabled() const;
     void refresh_hud_texts();
+    // The catch line and the fishing button, at once whenever the hold changes.
+    void refresh_catch_line();
     void apply_hull_bar(double flooding);
     eng::Node3D* resident_dock(int index) const;
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};

@@ -297,16 +297,7 @@ void World::refresh_hud_texts() {
         resource_bars[i].second->set_value(values[i]);
     if (region_label) region_label->set_text(current_region() + "  /  rado");
     if (navigation_label) navigation_label->set_text(navigation_text());
-    if (!fishing) {
-        const std::string r = fishing_restriction_at(boat_position());
-        if (catch_label)
-            catch_label->set_text(eng::format("渔获 %02d  /  %s", fish_count(),
-                                              r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));
-        if (fish_button) {
-            fish_button->set_disabled(!r.empty());
-            fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
-        }
-    }
+    refresh_catch_line();
 }
 
 // --- input -----------------------------------------------------------------------------

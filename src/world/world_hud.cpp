@@ -81,6 +81,18 @@ void World::refresh_key_texts() {
     apply_hull_bar(hull_flooding());
 }
 
+void World::refresh_catch_line() {
+    if (fishing) return;
+    const std::string r = fishing_restriction_at(boat_position());
+    if (catch_label)
+        catch_label->set_text(eng::format("渔获 %02d  /  %s", fish_count(),
+                                          r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));
+    if (fish_button) {
+        fish_button->set_disabled(!r.empty());
+        fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
+    }
+}
+
 void World::destination_selected(const glm::vec3& point) {
     waypoint = point;
     has_waypoint = true;

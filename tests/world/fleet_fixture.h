@@ -100,23 +100,16 @@ class PostWorld : public world_test::LoggedWorld {
     void trade_interact() override { calls.push_back("trade"); }
 };
 
-struct FleetRig {
-    eng::SceneTree tree{true};
-    game::GameSettings* settings = nullptr;
+struct FleetRig : world_test::Harness {
     PostWorld* world = nullptr;
     eng::PhysicsWorld* physics = nullptr;
 
     // `before` runs on the world before it enters the tree (trade posts, switches).
     explicit FleetRig(const std::function<void(PostWorld&)>& before = {}) {
-        eng::input_map().release_all();
         register_models();
         auto* space = static_cast<eng::PhysicsSpace*>(tree.register_service(
             eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>()));
         physics = &space->world;
-        settings = static_cast<game::GameSettings*>(tree.register_service(
-            game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(world_test::settings_path())));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = "new";
         auto w = std::make_unique<PostWorld>();
         w->adopt_scene(scene());
@@ -127,10 +120,7 @@ struct FleetRig {
         tree.set_scene_now(std::move(w));
         tree.advance(0.0);
     }
-    ~FleetRig() {
-        eng::input_map().release_all();
-        eng::AssetLibrary::instance().reset();
-    }
+    ~FleetRig() { eng::AssetLibrary::instance().reset(); }
     game::BoatFleet& fleet() { return *world->fleet; }
     eng::Node3D* visual() { return world->visual; }
     eng::Node3D* find(eng::Node* under, const std::string& name) {

@@ -20,9 +20,13 @@
 
 namespace world_test {
 
-inline std::unique_ptr<eng::Node> small_scene() {
+// `solid_boat` gives the boat a hull box, for worlds whose collisions are real.
+inline std::unique_ptr<eng::Node> small_scene(bool solid_boat = false) {
     auto root = std::make_unique<eng::Node3D>("Scene");
     auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
+    if (solid_boat)
+        boat->add_shape(eng::ConvexShape::box({1.0f, 0.5f, 2.0f}),
+                        eng::Transform3D::translated({0.0f, 0.5f, 0.0f}));
     boat->add_child<eng::Node3D>("Visual");
     boat->add_child<eng::Node3D>("CollisionShape");
     root->add_child<eng::Camera3D>("Camera");
@@ -87,21 +91,39 @@ class LoggedWorld : public game::World {
 // A settings file of the running test's own (tests run side by side in processes of their own).
 inline std::string settings_path() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return testing::TempDir() + "/world_" + (info ? info->name() : "rig") + ".cfg";
+    if (!info) return testing::TempDir() + "/world_rig.cfg";
+    return testing::TempDir() + "/world_" + info->test_suite_name() + "_" + info->name() + ".cfg";
 }
 
-struct Rig {
+// A headless tree with the settings service started as a script run, and the held keys
+// released before and after.
+struct Harness {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
-    LoggedWorld* world = nullptr;
 
-    explicit Rig(const std::string& mode = "menu", bool script = false, bool test = false,
-                 bool enter = true) {
+    Harness() {
         eng::input_map().release_all();
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,
             std::make_unique<game::GameSettings>(settings_path())));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+    }
+    ~Harness() { eng::input_map().release_all(); }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    void hold(int command, bool on) {
+        const std::string a = game::GameSettings::action(command);
+        if (on) eng::input_map().press(a);
+        else eng::input_map().release(a);
+    }
+};
+
+struct Rig : Harness {
+    LoggedWorld* world = nullptr;
+
+    explicit Rig(const std::string& mode = "menu", bool script = false, bool test = false,
+                 bool enter = true) {
         settings->launch_mode = mode;
         auto w = std::make_unique<LoggedWorld>();
         w->adopt_scene(small_scene());
@@ -112,14 +134,8 @@ struct Rig {
         tree.set_scene_now(std::move(w));
         if (enter) tree.advance(0.0);  // the deferred menu decision
     }
-    ~Rig() { eng::input_map().release_all(); }
     void steps(int n) {
         for (int i = 0; i < n; ++i) world->physics_step(1.0 / 60.0);
-    }
-    void hold(int command, bool on) {
-        const std::string a = game::GameSettings::action(command);
-        if (on) eng::input_map().press(a);
-        else eng::input_map().release(a);
     }
 };
 

@@ -1,0 +1,58 @@
+// The residents of the live world stand at the trade controller's posts and answer the
+// interaction key there.
+#include <gtest/gtest.h>
+
+#include "data/trade_catalog.h"
+#include "engine/scene/node3d.h"
+#include "live_voyage.h"
+#include "trade/sea_trade.h"
+#include "world/home_island.h"
+#include "world/home_island_node.h"
+
+namespace {
+
+using game::World;
+
+TEST(VoyageResidents, EachStandsAtItsPost) {
+    live_voyage::LiveWorld live;
+    World& w = *live.world;
+    ASSERT_NE(w.trade, nullptr);
+    ASSERT_EQ(w.trade->shop_nodes.size(), game::TradeCatalog::SHOPS.size());
+    struct Case {
+        int resident;
+        const char* post;  // "" for the home dock
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "", "雾港岛民"}, Case{1, "Shop_town", "橘香街岛岛民"},
+                          Case{2, "Shop_industry", "铁锚港岛民"},
+                          Case{3, "Shop_transit", "青岬渡口岛民"},
+                          Case{4, "Shop_reef", "珊瑚灯岛岛民"},
+                          Case{5, "Shop_harbor", "FogDockResident"}}) {
+        SCOPED_TRACE(c.name);
+        eng::Node3D* r = w.resident(c.resident);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->name(), c.name);
+        eng::Node* dock = *c.post ? w.trade->find_child(c.post, false)
+                                  : static_cast<eng::Node*>(w.home_island_node->dock);
+        ASSERT_NE(dock, nullptr);
+        auto* stand = dynamic_cast<eng::Node3D*>(dock->find_child(game::home_island::STAND_NAME, true));
+        ASSERT_NE(stand, nullptr);
+        EXPECT_LT(glm::distance(r->global_position(), stand->global_position()), 1e-3f);
+    }
+}
+
+TEST(VoyageResidents, TheNearbyResidentIsTheOneAtThePost) {
+    live_voyage::LiveWorld live;
+    World& w = *live.world;
+    for (size_t i = 1; i < game::TradeCatalog::SHOPS.size(); ++i) {
+        const auto& shop = game::TradeCatalog::SHOPS[i];
+        SCOPED_TRACE(std::string(shop.id));
+        // Off the post's approach, well within reach of the stand.
+        live.place_boat(shop.approach);
+        EXPECT_EQ(w.nearby_resident(), int(i));
+    }
+    live.place_boat({0.0f, 0.0f, 330.0f});
+    EXPECT_EQ(w.nearby_resident(), -1);
+}
+
+}  // namespace
