@@ -90,8 +90,9 @@ TEST(SeaGulls, TakeOffCallsOnceThenCoolsDown) {
     ASSERT_EQ(f.gulls->heard.size(), 1u);
     EXPECT_LT(f.gulls->heard[0], 4) << "a gull of the home flock, near the boat";
     EXPECT_DOUBLE_EQ(f.gulls->take_off_cooldown, 3.5);
-    EXPECT_GE(f.gulls->ambient_timer, 3.0);
-    f.run(2.9);
+    // The call set it to 3–6 s, and the same step already counted its 0.1 s down.
+    EXPECT_GE(f.gulls->ambient_timer, 2.9 - 1e-9);
+    f.run(2.8);
     EXPECT_EQ(f.gulls->heard.size(), 1u) << "nothing else inside the next 3 s";
     f.run(4.0);
     EXPECT_GE(f.gulls->heard.size(), 2u) << "the near gulls call again within 3 to 6 s";
