@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/label.h"
+#include "engine/ui/style_box.h"
 #include "fishing/fishing_session.h"
 #include "fishing/fishing_studio.h"
 #include "shell/game_settings.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr double EPS = FishingSession::TIME_EPSILON;
 constexpr float TURN = 6.2831853f;
 const eng::Color DARK(0.03f, 0.07f, 0.08f, 0.84f);
-const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.9f);
+const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.8f);
 
 bool touch_service(const eng::Node* node) {
     if (!node->tree()) return false;
@@ -80,9 +81,12 @@ BiteCue::BiteCue() : eng::Control("BiteCue") {
     caption->set_offset(eng::SIDE_TOP, 80.0f);
     caption->set_offset(eng::SIDE_BOTTOM, 124.0f);
     caption->set_horizontal_alignment(eng::HAlign::CENTER);
+    // A long key name widens the caption about the box's middle.
+    caption->set_grow_direction(GrowDirection::BOTH, GrowDirection::END);
     caption->set_font_size(16);
     caption->set_font_color(eng::Color::hex(CAPTION_COLOR));
     caption->set_shadow(eng::Color(0.0f, 0.0f, 0.0f, 0.8f), {1.0f, 2.0f});
+    caption->set_outline(2, eng::Color(0.02f, 0.05f, 0.06f, 0.7f));
 }
 
 void BiteCue::update_state(const FishingSession& s, double delta) {
@@ -154,6 +158,16 @@ CastDepthHud::CastDepthHud() : eng::Control("CastDepthHud") {
         b->set_focus_mode(FocusMode::NONE);
         b->set_tooltip_text(TOOLTIP);
         b->set_custom_minimum_size({34.0f, 30.0f});
+        b->set_font_size(18);
+        // The kit's boxes pad for wide captions; these two hold one sign in 34 × 30.
+        for (const char* state : {"normal", "hover", "pressed", "disabled"}) {
+            if (eng::StyleBoxRef box = TradeArt::theme()->get_stylebox(state, "Button")) {
+                auto tight = box->clone();
+                for (eng::Side side : {eng::SIDE_LEFT, eng::SIDE_TOP, eng::SIDE_RIGHT, eng::SIDE_BOTTOM})
+                    tight->set_content_margin(side, 2.0f);
+                b->add_theme_stylebox_override(state, tight);
+            }
+        }
         b->pressed.connect([this, amount] {
             if (session) session->adjust_depth(amount);
         });
@@ -232,10 +246,10 @@ void CastDepthHud::draw(eng::Canvas& c) {
     if (!font) return;
     const std::string text = depth_text();
     const float base1 = two_lines ? 23.0f : mid - font->line_height(14) * 0.5f + font->ascent(14);
-    c.draw_string(*font, {38.0f, base1}, text, 14, ink, 3.0f, OUTLINE);
+    c.draw_string(*font, {38.0f, base1}, text, 14, ink, 1.5f, OUTLINE);
     if (two_lines)
         c.draw_string(*font, {38.0f, 43.0f}, "滚轮 / ± 调钓深", 13, eng::Color::hex("#f0c878"),
-                      3.0f, OUTLINE);
+                      1.5f, OUTLINE);
 }
 
 // ---- distance gauge ---------------------------------------------------------------------------
@@ -325,8 +339,8 @@ void CastDistanceHud::draw(eng::Canvas& c) {
     const int fs = touch ? 21 : 15;
     if (auto font = font_of(this)) {
         const float tw = font->measure(text_, fs);
-        c.draw_string(*font, {(w - tw) * 0.5f, font->ascent(fs) + 1.0f}, text_, fs, color_, 3.0f,
-                      OUTLINE);
+        c.draw_string(*font, {(w - tw) * 0.5f, font->ascent(fs) + 1.0f}, text_, fs, color_,
+                      touch ? 2.2f : 1.6f, OUTLINE);
     }
     const float y = size().y - 6.0f;
     const float x0 = (w - 100.0f) * 0.5f, x1 = x0 + 100.0f;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double EPS = FishingSession::TIME_EPSILON;
 const eng::Color DARK(0.02f, 0.06f, 0.07f, 0.78f);
-const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.92f);
+const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.8f);
 const eng::Color PALE = eng::Color::hex("#d5dbd6");
 
 std::string key_of(const eng::Node* node, int command) {
@@ -46,7 +46,8 @@ void centered_text(eng::Canvas& c, const eng::Font& font, eng::Vec2 center,
     const float w = font.measure(text, size);
     const float top = center.y - font.line_height(size) * 0.5f;
     c.draw_string(font, {center.x - w * 0.5f, top + font.ascent(size)}, text, size,
-                  color.with_alpha(color.a * alpha), 3.0f, OUTLINE.with_alpha(OUTLINE.a * alpha));
+                  color.with_alpha(color.a * alpha), size >= 18 ? 2.2f : 1.6f,
+                  OUTLINE.with_alpha(OUTLINE.a * alpha));
 }
 
 }  // namespace

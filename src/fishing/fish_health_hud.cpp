@@ -44,6 +44,8 @@ eng::Label* panel_label(eng::Control* parent, const char* name, int size) {
     l->set_font_size(size);
     l->set_horizontal_alignment(eng::HAlign::CENTER);
     l->set_shadow(eng::Color(0.0f, 0.0f, 0.0f, 0.75f), {1.0f, 2.0f});
+    // The panel sits over bright sky as often as over the sea.
+    l->set_outline(2, eng::Color(0.02f, 0.05f, 0.06f, 0.7f));
     l->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     l->set_font_color(eng::Color::hex(FishHealthHud::BASE));
     return l;

@@ -9,6 +9,8 @@
 #include "engine/ui/label.h"
 #include "fishing/cast_gauges.h"
 #include "fishing/fishing_session.h"
+#include "engine/ui/font.h"
+#include "shell/trade_art.h"
 
 namespace {
 
@@ -275,6 +277,35 @@ TEST(CastDistanceHud, ColoursForIncomingLineAndTheLineEnd) {
     g.s.phase = Phase::WAIT;  // only in the fight
     g.frame();
     EXPECT_FALSE(g.hud.color() == eng::Color::hex(CastDistanceHud::WARNING));
+}
+
+}  // namespace
+
+namespace {
+
+// Every character the gauges can show has a glyph in the shared theme's font (no tofu boxes).
+TEST(FishingGauges, EveryCharacterOfTheirTextsHasAGlyph) {
+    const char* texts[] = {
+        "鱼咬钩！\n点右下「扬竿」", "Space / 左键扬竿", "−+", "调节钓深 · 滚轮 / 键盘 ± · Tab 显示光标",
+        "钓深 1.2 m", "滚轮 / ± 调钓深", "线长预计出线距鱼  0123456789./ m",
+        "✦ 炫彩鱼 · 100%", "强力甩竿！提鱼出水", "按住右下「收线」", "按住收线 · 拉近至 10 米提鱼",
+        "即将断线 · 停止收线张力过高", "已松线 · 调低泄力，留意余线", "余线将尽 · 及时收线，下次换更长的竿",
+        "余线将尽 · 及时收线，抛竿留缓冲", "外跑 9.8 / 15 m · 收线 ↓", "强力甩竿机会 · 持续收线",
+        "稳契缓冲 · 松线减负 25%", "下潜 · 松线冲刺", "松弛 · 收线", "龙魂跟竿 · 双倍伤害跟竿成功",
+        "张力 50% · 线轮 2 · 伤害 ×1.25", "冲刺蓄力 · 先松线！", "张力危险 · 松开收线！",
+        "鱼在猛冲 · 稳住！", "按住 A 跟竿", "鱼在休息 · 趁机收线", "✓ 跟竿成功 · 按住 D",
+        "松开 Space / 左键 · 降低张力", "按住 Space / 左键 · 收线", "短按只调整一下 · 方向不变就长按",
+        "已保持 1.5 秒 · 箭头换向后松开并换键", "-0.5%"};
+    auto font = game::TradeArt::theme()->default_font;
+    ASSERT_TRUE(font);
+    for (const char* t : texts) {
+        const std::string s(t);
+        for (size_t i = 0; i < s.size();) {
+            const char32_t cp = eng::utf8_next(s, i);
+            if (cp == '\n' || cp == ' ') continue;
+            EXPECT_TRUE(font->has_glyph(cp)) << t << " U+" << std::hex << uint32_t(cp);
+        }
+    }
 }
 
 }  // namespace
