@@ -654,6 +654,7 @@ void FishingStudio::update_ui() {
     const bool lesson = teaching_active();
     fight_cues->tutorial = lesson;
     health_hud->tutorial = lesson;
+    fight_cues->focus_weight = breach_focus_weight;
     fight_cues->update_state(session);
 
     // 10. The cast gauge.
