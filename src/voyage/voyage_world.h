@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cast_context.h"
+#include "engine/core/rng.h"
 #include "world/world.h"
 
 namespace eng {
@@ -80,6 +81,13 @@ class VoyageWorld : public World {
     void update_fishing(double delta) override;
     bool landed_fish_waiting() const override;
 
+    // --- the world's own timed catch showcase (voyage_showcase.cpp) ---
+    double showcase_start_distance = 54.0;
+    bool showcase_hud_was_visible = true;
+    eng::Rng showcase_rng;
+    void build_fish_showcase();
+    void play_fish_showcase();
+
   protected:
     void assemble(int step) override;
     void save_game_now() override;
@@ -100,6 +108,8 @@ class VoyageWorld : public World {
     bool chart_expanded() const override;
     void set_chart_expanded(bool on) override;
     void sea_events_tick(double delta) override;
+    void advance_showcase(double delta) override;
+    void end_showcase() override;
 
   private:
     void load_by_launch_mode();
