@@ -26,15 +26,18 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
     float inside = aura_mask(p);
     if (inside > 0.99) return vec4(0.0);
     vec2 r = spread * (1.0 + 0.45 * accent);
+    // Two rings of twelve taps, turned a little per pixel so the taps blur into a soft
+    // falloff instead of stamping copies of the outline.
+    float jitter = (fract(52.9829189 * fract(dot(local, vec2(0.06711056, 0.00583715)))) - 0.5) * 0.5236;
     float near = 0.0;
     float far = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.785398 + 0.392699;
+    for (int i = 0; i < 12; ++i) {
+        float a = float(i) * 0.523599 + jitter;
         vec2 d = vec2(cos(a), sin(a));
-        near += aura_mask(p + d * r * 0.38);
+        near += aura_mask(p + d * r * 0.4);
         far += aura_mask(p + d * r);
     }
-    float halo = clamp(near * 0.1 + far * 0.065, 0.0, 1.0);
+    float halo = clamp(near * 0.085 + far * 0.06, 0.0, 1.0);
     halo = halo * (1.0 - inside);
     float wave = 0.8 + 0.2 * sin(effect_time * 3.3 + (p.x * 1.7 + p.y) * 38.0);
     vec3 col = tint.rgb;

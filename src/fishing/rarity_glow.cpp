@@ -92,7 +92,7 @@ class BorderStrips : public eng::Control {
         set_mouse_filter(MouseFilter::IGNORE);
         set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     }
-    float reach = 96.0f;
+    float reach = 150.0f;
     void draw(eng::Canvas& canvas) override {
         eng::Vec2 s = size();
         float w = std::min(reach, 0.5f * std::min(s.x, s.y));

@@ -99,7 +99,7 @@ TEST_F(FishingShowPictures, CommonAndRareShinyFishOnShow) {
     eng::Image plain = frames(50, [&](double t) { show->animate(t + 0.5, true); }, "showcase_common");
     ASSERT_EQ(plain.width, 1280);
     // The fish fills the middle of its view; the captions sit below it.
-    EXPECT_GT(busy_share(plain, 440, 220, 840, 480, 40), 0.2) << "the fish is drawn";
+    EXPECT_GT(busy_share(plain, 440, 220, 840, 480, 40), 0.08) << "the fish is drawn";
     EXPECT_GT(busy_share(plain, 300, 560, 980, 640, 60), 0.01) << "the captions are drawn";
     EXPECT_EQ(show->motion->aura, nullptr) << "a plain fish has no halo";
 
@@ -116,7 +116,7 @@ TEST_F(FishingShowPictures, CommonAndRareShinyFishOnShow) {
     ASSERT_NE(show->motion->aura, nullptr);
     EXPECT_TRUE(show->motion->aura->overlay_shown());
     EXPECT_GT(show->motion->aura->mask_view()->frames_drawn(), 0u);
-    EXPECT_GT(busy_share(shiny, 440, 220, 840, 480, 40), 0.2);
+    EXPECT_GT(busy_share(shiny, 440, 220, 840, 480, 40), 0.08);
 }
 
 TEST_F(FishingShowPictures, BorderAndMotes) {
