@@ -122,7 +122,10 @@ CatchShowcase::~CatchShowcase() = default;
 
 void CatchShowcase::enter_tree() {
     eng::Control::enter_tree();
-    if (GameSettings* s = GameSettings::find(this)) s->changed.connect(this, [this] { apply_quality(); });
+    if (GameSettings* s = GameSettings::find(this); s && !settings_connected_) {
+        s->changed.connect(this, [this] { apply_quality(); });
+        settings_connected_ = true;
+    }
     apply_quality();
     layout_showcase();
 }
@@ -145,13 +148,18 @@ void CatchShowcase::layout_showcase() {
     eng::Vec2 canvas = parent_area_size();
     if (canvas.x < 1.0f || canvas.y < 1.0f) canvas = eng::Vec2(1280.0f, 720.0f);
     // Keep the on-screen pixel size where the canvas is wider than the window.
+    last_canvas_ = canvas;
     float window_w = canvas.x;
     if (eng::Ui* u = ui()) window_w = std::max(1.0f, u->viewport_size().x);
     const float s = std::max(1.0f, canvas.x / window_w);
     set_scale(eng::Vec2(s, s));
     const float w = canvas.x / s, h = canvas.y / s;
-    set_anchors_preset(eng::LayoutPreset::TOP_LEFT);
-    set_rect(eng::Rect2(0.0f, 0.0f, w, h));
+    set_anchors_preset(eng::LayoutPreset::FULL_RECT);
+    set_offset(eng::SIDE_LEFT, 0.0f);
+    set_offset(eng::SIDE_TOP, 0.0f);
+    set_offset(eng::SIDE_RIGHT, w - canvas.x);
+    set_offset(eng::SIDE_BOTTOM, h - canvas.y);
+    layout_now();
     heading->set_rect(eng::Rect2(0.0f, 70.0f, w, heading->combined_minimum_size().y));
     close_button->set_rect(eng::Rect2(w - 22.0f - 42.0f, 22.0f, 42.0f, 42.0f));
     const float col_w = std::max(1.0f, w - 40.0f);
@@ -317,7 +325,7 @@ void CatchShowcase::input(eng::InputEvent& ev) {
 void CatchShowcase::process(double dt) {
     if (tree() && tree()->paused) end_drag();
     if (!is_visible()) return;
-    if (layout_pending_) layout_showcase();
+    if (layout_pending_ || parent_area_size() != last_canvas_) layout_showcase();
     const float k = float(1.0 - std::exp(-18.0 * dt));
     inspection_rotation.x += eng::angle_difference(inspection_rotation.x, rotation_target.x) * k;
     inspection_rotation.y += (rotation_target.y - inspection_rotation.y) * k;

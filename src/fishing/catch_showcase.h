@@ -97,6 +97,8 @@ class CatchShowcase : public eng::Control {
     void end_drag() { dragging = false; }
     bool layout_pending_ = false;
     bool in_layout_ = false;
+    bool settings_connected_ = false;
+    eng::Vec2 last_canvas_{0.0f};
     eng::Transform3D tail_rest_;
 };
 

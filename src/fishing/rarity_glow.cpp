@@ -162,7 +162,10 @@ void FishAura::apply_quality() {
 
 void FishAura::enter_tree() {
     if (!built_) build();
-    if (GameSettings* s = GameSettings::find(this)) s->changed.connect(this, [this] { apply_quality(); });
+    if (GameSettings* s = GameSettings::find(this); s && !settings_connected_) {
+        s->changed.connect(this, [this] { apply_quality(); });
+        settings_connected_ = true;
+    }
     apply_quality();
     refresh_visibility();
 }

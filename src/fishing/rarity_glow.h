@@ -86,6 +86,7 @@ class FishAura : public eng::Node3D {
     bool shiny_ = false;
     bool active_ = false;
     bool built_ = false;
+    bool settings_connected_ = false;
     double accent_start_ = -100.0;
 };
 
