@@ -124,10 +124,14 @@ TEST_F(FishingShowPictures, BorderAndMotes) {
     auto* border = hud_->add_child<RareFireflies>();
     const SpeciesRecord& fish = species("herring");
     show->present(fish, fish.length.max);
-    border->burst("珍奇");
+    // Sustained, so a slow machine's long frames cannot run the burst out before the picture.
+    border->start("珍奇", true);
+    border->accent();
     eng::Image img = frames(40, [&](double t) { show->animate(t + 0.5, true); }, "border_precious");
     // The edges glow violet; the middle of the screen does not change colour.
     const uint8_t* edge = img.at(640, 3);
+    EXPECT_TRUE(border->is_visible_in_tree());
+    EXPECT_GT(border->opacity(), 0.9) << border->elapsed << " " << border->life;
     EXPECT_GT(edge[2], edge[1] + 20) << "a violet glow at the top edge";
     border->stop();
     border->start("少见", true, true);

@@ -20,6 +20,7 @@
 #include "fishing/catch_showcase.h"
 #include "fishing/fish_motion.h"
 #include "fishing/rarity_glow.h"
+#include "shell/game_settings.h"
 
 namespace {
 
@@ -483,6 +484,38 @@ struct Showcase {
         tree.advance(0.0);
     }
 };
+
+TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
+    struct Case {
+        int tier;
+        bool economy;
+        int stage, mask;
+    };
+    for (const Case& c : {Case{0, false, 0, 0}, Case{1, false, 4, 2}, Case{2, false, 4, 2},
+                          Case{1, true, 0, 0}})
+        EXPECT_EQ(std::make_pair(fish_view_msaa(c.tier, c.economy, 4), fish_view_msaa(c.tier, c.economy, 2)),
+                  std::make_pair(c.stage, c.mask))
+            << c.tier << c.economy;
+    // Through the settings service: the stage and the halo's mask follow a change of tier.
+    FixtureModels lib;
+    eng::SceneTree tree;
+    auto* settings = static_cast<GameSettings*>(
+        tree.register_service(GameSettings::SERVICE_NAME, std::make_unique<GameSettings>()));
+    settings->values.set("quality", 0);
+    tree.set_scene_now(std::make_unique<eng::Node>("Root"));
+    auto* view = tree.current_scene()->add_child<eng::CanvasLayer>(1, "HUD")->add_child<CatchShowcase>();
+    view->model_folder = lib.folder;
+    const SpeciesRecord& fish = of_rarity("珍奇");
+    lib.add(FishCatalog::model_key(fish.id));
+    view->present(fish, fish.length.min);
+    EXPECT_EQ(view->stage->msaa, 0);
+    ASSERT_NE(view->motion->aura, nullptr);
+    EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0);
+    settings->values.set("quality", 2);
+    view->apply_quality();
+    EXPECT_EQ(view->stage->msaa, 4);
+    EXPECT_EQ(view->motion->aura->mask_view()->msaa, 2);
+}
 
 TEST(CatchShowcase, CaptionsByRarity) {
     Showcase s;
