@@ -1,9 +1,11 @@
 #pragma once
 // Animates one loaded fish model: measures it, marks its mouth, swaps its materials for the
 // fish shaders and drives the body's travelling bend, the water cut and the rarity glow.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/node.h"
 #include "engine/scene/math3d.h"
 
 namespace eng {
@@ -17,6 +19,12 @@ class FishAura;
 
 class FishMotion {
   public:
+    static constexpr const char* STRUGGLE_SHADER = "fish_struggle.glsl";
+    static constexpr const char* GLASS_SHADER = "fish_glass.glsl";
+    static constexpr const char* SILHOUETTE_SHADER = "fish_silhouette.glsl";
+    // Metadata on a model root: the asset path it was loaded from (a string).
+    static constexpr const char* MODEL_PATH_META = "model_path";
+
     eng::Node3D* root = nullptr;
     std::vector<eng::ShaderMaterial*> materials;
     eng::Aabb body_bounds;
@@ -35,6 +43,28 @@ class FishMotion {
     void set_quality(const std::string& rarity, bool shiny);
     void animate(double time, double intensity);
     void set_water_clip(bool enabled, double height = 0.0);
+
+    // The glow's strength for a rarity (0: none) and the struggle's swell at a time.
+    static double quality_energy_for(const std::string& rarity, bool shiny);
+    static double burst(double time);
+    // The mouth's sideways sway (fish z) for a mouth `along` of the body behind the nose.
+    static double sway(double time, double along, double intensity, double length);
+    // A stable 0..0.99 colour offset for a model path.
+    static double color_phase(const std::string& path);
+
+  private:
+    std::vector<std::shared_ptr<eng::ShaderMaterial>> owned_;
+    eng::WeakRef<eng::Node3D> mouth_ref_;
+    eng::WeakRef<eng::Node3D> root_ref_;
+    eng::WeakRef<FishAura> aura_ref_;
 };
+
+// A fish model by asset path: the library's cached model, or, when the file is missing or
+// cannot be read, a plain built-in fish (with a warning in the log). Never null. A model
+// that came from the library carries its path in MODEL_PATH_META.
+std::unique_ptr<eng::Node3D> load_fish_model(const std::string& path, bool* fallback = nullptr);
+// The built-in stand-in fish: body, tail under "TailPivot", eye, "Mouth0" and a
+// "MouthAttachment" marker, nose toward +x, 1 m long.
+std::unique_ptr<eng::Node3D> build_fallback_fish(bool shiny = false);
 
 }  // namespace game

@@ -1,10 +1,19 @@
 #pragma once
 // The two marks of a rare or shiny fish: a halo hugging the fish's outline on screen, and a
 // glowing border with drifting motes round the whole fishing screen.
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/node3d.h"
 #include "engine/ui/control.h"
+#include "fishing/fish_motion.h"
+
+namespace eng {
+class Camera3D;
+class SubViewport;
+}  // namespace eng
 
 namespace game {
 
@@ -14,20 +23,79 @@ class FishMotion;
 int rarity_tier(const std::string& rarity);
 eng::Color rarity_tint(const std::string& rarity);
 
+// The render quality tier (0..2) of the settings service reachable from `node` (1 without
+// one), and the multisampling an off-screen fish view gets at it: none at tier 0 or in
+// mobile economy, where the software rasteriser pays for every sample, else `wanted`.
+int fish_view_tier(const eng::Node* node, bool* economy = nullptr);
+int fish_view_msaa(int tier, bool economy, int wanted);
+
 class FishAura : public eng::Node3D {
   public:
+    static constexpr const char* SHADER = "fish_aura_screen.glsl";
+
+    FishAura();
+    ~FishAura() override;
+
     FishMotion* source_motion = nullptr;
     eng::Node3D* source = nullptr;
     double energy = 0.0;
 
     void configure(eng::Color tint, double strength, bool shiny);
     void accent();
+
+    // The halo's width in pixels for a fish this many pixels wide on screen.
+    static double halo_width(double fish_px);
+    // The accent flare a seconds after the accent.
+    static double accent_flare(double a);
+
+    // What the last update gave the shader, for checks.
+    bool active() const { return active_; }
+    bool overlay_shown() const;
+    double halo_pixels = 0.0;
+    glm::vec2 spread{0.0f};
+    glm::vec4 region{0.0f};  // left, top, right, bottom (screen fractions)
+    double accent_value = 0.0;
+    eng::SubViewport* mask_view() const { return mask_; }
+    eng::Control* overlay() const { return overlay_.get(); }
+    eng::Node3D* mask_model() const { return mask_model_; }
+    const FishMotion& mask_motion() const { return mask_motion_; }
+    // Applies the quality tier to the mask's multisampling.
+    void apply_quality();
+
+    void enter_tree() override;
+    void exit_tree() override;
+    void process(double dt) override;
+
+  private:
+    void build();
+    void refresh_visibility();
+    void update_frame();
+    void hide_overlay();
+    eng::Node* source_view() const;
+
+    eng::WeakRef<eng::Node3D> source_ref_;
+    eng::SubViewport* mask_ = nullptr;
+    eng::Camera3D* mask_cam_ = nullptr;
+    eng::Node3D* mask_model_ = nullptr;
+    FishMotion mask_motion_;
+    std::vector<std::pair<eng::Node3D*, eng::WeakRef<eng::Node3D>>> pairs_;
+    eng::WeakRef<eng::Control> overlay_;
+    bool overlay_in_container_ = false;
+    eng::CanvasMaterialRef material_;
+    eng::Color tint_ = eng::Color::white();
+    bool shiny_ = false;
+    bool active_ = false;
+    bool built_ = false;
+    bool settings_connected_ = false;
+    double accent_start_ = -100.0;
 };
 
 class RareFireflies : public eng::Control {
   public:
     static constexpr double DURATION = 3.2;
     static constexpr double ACCENT_DURATION = 2.1;
+    static constexpr const char* SHADER = "fishing_border.glsl";
+    static constexpr int SEEDS = 64;
 
     RareFireflies();
     void start(const std::string& rarity, bool continuous = false, bool is_shiny = false);
@@ -39,6 +107,35 @@ class RareFireflies : public eng::Control {
     int tier = 0;
     bool shiny = false;
     bool sustained = false;
+    double elapsed = 0.0;
+    double accent_time = 10.0;
+    eng::Color tint = eng::Color::hex("#ffd35a");
+
+    // The border's fade (0..1) and the accent's strength now.
+    double opacity() const;
+    double accent_strength() const;
+    static double accent_curve(double t);
+    int mote_count() const { return 20 + 4 * tier; }
+    struct Mote {
+        eng::Vec2 position;
+        float half_size = 0.0f;  // of the soft glow
+        float angle = 0.0f;      // of the bright core
+        eng::Color color;        // alpha included
+        eng::Color core;
+    };
+    // Mote i for an element of this size, as drawn now.
+    Mote mote(int i, eng::Vec2 size) const;
+    eng::Control* border() const { return border_; }
+    const eng::CanvasMaterialRef& border_material() const { return material_; }
+
+    void process(double dt) override;
+    void draw_over(eng::Canvas& canvas) override;
+
+  private:
+    void update_border();
+    std::array<eng::Vec2, SEEDS> seeds_{};
+    eng::Control* border_ = nullptr;
+    eng::CanvasMaterialRef material_;
 };
 
 }  // namespace game

@@ -172,6 +172,7 @@ void VoyageWorld::assemble(int step) {
     // Step 16: the trade controller's set-up loads the game.
     if (step == 6) sea_->build_chart();
     if (step == 9) build_fishing_rig();
+    if (step == 11) build_fish_showcase();
     if (step == 16) build_trade();
     if (step == 23) sea_->build_sea_events();
     if (step == 39) sea_->build_sailing_hud();

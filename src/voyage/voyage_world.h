@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cast_context.h"
+#include "engine/core/rng.h"
 #include "world/world.h"
 
 namespace eng {
@@ -83,6 +84,13 @@ class VoyageWorld : public World {
     void update_fishing(double delta) override;
     bool landed_fish_waiting() const override;
 
+    // --- the world's own timed catch showcase (voyage_showcase.cpp) ---
+    double showcase_start_distance = 54.0;
+    bool showcase_hud_was_visible = true;
+    eng::Rng showcase_rng;
+    void build_fish_showcase();
+    void play_fish_showcase();
+
   protected:
     void assemble(int step) override;
     void save_game_now() override;
@@ -108,6 +116,8 @@ class VoyageWorld : public World {
     void sea_events_tick(double delta) override;
     // The residents stand at the trade controller's posts, in shop order.
     eng::Node3D* trade_post(int index) const override;
+    void advance_showcase(double delta) override;
+    void end_showcase() override;
 
   private:
     void load_by_launch_mode();

@@ -214,7 +214,8 @@ void World::build() {
                 // Esc reaches the world instead of opening the book while these hold it.
                 s->set_escape_guard([life = lifetime(), this] {
                     return life.expired() ||
-                           !(fishing || trade_busy() || chart_expanded() || codex_visible());
+                           !(fishing || trade_busy() || chart_expanded() || codex_visible() ||
+                             showcase_timer > 0.0);
                 });
             }
             break;

@@ -1,0 +1,170 @@
+// The fishing frame at 1280×720 with the catch showcase over it (a rare shiny fish turning in
+// its own view, with its halo) and the rare fish's border and motes, at quality tiers 0 and 2,
+// beside the plain fishing frame and the bare frame of the same scene (one-colour shader, no
+// post, no shadows). The interface is drawn in every case. Budget: the sailing frame's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "content/content_registry.h"
+#include "data/fish_catalog.h"
+#include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/gl.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/multimesh_instance3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
+#include "engine/ui/ui.h"
+#include "fishing/catch_showcase.h"
+#include "fishing/fish_motion.h"
+#include "fishing/fishing_studio.h"
+#include "fishing/rarity_glow.h"
+#include "frame_timing.h"
+
+namespace {
+
+void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
+    f(n);
+    for (const auto& c : n->children()) visit(c.get(), f);
+}
+
+void apply_tier(eng::Node* root, game::FishingStudio& view, int tier) {
+    view.apply_quality(tier, false);
+    visit(root, [&](eng::Node* n) {
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.render_scale = tier == 0 ? 0.7f : 1.0f;
+            e.fxaa = tier > 0;
+            e.deband = tier > 0;
+            e.glow_enabled = tier > 0;
+            e.glow_intensity = 0.55f;
+            e.glow_bloom = 0.035f;
+        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
+            sun->shadow_enabled = tier > 0;
+            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
+            sun->shadow_splits = tier == 0 ? 1 : 2;
+        }
+    });
+}
+
+// The same triangles and draws with a flat colour and nothing after them.
+void make_bare(eng::Node* root) {
+    auto flat = std::make_shared<eng::ShaderMaterial>();
+    flat->shader = "unlit_color.glsl";
+    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
+    visit(root, [&](eng::Node* n) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
+        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.background = eng::Environment::Background::CLEAR_COLOR;
+            e.tonemap = eng::Environment::Tonemap::LINEAR;
+            e.fog_enabled = false;
+            e.glow_enabled = e.fxaa = e.deband = false;
+            e.render_scale = 1.0f;
+        }
+        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
+    });
+}
+
+enum Mode { BARE = 0, FRAME = 1, SHOW = 2 };
+
+// Arguments: quality tier, mode (0 bare, 1 the fishing frame, 2 with showcase, halo, border).
+void BM_FishingShowFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = 1280, h = 720;
+    const int tier = int(state.range(0));
+    const int mode = int(state.range(1));
+    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
+    if (!app.init().empty() || !app.has_gl()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::AssetLibrary::instance().reset();
+    game::register_content_assets(eng::AssetLibrary::instance());
+    eng::SceneTree& tree = app.tree();
+    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto scene = std::make_unique<eng::Node3D>("FishingRange");
+    auto owned = std::make_unique<game::FishingStudio>();
+    game::FishingStudio* view = owned.get();
+    view->test_studio = true;
+    scene->add_child(std::move(owned));
+    eng::Node* root = scene.get();
+    tree.set_scene_now(std::move(scene));
+    apply_tier(root, *view, tier);
+    if (mode == BARE) make_bare(root);
+    view->session.species_override = 3;
+    view->session.aim = 0.1;
+    view->primary_down();
+    for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
+    view->primary_up();
+    eng::Renderer& r = eng::Renderer::instance();
+    for (int i = 0; i < 400 && view->session.phase != game::Phase::WAIT; ++i) {
+        tree.advance(1.0 / 60.0);
+        r.draw_frame(root, w, h);
+    }
+    view->session.wait_duration = 1e6;
+
+    auto* hud = root->add_child<eng::CanvasLayer>(5, "ShowHud");
+    game::CatchShowcase* show = nullptr;
+    game::RareFireflies* border = nullptr;
+    if (mode == SHOW) {
+        show = hud->add_child<game::CatchShowcase>();
+        border = hud->add_child<game::RareFireflies>();
+        const game::SpeciesRecord* rare = &game::FishCatalog::SPECIES[0];
+        for (const auto& s : game::FishCatalog::SPECIES)
+            if (s.rarity == "罕见" && !s.event_only) {
+                rare = &s;
+                break;
+            }
+        show->present(*rare, rare->length.max, -1.0, true);
+        show->stage->msaa = game::fish_view_msaa(tier, false, 4);
+        if (show->motion && show->motion->aura) {
+            show->motion->aura->apply_quality();
+            show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
+        }
+        border->start(std::string(rare->rarity), true, true);
+    }
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    double t = 0.0;
+    auto frame = [&] {
+        tree.advance(1.0 / 60.0);
+        t += 1.0 / 60.0;
+        if (show) show->animate(1.0 + t, true);
+        r.time += 1.0 / 60.0;
+        r.draw_frame(root, w, h);
+        ui->draw(w, h);
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    glFinish();
+    bench::time_frames(state, r, frame);
+    if (show) {
+        state.counters["stage_msaa"] = show->stage->msaa;
+        state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;
+    }
+    eng::AssetLibrary::instance().reset();
+}
+BENCHMARK(BM_FishingShowFrame)
+    ->ArgNames({"tier", "mode"})
+    ->Args({0, BARE})
+    ->Args({0, FRAME})
+    ->Args({0, SHOW})
+    ->Args({2, BARE})
+    ->Args({2, FRAME})
+    ->Args({2, SHOW})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
