@@ -20,6 +20,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_nodes.h"
+#include "engine/scene/camera3d.h"
 #include "shell/game_settings.h"
 #include "sea/sea_chart.h"
 #include "voyage/voyage_world.h"
@@ -102,6 +103,12 @@ TEST_F(HarborRun, ChecksPassOnTheWorldAsBuilt) {
     EXPECT_EQ(world->boat_position(), game::World::SPAWN);
     EXPECT_FALSE(world->has_waypoint);
     EXPECT_TRUE(world->night);
+}
+
+// The pictures are taken through the sailing camera from the first frame on, not through a
+// camera the tree happens to find first (the fishing view's).
+TEST_F(HarborRun, TheSailingCameraIsDrawnFromTheStart) {
+    EXPECT_EQ(eng::Camera3D::find_current(world), world->camera);
 }
 
 // Each breakage stops the run at the check that guards it, with that check's line.
