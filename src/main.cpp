@@ -35,6 +35,7 @@
 #include "shell/startup_video.h"
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
+#include "voyage/world_selftest.h"
 
 namespace game { int run_chart_demo(eng::App& app); }
 
@@ -85,7 +86,8 @@ int run_game(eng::App& app) {
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME, std::make_unique<game::GameSettings>()));
     // Older save generations go before the settings are read (never in test runs).
-    if (!cmd.has_any_switch("--script") && !cmd.has_user_switch("--test-harbor")) {
+    if (!cmd.has_any_switch("--script") && !cmd.has_user_switch("--test-harbor") &&
+        !cmd.has_user_switch("--capture-harbor")) {
         std::string reset = game::SaveReset::apply();
         if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
     }
@@ -96,6 +98,8 @@ int run_game(eng::App& app) {
     auto* music = static_cast<game::BackgroundMusic*>(tree.register_service(
         game::BackgroundMusic::SERVICE_NAME, std::make_unique<game::BackgroundMusic>()));
     music->start(cmd, /*film_first=*/true);
+    if (!game::self_test_run(cmd).empty())
+        return game::run_self_test(app, game::build_fog_harbor, game::build_home_island_model);
     tree.set_scene_now(std::make_unique<game::StartupVideo>(
         [] { return std::make_unique<game::ComplianceBoot>(); }));
 

@@ -42,6 +42,7 @@
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_studio_check.h"
 #include "voyage/voyage_fishing.h"
+#include "voyage/world_selftest.h"
 
 namespace game {
 
@@ -536,6 +537,46 @@ int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     });
     int code = app.run();
     return status ? status : code;
+}
+
+int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
+    const eng::CommandLine& cmd = app.command_line();
+    const std::string run = self_test_run(cmd);
+    GameSettings* s = ensure_settings(app);
+    ensure_physics(app.tree());
+    s->set_world_factory([scene, home_island](const LaunchRequest& req) {
+        return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
+    });
+    s->launch_mode = "new";
+    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
+                                                    home_island);
+    // The switches already turn saving off; a run never writes the player's voyage anyway.
+    owned->persistence = false;
+    VoyageWorld* world = owned.get();
+    app.tree().set_scene_now(std::move(owned));
+    app.tree().advance(0.0);
+    add_world_pass(app);
+
+    SelfTestHost host;
+    host.send_input = [&app](eng::InputEvent ev) { app.inject_event(ev); };
+    host.set_window_size = [&app](int w, int h) { app.set_window_size(w, h); };
+    host.read_picture = [](int w, int h) { return eng::read_framebuffer(0, w, h); };
+    host.finish = [&app](const std::string& line, int code) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (code != 0) eng::log_error("self-test: %s", line);
+        app.tree().quit(code);
+    };
+    host.picture_dir = self_test_picture_dir(cmd);
+    auto* test = app.tree().root()->add_child<WorldSelfTest>(*world, std::move(host));
+    if (run == "capture") test->capture_views();
+    else test->test_scene();
+    const int pass = app.add_draw_pass(1000, [test](int w, int h) { test->frame_drawn(w, h); });
+    int code = app.run();
+    app.remove_draw_pass(pass);
+    // Closing the window before the end is no success.
+    if (!test->finished()) return code != 0 ? code : 1;
+    return test->exit_code() != 0 ? test->exit_code() : code;
 }
 
 }  // namespace game

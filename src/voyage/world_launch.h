@@ -28,4 +28,9 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 // and a misty afternoon), with `--capture DIR` saving one picture of each (sky_<name>.png).
 int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
+// `lingzhou -- --capture-harbor [DIR]` (the pictures, into DIR or the data folder's
+// "captures") and `lingzhou -- --test-harbor` (the checks): a new voyage without saving, past
+// the title menu, then the run; the exit code is 0 only when it printed its completion line.
+int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
+
 }  // namespace game

@@ -223,6 +223,8 @@ void World::build() {
             set_window_title("澪舟 - rado");
             break;
         case 45:
+            // The sailing camera is the one drawn, not whichever camera the tree finds first.
+            if (camera) camera->make_current();
             update_camera(1.0);
             break;
         case 46:
