@@ -568,6 +568,7 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         app.tree().quit(code);
     };
     host.picture_dir = self_test_picture_dir(cmd);
+    host.play_showcase = [world] { world->play_fish_showcase(); };
     auto* test = app.tree().root()->add_child<WorldSelfTest>(*world, std::move(host));
     if (run == "capture") test->capture_views();
     else test->test_scene();
