@@ -37,6 +37,11 @@ enum VariantBits : uint32_t {
     V_EMISSION_TEX = 128,
     V_CURVED = 256,
     V_DISPLAY = 512,  // tone-maps its own output: the frame has no post pass
+    // Shadow code compiled in only where a map is there to read: llvmpipe runs both sides of
+    // every branch, so a test of a uniform saves nothing and the taps cost every pixel.
+    V_SUN_SHADOW = 1024,    // the frame has sun shadow maps and the material receives them
+    V_LOCAL_SHADOW = 2048,  // one of the item's local lights has a shadow map
+    V_FULLY_ROUGH = 4096,   // roughness 1: no highlight to compute
 };
 
 struct CachedProgram {
@@ -78,8 +83,9 @@ struct DrawItem {
     float fade = 1.0f;
     uint32_t layers = 1;
     const std::map<std::string, UniformValue>* instance_uniforms = nullptr;
-    int lights[MAX_LIGHTS_PER_OBJECT];
+    int lights[MAX_LIGHTS_PER_OBJECT];  // its omni lights first, then its spots
     int light_count = 0;
+    int omni_count = 0;
     int priority = 0;
 };
 
@@ -390,6 +396,9 @@ struct Renderer::Impl {
             if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
             if (v & V_CURVED) d.push_back("CURVED");
             if (v & V_DISPLAY) d.push_back("DISPLAY_OUT");
+            if (v & V_SUN_SHADOW) d.push_back("SUN_SHADOW");
+            if (v & V_LOCAL_SHADOW) d.push_back("LOCAL_SHADOWS");
+            if (v & V_FULLY_ROUGH) d.push_back("FULLY_ROUGH");
             build(c, standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
@@ -420,7 +429,7 @@ struct Renderer::Impl {
     void collect(Frame& f, Collector& col, const Environment* env_in);
     void gather_lights(Frame& f, const Collector& col);
     void gather_items(Frame& f, const Collector& col);
-    void pick_item_lights();
+    bool pick_lights(DrawItem& it) const;
     void plan_sun_shadow(Frame& f);
     void sort_items(Frame& f);
     void draw_bare(Frame& f);
@@ -628,6 +637,8 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
     Material* m = mat ? mat.get() : fallback.get();
     it.material = m;
     it.priority = m->render_priority;
+    const bool local_shadow = !it.shadow_only && pick_lights(it);
+    const bool sun_shadow = f.sun && f.sun->shadow_enabled;
     if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
         uint32_t v = 0;
         if (instanced) v |= V_INSTANCED;
@@ -641,6 +652,11 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
         if (sm->curved) v |= V_CURVED;
         if (f.display_out) v |= V_DISPLAY;
+        if (!sm->unshaded) {
+            if (sun_shadow && sm->shadow_receive) v |= V_SUN_SHADOW;
+            if (local_shadow) v |= V_LOCAL_SHADOW;
+            if (sm->roughness >= 0.999f) v |= V_FULLY_ROUGH;
+        }
         it.variant = v;
         CachedProgram* cp = standard_program(v);
         if (!cp) return;
@@ -651,6 +667,8 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         std::vector<std::string> defs = shm->defines;
         if (instanced) defs.push_back("INSTANCED");
         if (f.display_out) defs.push_back("DISPLAY_OUT");
+        if (sun_shadow) defs.push_back("SUN_SHADOW");
+        if (local_shadow) defs.push_back("LOCAL_SHADOWS");
         it.cached = custom_program(shm->shader, defs);
         if (!it.cached) return;
         it.program = it.cached->program.get();
@@ -775,20 +793,28 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
     }
 }
 
-void Renderer::Impl::pick_item_lights() {
-    for (auto& it : items) {
-        if (it.shadow_only) continue;
-        LightPick pick;
-        for (int li = 0; li < int(lights.size()); ++li) {
-            const LocalLight& L = lights[li];
-            if (!(L.cull_mask & it.layers)) continue;
-            float d = aabb_distance(it.bounds, L.pos);
-            if (d < L.range) pick.offer(d, li);
-        }
-        pick.sort();
-        it.light_count = pick.n;
-        for (int k = 0; k < pick.n; ++k) it.lights[k] = pick.best[k].second;
+// The nearest local lights that reach the item; true when one of them has a shadow map.
+bool Renderer::Impl::pick_lights(DrawItem& it) const {
+    LightPick pick;
+    for (int li = 0; li < int(lights.size()); ++li) {
+        const LocalLight& L = lights[li];
+        if (!(L.cull_mask & it.layers)) continue;
+        float d = aabb_distance(it.bounds, L.pos);
+        if (d < L.range) pick.offer(d, li);
     }
+    pick.sort();
+    it.light_count = pick.n;
+    it.omni_count = 0;
+    bool shadowed = false;
+    for (int k = 0; k < pick.n; ++k) {
+        const int li = pick.best[k].second;
+        shadowed = shadowed || lights[li].shadow_slot >= 0;
+        if (lights[li].cos_cone < -1.5f) it.lights[it.omni_count++] = li;
+    }
+    int spot = it.omni_count;
+    for (int k = 0; k < pick.n; ++k)
+        if (lights[pick.best[k].second].cos_cone >= -1.5f) it.lights[spot++] = pick.best[k].second;
+    return shadowed;
 }
 
 // --- shadows: where the sun's maps go, then every map drawn -------------------------------------
@@ -1456,6 +1482,7 @@ void Renderer::Impl::draw_list(const Frame& f, const std::vector<DrawItem*>& lis
         p->set("u_normal_matrix", it->normal);
         p->set("u_fade", it->fade);
         p->set("u_light_count", it->light_count);
+        p->set("u_omni_count", it->omni_count);
         if (it->light_count) {
             glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
                 sp[MAX_LIGHTS_PER_OBJECT];
@@ -1619,7 +1646,6 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     I.collect(f, col, env_in);
     I.gather_lights(f, col);
     I.gather_items(f, col);
-    I.pick_item_lights();
     I.plan_sun_shadow(f);
     I.sort_items(f);
 
