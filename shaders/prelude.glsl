@@ -49,9 +49,14 @@ uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
 uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
 uniform int u_shadow_soft;         // 1: the far split filtered like the near one
 
-#define MAX_LIGHTS 8
+#define MAX_LIGHTS 16  // eight omni slots, then up to eight spot slots
+#ifndef OMNI_LIGHTS
+#define OMNI_LIGHTS 0
+#endif
+#ifndef SPOT_LIGHTS
+#define SPOT_LIGHTS 0
+#endif
 uniform int u_light_count;
-uniform int u_omni_count;  // the first u_omni_count lights are omni lights, the rest spots
 uniform vec4 u_light_pos_range[MAX_LIGHTS];  // position, range
 uniform vec4 u_light_color[MAX_LIGHTS];      // colour * energy * fade, attenuation exponent
 uniform vec4 u_light_spot[MAX_LIGHTS];       // direction, cos(cone) (-2 for omni)
@@ -192,6 +197,13 @@ vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, floa
 #endif
 }
 
+// x (0..1) to about the power e, through 0 and 1: x / (e - (e - 1) x), one division where
+// pow() is an exp and a log per pixel on a software rasteriser.
+float falloff(float x, float e) {
+    e = max(e, 0.01);
+    return x / max(e - (e - 1.0) * x, 1e-4);
+}
+
 // One local light at a surface point. `spot` is a constant at each call, so each of the loops
 // below carries only its own kind's code: llvmpipe pays for both sides of every branch.
 vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float roughness,
@@ -200,15 +212,15 @@ vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float r
     float d = length(lv);
     float range = u_light_pos_range[i].w;
     vec3 ld = lv / max(d, 1e-4);
-    float att = pow(max(1.0 - d / range, 0.0), max(u_light_color[i].w, 0.01));
+    float att = falloff(max(1.0 - d / range, 0.0), u_light_color[i].w);
     if (spot) {
         float c = dot(-ld, u_light_spot[i].xyz);
         float edge = u_light_spot[i].w;
         float cone = clamp((c - edge) / max(1.0 - edge, 1e-4), 0.0, 1.0);
-        att *= pow(cone, max(u_light_spot_att[i], 0.01));
+        att *= falloff(cone, u_light_spot_att[i]);
     }
-#ifdef LOCAL_SHADOWS  // one of this item's lights has a map
-    if (!spot && u_light_shadow[i] == 2) {
+#ifdef OMNI_SHADOW  // the item's first omni light has the omni map
+    if (!spot && i == 0) {
         vec3 o = wp + n * 0.03 - u_light_pos_range[i].xyz;
         vec3 a = abs(o);
         int f = (a.x >= a.y && a.x >= a.z) ? (o.x >= 0.0 ? 0 : 1)
@@ -219,7 +231,9 @@ vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float r
         q.xy = clamp(q.xy, vec2(e), vec2(1.0 - e));
         if (q.z < 1.0) att *= texture(u_omni_shadow_map, vec3((float(f) + q.x) / 6.0, q.y, q.z));
     }
-    if (spot && u_light_shadow[i] >= 0 && att > 0.0) {
+#endif
+#ifdef SPOT_SHADOWS  // one of the item's spots has a spot map
+    if (spot && u_light_shadow[i] >= 0) {
         vec4 sp = (u_light_shadow[i] == 0 ? u_spot_shadow_matrix0 : u_spot_shadow_matrix1) *
                   vec4(wp + n * 0.02, 1.0);
         vec3 q = sp.xyz / sp.w;
@@ -232,7 +246,9 @@ vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float r
 }
 
 // Everything that lights a surface point: sun (shadowed), local lights, and the given ambient.
-// The item's omni lights come first in the light arrays (u_omni_count of them), its spots after.
+// The renderer builds each item's program for its number of omni lights and of spots
+// (OMNI_LIGHTS, SPOT_LIGHTS: 0, 1, 2, 4 or 8, the slots past the item's own lights dark); the
+// omni lights come first in the light arrays, the spots after them.
 vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic,
                            float receive_shadow, vec3 ambient) {
     vec3 v = normalize(u_camera_pos - wp);
@@ -240,14 +256,40 @@ vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float 
     vec3 l = -u_sun_dir;
     float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
     col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= u_omni_count) break;
-        col += local_light(i, false, albedo, wp, n, v, roughness, metallic);
-    }
-    for (int i = u_omni_count; i < MAX_LIGHTS; ++i) {
-        if (i >= u_light_count) break;
-        col += local_light(i, true, albedo, wp, n, v, roughness, metallic);
-    }
+    // Written out light by light: a loop over the uniform arrays costs llvmpipe more than its
+    // lights do (every pass reads the arrays lane by lane), constant indices cost nothing.
+#if OMNI_LIGHTS > 0
+    col += local_light(0, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 1
+    col += local_light(1, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 2
+    col += local_light(2, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(3, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 4
+    col += local_light(4, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(5, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(6, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(7, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 0
+    col += local_light(OMNI_LIGHTS, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 1
+    col += local_light(OMNI_LIGHTS + 1, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 2
+    col += local_light(OMNI_LIGHTS + 2, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 3, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 4
+    col += local_light(OMNI_LIGHTS + 4, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 5, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 6, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 7, true, albedo, wp, n, v, roughness, metallic);
+#endif
     return col;
 }
 
