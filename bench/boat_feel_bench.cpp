@@ -31,23 +31,6 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-void make_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::StandardMaterial>();
-    flat->albedo = glm::vec4(0.5f, 0.55f, 0.6f, 1.0f);
-    flat->unshaded = true;
-    bench::visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
-            m->material_override = flat;
-        } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.glow_enabled = e.fxaa = e.deband = e.adjustment_enabled = false;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-        } else if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
-            l->shadow_enabled = false;
-        }
-    });
-}
-
 void show_effects(game::World* world, bool on) {
     auto hide = [on](eng::Particles3D* p) {
         if (!p) return;
@@ -65,21 +48,14 @@ void show_effects(game::World* world, bool on) {
 // against the same frame redrawn without them), 1 the bare frame, 2 the frame with smoke and
 // wake hidden all along.
 void BM_BoatFeelFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", "1280x720"}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "boat_feel_bench_settings.cfg");
-    app.set_window_size(w, h);
-    settings->set_quality(int(state.range(0)));
-    settings->apply_world(world);
+    bench::set_tier(*app, *settings, int(state.range(0)), w, h);
     const int mode = int(state.range(1));
-    if (mode == 1) make_bare(world);
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     // Full ahead with the boost: the engine at full throttle, the wake at full flow.
@@ -93,7 +69,9 @@ void BM_BoatFeelFrame(benchmark::State& state) {
         tree.advance(DT);
         if (mode == 2) show_effects(world, false);
         r.time += DT;
+        r.bare_frame = mode == 1;
         r.draw_frame(world, w, h);
+        r.bare_frame = false;
         if (mode != 1) ui->draw(w, h);
     };
     // Long enough for the trail and the smoke to reach their steady amounts.

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "bench_scene.h"
 #include "frame_timing.h"
 #include "engine/app/app.h"
-#include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -23,10 +23,7 @@
 
 namespace {
 
-void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
+using bench::visit;
 
 void apply_tier(eng::Node* root, game::FishingStudio& view, int tier) {
     view.apply_quality(tier, false);
@@ -69,16 +66,11 @@ void make_bare(eng::Node* root) {
 
 // Arguments: quality tier, bare (1) or the real frame (0).
 void BM_FishingFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
+    bench::ensure_physics(tree);
     auto scene = std::make_unique<eng::Node3D>("FishingRange");
     auto owned = std::make_unique<game::FishingStudio>();
     game::FishingStudio* view = owned.get();

@@ -1,7 +1,8 @@
 // The sailing world: the main loop's logic step of the whole world root at the home dock, and
-// the sailing frame at 1280×720 with the world HUD at quality tiers 0 and 2, each beside a bare
-// frame (the same meshes drawn with one unshaded colour, no post effects, no HUD) from the same
-// run. Reports medians.
+// the sailing frame at 1280×720 with the world HUD at quality tiers 0 and 2, each beside the
+// bare frame (the same triangles in the same draws with one colour, full size, no post effects,
+// no HUD) drawn right after it in every iteration, so both see the same load. Reports medians
+// and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
+#include "engine/core/format.h"
 #include "engine/assets/asset_library.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_nodes.h"
@@ -58,24 +60,6 @@ void BM_WorldLogicStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldLogicStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Every mesh drawn with one unshaded colour, no sky, shadows or post effects.
-void make_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::StandardMaterial>();
-    flat->albedo = glm::vec4(0.5f, 0.55f, 0.6f, 1.0f);
-    flat->unshaded = true;
-    bench::visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
-            m->material_override = flat;
-        } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.glow_enabled = e.fxaa = e.deband = e.adjustment_enabled = false;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-        } else if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
-            l->shadow_enabled = false;
-        }
-    });
-}
-
 // The scenery as it was before the build batched it: the merged meshes shown again, the
 // batches hidden (the same triangles, one draw per source surface).
 void unbatch(eng::Node* root) {
@@ -94,28 +78,52 @@ void flatten(game::World* world) {
     if (world->water) world->water->set_param("curve_strength", 0.0f);
 }
 
-// Arguments: quality tier; 0 the real frame with the HUD, 1 the bare frame, 2 the real frame
-// without the HUD (what the HUD costs); the scenery: 0 batched and curved as the game builds
-// it, 1 unbatched (curved), 2 batched but flat.
+// What the sailing cases can switch off after the tier, to see what each costs.
+enum Off { OFF_SEA = 1, OFF_BLENDED = 2, OFF_LOCAL_LIGHTS = 4, OFF_SKY = 8, OFF_SHADOW = 16 };
+
+void switch_off(game::World* world, int off) {
+    if (!off) return;
+    bench::visit(world, [&](eng::Node* n) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
+            const eng::Material* mat =
+                m->mesh() && m->mesh()->surface_count() ? m->active_material(0).get() : nullptr;
+            if (!mat) return;
+            if ((off & OFF_SEA) && mat == world->water) m->hide();
+            if ((off & OFF_BLENDED) && mat->is_transparent()) m->hide();
+        } else if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
+            if ((off & OFF_LOCAL_LIGHTS) && !dynamic_cast<eng::DirectionalLight3D*>(l)) l->hide();
+            if (off & OFF_SHADOW) l->shadow_enabled = false;
+        } else if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            if (off & OFF_SKY) we->environment->background = eng::Environment::Background::CLEAR_COLOR;
+        }
+    });
+}
+
+// Each iteration: the frame, then the bare frame of the same lists (the baseline).
+template <typename Frame>
+void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
+                       Frame&& frame) {
+    bench::time_frames_against(state, r, frame, [&] {
+        r.bare_frame = true;
+        r.draw_frame(world, w, h);
+        r.bare_frame = false;
+    });
+}
+
+// Arguments: quality tier; the HUD drawn (1) or not (0); the scenery: 0 batched and curved as
+// the game builds it, 1 unbatched (curved), 2 batched but flat; what is switched off (Off).
 void BM_SailingFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", "1280x720"}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
-    app.set_window_size(w, h);
-    settings->set_quality(int(state.range(0)));
-    settings->apply_world(world);
-    const bool bare = state.range(1) == 1;
-    const bool hud = state.range(1) == 0;
+    bench::set_tier(*app, *settings, int(state.range(0)), w, h);
+    const bool hud = state.range(1) == 1;
     if (state.range(2) == 1) unbatch(world);
     if (state.range(2) == 2) flatten(world);
-    if (bare) make_bare(world);
+    switch_off(world, int(state.range(3)));
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
@@ -131,43 +139,44 @@ void BM_SailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    bench::time_frames(state, r, frame);
+    bench::save_capture(r, w, h, eng::format("sailing_tier%d_hud%d_scenery%d_off%d.png",
+                                             int(state.range(0)), int(state.range(1)),
+                                             int(state.range(2)), int(state.range(3))));
+    time_against_bare(state, r, world, w, h, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
-    ->ArgNames({"tier", "bare", "scenery"})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({0, 2, 0})
-    ->Args({0, 0, 1})
-    ->Args({0, 1, 1})
-    ->Args({0, 0, 2})
-    ->Args({2, 0, 0})
-    ->Args({2, 1, 0})
-    ->Args({2, 2, 0})
-    ->Args({2, 0, 1})
-    ->Args({2, 1, 1})
-    ->Args({2, 0, 2})
+    ->ArgNames({"tier", "hud", "scenery", "off"})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({0, 1, 2, 0})
+    ->Args({2, 1, 0, 0})
+    ->Args({2, 0, 0, 0})
+    ->Args({2, 1, 1, 0})
+    ->Args({2, 1, 2, 0})
+    ->Args({0, 0, 0, OFF_SEA})
+    ->Args({0, 0, 0, OFF_BLENDED})
+    ->Args({0, 0, 0, OFF_LOCAL_LIGHTS})
+    ->Args({0, 0, 0, OFF_SKY})
+    ->Args({2, 0, 0, OFF_SEA})
+    ->Args({2, 0, 0, OFF_BLENDED})
+    ->Args({2, 0, 0, OFF_LOCAL_LIGHTS})
+    ->Args({2, 0, 0, OFF_SHADOW})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
 // The sailing frame at 22:00 with every lamp, window pool and beacon on, looking at the fog
-// harbour's lighthouse and town. Arguments: quality tier; 1 for the bare frame beside it.
+// harbour's lighthouse and town, beside its bare frame. Argument: quality tier.
 void BM_NightSailingFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", "1280x720"}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
-    app.set_window_size(w, h);
-    settings->set_quality(int(state.range(0)));
-    settings->apply_world(world);
+    bench::set_tier(*app, *settings, int(state.range(0)), w, h);
     world->world_time = world->daylight_time = 22.0 / 24.0;
     world->weather = 1;
     world->boat->set_position({-45.0f, 0.0f, 30.0f});
@@ -181,8 +190,6 @@ void BM_NightSailingFrame(benchmark::State& state) {
     bench::visit(world, [&](eng::Node* n) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
     });
-    state.counters["lights_on"] = lights;
-    if (state.range(1) == 1) make_bare(world);
     eng::Renderer& r = eng::Renderer::instance();
     auto frame = [&] {
         tree.advance(DT);
@@ -193,14 +200,14 @@ void BM_NightSailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    bench::time_frames(state, r, frame);
+    bench::save_capture(r, w, h, eng::format("night_tier%d.png", int(state.range(0))));
+    time_against_bare(state, r, world, w, h, frame);
+    state.counters["lights_on"] = lights;
 }
 BENCHMARK(BM_NightSailingFrame)
-    ->ArgNames({"tier", "bare"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
+    ->ArgNames({"tier"})
+    ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -2,25 +2,18 @@
 // The world the sailing benches draw: the settings service and the collision space as the game
 // registers them, and a world root over the fog harbour in a new voyage (nothing saved).
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_scene.h"
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "engine/assets/asset_library.h"
-#include "engine/core/scene_tree.h"
-#include "engine/physics/physics_nodes.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
 
 namespace bench {
-
-inline void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
 
 // `settings_file` names the bench's own scratch settings file in $TMPDIR (or /tmp).
 inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings,
@@ -30,9 +23,7 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
         return true;
     }();
     (void)registered;
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
+    ensure_physics(tree);
     settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
     if (!settings) {
         const char* tmp = std::getenv("TMPDIR");
@@ -50,6 +41,13 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
     tree.set_scene_now(std::move(w));
     tree.advance(0.0);
     return world;
+}
+
+// The window at w×h and the quality tier through the settings service, as the settings book
+// sets it.
+inline void set_tier(eng::App& app, game::GameSettings& settings, int tier, int w, int h) {
+    app.set_window_size(w, h);
+    settings.set_quality(tier);
 }
 
 }  // namespace bench

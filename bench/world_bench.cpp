@@ -15,12 +15,11 @@
 #include "content/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/core/format.h"
-#include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
-#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/world_environment.h"
+#include "bench_scene.h"
 #include "frame_timing.h"
 #include "shell/game_settings.h"
 
@@ -46,18 +45,11 @@ void apply_quality_tier(game::GameSettings& gs, eng::Node* root, int tier) {
 // Arguments: view, quality tier, features switched off after the tier (1 the sea, 2 the sun
 // shadow, 4 glow, 8 FXAA, 16 debanding, 32 the sky), to see what each costs.
 void BM_WorldFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME)) {
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-    }
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
+    bench::ensure_physics(tree);
     auto scene = game::build_fog_harbor();
     game::flatten_sea(scene.get());
     game::add_home_island(scene.get());
@@ -88,12 +80,9 @@ void BM_WorldFrame(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    if (const char* dir = std::getenv("LZ_BENCH_CAPTURE"); dir && *dir) {
-        std::string path = std::string(dir) + "/view" + std::to_string(state.range(0)) +
-                           "_tier" + std::to_string(state.range(1)) + "_off" +
-                           std::to_string(off) + ".png";
-        eng::save_png(r.capture_window(w, h), path);
-    }
+    bench::save_capture(r, w, h, "view" + std::to_string(state.range(0)) + "_tier" +
+                                     std::to_string(state.range(1)) + "_off" +
+                                     std::to_string(off) + ".png");
     bench::time_frames_against(
         state, r,
         [&] {

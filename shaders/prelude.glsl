@@ -49,7 +49,13 @@ uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
 uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
 uniform int u_shadow_soft;         // 1: the far split filtered like the near one
 
-#define MAX_LIGHTS 8
+#define MAX_LIGHTS 16  // eight omni slots, then up to eight spot slots
+#ifndef OMNI_LIGHTS
+#define OMNI_LIGHTS 0
+#endif
+#ifndef SPOT_LIGHTS
+#define SPOT_LIGHTS 0
+#endif
 uniform int u_light_count;
 uniform vec4 u_light_pos_range[MAX_LIGHTS];  // position, range
 uniform vec4 u_light_color[MAX_LIGHTS];      // colour * energy * fade, attenuation exponent
@@ -153,8 +159,13 @@ float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset, boo
     return s * 0.25;
 }
 
-// 1 = lit, 0 = fully in the sun's shadow.
+// 1 = lit, 0 = fully in the sun's shadow. The renderer defines SUN_SHADOW only when the frame
+// has the maps: llvmpipe runs both sides of a branch, so a test of u_shadow_splits alone would
+// still pay for every tap on every pixel.
 float sun_shadow(vec3 wp, vec3 n) {
+#ifndef SUN_SHADOW
+    return 1.0;
+#else
     if (u_shadow_splits == 0) return 1.0;
     float d = length(wp - u_camera_pos);
     if (d >= u_shadow_params.y) return 1.0;
@@ -165,69 +176,120 @@ float sun_shadow(vec3 wp, vec3 n) {
     float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
                        0.0, 1.0);
     return mix(s, 1.0, fade);
+#endif
 }
 
 vec3 light_contribution(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float roughness,
                         float metallic) {
     float ndl = max(dot(n, l), 0.0);
-    if (ndl <= 0.0) return vec3(0.0);
     vec3 diffuse = albedo * (1.0 - metallic);
-    if (roughness >= 0.999) return diffuse * radiance * ndl;  // fully rough: no highlight
+#ifdef FULLY_ROUGH  // no highlight: the standard material's default
+    return diffuse * radiance * ndl;
+#else
     vec3 h = normalize(l + v);
     float shin = mix(256.0, 4.0, clamp(roughness, 0.0, 1.0));
     // Schlick's rational stand-in for pow(x, shin): one division instead of an exp and a log.
     float x = max(dot(n, h), 0.0);
     float spec = x / (shin - shin * x + x) * (1.0 - roughness * 0.9) * 0.5;
+    if (roughness >= 0.999) spec = 0.0;
     vec3 spec_col = mix(vec3(0.04), albedo, metallic);
     return (diffuse + spec_col * spec) * radiance * ndl;
+#endif
+}
+
+// x (0..1) to about the power e, through 0 and 1: x / (e - (e - 1) x), one division where
+// pow() is an exp and a log per pixel on a software rasteriser.
+float falloff(float x, float e) {
+    e = max(e, 0.01);
+    return x / max(e - (e - 1.0) * x, 1e-4);
+}
+
+// One local light at a surface point. `spot` is a constant at each call, so each of the loops
+// below carries only its own kind's code: llvmpipe pays for both sides of every branch.
+vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float roughness,
+                 float metallic) {
+    vec3 lv = u_light_pos_range[i].xyz - wp;
+    float d = length(lv);
+    float range = u_light_pos_range[i].w;
+    vec3 ld = lv / max(d, 1e-4);
+    float att = falloff(max(1.0 - d / range, 0.0), u_light_color[i].w);
+    if (spot) {
+        float c = dot(-ld, u_light_spot[i].xyz);
+        float edge = u_light_spot[i].w;
+        float cone = clamp((c - edge) / max(1.0 - edge, 1e-4), 0.0, 1.0);
+        att *= falloff(cone, u_light_spot_att[i]);
+    }
+#ifdef OMNI_SHADOW  // the item's first omni light has the omni map
+    if (!spot && i == 0) {
+        vec3 o = wp + n * 0.03 - u_light_pos_range[i].xyz;
+        vec3 a = abs(o);
+        int f = (a.x >= a.y && a.x >= a.z) ? (o.x >= 0.0 ? 0 : 1)
+                                           : (a.y >= a.z ? (o.y >= 0.0 ? 2 : 3) : (o.z >= 0.0 ? 4 : 5));
+        vec4 sp = u_omni_shadow_faces[f] * vec4(wp + n * 0.03, 1.0);
+        vec3 q = sp.xyz / sp.w * 0.5 + 0.5;
+        float e = 0.5 / float(textureSize(u_omni_shadow_map, 0).y);
+        q.xy = clamp(q.xy, vec2(e), vec2(1.0 - e));
+        if (q.z < 1.0) att *= texture(u_omni_shadow_map, vec3((float(f) + q.x) / 6.0, q.y, q.z));
+    }
+#endif
+#ifdef SPOT_SHADOWS  // one of the item's spots has a spot map
+    if (spot && u_light_shadow[i] >= 0) {
+        vec4 sp = (u_light_shadow[i] == 0 ? u_spot_shadow_matrix0 : u_spot_shadow_matrix1) *
+                  vec4(wp + n * 0.02, 1.0);
+        vec3 q = sp.xyz / sp.w;
+        if (sp.w > 0.0 && q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0 && q.z < 1.0)
+            att *= u_light_shadow[i] == 0 ? texture(u_spot_shadow_map0, q)
+                                          : texture(u_spot_shadow_map1, q);
+    }
+#endif
+    return light_contribution(albedo, n, v, ld, u_light_color[i].rgb * att, roughness, metallic);
 }
 
 // Everything that lights a surface point: sun (shadowed), local lights, and the given ambient.
+// The renderer builds each item's program for its number of omni lights and of spots
+// (OMNI_LIGHTS, SPOT_LIGHTS: 0, 1, 2, 4 or 8, the slots past the item's own lights dark); the
+// omni lights come first in the light arrays, the spots after them.
 vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic,
                            float receive_shadow, vec3 ambient) {
     vec3 v = normalize(u_camera_pos - wp);
     vec3 col = albedo * ambient;
     vec3 l = -u_sun_dir;
-    // A face turned from the sun is dark already: no shadow taps for it.
-    if (dot(u_sun_color, u_sun_color) > 0.0 && dot(n, l) > 0.0) {
-        float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
-        col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
-    }
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= u_light_count) break;
-        vec3 lv = u_light_pos_range[i].xyz - wp;
-        float d = length(lv);
-        float range = u_light_pos_range[i].w;
-        if (d >= range) continue;
-        vec3 ld = lv / max(d, 1e-4);
-        float att = pow(1.0 - d / range, max(u_light_color[i].w, 0.01));
-        if (u_light_shadow[i] == 2) {
-            vec3 d = wp + n * 0.03 - u_light_pos_range[i].xyz;
-            vec3 a = abs(d);
-            int f = (a.x >= a.y && a.x >= a.z) ? (d.x >= 0.0 ? 0 : 1)
-                                               : (a.y >= a.z ? (d.y >= 0.0 ? 2 : 3) : (d.z >= 0.0 ? 4 : 5));
-            vec4 sp = u_omni_shadow_faces[f] * vec4(wp + n * 0.03, 1.0);
-            vec3 q = sp.xyz / sp.w * 0.5 + 0.5;
-            float e = 0.5 / float(textureSize(u_omni_shadow_map, 0).y);
-            q.xy = clamp(q.xy, vec2(e), vec2(1.0 - e));
-            if (q.z < 1.0) att *= texture(u_omni_shadow_map, vec3((float(f) + q.x) / 6.0, q.y, q.z));
-        }
-        if (u_light_spot[i].w > -1.5) {
-            float c = dot(-ld, u_light_spot[i].xyz);
-            float edge = u_light_spot[i].w;
-            float spot = clamp((c - edge) / max(1.0 - edge, 1e-4), 0.0, 1.0);
-            att *= pow(spot, max(u_light_spot_att[i], 0.01));
-            if (u_light_shadow[i] >= 0 && att > 0.0) {
-                vec4 sp = (u_light_shadow[i] == 0 ? u_spot_shadow_matrix0 : u_spot_shadow_matrix1) *
-                          vec4(wp + n * 0.02, 1.0);
-                vec3 q = sp.xyz / sp.w;
-                if (sp.w > 0.0 && q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0 && q.z < 1.0)
-                    att *= u_light_shadow[i] == 0 ? texture(u_spot_shadow_map0, q)
-                                                  : texture(u_spot_shadow_map1, q);
-            }
-        }
-        col += light_contribution(albedo, n, v, ld, u_light_color[i].rgb * att, roughness, metallic);
-    }
+    float sh = receive_shadow > 0.5 ? sun_shadow(wp, n) : 1.0;
+    col += light_contribution(albedo, n, v, l, u_sun_color * sh, roughness, metallic);
+    // Written out light by light: a loop over the uniform arrays costs llvmpipe more than its
+    // lights do (every pass reads the arrays lane by lane), constant indices cost nothing.
+#if OMNI_LIGHTS > 0
+    col += local_light(0, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 1
+    col += local_light(1, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 2
+    col += local_light(2, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(3, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if OMNI_LIGHTS > 4
+    col += local_light(4, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(5, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(6, false, albedo, wp, n, v, roughness, metallic);
+    col += local_light(7, false, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 0
+    col += local_light(OMNI_LIGHTS, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 1
+    col += local_light(OMNI_LIGHTS + 1, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 2
+    col += local_light(OMNI_LIGHTS + 2, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 3, true, albedo, wp, n, v, roughness, metallic);
+#endif
+#if SPOT_LIGHTS > 4
+    col += local_light(OMNI_LIGHTS + 4, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 5, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 6, true, albedo, wp, n, v, roughness, metallic);
+    col += local_light(OMNI_LIGHTS + 7, true, albedo, wp, n, v, roughness, metallic);
+#endif
     return col;
 }
 

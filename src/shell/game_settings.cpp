@@ -174,6 +174,14 @@ bool under_named(const eng::Node* n, const eng::Node* stop, std::string_view pre
     return false;
 }
 
+// Under the world's lighthouses: the scene's "Lighthouse…" branch or the beacons' component
+// ("IslandLighthouses").
+bool under_lighthouses(const eng::Node* n, const eng::Node* stop) {
+    for (const eng::Node* p = n->parent(); p && p != stop; p = p->parent())
+        if (p->name().find("Lighthouse") != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 // --- values ----------------------------------------------------------------------------
@@ -261,6 +269,7 @@ GameSettings::GameSettings(std::string settings_path)
 
 GameSettings::~GameSettings() {
     if (app_ && resize_conn_) app_->resized.disconnect(resize_conn_);
+    watch_world_tree(nullptr);
 }
 
 GameSettings* GameSettings::find(const eng::Node* any) {
@@ -590,10 +599,57 @@ void GameSettings::apply_render_scale(eng::Node* host) {
     env->render_scale = float(render_scale_for(std::max(w, h)));
 }
 
+GameSettings::WorldTier GameSettings::world_tier() const {
+    WorldTier q;
+    q.tier = clamp_to(values.get_int("quality"), 0, 2);
+    const int t = q.tier;
+    q.economy = mobile_economy() && t < 2;
+    q.fade_begin = t == 0 ? 70.0f : t == 1 ? 120.0f : 220.0f;
+    q.shadow_fade = t == 0 ? 35.0f : t == 1 ? 60.0f : 140.0f;
+    q.particles = q.economy ? std::min(0.35f, t == 0 ? 0.25f : 0.55f)
+                            : (t == 0 ? 0.25f : t == 1 ? 0.55f : 1.0f);
+    return q;
+}
+
+// Steps 3-5 for one node: a light keeps the shadow flag the scene gave it.
+void GameSettings::apply_world_node(eng::Node* host, eng::Node* n, const WorldTier& q) {
+    const int t = q.tier;
+    const bool e = q.economy;
+    if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
+        if (!l->has_meta("authored_shadow")) l->set_meta("authored_shadow", l->shadow_enabled);
+        const bool authored = l->get_meta_as<bool>("authored_shadow", false);
+        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(l)) {
+            if (sun->name() != "Sun") return;
+            sun->shadow_enabled = authored && t > 0;
+            sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 160.0f;
+            sun->shadow_splits = (e || t == 0) ? 1 : 2;
+            return;
+        }
+        if (e || t == 0)
+            l->shadow_enabled = false;
+        else if (t == 1)
+            l->shadow_enabled = authored && under_named(l, host, "Boat");
+        else
+            l->shadow_enabled = authored;
+        l->distance_fade_enabled = true;
+        if (under_lighthouses(l, host)) {
+            l->distance_fade_begin = 260.0f;
+            l->distance_fade_length = 60.0f;
+        } else {
+            l->distance_fade_begin = q.fade_begin;
+            l->distance_fade_length = 45.0f;
+        }
+        l->distance_fade_shadow = q.shadow_fade;
+    } else if (auto* p = dynamic_cast<eng::Particles3D*>(n)) {
+        p->amount_ratio = q.particles;
+    }
+}
+
 void GameSettings::apply_world(eng::Node* host) {
     if (!host) return;
-    const int t = clamp_to(values.get_int("quality"), 0, 2);
-    const bool e = mobile_economy() && t < 2;
+    const WorldTier q = world_tier();
+    const int t = q.tier;
+    const bool e = q.economy;
     const bool atmosphere = values.get_bool("atmosphere");
 
     eng::Renderer& r = eng::Renderer::instance();
@@ -617,44 +673,48 @@ void GameSettings::apply_world(eng::Node* host) {
             env->contrast = 1.03f;
         }
     }
-    // 3-5: lights and particles; each light keeps the shadow flag the scene gave it.
-    const float fade_begin = t == 0 ? 70.0f : t == 1 ? 120.0f : 220.0f;
-    const float shadow_fade = t == 0 ? 35.0f : t == 1 ? 60.0f : 140.0f;
-    const float particles = e ? std::min(0.35f, t == 0 ? 0.25f : 0.55f)
-                              : (t == 0 ? 0.25f : t == 1 ? 0.55f : 1.0f);
-    visit(host, [&](eng::Node* n) {
-        if (auto* l = dynamic_cast<eng::Light3D*>(n)) {
-            if (!l->has_meta("authored_shadow")) l->set_meta("authored_shadow", l->shadow_enabled);
-            const bool authored = l->get_meta_as<bool>("authored_shadow", false);
-            if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(l)) {
-                if (sun->name() != "Sun") return;
-                sun->shadow_enabled = authored && t > 0;
-                sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 160.0f;
-                sun->shadow_splits = (e || t == 0) ? 1 : 2;
-                return;
-            }
-            if (e || t == 0)
-                l->shadow_enabled = false;
-            else if (t == 1)
-                l->shadow_enabled = authored && under_named(l, host, "Boat");
-            else
-                l->shadow_enabled = authored;
-            l->distance_fade_enabled = true;
-            if (under_named(l, host, "Lighthouse")) {
-                l->distance_fade_begin = 260.0f;
-                l->distance_fade_length = 60.0f;
-            } else {
-                l->distance_fade_begin = fade_begin;
-                l->distance_fade_length = 45.0f;
-            }
-            l->distance_fade_shadow = shadow_fade;
-        } else if (auto* p = dynamic_cast<eng::Particles3D*>(n)) {
-            p->amount_ratio = particles;
-        }
-    });
+    // 3-5: lights and particles.
+    pending_nodes_.clear();
+    visit(host, [&](eng::Node* n) { apply_world_node(host, n, q); });
     // 6-8: the world's own parts (sun shafts, the float close-up, previews) follow the tier
     // through the world root's hook.
     if (world_quality_hook_) world_quality_hook_(host, t, e);
+}
+
+void GameSettings::watch_world_tree(eng::Node* host) {
+    eng::SceneTree* tree = host ? host->tree() : nullptr;
+    if (tree == watched_tree_) return;
+    if (watched_tree_) {
+        watched_tree_->node_added.disconnect(added_conn_);
+        watched_tree_->node_removed.disconnect(removed_conn_);
+        watched_tree_->process_frame.disconnect(frame_conn_);
+    }
+    pending_nodes_.clear();
+    watched_tree_ = tree;
+    if (!tree) return;
+    added_conn_ = tree->node_added.connect(this, [this](eng::Node* n) {
+        if (dynamic_cast<eng::Light3D*>(n) || dynamic_cast<eng::Particles3D*>(n))
+            pending_nodes_.push_back(n);
+    });
+    removed_conn_ = tree->node_removed.connect(this, [this](eng::Node* n) {
+        std::erase(pending_nodes_, n);
+    });
+    frame_conn_ = tree->process_frame.connect(this, [this] { apply_pending_nodes(); });
+}
+
+void GameSettings::apply_pending_nodes() {
+    if (pending_nodes_.empty()) return;
+    std::vector<eng::Node*> nodes;
+    nodes.swap(pending_nodes_);
+    eng::Node* host = world();
+    if (!host) return;
+    const WorldTier q = world_tier();
+    for (eng::Node* n : nodes)
+        for (const eng::Node* p = n; p; p = p->parent())
+            if (p == host) {
+                apply_world_node(host, n, q);
+                break;
+            }
 }
 
 void GameSettings::on_resized() {
@@ -708,6 +768,7 @@ eng::Node* GameSettings::world() const { return world_.get(); }
 void GameSettings::attach_world(eng::Node* host) {
     world_.reset(host);
     apply_world(host);
+    watch_world_tree(host);
 }
 
 eng::Node* GameSettings::menu() const { return menu_.get(); }

@@ -188,6 +188,18 @@ class GameSettings : public eng::Node {
     bool touch_preview() const { return touch_preview_; }
 
   private:
+    // The world quality of one tier, as apply_world works it out.
+    struct WorldTier {
+        int tier = 0;
+        bool economy = false;
+        float fade_begin = 70.0f, shadow_fade = 35.0f, particles = 0.25f;
+    };
+    WorldTier world_tier() const;
+    void apply_world_node(eng::Node* host, eng::Node* n, const WorldTier& q);
+    // Lights and particle systems that enter the attached world after an application follow
+    // the tier too, once their maker has set them up (at the next frame's start).
+    void watch_world_tree(eng::Node* host);
+    void apply_pending_nodes();
     void read_keys(const std::vector<std::pair<std::string, std::string>>& entries);
     bool handle_hotkey(const eng::InputEvent& ev);
     void build_overlay();
@@ -210,6 +222,9 @@ class GameSettings : public eng::Node {
     bool touch_preview_ = false;
     bool headless_ = true;
     int resize_conn_ = 0;
+    eng::SceneTree* watched_tree_ = nullptr;
+    int added_conn_ = 0, removed_conn_ = 0, frame_conn_ = 0;
+    std::vector<eng::Node*> pending_nodes_;
     // Frame-rate overlay.
     eng::Node* overlay_ = nullptr;
     eng::Node* fps_label_ = nullptr;

@@ -465,6 +465,45 @@ TEST(RenderQuality, TiersApplyToTheRealEnvironmentAndLights) {
     }
 }
 
+// Lights and particles made after the world attached (a component built later, a new boat, a
+// beacon) follow the tier once their maker has set them up, and keep the maker's shadow flag
+// as their own for later tiers.
+TEST(RenderQuality, NodesMadeAfterTheApplicationFollowTheTier) {
+    Services s;
+    QualityWorld w;
+    eng::Node* root = w.root.get();
+    s.tree.set_scene_now(std::move(w.root));
+    s.settings->attach_world(root);
+    s.settings->set_quality(0);
+    auto* rig = root->add_child<eng::Node3D>("IslandLighthouses")->add_child<eng::Node3D>("LampRoom0");
+    auto* beacon = rig->add_child<eng::SpotLight3D>("Beacon");
+    beacon->shadow_enabled = true;  // the maker's own flag, set after the light entered
+    beacon->distance_fade_begin = 10.0f;
+    auto* lamp = root->add_child<eng::OmniLight3D>("LateLamp");
+    lamp->shadow_enabled = true;
+    auto* smoke = root->add_child<eng::Particles3D>("LateSmoke");
+    auto* gone = root->add_child<eng::OmniLight3D>("Gone");
+    root->remove_child(gone).reset();  // gone before the frame: nothing left dangling
+    eng::OmniLight3D outside("Outside");  // not under the world
+    outside.shadow_enabled = true;
+    s.frames(1);
+    EXPECT_FALSE(beacon->shadow_enabled);
+    EXPECT_FLOAT_EQ(beacon->distance_fade_begin, 260.0f) << "under the lighthouses";
+    EXPECT_FALSE(lamp->shadow_enabled);
+    EXPECT_FLOAT_EQ(lamp->distance_fade_begin, 70.0f);
+    EXPECT_FLOAT_EQ(smoke->amount_ratio, 0.25f);
+    s.settings->set_quality(2);
+    EXPECT_TRUE(beacon->shadow_enabled) << "its maker's flag comes back at the top tier";
+    EXPECT_TRUE(lamp->shadow_enabled);
+    EXPECT_FLOAT_EQ(lamp->distance_fade_begin, 220.0f);
+    EXPECT_FLOAT_EQ(smoke->amount_ratio, 1.0f);
+    // A light made while a tier holds, authored without a shadow, never gets one.
+    auto* plain = root->add_child<eng::OmniLight3D>("LatePlain");
+    s.frames(1);
+    EXPECT_FALSE(plain->shadow_enabled);
+    EXPECT_FLOAT_EQ(plain->distance_fade_begin, 220.0f);
+}
+
 TEST(RenderQuality, MobileEconomyCapsAndScales) {
     Services s({"--", "--touch-preview"});
     ASSERT_TRUE(s.settings->mobile_economy() || true);

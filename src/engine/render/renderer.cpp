@@ -37,7 +37,26 @@ enum VariantBits : uint32_t {
     V_EMISSION_TEX = 128,
     V_CURVED = 256,
     V_DISPLAY = 512,  // tone-maps its own output: the frame has no post pass
+    // Shadow code compiled in only where a map is there to read: llvmpipe runs both sides of
+    // every branch, so a test of a uniform saves nothing and the taps cost every pixel.
+    V_SUN_SHADOW = 1024,    // the frame has sun shadow maps and the material receives them
+    V_SPOT_SHADOW = 2048,  // one of the item's spots has a shadow map
+    V_FULLY_ROUGH = 4096,   // roughness 1: no highlight to compute
+    V_OMNI_SHADOW = 1u << 19,  // its first omni light has the omni shadow map
+    // Bits 13-15 and 16-18: the slots of omni lights and of spots the program is written
+    // out for, as an index into LIGHT_SLOTS.
+    V_OMNI_SHIFT = 13,
+    V_SPOT_SHIFT = 16,
 };
+
+// An item's lights of one kind round up to one of these slot counts, so few programs serve
+// every item; the slots past its own lights are dark.
+constexpr int LIGHT_SLOTS[5] = {0, 1, 2, 4, 8};
+int slot_index(int lights) {
+    int k = 0;
+    while (k < 4 && LIGHT_SLOTS[k] < lights) ++k;
+    return k;
+}
 
 struct CachedProgram {
     std::unique_ptr<ShaderProgram> program;
@@ -78,8 +97,9 @@ struct DrawItem {
     float fade = 1.0f;
     uint32_t layers = 1;
     const std::map<std::string, UniformValue>* instance_uniforms = nullptr;
-    int lights[MAX_LIGHTS_PER_OBJECT];
+    int lights[MAX_LIGHTS_PER_OBJECT];  // its omni lights first, then its spots
     int light_count = 0;
+    int omni_count = 0;
     int priority = 0;
 };
 
@@ -390,6 +410,14 @@ struct Renderer::Impl {
             if (v & V_EMISSION_TEX) d.push_back("EMISSION_TEX");
             if (v & V_CURVED) d.push_back("CURVED");
             if (v & V_DISPLAY) d.push_back("DISPLAY_OUT");
+            if (v & V_SUN_SHADOW) d.push_back("SUN_SHADOW");
+            if (v & V_SPOT_SHADOW) d.push_back("SPOT_SHADOWS");
+            if (v & V_OMNI_SHADOW) d.push_back("OMNI_SHADOW");
+            if (v & V_FULLY_ROUGH) d.push_back("FULLY_ROUGH");
+            if (int k = (v >> V_OMNI_SHIFT) & 7)
+                d.push_back("OMNI_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
+            if (int k = (v >> V_SPOT_SHIFT) & 7)
+                d.push_back("SPOT_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
             build(c, standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
@@ -420,7 +448,7 @@ struct Renderer::Impl {
     void collect(Frame& f, Collector& col, const Environment* env_in);
     void gather_lights(Frame& f, const Collector& col);
     void gather_items(Frame& f, const Collector& col);
-    void pick_item_lights();
+    int pick_lights(DrawItem& it) const;
     void plan_sun_shadow(Frame& f);
     void sort_items(Frame& f);
     void draw_bare(Frame& f);
@@ -628,6 +656,8 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
     Material* m = mat ? mat.get() : fallback.get();
     it.material = m;
     it.priority = m->render_priority;
+    const int local_shadow = it.shadow_only ? 0 : pick_lights(it);
+    const bool sun_shadow = f.sun && f.sun->shadow_enabled;
     if (auto* sm = dynamic_cast<StandardMaterial*>(m)) {
         uint32_t v = 0;
         if (instanced) v |= V_INSTANCED;
@@ -641,6 +671,14 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         if (sm->transparency == Transparency::ALPHA_SCISSOR) v |= V_ALPHA_SCISSOR;
         if (sm->curved) v |= V_CURVED;
         if (f.display_out) v |= V_DISPLAY;
+        if (!sm->unshaded) {
+            if (sun_shadow && sm->shadow_receive) v |= V_SUN_SHADOW;
+            if (local_shadow & 1) v |= V_SPOT_SHADOW;
+            if (local_shadow & 2) v |= V_OMNI_SHADOW;
+            if (sm->roughness >= 0.999f) v |= V_FULLY_ROUGH;
+            v |= uint32_t(slot_index(it.omni_count)) << V_OMNI_SHIFT;
+            v |= uint32_t(slot_index(it.light_count - it.omni_count)) << V_SPOT_SHIFT;
+        }
         it.variant = v;
         CachedProgram* cp = standard_program(v);
         if (!cp) return;
@@ -651,6 +689,13 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         std::vector<std::string> defs = shm->defines;
         if (instanced) defs.push_back("INSTANCED");
         if (f.display_out) defs.push_back("DISPLAY_OUT");
+        if (sun_shadow) defs.push_back("SUN_SHADOW");
+        if (local_shadow & 1) defs.push_back("SPOT_SHADOWS");
+        if (local_shadow & 2) defs.push_back("OMNI_SHADOW");
+        if (int k = slot_index(it.omni_count))
+            defs.push_back("OMNI_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
+        if (int k = slot_index(it.light_count - it.omni_count))
+            defs.push_back("SPOT_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
         it.cached = custom_program(shm->shader, defs);
         if (!it.cached) return;
         it.program = it.cached->program.get();
@@ -775,20 +820,37 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
     }
 }
 
-void Renderer::Impl::pick_item_lights() {
-    for (auto& it : items) {
-        if (it.shadow_only) continue;
-        LightPick pick;
-        for (int li = 0; li < int(lights.size()); ++li) {
-            const LocalLight& L = lights[li];
-            if (!(L.cull_mask & it.layers)) continue;
-            float d = aabb_distance(it.bounds, L.pos);
-            if (d < L.range) pick.offer(d, li);
-        }
-        pick.sort();
-        it.light_count = pick.n;
-        for (int k = 0; k < pick.n; ++k) it.lights[k] = pick.best[k].second;
+// The nearest local lights that reach the item, omni lights first (the one with the omni map
+// at their head), then spots. Returns 1 when one of its spots has a map, plus 2 when it has
+// the omni light with the map.
+int Renderer::Impl::pick_lights(DrawItem& it) const {
+    LightPick pick;
+    for (int li = 0; li < int(lights.size()); ++li) {
+        const LocalLight& L = lights[li];
+        if (!(L.cull_mask & it.layers)) continue;
+        float d = aabb_distance(it.bounds, L.pos);
+        if (d < L.range) pick.offer(d, li);
     }
+    pick.sort();
+    it.light_count = pick.n;
+    it.omni_count = 0;
+    int shadowed = 0;
+    for (int k = 0; k < pick.n; ++k) {
+        const int li = pick.best[k].second;
+        if (lights[li].cos_cone >= -1.5f) {
+            if (lights[li].shadow_slot >= 0) shadowed |= 1;
+            continue;
+        }
+        it.lights[it.omni_count++] = li;
+        if (lights[li].shadow_slot >= 0) {
+            shadowed |= 2;
+            std::swap(it.lights[0], it.lights[it.omni_count - 1]);
+        }
+    }
+    int spot = it.omni_count;
+    for (int k = 0; k < pick.n; ++k)
+        if (lights[pick.best[k].second].cos_cone >= -1.5f) it.lights[spot++] = pick.best[k].second;
+    return shadowed;
 }
 
 // --- shadows: where the sun's maps go, then every map drawn -------------------------------------
@@ -1457,24 +1519,37 @@ void Renderer::Impl::draw_list(const Frame& f, const std::vector<DrawItem*>& lis
         p->set("u_fade", it->fade);
         p->set("u_light_count", it->light_count);
         if (it->light_count) {
-            glm::vec4 pr[MAX_LIGHTS_PER_OBJECT], cl[MAX_LIGHTS_PER_OBJECT],
-                sp[MAX_LIGHTS_PER_OBJECT];
-            float sa[MAX_LIGHTS_PER_OBJECT];
-            int sh[MAX_LIGHTS_PER_OBJECT];
+            // Omni lights in their slots, then the spots after the last omni slot; the slots
+            // between stay dark (no colour, out of reach).
+            constexpr int SLOTS = 2 * MAX_LIGHTS_PER_OBJECT;
+            glm::vec4 pr[SLOTS], cl[SLOTS], sp[SLOTS];
+            float sa[SLOTS];
+            int sh[SLOTS];
+            const int omni_slots = LIGHT_SLOTS[slot_index(it->omni_count)];
+            const int used =
+                omni_slots + LIGHT_SLOTS[slot_index(it->light_count - it->omni_count)];
+            for (int k = 0; k < used; ++k) {
+                pr[k] = glm::vec4(0.0f, -1e6f, 0.0f, 1.0f);
+                cl[k] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+                sp[k] = glm::vec4(0.0f, -1.0f, 0.0f, -2.0f);
+                sa[k] = 1.0f;
+                sh[k] = -1;
+            }
             for (int k = 0; k < it->light_count; ++k) {
                 const LocalLight& L = lights[it->lights[k]];
-                pr[k] = glm::vec4(L.pos, L.range);
-                cl[k] = glm::vec4(L.color, L.attenuation);
-                sp[k] = glm::vec4(L.dir, L.cos_cone);
-                sa[k] = L.spot_att;
-                sh[k] = L.shadow_slot;
+                const int slot = k < it->omni_count ? k : omni_slots + (k - it->omni_count);
+                pr[slot] = glm::vec4(L.pos, L.range);
+                cl[slot] = glm::vec4(L.color, L.attenuation);
+                sp[slot] = glm::vec4(L.dir, L.cos_cone);
+                sa[slot] = L.spot_att;
+                sh[slot] = L.shadow_slot;
             }
-            p->set_array("u_light_pos_range", pr, it->light_count);
-            p->set_array("u_light_color", cl, it->light_count);
-            p->set_array("u_light_spot", sp, it->light_count);
-            p->set_array("u_light_spot_att", sa, it->light_count);
+            p->set_array("u_light_pos_range", pr, used);
+            p->set_array("u_light_color", cl, used);
+            p->set_array("u_light_spot", sp, used);
+            p->set_array("u_light_spot_att", sa, used);
             if (GLint loc = p->location("u_light_shadow[0]"); loc >= 0)
-                glUniform1iv(loc, it->light_count, sh);
+                glUniform1iv(loc, used, sh);
         }
         if (it->instance_uniforms && !it->instance_uniforms->empty()) {
             for (const auto& [n, v] : *it->instance_uniforms) apply_uniform(*p, n, v);
@@ -1619,7 +1694,6 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     I.collect(f, col, env_in);
     I.gather_lights(f, col);
     I.gather_items(f, col);
-    I.pick_item_lights();
     I.plan_sun_shadow(f);
     I.sort_items(f);
 

@@ -66,11 +66,11 @@ class Renderer {
     // Distance multiplier for MeshInstance3D level-of-detail switches: larger switches to the
     // coarser meshes sooner; 0 keeps the full meshes.
     float mesh_lod_threshold = 1.0f;
-    // One size for the shadows of point and spot lights: spot maps get half of it, the omni
-    // light's six faces a quarter each.
+    // One size for the shadows of point and spot lights, an atlas split in quarters: a spot
+    // map gets a quarter of its side, the omni light's six faces an eighth each.
     void set_positional_shadow_atlas(int pixels) {
-        spot_shadow_map_size = std::clamp(pixels / 2, 128, 2048);
-        omni_shadow_face_size = std::clamp(pixels / 4, 64, 1024);
+        spot_shadow_map_size = std::clamp(pixels / 4, 128, 2048);
+        omni_shadow_face_size = std::clamp(pixels / 8, 64, 1024);
     }
     double time = 0.0;  // u_time, seconds
     // The benches' baseline: the same items (culled and sorted alike) drawn in one colour
