@@ -60,22 +60,12 @@ struct Voyage : voyage_fixture::Launched {
     std::string event() const { return world->event_label ? world->event_label->text() : ""; }
 };
 
-class SeaTradeTest : public testing::Test {
+class SeaTradeTest : public voyage_fixture::SaveFolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("sea_trade_") +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
-    }
     void TearDown() override {
         eng::files::testing::rename_hook = nullptr;
-        fs::remove_all(dir_);
+        SaveFolderTest::TearDown();
     }
-    fs::path dir_;
-    std::string path_;
 };
 
 // A row of the open page: its title label, detail, and button.

@@ -1,9 +1,12 @@
 #pragma once
 // A launched world on a small stand-in scene: what the launch mode loads, with the title menu
 // passed as the player would, for the voyage tests to drive.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
@@ -11,10 +14,27 @@
 #include "engine/scene/camera3d.h"
 #include "engine/ui/control.h"
 #include "shell/game_settings.h"
+#include "save/game_save.h"
 #include "shell/menu_world.h"
 #include "voyage/voyage_world.h"
 
 namespace voyage_fixture {
+
+// A save folder of its own per test (each runs in a process of its own, side by side).
+class SaveFolderTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(testing::TempDir()) /
+               (std::string(info->test_suite_name()) + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+    std::string path_;
+};
 
 inline std::unique_ptr<eng::Node> small_scene() {
     auto root = std::make_unique<eng::Node3D>("Scene");

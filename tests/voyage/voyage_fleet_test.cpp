@@ -10,6 +10,7 @@
 #include "trade/ledger_world.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
+#include "voyage/voyage_fixture.h"
 
 namespace {
 
@@ -38,19 +39,7 @@ struct Voyage {
     ~Voyage() { eng::AssetLibrary::instance().reset(); }
 };
 
-class VoyageFleetSave : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("voyage_fleet_") +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-    std::string path_;
+class VoyageFleetSave : public voyage_fixture::SaveFolderTest {
 };
 
 TEST_F(VoyageFleetSave, BoatUpgradesCommissionStorageAndStoryComeBack) {

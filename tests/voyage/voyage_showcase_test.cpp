@@ -15,19 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using Voyage = voyage_fixture::Launched;
 
-class WorldShowcase : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("world_showcase_") +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-    std::string path_;
+class WorldShowcase : public voyage_fixture::SaveFolderTest {
 };
 
 TEST_F(WorldShowcase, ATimedPresentationEndsByItself) {

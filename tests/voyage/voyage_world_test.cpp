@@ -27,18 +27,8 @@ using game::VoyageWorld;
 using voyage_fixture::small_scene;
 using Voyage = voyage_fixture::Launched;
 
-class VoyageWorldSave : public testing::Test {
+class VoyageWorldSave : public voyage_fixture::SaveFolderTest {
   protected:
-    void SetUp() override {
-        // Each test runs in a process of its own, side by side: a folder of its own too.
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("voyage_world_") +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / game::GameSave::SAVE_FILE).string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     // A main save with a changed voyage: fuel 50, three fish caught, the boat out at sea.
     void write_main_save() {
         Voyage v("new", path_);
@@ -48,8 +38,6 @@ class VoyageWorldSave : public testing::Test {
         v.world->boat->set_position({120.0f, 0.0f, -40.0f});
         ASSERT_EQ(v.world->save_now(), "");
     }
-    fs::path dir_;
-    std::string path_;
 };
 
 TEST_F(VoyageWorldSave, TheLaunchModeDecidesWhatStepSixteenLoads) {
