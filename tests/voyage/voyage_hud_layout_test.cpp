@@ -28,7 +28,8 @@ std::string text(const eng::Rect2& r) {
 }
 
 TEST(SailingHudLayout, NothingOverlapsOnEitherWindowShape) {
-    for (eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1024, 768)}) {
+    for (eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(540, 800),
+                             eng::Vec2(1024, 768)}) {
         SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
         live_voyage::LiveWorld live;
         game::World& w = *live.world;

@@ -129,6 +129,12 @@ TEST_F(HarborBinary, CaptureWritesTenPicturesIntoTheDataFolder) {
             for (int x = 0; x < 16; ++x)
                 colours.insert(img.get(img.width * x / 16, img.height * y / 16));
         EXPECT_GE(colours.size(), 8u);
+        // The top of the window is drawn too: rows the window's surface never held come back
+        // as one flat colour.
+        std::set<uint32_t> top;
+        for (int y = 0; y < 64 && y < img.height; y += 4)
+            for (int x = 0; x < 16; ++x) top.insert(img.get(img.width * x / 16, y));
+        EXPECT_GE(top.size(), 4u) << "the top rows are one flat colour";
     }
     expect_save_untouched();
 }
