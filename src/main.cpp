@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         return eng::export_assets(*dir);
     }
 
+    // The capture run resizes its window between pictures (largest 1280 × 800).
+    if (!game::self_test_run(cmd).empty()) app.reserve_offscreen_surface(1600, 1000);
     std::string err = app.init();
     if (!err.empty()) {
         eng::log_error("%s", err);

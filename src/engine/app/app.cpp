@@ -200,14 +200,17 @@ std::string App::init() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     // The offscreen driver makes a window's surface once, at the size the window is made
     // with, and never resizes it: a later, taller window would draw past the surface's top and
-    // read back rows nothing was drawn on. Made large, then sized, it holds every window.
+    // read back rows nothing was drawn on. Made at the reserved size, then sized, it holds every
+    // window up to that size (only where asked: whole-surface clears cost by the surface).
     const char* drv = SDL_GetCurrentVideoDriver();
-    const bool fixed_surface = drv && std::strcmp(drv, "offscreen") == 0;
-    window_ = SDL_CreateWindow(app_info().title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED,
-                               fixed_surface ? std::max(headless_w_, 2560) : headless_w_,
-                               fixed_surface ? std::max(headless_h_, 1600) : headless_h_,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool fixed_surface =
+        drv && std::strcmp(drv, "offscreen") == 0 &&
+        (offscreen_surface_w_ > headless_w_ || offscreen_surface_h_ > headless_h_);
+    window_ =
+        SDL_CreateWindow(app_info().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         fixed_surface ? std::max(headless_w_, offscreen_surface_w_) : headless_w_,
+                         fixed_surface ? std::max(headless_h_, offscreen_surface_h_) : headless_h_,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ && fixed_surface) SDL_SetWindowSize(window_, headless_w_, headless_h_);
     if (!window_) {
         std::string e = std::string("cannot open the window: ") + SDL_GetError();

@@ -111,6 +111,11 @@ class App {
     void window_size(int& w, int& h) const;
     void drawable_size(int& w, int& h) const;
     void set_window_size(int w, int h);
+    // Before init: under the offscreen driver, a window that will later grow up to w × h.
+    void reserve_offscreen_surface(int w, int h) {
+        offscreen_surface_w_ = w;
+        offscreen_surface_h_ = h;
+    }
     void set_window_position(int x, int y);
     void center_window();
     // The screen without task bars, of the display the window is on (headless: the window).
@@ -150,6 +155,8 @@ class App {
     bool headless_ = false;
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
+    int offscreen_surface_w_ = 0;
+    int offscreen_surface_h_ = 0;
     void* gl_context_ = nullptr;
     struct Pass {
         int id;
