@@ -317,9 +317,9 @@ struct Renderer::Impl {
         window_depth_bits = -1;
         post.clear();
         post_sets.clear();
-        for (auto& s : shadow) s.release();
+        shadow.release();
         shadow_key[0] = shadow_key[1] = 0;
-        for (auto& s : spot_shadow) s.release();
+        spot_shadow.release();
         radiance.release();
         radiance_key.clear();
         omni_map.release();
@@ -330,7 +330,9 @@ struct Renderer::Impl {
     };
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
-    RenderTarget shadow[2];
+    // The sun's splits side by side in one depth map, so a pixel reads one of them with one set
+    // of taps: llvmpipe would run the taps of both if they were two samplers.
+    RenderTarget shadow;
     // What each sun map was last drawn from: while the sun, the split and every caster stay
     // put (a still view: fishing, a pause, the photo mode), the map is kept.
     uint64_t shadow_key[2] = {0, 0};
@@ -357,7 +359,8 @@ struct Renderer::Impl {
         return m;
     }
     static constexpr int MAX_SPOT_SHADOWS = 2;
-    RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
+    // The spot maps side by side for the same reason: one tap per shadowed spot, not one per map.
+    RenderTarget spot_shadow;
     RenderTarget omni_map;
     uint64_t frame_counter = 0;
     std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
@@ -1080,22 +1083,34 @@ uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, 
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
-    // Sun: one map per split, drawn again only when what it shows changed.
-    for (int s = 0; s < f.split_count; ++s) {
-        int size = std::clamp(self->shadow_map_size, 256, 4096);
-        const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
-        if (key == shadow_key[s] && shadow[s].depth_id() && shadow[s].width() == size) continue;
-        shadow[s].resize(size, size, df);
-        shadow[s].begin();
-        draw_casters(f.casters, f.splits[s].view_proj, true);
-        shadow_key[s] = key;
+    // Sun: one square per split, each drawn again only when what it shows changed.
+    if (f.split_count) {
+        const int size = std::clamp(self->shadow_map_size, 256, 4096);
+        if (shadow.width() != size * f.split_count || shadow.height() != size || !shadow.depth_id())
+            shadow_key[0] = shadow_key[1] = 0;
+        shadow.resize(size * f.split_count, size, df);
+        shadow.begin();
+        glEnable(GL_SCISSOR_TEST);
+        for (int s = 0; s < f.split_count; ++s) {
+            const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
+            if (key == shadow_key[s]) continue;
+            glViewport(s * size, 0, size, size);
+            glScissor(s * size, 0, size, size);
+            draw_casters(f.casters, f.splits[s].view_proj, true);
+            shadow_key[s] = key;
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
-    // Spots: the nearest shadowed spots to the camera get one each.
-    for (int k = 0; k < f.spot_shadow_count; ++k) {
-        int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
-        spot_shadow[k].resize(size, size, df);
-        spot_shadow[k].begin();
-        draw_casters(f.casters, f.spot_matrix[k], true);
+    // Spots: the nearest shadowed spots to the camera get one square each.
+    if (f.spot_shadow_count) {
+        const int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
+        spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
+        spot_shadow.begin();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (int k = 0; k < f.spot_shadow_count; ++k) {
+            glViewport(k * size, 0, size, size);
+            draw_casters(f.casters, f.spot_matrix[k], false);
+        }
     }
     // The omni light: six faces side by side in one depth map.
     if (f.omni_shadow) {
@@ -1359,18 +1374,16 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // Shadow maps and the radiance stay bound for the whole pass: sun on units 6 and 7, spots
-    // on 4 and 5, the omni light on 2, the sky's radiance on 3.
+    // Shadow maps and the radiance stay bound for the whole pass: sun on unit 6, spots on 4,
+    // the omni light on 2, the sky's radiance on 3.
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, f.radiance ? radiance.color_id() : 0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, f.omni_shadow ? omni_map.depth_id() : 0);
-    for (int s = 0; s < 2; ++s) {
-        glActiveTexture(GL_TEXTURE6 + s);
-        glBindTexture(GL_TEXTURE_2D, shadow[s < f.split_count ? s : 0].depth_id());
-        glActiveTexture(GL_TEXTURE4 + s);
-        glBindTexture(GL_TEXTURE_2D, spot_shadow[s < f.spot_shadow_count ? s : 0].depth_id());
-    }
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, f.split_count ? shadow.depth_id() : 0);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, f.spot_shadow_count ? spot_shadow.depth_id() : 0);
     return *ps;
 }
 
@@ -1393,10 +1406,8 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
         p->set("u_shadow_texel", 1.0f / float(std::clamp(self->shadow_map_size, 256, 4096)));
         p->set("u_shadow_offset", glm::vec2(f.splits[0].offset,
                                             f.splits[f.split_count > 1 ? 1 : 0].offset));
-        p->set("u_shadow_soft", self->soft_shadows ? 1 : 0);
     }
-    p->set("u_shadow_map0", 6);
-    p->set("u_shadow_map1", 7);
+    p->set("u_shadow_map", 6);
     p->set("u_use_radiance", f.radiance ? 1 : 0);
     if (f.radiance) {
         p->set_array("u_ambient_cube", f.ambient_cube, 6);
@@ -1404,8 +1415,7 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
     }
     p->set("u_omni_shadow_map", 2);
     if (f.omni_shadow) p->set_array("u_omni_shadow_faces", f.omni_faces, 6);
-    p->set("u_spot_shadow_map0", 4);
-    p->set("u_spot_shadow_map1", 5);
+    p->set("u_spot_shadow_map", 4);
     if (f.spot_shadow_count > 0) p->set("u_spot_shadow_matrix0", bias * f.spot_matrix[0]);
     if (f.spot_shadow_count > 1) p->set("u_spot_shadow_matrix1", bias * f.spot_matrix[1]);
     p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);
