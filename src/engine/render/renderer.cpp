@@ -181,6 +181,8 @@ struct ShadowSplit {
     glm::mat4 view_proj{1.0f};
     float far = 0;
     float offset = 0;  // normal offset of the lookup, metres (about a texel)
+    glm::vec3 centre{0.0f};  // of the slice's bounding sphere
+    float radius = 0;
 };
 
 // Everything one render_world call works out about its frame, filled pass by pass.
@@ -205,6 +207,7 @@ struct Frame {
     glm::vec3 sun_color{0.0f};
     int spot_shadow_count = 0;
     glm::mat4 spot_matrix[2];
+    glm::vec3 spot_pos[2];
     bool omni_shadow = false;
     glm::mat4 omni_faces[6];
     // Shadows of the sun.
@@ -336,6 +339,14 @@ struct Renderer::Impl {
     // What each sun map was last drawn from: while the sun, the split and every caster stay
     // put (a still view: fishing, a pause, the photo mode), the map is kept.
     uint64_t shadow_key[2] = {0, 0};
+    // The far split and the spot maps are drawn every other frame; in between the frame reads
+    // the map it drew last with the matrix it was drawn with (a frame-old far shadow or beacon
+    // shadow is not seen; a frame-old near split would be, on the boat's own deck).
+    ShadowSplit far_drawn;
+    glm::vec3 spot_drawn_pos[2];
+    glm::mat4 spot_drawn_matrix[2];
+    int spot_drawn_count = 0, spot_drawn_size = 0;
+    uint64_t spot_drawn_frame = 0;
     uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
@@ -646,6 +657,7 @@ void Renderer::Impl::gather_lights(Frame& f, const Collector& col) {
                                           std::max(0.05f, L.range * 0.01f), L.range);
         glm::vec3 up = std::abs(L.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         L.shadow_slot = f.spot_shadow_count;
+        f.spot_pos[f.spot_shadow_count] = L.pos;
         f.spot_matrix[f.spot_shadow_count++] = proj * glm::lookAt(L.pos, L.pos + L.dir, up);
     }
     f.sun_dir = f.sun ? glm::normalize(-sun_basis[2]) : f.env.sun_direction;
@@ -905,6 +917,8 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
         glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
         f.splits[s].view_proj = lproj * lview;
         f.splits[s].far = f0;
+        f.splits[s].centre = c;
+        f.splits[s].radius = r;
         f.splits[s].offset =
             std::max(f.shadow_bias, std::max(sun.shadow_normal_texels, 0.0f) * texel);
         ++f.split_count;
@@ -1094,22 +1108,42 @@ void Renderer::Impl::shadow_pass(Frame& f) {
         for (int s = 0; s < f.split_count; ++s) {
             const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
             if (key == shadow_key[s]) continue;
+            if (s == 1 && shadow_key[1] && (frame_counter & 1) &&
+                far_drawn.radius == f.splits[1].radius &&
+                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius) {
+                f.splits[1] = far_drawn;
+                continue;
+            }
             glViewport(s * size, 0, size, size);
             glScissor(s * size, 0, size, size);
             draw_casters(f.casters, f.splits[s].view_proj, true);
             shadow_key[s] = key;
+            if (s == 1) far_drawn = f.splits[1];
         }
         glDisable(GL_SCISSOR_TEST);
     }
     // Spots: the nearest shadowed spots to the camera get one square each.
     if (f.spot_shadow_count) {
         const int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
-        spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
-        spot_shadow.begin();
-        glClear(GL_DEPTH_BUFFER_BIT);
-        for (int k = 0; k < f.spot_shadow_count; ++k) {
-            glViewport(k * size, 0, size, size);
-            draw_casters(f.casters, f.spot_matrix[k], false);
+        bool same = spot_drawn_count == f.spot_shadow_count && spot_drawn_size == size &&
+                    spot_drawn_frame + 1 == frame_counter && spot_shadow.depth_id();
+        for (int k = 0; same && k < f.spot_shadow_count; ++k)
+            same = glm::length(spot_drawn_pos[k] - f.spot_pos[k]) < 0.25f;
+        if (same) {
+            for (int k = 0; k < f.spot_shadow_count; ++k) f.spot_matrix[k] = spot_drawn_matrix[k];
+        } else {
+            spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
+            spot_shadow.begin();
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (int k = 0; k < f.spot_shadow_count; ++k) {
+                glViewport(k * size, 0, size, size);
+                draw_casters(f.casters, f.spot_matrix[k], false);
+                spot_drawn_pos[k] = f.spot_pos[k];
+                spot_drawn_matrix[k] = f.spot_matrix[k];
+            }
+            spot_drawn_count = f.spot_shadow_count;
+            spot_drawn_size = size;
+            spot_drawn_frame = frame_counter;
         }
     }
     // The omni light: six faces side by side in one depth map.
