@@ -346,7 +346,8 @@ struct Renderer::Impl {
     glm::vec3 spot_drawn_pos[2];
     glm::mat4 spot_drawn_matrix[2];
     int spot_drawn_count = 0, spot_drawn_size = 0;
-    uint64_t spot_drawn_frame = 0;
+    uint64_t spot_drawn_pass = 0;
+    uint64_t shadow_passes = 0;  // counted here: a view drawn alone never steps frame_counter
     uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
@@ -1097,6 +1098,7 @@ uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, 
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
+    ++shadow_passes;
     // Sun: one square per split, each drawn again only when what it shows changed.
     if (f.split_count) {
         const int size = std::clamp(self->shadow_map_size, 256, 4096);
@@ -1108,7 +1110,7 @@ void Renderer::Impl::shadow_pass(Frame& f) {
         for (int s = 0; s < f.split_count; ++s) {
             const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
             if (key == shadow_key[s]) continue;
-            if (s == 1 && shadow_key[1] && (frame_counter & 1) &&
+            if (s == 1 && shadow_key[1] && (shadow_passes & 1) &&
                 far_drawn.radius == f.splits[1].radius &&
                 glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius) {
                 f.splits[1] = far_drawn;
@@ -1126,7 +1128,7 @@ void Renderer::Impl::shadow_pass(Frame& f) {
     if (f.spot_shadow_count) {
         const int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
         bool same = spot_drawn_count == f.spot_shadow_count && spot_drawn_size == size &&
-                    spot_drawn_frame + 1 == frame_counter && spot_shadow.depth_id();
+                    spot_drawn_pass + 1 == shadow_passes && spot_shadow.depth_id();
         for (int k = 0; same && k < f.spot_shadow_count; ++k)
             same = glm::length(spot_drawn_pos[k] - f.spot_pos[k]) < 0.25f;
         if (same) {
@@ -1143,7 +1145,7 @@ void Renderer::Impl::shadow_pass(Frame& f) {
             }
             spot_drawn_count = f.spot_shadow_count;
             spot_drawn_size = size;
-            spot_drawn_frame = frame_counter;
+            spot_drawn_pass = shadow_passes;
         }
     }
     // The omni light: six faces side by side in one depth map.
