@@ -42,12 +42,10 @@ uniform vec3 u_sun_color;  // colour * energy; black when there is no sun
 uniform int u_shadow_splits;  // 0 = no shadow
 uniform mat4 u_shadow_matrix0;
 uniform mat4 u_shadow_matrix1;
-uniform sampler2DShadow u_shadow_map0;
-uniform sampler2DShadow u_shadow_map1;
+uniform sampler2DShadow u_shadow_map;  // the splits side by side, split 0 on the left
 uniform vec3 u_shadow_params;  // split-0 far, max distance, fade start distance
-uniform float u_shadow_texel;      // one texel of a sun map, in map coordinates
+uniform float u_shadow_texel;      // one texel of a split, in its own 0..1 coordinates
 uniform vec2 u_shadow_offset;      // normal offset of split 0 and 1 in metres (about a texel)
-uniform int u_shadow_soft;         // 1: the far split filtered like the near one
 
 #define MAX_LIGHTS 16  // eight omni slots, then up to eight spot slots
 #ifndef OMNI_LIGHTS
@@ -64,8 +62,7 @@ uniform float u_light_spot_att[MAX_LIGHTS];
 uniform int u_light_shadow[MAX_LIGHTS];  // spot shadow map slot, -1 none
 uniform mat4 u_spot_shadow_matrix0;
 uniform mat4 u_spot_shadow_matrix1;
-uniform sampler2DShadow u_spot_shadow_map0;
-uniform sampler2DShadow u_spot_shadow_map1;
+uniform sampler2DShadow u_spot_shadow_map;  // slot 0 and 1 side by side
 // Slot 2: the omni shadow, six cube faces side by side (+x, -x, +y, -y, +z, -z).
 uniform sampler2DShadow u_omni_shadow_map;
 uniform mat4 u_omni_shadow_faces[6];
@@ -141,27 +138,14 @@ vec3 hemisphere_ambient(vec3 n) {
 }
 
 #ifdef FRAGMENT
-// Each tap is a 2×2 comparison the sampler filters; four taps half a texel apart make a 3×3
-// tent. The near split takes the tent (its texels are large on screen: eaves would saw-tooth),
-// the far one a single tap unless soft shadows are asked for. Sampled from the point pushed
-// along its normal by about a texel of its split, so a surface never shadows itself (acne)
-// at any map size.
-float shadow_tap(sampler2DShadow map, mat4 m, vec3 wp, vec3 n, float offset, bool tent) {
-    vec4 sp = m * vec4(wp + n * offset, 1.0);
-    vec3 p = sp.xyz / sp.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (!tent) return texture(map, p);
-    float h = 0.5 * u_shadow_texel;
-    float s = texture(map, vec3(p.xy + vec2(-h, -h), p.z));
-    s += texture(map, vec3(p.xy + vec2(h, -h), p.z));
-    s += texture(map, vec3(p.xy + vec2(-h, h), p.z));
-    s += texture(map, vec3(p.xy + vec2(h, h), p.z));
-    return s * 0.25;
-}
-
 // 1 = lit, 0 = fully in the sun's shadow. The renderer defines SUN_SHADOW only when the frame
 // has the maps: llvmpipe runs both sides of a branch, so a test of u_shadow_splits alone would
-// still pay for every tap on every pixel.
+// still pay for every tap on every pixel. For the same reason the pixel picks its split's
+// matrix and reads one square of the shared map, rather than calling a lookup per split.
+// Each tap is a 2×2 comparison the sampler filters; four taps half a texel apart make a 3×3
+// tent (texels are large on screen: eaves would saw-tooth). Sampled from the point pushed
+// along its normal by about a texel of its split, so a surface never shadows itself (acne)
+// at any map size.
 float sun_shadow(vec3 wp, vec3 n) {
 #ifndef SUN_SHADOW
     return 1.0;
@@ -169,13 +153,24 @@ float sun_shadow(vec3 wp, vec3 n) {
     if (u_shadow_splits == 0) return 1.0;
     float d = length(wp - u_camera_pos);
     if (d >= u_shadow_params.y) return 1.0;
-    float s = (u_shadow_splits > 1 && d > u_shadow_params.x)
-                  ? shadow_tap(u_shadow_map1, u_shadow_matrix1, wp, n, u_shadow_offset.y,
-                               u_shadow_soft == 1)
-                  : shadow_tap(u_shadow_map0, u_shadow_matrix0, wp, n, u_shadow_offset.x, true);
+    bool far_split = u_shadow_splits > 1 && d > u_shadow_params.x;
+    mat4 m = far_split ? u_shadow_matrix1 : u_shadow_matrix0;
+    float offset = far_split ? u_shadow_offset.y : u_shadow_offset.x;
+    vec4 sp = m * vec4(wp + n * offset, 1.0);
+    vec3 p = sp.xyz / sp.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Kept a texel inside its square, so no tap reads the neighbouring split.
+    vec2 c = clamp(p.xy, vec2(u_shadow_texel), vec2(1.0 - u_shadow_texel));
+    float across = 1.0 / float(u_shadow_splits);
+    c.x = (c.x + (far_split ? 1.0 : 0.0)) * across;
+    vec2 h = vec2(0.5 * u_shadow_texel * across, 0.5 * u_shadow_texel);
+    float s = texture(u_shadow_map, vec3(c - h, p.z));
+    s += texture(u_shadow_map, vec3(c + vec2(h.x, -h.y), p.z));
+    s += texture(u_shadow_map, vec3(c + vec2(-h.x, h.y), p.z));
+    s += texture(u_shadow_map, vec3(c + h, p.z));
     float fade = clamp((d - u_shadow_params.z) / max(u_shadow_params.y - u_shadow_params.z, 0.001),
                        0.0, 1.0);
-    return mix(s, 1.0, fade);
+    return mix(s * 0.25, 1.0, fade);
 #endif
 }
 
@@ -237,9 +232,12 @@ vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float r
         vec4 sp = (u_light_shadow[i] == 0 ? u_spot_shadow_matrix0 : u_spot_shadow_matrix1) *
                   vec4(wp + n * 0.02, 1.0);
         vec3 q = sp.xyz / sp.w;
-        if (sp.w > 0.0 && q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0 && q.z < 1.0)
-            att *= u_light_shadow[i] == 0 ? texture(u_spot_shadow_map0, q)
-                                          : texture(u_spot_shadow_map1, q);
+        if (sp.w > 0.0 && q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0 && q.z < 1.0) {
+            // Half a texel inside its square, so the filter never reads the other slot.
+            float e = 0.5 / float(textureSize(u_spot_shadow_map, 0).y);
+            q.x = (clamp(q.x, e, 1.0 - e) + float(u_light_shadow[i])) * 0.5;
+            att *= texture(u_spot_shadow_map, q);
+        }
     }
 #endif
     return light_contribution(albedo, n, v, ld, u_light_color[i].rgb * att, roughness, metallic);

@@ -181,6 +181,8 @@ struct ShadowSplit {
     glm::mat4 view_proj{1.0f};
     float far = 0;
     float offset = 0;  // normal offset of the lookup, metres (about a texel)
+    glm::vec3 centre{0.0f};  // of the slice's bounding sphere
+    float radius = 0;
 };
 
 // Everything one render_world call works out about its frame, filled pass by pass.
@@ -205,6 +207,7 @@ struct Frame {
     glm::vec3 sun_color{0.0f};
     int spot_shadow_count = 0;
     glm::mat4 spot_matrix[2];
+    glm::vec3 spot_pos[2];
     bool omni_shadow = false;
     glm::mat4 omni_faces[6];
     // Shadows of the sun.
@@ -317,9 +320,9 @@ struct Renderer::Impl {
         window_depth_bits = -1;
         post.clear();
         post_sets.clear();
-        for (auto& s : shadow) s.release();
+        shadow.release();
         shadow_key[0] = shadow_key[1] = 0;
-        for (auto& s : spot_shadow) s.release();
+        spot_shadow.release();
         radiance.release();
         radiance_key.clear();
         omni_map.release();
@@ -330,10 +333,21 @@ struct Renderer::Impl {
     };
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
-    RenderTarget shadow[2];
+    // The sun's splits side by side in one depth map, so a pixel reads one of them with one set
+    // of taps: llvmpipe would run the taps of both if they were two samplers.
+    RenderTarget shadow;
     // What each sun map was last drawn from: while the sun, the split and every caster stay
     // put (a still view: fishing, a pause, the photo mode), the map is kept.
     uint64_t shadow_key[2] = {0, 0};
+    // The far split and the spot maps are drawn every other frame; in between the frame reads
+    // the map it drew last with the matrix it was drawn with (a frame-old far shadow or beacon
+    // shadow is not seen; a frame-old near split would be, on the boat's own deck).
+    ShadowSplit far_drawn;
+    glm::vec3 spot_drawn_pos[2];
+    glm::mat4 spot_drawn_matrix[2];
+    int spot_drawn_count = 0, spot_drawn_size = 0;
+    uint64_t spot_drawn_pass = 0;
+    uint64_t shadow_passes = 0;  // counted here: a view drawn alone never steps frame_counter
     uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
@@ -357,7 +371,8 @@ struct Renderer::Impl {
         return m;
     }
     static constexpr int MAX_SPOT_SHADOWS = 2;
-    RenderTarget spot_shadow[MAX_SPOT_SHADOWS];
+    // The spot maps side by side for the same reason: one tap per shadowed spot, not one per map.
+    RenderTarget spot_shadow;
     RenderTarget omni_map;
     uint64_t frame_counter = 0;
     std::shared_ptr<StandardMaterial> fallback = std::make_shared<StandardMaterial>();
@@ -643,6 +658,7 @@ void Renderer::Impl::gather_lights(Frame& f, const Collector& col) {
                                           std::max(0.05f, L.range * 0.01f), L.range);
         glm::vec3 up = std::abs(L.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         L.shadow_slot = f.spot_shadow_count;
+        f.spot_pos[f.spot_shadow_count] = L.pos;
         f.spot_matrix[f.spot_shadow_count++] = proj * glm::lookAt(L.pos, L.pos + L.dir, up);
     }
     f.sun_dir = f.sun ? glm::normalize(-sun_basis[2]) : f.env.sun_direction;
@@ -902,6 +918,8 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
         glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
         f.splits[s].view_proj = lproj * lview;
         f.splits[s].far = f0;
+        f.splits[s].centre = c;
+        f.splits[s].radius = r;
         f.splits[s].offset =
             std::max(f.shadow_bias, std::max(sun.shadow_normal_texels, 0.0f) * texel);
         ++f.split_count;
@@ -1080,22 +1098,55 @@ uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, 
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
-    // Sun: one map per split, drawn again only when what it shows changed.
-    for (int s = 0; s < f.split_count; ++s) {
-        int size = std::clamp(self->shadow_map_size, 256, 4096);
-        const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
-        if (key == shadow_key[s] && shadow[s].depth_id() && shadow[s].width() == size) continue;
-        shadow[s].resize(size, size, df);
-        shadow[s].begin();
-        draw_casters(f.casters, f.splits[s].view_proj, true);
-        shadow_key[s] = key;
+    ++shadow_passes;
+    // Sun: one square per split, each drawn again only when what it shows changed.
+    if (f.split_count) {
+        const int size = std::clamp(self->shadow_map_size, 256, 4096);
+        if (shadow.width() != size * f.split_count || shadow.height() != size || !shadow.depth_id())
+            shadow_key[0] = shadow_key[1] = 0;
+        shadow.resize(size * f.split_count, size, df);
+        shadow.begin();
+        glEnable(GL_SCISSOR_TEST);
+        for (int s = 0; s < f.split_count; ++s) {
+            const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
+            if (key == shadow_key[s]) continue;
+            if (s == 1 && shadow_key[1] && (shadow_passes & 1) &&
+                far_drawn.radius == f.splits[1].radius &&
+                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius) {
+                f.splits[1] = far_drawn;
+                continue;
+            }
+            glViewport(s * size, 0, size, size);
+            glScissor(s * size, 0, size, size);
+            draw_casters(f.casters, f.splits[s].view_proj, true);
+            shadow_key[s] = key;
+            if (s == 1) far_drawn = f.splits[1];
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
-    // Spots: the nearest shadowed spots to the camera get one each.
-    for (int k = 0; k < f.spot_shadow_count; ++k) {
-        int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
-        spot_shadow[k].resize(size, size, df);
-        spot_shadow[k].begin();
-        draw_casters(f.casters, f.spot_matrix[k], true);
+    // Spots: the nearest shadowed spots to the camera get one square each.
+    if (f.spot_shadow_count) {
+        const int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
+        bool same = spot_drawn_count == f.spot_shadow_count && spot_drawn_size == size &&
+                    spot_drawn_pass + 1 == shadow_passes && spot_shadow.depth_id();
+        for (int k = 0; same && k < f.spot_shadow_count; ++k)
+            same = glm::length(spot_drawn_pos[k] - f.spot_pos[k]) < 0.25f;
+        if (same) {
+            for (int k = 0; k < f.spot_shadow_count; ++k) f.spot_matrix[k] = spot_drawn_matrix[k];
+        } else {
+            spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
+            spot_shadow.begin();
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (int k = 0; k < f.spot_shadow_count; ++k) {
+                glViewport(k * size, 0, size, size);
+                draw_casters(f.casters, f.spot_matrix[k], false);
+                spot_drawn_pos[k] = f.spot_pos[k];
+                spot_drawn_matrix[k] = f.spot_matrix[k];
+            }
+            spot_drawn_count = f.spot_shadow_count;
+            spot_drawn_size = size;
+            spot_drawn_pass = shadow_passes;
+        }
     }
     // The omni light: six faces side by side in one depth map.
     if (f.omni_shadow) {
@@ -1359,18 +1410,16 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // Shadow maps and the radiance stay bound for the whole pass: sun on units 6 and 7, spots
-    // on 4 and 5, the omni light on 2, the sky's radiance on 3.
+    // Shadow maps and the radiance stay bound for the whole pass: sun on unit 6, spots on 4,
+    // the omni light on 2, the sky's radiance on 3.
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, f.radiance ? radiance.color_id() : 0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, f.omni_shadow ? omni_map.depth_id() : 0);
-    for (int s = 0; s < 2; ++s) {
-        glActiveTexture(GL_TEXTURE6 + s);
-        glBindTexture(GL_TEXTURE_2D, shadow[s < f.split_count ? s : 0].depth_id());
-        glActiveTexture(GL_TEXTURE4 + s);
-        glBindTexture(GL_TEXTURE_2D, spot_shadow[s < f.spot_shadow_count ? s : 0].depth_id());
-    }
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, f.split_count ? shadow.depth_id() : 0);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, f.spot_shadow_count ? spot_shadow.depth_id() : 0);
     return *ps;
 }
 
@@ -1393,10 +1442,8 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
         p->set("u_shadow_texel", 1.0f / float(std::clamp(self->shadow_map_size, 256, 4096)));
         p->set("u_shadow_offset", glm::vec2(f.splits[0].offset,
                                             f.splits[f.split_count > 1 ? 1 : 0].offset));
-        p->set("u_shadow_soft", self->soft_shadows ? 1 : 0);
     }
-    p->set("u_shadow_map0", 6);
-    p->set("u_shadow_map1", 7);
+    p->set("u_shadow_map", 6);
     p->set("u_use_radiance", f.radiance ? 1 : 0);
     if (f.radiance) {
         p->set_array("u_ambient_cube", f.ambient_cube, 6);
@@ -1404,8 +1451,7 @@ void Renderer::Impl::frame_uniforms(const Frame& f, ShaderProgram* p) {
     }
     p->set("u_omni_shadow_map", 2);
     if (f.omni_shadow) p->set_array("u_omni_shadow_faces", f.omni_faces, 6);
-    p->set("u_spot_shadow_map0", 4);
-    p->set("u_spot_shadow_map1", 5);
+    p->set("u_spot_shadow_map", 4);
     if (f.spot_shadow_count > 0) p->set("u_spot_shadow_matrix0", bias * f.spot_matrix[0]);
     if (f.spot_shadow_count > 1) p->set("u_spot_shadow_matrix1", bias * f.spot_matrix[1]);
     p->set("u_ambient", lin(E.ambient_color) * E.ambient_energy);

@@ -59,7 +59,6 @@ class Renderer {
 
     const RenderStats& stats() const { return stats_; }
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
-    bool soft_shadows = false;   // the sun's far split filtered like its near one (four taps)
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
     int glow_blur_passes = 1;         // horizontal + vertical pairs at quarter size

@@ -408,52 +408,58 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
 }
 
 // The sun's shadow maps are kept while nothing moves: moving the caster, or the sun, must
-// still move its shadow on the floor.
+// still move its shadow on the floor. With two splits the whole floor is in the far one, the
+// right half of the shared map, which may be a frame old: each look draws two frames.
 TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
-    scene_ = std::make_unique<Node>("Root");
-    auto* vp = scene_->add_child<SubViewport>("View");
-    vp->set_size({64, 64});
-    auto& env = *vp->add_child<WorldEnvironment>()->environment;
-    env.background = Environment::Background::CLEAR_COLOR;
-    env.tonemap = Environment::Tonemap::LINEAR;
-    env.ambient_color = {0.1f, 0.1f, 0.1f};
-    env.ambient_sky_contribution = 0.0f;
-    auto* cam = vp->add_child<Camera3D>("Cam");
-    cam->look_at_from_position({0, 12, 0}, {0, 0, 0}, {0, 0, -1});  // +x to the right
-    auto mat = std::make_shared<StandardMaterial>();
-    mat->roughness = 1.0f;
-    mat->fog = false;
-    vp->add_child<MeshInstance3D>("Floor")->set_mesh(
-        primitives::make_mesh(primitives::plane({24, 24}), mat));
-    auto* box = vp->add_child<MeshInstance3D>("Box");
-    box->set_mesh(primitives::make_mesh(primitives::box({2, 0.5f, 2}), mat));
-    box->set_position({-4, 3, 0});
-    auto* sun = vp->add_child<DirectionalLight3D>("Sun");
-    sun->shadow_enabled = true;
-    sun->shadow_max_distance = 40.0f;
-    // Slanting at 45° toward +x: the shadow of the box (3 m up) falls 3 m to its right.
-    auto slant = [&] {
-        sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
-    };
-    slant();
-    // The floor's brightness at x metres along the picture's middle row.
-    auto lum = [&](float x) {
-        Renderer::instance().draw_viewport(vp);
-        const float half = 12.0f * std::tan(glm::radians(cam->fov * 0.5f));
-        uint32_t px = vp->get_image().get(int(std::lround(32 + x * 32 / half)), 32);
-        return int(px >> 24 & 255) + int(px >> 16 & 255) + int(px >> 8 & 255);
-    };
-    const int lit = lum(5.2f);
-    const int shadowed = lum(-1.0f);
-    EXPECT_LT(shadowed, lit - 60) << "the box shadows the floor beside it";
-    EXPECT_EQ(lum(-1.0f), shadowed) << "a still frame keeps its picture";
-    box->set_position({2, 3, 0});
-    EXPECT_LT(lum(5.2f), lit - 60) << "the shadow went with the box";
-    EXPECT_GT(lum(-1.0f), shadowed + 60) << "and left the floor it was on";
-    sun->look_at_from_position({0, 0, 0}, {0, -1, 0}, {0, 0, 1});  // straight down
-    EXPECT_GT(lum(5.2f), shadowed + 60) << "the shadow went with the sun";
-    slant();
-    EXPECT_LT(lum(5.2f), lit - 60) << "and came back with it";
+    for (int splits : {1, 2}) {
+        SCOPED_TRACE(splits == 1 ? "one split" : "far split");
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size({64, 64});
+        auto& env = *vp->add_child<WorldEnvironment>()->environment;
+        env.background = Environment::Background::CLEAR_COLOR;
+        env.tonemap = Environment::Tonemap::LINEAR;
+        env.ambient_color = {0.1f, 0.1f, 0.1f};
+        env.ambient_sky_contribution = 0.0f;
+        auto* cam = vp->add_child<Camera3D>("Cam");
+        cam->look_at_from_position({0, 12, 0}, {0, 0, 0}, {0, 0, -1});  // +x to the right
+        auto mat = std::make_shared<StandardMaterial>();
+        mat->roughness = 1.0f;
+        mat->fog = false;
+        vp->add_child<MeshInstance3D>("Floor")->set_mesh(
+            primitives::make_mesh(primitives::plane({24, 24}), mat));
+        auto* box = vp->add_child<MeshInstance3D>("Box");
+        box->set_mesh(primitives::make_mesh(primitives::box({2, 0.5f, 2}), mat));
+        box->set_position({-4, 3, 0});
+        auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+        sun->shadow_enabled = true;
+        sun->shadow_max_distance = 40.0f;
+        sun->shadow_splits = splits;
+        sun->shadow_split_ratio = 0.05f;  // the near split ends 2 m out, the floor is 12 m below
+        // Slanting at 45° toward +x: the shadow of the box (3 m up) falls 3 m to its right.
+        auto slant = [&] {
+            sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
+        };
+        slant();
+        // The floor's brightness at x metres along the picture's middle row.
+        auto lum = [&](float x) {
+            for (int k = 0; k < splits; ++k) Renderer::instance().draw_viewport(vp);
+            const float half = 12.0f * std::tan(glm::radians(cam->fov * 0.5f));
+            uint32_t px = vp->get_image().get(int(std::lround(32 + x * 32 / half)), 32);
+            return int(px >> 24 & 255) + int(px >> 16 & 255) + int(px >> 8 & 255);
+        };
+        const int lit = lum(5.2f);
+        const int shadowed = lum(-1.0f);
+        EXPECT_LT(shadowed, lit - 60) << "the box shadows the floor beside it";
+        EXPECT_EQ(lum(-1.0f), shadowed) << "a still frame keeps its picture";
+        box->set_position({2, 3, 0});
+        EXPECT_LT(lum(5.2f), lit - 60) << "the shadow went with the box";
+        EXPECT_GT(lum(-1.0f), shadowed + 60) << "and left the floor it was on";
+        sun->look_at_from_position({0, 0, 0}, {0, -1, 0}, {0, 0, 1});  // straight down
+        EXPECT_GT(lum(5.2f), shadowed + 60) << "the shadow went with the sun";
+        slant();
+        EXPECT_LT(lum(5.2f), lit - 60) << "and came back with it";
+    }
 }
 
 TEST_F(RendererGl, AmbientLightComesFromTheSky) {
