@@ -54,6 +54,9 @@ void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
     float dist = length(v_world - u_camera_pos);
     vec3 w = waves(p, u_time, dist) * wave_scale;
+    // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
+    float ripple = 1.0 - min(dist / 140.0, 1.0);
+    sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);
     vec3 col = sea_surface_color(w, v_world);
     // Where the bent sheet turns away from the eye it melts into the fog, the colour the sky
     // takes at and below the horizon, so sea and sky meet without a line.

@@ -7,6 +7,10 @@ uniform vec3 deep_color;
 uniform vec3 crest_color;
 
 #ifdef FRAGMENT
+// How much of the sun's mirror image a sea keeps: water whose small waves have faded with
+// distance is a smooth mirror, and seen from high up its glint would read as white blobs.
+float sea_glint_weight = 1.0;
+
 // w: wave height and its x/z slope at world point wp.
 vec3 sea_surface_color(vec3 w, vec3 wp) {
     vec3 n = normalize(vec3(-w.y, 1.0, -w.z));
@@ -37,7 +41,7 @@ vec3 sea_surface_color(vec3 w, vec3 wp) {
     float g128 = g32 * g32;
     g128 *= g128;
     float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
-    col += u_sun_color * glint * 1.2;
+    col += u_sun_color * glint * 1.2 * sea_glint_weight;
     return apply_fog(col, wp);
 }
 #endif
