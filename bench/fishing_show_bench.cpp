@@ -26,53 +26,14 @@
 #include "fishing/fish_motion.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/rarity_glow.h"
+#include "fishing_range.h"
 #include "frame_timing.h"
 
 namespace {
 
-void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
-    f(n);
-    for (const auto& c : n->children()) visit(c.get(), f);
-}
-
-void apply_tier(eng::Node* root, game::FishingStudio& view, int tier) {
-    view.apply_quality(tier, false);
-    visit(root, [&](eng::Node* n) {
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.render_scale = tier == 0 ? 0.7f : 1.0f;
-            e.fxaa = tier > 0;
-            e.deband = tier > 0;
-            e.glow_enabled = tier > 0;
-            e.glow_intensity = 0.55f;
-            e.glow_bloom = 0.035f;
-        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
-            sun->shadow_enabled = tier > 0;
-            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
-            sun->shadow_splits = tier == 0 ? 1 : 2;
-        }
-    });
-}
-
-// The same triangles and draws with a flat colour and nothing after them.
-void make_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::ShaderMaterial>();
-    flat->shader = "unlit_color.glsl";
-    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
-    visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
-        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-            e.tonemap = eng::Environment::Tonemap::LINEAR;
-            e.fog_enabled = false;
-            e.glow_enabled = e.fxaa = e.deband = false;
-            e.render_scale = 1.0f;
-        }
-        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
-    });
-}
+using bench::apply_fishing_tier;
+using bench::make_fishing_bare;
+using bench::visit;
 
 enum Mode { BARE = 0, FRAME = 1, SHOW = 2 };
 
@@ -99,8 +60,8 @@ void BM_FishingShowFrame(benchmark::State& state) {
     scene->add_child(std::move(owned));
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
-    apply_tier(root, *view, tier);
-    if (mode == BARE) make_bare(root);
+    apply_fishing_tier(root, *view, tier);
+    if (mode == BARE) make_fishing_bare(root);
     view->session.species_override = 3;
     view->session.aim = 0.1;
     view->primary_down();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "bench_scene.h"
+#include "fishing_range.h"
 #include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
@@ -24,45 +25,8 @@
 namespace {
 
 using bench::visit;
-
-void apply_tier(eng::Node* root, game::FishingStudio& view, int tier) {
-    view.apply_quality(tier, false);
-    visit(root, [&](eng::Node* n) {
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.render_scale = tier == 0 ? 0.7f : 1.0f;
-            e.fxaa = tier > 0;
-            e.deband = tier > 0;
-            e.glow_enabled = tier > 0;
-            e.glow_intensity = 0.55f;
-            e.glow_bloom = 0.035f;
-        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
-            sun->shadow_enabled = tier > 0;
-            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
-            sun->shadow_splits = tier == 0 ? 1 : 2;
-        }
-    });
-}
-
-// The same triangles and draws with a flat colour and nothing after them.
-void make_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::ShaderMaterial>();
-    flat->shader = "unlit_color.glsl";
-    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
-    visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
-        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-            e.tonemap = eng::Environment::Tonemap::LINEAR;
-            e.fog_enabled = false;
-            e.glow_enabled = e.fxaa = e.deband = false;
-            e.render_scale = 1.0f;
-        }
-        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
-    });
-}
+using bench::apply_fishing_tier;
+using bench::make_fishing_bare;
 
 // Arguments: quality tier, bare (1) or the real frame (0).
 void BM_FishingFrame(benchmark::State& state) {
@@ -78,8 +42,8 @@ void BM_FishingFrame(benchmark::State& state) {
     scene->add_child(std::move(owned));
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
-    apply_tier(root, *view, int(state.range(0)));
-    if (state.range(1)) make_bare(root);
+    apply_fishing_tier(root, *view, int(state.range(0)));
+    if (state.range(1)) make_fishing_bare(root);
     // A cast that lands and waits: the float bobs, the close-up draws.
     view->session.species_override = 3;
     view->session.aim = 0.1;

@@ -1,0 +1,56 @@
+#pragma once
+// The fishing range's quality tiers and its bare frame, shared by the fishing benches.
+#include <memory>
+
+#include <glm/vec4.hpp>
+
+#include "bench_scene.h"
+#include "engine/render/material.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/multimesh_instance3d.h"
+#include "engine/scene/world_environment.h"
+#include "fishing/fishing_studio.h"
+
+namespace bench {
+
+inline void apply_fishing_tier(eng::Node* root, game::FishingStudio& view, int tier) {
+    view.apply_quality(tier, false);
+    visit(root, [&](eng::Node* n) {
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.render_scale = tier == 0 ? 0.7f : 1.0f;
+            e.fxaa = tier > 0;
+            e.deband = tier > 0;
+            e.glow_enabled = tier > 0;
+            e.glow_intensity = 0.55f;
+            e.glow_bloom = 0.035f;
+        } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
+            sun->shadow_enabled = tier > 0;
+            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
+            sun->shadow_splits = tier == 0 ? 1 : 2;
+        }
+    });
+}
+
+// The same triangles and draws with a flat colour and nothing after them.
+inline void make_fishing_bare(eng::Node* root) {
+    auto flat = std::make_shared<eng::ShaderMaterial>();
+    flat->shader = "unlit_color.glsl";
+    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
+    visit(root, [&](eng::Node* n) {
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
+        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            e.background = eng::Environment::Background::CLEAR_COLOR;
+            e.tonemap = eng::Environment::Tonemap::LINEAR;
+            e.fog_enabled = false;
+            e.glow_enabled = e.fxaa = e.deband = false;
+            e.render_scale = 1.0f;
+        }
+        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
+    });
+}
+
+}  // namespace bench
