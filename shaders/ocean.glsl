@@ -26,34 +26,10 @@ in vec3 v_world;
 in vec3 v_flat;
 out vec4 frag_color;
 
-// Sum of a few travelling waves, longest first: returns height and its x/z slope. Each wave
-// fades out with distance before it would alias into stripes, along a cube that follows
-// exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
-// pixels shades only the long swells, and no exp() is spent per wave).
-vec3 waves(vec2 p, float t, float dist) {
-    const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
-                                 vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
-    const float lens[6] = float[6](31.0, 17.0, 9.7, 6.1, 3.9, 2.6);
-    const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
-    vec3 r = vec3(0.0);
-    for (int i = 0; i < 6; ++i) {
-        float reach = lens[i] * 9.0;
-        if (dist > reach * 4.0) break;  // exp(-4): under 2 % left
-        float fade = 1.0 - dist / (reach * 4.0);
-        fade *= fade * fade;
-        float k = 6.2831853 / lens[i];
-        float w = sqrt(9.8 * k);
-        float ph = k * dot(dirs[i], p) - w * t;
-        r.x += amps[i] * sin(ph) * fade;
-        r.yz += amps[i] * k * cos(ph) * dirs[i] * fade;
-    }
-    return r;
-}
-
 void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
     float dist = length(v_world - u_camera_pos);
-    vec3 w = waves(p, u_time, dist) * wave_scale;
+    vec3 w = sea_waves(p, u_time, dist) * wave_scale;
     // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
     float ripple = 1.0 - min(dist / 140.0, 1.0);
     sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);

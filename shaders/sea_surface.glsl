@@ -1,12 +1,36 @@
 // The lit colour of a wave-bent sea surface, shared by the sailing sea and the fishing range:
 // deep water warmed at sunset, a fresnel mix with the sky, a sun glint and the scene's fog.
-// Each sea builds its own wave sum and passes its height and x/z slope in.
+// Both seas sum the same travelling waves (`sea_waves`) and pass height and x/z slope in.
 uniform vec3 sun_direction;     // toward the sun (or moon)
 uniform float twilight_amount;  // 0 by day, 1 at full twilight
 uniform vec3 deep_color;
 uniform vec3 crest_color;
 
 #ifdef FRAGMENT
+// Sum of a few travelling waves, longest first: returns height and its x/z slope. Each wave
+// fades out with distance before it would alias into stripes, along a cube that follows
+// exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
+// pixels shades only the long swells, and no exp() is spent per wave).
+vec3 sea_waves(vec2 p, float t, float dist) {
+    const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
+                                 vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
+    const float lens[6] = float[6](31.0, 17.0, 9.7, 6.1, 3.9, 2.6);
+    const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
+    vec3 r = vec3(0.0);
+    for (int i = 0; i < 6; ++i) {
+        float reach = lens[i] * 9.0;
+        if (dist > reach * 4.0) break;  // exp(-4): under 2 % left
+        float fade = 1.0 - dist / (reach * 4.0);
+        fade *= fade * fade;
+        float k = 6.2831853 / lens[i];
+        float w = sqrt(9.8 * k);
+        float ph = k * dot(dirs[i], p) - w * t;
+        r.x += amps[i] * sin(ph) * fade;
+        r.yz += amps[i] * k * cos(ph) * dirs[i] * fade;
+    }
+    return r;
+}
+
 // How much of the sun's mirror image a sea keeps: water whose small waves have faded with
 // distance is a smooth mirror, and seen from high up its glint would read as white blobs.
 float sea_glint_weight = 1.0;
