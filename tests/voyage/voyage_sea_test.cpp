@@ -23,6 +23,7 @@
 #include "trade/ledger_world.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_sea.h"
+#include "voyage/live_voyage.h"
 #include "voyage/voyage_world.h"
 #include "world/home_island.h"
 
@@ -31,38 +32,14 @@ namespace {
 using game::GameSettings;
 using game::VoyageWorld;
 
-class LiveSea : public testing::Test {
+class LiveSea : public testing::Test, protected live_voyage::LiveWorld {
   protected:
-    void SetUp() override {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        settings = static_cast<GameSettings*>(tree.register_service(
-            GameSettings::SERVICE_NAME,
-            std::make_unique<GameSettings>(testing::TempDir() + "/voyage_sea.settings.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = "new";
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-        auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
-                                  game::build_home_island_model);
-        w->persistence = false;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
-        ASSERT_FALSE(world->menu_active);
-    }
-    void place_boat(glm::vec3 p) {
-        world->boat->set_position(p);
-        world->boat->sync_transform();
-    }
+    void SetUp() override { ASSERT_FALSE(world->menu_active); }
     void press(int code) {
         eng::InputEvent ev = eng::InputEvent::key(code, true);
         world->handle_input(ev);
     }
     const VoyageWorld::BuildRecord& step(int n) const { return world->build_trace[size_t(n - 1)]; }
-
-    eng::SceneTree tree{true};
-    GameSettings* settings = nullptr;
-    VoyageWorld* world = nullptr;
 };
 
 TEST_F(LiveSea, ChartHudAndEncountersExistAfterTheBuild) {

@@ -24,6 +24,7 @@
 #include "shell/game_settings.h"
 #include "sea/sea_chart.h"
 #include "voyage/voyage_world.h"
+#include "voyage/live_voyage.h"
 #include "voyage/world_selftest.h"
 #include "world/home_island.h"
 
@@ -32,23 +33,9 @@ namespace {
 using game::VoyageWorld;
 using game::WorldSelfTest;
 
-class HarborRun : public testing::Test {
+class HarborRun : public testing::Test, public live_voyage::LiveWorld {
   public:
     void SetUp() override {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        auto* settings = static_cast<game::GameSettings*>(tree.register_service(
-            game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(testing::TempDir() + "/selftest.settings.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = "new";
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-        auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
-                                  game::build_home_island_model);
-        w->persistence = false;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
         ASSERT_FALSE(world->menu_active);
         host.send_input = [this](eng::InputEvent ev) {
             eng::input_map().feed(ev);
@@ -85,8 +72,6 @@ class HarborRun : public testing::Test {
         physics->add_box(half, glm::translate(glm::mat4(1.0f), centre), o);
     }
 
-    eng::SceneTree tree{true};
-    VoyageWorld* world = nullptr;
     game::SelfTestHost host;
     std::unique_ptr<eng::Node> rock_owner;
     std::pair<int, int> window{1280, 720};
