@@ -170,7 +170,6 @@ void FishingStudio::quick_switch_line_reel() {
         if (line_reel_menu.items[size_t(l)].disabled) continue;
         select_line_reel(l);
         show_event(std::string(REEL_EVENT) + std::string(LineReels::spec(l).title), 1.5);
-        reel_flash = 0.35;
         return;
     }
     show_cast_warning(REEL_ONLY_BASIC);

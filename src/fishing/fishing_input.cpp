@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_host.h"
+#include "fishing/fishing_presentation.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_view_hint.h"
 #include "shell/game_settings.h"
@@ -388,11 +389,8 @@ void FishingStudio::physics_step(double delta) {
     if (gear_switch_time >= 0.0) {
         gear_switch_time += delta;
         double t = gear_switch_time;
-        auto ss = [](double a, double b, double x) {
-            double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-            return u * u * (3.0 - 2.0 * u);
-        };
-        if (rig) rig->swap_lowering = float(ss(0.0, 0.27, t) * (1.0 - ss(0.32, 0.75, t)));
+        using FishingPresentation::smoothstep;
+        if (rig) rig->swap_lowering = float(smoothstep(0.0, 0.27, t) * (1.0 - smoothstep(0.32, 0.75, t)));
         if (t >= 0.3 && pending_gear >= 0) {
             session.gear = pending_gear;
             if (settings.size() > size_t(FishingEquipment::ROD))

@@ -60,10 +60,6 @@ glm::mat3 euler(double x, double y, double z) {
     return eng::rotation_y(float(y)) * eng::rotation_x(float(x)) * eng::rotation_z(float(z));
 }
 
-glm::mat3 scaled(const glm::mat3& r, const glm::vec3& s) {
-    return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
-}
-
 // A rotation that turns +y onto `dir`.
 glm::mat3 y_onto(glm::vec3 dir) {
     float len = glm::length(dir);
@@ -297,7 +293,6 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     breach_focus_cooldown = std::max(0.0, breach_focus_cooldown - delta);
     cast_warning_timer = std::max(0.0, cast_warning_timer - delta);
     cast_warning_visible = cast_warning_timer > 0.0;
-    reel_flash = std::max(0.0, reel_flash - delta);
     reel_audible = (ph == Phase::FIGHT && gear_switch_time < 0.0 && is_reeling()) ||
                    (ph == Phase::RECALL && session.stow_time <= 0.0);
     if (bite_cue) bite_cue->update_state(session, delta);

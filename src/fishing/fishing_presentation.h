@@ -4,6 +4,7 @@
 // when their splashes fire. The shared conventions live here.
 #include <cmath>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 namespace game::FishingPresentation {
@@ -17,6 +18,10 @@ inline glm::vec3 bearing_side(double b) { return {float(std::cos(b)), 0.0f, floa
 // The share of the gap an eased value covers in dt at rate k.
 inline double ease(double k, double dt) { return 1.0 - std::exp(-k * dt); }
 double smoothstep(double e0, double e1, double x);
+// A rotation basis with its columns scaled by s.
+inline glm::mat3 scaled(const glm::mat3& r, const glm::vec3& s) {
+    return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+}
 // u³(u(6u − 15) + 10) on u clamped to 0..1.
 double quintic(double u);
 // The float's lift above the straight cast path at flight fraction u.

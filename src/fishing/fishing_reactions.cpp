@@ -32,25 +32,7 @@ namespace {
 
 constexpr double EVENT_SECONDS = 1.6;
 
-glm::mat3 scaled_basis(const glm::mat3& r, const glm::vec3& s) {
-    return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
-}
-
 using Row = FishCatalog::SpeciesRecord;
-
-// The showcase takes the catalog row; whatever name its declaration gives the row's type, the
-// row is handed over as the type the declaration asks for.
-template <class F>
-struct first_param;
-template <class C, class A, class... Rest>
-struct first_param<void (C::*)(A, Rest...)> {
-    using type = A;
-};
-void present_catch(CatchShowcase& showcase, const Row& row, double length, double weight,
-                   bool shiny) {
-    using Param = typename first_param<decltype(&CatchShowcase::present)>::type;
-    showcase.present(reinterpret_cast<Param>(row), length, weight, shiny);
-}
 
 const Row& species_of(const FishingSession& s) {
     return FishCatalog::SPECIES[size_t(std::clamp(s.species, 0, FishCatalog::SPECIES_COUNT - 1))];
@@ -165,7 +147,7 @@ void FishingStudio::on_phase_changed() {
     // 1. The eaten fish goes back to its size once the strike is over.
     if (phase != Phase::HOOK && shark_prey) {
         shark_prey->hide();
-        shark_prey->set_basis(scaled_basis(eng::orthonormalized(shark_prey->basis()), shark_prey_scale));
+        shark_prey->set_basis(FishingPresentation::scaled(eng::orthonormalized(shark_prey->basis()), shark_prey_scale));
         shark_prey = nullptr;
     }
     // 2.
@@ -255,7 +237,7 @@ void FishingStudio::on_phase_changed() {
             if (!quality_fx_shown && rare_fireflies) rare_fireflies->burst(std::string(sp.rarity), session.shiny);
             quality_fx_shown = true;
             if (ui) ui->hide();
-            if (showcase) present_catch(*showcase, sp, session.fish_length, session.weight, session.shiny);
+            if (showcase) showcase->present(sp, session.fish_length, session.weight, session.shiny);
             const nlohmann::json caught =
                 FishCatalog::make_catch(session.species, session.fish_length, session.weight, session.shiny);
             const bool first = hosted && host && !host->species_discovered(std::string(sp.id));
@@ -426,7 +408,7 @@ void FishingStudio::finish_catch(bool keep) {
 
 void FishingStudio::play_sound(const std::string& kind) {
     sound_log.push_back(kind);
-    double size = kind == "emerge" ? FishCatalog::surface_size(session.fish_length, session.weight) : 1.0;
+    const double size = kind == "emerge" ? fish_splash_size() : 1.0;
     if (fishing_audio) fishing_audio->play_event(kind, false, size);
 }
 
@@ -482,12 +464,12 @@ void FishingStudio::update_shark_attack() {
     pos.y = water_level_local(pos) + float(std::sin(approach * M_PI) * 0.65 - 0.15);
     const glm::vec3 heading = t < 0.8 ? bite - start : finish - bite;
     const float yaw = std::atan2(-heading.z, heading.x);
-    fish_actor->set_transform(eng::Transform3D(scaled_basis(eng::rotation_y(yaw), fish_base_scale), pos));
+    fish_actor->set_transform(eng::Transform3D(FishingPresentation::scaled(eng::rotation_y(yaw), fish_base_scale), pos));
     fish_actor->show();
     if (shark_prey) {
         float shrink = float(std::max(0.01, 1.0 - smoothstep(0.64, 0.85, t)));
         shark_prey->set_transform(eng::Transform3D(
-            scaled_basis(eng::orthonormalized(shark_prey->basis()), shark_prey_scale * shrink),
+            FishingPresentation::scaled(eng::orthonormalized(shark_prey->basis()), shark_prey_scale * shrink),
             P + glm::vec3(0.0f, 0.16f, 0.0f)));
         shark_prey->set_visible(t < 0.85);
     }

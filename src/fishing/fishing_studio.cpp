@@ -60,8 +60,6 @@ const std::array<const char*, 12> FishingStudio::PHASE_NAMES = {
 FishingStudio::FishingStudio() : eng::Node3D("FishingStudio") {}
 FishingStudio::~FishingStudio() = default;
 
-void FishingStudio::enter_tree() {}
-void FishingStudio::exit_tree() {}
 
 bool FishingStudio::game_paused() const { return tree() && tree()->paused; }
 

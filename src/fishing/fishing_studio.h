@@ -147,7 +147,6 @@ class FishingStudio : public eng::Node3D {
     CatchShowcase* showcase = nullptr;
     bool float_watch = true;  // the HUD's "观察鱼漂" switch
     bool float_panel_shown = false;
-    float float_view_scale = 1.0f;  // the display settings' shrink of the close-up frame
     eng::ShaderMaterial* water_material = nullptr;
 
     // ---- equipment (fishing_equipment.cpp) -------------------------------------------------
@@ -155,7 +154,6 @@ class FishingStudio : public eng::Node3D {
     EquipmentSelector line_reel_menu;
     std::string reel_stats;
     std::string reel_stats_tooltip;
-    double reel_flash = 0.0;  // seconds left of the selector's flash
     bool action_enabled = true;
     std::string action_tooltip;
     void configure_host_equipment(std::array<int, 3>& stock, int owned_gear,
@@ -172,9 +170,7 @@ class FishingStudio : public eng::Node3D {
 
     // ---- hosting (fishing_studio.cpp) -------------------------------------------------------
     bool set_host_active(bool enabled, eng::Camera3D* source_camera = nullptr);
-    void enter_tree() override;
     void ready() override;
-    void exit_tree() override;
     // The phase reaction and the feedback reaction (fishing_reactions.cpp).
     void on_phase_changed();
     void on_feedback(FeedbackKind kind);
@@ -401,7 +397,6 @@ class FishingStudio : public eng::Node3D {
     bool frontier_owned_ = false;
     bool henglan_owned_ = false;
     bool christmas_owned_ = false;
-    bool input_consumed_ = false;
     // The colours last given to the rod menu, the equipment hint and the tension fill.
     std::string rod_menu_color_;
     std::string equipment_hint_color_;

@@ -405,9 +405,4 @@ void Atmosphere::shift_world(const glm::vec3& d) {
     if (spray_motes) spray_motes->set_position(spray_motes->position() + d);
 }
 
-void Atmosphere::advance_sleep_clouds(double seconds) {
-    for (Cloud& c : clouds) update_cloud(c, seconds);
-    update_sky_origin();
-}
-
 }  // namespace game

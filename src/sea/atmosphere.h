@@ -113,7 +113,6 @@ class Atmosphere : public eng::Node3D {
     // The frame's upkeep (also callable with zero time).
     void update(double dt);
     void shift_world(const glm::vec3& displacement);
-    void advance_sleep_clouds(double seconds);
     void update_sky_origin();
 
     // The effect update: conditions first, then one easing step by `weight` (clamped 0..1).

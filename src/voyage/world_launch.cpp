@@ -6,10 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <algorithm>
-#include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
