@@ -9,10 +9,8 @@ uniform float wave_scale;
 
 #ifdef VERTEX
 out vec3 v_world;
-out vec3 v_flat;
 void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
-    v_flat = wp;
     v_world = wp;
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
@@ -20,11 +18,10 @@ void main() {
 
 #ifdef FRAGMENT
 in vec3 v_world;
-in vec3 v_flat;
 out vec4 frag_color;
 
 void main() {
-    vec2 p = v_flat.xz;
+    vec2 p = v_world.xz;  // the range is flat: no curve to undo
     float dist = length(v_world - u_camera_pos);
     vec3 w = sea_waves(p, sim_time, dist) * wave_scale;
     vec3 col = sea_surface_color(w, v_world);

@@ -153,7 +153,7 @@ void FishMotion::setup(eng::Node3D* model, bool shiny, bool mask_only) {
 
 void FishMotion::set_quality(const std::string& rarity, bool shiny) {
     quality_energy = quality_energy_for(rarity, shiny);
-    const eng::Color tint = rarity_tier(rarity) > 0 ? rarity_tint(rarity) : eng::Color::white();
+    const eng::Color tint = rarity_tint(rarity);
     aura = aura_ref_.get();
     eng::Node3D* model = root_ref_.get();
     if (quality_energy > 0.0 && !aura && model && model->is_inside_tree()) {

@@ -111,11 +111,11 @@ std::shared_ptr<eng::AudioStream> FishingAudio::stream_of(std::string_view kind,
     return it->second[size_t(take)];
 }
 
-double FishingAudio::channel_db(Channel ch) const {
+double FishingAudio::channel_db(Channel ch, double sfx) const {
     const std::string& kind = channel_kind[size_t(ch)];
     double base = BASE_DB[size_t(ch)];
     if (ch != BREACH) base += event_boost_db(kind);
-    double gain = sfx_volume();
+    double gain = sfx;
     if (ch == MECHANISM) gain *= reel_loop.action_gain;
     if (ch == DRAG) gain *= run_loop.action_gain;
     if (ch == WATER) {
@@ -127,8 +127,9 @@ double FishingAudio::channel_db(Channel ch) const {
 }
 
 void FishingAudio::apply_volume() {
+    const double sfx = sfx_volume();
     for (size_t c = 0; c < CHANNEL_COUNT; ++c)
-        if (channels_[c]) channels_[c]->set_volume_db(float(channel_db(Channel(c))));
+        if (channels_[c]) channels_[c]->set_volume_db(float(channel_db(Channel(c), sfx)));
 }
 
 void FishingAudio::play_event(const std::string& kind, bool actual_line_motion, double body_size) {

@@ -69,7 +69,8 @@ class FishingAudio : public eng::Node {
     // service), or `volume_override` when that is set (>= 0).
     double sfx_volume() const;
     // The level apply_volume gives a channel now.
-    double channel_db(Channel channel) const;
+    double channel_db(Channel channel) const { return channel_db(channel, sfx_volume()); }
+    double channel_db(Channel channel, double sfx) const;
     eng::AudioPlayer* channel(Channel c) const { return channels_[size_t(c)]; }
     // The loaded stream of a kind, or of a take of "reel"/"run" (0 base, 1, 2); null when
     // its file is missing.

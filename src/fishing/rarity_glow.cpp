@@ -12,6 +12,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/containers.h"
+#include "data/fish_catalog.h"
 #include "fishing/fishing_presentation.h"
 #include "shell/game_settings.h"
 
@@ -107,10 +108,8 @@ class BorderStrips : public eng::Control {
 }  // namespace
 
 int rarity_tier(const std::string& rarity) {
-    if (rarity == "稀有") return 1;
-    if (rarity == "罕见") return 2;
-    if (rarity == "珍奇") return 3;
-    return 0;
+    // The catalog's order runs 常见 1 … 珍奇 5; the glow starts at 稀有.
+    return std::max(0, FishCatalog::rarity_tier(rarity) - 2);
 }
 
 eng::Color rarity_tint(const std::string& rarity) {
@@ -292,8 +291,9 @@ void FishAura::process(double) {
         if (parent()) queue_free();
         return;
     }
-    refresh_visibility();
-    if (active_) update_frame();
+    const bool was_active = active_;
+    refresh_visibility();  // draws the frame itself when the glow comes on
+    if (active_ && was_active) update_frame();
 }
 
 void FishAura::update_frame() {

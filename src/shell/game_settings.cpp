@@ -710,11 +710,7 @@ void GameSettings::apply_pending_nodes() {
     if (!host) return;
     const WorldTier q = world_tier();
     for (eng::Node* n : nodes)
-        for (const eng::Node* p = n; p; p = p->parent())
-            if (p == host) {
-                apply_world_node(host, n, q);
-                break;
-            }
+        if (n == host || host->is_ancestor_of(n)) apply_world_node(host, n, q);
 }
 
 void GameSettings::on_resized() {
