@@ -19,6 +19,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/world.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -105,7 +106,6 @@ Atmosphere::Cloud& Atmosphere::build_cluster(eng::Node3D& parent, const glm::vec
     mesh->add_surface(std::move(all), solid_cloud);
     node->set_mesh(mesh);
     node->set_meta("curve_managed", true);
-    node->extra_cull_margin = 1000.0f;
     const eng::Aabb box = mesh->aabb();
     node->set_instance_uniform("cloud_radius", glm::length(box.size) * 0.5f);
     node->set_instance_uniform("cloud_center", box.center());
@@ -298,8 +298,14 @@ void Atmosphere::setup(World& world) {
     solid_cloud->set_param("sun_direction", night_sky.sun_direction);
     solid_cloud->set_param("twilight_amount", 0.0f);
     solid_cloud->set_param("curved", world.world_curve != nullptr);
+    if (world.world_curve) {
+        // The numbers the cloud shader bends by.
+        solid_cloud->bend_k = WorldCurve::STRENGTH;
+        solid_cloud->bend_flat = WorldCurve::FLAT_RADIUS;
+    }
     horizon_cloud = std::static_pointer_cast<eng::ShaderMaterial>(solid_cloud->duplicate());
     horizon_cloud->set_param("curved", false);
+    horizon_cloud->bend_k = 0.0f;
     mist_material = mist(0.025f, {0.47f, 0.61f, 0.59f});
 
     for (size_t r = 0; r < World::REGIONS.size(); ++r) {

@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
+#include "engine/render/environment.h"
 #include "engine/render/material.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-// Curved meshes drop far below their flat bounds: never cull them by those.
-constexpr float CULL_MARGIN = 1000.0f;
 
 bool is_light(const eng::Node* n) {
     return dynamic_cast<const eng::OmniLight3D*>(n) || dynamic_cast<const eng::SpotLight3D*>(n);
@@ -36,6 +34,31 @@ float WorldCurve::surface_height(const glm::vec3& point, const glm::vec3& origin
     const float d = std::max(0.0f, glm::length(glm::vec2(point.x - origin.x, point.z - origin.z)) -
                                        FLAT_RADIUS);
     return -d * d * STRENGTH;
+}
+
+void WorldCurve::update_ground() {
+    if (!host->environment) return;
+    eng::Environment::CurvedGround& g = host->environment->curved_ground;
+    g.enabled = false;
+    if (!ocean) ocean = dynamic_cast<eng::MeshInstance3D*>(host->find_child("Ocean", false));
+    const eng::MeshInstance3D* sea = ocean.get();
+    if (!sea || !sea->visible() || !sea->mesh() || !host->water) return;
+    const auto* k = host->water->param("curve_strength");
+    const auto* r = host->water->param("curve_flat_radius");
+    const float* kf = k ? std::get_if<float>(k) : nullptr;
+    const float* rf = r ? std::get_if<float>(r) : nullptr;
+    if (!kf || !rf || *kf <= 0.0f) return;
+    const eng::Aabb box = sea->global_transform().xform(sea->mesh()->aabb());
+    const glm::vec3 o = host->boat_position();
+    g.enabled = true;
+    g.origin = o;
+    // The sheet is coarse toward its edge: its flat cells sag under the true bend by up to a
+    // couple of metres, so the ground counts from a little lower.
+    g.surface_y = box.end().y - GROUND_SLACK;
+    g.flat_radius = *rf;
+    g.k = *kf;
+    g.extent = std::min({o.x - box.position.x, box.end().x - o.x, o.z - box.position.z,
+                         box.end().z - o.z});
 }
 
 std::string WorldCurve::variant_key(const eng::StandardMaterial& flat) {
@@ -105,21 +128,15 @@ void WorldCurve::convert_node(eng::Node* node) {
     }
     auto* mi = dynamic_cast<eng::MeshInstance3D*>(node);
     if (!mi || !mi->mesh()) return;
-    bool any = false;
     if (auto flat = std::dynamic_pointer_cast<eng::StandardMaterial>(mi->material_override)) {
-        if (!flat->curved) {
-            mi->material_override = curved_material(flat);
-            any = true;
-        }
+        if (!flat->curved) mi->material_override = curved_material(flat);
     } else {
         for (size_t i = 0; i < mi->mesh()->surface_count(); ++i) {
             auto flat = std::dynamic_pointer_cast<eng::StandardMaterial>(mi->active_material(i));
             if (!flat || flat->curved) continue;
             mi->set_surface_override_material(i, curved_material(flat));
-            any = true;
         }
     }
-    if (any) mi->extra_cull_margin = std::max(mi->extra_cull_margin, CULL_MARGIN);
 }
 
 std::shared_ptr<eng::StandardMaterial> WorldCurve::curved_material(
@@ -141,6 +158,7 @@ std::shared_ptr<eng::StandardMaterial> WorldCurve::curved_material(
 void WorldCurve::frame_update() {
     update_origin();
     if (!render_enabled || !host) return;
+    update_ground();
     std::vector<eng::WeakRef<eng::Node>> pending;
     pending.swap(pending_nodes);
     for (auto& ref : pending)

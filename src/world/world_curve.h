@@ -29,6 +29,8 @@ class WorldCurve : public eng::Node {
   public:
     static constexpr float STRENGTH = 0.0012f;
     static constexpr float FLAT_RADIUS = 60.0f;
+    // How far under the sea's surface the ground that hides the far world is taken to lie.
+    static constexpr float GROUND_SLACK = 3.0f;
 
     WorldCurve();
     ~WorldCurve() override;
@@ -73,6 +75,9 @@ class WorldCurve : public eng::Node {
 
   private:
     void convert_node(eng::Node* node);
+    // The bent sea as the ground the renderer culls the world beyond the horizon by.
+    void update_ground();
+    eng::WeakRef<eng::MeshInstance3D> ocean;
     int added_conn_ = 0;
 };
 

@@ -101,7 +101,6 @@ TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
     EXPECT_TRUE(curved(b));
     EXPECT_EQ(a->active_material(0), b->active_material(0));
     EXPECT_EQ(curve.converted.size(), converted_before + 1);
-    EXPECT_GE(a->extra_cull_margin, 1000.0f);
     for (auto* flat : {on_boat, on_hud, crane, hidden}) EXPECT_FALSE(curved(flat)) << flat->name();
     // A change of the flat emission reaches the shared curved material at the next frame.
     shared->emission = {0.9f, 0.5f, 0.1f};

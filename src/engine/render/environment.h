@@ -57,6 +57,20 @@ struct Environment {
     float render_scale = 1.0f;  // 0.25..1, upscaled bilinearly
     int msaa = 0;               // 0, 2, 4
 
+    // A curved ground (a sea bent down with distance) that hides what lies past its horizon:
+    // at horizontal distance d from `origin` its surface stands at
+    // surface_y − k·max(d − flat_radius, 0)², out to `extent` from the origin. Materials bent
+    // with the same numbers sink with it; nothing wholly hidden behind it is drawn.
+    struct CurvedGround {
+        bool enabled = false;
+        glm::vec3 origin{0.0f};
+        float surface_y = 0.0f;
+        float flat_radius = 0.0f;
+        float k = 0.0f;
+        float extent = 0.0f;
+    };
+    CurvedGround curved_ground;
+
     // Whether the scene needs the HDR intermediate buffer at all.
     bool needs_post() const {
         return glow_enabled || tonemap != Tonemap::LINEAR || adjustment_enabled || deband || fxaa ||

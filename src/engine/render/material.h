@@ -86,6 +86,11 @@ class ShaderMaterial : public Material {
     bool depth_write = true;
     bool depth_test = true;
     bool casts_shadow = true;
+    // The world bend its vertex stage applies, if any (a drop of bend_k·max(d − bend_flat, 0)²
+    // at horizontal distance d from curve_origin), so that its items are culled where they
+    // are drawn.
+    float bend_k = 0.0f;
+    float bend_flat = 0.0f;
 
     void set_param(const std::string& n, UniformValue v) { params[n] = std::move(v); }
     const UniformValue* param(const std::string& n) const {

@@ -167,6 +167,84 @@ float aabb_distance(const Aabb& b, const glm::vec3& p) {
     return glm::length(q - p);
 }
 
+// How far below its flat place a curved material draws a point at horizontal distance d from
+// the bend's origin (0 for a flat material).
+float material_drop(const Material* m, float d) {
+    float k = 0.0f, flat = 0.0f;
+    if (auto* sm = dynamic_cast<const StandardMaterial*>(m); sm && sm->curved) {
+        k = sm->curve_k;
+        flat = sm->curve_flat_radius;
+    } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(m)) {
+        k = shm->bend_k;
+        flat = shm->bend_flat;
+    }
+    const float e = std::max(d - flat, 0.0f);
+    return k > 0.0f ? k * e * e : 0.0f;
+}
+
+// Where a visual's surfaces can actually be drawn: its flat bounds lowered by the least bend
+// of its materials at its nearest point to the bend's origin (the top) and by the most at its
+// farthest (the bottom).
+Aabb sunk_bounds(VisualInstance3D* v, const Aabb& b, const glm::vec3& origin) {
+    const glm::vec2 o(origin.x, origin.z), lo(b.position.x, b.position.z);
+    const glm::vec2 hi = lo + glm::vec2(b.size.x, b.size.z);
+    const float nearest = glm::length(glm::clamp(o, lo, hi) - o);
+    const glm::vec2 far_corner(2.0f * o.x < lo.x + hi.x ? hi.x : lo.x,
+                               2.0f * o.y < lo.y + hi.y ? hi.y : lo.y);
+    const float farthest = glm::length(far_corner - o);
+    float top = INFINITY, bottom = 0.0f;
+    auto add = [&](const Material* m) {
+        top = std::min(top, material_drop(m, nearest));
+        bottom = std::max(bottom, material_drop(m, farthest));
+    };
+    if (auto* mi = dynamic_cast<MeshInstance3D*>(v)) {
+        if (Mesh* mesh = mi->mesh().get())
+            for (size_t s = 0; s < mesh->surface_count(); ++s) add(mi->active_material(s).get());
+    } else if (auto* mm = dynamic_cast<MultiMeshInstance3D*>(v)) {
+        if (MultiMesh* m = mm->multimesh.get(); m && m->mesh)
+            for (size_t s = 0; s < m->mesh->surface_count(); ++s)
+                add(mm->material_override ? mm->material_override.get()
+                                          : m->mesh->surface_material(s).get());
+    }
+    if (bottom <= 0.0f) return b;
+    Aabb r = b;
+    r.position.y -= bottom;
+    r.size.y += bottom - top;
+    return r;
+}
+
+}  // namespace
+
+// Every point of the box is at most as high as its top, and along any sight line the ground is
+// at least as high as at the eye's distance from the origin plus the distance travelled; so
+// when the steepest line from the eye to that top passes under that lowest ground before it
+// reaches the box, the whole box is hidden.
+bool beyond_horizon(const Environment::CurvedGround& g, const glm::vec3& eye, const Aabb& b) {
+    if (!g.enabled || g.k <= 0.0f) return false;
+    auto drop = [&](float d) {
+        const float e = std::max(d - g.flat_radius, 0.0f);
+        return g.k * e * e;
+    };
+    const glm::vec2 o(g.origin.x, g.origin.z), c(eye.x, eye.z);
+    const glm::vec2 lo(b.position.x, b.position.z), hi = lo + glm::vec2(b.size.x, b.size.z);
+    const float rc = glm::length(c - o);
+    if (eye.y <= g.surface_y - drop(rc)) return false;  // the eye is under the ground
+    const float top = b.end().y;
+    if (top >= eye.y) return false;
+    const float near = glm::length(glm::clamp(c, lo, hi) - c);
+    const glm::vec2 far_corner(2.0f * c.x < lo.x + hi.x ? hi.x : lo.x,
+                               2.0f * c.y < lo.y + hi.y ? hi.y : lo.y);
+    const float slope = (eye.y - top) / std::max(glm::length(far_corner - c), 1e-3f);
+    const float reach = std::min(near, g.extent - rc);  // the ground ends at its extent
+    if (reach <= 0.0f) return false;
+    // The line's clearance over the ground is concave in the distance travelled: test it at
+    // its least (where the ground's slope equals the line's).
+    const float u = std::clamp(g.flat_radius - rc + slope / (2.0f * g.k), 0.0f, reach);
+    return eye.y - slope * u < g.surface_y - drop(rc + u);
+}
+
+namespace {
+
 void set_cull(CullMode m) {
     if (m == CullMode::DISABLED) {
         glDisable(GL_CULL_FACE);
@@ -198,6 +276,7 @@ struct Frame {
     Environment env;
     glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
     glm::vec3 cam_pos{0.0f};
+    glm::vec3 curve_origin{0.0f};  // where curved materials start to bend
     Frustum frustum;
     uint32_t cull_mask = VisualInstance3D::ALL_LAYERS;
     float cam_near = 0.05f;
@@ -582,6 +661,8 @@ void Renderer::Impl::collect(Frame& f, Collector& col, const Environment* env_in
     f.view_proj = f.proj * f.view;
     f.frustum = Frustum::from_matrix(f.view_proj);
     f.cull_mask = f.cam ? f.cam->cull_mask : VisualInstance3D::ALL_LAYERS;
+    if (const UniformValue* o = shader_globals::get("curve_origin"))
+        if (auto* p = std::get_if<glm::vec3>(o)) f.curve_origin = *p;
     f.cam_near = f.cam ? f.cam->near : 0.05f;
 }
 
@@ -729,10 +810,13 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
     RenderStats& stats = self->stats_;
     items.clear();
     const bool sun_shadow = f.sun && f.sun->shadow_enabled;
+    // The sight-line test holds for an eye point: not for parallel projections.
+    const bool horizon = f.env.curved_ground.enabled && f.proj[2][3] != 0.0f;
     for (auto& [v, g] : col.visuals) {
         if (!(v->layers() & f.cull_mask)) continue;
-        Aabb wb = g.xform(v->aabb());
-        bool in_view = f.frustum.intersects(wb);
+        Aabb wb = sunk_bounds(v, g.xform(v->aabb()), f.curve_origin);
+        bool in_view = f.frustum.intersects(wb) &&
+                       !(horizon && beyond_horizon(f.env.curved_ground, f.cam_pos, wb));
         DrawItem base;
         base.model = g.to_mat4();
         base.normal = glm::transpose(glm::inverse(g.basis));

@@ -18,6 +18,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader.h"
+#include "engine/scene/math3d.h"
 
 namespace eng {
 
@@ -35,6 +36,11 @@ struct RenderStats {
     int shadow_draws = 0;
     int viewports_drawn = 0;
 };
+
+// Whether `box` (world space, where it is drawn) is wholly hidden from `eye` behind the
+// curved ground; such items are not drawn.
+bool beyond_horizon(const Environment::CurvedGround& ground, const glm::vec3& eye,
+                    const Aabb& box);
 
 class Renderer {
   public:

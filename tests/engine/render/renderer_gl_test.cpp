@@ -596,6 +596,79 @@ TEST_F(RendererGl, ObjectsOutsideTheViewAreCulled) {
     EXPECT_EQ(Renderer::instance().stats().objects_drawn, 1);
 }
 
+// A curved world: the bend (k·d² about the origin) drops far items below their flat bounds and
+// a bent sea hides what lies past its horizon.
+TEST_F(RendererGl, CurvedItemsAreCulledWhereTheyAreDrawn) {
+    SubViewport* vp = make_view({32, 32}, unshaded({1, 1, 1, 1}));
+    auto* cam = static_cast<Camera3D*>(vp->find_child("Cam", false));
+    cam->projection = Camera3D::Projection::PERSPECTIVE;
+    cam->fov = 70.0f;
+    cam->far = 1000.0f;
+    cam->set_position({0, 10, 0});
+    static_cast<Node3D*>(vp->find_child("Quad", false))->hide();
+    shader_globals::set("curve_origin", glm::vec3(0.0f));
+    auto bent = unshaded({1, 1, 1, 1});
+    bent->curved = true;
+    bent->curve_k = 0.005f;
+    bent->curve_flat_radius = 0.0f;
+    auto add = [&](const char* name, const MaterialRef& m, glm::vec3 at) {
+        auto* b = vp->add_child<MeshInstance3D>(name);
+        b->set_mesh(primitives::make_mesh(primitives::box({2, 2, 2}), m));
+        b->set_position(at);
+        b->cast_shadow = MeshInstance3D::ShadowCasting::OFF;
+    };
+    // Flat, 400 m up at 300 m lies above the view; bent, 450 m lower, it is in it.
+    add("SunkIntoView", bent, {0, 400, -300});
+    // Bent 50 m down at 100 m: in the view, but under the sea's horizon (45 m from a 10 m eye).
+    add("PastTheHorizon", bent, {0, 1, -100});
+    add("FlatPastTheHorizon", unshaded({1, 1, 1, 1}), {0, -52, -100});
+    add("BeforeTheHorizon", bent, {0, 1, -20});
+    WorldEnvironment* we = nullptr;
+    for (const auto& c : vp->children())
+        if (!we) we = dynamic_cast<WorldEnvironment*>(c.get());
+    ASSERT_NE(we, nullptr);
+    Environment::CurvedGround& g = we->environment->curved_ground;
+    g = {true, glm::vec3(0.0f), 0.0f, 0.0f, 0.005f, 1000.0f};
+    Renderer::instance().draw_viewport(vp);
+    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 2);  // sunk into view, before
+    EXPECT_EQ(Renderer::instance().stats().objects_culled, 2);  // both past the horizon
+    g.enabled = false;
+    Renderer::instance().draw_viewport(vp);
+    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 4);
+    shader_globals::remove("curve_origin");
+}
+
+TEST(Horizon, OnlyWhatTheBentGroundWhollyHidesIsBeyondIt) {
+    // Ground: level 0, flat for 20 m round the origin, then k = 0.001; a 2 m box centred on x.
+    const Environment::CurvedGround ground{true, glm::vec3(0.0f), 0.0f, 20.0f, 0.001f, 800.0f};
+    auto drop = [](float d) { return d > 20.0f ? -0.001f * (d - 20.0f) * (d - 20.0f) : 0.0f; };
+    struct Case {
+        const char* what;
+        glm::vec3 eye;
+        float x, top;  // box centre (on the x axis) and top, as drawn
+        bool hidden;
+    } cases[] = {
+        {"far and low", {0, 10, 0}, 400, drop(399) + 0.5f, true},
+        {"far but tall enough to peek over", {0, 10, 0}, 400, 9.0f, false},
+        {"within the horizon", {0, 10, 0}, 60, drop(59) + 0.5f, false},
+        {"above the eye", {0, 10, 0}, 400, 12.0f, false},
+        {"eye under the ground", {300, -100, 0}, 400, drop(399), false},
+        {"higher eye sees farther", {0, 200, 0}, 400, drop(399) + 0.5f, false},
+        {"eye off the origin, looking outward", {150, 10, 0}, 400, drop(399) + 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        Aabb box{{c.x - 1.0f, c.top - 2.0f, -1.0f}, {2.0f, 2.0f, 2.0f}};
+        EXPECT_EQ(beyond_horizon(ground, c.eye, box), c.hidden) << c.what;
+    }
+    // The sight line passes under the ground only after the ground has ended.
+    Environment::CurvedGround short_sea = ground;
+    short_sea.extent = 25.0f;
+    EXPECT_FALSE(beyond_horizon(short_sea, {0, 10, 0}, Aabb{{399, -145.1f, -1}, {2, 2, 2}}));
+    Environment::CurvedGround off = ground;
+    off.enabled = false;
+    EXPECT_FALSE(beyond_horizon(off, {0, 10, 0}, Aabb{{399, -200, -1}, {2, 2, 2}}));
+}
+
 }  // namespace
 }  // namespace eng
 
