@@ -1,6 +1,7 @@
 #include "engine/core/scene_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -75,12 +76,19 @@ std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool run
 
 void SceneTree::node_entered(Node* n) {
     order_dirty_ = true;
+    structure_version_ = next_structure_version();
     node_added.emit(n);
 }
 
 void SceneTree::node_exited(Node* n) {
     order_dirty_ = true;
+    structure_version_ = next_structure_version();
     node_removed.emit(n);
+}
+
+uint64_t SceneTree::next_structure_version() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
 }
 
 namespace {

@@ -99,13 +99,20 @@ class SceneTree {
 
     // Frees nodes that called queue_free (also called by end_frame()).
     void flush_frees();
+    // Changes whenever a node enters, leaves or moves, and is never the same in two trees:
+    // a walk of the tree's shape can be kept while it holds.
+    uint64_t structure_version() const { return structure_version_; }
 
   private:
     friend class Node;
     void node_entered(Node* n);
     void node_exited(Node* n);
     using Order = std::vector<WeakRef<Node>>;
-    void mark_order_dirty() { order_dirty_ = input_dirty_ = true; }
+    void mark_order_dirty() {
+        order_dirty_ = input_dirty_ = true;
+        structure_version_ = next_structure_version();
+    }
+    static uint64_t next_structure_version();
     // Shared so a walk keeps its list even if a handler changes the tree meanwhile.
     std::shared_ptr<const Order> process_order();
     std::shared_ptr<const Order> input_order();
@@ -123,6 +130,7 @@ class SceneTree {
     std::shared_ptr<const Order> input_order_;
     bool order_dirty_ = true;
     bool input_dirty_ = true;
+    uint64_t structure_version_ = next_structure_version();
     bool headless_ = true;
     double accumulator_ = 0.0;
     uint64_t frame_ = 0;

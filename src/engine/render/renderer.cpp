@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/instance_buffer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -459,6 +460,9 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<LocalLight> lights;
     std::vector<SubViewport*> views;
+    std::vector<Camera3D*> cameras;
+    Node* views_root = nullptr;  // whose views and cameras those are, at views_shape
+    uint64_t views_shape = 0;
 
     bool load_sources() {
         if (sources_loaded) return !standard_src.empty();
@@ -598,11 +602,20 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     impl_->check_context();
     if (!impl_->load_sources()) return;
     stats_ = {};
-    impl_->views.clear();
-    collect_views(root, impl_->views);
+    // The views and cameras of a tree whose shape has not changed since the last frame are
+    // the same: walking thousands of nodes for them every frame is not free.
+    SceneTree* tree = root->tree();
+    const uint64_t shape = tree ? tree->structure_version() : 0;
+    if (!shape || root != impl_->views_root || shape != impl_->views_shape) {
+        impl_->views.clear();
+        collect_views(root, impl_->views);
+        Camera3D::cameras_of(root, impl_->cameras);
+        impl_->views_root = shape ? root : nullptr;
+        impl_->views_shape = shape;
+    }
     for (SubViewport* vp : impl_->views)
         if (vp->should_draw()) draw_view(vp);
-    Camera3D* cam = Camera3D::find_current(root);
+    Camera3D* cam = Camera3D::current_of(impl_->cameras);
     render_world(root, cam, 0, width, height, nullptr, false);
 }
 

@@ -41,14 +41,20 @@ void Camera3D::clear_current() {
 }
 
 Camera3D* Camera3D::find_current(Node* world) {
-    if (!world) return nullptr;
-    Camera3D* first = nullptr;
-    Camera3D* cur = nullptr;
-    for_each_camera(world, world, [&](Camera3D* c) {
-        if (!first) first = c;
-        if (!cur && c->current_) cur = c;
-    });
-    return cur ? cur : first;
+    std::vector<Camera3D*> cams;
+    cameras_of(world, cams);
+    return current_of(cams);
+}
+
+void Camera3D::cameras_of(Node* world, std::vector<Camera3D*>& out) {
+    out.clear();
+    if (world) for_each_camera(world, world, [&](Camera3D* c) { out.push_back(c); });
+}
+
+Camera3D* Camera3D::current_of(const std::vector<Camera3D*>& cameras) {
+    for (Camera3D* c : cameras)
+        if (c->current_) return c;
+    return cameras.empty() ? nullptr : cameras.front();
 }
 
 glm::mat4 Camera3D::projection_matrix(float aspect) const {

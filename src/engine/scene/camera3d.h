@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The eye of a 3D world. Each world draws through its current camera (the first camera
 // found when none was made current).
 #include <memory>
@@ -32,6 +33,9 @@ class Camera3D : public Node3D {
     // The camera a world draws through (see above); null when the world has none.
     // `view` is a SubViewport or the top node of the window's tree.
     static Camera3D* find_current(Node* view);
+    // The cameras find_current chooses from, in tree order, and its choice among them.
+    static void cameras_of(Node* view, std::vector<Camera3D*>& out);
+    static Camera3D* current_of(const std::vector<Camera3D*>& cameras);
 
     // Size of the view this camera last drew (the renderer keeps it up to date).
     glm::ivec2 viewport_size() const { return viewport_; }

@@ -72,6 +72,26 @@ TEST(SceneTree, FixedStepCatchesUpWithinTheCap) {
     EXPECT_EQ(tree.frame(), 5u);
 }
 
+// What the renderer keeps its walk of views and cameras by.
+TEST(SceneTree, StructureVersionChangesWithTheShapeOnly) {
+    SceneTree tree, other;
+    EXPECT_NE(tree.structure_version(), other.structure_version());
+    auto* a = tree.root()->add_child<Counter>("a");
+    auto* b = tree.root()->add_child<Counter>("b");
+    uint64_t v = tree.structure_version();
+    tree.advance(0.0);
+    a->set_name("renamed");
+    EXPECT_EQ(tree.structure_version(), v);
+    tree.root()->move_child(b, 0);
+    EXPECT_NE(tree.structure_version(), v);
+    v = tree.structure_version();
+    auto* c = a->add_child<Counter>("c");
+    EXPECT_NE(tree.structure_version(), v);
+    v = tree.structure_version();
+    a->remove_child(c);
+    EXPECT_NE(tree.structure_version(), v);
+}
+
 TEST(SceneTree, PriorityOrdersProcessingThenTreeOrder) {
     std::vector<std::string> order;
     SceneTree tree;
