@@ -168,6 +168,15 @@ float aabb_distance(const Aabb& b, const glm::vec3& p) {
     return glm::length(q - p);
 }
 
+// Horizontal distances from a point to the nearest and the farthest point of a box.
+std::pair<float, float> xz_reach(const Aabb& b, const glm::vec3& p) {
+    const glm::vec2 q(p.x, p.z), lo(b.position.x, b.position.z);
+    const glm::vec2 hi = lo + glm::vec2(b.size.x, b.size.z);
+    const glm::vec2 far_corner(2.0f * q.x < lo.x + hi.x ? hi.x : lo.x,
+                               2.0f * q.y < lo.y + hi.y ? hi.y : lo.y);
+    return {glm::length(glm::clamp(q, lo, hi) - q), glm::length(far_corner - q)};
+}
+
 // How far below its flat place a curved material draws a point at horizontal distance d from
 // the bend's origin (0 for a flat material).
 float material_drop(const Material* m, float d) {
@@ -187,12 +196,7 @@ float material_drop(const Material* m, float d) {
 // of its materials at its nearest point to the bend's origin (the top) and by the most at its
 // farthest (the bottom).
 Aabb sunk_bounds(VisualInstance3D* v, const Aabb& b, const glm::vec3& origin) {
-    const glm::vec2 o(origin.x, origin.z), lo(b.position.x, b.position.z);
-    const glm::vec2 hi = lo + glm::vec2(b.size.x, b.size.z);
-    const float nearest = glm::length(glm::clamp(o, lo, hi) - o);
-    const glm::vec2 far_corner(2.0f * o.x < lo.x + hi.x ? hi.x : lo.x,
-                               2.0f * o.y < lo.y + hi.y ? hi.y : lo.y);
-    const float farthest = glm::length(far_corner - o);
+    const auto [nearest, farthest] = xz_reach(b, origin);
     float top = INFINITY, bottom = 0.0f;
     auto add = [&](const Material* m) {
         top = std::min(top, material_drop(m, nearest));
@@ -226,16 +230,12 @@ bool beyond_horizon(const Environment::CurvedGround& g, const glm::vec3& eye, co
         const float e = std::max(d - g.flat_radius, 0.0f);
         return g.k * e * e;
     };
-    const glm::vec2 o(g.origin.x, g.origin.z), c(eye.x, eye.z);
-    const glm::vec2 lo(b.position.x, b.position.z), hi = lo + glm::vec2(b.size.x, b.size.z);
-    const float rc = glm::length(c - o);
+    const float rc = glm::length(glm::vec2(eye.x - g.origin.x, eye.z - g.origin.z));
     if (eye.y <= g.surface_y - drop(rc)) return false;  // the eye is under the ground
     const float top = b.end().y;
     if (top >= eye.y) return false;
-    const float near = glm::length(glm::clamp(c, lo, hi) - c);
-    const glm::vec2 far_corner(2.0f * c.x < lo.x + hi.x ? hi.x : lo.x,
-                               2.0f * c.y < lo.y + hi.y ? hi.y : lo.y);
-    const float slope = (eye.y - top) / std::max(glm::length(far_corner - c), 1e-3f);
+    const auto [near, far] = xz_reach(b, eye);
+    const float slope = (eye.y - top) / std::max(far, 1e-3f);
     const float reach = std::min(near, g.extent - rc);  // the ground ends at its extent
     if (reach <= 0.0f) return false;
     // The line's clearance over the ground is concave in the distance travelled: test it at
