@@ -27,12 +27,6 @@ constexpr float TURN = 6.2831853f;
 const eng::Color DARK(0.03f, 0.07f, 0.08f, 0.84f);
 const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.8f);
 
-bool touch_service(const eng::Node* node) {
-    if (!node->tree()) return false;
-    auto* m = node->tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME);
-    return m && m->enabled();
-}
-
 std::shared_ptr<eng::Font> font_of(const eng::Control* c) {
     auto f = c->get_theme_font();
     return f ? f : eng::Font::default_font();
@@ -103,7 +97,7 @@ void BiteCue::update_state(const FishingSession& s, double delta) {
                     ? 0.0
                     : std::clamp(1.0 - s.phase_time / BITE_WINDOW, 0.0, 1.0);
     std::string text;
-    if (touch || touch_service(this)) {
+    if (touch || MobileControls::touch_mode(this)) {
         text = "鱼咬钩！\n点右下「扬竿」";
     } else {
         const GameSettings* gs = GameSettings::find(this);
@@ -182,7 +176,7 @@ CastDepthHud::CastDepthHud() : eng::Control("CastDepthHud") {
 
 void CastDepthHud::enter_tree() {
     eng::Control::enter_tree();
-    touch = touch || touch_service(this);
+    touch = touch || MobileControls::touch_mode(this);
     apply_touch_layout();
 }
 
@@ -261,7 +255,7 @@ CastDistanceHud::CastDistanceHud() : eng::Control("CastDistance") {
 
 void CastDistanceHud::enter_tree() {
     eng::Control::enter_tree();
-    touch = touch || touch_service(this);
+    touch = touch || MobileControls::touch_mode(this);
 }
 
 void CastDistanceHud::apply_touch_layout() {

@@ -26,12 +26,6 @@ std::string key_of(const eng::Node* node, int command) {
     return eng::key_name(command);
 }
 
-bool touch_service(const eng::Node* node) {
-    if (!node->tree()) return false;
-    auto* m = node->tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME);
-    return m && m->enabled();
-}
-
 int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
 
 double fall(double v, double rate, double dt) {
@@ -59,7 +53,7 @@ FightCues::FightCues() : eng::Control("FightCues") {
 
 void FightCues::enter_tree() {
     eng::Control::enter_tree();
-    touch = touch || touch_service(this);
+    touch = touch || MobileControls::touch_mode(this);
 }
 
 void FightCues::update_state(const FishingSession& s) {

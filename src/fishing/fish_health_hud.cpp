@@ -26,12 +26,6 @@ std::string space_key_of(const eng::Node* node) {
     return eng::key_name(eng::key::SPACE);
 }
 
-bool touch_service(const eng::Node* node) {
-    if (!node->tree()) return false;
-    auto* m = node->tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME);
-    return m && m->enabled();
-}
-
 std::shared_ptr<eng::StyleBoxFlat> bar_box(const char* color, float alpha = 1.0f) {
     auto box = std::make_shared<eng::StyleBoxFlat>();
     box->bg_color = eng::Color::hex(color).with_alpha(alpha);
@@ -91,7 +85,7 @@ FishHealthHud::FishHealthHud() : eng::VBoxContainer("FishHealthHud") {
 
 void FishHealthHud::enter_tree() {
     eng::VBoxContainer::enter_tree();
-    touch = touch || touch_service(this);
+    touch = touch || MobileControls::touch_mode(this);
     apply_touch_layout();
 }
 

@@ -286,9 +286,7 @@ void FishingStudio::on_phase_changed() {
 void FishingStudio::on_feedback(FeedbackKind kind) { feedback(std::string(feedback_text(kind))); }
 
 void FishingStudio::feedback(const std::string& kind) {
-    if (tree())
-        if (auto* touch = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME))
-            touch->fishing_haptic(kind);
+    if (auto* touch = MobileControls::of(this)) touch->fishing_haptic(kind);
     const eng::Color mint = eng::Color::hex("#8ee3c1");
     if (kind == "splash") {
         if (session.phase == Phase::WAIT && splash) splash->burst(global_transform().xform(target), 0.3);

@@ -64,9 +64,7 @@ FishingStudio::~FishingStudio() = default;
 bool FishingStudio::game_paused() const { return tree() && tree()->paused; }
 
 void FishingStudio::ready() {
-    if (tree())
-        if (auto* touch = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME))
-            touch_device = touch->enabled();
+    if (auto* touch = MobileControls::of(this)) touch_device = touch->enabled();
     breach_rng = eng::Rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!hosted) build_world();
     build_equipment();

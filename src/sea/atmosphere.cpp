@@ -245,9 +245,7 @@ void Atmosphere::build_screen_haze() {
 
 void Atmosphere::setup(World& world) {
     world_ = &world;
-    if (eng::SceneTree* t = world.tree())
-        if (auto* m = t->service_as<MobileControls>(MobileControls::SERVICE_NAME))
-            touch = m->enabled();
+    if (auto* m = MobileControls::of(&world)) touch = m->enabled();
     if (GameSettings* s = world.settings()) economy = s->mobile_economy();
     if (!clock_ms) clock_ms = [this] { return ms_; };
     if (world.lighthouses && !world.lighthouses->beams.empty()) {

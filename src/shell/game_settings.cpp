@@ -509,8 +509,7 @@ void GameSettings::rebuild_actions() {
 // --- display and quality ---------------------------------------------------------------
 
 bool GameSettings::mobile_economy() const {
-    const MobileControls* mc = tree() ? tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME)
-                                      : nullptr;
+    const MobileControls* mc = MobileControls::of(this);
     bool touch = mc ? mc->enabled() : touch_preview_;
     const SettingValue* eco = values.find("economy");
     bool economy = !eco || values.get_bool("economy");

@@ -6,6 +6,16 @@
 
 namespace game {
 
+MobileControls* MobileControls::of(const eng::Node* node) {
+    eng::SceneTree* t = node ? node->tree() : nullptr;
+    return t ? t->service_as<MobileControls>(SERVICE_NAME) : nullptr;
+}
+
+bool MobileControls::touch_mode(const eng::Node* node) {
+    const MobileControls* m = of(node);
+    return m && m->enabled();
+}
+
 MobileControls::MobileControls() : eng::Node(SERVICE_NAME) {
     set_process_mode(ProcessMode::ALWAYS);
 }

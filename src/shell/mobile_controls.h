@@ -15,6 +15,10 @@ class MobileControls : public eng::Node {
   public:
     static constexpr const char* SERVICE_NAME = "MobileControls";
     MobileControls();
+    // The service of the tree `node` is in (null outside a tree or without one), and whether
+    // it has touch mode on.
+    static MobileControls* of(const eng::Node* node);
+    static bool touch_mode(const eng::Node* node);
 
     void start(const eng::CommandLine& cmd);
     // Touch mode.

@@ -284,10 +284,7 @@ void SettingsMenu::build_screen() {
 }
 
 bool SettingsMenu::touch_mode() const {
-    if (settings_.touch_preview()) return true;
-    eng::SceneTree* t = tree();
-    auto* mc = t ? t->service_as<MobileControls>(MobileControls::SERVICE_NAME) : nullptr;
-    return mc && mc->enabled();
+    return settings_.touch_preview() || MobileControls::touch_mode(this);
 }
 
 void SettingsMenu::select_page(int tab) {

@@ -295,9 +295,7 @@ std::string SeaTrade::prompt_text() const {
 
 void SeaTrade::update_prompt() {
     if (!prompt || !world) return;
-    bool touch = false;
-    if (tree())
-        if (auto* m = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME)) touch = m->enabled();
+    const bool touch = MobileControls::touch_mode(this);
     const bool chart_open = host.chart_expanded && host.chart_expanded();
     const std::string text =
         (touch || is_busy() || blocked() || chart_open) ? std::string() : prompt_text();

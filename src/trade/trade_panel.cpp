@@ -58,11 +58,7 @@ float TradePanel::interface_unit(float viewport_width, float window_width) {
     return std::max(1.0f, viewport_width / window);
 }
 
-bool TradePanel::touch() const {
-    if (!tree()) return false;
-    auto* m = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME);
-    return m && m->enabled();
-}
+bool TradePanel::touch() const { return MobileControls::touch_mode(this); }
 
 void TradePanel::ready() { construct(); }
 

@@ -180,11 +180,7 @@ NavigationTarget VoyageSea::navigation_target() const {
     return {true, {w_.waypoint.x, w_.waypoint.z}, d <= World::WAYPOINT_REACHED, "标记点", d};
 }
 
-bool VoyageSea::touch() const {
-    eng::SceneTree* t = w_.tree();
-    auto* m = t ? t->service_as<MobileControls>(MobileControls::SERVICE_NAME) : nullptr;
-    return m && m->enabled();
-}
+bool VoyageSea::touch() const { return MobileControls::touch_mode(&w_); }
 
 int VoyageSea::weather() const { return w_.weather; }
 bool VoyageSea::night() const { return w_.night; }

@@ -62,11 +62,7 @@ void World::set_boat_velocity(const glm::vec3& v) {
     if (boat) boat->velocity = v;
 }
 
-bool World::touch_enabled() const {
-    if (!tree()) return false;
-    auto* m = tree()->service_as<MobileControls>(MobileControls::SERVICE_NAME);
-    return m && m->enabled();
-}
+bool World::touch_enabled() const { return MobileControls::touch_mode(this); }
 
 // --- the fixed step --------------------------------------------------------------------
 
