@@ -490,29 +490,34 @@ bool parse_bounded(std::string_view text, nlohmann::json& out, const ParseLimits
 
 namespace {
 
-// The library's own text for one value (escaping, invalid UTF-8 replaced, its float format).
-void library_dump(const nlohmann::json& v, std::string& out) {
-    out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+// The library's own writer (escaping, invalid UTF-8 replaced, its float format), made once
+// per document and appending to it: one per value cost a locale query and a string each.
+using LibraryWriter = nlohmann::detail::serializer<nlohmann::json>;
+
+void library_dump(const nlohmann::json& v, LibraryWriter& lib) { lib.dump(v, false, false, 0); }
 
 // A string the library would write as it is: printable ASCII without '"' or '\\'.
 bool plain_text(const std::string& s) {
     return plain_chars(s.data(), s.data() + s.size()) == s.data() + s.size();
 }
 
-void quoted(const std::string& s, std::string& out) {
+// A key or string value: plain text copied whole, the rest through the library.
+void quoted(const std::string& s, const nlohmann::json* as_value, std::string& out,
+            LibraryWriter& lib) {
     if (plain_text(s)) {
         out += '"';
         out += s;
         out += '"';
+    } else if (as_value) {
+        library_dump(*as_value, lib);
     } else {
-        library_dump(nlohmann::json(s), out);
+        library_dump(nlohmann::json(s), lib);
     }
 }
 
 // The same bytes as the library's dump(1, '\t'), but long plain strings (a photo's base64)
 // are copied whole instead of one character at a time.
-void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
+void pretty(const nlohmann::json& v, std::string& out, size_t depth, LibraryWriter& lib) {
     switch (v.type()) {
         case nlohmann::json::value_t::object: {
             const auto& map = v.get_ref<const nlohmann::json::object_t&>();
@@ -526,9 +531,9 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
                 if (!first) out += ",\n";
                 first = false;
                 out.append(depth + 1, '\t');
-                quoted(key, out);
+                quoted(key, nullptr, out, lib);
                 out += ": ";
-                pretty(item, out, depth + 1);
+                pretty(item, out, depth + 1, lib);
             }
             out += '\n';
             out.append(depth, '\t');
@@ -547,7 +552,7 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
                 if (!first) out += ",\n";
                 first = false;
                 out.append(depth + 1, '\t');
-                pretty(item, out, depth + 1);
+                pretty(item, out, depth + 1, lib);
             }
             out += '\n';
             out.append(depth, '\t');
@@ -555,7 +560,7 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
             return;
         }
         case nlohmann::json::value_t::string:
-            quoted(v.get_ref<const std::string&>(), out);
+            quoted(v.get_ref<const std::string&>(), &v, out, lib);
             return;
         case nlohmann::json::value_t::boolean:
             out += v.get<bool>() ? "true" : "false";
@@ -574,7 +579,7 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth) {
             return;
         }
         default:
-            library_dump(v, out);
+            library_dump(v, lib);
             return;
     }
 }
@@ -595,7 +600,9 @@ std::string dump_pretty(const nlohmann::json& v) {
     try {
         std::string out;
         out.reserve(pretty_size_hint(v));
-        pretty(v, out, 0);
+        LibraryWriter lib(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                          nlohmann::json::error_handler_t::replace);
+        pretty(v, out, 0, lib);
         return out;
     } catch (const std::exception&) {
         return "null";
