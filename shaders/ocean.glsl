@@ -1,13 +1,17 @@
 // The sea: a flat sheet bent down with the curved world, lit by wave normals built in the
 // fragment stage (the mesh is coarse), with a fresnel mix of deep water and sky, a sun glint
 // and the scene's fog. The pattern is sampled in "travel" space so a wrap of the world does
-// not make the waves jump.
+// not make the waves jump. The weather roughens it (sea_state: 0.2 a clear day's sea, near 1 a
+// squall's), greys it under cloud (sky_clarity) and, with SEA_RAIN, rings it with raindrops.
 #include "prelude.glsl"
 #include "sea_surface.glsl"
 
 uniform float curve_strength;
 uniform float curve_flat_radius;
 uniform float wave_scale;
+uniform float sea_state;
+uniform float sky_clarity;
+uniform float rain_amount;
 
 #ifdef VERTEX
 out vec3 v_world;
@@ -26,10 +30,47 @@ in vec3 v_world;
 in vec3 v_flat;
 out vec4 frag_color;
 
+#ifdef SEA_RAIN
+// Raindrop rings: one drop per cell and cycle at a place and time of its own, its ring
+// widening and fading; returns the x/z slope and the ring's strength. Two grids, half a cell
+// apart, fill the gaps.
+vec3 rain_ring(vec2 q, float t, float amount) {
+    vec2 cell = floor(q);
+    vec3 h = fract(vec3(cell.xyx) * vec3(0.1031, 0.1030, 0.0973));
+    h += dot(h, h.yzx + 33.33);
+    h = fract((h.xxy + h.yzz) * h.zyx);
+    float age = fract(t * 1.4 + h.z);
+    vec2 d = q - cell - (0.25 + 0.5 * h.xy);
+    float len = length(d);
+    float x = (len - (0.14 + 0.2 * h.y) * age) * 12.0;  // the ring is 1/6 of a cell wide
+    float band = max(1.0 - x * x, 0.0);
+    float life = (1.0 - age) * step(h.z, amount * 0.75);
+    return vec3(d * (-4.0 * x * band * life / max(len, 1e-3)), band * life);
+}
+#endif
+
 void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
     float dist = length(v_world - u_camera_pos);
-    vec3 w = sea_waves(p, u_time, dist) * wave_scale;
+    // A rougher sea: the long swells stand higher, the short ripples higher still.
+    float rough = max(sea_state - 0.2, 0.0);
+    rough *= rough;
+    vec2 gain = vec2(1.0 + 1.8 * rough, 2.0 * rough);
+    vec4 waves = sea_waves(p, u_time, dist, gain) * wave_scale;
+    vec3 w = waves.xyz;
+    sea_chop = waves.w;
+    sea_crest_gain = gain.x * wave_scale;
+    sea_foam = clamp((sea_state - 0.5) * 2.2, 0.0, 1.0);
+    sea_sky_clarity = clamp(sky_clarity, 0.0, 1.0);
+#ifdef SEA_RAIN
+    // Drops on 0.8 m cells, seen out to 40 m; beyond that they are too fine to draw.
+    float near = rain_amount * max(1.0 - dist / 40.0, 0.0);
+    vec2 q = p * (1.0 / 0.8);
+    vec3 rings = rain_ring(q, u_time, rain_amount) +
+                 rain_ring(q * 1.37 + vec2(0.5, 0.21), u_time + 0.37, rain_amount);
+    w.yz += rings.xy * (0.25 * near);
+    sea_spray = rings.z * (0.08 * near);
+#endif
     // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
     float ripple = 1.0 - min(dist / 140.0, 1.0);
     sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);

@@ -1,6 +1,7 @@
 // The lit colour of a wave-bent sea surface, shared by the sailing sea and the fishing range:
 // deep water warmed at sunset, a fresnel mix with the sky, a sun glint and the scene's fog.
-// Both seas sum the same travelling waves (`sea_waves`) and pass height and x/z slope in.
+// Both seas sum the same travelling waves (`sea_waves`) and pass height and x/z slope in; the
+// sailing sea also sets the weather globals below, the range keeps the calm defaults.
 uniform vec3 sun_direction;     // toward the sun (or moon)
 uniform float twilight_amount;  // 0 by day, 1 at full twilight
 uniform vec3 deep_color;
@@ -11,12 +12,17 @@ uniform vec3 crest_color;
 // fades out with distance before it would alias into stripes, along a cube that follows
 // exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
 // pixels shades only the long swells, and no exp() is spent per wave).
-vec3 sea_waves(vec2 p, float t, float dist) {
+// gain: how much the longest swell grows, and how much more the shortest ripple grows on top
+// (a rough sea is choppy as well as high); (1, 0) is the calm sea. The fourth sum is the height
+// of the short waves alone, where the whitecaps break.
+vec4 sea_waves(vec2 p, float t, float dist, vec2 gain) {
     const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
                                  vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
     const float lens[6] = float[6](31.0, 17.0, 9.7, 6.1, 3.9, 2.6);
     const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
-    vec3 r = vec3(0.0);
+    const float chop[6] = float[6](0.0, 0.2, 0.4, 0.6, 0.8, 1.0);
+    const float curl[6] = float[6](0.0, 0.0, 0.15, 0.4, 0.75, 1.0);  // share in the breaking
+    vec4 r = vec4(0.0);
     for (int i = 0; i < 6; ++i) {
         float reach = lens[i] * 9.0;
         if (dist > reach * 4.0) break;  // exp(-4): under 2 % left
@@ -25,15 +31,27 @@ vec3 sea_waves(vec2 p, float t, float dist) {
         float k = 6.2831853 / lens[i];
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;
-        r.x += amps[i] * sin(ph) * fade;
-        r.yz += amps[i] * k * cos(ph) * dirs[i] * fade;
+        float a = amps[i] * fade * (gain.x + gain.y * chop[i]);
+        float h = a * sin(ph);
+        r.x += h;
+        r.yz += a * k * cos(ph) * dirs[i];
+        r.w += h * curl[i];
     }
     return r;
 }
+vec3 sea_waves(vec2 p, float t, float dist) { return sea_waves(p, t, dist, vec2(1.0, 0.0)).xyz; }
 
 // How much of the sun's mirror image a sea keeps: water whose small waves have faded with
 // distance is a smooth mirror, and seen from high up its glint would read as white blobs.
 float sea_glint_weight = 1.0;
+// The weather over the water: how clear the sky is (1 clear; an overcast sky turns the water
+// grey and hides the glint), how much of the wave tops break white (0 none), and how high the
+// waves stand against the calm sea's (the whitecaps ride the same share of every sea's crests).
+float sea_sky_clarity = 1.0;
+float sea_foam = 0.0;
+float sea_crest_gain = 1.0;
+float sea_chop = 0.0;   // the short waves' own height (the fourth sum of sea_waves)
+float sea_spray = 0.0;  // raindrop splashes: a faint share of the foam colour
 
 // w: wave height and its x/z slope at world point wp.
 vec3 sea_surface_color(vec3 w, vec3 wp) {
@@ -46,10 +64,17 @@ vec3 sea_surface_color(vec3 w, vec3 wp) {
     vec3 body = mix(deep, crest, crest_mix * 0.8);
     // Sunset warms the wave tops a little.
     body = mix(body, body * vec3(1.35, 0.95, 0.8), twilight_amount * 0.5);
+    // Under cloud the water loses its colour: toward a slate grey of the same brightness, and
+    // the sky it mirrors is the overcast's grey, not the clear sky's blue.
+    const vec3 luma = vec3(0.3, 0.59, 0.11);
+    float dull = 1.0 - sea_sky_clarity;
+    body = mix(body, vec3(dot(body, luma) * 1.25), dull * 0.75);
 
-    vec3 lit = body * (hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6);
+    vec3 light = hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
+    vec3 lit = body * light;
     vec3 r = reflect(-v, n);
     vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
+    sky = mix(sky, vec3(dot(sky, luma) * 0.8), dull * 0.8);
     // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
     float f1 = 1.0 - max(dot(n, v), 0.0);
     float f2 = f1 * f1;
@@ -65,7 +90,12 @@ vec3 sea_surface_color(vec3 w, vec3 wp) {
     float g128 = g32 * g32;
     g128 *= g128;
     float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
-    col += u_sun_color * glint * 1.2 * sea_glint_weight;
+    col += u_sun_color * glint * 1.2 * sea_glint_weight * sea_sky_clarity * sea_sky_clarity;
+    // Whitecaps: short waves breaking on the swell's crests. Far out, where the short waves
+    // have faded, only the rare highest swell still breaks, and thinner.
+    float top = (0.5 * w.x + 3.0 * sea_chop) / sea_crest_gain;
+    float cap = smoothstep(0.22, 0.38, top) * sea_foam * (0.45 + 0.5 * sea_glint_weight) + sea_spray;
+    col = mix(col, vec3(0.62, 0.68, 0.68) * light, cap);
     return apply_fog(col, wp);
 }
 #endif

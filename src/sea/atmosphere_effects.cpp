@@ -34,6 +34,14 @@ glm::vec3 toward(const glm::vec3& a, const glm::vec3& b, double f) {
 // own fog table when there is no atmosphere).
 constexpr double FOG_MATCH_METRES = 24.0;
 
+// Adds or removes a shader switch, leaving the list alone when it already says so (the
+// renderer picks its compiled variant by the list).
+void set_define(eng::ShaderMaterial& m, const char* name, bool on) {
+    auto it = std::find(m.defines.begin(), m.defines.end(), name);
+    if (on && it == m.defines.end()) m.defines.emplace_back(name);
+    if (!on && it != m.defines.end()) m.defines.erase(it);
+}
+
 }  // namespace
 
 void Atmosphere::set_daylight(int weather, double amount) {
@@ -73,6 +81,8 @@ void Atmosphere::update_effects(double weight) {
         ocean->set_param("sea_state", float(sea_state));
         ocean->set_param("rain_amount", float(tier >= 2 ? rain_amount : 0.0));
         ocean->set_param("sky_clarity", float(clarity));
+        // The raindrop rings are per-pixel work: only the finest quality compiles them in.
+        set_define(*ocean, "SEA_RAIN", tier >= 2);
     }
 
     // 4: the sunset glow only a clear sky shows.

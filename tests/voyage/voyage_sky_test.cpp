@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/render/material.h"
 #include "save/game_save.h"
 #include "sea/atmosphere.h"
 #include "voyage/voyage_fixture.h"
@@ -39,3 +41,32 @@ TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
 }
 
 }  // namespace
+
+// The raindrop rings on the sea are compiled in only at the finest quality; the rain amount
+// the sea gets follows the same gate, and the switch never doubles up over many updates.
+TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
+    const fs::path dir = fs::path(testing::TempDir()) / "voyage_sky_rings";
+    fs::create_directories(dir);
+    eng::ShaderMaterial sea;  // the small test scene has no ocean of its own
+    voyage_fixture::Launched v("new", (dir / "save.json").string(), false);
+    game::VoyageWorld& w = *v.world;
+    ASSERT_NE(w.atmosphere, nullptr);
+    if (!w.water) w.water = &sea;
+    const struct {
+        int tier, weather;
+        bool rings;
+        float rain;
+    } cases[] = {{2, 2, true, 1.0f}, {0, 2, false, 0.0f}, {1, 2, false, 0.0f},
+                 {2, 1, true, 0.0f}, {2, 2, true, 1.0f}, {0, 1, false, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tier " << c.tier << " weather " << c.weather);
+        v.settings->set_quality(c.tier);
+        w.weather = c.weather;
+        w.apply_daylight();
+        for (int i = 0; i < 3; ++i) w.atmosphere->update_effects(1.0);
+        const auto& d = w.water->defines;
+        EXPECT_EQ(std::count(d.begin(), d.end(), "SEA_RAIN"), c.rings ? 1 : 0);
+        EXPECT_FLOAT_EQ(std::get<float>(*w.water->param("rain_amount")), c.rain);
+    }
+    fs::remove_all(dir);
+}

@@ -19,6 +19,10 @@ std::shared_ptr<eng::ShaderMaterial> make_ocean_material() {
     m->set_param("curve_strength", 0.0012f);
     m->set_param("curve_flat_radius", 60.0f);
     m->set_param("wave_scale", 1.0f);
+    // A clear day's sea until the atmosphere says otherwise.
+    m->set_param("sea_state", 0.2f);
+    m->set_param("rain_amount", 0.0f);
+    m->set_param("sky_clarity", 1.0f);
     return m;
 }
 
