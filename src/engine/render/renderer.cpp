@@ -345,6 +345,29 @@ struct Renderer::Impl {
     uint64_t shadow_key[2] = {0, 0};
     // The curve origin each sun map was drawn under (its casters' bend follows it).
     glm::vec3 sun_bend_origin[2];
+    // The sun direction the maps face, and where each split's map stays (light space).
+    glm::vec3 shadow_dir{0.0f};
+    struct SplitHold {
+        glm::vec3 dir{0.0f}, centre{0.0f};
+        float radius = 0;
+        int size = 0;
+    };
+    SplitHold split_hold[2];
+    static constexpr float SUN_STEP = 0.0005f;  // radians
+    static constexpr float SPLIT_PAD = 0.06f;   // of the slice's radius
+    // What stood still in a sun map, drawn alone under the map's matrix: while none of it
+    // moves, the map is this copied in and only the casters that move drawn over it.
+    struct ShadowLayer {
+        RenderTarget target;
+        bool valid = false;
+        glm::mat4 matrix{0.0f};
+        uint64_t uploads = 0;
+        glm::vec3 bend_origin{0.0f};
+        float bend_slope = 0, bend_k = 0;  // the most of its casters'
+        std::vector<uint64_t> ids;  // its casters', sorted
+    };
+    ShadowLayer sun_layers[2];
+    std::vector<uint64_t> sun_last_ids[2];  // each sun map's casters the frame before, sorted
     // A far split that must change is drawn at most every other frame; in between the frame
     // reads the map it drew last with the matrix it was drawn with (a frame-old far shadow is
     // not seen; a frame-old near split would be, on the boat's own deck).
@@ -364,6 +387,9 @@ struct Renderer::Impl {
     };
     std::vector<ShadowCaster> shadow_casters;  // this frame's
     std::vector<const ShadowCaster*> picked;   // one map's
+    std::vector<uint64_t> picked_ids;          // theirs, in the same order
+    std::vector<uint64_t> sorted_ids;
+    std::vector<const ShadowCaster*> picked_static, picked_moving;
     struct MapKey {
         uint64_t hash = 0;
         float bend_slope = 0, bend_k = 0;  // the most of its casters'
@@ -385,8 +411,11 @@ struct Renderer::Impl {
     void prepare_casters(const Frame& f);
     void pick_casters(const glm::mat4& view_proj, float texel, float texel_per_m,
                       const glm::vec3& eye, std::vector<const ShadowCaster*>& out);
+    // The map's key; each caster's own hash into `ids` when given.
     MapKey caster_key(const std::vector<const ShadowCaster*>& list, const glm::mat4& view_proj,
-                      int size) const;
+                      int size, std::vector<uint64_t>* ids = nullptr) const;
+    void draw_sun_map(Frame& f, int s, int size, const glm::vec3& origin, float tolerance);
+    static constexpr size_t LAYER_MIN_CASTERS = 8;  // fewer still casters: no layer
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
     // The built-in sky's inputs the cube was last drawn with, and its face means: the sky
@@ -924,9 +953,12 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
     const float tan_y = persp ? 1.0f / f.proj[1][1] : 0.0f;
     const float tan_x = persp ? 1.0f / f.proj[0][0] : 0.0f;
     const int size = std::clamp(self->shadow_map_size, 256, 4096);
+    // The maps face the sun as it was until it has turned by a step: a sun crossing the sky
+    // would change every map every frame; a shadow a fraction of a milliradian off is not seen.
+    if (glm::dot(f.sun_dir, shadow_dir) < std::cos(SUN_STEP)) shadow_dir = f.sun_dir;
+    const glm::vec3 dir = shadow_dir;
     Transform3D lt = Transform3D::looking_at(
-        glm::vec3(0), f.sun_dir,
-        std::abs(f.sun_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+        glm::vec3(0), dir, std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
     const glm::mat3 lb = lt.basis;
     for (int s = 0; s < ns; ++s) {
         float n0 = ranges[s], f0 = ranges[s + 1];
@@ -945,17 +977,28 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
         float r = 0;
         for (auto& p : pts) r = std::max(r, glm::length(p - c));
         r = std::ceil(r);
-        // Snap to texels so the shadow does not crawl as the camera moves.
+        // The map reaches `pad` past the slice and stays where it is while the slice moves
+        // less than that: a moving view keeps its matrix, so the casters that stand still can
+        // stay drawn (sun_layers). When it moves on, it snaps to texels so the shadow does not
+        // crawl.
+        const float pad = std::ceil(r * SPLIT_PAD);
+        const float rm = r + pad;
+        const float texel = 2.0f * rm / size;
         glm::vec3 lc = glm::transpose(lb) * c;
-        float texel = 2.0f * r / size;
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        // Along the light too, so a moving view keeps the matrix (and the map) until the
-        // slice crosses a texel: the box moves under a texel toward the light's far side.
-        lc.z = std::floor(lc.z / texel) * texel;
+        SplitHold& hold = split_hold[s];
+        const glm::vec3 moved = glm::abs(lc - hold.centre);
+        if (hold.dir != dir || hold.radius != rm || hold.size != size ||
+            std::max({moved.x, moved.y, moved.z}) > pad) {
+            hold.centre = glm::floor(lc / texel) * texel;
+            hold.dir = dir;
+            hold.radius = rm;
+            hold.size = size;
+        }
+        lc = hold.centre;
+        r = rm;
         c = lb * lc;
         float back = 200.0f;
-        Transform3D eye{lb, c - f.sun_dir * (r + back)};
+        Transform3D eye{lb, c - dir * (r + back)};
         glm::mat4 lview = eye.inverse().to_mat4();
         glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
         f.splits[s].view_proj = lproj * lview;
@@ -1127,38 +1170,44 @@ struct KeyHash {
     }
 };
 
-// What one depth map shows: its matrix and size and each caster in it. The curve origin is
-// left out: a map is kept while the bend of its casters moved less than a tolerance since it
-// was drawn (`bend_slope` and `bend_k` bound that move).
+// What one depth map shows: its matrix and size and each caster in it (a caster's own hash
+// is the same in every map). The curve origin is left out: a map is kept while the bend of
+// its casters moved less than a tolerance since it was drawn (`bend_slope` and `bend_k`
+// bound that move).
 Renderer::Impl::MapKey Renderer::Impl::caster_key(const std::vector<const ShadowCaster*>& list,
-                                                   const glm::mat4& view_proj, int size) const {
+                                                   const glm::mat4& view_proj, int size,
+                                                   std::vector<uint64_t>* ids) const {
     KeyHash k;
     k.add(view_proj);
     k.add(size);
     k.add(mesh_uploads());
     MapKey key;
+    if (ids) ids->clear();
     for (const ShadowCaster* c : list) {
         const DrawItem* it = c->item;
-        k.add(it->vao);
-        k.add(it->count);
-        k.add(it->model);
-        k.add(c->variant);
-        k.add(it->instances);
-        k.add(it->instance_count);
-        if (it->instances) k.add(it->instances->uploads());
+        KeyHash one;
+        one.add(it->vao);
+        one.add(it->count);
+        one.add(it->model);
+        one.add(c->variant);
+        one.add(it->instances);
+        one.add(it->instance_count);
+        if (it->instances) one.add(it->instances->uploads());
         if (const StandardMaterial* sm = c->sm) {
             if (c->variant & V_ALPHA_SCISSOR) {
-                k.add(sm->albedo_texture.get());
-                k.add(sm->albedo.a);
-                k.add(sm->alpha_scissor);
-                k.add(sm->uv_scale);
-                k.add(sm->uv_offset);
+                one.add(sm->albedo_texture.get());
+                one.add(sm->albedo.a);
+                one.add(sm->alpha_scissor);
+                one.add(sm->uv_scale);
+                one.add(sm->uv_offset);
             }
             if (c->variant & V_CURVED) {
-                k.add(sm->curve_flat_radius);
-                k.add(sm->curve_k);
+                one.add(sm->curve_flat_radius);
+                one.add(sm->curve_k);
             }
         }
+        k.word(one.h);
+        if (ids) ids->push_back(one.h);
         key.bend_slope = std::max(key.bend_slope, c->bend_slope);
         key.bend_k = std::max(key.bend_k, c->bend_k);
     }
@@ -1226,6 +1275,74 @@ void Renderer::Impl::draw_casters(const std::vector<const ShadowCaster*>& caster
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// Draws sun split `s` from `picked` (ids in `picked_ids`, sorted in `sorted_ids`): its layer
+// of still casters copied in and the moving ones over it, the layer first drawn again of what
+// stood still since the frame before when it no longer holds. Few still casters: all drawn.
+void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& origin,
+                                  float tolerance) {
+    RenderTargetFormat df;
+    df.depth_texture = true;
+    const glm::mat4& vp = f.splits[s].view_proj;
+    ShadowLayer& layer = sun_layers[s];
+    auto has = [](const std::vector<uint64_t>& v, uint64_t id) {
+        return std::binary_search(v.begin(), v.end(), id);
+    };
+    const float moved = glm::length(origin - layer.bend_origin);
+    bool usable = layer.valid && layer.matrix == vp && layer.uploads == mesh_uploads() &&
+                  layer.target.width() == size && layer.target.depth_id() &&
+                  moved * layer.bend_slope + layer.bend_k * moved * moved <= tolerance &&
+                  std::includes(sorted_ids.begin(), sorted_ids.end(), layer.ids.begin(),
+                                layer.ids.end());
+    picked_static.clear();
+    picked_moving.clear();
+    if (usable) {
+        for (size_t i = 0; i < picked.size(); ++i)
+            if (!has(layer.ids, picked_ids[i])) picked_moving.push_back(picked[i]);
+    } else {
+        layer.valid = false;
+        layer.ids.clear();
+        layer.bend_slope = layer.bend_k = 0.0f;
+        for (size_t i = 0; i < picked.size(); ++i) {
+            if (has(sun_last_ids[s], picked_ids[i])) {
+                picked_static.push_back(picked[i]);
+                layer.ids.push_back(picked_ids[i]);
+                layer.bend_slope = std::max(layer.bend_slope, picked[i]->bend_slope);
+                layer.bend_k = std::max(layer.bend_k, picked[i]->bend_k);
+            } else {
+                picked_moving.push_back(picked[i]);
+            }
+        }
+        if (picked_static.size() >= LAYER_MIN_CASTERS) {
+            layer.target.resize(size, size, df);
+            layer.target.begin();
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_casters(picked_static, vp);
+            std::sort(layer.ids.begin(), layer.ids.end());
+            layer.ids.erase(std::unique(layer.ids.begin(), layer.ids.end()), layer.ids.end());
+            layer.valid = usable = true;
+            layer.matrix = vp;
+            layer.uploads = mesh_uploads();
+            layer.bend_origin = origin;
+        }
+    }
+    shadow.begin();
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(s * size, 0, size, size);
+    glScissor(s * size, 0, size, size);
+    if (usable) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.target.framebuffer());
+        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow.framebuffer());
+        draw_casters(picked_moving, vp);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw_casters(picked, vp);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // Each map is drawn again only when what it shows changed: a still view (fishing, a pause,
 // the photo mode) and every light whose own casters stay put keep theirs.
 void Renderer::Impl::shadow_pass(Frame& f) {
@@ -1240,32 +1357,31 @@ void Renderer::Impl::shadow_pass(Frame& f) {
         if (shadow.width() != size * f.split_count || shadow.height() != size || !shadow.depth_id())
             shadow_key[0] = shadow_key[1] = 0;
         shadow.resize(size * f.split_count, size, df);
-        bool bound = false;
         for (int s = 0; s < f.split_count; ++s) {
+            const glm::mat4& vp = f.splits[s].view_proj;
             const float texel = 2.0f * f.splits[s].radius / float(size);
-            pick_casters(f.splits[s].view_proj, texel, 0.0f, glm::vec3(0.0f), picked);
-            const MapKey now = caster_key(picked, f.splits[s].view_proj, size);
-            if (map_kept(shadow_key[s], sun_bend_origin[s], now, origin, 0.25f * texel)) continue;
-            if (s == 1 && shadow_key[1] && (shadow_passes & 1) &&
+            pick_casters(vp, texel, 0.0f, glm::vec3(0.0f), picked);
+            const MapKey now = caster_key(picked, vp, size, &picked_ids);
+            sorted_ids = picked_ids;
+            std::sort(sorted_ids.begin(), sorted_ids.end());
+            sorted_ids.erase(std::unique(sorted_ids.begin(), sorted_ids.end()), sorted_ids.end());
+            if (!shadow_key[s]) sun_layers[s].valid = false;
+            const bool kept =
+                map_kept(shadow_key[s], sun_bend_origin[s], now, origin, 0.25f * texel);
+            const bool frame_old =
+                !kept && s == 1 && shadow_key[1] && (shadow_passes & 1) &&
                 far_drawn.radius == f.splits[1].radius &&
-                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius) {
+                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius;
+            if (frame_old) {
                 f.splits[1] = far_drawn;
-                continue;
+            } else if (!kept) {
+                draw_sun_map(f, s, size, origin, 0.25f * texel);
+                shadow_key[s] = now.hash;
+                sun_bend_origin[s] = origin;
+                if (s == 1) far_drawn = f.splits[1];
             }
-            if (!bound) {
-                shadow.begin();
-                glEnable(GL_SCISSOR_TEST);
-                bound = true;
-            }
-            glViewport(s * size, 0, size, size);
-            glScissor(s * size, 0, size, size);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            draw_casters(picked, f.splits[s].view_proj);
-            shadow_key[s] = now.hash;
-            sun_bend_origin[s] = origin;
-            if (s == 1) far_drawn = f.splits[1];
+            sun_last_ids[s].swap(sorted_ids);
         }
-        if (bound) glDisable(GL_SCISSOR_TEST);
     }
     // Spots: the nearest shadowed spots to the camera get one square each. A spot whose map
     // must change but that was drawn on the last pass from (about) where it is may show that
