@@ -353,7 +353,7 @@ struct Renderer::Impl {
         int size = 0;
     };
     SplitHold split_hold[2];
-    static constexpr float SUN_STEP = 0.0005f;  // radians
+    static constexpr float SUN_STEP = 0.002f;  // radians, times the sine² of the elevation
     static constexpr float SPLIT_PAD = 0.06f;   // of the slice's radius
     // What stood still in a sun map, drawn alone under the map's matrix: while none of it
     // moves, the map is this copied in and only the casters that move drawn over it.
@@ -954,8 +954,12 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
     const float tan_x = persp ? 1.0f / f.proj[0][0] : 0.0f;
     const int size = std::clamp(self->shadow_map_size, 256, 4096);
     // The maps face the sun as it was until it has turned by a step: a sun crossing the sky
-    // would change every map every frame; a shadow a fraction of a milliradian off is not seen.
-    if (glm::dot(f.sun_dir, shadow_dir) < std::cos(SUN_STEP)) shadow_dir = f.sun_dir;
+    // would change every map every frame. The step moves the tip of a 10 m pole's shadow by
+    // 2 cm at most (the tip moves by height × angle / sin² of the sun's elevation), so a low
+    // sun steps every frame and no shadow is seen to jump.
+    const float elevation = std::max(-f.sun_dir.y, 0.0f);
+    const float step = std::min(SUN_STEP * elevation * elevation, 0.001f);
+    if (glm::length(f.sun_dir - shadow_dir) > step) shadow_dir = f.sun_dir;  // chord ≈ angle
     const glm::vec3 dir = shadow_dir;
     Transform3D lt = Transform3D::looking_at(
         glm::vec3(0), dir, std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
