@@ -354,7 +354,7 @@ struct Renderer::Impl {
     };
     SplitHold split_hold[2];
     static constexpr float SUN_STEP = 0.002f;  // radians, times the sine² of the elevation
-    static constexpr float SPLIT_PAD = 0.06f;   // of the slice's radius
+    static constexpr float SPLIT_PAD = 0.06f;  // of the slice's radius
     // What stood still in a sun map, drawn alone under the map's matrix: while none of it
     // moves, the map is this copied in and only the casters that move drawn over it.
     struct ShadowLayer {
@@ -364,7 +364,7 @@ struct Renderer::Impl {
         uint64_t uploads = 0;
         glm::vec3 bend_origin{0.0f};
         float bend_slope = 0, bend_k = 0;  // the most of its casters'
-        std::vector<uint64_t> ids;  // its casters', sorted
+        std::vector<uint64_t> ids;         // its casters', sorted
     };
     ShadowLayer sun_layers[2];
     std::vector<uint64_t> sun_last_ids[2];  // each sun map's casters the frame before, sorted
@@ -1179,8 +1179,8 @@ struct KeyHash {
 // its casters moved less than a tolerance since it was drawn (`bend_slope` and `bend_k`
 // bound that move).
 Renderer::Impl::MapKey Renderer::Impl::caster_key(const std::vector<const ShadowCaster*>& list,
-                                                   const glm::mat4& view_proj, int size,
-                                                   std::vector<uint64_t>* ids) const {
+                                                  const glm::mat4& view_proj, int size,
+                                                  std::vector<uint64_t>* ids) const {
     KeyHash k;
     k.add(view_proj);
     k.add(size);
@@ -1292,11 +1292,11 @@ void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& or
         return std::binary_search(v.begin(), v.end(), id);
     };
     const float moved = glm::length(origin - layer.bend_origin);
-    bool usable = layer.valid && layer.matrix == vp && layer.uploads == mesh_uploads() &&
-                  layer.target.width() == size && layer.target.depth_id() &&
-                  moved * layer.bend_slope + layer.bend_k * moved * moved <= tolerance &&
-                  std::includes(sorted_ids.begin(), sorted_ids.end(), layer.ids.begin(),
-                                layer.ids.end());
+    bool usable =
+        layer.valid && layer.matrix == vp && layer.uploads == mesh_uploads() &&
+        layer.target.width() == size && layer.target.depth_id() &&
+        moved * layer.bend_slope + layer.bend_k * moved * moved <= tolerance &&
+        std::includes(sorted_ids.begin(), sorted_ids.end(), layer.ids.begin(), layer.ids.end());
     picked_static.clear();
     picked_moving.clear();
     if (usable) {
@@ -1336,8 +1336,8 @@ void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& or
     glScissor(s * size, 0, size, size);
     if (usable) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.target.framebuffer());
-        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow.framebuffer());
         draw_casters(picked_moving, vp);
     } else {
