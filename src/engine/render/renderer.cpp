@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -91,6 +94,7 @@ struct DrawItem {
     InstanceBuffer* instances = nullptr;
     GLsizei instance_count = 0;
     Aabb bounds;
+    Aabb shadow_bounds;  // what the depth programs draw: a mesh's own bounds, no cull margin
     float depth = 0;
     bool transparent = false;
     bool cast_shadow = false;
@@ -419,16 +423,79 @@ struct Renderer::Impl {
     // What each sun map was last drawn from: while the sun, the split and every caster stay
     // put (a still view: fishing, a pause, the photo mode), the map is kept.
     uint64_t shadow_key[2] = {0, 0};
-    // The far split and the spot maps are drawn every other frame; in between the frame reads
-    // the map it drew last with the matrix it was drawn with (a frame-old far shadow or beacon
-    // shadow is not seen; a frame-old near split would be, on the boat's own deck).
+    // The curve origin each sun map was drawn under (its casters' bend follows it).
+    glm::vec3 sun_bend_origin[2];
+    // The sun direction the maps face, and where each split's map stays (light space).
+    glm::vec3 shadow_dir{0.0f};
+    struct SplitHold {
+        glm::vec3 dir{0.0f}, centre{0.0f};
+        float radius = 0;
+        int size = 0;
+    };
+    SplitHold split_hold[2];
+    static constexpr float SUN_STEP = 0.002f;  // radians, times the sine² of the elevation
+    static constexpr float SPLIT_PAD = 0.06f;  // of the slice's radius
+    // What stood still in a sun map, drawn alone under the map's matrix: while none of it
+    // moves, the map is this copied in and only the casters that move drawn over it.
+    struct ShadowLayer {
+        RenderTarget target;
+        bool valid = false;
+        glm::mat4 matrix{0.0f};
+        uint64_t uploads = 0;
+        glm::vec3 bend_origin{0.0f};
+        float bend_slope = 0, bend_k = 0;  // the most of its casters'
+        std::vector<uint64_t> ids;         // its casters', sorted
+    };
+    ShadowLayer sun_layers[2];
+    std::vector<uint64_t> sun_last_ids[2];  // each sun map's casters the frame before, sorted
+    // A far split that must change is drawn at most every other frame; in between the frame
+    // reads the map it drew last with the matrix it was drawn with (a frame-old far shadow is
+    // not seen; a frame-old near split would be, on the boat's own deck).
     ShadowSplit far_drawn;
-    glm::vec3 spot_drawn_pos[2];
-    glm::mat4 spot_drawn_matrix[2];
-    int spot_drawn_count = 0, spot_drawn_size = 0;
-    uint64_t spot_drawn_pass = 0;
     uint64_t shadow_passes = 0;  // counted here: a view drawn alone never steps frame_counter
-    uint64_t caster_key(const Frame& f, const glm::mat4& view_proj, int size) const;
+    // A caster as the depth programs draw it: its program, and the box its vertices really
+    // land in (the bend of curved scenery; no cull margin).
+    struct ShadowCaster {
+        DrawItem* item = nullptr;
+        CachedProgram* cp = nullptr;
+        const StandardMaterial* sm = nullptr;  // when its depth program reads the material
+        uint32_t variant = 0;
+        Aabb box;
+        float extent = 0;      // its box's longest side
+        float bend_slope = 0;  // metres its bend moves per metre the curve origin moves
+        float bend_k = 0;
+    };
+    std::vector<ShadowCaster> shadow_casters;  // this frame's
+    std::vector<const ShadowCaster*> picked;   // one map's
+    std::vector<uint64_t> picked_ids;          // theirs, in the same order
+    std::vector<uint64_t> sorted_ids;
+    std::vector<const ShadowCaster*> picked_static, picked_moving;
+    struct MapKey {
+        uint64_t hash = 0;
+        float bend_slope = 0, bend_k = 0;  // the most of its casters'
+    };
+    struct SpotMapState {
+        uint64_t key = 0;
+        glm::vec3 bend_origin{0.0f};
+        uint64_t pass = 0;  // shadow pass it was drawn in
+        glm::vec3 pos{0.0f};
+        glm::mat4 matrix{1.0f};
+    };
+    SpotMapState spot_maps[2];
+    // Casters whose box is under half a texel of the map where they stand are left out.
+    static constexpr float SMALL_CASTER_TEXELS = 0.5f;
+    // How far (metres) a spot map's curved casters may have bent since it was drawn.
+    static constexpr float SPOT_BEND_TOLERANCE = 0.02f;
+    static bool map_kept(uint64_t key, const glm::vec3& drawn_origin, const MapKey& now,
+                         const glm::vec3& origin, float tolerance);
+    void prepare_casters(const Frame& f);
+    void pick_casters(const glm::mat4& view_proj, float texel, float texel_per_m,
+                      const glm::vec3& eye, std::vector<const ShadowCaster*>& out);
+    // The map's key; each caster's own hash into `ids` when given.
+    MapKey caster_key(const std::vector<const ShadowCaster*>& list, const glm::mat4& view_proj,
+                      int size, std::vector<uint64_t>* ids = nullptr) const;
+    void draw_sun_map(Frame& f, int s, int size, const glm::vec3& origin, float tolerance);
+    static constexpr size_t LAYER_MIN_CASTERS = 8;  // fewer still casters: no layer
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
     // The built-in sky's inputs the cube was last drawn with, and its face means: the sky
@@ -565,8 +632,7 @@ struct Renderer::Impl {
     // Pieces the passes share.
     void add_surface_item(Frame& f, DrawItem it, const MaterialRef& mat, bool billboard,
                           bool instanced);
-    void draw_casters(const std::vector<DrawItem*>& casters, const glm::mat4& view_proj,
-                      bool clear);
+    void draw_casters(const std::vector<const ShadowCaster*>& casters, const glm::mat4& view_proj);
     void set_sky_uniforms(const Frame& f, ShaderProgram* sky);
     void frame_uniforms(const Frame& f, ShaderProgram* p);
     void apply_material(Material* m, ShaderProgram* p, bool blended);
@@ -834,6 +900,7 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
         base.model = g.to_mat4();
         base.normal = glm::transpose(glm::inverse(g.basis));
         base.bounds = wb;
+        base.shadow_bounds = wb;
         base.layers = v->layers();
         if (auto* mi = dynamic_cast<MeshInstance3D*>(v)) {
             Mesh* mesh = mi->mesh().get();
@@ -855,6 +922,7 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
                 for (const auto& l : mi->lods)
                     if (l.mesh && d >= l.distance) draw = l.mesh.get();
             }
+            base.shadow_bounds = g.xform(draw->aabb());
             for (size_t s = 0; s < draw->surface_count(); ++s) {
                 DrawItem it = base;
                 const Mesh::GpuSurface* gs = draw == mesh ? mi->morphed_surface(s) : nullptr;
@@ -982,9 +1050,16 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
     const float tan_y = persp ? 1.0f / f.proj[1][1] : 0.0f;
     const float tan_x = persp ? 1.0f / f.proj[0][0] : 0.0f;
     const int size = std::clamp(self->shadow_map_size, 256, 4096);
+    // The maps face the sun as it was until it has turned by a step: a sun crossing the sky
+    // would change every map every frame. The step moves the tip of a 10 m pole's shadow by
+    // 2 cm at most (the tip moves by height × angle / sin² of the sun's elevation), so a low
+    // sun steps every frame and no shadow is seen to jump.
+    const float elevation = std::max(-f.sun_dir.y, 0.0f);
+    const float step = std::min(SUN_STEP * elevation * elevation, 0.001f);
+    if (glm::length(f.sun_dir - shadow_dir) > step) shadow_dir = f.sun_dir;  // chord ≈ angle
+    const glm::vec3 dir = shadow_dir;
     Transform3D lt = Transform3D::looking_at(
-        glm::vec3(0), f.sun_dir,
-        std::abs(f.sun_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+        glm::vec3(0), dir, std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
     const glm::mat3 lb = lt.basis;
     for (int s = 0; s < ns; ++s) {
         float n0 = ranges[s], f0 = ranges[s + 1];
@@ -1003,14 +1078,28 @@ void Renderer::Impl::plan_sun_shadow(Frame& f) {
         float r = 0;
         for (auto& p : pts) r = std::max(r, glm::length(p - c));
         r = std::ceil(r);
-        // Snap to texels so the shadow does not crawl as the camera moves.
+        // The map reaches `pad` past the slice and stays where it is while the slice moves
+        // less than that: a moving view keeps its matrix, so the casters that stand still can
+        // stay drawn (sun_layers). When it moves on, it snaps to texels so the shadow does not
+        // crawl.
+        const float pad = std::ceil(r * SPLIT_PAD);
+        const float rm = r + pad;
+        const float texel = 2.0f * rm / size;
         glm::vec3 lc = glm::transpose(lb) * c;
-        float texel = 2.0f * r / size;
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
+        SplitHold& hold = split_hold[s];
+        const glm::vec3 moved = glm::abs(lc - hold.centre);
+        if (hold.dir != dir || hold.radius != rm || hold.size != size ||
+            std::max({moved.x, moved.y, moved.z}) > pad) {
+            hold.centre = glm::floor(lc / texel) * texel;
+            hold.dir = dir;
+            hold.radius = rm;
+            hold.size = size;
+        }
+        lc = hold.centre;
+        r = rm;
         c = lb * lc;
         float back = 200.0f;
-        Transform3D eye{lb, c - f.sun_dir * (r + back)};
+        Transform3D eye{lb, c - dir * (r + back)};
         glm::mat4 lview = eye.inverse().to_mat4();
         glm::mat4 lproj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + back);
         f.splits[s].view_proj = lproj * lview;
@@ -1094,10 +1183,152 @@ void Renderer::Impl::draw_bare(Frame& f) {
     glBindVertexArray(0);
 }
 
-// Depth of every caster seen from a light into the bound depth map.
-void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
-                                  const glm::mat4& view_proj, bool clear) {
-    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+// The bounds a curved caster's vertices land in: beyond its flat radius from the curve origin
+// each drops by (d - radius)^2 * k, so its bottom goes down by the drop at its farthest
+// corner and its top by the drop at its nearest point. `reach` gets how far past the radius
+// its farthest corner lies (0: the bend leaves it alone).
+static Aabb bent_bounds(Aabb b, const glm::vec3& origin, float radius, float k, float& reach) {
+    const glm::vec2 o(origin.x, origin.z), lo(b.position.x, b.position.z);
+    const glm::vec2 hi = lo + glm::vec2(b.size.x, b.size.z);
+    const float near_d = glm::length(glm::clamp(o, lo, hi) - o);
+    const float far_d = glm::length(glm::max(glm::abs(lo - o), glm::abs(hi - o)));
+    const float e_near = std::max(near_d - radius, 0.0f), e_far = std::max(far_d - radius, 0.0f);
+    const float drop_top = k * e_near * e_near, drop_bottom = k * e_far * e_far;
+    b.position.y -= drop_bottom;
+    b.size.y += drop_bottom - drop_top;
+    reach = e_far;
+    return b;
+}
+
+static glm::vec3 curve_origin_now() {
+    const UniformValue* v = shader_globals::get("curve_origin");
+    const glm::vec3* p = v ? std::get_if<glm::vec3>(v) : nullptr;
+    return p ? *p : glm::vec3(0.0f);
+}
+
+// Every caster of the frame as the depth programs draw it, worked out once for all the maps.
+void Renderer::Impl::prepare_casters(const Frame& f) {
+    shadow_casters.clear();
+    const glm::vec3 origin = curve_origin_now();
+    for (DrawItem* it : f.casters) {
+        if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
+        ShadowCaster c;
+        c.item = it;
+        c.variant = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
+        c.box = it->shadow_bounds;
+        if (auto* sm = dynamic_cast<const StandardMaterial*>(it->material)) {
+            if (sm->transparency == Transparency::ALPHA_SCISSOR && sm->albedo_texture &&
+                sm->albedo_texture->valid())
+                c.variant |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
+            if (sm->curved) {
+                c.variant |= V_CURVED;
+                if (sm->curve_k > 0.0f) {
+                    float reach = 0.0f;
+                    c.box = bent_bounds(c.box, origin, sm->curve_flat_radius, sm->curve_k, reach);
+                    c.bend_slope = 2.0f * sm->curve_k * reach;
+                    c.bend_k = sm->curve_k;
+                }
+            }
+            if (c.variant & (V_ALPHA_SCISSOR | V_CURVED)) c.sm = sm;
+        }
+        c.cp = standard_program(c.variant);
+        if (!c.cp) continue;
+        c.extent = std::max({c.box.size.x, c.box.size.y, c.box.size.z});
+        shadow_casters.push_back(c);
+    }
+}
+
+// The casters inside a light's frustum into `out`, leaving out those far smaller than a texel
+// of its map where they are: their shadow would be a smudge of a pixel or two. A texel is
+// `texel` metres plus `texel_per_m` per metre from `eye` (a spot's or an omni's map).
+void Renderer::Impl::pick_casters(const glm::mat4& view_proj, float texel, float texel_per_m,
+                                  const glm::vec3& eye, std::vector<const ShadowCaster*>& out) {
+    out.clear();
+    const Frustum lf = Frustum::from_matrix(view_proj);
+    for (const ShadowCaster& c : shadow_casters) {
+        if (!lf.intersects(c.box)) continue;
+        float t = texel;
+        if (texel_per_m > 0.0f) t += texel_per_m * aabb_distance(c.box, eye);
+        if (c.extent < SMALL_CASTER_TEXELS * t) continue;
+        out.push_back(&c);
+    }
+}
+
+// FNV-1a over the 64-bit words of what a depth map depends on, with a fold so the high bits
+// of one word reach the low bits the next one is mixed into.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void word(uint64_t w) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    template <typename T>
+    void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        uint64_t w[(sizeof(T) + 7) / 8] = {};
+        std::memcpy(w, &v, sizeof v);
+        for (uint64_t x : w) word(x);
+    }
+};
+
+// What one depth map shows: its matrix and size and each caster in it (a caster's own hash
+// is the same in every map). The curve origin is left out: a map is kept while the bend of
+// its casters moved less than a tolerance since it was drawn (`bend_slope` and `bend_k`
+// bound that move).
+Renderer::Impl::MapKey Renderer::Impl::caster_key(const std::vector<const ShadowCaster*>& list,
+                                                  const glm::mat4& view_proj, int size,
+                                                  std::vector<uint64_t>* ids) const {
+    KeyHash k;
+    k.add(view_proj);
+    k.add(size);
+    k.add(mesh_uploads());
+    MapKey key;
+    if (ids) ids->clear();
+    for (const ShadowCaster* c : list) {
+        const DrawItem* it = c->item;
+        KeyHash one;
+        one.add(it->vao);
+        one.add(it->count);
+        one.add(it->model);
+        one.add(c->variant);
+        one.add(it->instances);
+        one.add(it->instance_count);
+        if (it->instances) one.add(it->instances->uploads());
+        if (const StandardMaterial* sm = c->sm) {
+            if (c->variant & V_ALPHA_SCISSOR) {
+                one.add(sm->albedo_texture.get());
+                one.add(sm->albedo.a);
+                one.add(sm->alpha_scissor);
+                one.add(sm->uv_scale);
+                one.add(sm->uv_offset);
+            }
+            if (c->variant & V_CURVED) {
+                one.add(sm->curve_flat_radius);
+                one.add(sm->curve_k);
+            }
+        }
+        k.word(one.h);
+        if (ids) ids->push_back(one.h);
+        key.bend_slope = std::max(key.bend_slope, c->bend_slope);
+        key.bend_k = std::max(key.bend_k, c->bend_k);
+    }
+    key.hash = k.h ? k.h : 1;  // 0 means never drawn
+    return key;
+}
+
+// True when a map drawn under `key` with the curve origin at `drawn_origin` still shows what
+// `now` would draw: the same casters in the same places, their bend moved by less than
+// `tolerance` metres since.
+bool Renderer::Impl::map_kept(uint64_t key, const glm::vec3& drawn_origin, const MapKey& now,
+                              const glm::vec3& origin, float tolerance) {
+    if (!key || now.hash != key) return false;
+    const float moved = glm::length(origin - drawn_origin);
+    return moved * now.bend_slope + now.bend_k * moved * moved <= tolerance;
+}
+
+// Depth of the picked casters seen from a light into the bound depth map.
+void Renderer::Impl::draw_casters(const std::vector<const ShadowCaster*>& casters,
+                                  const glm::mat4& view_proj) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -1105,43 +1336,39 @@ void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    Frustum lf = Frustum::from_matrix(view_proj);
-    ShaderProgram* last = nullptr;
-    for (DrawItem* it : casters) {
-        if (!lf.intersects(it->bounds)) continue;
-        uint32_t v = V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u);
-        if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
-        auto* sm = dynamic_cast<StandardMaterial*>(it->material);
-        bool scissor = sm && sm->transparency == Transparency::ALPHA_SCISSOR &&
-                       sm->albedo_texture && sm->albedo_texture->valid();
-        if (scissor) v |= V_ALPHA_SCISSOR | V_ALBEDO_TEX;
-        if (sm && sm->curved) v |= V_CURVED;
-        CachedProgram* cp = standard_program(v);
-        if (!cp) continue;
-        ShaderProgram* p = cp->program.get();
+    const ShaderProgram* last = nullptr;
+    GLint model_loc = -1, normal_loc = -1;
+    for (const ShadowCaster* c : casters) {
+        CachedProgram* cp = c->cp;
+        const ShaderProgram* p = cp->program.get();
         if (p != last) {
             p->use();
             p->set("u_view_proj", view_proj);
+            model_loc = p->location("u_model");
+            normal_loc = p->location("u_normal_matrix");
             last = p;
         }
-        p->set("u_model", it->model);
-        p->set("u_normal_matrix", it->normal);
-        if (sm && sm->curved) {
-            if (cp->globals_stamp != shader_globals::version()) {
-                for (const auto& [n, gv] : shader_globals::all()) apply_uniform(*p, n, gv);
-                cp->globals_stamp = shader_globals::version();
+        const DrawItem* it = c->item;
+        glUniformMatrix4fv(model_loc, 1, GL_FALSE, &it->model[0][0]);
+        if (normal_loc >= 0) glUniformMatrix3fv(normal_loc, 1, GL_FALSE, &it->normal[0][0]);
+        if (const StandardMaterial* sm = c->sm) {
+            if (c->variant & V_CURVED) {
+                if (cp->globals_stamp != shader_globals::version()) {
+                    for (const auto& [n, gv] : shader_globals::all()) apply_uniform(*p, n, gv);
+                    cp->globals_stamp = shader_globals::version();
+                }
+                p->set("u_curve_flat", sm->curve_flat_radius);
+                p->set("u_curve_k", sm->curve_k);
             }
-            p->set("u_curve_flat", sm->curve_flat_radius);
-            p->set("u_curve_k", sm->curve_k);
-        }
-        if (scissor) {
-            p->set("u_albedo", sm->albedo);
-            p->set("u_vertex_color", 0.0f);
-            p->set("u_alpha_scissor", sm->alpha_scissor);
-            p->set("u_uv_scale", sm->uv_scale);
-            p->set("u_uv_offset", sm->uv_offset);
-            sm->albedo_texture->bind(0);
-            p->set("u_albedo_tex", 0);
+            if (c->variant & V_ALPHA_SCISSOR) {
+                p->set("u_albedo", sm->albedo);
+                p->set("u_vertex_color", 0.0f);
+                p->set("u_alpha_scissor", sm->alpha_scissor);
+                p->set("u_uv_scale", sm->uv_scale);
+                p->set("u_uv_offset", sm->uv_offset);
+                sm->albedo_texture->bind(0);
+                p->set("u_albedo_tex", 0);
+            }
         }
         submit(*it);
         ++self->stats_.shadow_draws;
@@ -1149,103 +1376,156 @@ void Renderer::Impl::draw_casters(const std::vector<DrawItem*>& casters,
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// FNV-1a over the bytes of what a depth map depends on.
-struct KeyHash {
-    uint64_t h = 1469598103934665603ull;
-    void add(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void add(const T& v) {
-        add(&v, sizeof v);
-    }
-};
-
-uint64_t Renderer::Impl::caster_key(const Frame& f, const glm::mat4& view_proj, int size) const {
-    KeyHash k;
-    k.add(view_proj);
-    k.add(size);
-    k.add(mesh_uploads());
-    k.add(shader_globals::version());
-    for (const DrawItem* it : f.casters) {
-        k.add(it->vao);
-        k.add(it->count);
-        k.add(it->model);
-        k.add(it->variant);
-        k.add(it->instances);
-        k.add(it->instance_count);
-        if (it->instances) k.add(it->instances->uploads());
-        k.add(it->material);
-        if (auto* sm = dynamic_cast<const StandardMaterial*>(it->material)) {
-            k.add(sm->transparency);
-            k.add(sm->alpha_scissor);
-            k.add(sm->albedo.a);
-            k.add(sm->albedo_texture.get());
-            k.add(sm->uv_scale);
-            k.add(sm->uv_offset);
-            k.add(sm->curved);
-            k.add(sm->curve_flat_radius);
-            k.add(sm->curve_k);
+// Draws sun split `s` from `picked` (ids in `picked_ids`, sorted in `sorted_ids`): its layer
+// of still casters copied in and the moving ones over it, the layer first drawn again of what
+// stood still since the frame before when it no longer holds. Few still casters: all drawn.
+void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& origin,
+                                  float tolerance) {
+    RenderTargetFormat df;
+    df.depth_texture = true;
+    const glm::mat4& vp = f.splits[s].view_proj;
+    ShadowLayer& layer = sun_layers[s];
+    auto has = [](const std::vector<uint64_t>& v, uint64_t id) {
+        return std::binary_search(v.begin(), v.end(), id);
+    };
+    const float moved = glm::length(origin - layer.bend_origin);
+    bool usable =
+        layer.valid && layer.matrix == vp && layer.uploads == mesh_uploads() &&
+        layer.target.width() == size && layer.target.depth_id() &&
+        moved * layer.bend_slope + layer.bend_k * moved * moved <= tolerance &&
+        std::includes(sorted_ids.begin(), sorted_ids.end(), layer.ids.begin(), layer.ids.end());
+    picked_static.clear();
+    picked_moving.clear();
+    if (usable) {
+        for (size_t i = 0; i < picked.size(); ++i)
+            if (!has(layer.ids, picked_ids[i])) picked_moving.push_back(picked[i]);
+    } else {
+        layer.valid = false;
+        layer.ids.clear();
+        layer.bend_slope = layer.bend_k = 0.0f;
+        for (size_t i = 0; i < picked.size(); ++i) {
+            if (has(sun_last_ids[s], picked_ids[i])) {
+                picked_static.push_back(picked[i]);
+                layer.ids.push_back(picked_ids[i]);
+                layer.bend_slope = std::max(layer.bend_slope, picked[i]->bend_slope);
+                layer.bend_k = std::max(layer.bend_k, picked[i]->bend_k);
+            } else {
+                picked_moving.push_back(picked[i]);
+            }
+        }
+        if (picked_static.size() >= LAYER_MIN_CASTERS) {
+            layer.target.resize(size, size, df);
+            layer.target.begin();
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_casters(picked_static, vp);
+            std::sort(layer.ids.begin(), layer.ids.end());
+            layer.ids.erase(std::unique(layer.ids.begin(), layer.ids.end()), layer.ids.end());
+            layer.valid = usable = true;
+            layer.matrix = vp;
+            layer.uploads = mesh_uploads();
+            layer.bend_origin = origin;
         }
     }
-    return k.h ? k.h : 1;  // 0 means never drawn
+    shadow.begin();
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(s * size, 0, size, size);
+    glScissor(s * size, 0, size, size);
+    if (usable) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.target.framebuffer());
+        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow.framebuffer());
+        draw_casters(picked_moving, vp);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw_casters(picked, vp);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
+// Each map is drawn again only when what it shows changed: a still view (fishing, a pause,
+// the photo mode) and every light whose own casters stay put keep theirs.
 void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
     ++shadow_passes;
-    // Sun: one square per split, each drawn again only when what it shows changed.
+    prepare_casters(f);
+    const glm::vec3 origin = curve_origin_now();
+    // Sun: one square per split.
     if (f.split_count) {
         const int size = std::clamp(self->shadow_map_size, 256, 4096);
         if (shadow.width() != size * f.split_count || shadow.height() != size || !shadow.depth_id())
             shadow_key[0] = shadow_key[1] = 0;
         shadow.resize(size * f.split_count, size, df);
-        shadow.begin();
-        glEnable(GL_SCISSOR_TEST);
         for (int s = 0; s < f.split_count; ++s) {
-            const uint64_t key = caster_key(f, f.splits[s].view_proj, size);
-            if (key == shadow_key[s]) continue;
-            if (s == 1 && shadow_key[1] && (shadow_passes & 1) &&
+            const glm::mat4& vp = f.splits[s].view_proj;
+            const float texel = 2.0f * f.splits[s].radius / float(size);
+            pick_casters(vp, texel, 0.0f, glm::vec3(0.0f), picked);
+            const MapKey now = caster_key(picked, vp, size, &picked_ids);
+            sorted_ids = picked_ids;
+            std::sort(sorted_ids.begin(), sorted_ids.end());
+            sorted_ids.erase(std::unique(sorted_ids.begin(), sorted_ids.end()), sorted_ids.end());
+            if (!shadow_key[s]) sun_layers[s].valid = false;
+            const bool kept =
+                map_kept(shadow_key[s], sun_bend_origin[s], now, origin, 0.25f * texel);
+            const bool frame_old =
+                !kept && s == 1 && shadow_key[1] && (shadow_passes & 1) &&
                 far_drawn.radius == f.splits[1].radius &&
-                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius) {
+                glm::length(far_drawn.centre - f.splits[1].centre) < 0.1f * f.splits[1].radius;
+            if (frame_old) {
                 f.splits[1] = far_drawn;
-                continue;
+            } else if (!kept) {
+                draw_sun_map(f, s, size, origin, 0.25f * texel);
+                shadow_key[s] = now.hash;
+                sun_bend_origin[s] = origin;
+                if (s == 1) far_drawn = f.splits[1];
             }
-            glViewport(s * size, 0, size, size);
-            glScissor(s * size, 0, size, size);
-            draw_casters(f.casters, f.splits[s].view_proj, true);
-            shadow_key[s] = key;
-            if (s == 1) far_drawn = f.splits[1];
+            sun_last_ids[s].swap(sorted_ids);
         }
-        glDisable(GL_SCISSOR_TEST);
     }
-    // Spots: the nearest shadowed spots to the camera get one square each.
+    // Spots: the nearest shadowed spots to the camera get one square each. A spot whose map
+    // must change but that was drawn on the last pass from (about) where it is may show that
+    // frame-old map with the matrix it was drawn with: a beacon's shadow a frame late is not
+    // seen.
     if (f.spot_shadow_count) {
         const int size = std::clamp(self->spot_shadow_map_size, 128, 2048);
-        bool same = spot_drawn_count == f.spot_shadow_count && spot_drawn_size == size &&
-                    spot_drawn_pass + 1 == shadow_passes && spot_shadow.depth_id();
-        for (int k = 0; same && k < f.spot_shadow_count; ++k)
-            same = glm::length(spot_drawn_pos[k] - f.spot_pos[k]) < 0.25f;
-        if (same) {
-            for (int k = 0; k < f.spot_shadow_count; ++k) f.spot_matrix[k] = spot_drawn_matrix[k];
-        } else {
-            spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
-            spot_shadow.begin();
-            glClear(GL_DEPTH_BUFFER_BIT);
-            for (int k = 0; k < f.spot_shadow_count; ++k) {
-                glViewport(k * size, 0, size, size);
-                draw_casters(f.casters, f.spot_matrix[k], false);
-                spot_drawn_pos[k] = f.spot_pos[k];
-                spot_drawn_matrix[k] = f.spot_matrix[k];
+        if (spot_shadow.width() != size * MAX_SPOT_SHADOWS || !spot_shadow.depth_id())
+            for (auto& st : spot_maps) st = SpotMapState{};
+        spot_shadow.resize(size * MAX_SPOT_SHADOWS, size, df);
+        bool bound = false;
+        for (int k = 0; k < f.spot_shadow_count; ++k) {
+            const glm::mat4& vp = f.spot_matrix[k];
+            // Row 1 of projection × view is the projection's y scale times a unit row.
+            const float y_scale = glm::length(glm::vec3(vp[0][1], vp[1][1], vp[2][1]));
+            pick_casters(vp, 0.0f, 2.0f / (std::max(y_scale, 1e-4f) * float(size)), f.spot_pos[k],
+                         picked);
+            const MapKey now = caster_key(picked, vp, size);
+            SpotMapState& st = spot_maps[k];
+            if (map_kept(st.key, st.bend_origin, now, origin, SPOT_BEND_TOLERANCE)) continue;
+            if (st.key && st.pass + 1 == shadow_passes &&
+                glm::length(st.pos - f.spot_pos[k]) < 0.25f) {
+                f.spot_matrix[k] = st.matrix;
+                continue;
             }
-            spot_drawn_count = f.spot_shadow_count;
-            spot_drawn_size = size;
-            spot_drawn_pass = shadow_passes;
+            if (!bound) {
+                spot_shadow.begin();
+                glEnable(GL_SCISSOR_TEST);
+                bound = true;
+            }
+            glViewport(k * size, 0, size, size);
+            glScissor(k * size, 0, size, size);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_casters(picked, vp);
+            st.key = now.hash;
+            st.bend_origin = origin;
+            st.pass = shadow_passes;
+            st.pos = f.spot_pos[k];
+            st.matrix = vp;
         }
+        if (bound) glDisable(GL_SCISSOR_TEST);
     }
-    // The omni light: six faces side by side in one depth map.
+    // The omni light: six faces side by side in one depth map, each 90° wide.
     if (f.omni_shadow) {
         int size = std::clamp(self->omni_shadow_face_size, 64, 1024);
         omni_map.resize(size * 6, size, df);
@@ -1253,7 +1533,8 @@ void Renderer::Impl::shadow_pass(Frame& f) {
         glClear(GL_DEPTH_BUFFER_BIT);
         for (int face = 0; face < 6; ++face) {
             glViewport(face * size, 0, size, size);
-            draw_casters(f.casters, f.omni_faces[face], false);
+            pick_casters(f.omni_faces[face], 0.0f, 0.0f, glm::vec3(0.0f), picked);
+            draw_casters(picked, f.omni_faces[face]);
         }
     }
 }

@@ -462,6 +462,129 @@ TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
     }
 }
 
+// A shadow map is drawn again only when one of its own casters changed: moving something
+// outside the light's reach, far smaller than a texel, or whose bounds are only a wide cull
+// margin (curved scenery) leaves the map as it was; moving a caster in it redraws it.
+TEST_F(RendererGl, ShadowMapsRedrawOnlyForTheirOwnCasters) {
+    for (bool spot : {false, true}) {
+        SCOPED_TRACE(spot ? "spot" : "sun");
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size({64, 64});
+        auto& env = *vp->add_child<WorldEnvironment>()->environment;
+        env.background = Environment::Background::CLEAR_COLOR;
+        auto* cam = vp->add_child<Camera3D>("Cam");
+        cam->look_at_from_position({0, 10, 0.001f}, {0, 0, 0});
+        auto mat = std::make_shared<StandardMaterial>();
+        vp->add_child<MeshInstance3D>("Floor")->set_mesh(
+            primitives::make_mesh(primitives::plane({16, 16}), mat));
+        auto add_box = [&](const char* name, glm::vec3 size, glm::vec3 at) {
+            auto* b = vp->add_child<MeshInstance3D>(name);
+            b->set_mesh(primitives::make_mesh(primitives::box(size), mat));
+            b->set_position(at);
+            return b;
+        };
+        MeshInstance3D* inside = add_box("Inside", {1, 1, 1}, {-1, 2, 0});
+        MeshInstance3D* outside = add_box("Outside", {1, 1, 1}, {400, 2, 400});
+        MeshInstance3D* tiny = add_box("Tiny", {0.004f, 0.004f, 0.004f}, {1, 1, 1});
+        MeshInstance3D* margined = add_box("Margined", {1, 1, 1}, {300, 2, -300});
+        margined->extra_cull_margin = 1000.0f;  // its bounds reach the view, its mesh does not
+        if (spot) {
+            auto* sp = vp->add_child<SpotLight3D>("Spot");
+            sp->range = 12;
+            sp->spot_angle = 40;
+            sp->energy = 3;
+            sp->shadow_enabled = true;
+            sp->look_at_from_position({-2, 6, 0.001f}, {0, 0, 0});
+        } else {
+            auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+            sun->shadow_enabled = true;
+            sun->shadow_max_distance = 40.0f;
+            sun->shadow_splits = 1;
+            sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -2, 0.5f)),
+                                       {0, 0, 1});
+        }
+        auto shadow_draws = [&] {
+            Renderer::instance().draw_viewport(vp);
+            return Renderer::instance().stats().shadow_draws;
+        };
+        const int first = shadow_draws();
+        EXPECT_EQ(first, 2) << "the floor and the box inside; the tiny and the far ones skipped";
+        EXPECT_EQ(shadow_draws(), 0) << "a still frame keeps its map";
+        struct Case {
+            MeshInstance3D* moved;
+            glm::vec3 to;
+            bool redraws;
+        } cases[] = {{outside, {420, 2, 400}, false},
+                     {tiny, {1.5f, 1, 1}, false},
+                     {margined, {300, 2, -320}, false},
+                     {inside, {-1, 2.5f, 0}, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moved->name());
+            c.moved->set_position(c.to);
+            EXPECT_EQ(shadow_draws() > 0, c.redraws);
+            EXPECT_EQ(shadow_draws(), 0) << "and is kept again once all is still";
+        }
+    }
+}
+
+// A sun map whose still casters are kept in a layer of their own, with a moving caster drawn
+// over that layer frame by frame, shows what a map drawn whole from the same scene shows.
+TEST_F(RendererGl, SunMapOverItsStillLayerMatchesAMapDrawnWhole) {
+    auto build = [&](glm::vec3 mover_at) {
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size({64, 64});
+        auto& env = *vp->add_child<WorldEnvironment>()->environment;
+        env.background = Environment::Background::CLEAR_COLOR;
+        env.tonemap = Environment::Tonemap::LINEAR;
+        env.ambient_color = {0.1f, 0.1f, 0.1f};
+        env.ambient_sky_contribution = 0.0f;
+        vp->add_child<Camera3D>("Cam")->look_at_from_position({0, 12, 0.001f}, {0, 0, 0});
+        auto mat = std::make_shared<StandardMaterial>();
+        mat->roughness = 1.0f;
+        mat->fog = false;
+        vp->add_child<MeshInstance3D>("Floor")->set_mesh(
+            primitives::make_mesh(primitives::plane({24, 24}), mat));
+        for (int k = 0; k < 10; ++k) {  // the still ones, in a row across the top
+            auto* b = vp->add_child<MeshInstance3D>("Still");
+            b->set_mesh(primitives::make_mesh(primitives::box({0.8f, 0.8f, 0.8f}), mat));
+            b->set_position({-7.0f + 1.5f * float(k), 2.0f, -5.0f});
+        }
+        auto* mover = vp->add_child<MeshInstance3D>("Mover");
+        mover->set_mesh(primitives::make_mesh(primitives::box({2, 0.5f, 2}), mat));
+        mover->set_position(mover_at);
+        auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+        sun->shadow_enabled = true;
+        sun->shadow_max_distance = 40.0f;
+        sun->shadow_splits = 1;
+        sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
+        return std::make_pair(vp, mover);
+    };
+    Renderer& r = Renderer::instance();
+    auto [vp, mover] = build({-4, 3, 2});
+    r.draw_viewport(vp);
+    mover->set_position({-1, 3, 2});
+    r.draw_viewport(vp);
+    EXPECT_EQ(r.stats().shadow_draws, 12) << "the layer of the floor and the ten, then the mover";
+    mover->set_position({2, 3, 2});
+    r.draw_viewport(vp);
+    EXPECT_EQ(r.stats().shadow_draws, 1) << "the layer holds: the mover alone";
+    const Image layered = vp->get_image();
+    auto [whole_vp, whole_mover] = build({2, 3, 2});
+    (void)whole_mover;
+    r.draw_viewport(whole_vp);
+    EXPECT_EQ(r.stats().shadow_draws, 12) << "a new scene: its map drawn whole";
+    const Image whole = whole_vp->get_image();
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int shift : {24, 16, 8})
+                worst = std::max(worst, std::abs(int(layered.get(x, y) >> shift & 255) -
+                                                 int(whole.get(x, y) >> shift & 255)));
+    EXPECT_LE(worst, 1);
+}
+
 TEST_F(RendererGl, AmbientLightComesFromTheSky) {
     // The last case draws its sky with a program of its own whose horizon (blue) differs from
     // the environment's (red): the ambient must follow what the sky really shows.
