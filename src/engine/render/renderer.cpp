@@ -1188,10 +1188,7 @@ void Renderer::Impl::draw_bare(Frame& f) {
 // corner and its top by the drop at its nearest point. `reach` gets how far past the radius
 // its farthest corner lies (0: the bend leaves it alone).
 static Aabb bent_bounds(Aabb b, const glm::vec3& origin, float radius, float k, float& reach) {
-    const glm::vec2 o(origin.x, origin.z), lo(b.position.x, b.position.z);
-    const glm::vec2 hi = lo + glm::vec2(b.size.x, b.size.z);
-    const float near_d = glm::length(glm::clamp(o, lo, hi) - o);
-    const float far_d = glm::length(glm::max(glm::abs(lo - o), glm::abs(hi - o)));
+    const auto [near_d, far_d] = xz_reach(b, origin);
     const float e_near = std::max(near_d - radius, 0.0f), e_far = std::max(far_d - radius, 0.0f);
     const float drop_top = k * e_near * e_near, drop_bottom = k * e_far * e_far;
     b.position.y -= drop_bottom;
@@ -1200,16 +1197,10 @@ static Aabb bent_bounds(Aabb b, const glm::vec3& origin, float radius, float k, 
     return b;
 }
 
-static glm::vec3 curve_origin_now() {
-    const UniformValue* v = shader_globals::get("curve_origin");
-    const glm::vec3* p = v ? std::get_if<glm::vec3>(v) : nullptr;
-    return p ? *p : glm::vec3(0.0f);
-}
-
 // Every caster of the frame as the depth programs draw it, worked out once for all the maps.
 void Renderer::Impl::prepare_casters(const Frame& f) {
     shadow_casters.clear();
-    const glm::vec3 origin = curve_origin_now();
+    const glm::vec3& origin = f.curve_origin;
     for (DrawItem* it : f.casters) {
         if (it->variant & V_BILLBOARD) continue;  // camera-facing quads cast no shadow
         ShadowCaster c;
@@ -1451,7 +1442,7 @@ void Renderer::Impl::shadow_pass(Frame& f) {
     df.depth_texture = true;
     ++shadow_passes;
     prepare_casters(f);
-    const glm::vec3 origin = curve_origin_now();
+    const glm::vec3 origin = f.curve_origin;
     // Sun: one square per split.
     if (f.split_count) {
         const int size = std::clamp(self->shadow_map_size, 256, 4096);
