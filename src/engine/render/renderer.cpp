@@ -224,28 +224,40 @@ Aabb sunk_bounds(VisualInstance3D* v, const Aabb& b, const glm::vec3& origin) {
 
 }  // namespace
 
-// Every point of the box is at most as high as its top, and along any sight line the ground is
-// at least as high as at the eye's distance from the origin plus the distance travelled; so
-// when the steepest line from the eye to that top passes under that lowest ground before it
-// reaches the box, the whole box is hidden.
+// Every point of the box is at most as high as its top, so a sight line to it falls at least as
+// steeply as the line from the eye to that top at its farthest corner; and the ground under a
+// line that has gone u along it lies no farther from the origin than the eye's distance plus u,
+// nor than where the line to the box's centre has got to plus how far the box's other
+// directions can stray from it. Where that line already runs under that ground, before the
+// box and within the ground's extent, every sight line to the box does, and it is hidden.
 bool beyond_horizon(const Environment::CurvedGround& g, const glm::vec3& eye, const Aabb& b) {
     if (!g.enabled || g.k <= 0.0f) return false;
     auto drop = [&](float d) {
         const float e = std::max(d - g.flat_radius, 0.0f);
         return g.k * e * e;
     };
-    const float rc = glm::length(glm::vec2(eye.x - g.origin.x, eye.z - g.origin.z));
+    const glm::vec2 c(eye.x - g.origin.x, eye.z - g.origin.z);
+    const float rc = glm::length(c);
     if (eye.y <= g.surface_y - drop(rc)) return false;  // the eye is under the ground
     const float top = b.end().y;
     if (top >= eye.y) return false;
     const auto [near, far] = xz_reach(b, eye);
+    if (near <= 0.0f) return false;
     const float slope = (eye.y - top) / std::max(far, 1e-3f);
-    const float reach = std::min(near, g.extent - rc);  // the ground ends at its extent
-    if (reach <= 0.0f) return false;
-    // The line's clearance over the ground is concave in the distance travelled: test it at
-    // its least (where the ground's slope equals the line's).
-    const float u = std::clamp(g.flat_radius - rc + slope / (2.0f * g.k), 0.0f, reach);
-    return eye.y - slope * u < g.surface_y - drop(rc + u);
+    const glm::vec2 to_centre(b.center().x - eye.x, b.center().z - eye.z);
+    const float lc = glm::length(to_centre), half_width = 0.5f * glm::length(glm::vec2(b.size.x, b.size.z));
+    const glm::vec2 dir = lc > half_width ? to_centre / lc : glm::vec2(0.0f);
+    const float stray = lc > half_width ? std::min(2.0f, 1.5708f * half_width / lc) : 2.0f;
+    auto hidden_at = [&](float u) {
+        const float r = std::min(rc + u, glm::length(c + u * dir) + u * stray);
+        return r <= g.extent && eye.y - slope * u < g.surface_y - drop(r);
+    };
+    // With the first bound alone the clearance is least where the ground's slope equals the
+    // line's; the second bends the line's path, so a few steps along it are tried as well.
+    if (hidden_at(std::clamp(g.flat_radius - rc + slope / (2.0f * g.k), 0.0f, near))) return true;
+    for (int i = 1; i <= 8; ++i)
+        if (hidden_at(near * float(i) / 8.0f)) return true;
+    return false;
 }
 
 namespace {

@@ -778,6 +778,9 @@ TEST(Horizon, OnlyWhatTheBentGroundWhollyHidesIsBeyondIt) {
         {"eye under the ground", {300, -100, 0}, 400, drop(399), false},
         {"higher eye sees farther", {0, 200, 0}, 400, drop(399) + 0.5f, false},
         {"eye off the origin, looking outward", {150, 10, 0}, 400, drop(399) + 0.5f, true},
+        {"eye across the origin", {-150, 10, 0}, 400, drop(399) + 0.5f, true},
+        {"higher eye across the origin, box just past its rim", {-150, 40, 0}, 110,
+         drop(109) + 0.5f, false},
     };
     for (const Case& c : cases) {
         Aabb box{{c.x - 1.0f, c.top - 2.0f, -1.0f}, {2.0f, 2.0f, 2.0f}};
