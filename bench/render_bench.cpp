@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/core/format.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/gallery.h"
 #include "engine/ui/ui.h"
+#include "bench_scene.h"
 #include "frame_timing.h"
 
 namespace {
@@ -142,6 +144,8 @@ void BM_CameraOnlyFrame(benchmark::State& state) {
     eng::Renderer& r = eng::Renderer::instance();
     FlatQuad flat;
     for (int i = 0; i < 3; ++i) r.draw_frame(root.get(), W, H);
+    glFinish();
+    bench::save_capture(r, W, H, eng::format("camera_only_sky%d.png", int(state.range(0))));
     std::vector<double> clear_ms;
     bench::time_frames_against(
         state, r, [&] { r.draw_frame(root.get(), W, H); },
