@@ -35,6 +35,7 @@ flat out vec3 v_sun, v_moon;
 flat out vec2 v_sun_side;
 flat out vec4 v_turn;  // cos and sin of the stars' turn, then the stars' and the glow's strength
 flat out vec4 v_amounts;  // clarity, mix of the moon, sun and moon radii
+flat out vec2 v_reach;    // cosines of the sun's and the moon's disc radii
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vec4 a = u_inv_view_proj * vec4(p, -1.0, 1.0);
@@ -55,6 +56,7 @@ void main() {
     v_turn = vec4(cos(t), sin(t), night * clear,
                   clamp(sunset_amount, 0.0, 1.0) * (0.4 + 0.6 * clear));
     v_amounts = vec4(clear, 0.3 + 0.7 * clear, 0.026 * lens, 0.028 * lens);
+    v_reach = vec2(cos(v_amounts.z), cos(v_amounts.w * 1.2));
 }
 #endif
 
@@ -65,6 +67,7 @@ flat in vec3 v_sun, v_moon;
 flat in vec2 v_sun_side;
 flat in vec4 v_turn;
 flat in vec4 v_amounts;
+flat in vec2 v_reach;
 out vec4 frag_color;
 
 float hash(vec3 p) {
@@ -110,7 +113,7 @@ void main() {
         // Moon: a disc lit on the side its phase says; at phase 0 it stands opposite the sun and
         // is full, at 0.5 it is new.
         float mr = v_amounts.w;
-        if (dot(dir, moon) > cos(mr * 1.2)) {
+        if (dot(dir, moon) > v_reach.y) {
             vec3 cm = cross(moon, vec3(0.0, 1.0, 0.0));
             float cl = length(cm);
             vec3 mx = cl > 1e-4 ? cm / cl : vec3(1.0, 0.0, 0.0);
@@ -130,7 +133,7 @@ void main() {
     float cs = clamp(dot(dir, sun), -1.0, 1.0);
     float sr = v_amounts.z;
     float disc = 0.0;
-    if (cs > cos(sr)) disc = 1.0 - smoothstep(sr * 0.85, sr, acos(cs));
+    if (cs > v_reach.x) disc = 1.0 - smoothstep(sr * 0.85, sr, acos(cs));
     float halo = max(cs, 0.0);
     float h16 = halo * halo;  // to the 48th power
     h16 *= h16;

@@ -1460,21 +1460,25 @@ void sky_grid(const glm::mat4& rot_vp, float aspect, const glm::vec3& sun_dir, f
 }
 
 // Whether any of the square of half-size tan `r` round the unit direction `c` (the discs' quad
-// in sky.glsl) can be on the screen.
+// in sky.glsl) can be on the screen: not when its corners are all beyond one side of the view.
 bool sky_quad_seen(const glm::mat4& rot_vp, const glm::vec3& c, float r) {
     const glm::vec3 tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
                                                                : glm::vec3(1, 0, 0));
     const glm::vec3 ty = glm::cross(c, tx);
-    glm::vec2 lo(1e9f), hi(-1e9f);
+    int outside[5] = {0, 0, 0, 0, 0};  // left, right, below, above, behind
     for (int q = 0; q < 4; ++q) {
         const glm::vec3 d =
             c + (tx * (q & 1 ? 1.0f : -1.0f) + ty * (q & 2 ? 1.0f : -1.0f)) * std::tan(r);
         const glm::vec4 cl = rot_vp * glm::vec4(d, 1.0f);
-        if (cl.w <= 1e-4f) return true;  // crossing the eye's plane: let the clipper judge
-        lo = glm::min(lo, glm::vec2(cl) / cl.w);
-        hi = glm::max(hi, glm::vec2(cl) / cl.w);
+        outside[0] += cl.x < -cl.w;
+        outside[1] += cl.x > cl.w;
+        outside[2] += cl.y < -cl.w;
+        outside[3] += cl.y > cl.w;
+        outside[4] += cl.w <= 0.0f;
     }
-    return hi.x >= -1.0f && lo.x <= 1.0f && hi.y >= -1.0f && lo.y <= 1.0f;
+    for (int n : outside)
+        if (n == 4) return false;
+    return true;
 }
 
 }  // namespace
