@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/core/format.h"
 #include "engine/render/gl.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/camera3d.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/gallery.h"
 #include "engine/ui/ui.h"
+#include "bench_scene.h"
 #include "frame_timing.h"
 
 namespace {
@@ -130,7 +133,8 @@ BENCHMARK(BM_RenderDemoFrame)
     ->MinTime(2.0);
 
 // The fixed cost of a world frame: only a camera, against a flat full-screen quad (ratio) and a
-// clear of the window (clear_ms). Argument: 0 a clear-colour background, 1 the sky.
+// clear of the window (clear_ms). Argument: 0 a clear-colour background, 1 the sky, 2 and 3 the
+// world's shader sky (night_sky.glsl, shaded per pixel) at night with its stars and at noon.
 void BM_CameraOnlyFrame(benchmark::State& state) {
     auto app = make_app(state);
     if (!app) return;
@@ -139,9 +143,30 @@ void BM_CameraOnlyFrame(benchmark::State& state) {
     auto* we = root->add_child<eng::WorldEnvironment>();
     we->environment->background = state.range(0) ? eng::Environment::Background::SKY
                                                  : eng::Environment::Background::CLEAR_COLOR;
+    if (state.range(0) >= 2) {
+        const bool night = state.range(0) == 2;
+        auto m = std::make_shared<eng::ShaderMaterial>();
+        m->shader = "night_sky.glsl";
+        m->set_param("sky_top_color", night ? glm::vec4(0.02f, 0.03f, 0.08f, 1.0f)
+                                            : glm::vec4(0.22f, 0.42f, 0.78f, 1.0f));
+        m->set_param("sky_horizon_color", night ? glm::vec4(0.06f, 0.08f, 0.14f, 1.0f)
+                                                : glm::vec4(0.66f, 0.78f, 0.9f, 1.0f));
+        m->set_param("ground_bottom_color", glm::vec4(0.18f, 0.2f, 0.24f, 1.0f));
+        m->set_param("night_amount", night ? 1.0f : 0.0f);
+        m->set_param("clear_amount", 1.0f);
+        m->set_param("celestial_turn", night ? 0.9f : 0.5f);
+        m->set_param("sun_direction", glm::normalize(glm::vec3(0.2f, night ? -0.6f : 0.9f, -0.4f)));
+        m->set_param("moon_direction", glm::normalize(glm::vec3(-0.3f, 0.3f, -1.0f)));
+        m->set_param("moon_phase", 0.2f);
+        m->set_param("sunset_amount", 0.0f);
+        m->set_param("sun_lens_scale", 1.0f);
+        we->environment->sky_material = m;
+    }
     eng::Renderer& r = eng::Renderer::instance();
     FlatQuad flat;
     for (int i = 0; i < 3; ++i) r.draw_frame(root.get(), W, H);
+    glFinish();
+    bench::save_capture(r, W, H, eng::format("camera_only_sky%d.png", int(state.range(0))));
     std::vector<double> clear_ms;
     bench::time_frames_against(
         state, r, [&] { r.draw_frame(root.get(), W, H); },
@@ -155,6 +180,8 @@ BENCHMARK(BM_CameraOnlyFrame)
     ->ArgNames({"sky"})
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

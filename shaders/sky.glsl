@@ -1,11 +1,11 @@
 // Procedural sky drawn behind everything: gradient, sun disc, optional fog over the sky.
-// Three ways to draw it. DOME: a coarse dome whose vertices carry the colour (a software
-// rasteriser then pays little more per sky pixel than for a flat fill); DISCS: small quads
-// round the sun and the moon, shaded per pixel, drawn over the dome; neither: one
-// fullscreen triangle shaded per pixel (the small radiance cube).
+// Three ways to draw it. DOME: a coarse grid flat on the screen whose vertices carry the
+// colour (a software rasteriser then pays little more per sky pixel than for a flat fill);
+// DISCS: small quads round the sun and the moon, shaded per pixel, drawn over the grid;
+// neither: one fullscreen triangle shaded per pixel (the small radiance cube).
 #include "tonemap.glsl"
 uniform mat4 u_inv_view_proj;
-uniform mat4 u_view_proj;  // DOME and DISCS: the camera's rotation and projection
+uniform mat4 u_view_proj;  // DISCS: the camera's rotation and projection
 uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
 uniform vec3 u_ground_bottom;
@@ -20,7 +20,7 @@ uniform float u_fog_sky_affect;
 const float MOON_SIZE = 0.02;
 
 // The sky's linear colour toward the unit direction `dir`, with the sun and moon discs or
-// without them (the dome: its vertices never land on a disc).
+// without them (the grid: the disc quads cover them).
 vec3 sky_color(vec3 dir, bool discs) {
     vec3 col;
     if (dir.y >= 0.0) {
@@ -52,17 +52,23 @@ vec3 sky_color(vec3 dir, bool discs) {
 
 #ifdef VERTEX
 #if defined(DOME)
-layout(location = 0) in vec3 a_position;  // a unit direction
-out vec3 v_color;
+// x, y in NDC; z -1 or +1 on the horizon's ground or sky row, which share their places.
+layout(location = 0) in vec3 a_position;
+noperspective out vec3 v_color;
 void main() {
-    vec3 col = sky_color(a_position, false);
+    vec4 a = u_inv_view_proj * vec4(a_position.xy, -1.0, 1.0);
+    vec4 b = u_inv_view_proj * vec4(a_position.xy, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    if (a_position.z > 0.5) dir.y = max(dir.y, 0.0);
+    if (a_position.z < -0.5) dir.y = min(dir.y, -1e-9);
+    vec3 col = sky_color(dir, false);
 #ifdef DISPLAY_OUT
     // Tone-mapped here; the fragment adds only the dither. encode_display's dither at pixel
     // (0, 0) is -0.5/255, so the fragment's +n/255 makes the same (n - 0.5)/255 per pixel.
     col = encode_display(tone_map(col), vec2(0.0));
 #endif
     v_color = col;
-    gl_Position = (u_view_proj * vec4(a_position, 1.0)).xyww;  // at the far plane
+    gl_Position = vec4(a_position.xy, 1.0, 1.0);  // at the far plane
 }
 #elif defined(DISCS)
 // Vertices 0..5 a quad round the sun, 6..11 one round the moon, a little wider than each.
@@ -95,7 +101,7 @@ void main() {
 #ifdef FRAGMENT
 out vec4 frag_color;
 #ifdef DOME
-in vec3 v_color;
+noperspective in vec3 v_color;
 void main() {
 #ifdef DISPLAY_OUT
     vec3 c = v_color;

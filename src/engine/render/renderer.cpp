@@ -3,8 +3,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <type_traits>
@@ -395,7 +397,6 @@ struct Renderer::Impl {
     CachedProgram sky, sky_display;
     CachedProgram dome[2], discs[2];  // linear, display-out
     GLuint dome_vao = 0, dome_vbo = 0, dome_ibo = 0;
-    GLsizei dome_indices = 0;
     std::map<std::string, CachedProgram> post;
     int window_depth_bits = -1;  // of framebuffer 0, asked once per context
     GLuint empty_vao = 0;
@@ -412,7 +413,6 @@ struct Renderer::Impl {
         for (auto& c : dome) c = CachedProgram{};
         for (auto& c : discs) c = CachedProgram{};
         dome_vao = dome_vbo = dome_ibo = 0;  // the old context took them
-        dome_indices = 0;
         window_depth_bits = -1;
         post.clear();
         post_sets.clear();
@@ -511,8 +511,13 @@ struct Renderer::Impl {
     static constexpr int RADIANCE_FACE = 8;
     RenderTarget radiance;
     // The built-in sky's inputs the cube was last drawn with, and its face means: the sky
-    // changes slowly, and drawing the cube means waiting for its read-back.
-    std::vector<float> radiance_key;
+    // changes slowly, and drawing the cube means waiting for its read-back. NaN (never equal)
+    // until the cube is drawn.
+    struct SkyKey : std::array<float, 26> {
+        SkyKey() { clear(); }
+        void clear() { fill(std::numeric_limits<float>::quiet_NaN()); }
+    };
+    SkyKey radiance_key;
     glm::vec3 radiance_cube[6];
     // View-projections of the six cube faces (+x, -x, +y, -y, +z, -z) seen from the origin.
     static const glm::mat4* radiance_faces() {
@@ -1599,15 +1604,16 @@ void Renderer::Impl::choose_sky(Frame& f) {
 void Renderer::Impl::sky_pass(Frame& f) {
     const Environment& E = f.env;
     if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
-    std::vector<float> key;
+    SkyKey key;
     if (!E.sky_material) {
         const glm::vec3 m = glm::normalize(E.moon_direction);
+        size_t n = 0;
         for (const glm::vec3& c :
              {lin(E.sky_top_color), lin(E.sky_horizon_color), lin(E.ground_bottom_color),
               lin(E.ground_horizon_color), f.sun_dir, m, lin(E.sun_disc_color), lin(E.fog_color)})
-            key.insert(key.end(), {c.x, c.y, c.z});
-        key.push_back(E.sun_disc_size);
-        key.push_back(E.fog_enabled ? E.fog_sky_affect : 0.0f);
+            for (int i = 0; i < 3; ++i) key[n++] = c[i];
+        key[n++] = E.sun_disc_size;
+        key[n++] = E.fog_enabled ? E.fog_sky_affect : 0.0f;
         if (key == radiance_key && radiance.color_id()) {
             std::copy(radiance_cube, radiance_cube + 6, f.ambient_cube);
             f.radiance = true;
@@ -1648,42 +1654,269 @@ void Renderer::Impl::sky_pass(Frame& f) {
         f.ambient_cube[k] = sum / float(N);
     }
     std::copy(f.ambient_cube, f.ambient_cube + 6, radiance_cube);
-    radiance_key = std::move(key);
+    radiance_key = key;
     f.radiance = true;
 }
+
+// The built-in sky's grid for one view: few, large triangles flat on the screen, the shape a
+// software rasteriser shades fastest. Its rows are lines of equal height of the view ray
+// (the horizon one of them, straight on the screen), close together where the gradient bends
+// fast near the horizon and round the sun's quad, where the halo falls off; points along each
+// row, more of them high up where the lines of equal elevation bend away from the rows and
+// round the sun. Vertices are (x, y) in NDC and z: -1 or +1 on the horizon's ground or sky
+// row, which share their places, else 0.
+namespace {
+
+void sky_grid(const glm::mat4& rot_vp, float aspect, const glm::vec3& sun_dir, float sun_size,
+              bool fog, std::vector<glm::vec3>& verts, std::vector<uint16_t>& idx) {
+    verts.clear();
+    idx.clear();
+    const glm::mat4 inv = glm::inverse(rot_vp);
+    auto ray = [&](float x, float y) {
+        glm::vec4 a = inv * glm::vec4(x, y, -1.0f, 1.0f), b = inv * glm::vec4(x, y, 1.0f, 1.0f);
+        return glm::vec3(b) / b.w - glm::vec3(a) / a.w;
+    };
+    const glm::vec3 fwd = glm::normalize(ray(0.0f, 0.0f));
+    // The ray's height over its length along the view axis is linear across the screen.
+    auto height = [&](const glm::vec3& d) { return d.y / glm::dot(d, fwd); };
+    const float c0 = height(ray(0.0f, 0.0f));
+    const glm::vec2 g(height(ray(1.0f, 0.0f)) - c0, height(ray(0.0f, 1.0f)) - c0);
+    // In screen units (x scaled by the aspect): t across the rows, upward; s along them, 0 at
+    // the foot of the view axis, where a row comes closest to its elevation line.
+    const glm::vec2 gs(g.x / aspect, g.y);
+    const float glen = glm::length(gs);
+    const bool level_rows = glen > 1e-5f;  // looking straight up or down: no horizon in view
+    const glm::vec2 nn = level_rows ? gs / glen : glm::vec2(0.0f, 1.0f);
+    const glm::vec2 mm(-nn.y, nn.x);
+    float t0 = 1e9f, t1 = -1e9f, s0 = 1e9f, s1 = -1e9f;
+    for (float cx : {-aspect, aspect})
+        for (float cy : {-1.0f, 1.0f}) {
+            const glm::vec2 p(cx, cy);
+            t0 = std::min(t0, glm::dot(p, nn));
+            t1 = std::max(t1, glm::dot(p, nn));
+            s0 = std::min(s0, glm::dot(p, mm));
+            s1 = std::max(s1, glm::dot(p, mm));
+        }
+    const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f));
+    std::vector<float> rows{t0, t1};
+    float horizon = 0.0f;
+    bool has_horizon = false;
+    if (level_rows) {
+        // Elevations in degrees, so the gradient is never more than a step or two of 255 off
+        // between rows, and round the fog's bend at ±30 where it fogs the sky; heights taken on
+        // the vertical through the view axis.
+        static const float RINGS[] = {-75,  -58,  -40,   -24.9f, -12.2f, -5.2f, -1.5f,
+                                      -0.3f, 0.8f, 4.5f, 13.3f,  25.8f,  41,    56,
+                                      69,    83,   -33,  -30,    -27,    27,    30,   33};
+        for (float e : RINGS) {
+            if (!fog && std::abs(std::abs(e) - 30.0f) <= 3.0f) continue;
+            const float er = glm::radians(e), den = std::cos(er - pitch);
+            if (den < 1e-3f) continue;
+            const float t = (std::sin(er) / den - c0) / glen;
+            if (t > t0 && t < t1) rows.push_back(t);
+        }
+        horizon = -c0 / glen;
+        has_horizon = horizon > t0 && horizon < t1;
+        if (has_horizon) rows.push_back(horizon);
+    }
+    // Round the sun's quad (drawn per pixel over the grid), rings where its halo falls off:
+    // rows through them, and points along the rows they cross.
+    const glm::vec3 c = -sun_dir / std::max(glm::length(sun_dir), 1e-6f);
+    const float r = std::tan(std::min(std::max(sun_size * 1.1f, 0.25f), 1.2f));
+    const glm::vec3 tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
+                                                               : glm::vec3(1, 0, 0));
+    const glm::vec3 ty = glm::cross(c, tx);
+    std::vector<float> sun_cols;
+    float sun_lo = 1e9f, sun_hi = -1e9f;
+    for (float k : {1.0f, 1.5f, 2.0f}) {
+        if (glm::length(sun_dir) < 1e-6f) break;
+        float lo_t = 1e9f, hi_t = -1e9f, lo_s = 1e9f, hi_s = -1e9f;
+        bool seen = true;
+        for (int q = 0; q < 4 && seen; ++q) {
+            const glm::vec3 d =
+                c + (tx * (q & 1 ? 1.0f : -1.0f) + ty * (q & 2 ? 1.0f : -1.0f)) * r * k;
+            const glm::vec4 cl = rot_vp * glm::vec4(d, 1.0f);
+            if (cl.w <= 1e-4f) seen = false;
+            const glm::vec2 p(cl.x / cl.w * aspect, cl.y / cl.w);
+            lo_t = std::min(lo_t, glm::dot(p, nn));
+            hi_t = std::max(hi_t, glm::dot(p, nn));
+            lo_s = std::min(lo_s, glm::dot(p, mm));
+            hi_s = std::max(hi_s, glm::dot(p, mm));
+        }
+        if (!seen || hi_t < t0 || lo_t > t1 || hi_s < s0 || lo_s > s1) continue;
+        if (k == 1.0f) {
+            // And through the middle, where the halo peaks along the quad's sides.
+            const glm::vec4 cl = rot_vp * glm::vec4(c, 1.0f);
+            const glm::vec2 p(cl.x / cl.w * aspect, cl.y / cl.w);
+            const float ts = glm::dot(p, nn), ss = glm::dot(p, mm);
+            if (ts > t0 && ts < t1) rows.push_back(ts);
+            if (ss > s0 && ss < s1) sun_cols.push_back(ss);
+        }
+        for (float t : {lo_t, hi_t})
+            if (t > t0 && t < t1) rows.push_back(t);
+        for (float v : {lo_s, hi_s})
+            if (v > s0 && v < s1) sun_cols.push_back(v);
+        sun_lo = std::min(sun_lo, lo_t);
+        sun_hi = std::max(sun_hi, hi_t);
+    }
+    // Sorted, without near repeats, and no gap wider than `gap`.
+    auto fill = [](std::vector<float>& v, float gap) {
+        std::sort(v.begin(), v.end());
+        std::vector<float> out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i > 0) {
+                if (v[i] - out.back() < 1e-4f) continue;
+                const int n = int(std::ceil((v[i] - out.back()) / gap));
+                const float a = out.back();
+                for (int k = 1; k < n; ++k) out.push_back(a + (v[i] - a) * float(k) / float(n));
+            }
+            out.push_back(v[i]);
+        }
+        v = std::move(out);
+    };
+    // Gaps in screen heights: rows, points along rows from 10° up (the lines of equal
+    // elevation bend away from them), and both round the zenith and the nadir, where the
+    // gradient is a bowl.
+    constexpr float ROW_GAP = 0.6f, POINT_GAP = 0.9f, BOWL_GAP = 0.3f;
+    fill(rows, ROW_GAP);
+    // A row's highest elevation (or lowest, below the horizon) is where it passes the view
+    // axis: in degrees.
+    const float foot = std::clamp(0.0f, s0, s1);
+    auto row_elevation = [&](float t) {
+        const glm::vec2 p = mm * foot + nn * t;
+        const float y = glm::normalize(ray(p.x / aspect, p.y)).y;
+        return glm::degrees(std::asin(std::clamp(y, -1.0f, 1.0f)));
+    };
+    {
+        std::vector<float> out;
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (j > 0 && std::max(std::abs(row_elevation(rows[j - 1])),
+                                  std::abs(row_elevation(rows[j]))) > 45.0f) {
+                const float a = rows[j - 1];
+                const int n = int(std::ceil((rows[j] - a) / BOWL_GAP));
+                for (int k = 1; k < n; ++k) out.push_back(a + (rows[j] - a) * float(k) / float(n));
+            }
+            out.push_back(rows[j]);
+        }
+        rows = std::move(out);
+    }
+    // Each row's points, then the band below it zipped to the row before.
+    std::vector<float> cols, prev;
+    int prev_base = -1;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const float t = rows[j];
+        const float e = std::abs(row_elevation(t));
+        cols = {s0, s1};
+        if (s0 < 0.0f && s1 > 0.0f) cols.push_back(0.0f);
+        if (t >= sun_lo && t <= sun_hi) cols.insert(cols.end(), sun_cols.begin(), sun_cols.end());
+        fill(cols, e > 45.0f ? BOWL_GAP : (e >= 10.0f ? POINT_GAP : 1e9f));
+        const bool h = has_horizon && std::abs(t - horizon) < 1e-4f;
+        for (int side = h ? -1 : 0; side <= (h ? 1 : 0); side += 2) {
+            const int base = int(verts.size());
+            for (float v : cols) {
+                const glm::vec2 p = mm * v + nn * t;
+                verts.emplace_back(p.x / aspect, p.y, float(side));
+            }
+            // None between the horizon's two rows.
+            if (prev_base >= 0 && side <= 0) {
+                size_t i = 0, k = 0;
+                const size_t n = prev.size(), m = cols.size();
+                while (i + 1 < n || k + 1 < m) {
+                    const uint16_t a = uint16_t(prev_base + i), b = uint16_t(base + k);
+                    if (k + 1 >= m || (i + 1 < n && prev[i + 1] <= cols[k + 1])) {
+                        idx.insert(idx.end(), {a, uint16_t(a + 1), b});
+                        ++i;
+                    } else {
+                        idx.insert(idx.end(), {a, uint16_t(b + 1), b});
+                        ++k;
+                    }
+                }
+            }
+            prev_base = base;
+            prev = cols;
+        }
+    }
+}
+
+// Whether any of the square of half-size tan `r` round the unit direction `c` (the discs' quad
+// in sky.glsl) can be on the screen: not when its corners are all beyond one side of the view.
+bool sky_quad_seen(const glm::mat4& rot_vp, const glm::vec3& c, float r) {
+    const glm::vec3 tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
+                                                               : glm::vec3(1, 0, 0));
+    const glm::vec3 ty = glm::cross(c, tx);
+    int outside[5] = {0, 0, 0, 0, 0};  // left, right, below, above, behind
+    for (int q = 0; q < 4; ++q) {
+        const glm::vec3 d =
+            c + (tx * (q & 1 ? 1.0f : -1.0f) + ty * (q & 2 ? 1.0f : -1.0f)) * std::tan(r);
+        const glm::vec4 cl = rot_vp * glm::vec4(d, 1.0f);
+        outside[0] += cl.x < -cl.w;
+        outside[1] += cl.x > cl.w;
+        outside[2] += cl.y < -cl.w;
+        outside[3] += cl.y > cl.w;
+        outside[4] += cl.w <= 0.0f;
+    }
+    for (int n : outside)
+        if (n == 4) return false;
+    return true;
+}
+
+}  // namespace
 
 // Sky behind the opaque scene (depth 1, so only uncovered pixels shade).
 void Renderer::Impl::draw_sky(Frame& f) {
     ShaderProgram* sky = f.sky_program;
     if (!sky) return;
+    const glm::mat4 rot_vp = f.proj * glm::mat4(glm::mat3(f.view));
     if (f.sky_dome) {
-        // The dome's colour is worked out per vertex, the discs' per pixel of their quads.
-        const glm::mat4 rot_vp = f.proj * glm::mat4(glm::mat3(f.view));
-        glEnable(GL_DEPTH_TEST);
+        // The grid's colour is worked out per vertex, the discs' per pixel of their quads.
+        static std::vector<glm::vec3> verts;
+        static std::vector<uint16_t> idx;
+        sky_grid(rot_vp, float(f.rw) / float(std::max(f.rh, 1)), f.sun_dir, f.env.sun_disc_size,
+                 f.env.fog_enabled && f.env.fog_sky_affect > 0.0f, verts, idx);
+        glBindVertexArray(dome_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, dome_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(glm::vec3)), verts.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)),
+                     idx.data(), GL_STREAM_DRAW);
+        // The sun's quad first, the moon's second (sky.glsl), each drawn only when in view.
+        const float sun_r = std::min(std::max(f.env.sun_disc_size * 1.1f, 0.25f), 1.2f);
+        const bool sun_seen = sky_quad_seen(rot_vp, -glm::normalize(f.sun_dir), sun_r);
+        const bool moon_seen =
+            sky_quad_seen(rot_vp, glm::normalize(f.env.moon_direction), 0.02f * 1.1f);
+        // With nothing drawn yet every pixel is still at the far plane: no depth test needed.
+        if (f.opaque.empty())
+            glDisable(GL_DEPTH_TEST);
+        else
+            glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         for (ShaderProgram* p : {f.sky_dome, f.sky_discs}) {
+            if (p == f.sky_discs && !sun_seen && !moon_seen) continue;
             p->use();
             set_sky_uniforms(f, p);
             if (f.display_out) set_tone_uniforms(p, f.env);
-            p->set("u_view_proj", rot_vp);
             if (p == f.sky_dome) {
+                p->set("u_inv_view_proj", glm::inverse(rot_vp));
                 glBindVertexArray(dome_vao);
-                glDrawElements(GL_TRIANGLES, dome_indices, GL_UNSIGNED_SHORT, nullptr);
-                self->stats_.triangles += dome_indices / 3;
+                glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+                self->stats_.triangles += int(idx.size() / 3);
             } else {
+                p->set("u_view_proj", rot_vp);
                 glBindVertexArray(empty_vao);
-                glDrawArrays(GL_TRIANGLES, 0, 12);
+                glDrawArrays(GL_TRIANGLES, sun_seen ? 0 : 6, sun_seen && moon_seen ? 12 : 6);
             }
             ++self->stats_.draw_calls;
         }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnable(GL_DEPTH_TEST);
         return;
     }
     sky->use();
     set_sky_uniforms(f, sky);
     if (f.display_out) set_tone_uniforms(sky, f.env);
-    sky->set("u_inv_view_proj", glm::inverse(f.proj * glm::mat4(glm::mat3(f.view))));
+    sky->set("u_inv_view_proj", glm::inverse(rot_vp));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -1693,47 +1926,19 @@ void Renderer::Impl::draw_sky(Frame& f) {
     ++self->stats_.draw_calls;
 }
 
-// Unit directions in rings of elevation, close together near the horizon where the gradient
-// bends fastest, and fine enough round the dome for the sun's halo.
+// The sky grid's buffers, refilled each frame (a few hundred vertices).
 bool Renderer::Impl::make_dome() {
     if (dome_vao) return true;
-    // The horizon twice, a hair apart: the ground's colours meet the sky's there in a step.
-    static const float ELEVATIONS[] = {-90, -60, -30, -15,  -8, -4, -2, -1, -0.5f, -1e-4f, 0,  0.5f,
-                                       1,   2,   3,   4.5f, 6,  8,  10, 13, 16,    20,     24, 28,
-                                       32,  36,  40,  45,   50, 55, 60, 66, 72,    78,     84, 90};
-    constexpr int SEGMENTS = 48;
-    constexpr int RINGS = int(sizeof(ELEVATIONS) / sizeof(ELEVATIONS[0]));
-    std::vector<glm::vec3> v;
-    v.reserve(RINGS * (SEGMENTS + 1));
-    for (float e : ELEVATIONS) {
-        const float el = glm::radians(e);
-        for (int s = 0; s <= SEGMENTS; ++s) {
-            const float az = float(s) / SEGMENTS * 6.2831853f;
-            v.emplace_back(std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az));
-        }
-    }
-    std::vector<uint16_t> idx;
-    for (int r = 0; r + 1 < RINGS; ++r)
-        for (int s = 0; s < SEGMENTS; ++s) {
-            const uint16_t a = uint16_t(r * (SEGMENTS + 1) + s), b = uint16_t(a + SEGMENTS + 1);
-            if (r > 0) idx.insert(idx.end(), {a, uint16_t(a + 1), b});  // none at the nadir
-            if (r + 2 < RINGS) idx.insert(idx.end(), {uint16_t(a + 1), uint16_t(b + 1), b});
-        }
     glGenVertexArrays(1, &dome_vao);
     glGenBuffers(1, &dome_vbo);
     glGenBuffers(1, &dome_ibo);
     glBindVertexArray(dome_vao);
     glBindBuffer(GL_ARRAY_BUFFER, dome_vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(glm::vec3)), v.data(),
-                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(),
-                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    dome_indices = GLsizei(idx.size());
     return true;
 }
 

@@ -356,12 +356,23 @@ TEST_F(RendererGl, SkyCoversWhatAnEarlierFrameLeftBehind) {
     }
 }
 
-// The built-in sky is coloured per vertex of a dome, with the sun and moon shaded per pixel
-// on quads over it; the same sky as a sky program shades every pixel. Both must agree, across
-// the horizon and over the sun's disc and halo, linear or tone-mapped.
+// The built-in sky is coloured per vertex of a grid laid out for each view, with the sun and
+// moon shaded per pixel on quads over it; the same sky as a sky program shades every pixel.
+// Both must agree, across the horizon and over the sun's disc and halo, linear or tone-mapped,
+// looking level, rolled and pitched, straight up, or down at the ground.
 TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
-    for (bool filmic : {false, true}) {
-        SCOPED_TRACE(filmic ? "filmic" : "linear");
+    struct View {
+        const char* name;
+        glm::vec3 target, up;
+    };
+    const View views[] = {{"level", {0, 1.1f, -10}, {0, 1, 0}},
+                          {"rolled", {3, 7, -10}, {0.5f, 1, 0}},
+                          {"zenith", {0.05f, 100, -0.3f}, {0, 0, -1}},
+                          {"ground", {2, -7, -10}, {-0.3f, 1, 0}}};
+    for (int run = 0; run < 8; ++run) {
+        const bool filmic = run & 1;
+        const View& view = views[run / 2];
+        SCOPED_TRACE(std::string(view.name) + (filmic ? " filmic" : " linear"));
         Image img[2];
         for (int own = 0; own < 2; ++own) {
             scene_ = std::make_unique<Node>("Root");
@@ -383,7 +394,7 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
             sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(0.15f, -0.2f, 1.0f)));
             auto* cam = vp->add_child<Camera3D>("Cam");
             cam->fov = 70.0f;
-            cam->look_at_from_position({0, 1, 0}, {0, 1.1f, -10});
+            cam->look_at_from_position({0, 1, 0}, view.target, view.up);
             if (own) {
                 env.sky_material = std::make_shared<ShaderMaterial>();
                 env.sky_material->shader = "sky.glsl";
@@ -391,17 +402,38 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
             Renderer::instance().draw_viewport(vp);
             img[own] = vp->get_image();
         }
-        int worst = 0, bright = 0;
+        // Off the level view, a hard step (the horizon, the sun's rim) may fall a fraction of a
+        // pixel apart between the two: such pixels count apart, and only a few may differ.
+        auto channel = [](uint32_t c, int shift) { return int(c >> shift & 255); };
+        auto hard_step = [&](int x, int y) {
+            const uint32_t c = img[1].get(x, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const uint32_t n =
+                        img[1].get(std::clamp(x + dx, 0, 95), std::clamp(y + dy, 0, 63));
+                    for (int shift : {24, 16, 8})
+                        if (std::abs(channel(c, shift) - channel(n, shift)) > 24) return true;
+                }
+            return false;
+        };
+        int worst = 0, bright = 0, step_misses = 0;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 96; ++x) {
                 uint32_t a = img[0].get(x, y), b = img[1].get(x, y);
+                int d = 0;
                 for (int shift : {24, 16, 8})
-                    worst =
-                        std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+                    d = std::max(d, std::abs(channel(a, shift) - channel(b, shift)));
+                if (d > 4 && run >= 2 && hard_step(x, y))
+                    ++step_misses;
+                else
+                    worst = std::max(worst, d);
                 if ((a >> 24 & 255) > 240 && (a >> 16 & 255) > 230) ++bright;
             }
-        EXPECT_LE(worst, 4);
-        if (!filmic) {
+        EXPECT_LE(step_misses, 24);
+        // The level view within 4; elsewhere a straight row follows a bent line of equal
+        // elevation (the fog's edge at 30°) within a step more.
+        EXPECT_LE(worst, run < 2 ? 4 : 5);
+        if (!filmic && run == 0) {
             EXPECT_GT(bright, 4) << "the sun's disc is in the picture";
         }
     }
