@@ -421,6 +421,7 @@ struct Renderer::Impl {
         spot_shadow.release();
         radiance.release();
         radiance_key.clear();
+        radiance_sky = nullptr;
         omni_map.release();
         empty_vao = 0;
     }
@@ -518,6 +519,10 @@ struct Renderer::Impl {
         void clear() { fill(std::numeric_limits<float>::quiet_NaN()); }
     };
     SkyKey radiance_key;
+    // The same for a sky material: its numbers when the radiance was last drawn.
+    const Material* radiance_sky = nullptr;
+    std::vector<float> material_sky_key, material_sky_now;
+    bool material_sky_unchanged(const Frame& f);
     glm::vec3 radiance_cube[6];
     // View-projections of the six cube faces (+x, -x, +y, -y, +z, -z) seen from the origin.
     static const glm::mat4* radiance_faces() {
@@ -1601,6 +1606,46 @@ void Renderer::Impl::choose_sky(Frame& f) {
 }
 
 // The sky drawn into six 8×8 cube faces side by side.
+bool Renderer::Impl::material_sky_unchanged(const Frame& f) {
+    constexpr float TRACE = 1e-3f;
+    const Environment& E = f.env;
+    std::vector<float>& now = material_sky_now;
+    now.clear();
+    auto add = [&](const float* v, size_t n) { now.insert(now.end(), v, v + n); };
+    for (const auto& [name, v] : E.sky_material->params) {
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, float>) {
+                    add(&x, 1);
+                } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, bool>) {
+                    const float y = float(x);
+                    add(&y, 1);
+                } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+                                     std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::mat4>) {
+                    add(reinterpret_cast<const float*>(&x), sizeof(T) / sizeof(float));
+                } else {
+                    add(x.empty() ? nullptr : reinterpret_cast<const float*>(x.data()),
+                        x.size() * sizeof(typename T::value_type) / sizeof(float));
+                }
+            },
+            v);
+    }
+    for (const glm::vec3& c : {lin(E.fog_color), f.sun_dir, glm::normalize(E.moon_direction)})
+        add(&c.x, 3);
+    const float fog = E.fog_enabled ? E.fog_sky_affect : 0.0f;
+    add(&fog, 1);
+    bool same = radiance.color_id() && radiance_sky == E.sky_material.get() &&
+                now.size() == material_sky_key.size();
+    for (size_t i = 0; same && i < now.size(); ++i)
+        same = std::abs(now[i] - material_sky_key[i]) <= TRACE;
+    if (same) return true;
+    material_sky_key = now;
+    radiance_sky = E.sky_material.get();
+    radiance_key.clear();
+    return false;
+}
+
 void Renderer::Impl::sky_pass(Frame& f) {
     const Environment& E = f.env;
     if (!f.sky_linear || E.ambient_sky_contribution <= 0.0f) return;
@@ -1619,6 +1664,12 @@ void Renderer::Impl::sky_pass(Frame& f) {
             f.radiance = true;
             return;
         }
+    } else if (material_sky_unchanged(f)) {
+        // A world's sky material changes a little every frame (the sun creeps on); its six
+        // average colours are kept until one of its numbers has moved by more than a trace.
+        std::copy(radiance_cube, radiance_cube + 6, f.ambient_cube);
+        f.radiance = true;
+        return;
     }
     RenderTargetFormat rf;
     rf.hdr = true;
@@ -1655,6 +1706,7 @@ void Renderer::Impl::sky_pass(Frame& f) {
     }
     std::copy(f.ambient_cube, f.ambient_cube + 6, radiance_cube);
     radiance_key = key;
+    if (!E.sky_material) radiance_sky = nullptr;
     f.radiance = true;
 }
 

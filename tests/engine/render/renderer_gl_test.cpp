@@ -650,6 +650,35 @@ TEST_F(RendererGl, AmbientLightComesFromTheSky) {
     }
 }
 
+// A sky material's ambient is worked out again when its numbers change, and kept while they
+// only creep (the radiance pass is six draws).
+TEST_F(RendererGl, MaterialSkyAmbientFollowsRealChangesOnly) {
+    auto lit = std::make_shared<StandardMaterial>();
+    lit->roughness = 1.0f;
+    SubViewport* vp = make_view({32, 32}, lit);
+    auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    env.background = Environment::Background::SKY;
+    env.ambient_sky_contribution = 1.0f;
+    env.ambient_energy = 1.0f;
+    env.sky_top_color = env.ground_horizon_color = env.ground_bottom_color = {0, 0, 0};
+    env.sky_material = std::make_shared<ShaderMaterial>();
+    env.sky_material->shader = "sky.glsl";
+    env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 1));
+    Renderer& r = Renderer::instance();
+    r.draw_viewport(vp);
+    const int first = r.stats().draw_calls;
+    env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 0.9995f));
+    r.draw_viewport(vp);
+    EXPECT_EQ(r.stats().draw_calls, first - 6);
+    EXPECT_GT(int(vp->get_image().get(16, 16) >> 8 & 255), 120);
+    env.sky_material->set_param("u_sky_horizon", glm::vec3(1, 0, 0));
+    r.draw_viewport(vp);
+    EXPECT_EQ(r.stats().draw_calls, first);
+    const uint32_t px = vp->get_image().get(16, 16);
+    EXPECT_GT(int(px >> 24), 120) << std::hex << px;
+    EXPECT_LT(int(px >> 8 & 255), 40) << std::hex << px;
+}
+
 // The day sky program: its colours and sun come from its own parameters (colours given as
 // either vec3 or vec4), and it lights the ambient like the built-in sky.
 TEST_F(RendererGl, NightSkyShowsItsParameters) {
