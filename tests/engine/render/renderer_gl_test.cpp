@@ -49,6 +49,18 @@ class RendererGl : public ::testing::Test {
         q->set_mesh(primitives::make_mesh(primitives::quad({2, 2}), quad_mat));
         return vp;
     }
+    // A 64×64 view on a plain background with a faint flat ambient: lit only by its lights.
+    SubViewport* dim_view() {
+        scene_ = std::make_unique<Node>("Root");
+        auto* vp = scene_->add_child<SubViewport>("View");
+        vp->set_size({64, 64});
+        auto& env = *vp->add_child<WorldEnvironment>()->environment;
+        env.background = Environment::Background::CLEAR_COLOR;
+        env.tonemap = Environment::Tonemap::LINEAR;
+        env.ambient_color = {0.1f, 0.1f, 0.1f};
+        env.ambient_sky_contribution = 0.0f;
+        return vp;
+    }
     static std::shared_ptr<StandardMaterial> unshaded(glm::vec4 c) {
         auto m = std::make_shared<StandardMaterial>();
         m->albedo = c;
@@ -445,14 +457,7 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
 TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
     for (int splits : {1, 2}) {
         SCOPED_TRACE(splits == 1 ? "one split" : "far split");
-        scene_ = std::make_unique<Node>("Root");
-        auto* vp = scene_->add_child<SubViewport>("View");
-        vp->set_size({64, 64});
-        auto& env = *vp->add_child<WorldEnvironment>()->environment;
-        env.background = Environment::Background::CLEAR_COLOR;
-        env.tonemap = Environment::Tonemap::LINEAR;
-        env.ambient_color = {0.1f, 0.1f, 0.1f};
-        env.ambient_sky_contribution = 0.0f;
+        SubViewport* vp = dim_view();
         auto* cam = vp->add_child<Camera3D>("Cam");
         cam->look_at_from_position({0, 12, 0}, {0, 0, 0}, {0, 0, -1});  // +x to the right
         auto mat = std::make_shared<StandardMaterial>();
@@ -564,14 +569,7 @@ TEST_F(RendererGl, ShadowMapsRedrawOnlyForTheirOwnCasters) {
 // over that layer frame by frame, shows what a map drawn whole from the same scene shows.
 TEST_F(RendererGl, SunMapOverItsStillLayerMatchesAMapDrawnWhole) {
     auto build = [&](glm::vec3 mover_at) {
-        scene_ = std::make_unique<Node>("Root");
-        auto* vp = scene_->add_child<SubViewport>("View");
-        vp->set_size({64, 64});
-        auto& env = *vp->add_child<WorldEnvironment>()->environment;
-        env.background = Environment::Background::CLEAR_COLOR;
-        env.tonemap = Environment::Tonemap::LINEAR;
-        env.ambient_color = {0.1f, 0.1f, 0.1f};
-        env.ambient_sky_contribution = 0.0f;
+        SubViewport* vp = dim_view();
         vp->add_child<Camera3D>("Cam")->look_at_from_position({0, 12, 0.001f}, {0, 0, 0});
         auto mat = std::make_shared<StandardMaterial>();
         mat->roughness = 1.0f;
