@@ -71,6 +71,17 @@ void time_frames_against(benchmark::State& state, const eng::Renderer& r, Frame&
     state.counters["draw_calls"] = stats.draw_calls;
 }
 
+// `frame` against the bare frame of the same world's lists, drawn right after it.
+template <typename Frame>
+void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
+                       Frame&& frame) {
+    time_frames_against(state, r, frame, [&] {
+        r.bare_frame = true;
+        r.draw_frame(world, w, h);
+        r.bare_frame = false;
+    });
+}
+
 template <typename Frame>
 void time_frames(benchmark::State& state, const eng::Renderer& r, Frame&& frame) {
     std::vector<double> ms;

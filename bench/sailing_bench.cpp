@@ -99,17 +99,6 @@ void switch_off(game::World* world, int off) {
     });
 }
 
-// Each iteration: the frame, then the bare frame of the same lists (the baseline).
-template <typename Frame>
-void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
-                       Frame&& frame) {
-    bench::time_frames_against(state, r, frame, [&] {
-        r.bare_frame = true;
-        r.draw_frame(world, w, h);
-        r.bare_frame = false;
-    });
-}
-
 // Arguments: quality tier; the HUD drawn (1) or not (0); the scenery: 0 batched and curved as
 // the game builds it, 1 unbatched (curved), 2 batched but flat; what is switched off (Off).
 void BM_SailingFrame(benchmark::State& state) {
@@ -142,7 +131,7 @@ void BM_SailingFrame(benchmark::State& state) {
     bench::save_capture(r, w, h, eng::format("sailing_tier%d_hud%d_scenery%d_off%d.png",
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2)), int(state.range(3))));
-    time_against_bare(state, r, world, w, h, frame);
+    bench::time_against_bare(state, r, world, w, h, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
@@ -201,7 +190,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
     bench::save_capture(r, w, h, eng::format("night_tier%d.png", int(state.range(0))));
-    time_against_bare(state, r, world, w, h, frame);
+    bench::time_against_bare(state, r, world, w, h, frame);
     state.counters["lights_on"] = lights;
 }
 BENCHMARK(BM_NightSailingFrame)

@@ -1,5 +1,6 @@
 // What the sky's weather effects cost in the sailing frame: the atmosphere's sun shafts and
-// spray motes and the rain, on and off, by day in clear weather and in a squall.
+// spray motes and the rain, on and off, by day in clear weather and in a squall, each beside
+// the bare frame of the same lists.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,7 +71,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    bench::time_frames(state, r, frame);
+    bench::time_against_bare(state, r, world, w, h, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_WeatherSailingFrame)
