@@ -2,6 +2,7 @@
 // curved materials and how lights are moved onto the bent surface.
 #include <gtest/gtest.h>
 
+#include "engine/render/environment.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/light3d.h"
@@ -76,6 +77,38 @@ TEST(WorldCurve, TheOriginFollowsTheBoatAndTheWrapFeedsTheSeaTravel) {
     EXPECT_NEAR(pattern_after.x, pattern_before.x, 1.0f);
     EXPECT_NEAR(pattern_after.z, pattern_before.z, 1e-3f);
     EXPECT_NEAR(WorldCurve::surface_height(moved, p), drop_before, 0.5f);
+}
+
+// The renderer's horizon cull stands on the bent sea as the curve describes it each frame.
+TEST(WorldCurve, DescribesTheBentSeaAsTheGroundThatHidesTheFarWorld) {
+    world_test::Rig rig("menu", true);
+    game::World* w = rig.world;
+    WorldCurve& curve = *w->world_curve;
+    curve.setup(*w, true);
+    // The rig's sea is a bare node and it has no environment: a sheet like the game's.
+    eng::Environment env;
+    w->environment = &env;
+    auto water = std::make_shared<eng::ShaderMaterial>();
+    water->set_param("curve_strength", WorldCurve::STRENGTH);
+    water->set_param("curve_flat_radius", WorldCurve::FLAT_RADIUS);
+    w->water = water.get();
+    auto* sea = dynamic_cast<eng::MeshInstance3D*>(w->find_child("Ocean", false));
+    ASSERT_NE(sea, nullptr);
+    sea->set_mesh(eng::primitives::make_mesh(eng::primitives::plane({1600, 1600}), water));
+    curve.frame_update();
+    const eng::Environment::CurvedGround& g = w->environment->curved_ground;
+    ASSERT_TRUE(g.enabled);
+    EXPECT_EQ(g.origin, w->boat_position());
+    EXPECT_FLOAT_EQ(g.k, WorldCurve::STRENGTH);
+    EXPECT_FLOAT_EQ(g.flat_radius, WorldCurve::FLAT_RADIUS);
+    EXPECT_FLOAT_EQ(g.surface_y, -WorldCurve::GROUND_SLACK);
+    // The sheet reaches 800 m each way from the world's middle; the ground ends at its edge.
+    const glm::vec3 o = w->boat_position();
+    EXPECT_NEAR(g.extent, 800.0f - std::max(std::abs(o.x), std::abs(o.z)), 1.0f);
+    // A flat sea hides nothing.
+    w->water->set_param("curve_strength", 0.0f);
+    curve.frame_update();
+    EXPECT_FALSE(w->environment->curved_ground.enabled);
 }
 
 TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {

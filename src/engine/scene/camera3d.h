@@ -1,8 +1,8 @@
 #pragma once
-#include <vector>
 // The eye of a 3D world. Each world draws through its current camera (the first camera
 // found when none was made current).
 #include <memory>
+#include <vector>
 
 #include "engine/scene/node3d.h"
 
