@@ -516,23 +516,25 @@ void quoted(const std::string& s, const nlohmann::json* as_value, std::string& o
 }
 
 // The same bytes as the library's dump(1, '\t'), but long plain strings (a photo's base64)
-// are copied whole instead of one character at a time.
+// are copied whole instead of one character at a time (and the punctuation is appended as
+// views: a bare literal was measured with strlen each time).
 void pretty(const nlohmann::json& v, std::string& out, size_t depth, LibraryWriter& lib) {
+    using namespace std::string_view_literals;
     switch (v.type()) {
         case nlohmann::json::value_t::object: {
             const auto& map = v.get_ref<const nlohmann::json::object_t&>();
             if (map.empty()) {
-                out += "{}";
+                out += "{}"sv;
                 return;
             }
-            out += "{\n";
+            out += "{\n"sv;
             bool first = true;
             for (const auto& [key, item] : map) {
-                if (!first) out += ",\n";
+                if (!first) out += ",\n"sv;
                 first = false;
                 out.append(depth + 1, '\t');
                 quoted(key, nullptr, out, lib);
-                out += ": ";
+                out += ": "sv;
                 pretty(item, out, depth + 1, lib);
             }
             out += '\n';
@@ -543,13 +545,13 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth, LibraryWrit
         case nlohmann::json::value_t::array: {
             const auto& list = v.get_ref<const nlohmann::json::array_t&>();
             if (list.empty()) {
-                out += "[]";
+                out += "[]"sv;
                 return;
             }
-            out += "[\n";
+            out += "[\n"sv;
             bool first = true;
             for (const auto& item : list) {
-                if (!first) out += ",\n";
+                if (!first) out += ",\n"sv;
                 first = false;
                 out.append(depth + 1, '\t');
                 pretty(item, out, depth + 1, lib);
@@ -563,10 +565,10 @@ void pretty(const nlohmann::json& v, std::string& out, size_t depth, LibraryWrit
             quoted(v.get_ref<const std::string&>(), &v, out, lib);
             return;
         case nlohmann::json::value_t::boolean:
-            out += v.get<bool>() ? "true" : "false";
+            out += v.get<bool>() ? "true"sv : "false"sv;
             return;
         case nlohmann::json::value_t::null:
-            out += "null";
+            out += "null"sv;
             return;
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned: {
