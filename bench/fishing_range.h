@@ -5,7 +5,9 @@
 #include <glm/vec4.hpp>
 
 #include "bench_scene.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/multimesh_instance3d.h"
@@ -31,6 +33,22 @@ inline void apply_fishing_tier(eng::Node* root, game::FishingStudio& view, int t
             sun->shadow_splits = tier == 0 ? 1 : 2;
         }
     });
+}
+
+// A cast that lands and then waits for ever: the float bobs, the close-up draws.
+inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingStudio& view,
+                          int w, int h) {
+    view.session.species_override = 3;
+    view.session.aim = 0.1;
+    view.primary_down();
+    for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
+    view.primary_up();
+    eng::Renderer& r = eng::Renderer::instance();
+    for (int i = 0; i < 400 && view.session.phase != game::Phase::WAIT; ++i) {
+        tree.advance(1.0 / 60.0);
+        r.draw_frame(root, w, h);
+    }
+    view.session.wait_duration = 1e6;
 }
 
 // The same triangles and draws with a flat colour and nothing after them.

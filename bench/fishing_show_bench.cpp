@@ -62,17 +62,8 @@ void BM_FishingShowFrame(benchmark::State& state) {
     tree.set_scene_now(std::move(scene));
     apply_fishing_tier(root, *view, tier);
     if (mode == BARE) make_fishing_bare(root);
-    view->session.species_override = 3;
-    view->session.aim = 0.1;
-    view->primary_down();
-    for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
-    view->primary_up();
+    bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::instance();
-    for (int i = 0; i < 400 && view->session.phase != game::Phase::WAIT; ++i) {
-        tree.advance(1.0 / 60.0);
-        r.draw_frame(root, w, h);
-    }
-    view->session.wait_duration = 1e6;
 
     auto* hud = root->add_child<eng::CanvasLayer>(5, "ShowHud");
     game::CatchShowcase* show = nullptr;

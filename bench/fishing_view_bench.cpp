@@ -44,18 +44,8 @@ void BM_FishingFrame(benchmark::State& state) {
     tree.set_scene_now(std::move(scene));
     apply_fishing_tier(root, *view, int(state.range(0)));
     if (state.range(1)) make_fishing_bare(root);
-    // A cast that lands and waits: the float bobs, the close-up draws.
-    view->session.species_override = 3;
-    view->session.aim = 0.1;
-    view->primary_down();
-    for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
-    view->primary_up();
+    bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::instance();
-    for (int i = 0; i < 400 && view->session.phase != game::Phase::WAIT; ++i) {
-        tree.advance(1.0 / 60.0);
-        r.draw_frame(root, w, h);
-    }
-    view->session.wait_duration = 1e6;  // keep it waiting
     glFinish();
     bench::time_frames(state, r, [&] {
         tree.advance(1.0 / 60.0);
