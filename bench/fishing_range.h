@@ -35,6 +35,19 @@ inline void apply_fishing_tier(eng::Node* root, game::FishingStudio& view, int t
     });
 }
 
+// The fishing range as the tree's scene: its root and the view in it.
+inline game::FishingStudio* fishing_range(eng::SceneTree& tree, eng::Node*& root) {
+    ensure_physics(tree);
+    auto scene = std::make_unique<eng::Node3D>("FishingRange");
+    auto owned = std::make_unique<game::FishingStudio>();
+    game::FishingStudio* view = owned.get();
+    view->test_studio = true;
+    scene->add_child(std::move(owned));
+    root = scene.get();
+    tree.set_scene_now(std::move(scene));
+    return view;
+}
+
 // A cast that lands and then waits for ever: the float bobs, the close-up draws.
 inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingStudio& view,
                           int w, int h) {

@@ -39,27 +39,16 @@ enum Mode { BARE = 0, FRAME = 1, SHOW = 2 };
 
 // Arguments: quality tier, mode (0 bare, 1 the fishing frame, 2 with showcase, halo, border).
 void BM_FishingShowFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
     const int tier = int(state.range(0));
     const int mode = int(state.range(1));
-    eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
     eng::AssetLibrary::instance().reset();
     game::register_content_assets(eng::AssetLibrary::instance());
-    eng::SceneTree& tree = app.tree();
-    if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
-    auto scene = std::make_unique<eng::Node3D>("FishingRange");
-    auto owned = std::make_unique<game::FishingStudio>();
-    game::FishingStudio* view = owned.get();
-    view->test_studio = true;
-    scene->add_child(std::move(owned));
-    eng::Node* root = scene.get();
-    tree.set_scene_now(std::move(scene));
+    eng::SceneTree& tree = app->tree();
+    eng::Node* root = nullptr;
+    game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, tier);
     if (mode == BARE) make_fishing_bare(root);
     bench::cast_and_wait(tree, root, *view, w, h);

@@ -34,14 +34,8 @@ void BM_FishingFrame(benchmark::State& state) {
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
     eng::SceneTree& tree = app->tree();
-    bench::ensure_physics(tree);
-    auto scene = std::make_unique<eng::Node3D>("FishingRange");
-    auto owned = std::make_unique<game::FishingStudio>();
-    game::FishingStudio* view = owned.get();
-    view->test_studio = true;
-    scene->add_child(std::move(owned));
-    eng::Node* root = scene.get();
-    tree.set_scene_now(std::move(scene));
+    eng::Node* root = nullptr;
+    game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, int(state.range(0)));
     if (state.range(1)) make_fishing_bare(root);
     bench::cast_and_wait(tree, root, *view, w, h);
