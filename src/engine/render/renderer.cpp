@@ -183,8 +183,21 @@ std::pair<float, float> xz_reach(const Aabb& b, const glm::vec3& p) {
     return {glm::length(glm::clamp(q, lo, hi) - q), glm::length(far_corner - q)};
 }
 
-// How far below its flat place a curved material draws a point at horizontal distance d from
-// the bend's origin (0 for a flat material).
+// The world's bend: how far below its flat place a point at horizontal distance d from the
+// bend's origin is drawn.
+float bend_drop(float k, float flat, float d) {
+    const float e = std::max(d - flat, 0.0f);
+    return k > 0.0f ? k * e * e : 0.0f;
+}
+
+// A box with its top lowered by one drop and its bottom by another.
+Aabb lowered(Aabb b, float top_drop, float bottom_drop) {
+    b.position.y -= bottom_drop;
+    b.size.y += bottom_drop - top_drop;
+    return b;
+}
+
+// The bend a material draws with (0 for a flat material) at horizontal distance d.
 float material_drop(const Material* m, float d) {
     float k = 0.0f, flat = 0.0f;
     if (auto* sm = dynamic_cast<const StandardMaterial*>(m); sm && sm->curved) {
@@ -194,8 +207,7 @@ float material_drop(const Material* m, float d) {
         k = shm->bend_k;
         flat = shm->bend_flat;
     }
-    const float e = std::max(d - flat, 0.0f);
-    return k > 0.0f ? k * e * e : 0.0f;
+    return bend_drop(k, flat, d);
 }
 
 // Where a visual's surfaces can actually be drawn: its flat bounds lowered by the least bend
@@ -217,11 +229,7 @@ Aabb sunk_bounds(VisualInstance3D* v, const Aabb& b, const glm::vec3& origin) {
                 add(mm->material_override ? mm->material_override.get()
                                           : m->mesh->surface_material(s).get());
     }
-    if (bottom <= 0.0f) return b;
-    Aabb r = b;
-    r.position.y -= bottom;
-    r.size.y += bottom - top;
-    return r;
+    return bottom > 0.0f ? lowered(b, top, bottom) : b;
 }
 
 }  // namespace
@@ -234,10 +242,7 @@ Aabb sunk_bounds(VisualInstance3D* v, const Aabb& b, const glm::vec3& origin) {
 // box and within the ground's extent, every sight line to the box does, and it is hidden.
 bool beyond_horizon(const Environment::CurvedGround& g, const glm::vec3& eye, const Aabb& b) {
     if (!g.enabled || g.k <= 0.0f) return false;
-    auto drop = [&](float d) {
-        const float e = std::max(d - g.flat_radius, 0.0f);
-        return g.k * e * e;
-    };
+    auto drop = [&](float d) { return bend_drop(g.k, g.flat_radius, d); };
     const glm::vec2 c(eye.x - g.origin.x, eye.z - g.origin.z);
     const float rc = glm::length(c);
     if (eye.y <= g.surface_y - drop(rc)) return false;  // the eye is under the ground
@@ -915,14 +920,15 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
     const bool horizon = f.env.curved_ground.enabled && f.proj[2][3] != 0.0f;
     for (auto& [v, g] : col.visuals) {
         if (!(v->layers() & f.cull_mask)) continue;
-        Aabb wb = sunk_bounds(v, g.xform(v->aabb()), f.curve_origin);
+        const Aabb flat = g.xform(v->aabb());
+        Aabb wb = sunk_bounds(v, flat, f.curve_origin);
         bool in_view = f.frustum.intersects(wb) &&
                        !(horizon && beyond_horizon(f.env.curved_ground, f.cam_pos, wb));
         DrawItem base;
         base.model = g.to_mat4();
         base.normal = glm::transpose(glm::inverse(g.basis));
         base.bounds = wb;
-        base.shadow_bounds = wb;
+        base.shadow_bounds = flat;  // the casters' own bend is applied to it once, later
         base.layers = v->layers();
         if (auto* mi = dynamic_cast<MeshInstance3D*>(v)) {
             Mesh* mesh = mi->mesh().get();
@@ -1211,12 +1217,8 @@ void Renderer::Impl::draw_bare(Frame& f) {
 // its farthest corner lies (0: the bend leaves it alone).
 static Aabb bent_bounds(Aabb b, const glm::vec3& origin, float radius, float k, float& reach) {
     const auto [near_d, far_d] = xz_reach(b, origin);
-    const float e_near = std::max(near_d - radius, 0.0f), e_far = std::max(far_d - radius, 0.0f);
-    const float drop_top = k * e_near * e_near, drop_bottom = k * e_far * e_far;
-    b.position.y -= drop_bottom;
-    b.size.y += drop_bottom - drop_top;
-    reach = e_far;
-    return b;
+    reach = std::max(far_d - radius, 0.0f);
+    return lowered(b, bend_drop(k, radius, near_d), bend_drop(k, radius, far_d));
 }
 
 // Every caster of the frame as the depth programs draw it, worked out once for all the maps.
@@ -1329,14 +1331,21 @@ Renderer::Impl::MapKey Renderer::Impl::caster_key(const std::vector<const Shadow
     return key;
 }
 
+// Whether casters bent about `then` have moved by at most `tolerance` metres now that the
+// bend is about `now` (their bend's slope and curvature the most of theirs).
+static bool bend_within(const glm::vec3& then, const glm::vec3& now, float slope, float k,
+                        float tolerance) {
+    const float moved = glm::length(now - then);
+    return moved * slope + k * moved * moved <= tolerance;
+}
+
 // True when a map drawn under `key` with the curve origin at `drawn_origin` still shows what
 // `now` would draw: the same casters in the same places, their bend moved by less than
 // `tolerance` metres since.
 bool Renderer::Impl::map_kept(uint64_t key, const glm::vec3& drawn_origin, const MapKey& now,
                               const glm::vec3& origin, float tolerance) {
-    if (!key || now.hash != key) return false;
-    const float moved = glm::length(origin - drawn_origin);
-    return moved * now.bend_slope + now.bend_k * moved * moved <= tolerance;
+    return key && now.hash == key &&
+           bend_within(drawn_origin, origin, now.bend_slope, now.bend_k, tolerance);
 }
 
 // Depth of the picked casters seen from a light into the bound depth map.
@@ -1401,11 +1410,10 @@ void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& or
     auto has = [](const std::vector<uint64_t>& v, uint64_t id) {
         return std::binary_search(v.begin(), v.end(), id);
     };
-    const float moved = glm::length(origin - layer.bend_origin);
     bool usable =
         layer.valid && layer.matrix == vp && layer.uploads == mesh_uploads() &&
         layer.target.width() == size && layer.target.depth_id() &&
-        moved * layer.bend_slope + layer.bend_k * moved * moved <= tolerance &&
+        bend_within(layer.bend_origin, origin, layer.bend_slope, layer.bend_k, tolerance) &&
         std::includes(sorted_ids.begin(), sorted_ids.end(), layer.ids.begin(), layer.ids.end());
     picked_static.clear();
     picked_moving.clear();
@@ -1719,6 +1727,16 @@ void Renderer::Impl::sky_pass(Frame& f) {
 // row, which share their places, else 0.
 namespace {
 
+// The angle out to the edge of the sun's quad, as sky.glsl draws it.
+float sun_quad_angle(float sun_size) { return std::min(std::max(sun_size * 1.1f, 0.25f), 1.2f); }
+
+// Two unit directions square to the unit direction `c` and to each other: the discs' quads.
+void quad_basis(const glm::vec3& c, glm::vec3& tx, glm::vec3& ty) {
+    tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
+                                              : glm::vec3(1, 0, 0));
+    ty = glm::cross(c, tx);
+}
+
 void sky_grid(const glm::mat4& rot_vp, float aspect, const glm::vec3& sun_dir, float sun_size,
               bool fog, std::vector<glm::vec3>& verts, std::vector<uint16_t>& idx) {
     verts.clear();
@@ -1774,10 +1792,9 @@ void sky_grid(const glm::mat4& rot_vp, float aspect, const glm::vec3& sun_dir, f
     // Round the sun's quad (drawn per pixel over the grid), rings where its halo falls off:
     // rows through them, and points along the rows they cross.
     const glm::vec3 c = -sun_dir / std::max(glm::length(sun_dir), 1e-6f);
-    const float r = std::tan(std::min(std::max(sun_size * 1.1f, 0.25f), 1.2f));
-    const glm::vec3 tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
-                                                               : glm::vec3(1, 0, 0));
-    const glm::vec3 ty = glm::cross(c, tx);
+    const float r = std::tan(sun_quad_angle(sun_size));
+    glm::vec3 tx, ty;
+    quad_basis(c, tx, ty);
     std::vector<float> sun_cols;
     float sun_lo = 1e9f, sun_hi = -1e9f;
     for (float k : {1.0f, 1.5f, 2.0f}) {
@@ -1893,9 +1910,8 @@ void sky_grid(const glm::mat4& rot_vp, float aspect, const glm::vec3& sun_dir, f
 // Whether any of the square of half-size tan `r` round the unit direction `c` (the discs' quad
 // in sky.glsl) can be on the screen: not when its corners are all beyond one side of the view.
 bool sky_quad_seen(const glm::mat4& rot_vp, const glm::vec3& c, float r) {
-    const glm::vec3 tx = glm::normalize(std::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0))
-                                                               : glm::vec3(1, 0, 0));
-    const glm::vec3 ty = glm::cross(c, tx);
+    glm::vec3 tx, ty;
+    quad_basis(c, tx, ty);
     int outside[5] = {0, 0, 0, 0, 0};  // left, right, below, above, behind
     for (int q = 0; q < 4; ++q) {
         const glm::vec3 d =
@@ -1932,7 +1948,7 @@ void Renderer::Impl::draw_sky(Frame& f) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)),
                      idx.data(), GL_STREAM_DRAW);
         // The sun's quad first, the moon's second (sky.glsl), each drawn only when in view.
-        const float sun_r = std::min(std::max(f.env.sun_disc_size * 1.1f, 0.25f), 1.2f);
+        const float sun_r = sun_quad_angle(f.env.sun_disc_size);
         const bool sun_seen = sky_quad_seen(rot_vp, -glm::normalize(f.sun_dir), sun_r);
         const bool moon_seen =
             sky_quad_seen(rot_vp, glm::normalize(f.env.moon_direction), 0.02f * 1.1f);
