@@ -24,19 +24,13 @@ constexpr double DT = 1.0 / 60.0;
 
 // Arguments: quality tier; weather (1 clear, 2 rain); 1 with the effects, 0 without them.
 void BM_WeatherSailingFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int w = 1280, h = 720;
-    eng::App app(eng::CommandLine({"--window", "1280x720"}));
-    if (!app.init().empty() || !app.has_gl()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree& tree = app.tree();
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "weather_bench_settings.cfg");
-    app.set_window_size(w, h);
-    settings->set_quality(int(state.range(0)));
-    settings->apply_world(world);
+    bench::set_tier(*app, *settings, int(state.range(0)), w, h);
     world->world_time = world->daylight_time = 0.5;
     world->weather = int(state.range(1));
     world->weather_clock = 0.0;
@@ -76,14 +70,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WeatherSailingFrame)
     ->ArgNames({"tier", "weather", "effects"})
-    ->Args({0, 2, 1})
-    ->Args({0, 2, 0})
-    ->Args({2, 2, 1})
-    ->Args({2, 2, 0})
-    ->Args({0, 1, 1})
-    ->Args({0, 1, 0})
-    ->Args({2, 1, 1})
-    ->Args({2, 1, 0})
+    ->ArgsProduct({{0, 2}, {2, 1}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -348,14 +348,19 @@ void Atmosphere::setup(World& world) {
     sea_mist.node->set_position(world.boat_position() + glm::vec3(0.0f, 1.6f, 0.0f));
     build_motes();
     if (GameSettings* s = world.settings()) {
-        apply_quality(s->values.get_int("quality"));
-        s->changed.connect(this, [this, s] { apply_quality(s->values.get_int("quality")); });
+        auto apply = [this, s] {
+            look_atmosphere = s->values.get_bool("atmosphere");
+            apply_quality(s->values.get_int("quality"));
+        };
+        apply();
+        s->changed.connect(this, apply);
     }
     set_conditions(world.weather, world.night, true);
     if (touch) build_screen_haze();
 }
 
 void Atmosphere::apply_quality(int tier) {
+    quality_tier = tier;
     for (eng::SpotLight3D* s : sun_shafts) s->set_visible(tier > 0);
 }
 

@@ -121,6 +121,9 @@ class Atmosphere : public eng::Node3D {
     void update_effects(double weight);
     // Shows the sun shafts exactly above quality tier 0.
     void apply_quality(int tier);
+    // The quality tier and the atmosphere setting, kept from the settings as they change.
+    int quality_tier = 2;
+    bool look_atmosphere = true;
 
     // Seamless fractal noise, 4 octaves, the same for a seed in every run (grey RGBA).
     static std::vector<uint8_t> noise_pixels(unsigned seed, int size, double frequency);

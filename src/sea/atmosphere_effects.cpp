@@ -11,6 +11,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "sea/atmosphere.h"
+#include "sea/day_cycle.h"
 #include "sea/island_lighthouses.h"
 #include "shell/game_settings.h"
 #include "world/world.h"
@@ -19,10 +20,7 @@ namespace game {
 
 namespace {
 
-glm::vec3 rgb(unsigned hex) {
-    return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f,
-            float(hex & 0xff) / 255.0f};
-}
+glm::vec3 rgb(unsigned hex) { return glm::vec3(DayCycle::hex(hex)); }
 
 double toward(double a, double b, double f) { return a + (b - a) * f; }
 glm::vec3 toward(const glm::vec3& a, const glm::vec3& b, double f) {
@@ -67,9 +65,8 @@ void Atmosphere::update_effects(double weight) {
     const double k = std::isfinite(weight) ? std::clamp(weight, 0.0, 1.0) : 0.0;
     const size_t w = size_t(weather_index);
     const double D = darkness;
-    GameSettings* settings = world_ ? world_->settings() : nullptr;
-    const int tier = settings ? settings->values.get_int("quality") : 2;
-    const bool atmosphere_on = !settings || settings->values.get_bool("atmosphere");
+    const int tier = quality_tier;
+    const bool atmosphere_on = look_atmosphere;
     eng::ShaderMaterial* ocean = world_ ? world_->water : nullptr;
 
     // 1-3: the sea, the rain on it and the sky's clarity.

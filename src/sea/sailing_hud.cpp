@@ -71,7 +71,6 @@ SailingHud::TopRow SailingHud::top_row(Vec2 view, Vec2 speed, float bar_width) {
     } else {
         // Too narrow for the speed box beside the badge: it goes under the clock, and the
         // compass under it.
-        row.narrow = true;
         row.speed = Vec2(30.0f, 100.0f);
         c.position.y = row.speed.y + speed.y + GAP;
     }

@@ -76,7 +76,6 @@ class SailingHud : public eng::Control {
     struct TopRow {
         eng::Vec2 speed;
         eng::Rect2 compass;
-        bool narrow = false;
     };
     static TopRow top_row(eng::Vec2 view, eng::Vec2 speed, float bar_width);
 

@@ -147,7 +147,6 @@ Stereo snap() {
     // The whip: a bright swish falling fast.
     add(w, whoosh(0.22, 6000.0, 4200.0, 700.0, 0.02, 33), frames_for(0.004), 1.4f);
     // The slack line flutters down.
-    synth::Noise rnd(34);
     add(w, synth::shaped_noise(frames_for(0.34), 500.0, 3200.0, [&](double t) {
         const double flutter = 0.55 + 0.45 * std::sin(2.0 * M_PI * (34.0 - 40.0 * t) * t);
         return float(0.3 * synth::env_ad(t, 0.02, 0.09) * flutter);

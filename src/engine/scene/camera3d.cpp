@@ -41,9 +41,14 @@ void Camera3D::clear_current() {
 }
 
 Camera3D* Camera3D::find_current(Node* world) {
-    std::vector<Camera3D*> cams;
-    cameras_of(world, cams);
-    return current_of(cams);
+    if (!world) return nullptr;
+    Camera3D* first = nullptr;
+    Camera3D* cur = nullptr;
+    for_each_camera(world, world, [&](Camera3D* c) {
+        if (!first) first = c;
+        if (!cur && c->current_) cur = c;
+    });
+    return cur ? cur : first;
 }
 
 void Camera3D::cameras_of(Node* world, std::vector<Camera3D*>& out) {
