@@ -15,8 +15,12 @@ glm::vec4 DayCycle::hex(unsigned rgb) {
 }
 
 LightSample DayCycle::sample(double time) {
-    // The world's clock samples the same table the same way; only the colours gain alpha.
-    const day_clock::LightSample d = day_clock::sample(time);
+    // The world's clock samples the same table the same way.
+    return from(day_clock::sample(time));
+}
+
+LightSample DayCycle::from(const day_clock::LightSample& d) {
+    // Only the colours gain alpha.
     LightSample s;
     s.sun = d.sun;
     s.night = d.night;

@@ -29,6 +29,8 @@ struct DayCycle {
     // Wraps into [0, 1): 1.0 is midnight again, -0.25 is 18:00.
     static double wrap_time(double time);
     static LightSample sample(double time);
+    // The world clock's sample with its colours made RGBA.
+    static LightSample from(const day_clock::LightSample& light);
     static std::string phase_name(double time);
     static glm::vec4 hex(unsigned rgb);
 };

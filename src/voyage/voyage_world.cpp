@@ -293,14 +293,7 @@ void VoyageWorld::daylight_components(const day_clock::LightSample& light, doubl
     if (!atmosphere) return;
     NightSky& sky = atmosphere->night_sky;
     if (sky.material) {
-        LightSample s;
-        s.sun = light.sun;
-        s.night = light.night;
-        s.top = glm::vec4(light.top, 1.0f);
-        s.horizon = glm::vec4(light.horizon, 1.0f);
-        s.fog = glm::vec4(light.fog, 1.0f);
-        s.tint = glm::vec4(light.tint, 1.0f);
-        sky.set_daylight(s, daylight_time, day_number);
+        sky.set_daylight(DayCycle::from(light), daylight_time, day_number);
         if (water) water->set_param("twilight_amount", float(sky.twilight_amount));
     }
     atmosphere->set_daylight(weather, darkness);
