@@ -397,6 +397,15 @@ struct Renderer::Impl {
     Renderer* self = nullptr;  // settings and stats
     std::unordered_map<uint32_t, CachedProgram> standard;
     std::map<std::string, CachedProgram> custom;
+    // By material: the program it was last given and what chose it (a material freed and
+    // another made at its address differs in one of them or gets the same program).
+    struct ShaderPick {
+        std::string shader;
+        std::vector<std::string> defines;
+        uint32_t bits = 0;
+        CachedProgram* cp = nullptr;
+    };
+    std::unordered_map<const ShaderMaterial*, ShaderPick> shader_picks;
     std::string standard_src, sky_src, post_src;
     bool sources_loaded = false;
     CachedProgram sky, sky_display;
@@ -413,6 +422,7 @@ struct Renderer::Impl {
         gen = gl_generation();
         standard.clear();
         custom.clear();
+        shader_picks.clear();
         sky = CachedProgram{};
         sky_display = CachedProgram{};
         for (auto& c : dome) c = CachedProgram{};
@@ -889,17 +899,28 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         it.cached = cp;
         it.transparent = sm->is_transparent() || it.fade < 0.999f;
     } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
-        std::vector<std::string> defs = shm->defines;
-        if (instanced) defs.push_back("INSTANCED");
-        if (f.display_out) defs.push_back("DISPLAY_OUT");
-        if (sun_shadow) defs.push_back("SUN_SHADOW");
-        if (local_shadow & 1) defs.push_back("SPOT_SHADOWS");
-        if (local_shadow & 2) defs.push_back("OMNI_SHADOW");
-        if (int k = slot_index(it.omni_count))
-            defs.push_back("OMNI_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
-        if (int k = slot_index(it.light_count - it.omni_count))
-            defs.push_back("SPOT_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
-        it.cached = custom_program(shm->shader, defs);
+        const int omni_k = slot_index(it.omni_count);
+        const int spot_k = slot_index(it.light_count - it.omni_count);
+        const uint32_t bits = (instanced ? 1u : 0u) | (f.display_out ? 2u : 0u) |
+                              (sun_shadow ? 4u : 0u) | uint32_t(local_shadow & 3) << 3 |
+                              uint32_t(omni_k) << 5 | uint32_t(spot_k) << 9;
+        // The program a material drew with last, kept while nothing it was chosen by changed:
+        // the defines and their key are strings, made afresh for every surface every frame.
+        if (shader_picks.size() > 4096) shader_picks.clear();  // materials long freed
+        ShaderPick& pick = shader_picks[shm];
+        if (!pick.cp || pick.bits != bits || pick.shader != shm->shader ||
+            pick.defines != shm->defines) {
+            std::vector<std::string> defs = shm->defines;
+            if (instanced) defs.push_back("INSTANCED");
+            if (f.display_out) defs.push_back("DISPLAY_OUT");
+            if (sun_shadow) defs.push_back("SUN_SHADOW");
+            if (local_shadow & 1) defs.push_back("SPOT_SHADOWS");
+            if (local_shadow & 2) defs.push_back("OMNI_SHADOW");
+            if (omni_k) defs.push_back("OMNI_LIGHTS " + std::to_string(LIGHT_SLOTS[omni_k]));
+            if (spot_k) defs.push_back("SPOT_LIGHTS " + std::to_string(LIGHT_SLOTS[spot_k]));
+            pick = {shm->shader, shm->defines, bits, custom_program(shm->shader, defs)};
+        }
+        it.cached = pick.cp;
         if (!it.cached) return;
         it.program = it.cached->program.get();
         it.transparent = shm->is_transparent() || it.fade < 0.999f;

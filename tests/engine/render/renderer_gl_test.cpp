@@ -648,6 +648,25 @@ TEST_F(RendererGl, AmbientLightComesFromTheSky) {
     }
 }
 
+// A shader material's program follows its defines from one frame to the next.
+TEST_F(RendererGl, ShaderMaterialProgramFollowsItsDefines) {
+    auto m = std::make_shared<ShaderMaterial>();
+    m->shader = "unlit_color.glsl";
+    m->set_param("u_color", glm::vec4(1, 1, 1, 1));
+    const Image black(1, 1, 0x000000ff);
+    m->textures["u_texture"] = make_texture(1, 1, black.pixels.data());
+    SubViewport* vp = make_view({16, 16}, m);
+    auto red_at_centre = [&] {
+        Renderer::instance().draw_viewport(vp);
+        return int(vp->get_image().get(8, 8) >> 24);
+    };
+    EXPECT_GT(red_at_centre(), 200);
+    m->defines.push_back("TEXTURED");
+    EXPECT_LT(red_at_centre(), 40);
+    m->defines.clear();
+    EXPECT_GT(red_at_centre(), 200);
+}
+
 // A sky material's ambient is worked out again when its numbers change, and kept while they
 // only creep (the radiance pass is six draws).
 TEST_F(RendererGl, MaterialSkyAmbientFollowsRealChangesOnly) {
