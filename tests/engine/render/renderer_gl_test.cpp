@@ -824,11 +824,8 @@ TEST_F(RendererGl, CurvedItemsAreCulledWhereTheyAreDrawn) {
     add("PastTheHorizon", bent, {0, 1, -100});
     add("FlatPastTheHorizon", unshaded({1, 1, 1, 1}), {0, -52, -100});
     add("BeforeTheHorizon", bent, {0, 1, -20});
-    WorldEnvironment* we = nullptr;
-    for (const auto& c : vp->children())
-        if (!we) we = dynamic_cast<WorldEnvironment*>(c.get());
-    ASSERT_NE(we, nullptr);
-    Environment::CurvedGround& g = we->environment->curved_ground;
+    Environment::CurvedGround& g =
+        vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment->curved_ground;
     g = {true, glm::vec3(0.0f), 0.0f, 0.0f, 0.005f, 1000.0f};
     Renderer::instance().draw_viewport(vp);
     EXPECT_EQ(Renderer::instance().stats().objects_drawn, 2);  // sunk into view, before
