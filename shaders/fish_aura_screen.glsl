@@ -11,9 +11,7 @@ uniform vec4 region;
 uniform float effect_time;
 uniform float accent;
 
-vec3 aura_hue(float h) {
-    return clamp(abs(mod(h * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
-}
+#include "rainbow.glsl"
 
 float aura_mask(vec2 p) {
     vec2 q = vec2(p.x, silhouette_flip > 0.5 ? 1.0 - p.y : p.y);
@@ -42,7 +40,7 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
     float wave = 0.8 + 0.2 * sin(effect_time * 3.3 + (p.x * 1.7 + p.y) * 38.0);
     vec3 col = tint.rgb;
     if (shiny > 0.5)
-        col = mix(vec3(1.0), aura_hue(fract(p.x * 2.3 + p.y * 1.4 + effect_time * 0.22)), 0.72);
+        col = mix(vec3(1.0), rainbow_hue(fract(p.x * 2.3 + p.y * 1.4 + effect_time * 0.22)), 0.72);
     col = mix(col, vec3(1.0), 0.25 * accent);
     float a = halo * wave * clamp(energy * 0.4, 0.0, 1.0) * (1.0 + 0.55 * accent);
     return vec4(col, clamp(a, 0.0, 1.0));

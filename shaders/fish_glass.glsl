@@ -12,9 +12,7 @@ uniform bool translucent_fin;
 
 #ifdef FRAGMENT
 
-vec3 glass_hue(float h) {
-    return clamp(abs(mod(h * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
-}
+#include "rainbow.glsl"
 
 void main() {
     if (clip_water && v_world.y < water_height) discard;
@@ -25,11 +23,11 @@ void main() {
     float rim = 1.0 - facing;
     vec3 base = vertex_palette ? v_color.rgb * body_color.rgb : body_color.rgb;
     float h = fract(color_phase + 0.45 * v_fish.x + 0.6 * rim + 0.03 * motion_time);
-    vec3 irid = mix(vec3(1.0), glass_hue(h), 0.55);
+    vec3 irid = mix(vec3(1.0), rainbow_hue(h), 0.55);
     vec3 albedo = srgb_to_linear(base * irid * 0.85 + 0.08);
     vec3 c = light_surface(albedo, v_world, n, min(roughness_value, 0.25), 0.1, 1.0);
     float fres = rim * rim * rim;
-    c += srgb_to_linear(glass_hue(h + 0.33)) * fres * 0.85;
+    c += srgb_to_linear(rainbow_hue(h + 0.33)) * fres * 0.85;
     c += srgb_to_linear(glow_color) * (0.6 + 0.4 * facing);
     float a = translucent_fin ? mix(0.42, 0.9, fres) : body_color.a;
     frag_color = output_color(vec4(apply_fog(c, v_world), a));

@@ -8,9 +8,7 @@ uniform float opacity;
 uniform float tier;
 uniform float accent;
 
-vec3 border_hue(float h) {
-    return clamp(abs(mod(h * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
-}
+#include "rainbow.glsl"
 
 vec4 shade(vec4 color, vec2 uv, vec2 local) {
     vec2 s = u_rect.zw;
@@ -21,7 +19,7 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
     float wave = 0.7 + 0.3 * sin(along * 0.017 - effect_time * 2.4) * sin(along * 0.006 + effect_time * 1.1);
     float edge = 1.0 - smoothstep(0.0, 3.0, d);
     vec3 col = tint.rgb;
-    if (shiny > 0.5) col = mix(vec3(1.0), border_hue(fract(along * 0.0008 + effect_time * 0.07)), 0.68);
+    if (shiny > 0.5) col = mix(vec3(1.0), rainbow_hue(fract(along * 0.0008 + effect_time * 0.07)), 0.68);
     col = mix(col, vec3(1.0), 0.35 * edge + 0.25 * accent);
     float a = (glow * (0.34 + 0.12 * tier) * wave + 0.45 * edge) * opacity * (1.0 + 0.8 * accent);
     return vec4(col, clamp(a, 0.0, 1.0));
