@@ -253,7 +253,6 @@ void FishingStudio::build_ui() {
     combat_hud->set_offset(eng::SIDE_BOTTOM, 26.0f);
     combat_hud->set_separation(6);
     health_hud = combat_hud->add_child<FishHealthHud>();
-    stamina_bar = health_hud->health;
     auto* meter_row = combat_hud->add_child<eng::HBoxContainer>("MeterRow");
     meter_row->set_mouse_filter(Filter::IGNORE);
     tension_bar = meter(meter_row, "鱼线张力", TENSION_FILL, &tension_caption, &drag_style,

@@ -344,7 +344,6 @@ class FishingStudio : public eng::Node3D {
     eng::Label* quest_cast_lines[4] = {nullptr, nullptr, nullptr, nullptr};
     eng::BoxContainer* combat_hud = nullptr;
     FishHealthHud* health_hud = nullptr;
-    eng::ProgressBar* stamina_bar = nullptr;
     eng::ProgressBar* tension_bar = nullptr;
     eng::Label* tension_caption = nullptr;
     std::shared_ptr<eng::StyleBoxFlat> drag_style;
