@@ -347,7 +347,6 @@ class FishingStudio : public eng::Node3D {
     eng::ProgressBar* tension_bar = nullptr;
     eng::Label* tension_caption = nullptr;
     std::shared_ptr<eng::StyleBoxFlat> drag_style;
-    eng::ProgressBar* charge_bar = nullptr;
     eng::BoxContainer* cast_gauge = nullptr;
     eng::Label* cast_readout = nullptr;
     eng::ProgressBar* cast_meter = nullptr;
