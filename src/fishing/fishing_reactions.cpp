@@ -269,7 +269,6 @@ void FishingStudio::on_phase_changed() {
             action_feedback_tween.reset();
         }
         if (action_feedback) action_feedback->hide();
-        action_feedback_kind.clear();
         session.power = 0.1;
         if (showcase) showcase->dismiss();
         if (result_actions) result_actions->hide();
@@ -341,7 +340,6 @@ void FishingStudio::show_action_feedback(const std::string& icon, const std::str
                                          const std::string& detail, const eng::Color& tint,
                                          double duration) {
     if (!action_feedback) return;
-    action_feedback_kind = icon;
     if (action_feedback_icon) {
         action_feedback_icon->configure(icon, tint);
         float side = session.quick_catch && icon == "hook" ? 60.0f : 44.0f;

@@ -381,7 +381,6 @@ class FishingStudio : public eng::Node3D {
     eng::Label* action_feedback_detail = nullptr;
     std::shared_ptr<eng::Tween> action_feedback_tween;
     std::shared_ptr<eng::Tween> break_icon_tween;
-    std::string action_feedback_kind;  // the icon kind of the popup showing
 
   private:
     void build_world();
