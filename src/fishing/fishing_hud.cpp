@@ -640,7 +640,6 @@ void FishingStudio::update_ui() {
 
     // 7. The fight column.
     combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
-    tuning_panel->hide();
 
     // 8. Phase and conditions.
     phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);

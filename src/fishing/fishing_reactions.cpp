@@ -160,7 +160,6 @@ void FishingStudio::on_phase_changed() {
     if (phase != Phase::HOOK && phase != Phase::FIGHT) space_reel = false;
     if (fishing_audio && (phase == Phase::READY || phase == Phase::LAND || phase == Phase::RESULT))
         fishing_audio->stop_action();
-    if (tuning_panel) tuning_panel->hide();
     // 7.
     if (phase == Phase::CAST) {
         cast_released = false;
