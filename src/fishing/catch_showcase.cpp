@@ -262,11 +262,10 @@ void CatchShowcase::animate(double t, bool hold) {
     const float pitch = float((flat ? 0.6 : -0.12) + 0.08 * std::sin(8.0 * t)) + inspection_rotation.y;
     const float yaw = float(-0.22 + 0.36 * std::sin(0.9 * t)) + inspection_rotation.x;
     const float roll = float(0.1 * std::sin(10.0 * t));
-    glm::mat3 basis = eng::basis_from_euler({pitch, yaw, roll});
-    glm::mat3 scaled = basis;
-    for (int c = 0; c < 3; ++c) scaled[c] *= model_scale[c];
+    const glm::mat3 basis =
+        FishingPresentation::scaled(eng::basis_from_euler({pitch, yaw, roll}), model_scale);
     const float height = float(-0.4 + 0.5 * enter + 0.05 * std::sin(2.8 * t));
-    model->set_transform(eng::Transform3D(scaled, glm::vec3(0.0f, height, 0.0f)));
+    model->set_transform(eng::Transform3D(basis, glm::vec3(0.0f, height, 0.0f)));
 
     motion->animate(t, 0.085);
     if (tail) {
