@@ -219,7 +219,6 @@ void CatchShowcase::present(const SpeciesRecord& species, double length_cm, doub
     }
     motion = anim.get();
     motion->set_quality(std::string(species.rarity), is_shiny);
-    if (motion->aura) motion->aura->apply_quality();
 
     model_bounds = motion->body_bounds;
     species_id = std::string(species.id);
