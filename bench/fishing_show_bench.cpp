@@ -68,10 +68,8 @@ void BM_FishingShowFrame(benchmark::State& state) {
             }
         show->present(*rare, rare->length.max, -1.0, true);
         show->stage->msaa = game::fish_view_msaa(tier, false, 4);
-        if (show->motion && show->motion->aura) {
-            show->motion->aura->apply_quality();
+        if (show->motion && show->motion->aura)
             show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
-        }
         border->start(std::string(rare->rarity), true, true);
     }
     eng::Ui* ui = eng::Ui::of(&tree);
