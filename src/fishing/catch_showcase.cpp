@@ -280,7 +280,7 @@ void CatchShowcase::animate(double t, bool hold) {
     const double aspect = double(vs.x) / double(std::max(1, vs.y));
     const double extent = std::max(d / portrait_fill, d / (aspect * portrait_fill));
     camera->size = float(extent * (1.18 + (1.0 - 1.18) * smoothstep(0.0, 1.0, t)));
-    const glm::vec3 centre = eng::Transform3D(scaled, glm::vec3(0.0f)).xform(model_bounds).center();
+    const glm::vec3 centre = eng::Transform3D(basis, glm::vec3(0.0f)).xform(model_bounds).center();
     const float back = float(std::max(10.0, 1.5 * d));
     camera->far = float(std::max(100.0, 4.0 * d));
     camera->near = 0.05f;
