@@ -4,23 +4,13 @@
 // post, no shadows). The interface is drawn in every case. Budget: the sailing frame's.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-
 #include "content/content_registry.h"
 #include "data/fish_catalog.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
-#include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
-#include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/light3d.h"
-#include "engine/scene/mesh_instance3d.h"
-#include "engine/scene/multimesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
-#include "engine/scene/world_environment.h"
 #include "engine/ui/ui.h"
 #include "fishing/catch_showcase.h"
 #include "fishing/fish_motion.h"
@@ -33,7 +23,6 @@ namespace {
 
 using bench::apply_fishing_tier;
 using bench::make_fishing_bare;
-using bench::visit;
 
 enum Mode { BARE = 0, FRAME = 1, SHOW = 2 };
 
@@ -68,10 +57,8 @@ void BM_FishingShowFrame(benchmark::State& state) {
             }
         show->present(*rare, rare->length.max, -1.0, true);
         show->stage->msaa = game::fish_view_msaa(tier, false, 4);
-        if (show->motion && show->motion->aura) {
-            show->motion->aura->apply_quality();
+        if (show->motion && show->motion->aura)
             show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
-        }
         border->start(std::string(rare->rarity), true, true);
     }
     eng::Ui* ui = eng::Ui::of(&tree);

@@ -4,27 +4,17 @@
 // drawn in the same run. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-
 #include "bench_scene.h"
 #include "fishing_range.h"
 #include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
-#include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/light3d.h"
-#include "engine/scene/mesh_instance3d.h"
-#include "engine/scene/multimesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
-#include "engine/scene/world_environment.h"
 #include "fishing/fishing_studio.h"
 
 namespace {
 
-using bench::visit;
 using bench::apply_fishing_tier;
 using bench::make_fishing_bare;
 

@@ -12,6 +12,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/style_box.h"
+#include "fishing/fishing_presentation.h"
 #include "fishing/fishing_session.h"
 #include "fishing/fishing_studio.h"
 #include "shell/game_settings.h"
@@ -30,11 +31,6 @@ const eng::Color OUTLINE(0.02f, 0.04f, 0.05f, 0.8f);
 std::shared_ptr<eng::Font> font_of(const eng::Control* c) {
     auto f = c->get_theme_font();
     return f ? f : eng::Font::default_font();
-}
-
-double smoothstep(double e0, double e1, double x) {
-    const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
 }
 
 void place(eng::Control* c, float anchor_x, float anchor_y, eng::Rect2 offsets) {
@@ -108,7 +104,7 @@ void BiteCue::update_state(const FishingSession& s, double delta) {
 }
 
 double BiteCue::emblem_scale() const {
-    const double pop = 0.65 + 0.35 * smoothstep(0.0, POP_TIME, age);
+    const double pop = 0.65 + 0.35 * FishingPresentation::smoothstep(0.0, POP_TIME, age);
     return pop * (1.0 + 0.045 * std::sin(9.0 * age));
 }
 

@@ -219,7 +219,6 @@ void CatchShowcase::present(const SpeciesRecord& species, double length_cm, doub
     }
     motion = anim.get();
     motion->set_quality(std::string(species.rarity), is_shiny);
-    if (motion->aura) motion->aura->apply_quality();
 
     model_bounds = motion->body_bounds;
     species_id = std::string(species.id);
@@ -262,11 +261,10 @@ void CatchShowcase::animate(double t, bool hold) {
     const float pitch = float((flat ? 0.6 : -0.12) + 0.08 * std::sin(8.0 * t)) + inspection_rotation.y;
     const float yaw = float(-0.22 + 0.36 * std::sin(0.9 * t)) + inspection_rotation.x;
     const float roll = float(0.1 * std::sin(10.0 * t));
-    glm::mat3 basis = eng::basis_from_euler({pitch, yaw, roll});
-    glm::mat3 scaled = basis;
-    for (int c = 0; c < 3; ++c) scaled[c] *= model_scale[c];
+    const glm::mat3 basis =
+        FishingPresentation::scaled(eng::basis_from_euler({pitch, yaw, roll}), model_scale);
     const float height = float(-0.4 + 0.5 * enter + 0.05 * std::sin(2.8 * t));
-    model->set_transform(eng::Transform3D(scaled, glm::vec3(0.0f, height, 0.0f)));
+    model->set_transform(eng::Transform3D(basis, glm::vec3(0.0f, height, 0.0f)));
 
     motion->animate(t, 0.085);
     if (tail) {
@@ -282,7 +280,7 @@ void CatchShowcase::animate(double t, bool hold) {
     const double aspect = double(vs.x) / double(std::max(1, vs.y));
     const double extent = std::max(d / portrait_fill, d / (aspect * portrait_fill));
     camera->size = float(extent * (1.18 + (1.0 - 1.18) * smoothstep(0.0, 1.0, t)));
-    const glm::vec3 centre = eng::Transform3D(scaled, glm::vec3(0.0f)).xform(model_bounds).center();
+    const glm::vec3 centre = eng::Transform3D(basis, glm::vec3(0.0f)).xform(model_bounds).center();
     const float back = float(std::max(10.0, 1.5 * d));
     camera->far = float(std::max(100.0, 4.0 * d));
     camera->near = 0.05f;

@@ -86,8 +86,12 @@ FishingAudio::~FishingAudio() = default;
 void FishingAudio::enter_tree() {
     if (GameSettings* s = GameSettings::find(this)) {
         if (settings_conn_ != 0) s->changed.disconnect(settings_conn_);
-        settings_conn_ = s->changed.connect(this, [this] { apply_volume(); });
+        settings_conn_ = s->changed.connect(this, [this] {
+            read_settings();
+            apply_volume();
+        });
     }
+    read_settings();
     apply_volume();
 }
 
@@ -95,14 +99,18 @@ void FishingAudio::exit_tree() {
     if (GameSettings* s = GameSettings::find(this); s && settings_conn_ != 0)
         s->changed.disconnect(settings_conn_);
     settings_conn_ = 0;
+    settings_sfx_ = 0.85;
+}
+
+void FishingAudio::read_settings() {
+    const GameSettings* s = GameSettings::find(this);
+    const double v = s ? s->values.get_real("sfx_volume") : 0.85;
+    settings_sfx_ = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.85;
 }
 
 double FishingAudio::sfx_volume() const {
     if (volume_override >= 0.0) return std::clamp(volume_override, 0.0, 1.0);
-    const GameSettings* s = GameSettings::find(this);
-    if (!s) return 0.85;
-    const double v = s->values.get_real("sfx_volume");
-    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.85;
+    return settings_sfx_;
 }
 
 std::shared_ptr<eng::AudioStream> FishingAudio::stream_of(std::string_view kind, int take) const {

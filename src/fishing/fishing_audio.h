@@ -65,8 +65,9 @@ class FishingAudio : public eng::Node {
     void enter_tree() override;
     void exit_tree() override;
 
-    // The effects volume 0..1: the settings' `sfx_volume` (0.85 without the settings
-    // service), or `volume_override` when that is set (>= 0).
+    // The effects volume 0..1: the settings' `sfx_volume` as last read on entering the tree
+    // or on a settings change (0.85 without the settings service), or `volume_override`
+    // when that is set (>= 0).
     double sfx_volume() const;
     // The level apply_volume gives a channel now.
     double channel_db(Channel channel) const { return channel_db(channel, sfx_volume()); }
@@ -107,10 +108,13 @@ class FishingAudio : public eng::Node {
     bool sound_event(std::string kind, bool actual_line_motion, double body_size);
     void run_loop_step(LineLoop& loop, Channel ch, const char* kind, bool active, double dt);
     void reset_motion();
+    // Reads the effects volume from the settings, which is then kept until they change.
+    void read_settings();
 
     std::map<std::string, std::array<std::shared_ptr<eng::AudioStream>, 3>> streams_;
     std::array<eng::AudioPlayer*, CHANNEL_COUNT> channels_{};
     int settings_conn_ = 0;
+    double settings_sfx_ = 0.85;
 };
 
 }  // namespace game

@@ -253,13 +253,10 @@ void FishingStudio::build_ui() {
     combat_hud->set_offset(eng::SIDE_BOTTOM, 26.0f);
     combat_hud->set_separation(6);
     health_hud = combat_hud->add_child<FishHealthHud>();
-    stamina_bar = health_hud->health;
     auto* meter_row = combat_hud->add_child<eng::HBoxContainer>("MeterRow");
     meter_row->set_mouse_filter(Filter::IGNORE);
     tension_bar = meter(meter_row, "鱼线张力", TENSION_FILL, &tension_caption, &drag_style,
                         touch_device ? 18 : 12, touch_device ? 9.0f : 5.0f);
-    charge_bar = meter(meter_row, "抛投力度", "#8ee3c1");
-    if (auto* col = dynamic_cast<Control*>(charge_bar->parent())) col->hide();
     combat_hud->hide();
 
     cast_gauge = ui->add_child<eng::VBoxContainer>("CastGauge");
@@ -643,7 +640,6 @@ void FishingStudio::update_ui() {
 
     // 7. The fight column.
     combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
-    tuning_panel->hide();
 
     // 8. Phase and conditions.
     phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);
@@ -661,7 +657,6 @@ void FishingStudio::update_ui() {
     cast_meter->set_value(session.power);
     cast_readout->set_text(eng::format("力度 %d%%", whole_percent(session.power)));
     cast_max_label->set_text(eng::format("%d m", int(session.line_capacity())));
-    charge_bar->set_value(ph == Phase::CHARGE ? session.power : 0.0);
     cast_gauge->set_visible(cast_gauge_opacity > 0.01);
     cast_gauge->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(cast_gauge_opacity)));
 

@@ -160,7 +160,6 @@ void FishingStudio::on_phase_changed() {
     if (phase != Phase::HOOK && phase != Phase::FIGHT) space_reel = false;
     if (fishing_audio && (phase == Phase::READY || phase == Phase::LAND || phase == Phase::RESULT))
         fishing_audio->stop_action();
-    if (tuning_panel) tuning_panel->hide();
     // 7.
     if (phase == Phase::CAST) {
         cast_released = false;
@@ -269,7 +268,6 @@ void FishingStudio::on_phase_changed() {
             action_feedback_tween.reset();
         }
         if (action_feedback) action_feedback->hide();
-        action_feedback_kind.clear();
         session.power = 0.1;
         if (showcase) showcase->dismiss();
         if (result_actions) result_actions->hide();
@@ -341,7 +339,6 @@ void FishingStudio::show_action_feedback(const std::string& icon, const std::str
                                          const std::string& detail, const eng::Color& tint,
                                          double duration) {
     if (!action_feedback) return;
-    action_feedback_kind = icon;
     if (action_feedback_icon) {
         action_feedback_icon->configure(icon, tint);
         float side = session.quick_catch && icon == "hook" ? 60.0f : 44.0f;

@@ -73,10 +73,6 @@ void FishingStudio::ready() {
     session.phase_changed.connect([this] { on_phase_changed(); });
     session.feedback.connect([this](FeedbackKind k) { on_feedback(k); });
     on_phase_changed();
-    if (GameSettings* gs = tree() ? GameSettings::find(this) : nullptr)
-        gs->changed.connect(this, [this] {
-            if (fishing_audio) fishing_audio->apply_volume();
-        });
     if (hosted) {
         set_physics_process(false);
         set_process(true);

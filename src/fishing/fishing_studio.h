@@ -344,11 +344,9 @@ class FishingStudio : public eng::Node3D {
     eng::Label* quest_cast_lines[4] = {nullptr, nullptr, nullptr, nullptr};
     eng::BoxContainer* combat_hud = nullptr;
     FishHealthHud* health_hud = nullptr;
-    eng::ProgressBar* stamina_bar = nullptr;
     eng::ProgressBar* tension_bar = nullptr;
     eng::Label* tension_caption = nullptr;
     std::shared_ptr<eng::StyleBoxFlat> drag_style;
-    eng::ProgressBar* charge_bar = nullptr;
     eng::BoxContainer* cast_gauge = nullptr;
     eng::Label* cast_readout = nullptr;
     eng::ProgressBar* cast_meter = nullptr;
@@ -383,7 +381,6 @@ class FishingStudio : public eng::Node3D {
     eng::Label* action_feedback_detail = nullptr;
     std::shared_ptr<eng::Tween> action_feedback_tween;
     std::shared_ptr<eng::Tween> break_icon_tween;
-    std::string action_feedback_kind;  // the icon kind of the popup showing
 
   private:
     void build_world();

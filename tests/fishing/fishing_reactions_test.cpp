@@ -387,7 +387,7 @@ TEST(FishingReactions, SharkStrikeSteps) {
     const std::vector<Step> steps = {
         {0.0, P + across * 7.0f, 1.0f, true},
         {0.64, glm::mix(P + across * 7.0f, P + across * 1.6f, 0.896f), 1.0f, true},
-        {0.8, P + across * 1.6f, 0.01f, true},
+        {0.8, P + across * 1.6f, 0.143f, true},
         {0.85, P + across * 1.6f, 0.01f, false},
         {1.35, finish, 0.01f, false},
     };
@@ -402,8 +402,7 @@ TEST(FishingReactions, SharkStrikeSteps) {
         }
         EXPECT_TRUE(v.fish_actor->visible());
         const float factor = glm::length(prey->basis()[0]) / prey_scale.x;
-        if (st.prey_factor < 0.5f) { EXPECT_LT(factor, 0.2f); }
-        else EXPECT_NEAR(factor, st.prey_factor, 1e-3f);
+        EXPECT_NEAR(factor, st.prey_factor, 1e-3f);
         EXPECT_EQ(prey->visible(), st.prey_shown);
         EXPECT_NEAR(prey->position().y, P.y + 0.16f, 1e-4f);
     }
