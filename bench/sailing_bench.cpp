@@ -1,13 +1,20 @@
-// The sailing world: the main loop's logic step of the whole world root at the home dock, and
-// the sailing frame at 1280×720 with the world HUD at quality tiers 0 and 2, each beside the
-// bare frame (the same triangles in the same draws with one colour, full size, no post effects,
-// no HUD) drawn right after it in every iteration, so both see the same load. Reports medians
-// and their ratio.
+// The sailing world: the world root's own fixed step; the whole tree's logic step (every node's
+// physics and process, timers, deferred calls and frees; no drawing) at the home dock and under
+// way, median and 99th percentile; and the sailing frame at 1280×720 with the world HUD at
+// quality tiers 0 and 2, each beside the bare frame (the same triangles in the same draws with
+// one colour, full size, no post effects, no HUD) drawn right after it in every iteration, so
+// both see the same load. Reports medians and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "frame_timing.h"
 #include "content/content_registry.h"
@@ -37,8 +44,21 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-// The main loop's step with the boat under way and turning near the home dock.
-void BM_WorldLogicStep(benchmark::State& state) {
+double micros_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Median and 99th percentile of the samples as the case's counters.
+void report_spread(benchmark::State& state, std::vector<double> us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["max_us"] = us.back();
+}
+
+// World::physics_step alone, with the boat under way and turning near the home dock.
+void BM_WorldPhysicsStep(benchmark::State& state) {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
@@ -49,16 +69,66 @@ void BM_WorldLogicStep(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         world->physics_step(DT);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                         .count());
+        us.push_back(micros_since(t0));
         if (world->boat_position().x > -40.0f || world->boat_position().z > 90.0f)
             world->return_to_port();  // stay at the home dock
     }
     eng::input_map().release_all();
-    std::sort(us.begin(), us.end());
-    if (!us.empty()) state.counters["median_us"] = us[us.size() / 2];
+    report_spread(state, us);
 }
-BENCHMARK(BM_WorldLogicStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_WorldPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The main loop's whole logic step, headless: what the tree runs each frame minus drawing, over
+// the voyage as the game builds it, saving as it does (into a scratch data folder). Argument:
+// 0 moored at the home dock with no key held, 1 under way and turning near it (brought back
+// between timed steps when it strays).
+void BM_TreeLogicStep(benchmark::State& state) {
+    // Every sound the voyage plays, as the game reads them from the build's files.
+    game::allow_generation(true);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string data =
+        eng::format("%s/lz_step_bench_%d", tmp ? tmp : "/tmp", int(getpid()));
+    std::filesystem::create_directories(data);
+    const char* old_data = std::getenv("XDG_DATA_HOME");
+    const std::string kept_data = old_data ? old_data : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    eng::SceneTree tree{true};
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world =
+        bench::sailing_world(tree, settings, "sailing_bench_settings.cfg", true);
+    const bool sailing = state.range(0) == 1;
+    if (sailing) {
+        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        eng::input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
+    }
+    // A few seconds first, so what starts once (the first fixed steps, sounds, spawns) is past.
+    for (int i = 0; i < 300; ++i) tree.advance(DT);
+    std::vector<double> us;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        tree.advance(DT);
+        us.push_back(micros_since(t0));
+        if (sailing && (world->boat_position().x > -40.0f || world->boat_position().z > 90.0f)) {
+            state.PauseTiming();
+            world->return_to_port();
+            state.ResumeTiming();
+        }
+    }
+    eng::input_map().release_all();
+    report_spread(state, us);
+    tree.set_scene_now(nullptr);
+    game::allow_generation(false);
+    if (old_data) setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+BENCHMARK(BM_TreeLogicStep)
+    ->ArgNames({"sailing"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 // The scenery as it was before the build batched it: the merged meshes shown again, the
 // batches hidden (the same triangles, one draw per source surface).

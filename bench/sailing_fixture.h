@@ -15,9 +15,11 @@
 
 namespace bench {
 
-// `settings_file` names the bench's own scratch settings file in $TMPDIR (or /tmp).
+// `settings_file` names the bench's own scratch settings file in $TMPDIR (or /tmp). With
+// `persistence` the world saves as the game's does, into $XDG_DATA_HOME (point it at a scratch
+// folder first).
 inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings,
-                                        const char* settings_file) {
+                                        const char* settings_file, bool persistence = false) {
     static bool registered = [] {
         game::register_content_assets(eng::AssetLibrary::instance());
         return true;
@@ -36,7 +38,7 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
     settings->launch_mode = "new";
     auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
                               game::build_home_island_model);
-    w->persistence = false;
+    w->persistence = persistence;
     game::VoyageWorld* world = w.get();
     tree.set_scene_now(std::move(w));
     tree.advance(0.0);

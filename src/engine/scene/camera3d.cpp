@@ -2,21 +2,87 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <functional>
-
+#include "engine/core/scene_tree.h"
 #include "engine/scene/sub_viewport.h"
 
 namespace eng {
 
 namespace {
-void for_each_camera(Node* n, Node* world, const std::function<void(Camera3D*)>& fn) {
-    (void)world;
-    if (auto* c = dynamic_cast<Camera3D*>(n)) fn(c);
+// Cameras inside an off-screen view draw that view, never the outer world.
+void collect_cameras(Node* n, std::vector<WeakRef<Camera3D>>& out) {
+    if (auto* c = dynamic_cast<Camera3D*>(n)) out.emplace_back(c);
     for (const auto& ch : n->children()) {
-        // Cameras inside an off-screen view draw that view, never the outer world.
         if (dynamic_cast<SubViewport*>(ch.get())) continue;
-        for_each_camera(ch.get(), world, fn);
+        collect_cameras(ch.get(), out);
     }
+}
+
+// The cameras of the views asked about lately. Several components ask for the current camera
+// every frame, and walking a tree of thousands of nodes with casts each time is most of a
+// frame's logic. A view's list holds while its tree's shape does: every node that enters,
+// leaves or moves changes the tree's structure version, and no two trees share a version, so
+// an entry left by a destroyed view never matches a new one at the same address. Views
+// outside a tree have no version and are walked each time.
+class CameraLists {
+  public:
+    // The cameras under `view` in tree order; null when it cannot be kept (walk instead).
+    const std::vector<WeakRef<Camera3D>>* of(Node* view) {
+        SceneTree* tree = view->tree();
+        if (!tree) return nullptr;
+        const uint64_t shape = tree->structure_version();
+        ++clock_;
+        Entry* slot = nullptr;
+        Entry* oldest = &entries_[0];
+        for (Entry& e : entries_) {
+            if (e.view == view) {
+                if (e.shape == shape && alive(e.cameras)) {
+                    e.used = clock_;
+                    return &e.cameras;
+                }
+                slot = &e;
+            }
+            if (e.used < oldest->used) oldest = &e;
+        }
+        if (!slot) slot = oldest;
+        slot->view = view;
+        slot->shape = shape;
+        slot->used = clock_;
+        slot->cameras.clear();
+        collect_cameras(view, slot->cameras);
+        return &slot->cameras;
+    }
+
+  private:
+    struct Entry {
+        const Node* view = nullptr;
+        uint64_t shape = 0;
+        uint64_t used = 0;
+        std::vector<WeakRef<Camera3D>> cameras;
+    };
+    // A camera freed without leaving its tree first (a destructor's teardown) spoils the list.
+    static bool alive(const std::vector<WeakRef<Camera3D>>& cameras) {
+        for (const auto& c : cameras)
+            if (!c) return false;
+        return true;
+    }
+    Entry entries_[8];
+    uint64_t clock_ = 0;
+};
+
+CameraLists& camera_lists() {
+    thread_local CameraLists lists;
+    return lists;
+}
+
+template <typename Fn>
+void for_each_camera(Node* view, Fn&& fn) {
+    if (const auto* cams = camera_lists().of(view)) {
+        for (const auto& c : *cams) fn(c.get());
+        return;
+    }
+    std::vector<WeakRef<Camera3D>> walked;
+    collect_cameras(view, walked);
+    for (const auto& c : walked) fn(c.get());
 }
 }  // namespace
 
@@ -31,8 +97,7 @@ static Node* view_owner(Node* n) {
 }
 
 void Camera3D::make_current() {
-    Node* world = view_owner(this);
-    for_each_camera(world, world, [](Camera3D* c) { c->current_ = false; });
+    for_each_camera(view_owner(this), [](Camera3D* c) { c->current_ = false; });
     current_ = true;
 }
 
@@ -40,20 +105,20 @@ void Camera3D::clear_current() {
     current_ = false;
 }
 
-Camera3D* Camera3D::find_current(Node* world) {
-    if (!world) return nullptr;
+Camera3D* Camera3D::find_current(Node* view) {
+    if (!view) return nullptr;
     Camera3D* first = nullptr;
     Camera3D* cur = nullptr;
-    for_each_camera(world, world, [&](Camera3D* c) {
+    for_each_camera(view, [&](Camera3D* c) {
         if (!first) first = c;
         if (!cur && c->current_) cur = c;
     });
     return cur ? cur : first;
 }
 
-void Camera3D::cameras_of(Node* world, std::vector<Camera3D*>& out) {
+void Camera3D::cameras_of(Node* view, std::vector<Camera3D*>& out) {
     out.clear();
-    if (world) for_each_camera(world, world, [&](Camera3D* c) { out.push_back(c); });
+    if (view) for_each_camera(view, [&](Camera3D* c) { out.push_back(c); });
 }
 
 Camera3D* Camera3D::current_of(const std::vector<Camera3D*>& cameras) {

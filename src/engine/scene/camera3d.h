@@ -31,7 +31,8 @@ class Camera3D : public Node3D {
     void clear_current();
     bool is_current() const { return current_; }
     // The camera a world draws through (see above); null when the world has none.
-    // `view` is a SubViewport or the top node of the window's tree.
+    // `view` is a SubViewport or the top node of the window's tree. Cheap to ask every frame:
+    // a view's cameras are walked again only after its tree changes shape.
     static Camera3D* find_current(Node* view);
     // The cameras find_current chooses from, in tree order, and its choice among them.
     static void cameras_of(Node* view, std::vector<Camera3D*>& out);

@@ -173,6 +173,54 @@ TEST(Camera3D, CurrentCameraIsPerView) {
     EXPECT_TRUE(inner->is_current());
 }
 
+// Inside a running tree the answer is kept between frames: every change of shape or of the
+// current flag must still show in the next answer.
+TEST(Camera3D, CurrentCameraFollowsTheLiveTree) {
+    SceneTree tree;
+    auto* world = static_cast<Node3D*>(tree.root()->add_child(std::make_unique<Node3D>("World")));
+    auto* a = world->add_child<Camera3D>("A");
+    auto* b = world->add_child<Camera3D>("B");
+    auto* vp = world->add_child<SubViewport>("View");
+    auto* inner = vp->add_child<Camera3D>("Inner");
+    auto* group = world->add_child<Node3D>("Group");
+    Node* root = tree.root();
+    auto name_of = [](Camera3D* c) { return c ? c->name() : std::string("none"); };
+    auto expect = [&](const char* step, const char* window, const char* view) {
+        SCOPED_TRACE(step);
+        // Asked twice: the kept answer must match a fresh one.
+        EXPECT_EQ(name_of(Camera3D::find_current(root)), window);
+        EXPECT_EQ(name_of(Camera3D::find_current(root)), window);
+        EXPECT_EQ(name_of(Camera3D::find_current(world)), window);
+        EXPECT_EQ(name_of(Camera3D::find_current(vp)), view);
+    };
+    expect("none current: the first of each view", "A", "Inner");
+    b->make_current();
+    expect("made current", "B", "Inner");
+    auto* c = group->add_child<Camera3D>("C");
+    expect("a later camera added", "B", "Inner");
+    world->move_child(group, 0);
+    expect("moved first but not current", "B", "Inner");
+    world->remove_child(b).reset();
+    expect("the current camera freed: the first in tree order", "C", "Inner");
+    world->move_child(a, 0);
+    expect("another moved first", "A", "Inner");
+    c->make_current();
+    expect("the flag alone changes", "C", "Inner");
+    c->clear_current();
+    expect("the flag cleared", "A", "Inner");
+    std::unique_ptr<Node> moved = vp->remove_child(inner);
+    auto* out = static_cast<Camera3D*>(group->add_child(std::move(moved)));
+    out->make_current();
+    expect("carried out of the off-screen view", "Inner", "none");
+    c->make_current();
+    EXPECT_FALSE(out->is_current());
+    expect("made current clears the others of its view", "C", "none");
+    world->remove_child(group).reset();
+    expect("a group holding the current camera freed", "A", "none");
+    world->remove_child(a).reset();
+    expect("no camera left", "none", "none");
+}
+
 TEST(Lights, DistanceFadeAndDirection) {
     OmniLight3D l;
     l.distance_fade_enabled = true;
