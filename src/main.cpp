@@ -112,13 +112,16 @@ int run_game(eng::App& app) {
     if (self_test)
         return game::run_self_test(app, game::build_fog_harbor, game::build_home_island_model);
     auto boot = [] { return std::make_unique<game::ComplianceBoot>(); };
+    // With no film the boot starts at once, and it needs the world's factory: a placeholder
+    // scene keeps the launch from starting the world itself until the boot takes over.
     if (film)
         tree.set_scene_now(std::make_unique<game::StartupVideo>(boot));
     else
-        tree.set_scene_now(boot());
+        tree.set_scene_now(std::make_unique<eng::Node>("launch"));
 
     // The world scene comes after the film: the launch only registers its factory and pass.
     game::install_world_launch(app, game::build_fog_harbor, game::build_home_island_model);
+    if (!film) tree.set_scene_now(boot());
     int status = 0;
     int cap_pass = eng::add_capture_pass(app, "game", 330, &status);
     int code = app.run();

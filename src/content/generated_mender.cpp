@@ -59,16 +59,39 @@ GeneratedAssetMender::GeneratedAssetMender(std::vector<std::string> missing, std
         make = "; `cmake --build " + build + " --target generated_assets` (which ./run.sh runs) makes them all";
     }
     const char* now = only_film ? "; the film is skipped this time"
-                      : film    ? "; making them behind the title now, but for the film, skipped this time"
-                                : "; making them behind the title now";
+                      : film    ? "; making the others now, the film is skipped this time"
+                                : "; making them now";
     eng::log_error("Generated assets missing or empty: %s%s%s", describe(missing_), now, make);
     for (const std::string& p : missing_)
         if (p != startup_film::PATH) made_.push_back({p, "", ""});
-    if (made_.empty()) {
-        worker_done_ = true;
-        return;
-    }
+    make_sounds_now();
     worker_ = std::thread([this] { work(); });
+}
+
+// The world asks for its sounds as soon as it is built, which with no film is at once: they
+// are made here, a few at a time (about half a second in all on one core).
+void GeneratedAssetMender::make_sounds_now() {
+    std::vector<Made*> sounds;
+    for (Made& m : made_)
+        if (m.path != tide_lullaby::PATH) sounds.push_back(&m);
+    const size_t n = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    std::vector<std::thread> makers;
+    for (size_t k = 0; k < n; ++k)
+        makers.emplace_back([&sounds, k, n] {
+            for (size_t i = k; i < sounds.size(); i += n)
+                sounds[i]->bytes = make_generated_sound(sounds[i]->path);
+        });
+    for (std::thread& t : makers) t.join();
+    for (Made* m : sounds) offer(*m);
+}
+
+// This run plays it from memory whether or not it reaches the disk.
+void GeneratedAssetMender::offer(const Made& m) {
+    if (m.bytes.empty()) return;
+    auto bytes = std::make_shared<const std::string>(m.bytes);
+    eng::sounds::register_provider(m.path, [bytes]() -> std::shared_ptr<eng::AudioStream> {
+        return eng::AudioStream::from_bytes(*bytes, nullptr);
+    });
 }
 
 GeneratedAssetMender::~GeneratedAssetMender() {
@@ -79,14 +102,11 @@ bool GeneratedAssetMender::missing(const std::string& path) const {
     return std::find(missing_.begin(), missing_.end(), path) != missing_.end();
 }
 
-// Off the main thread: touches nothing but its own records and the files it writes.
+// Off the main thread: makes the music and writes everything for the next start, touching
+// nothing but its own records and those files.
 void GeneratedAssetMender::work() {
-    // The sounds first: the world asks for them, the music can come a little late.
-    std::stable_sort(made_.begin(), made_.end(), [](const Made& a, const Made& b) {
-        return (a.path != tide_lullaby::PATH) && (b.path == tide_lullaby::PATH);
-    });
     for (Made& m : made_) {
-        m.bytes = make_generated_sound(m.path);
+        if (m.bytes.empty()) m.bytes = make_generated_sound(m.path);
         if (m.bytes.empty()) {
             m.write_error = "nothing was made";
         } else if (dir_.empty()) {
@@ -104,14 +124,10 @@ void GeneratedAssetMender::take_results() {
     if (worker_.joinable()) worker_.join();
     finished_ = true;
     std::string unwritten;
-    for (Made& m : made_) {
-        if (m.write_error.empty() || m.bytes.empty()) continue;
-        // Not kept on disk: this run plays it from memory.
-        auto bytes = std::make_shared<const std::string>(std::move(m.bytes));
-        eng::sounds::register_provider(m.path, [bytes]() -> std::shared_ptr<eng::AudioStream> {
-            return eng::AudioStream::from_bytes(*bytes, nullptr);
-        });
-        if (unwritten.empty()) unwritten = m.path + " (" + m.write_error + ")";
+    for (const Made& m : made_) {
+        if (m.path == tide_lullaby::PATH) offer(m);
+        if (!m.write_error.empty() && unwritten.empty())
+            unwritten = m.path + " (" + m.write_error + ")";
     }
     if (!unwritten.empty())
         eng::log_warning("Generated sounds kept for this run only, not written: %s", unwritten);

@@ -1,9 +1,10 @@
 #pragma once
 // A start that finds the build's generated files missing or empty (the game was built without
 // its generated_assets target, or they were deleted) says so in one line with the command that
-// makes them, and makes the sounds and the music on a worker thread while the title shows:
-// about four seconds, written where the build keeps them so the next start has them. The film
-// takes too long to render at a start; it is skipped this time.
+// makes them, makes the sounds at once (a fraction of a second) and the music on a worker
+// thread while the title shows (about four seconds), and writes them where the build keeps
+// them so the next start has them. The film takes too long to render at a start; it is
+// skipped this time.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ class GeneratedAssetMender : public eng::Node {
     struct Made {
         std::string path, bytes, write_error;
     };
+    void make_sounds_now();
+    void offer(const Made& m);
     void work();
     void take_results();
 
