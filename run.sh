@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the release and starts the game. Extra arguments go to the game.
+# Builds the release with everything it reads and starts the game. Extra arguments go to the
+# game.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target lingzhou
+./scripts/build.sh
 exec ./build/release/lingzhou "$@"

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "content/content_registry.h"
+#include "content/film/startup_film.h"
+#include "content/generated_mender.h"
+#include "content/music/tide_lullaby.h"
 #include "content/ui/kit_demo.h"
 #include "content/ui/menu_demo.h"
 #include "content/fish/fish_demo.h"
@@ -95,16 +98,30 @@ int run_game(eng::App& app) {
     game::install_settings_menu(*settings);
     tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());
     tree.register_service(game::RewardAds::SERVICE_NAME, std::make_unique<game::RewardAds>());
+    const bool self_test = !game::self_test_run(cmd).empty();
+    // A build that skipped its generated files still starts with its sounds and music.
+    game::GeneratedAssetMender* mender = nullptr;
+#ifdef LZ_GENERATED_DIR
+    if (!self_test) mender = game::GeneratedAssetMender::start_if_needed(tree, LZ_GENERATED_DIR);
+#endif
+    const bool film = !mender || !mender->missing(game::startup_film::PATH);
+    const bool music_later = mender && mender->missing(game::tide_lullaby::PATH);
     auto* music = static_cast<game::BackgroundMusic*>(tree.register_service(
         game::BackgroundMusic::SERVICE_NAME, std::make_unique<game::BackgroundMusic>()));
-    music->start(cmd, /*film_first=*/true);
-    if (!game::self_test_run(cmd).empty())
+    music->start(cmd, /*film_first=*/film || music_later);
+    if (self_test)
         return game::run_self_test(app, game::build_fog_harbor, game::build_home_island_model);
-    tree.set_scene_now(std::make_unique<game::StartupVideo>(
-        [] { return std::make_unique<game::ComplianceBoot>(); }));
+    auto boot = [] { return std::make_unique<game::ComplianceBoot>(); };
+    // With no film the boot starts at once, and it needs the world's factory: a placeholder
+    // scene keeps the launch from starting the world itself until the boot takes over.
+    if (film)
+        tree.set_scene_now(std::make_unique<game::StartupVideo>(boot));
+    else
+        tree.set_scene_now(std::make_unique<eng::Node>("launch"));
 
     // The world scene comes after the film: the launch only registers its factory and pass.
     game::install_world_launch(app, game::build_fog_harbor, game::build_home_island_model);
+    if (!film) tree.set_scene_now(boot());
     int status = 0;
     int cap_pass = eng::add_capture_pass(app, "game", 330, &status);
     int code = app.run();
@@ -127,6 +144,13 @@ int main(int argc, char** argv) {
         eng::AssetLibrary::instance().set_search_roots(roots);
     }
 #endif
+
+    // What --export-generated writes, one asset path a line, for the build and its checks.
+    if (cmd.has_user_switch("--list-generated")) {
+        for (const std::string& path : game::generated_asset_paths())
+            std::printf("%s\n", path.c_str());
+        return 0;
+    }
 
     if (cmd.has_engine_switch("--export-assets")) {
         // The film is rendered by the engine: give the export a GL context where one can be had.

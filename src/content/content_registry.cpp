@@ -1,5 +1,6 @@
 #include "content/content_registry.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -103,33 +104,67 @@ void register_content_assets(eng::AssetLibrary& library) {
 
 void allow_generation(bool on) { g_generation_allowed = on; }
 
+const std::vector<std::string>& generated_asset_paths() {
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out{tide_lullaby::PATH};
+        for (const SoundSpec& spec : game_sounds::all()) out.push_back(spec.path);
+        out.push_back(startup_film::PATH);
+        return out;
+    }();
+    return k;
+}
+
+std::vector<std::string> missing_generated_assets() {
+    std::vector<std::string> out;
+    const eng::AssetLibrary& lib = eng::AssetLibrary::instance();
+    for (const std::string& path : generated_asset_paths()) {
+        std::string file = lib.find_file(path);
+        std::error_code ec;
+        if (file.empty() || std::filesystem::file_size(file, ec) == 0 || ec) out.push_back(path);
+    }
+    return out;
+}
+
+std::string make_generated_sound(const std::string& path) {
+    if (path == tide_lullaby::PATH) return synth::to_ogg(tide_lullaby::render(), 0.5f);
+    for (const SoundSpec& spec : game_sounds::all())
+        if (spec.path == path) return spec.make()->to_wav();
+    return "";
+}
+
+namespace {
+
+std::string write_file(const std::string& path, const std::string& bytes) {
+    std::string err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
+    if (err.empty()) err = eng::files::write_atomic(path, bytes);
+    return err;
+}
+
+}  // namespace
+
 int write_generated_assets(eng::App& app, const std::string& dir) {
     allow_generation(true);
-    std::string ogg = synth::to_ogg(tide_lullaby::render(), 0.5f);
-    if (ogg.empty()) {
-        eng::log_error("Cannot encode %s", tide_lullaby::PATH);
-        return 1;
-    }
-    const std::string music = eng::files::join(dir, tide_lullaby::PATH);
-    std::string err = eng::files::make_dirs(music.substr(0, music.rfind('/')));
-    if (err.empty()) err = eng::files::write_atomic(music, ogg);
-    if (!err.empty()) {
-        eng::log_error("Cannot write %s: %s", music, err);
-        return 1;
-    }
-    if (std::string why = game_sounds::write_all(dir); !why.empty()) {
-        eng::log_error("Cannot write the sound effects: %s", why);
-        return 1;
+    for (const std::string& path : generated_asset_paths()) {
+        if (path == startup_film::PATH) continue;
+        std::string bytes = make_generated_sound(path);
+        if (bytes.empty()) {
+            eng::log_error("Cannot encode %s", path);
+            return 1;
+        }
+        const std::string file = eng::files::join(dir, path);
+        if (std::string err = write_file(file, bytes); !err.empty()) {
+            eng::log_error("Cannot write %s: %s", file, err);
+            return 1;
+        }
     }
     if (!app.has_gl()) {
         eng::log_error("Cannot render the start-up film without a GL context");
         return 1;
     }
     std::string film;
-    err = startup_film::render(app, film);
+    std::string err = startup_film::render(app, film);
     const std::string path = eng::files::join(dir, startup_film::PATH);
-    if (err.empty()) err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
-    if (err.empty()) err = eng::files::write_atomic(path, film);
+    if (err.empty()) err = write_file(path, film);
     if (!err.empty()) {
         eng::log_error("Cannot write %s: %s", path, err);
         return 1;
