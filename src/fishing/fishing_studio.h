@@ -216,6 +216,9 @@ class FishingStudio : public eng::Node3D {
     void show_cast_warning(const std::string& reason);
     bool is_reeling() const { return mouse_reel || space_reel; }
     void sync_pointer();
+    // Lets go of every held press (reel, lift, aim drag, charge) and recalls a charging cast:
+    // for whatever takes the input away, a lost focus or the settings book.
+    void release_held_inputs();
     void focus_lost();
     void physics_step(double delta);
     void physics_process(double delta) override;
