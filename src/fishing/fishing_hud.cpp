@@ -205,7 +205,7 @@ void FishingStudio::build_ui() {
                                    [this](int i) { settings[FishingEquipment::ROD].choose(i); }));
     equipment_hint = label(right, "", 12);
     equipment_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
-    auto* reel_row = right->add_child<eng::HBoxContainer>("ReelRow");
+    reel_row = right->add_child<eng::HBoxContainer>("ReelRow");
     reel_row->set_mouse_filter(Filter::IGNORE);
     reel_row->set_alignment(eng::BoxContainer::Alignment::END);
     reel_row->set_separation(10);
@@ -228,6 +228,11 @@ void FishingStudio::build_ui() {
     reel_stats_label = label(right, "承力 ×1.00 · 伤害 ×1.00", 11, "#c9d8cf");
     reel_stats_label->set_horizontal_alignment(eng::HAlign::RIGHT);
     reel_stats_label->set_mouse_filter(Filter::PASS);
+    // Where the depth readout goes when the window is too narrow for it beside the reel.
+    depth_row = right->add_child<eng::HBoxContainer>("DepthRow");
+    depth_row->set_mouse_filter(Filter::IGNORE);
+    depth_row->set_alignment(eng::BoxContainer::Alignment::END);
+    depth_row->hide();
     rod_upgrade_hint = label(right, "", 13, GOLD_INK);
     rod_upgrade_hint->set_name("RodUpgradeHint");
     rod_upgrade_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
@@ -278,14 +283,10 @@ void FishingStudio::build_ui() {
     cast_max_label->set_horizontal_alignment(eng::HAlign::RIGHT);
     cast_gauge->hide();
 
+    // The gauge keeps its own box under the power gauge: its track then ends above the popup.
     cast_distance = ui->add_child<CastDistanceHud>();
     cast_distance->set_name("CastDistance");
     cast_distance->studio = this;
-    cast_distance->set_anchors_preset(eng::LayoutPreset::CENTER_TOP);
-    cast_distance->set_offset(eng::SIDE_LEFT, -160.0f);
-    cast_distance->set_offset(eng::SIDE_RIGHT, 160.0f);
-    cast_distance->set_offset(eng::SIDE_TOP, 128.0f);
-    cast_distance->set_offset(eng::SIDE_BOTTOM, 188.0f);
     cast_distance->set_mouse_filter(Filter::IGNORE);
 
     bite_cue = ui->add_child<BiteCue>();
@@ -483,7 +484,8 @@ void FishingStudio::build_ui() {
     showcase = hud_layer->add_child<CatchShowcase>();
     showcase->model_folder = "assets/models/fish_refined";
     showcase->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    showcase->close_requested.connect([this] { finish_catch(false); });
+    // Closing the card is no decision to let the fish go: it keeps the fish, as leaving does.
+    showcase->close_requested.connect([this] { finish_catch(true); });
     quest_catch_badge = label(showcase, "", 21, "#f6dc92");
     quest_catch_badge->set_name("QuestCatchBadge");
     quest_catch_badge->set_horizontal_alignment(eng::HAlign::CENTER);
@@ -540,6 +542,29 @@ void FishingStudio::build_ui() {
     breach_focus_weight = 0.0;
     breach_focus_cooldown = 0.0;
     // Touch devices: the touch gear panel takes the gear row (built with the touch controls).
+}
+
+void FishingStudio::layout_depth_readout() {
+    if (!depth_meter || !reel_row || !depth_row || !cast_distance || !ui) return;
+    const float width = ui->size().x;
+    if (width <= 0.0f) return;
+    // The right column is flush with the screen's right edge; the reel row fills from there.
+    constexpr float RIGHT_MARGIN = 26.0f, GAP = 10.0f, CLEARANCE = 12.0f;
+    float reel_w = 0.0f;
+    if (line_reel_button && line_reel_button->is_visible())
+        reel_w = line_reel_button->combined_minimum_size().x + GAP;
+    const float depth_left =
+        width - RIGHT_MARGIN - reel_w - depth_meter->combined_minimum_size().x;
+    const float gauge_right = width * 0.5f + cast_distance->combined_minimum_size().x * 0.5f;
+    const bool beside = depth_left >= gauge_right + CLEARANCE;
+    eng::BoxContainer* home = beside ? reel_row : depth_row;
+    if (depth_meter->parent() != home) {
+        std::unique_ptr<eng::Node> owned = depth_meter->parent()->remove_child(depth_meter);
+        home->add_child(std::move(owned));
+        if (beside) reel_row->move_child(depth_meter, 0);
+    }
+    const bool row_shown = !beside && depth_meter->is_visible();
+    if (depth_row->is_visible() != row_shown) depth_row->set_visible(row_shown);
 }
 
 std::string FishingStudio::rod_upgrade_text() const {
@@ -690,6 +715,8 @@ void FishingStudio::update_ui() {
                                                 : "收回 · " + key_label(CMD_SPACE));
     recall_button->set_tooltip_text(fighting ? "收回会放弃本次鱼获"
                                              : "收回后可重新抛竿 · 未中鱼仅 5% 概率损耗饵料");
+
+    layout_depth_readout();
 
     // The per-step fades and timed lines of the presentation.
     action->set_disabled(!action_enabled);

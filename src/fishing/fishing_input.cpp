@@ -357,14 +357,19 @@ void FishingStudio::sync_pointer() {
     }
 }
 
+void FishingStudio::release_held_inputs() {
+    mouse_reel = space_reel = space_charging = mouse_lift = aim_drag = ui_lift = false;
+    ui_side = 0.0;
+    // A charge nobody holds any more would fire on the next release: drop it.
+    if (session.phase == Phase::CHARGE) session.recall();
+}
+
 void FishingStudio::focus_lost() {
     if (rig) rig->cancel_inspection();
     pointer_ui = true;
     pointer_captured = false;
     if (pointer_mode) pointer_mode(false);
-    mouse_reel = space_reel = space_charging = mouse_lift = aim_drag = ui_lift = false;
-    ui_side = 0.0;
-    if (session.phase == Phase::CHARGE) session.recall();
+    release_held_inputs();
     if (view_hint) view_hint->set_free_look(false);
 }
 

@@ -216,6 +216,9 @@ class FishingStudio : public eng::Node3D {
     void show_cast_warning(const std::string& reason);
     bool is_reeling() const { return mouse_reel || space_reel; }
     void sync_pointer();
+    // Lets go of every held press (reel, lift, aim drag, charge) and recalls a charging cast:
+    // for whatever takes the input away, a lost focus or the settings book.
+    void release_held_inputs();
     void focus_lost();
     void physics_step(double delta);
     void physics_process(double delta) override;
@@ -339,6 +342,11 @@ class FishingStudio : public eng::Node3D {
     eng::Label* equipment_hint = nullptr;
     eng::Label* reel_stats_label = nullptr;
     CastDepthHud* depth_meter = nullptr;
+    eng::BoxContainer* reel_row = nullptr;
+    eng::BoxContainer* depth_row = nullptr;
+    // Beside the reel drop-down where the window leaves room clear of the centre's distance
+    // gauge, else on a row of its own under the reel's stats.
+    void layout_depth_readout();
     eng::Label* rod_upgrade_hint = nullptr;
     eng::BoxContainer* quest_cast_hint = nullptr;
     eng::Label* quest_cast_lines[4] = {nullptr, nullptr, nullptr, nullptr};

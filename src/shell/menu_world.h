@@ -23,7 +23,7 @@ struct MenuWorld {
     // The book opens over the world: end a camera drag, let go of the fishing view's held
     // inputs and drop a cast being charged.
     std::function<void()> release_inputs;
-    // The book closed during a fishing trip: the fishing view decides the pointer again.
+    // The book closed: during a fishing trip the fishing view decides the pointer again.
     std::function<void()> sync_pointer;
     // The release notes text (shown unaltered by the title menu's dialog).
     std::function<std::string()> release_notes;

@@ -588,8 +588,8 @@ void SettingsMenu::close() {
         confirm_->close();
     }
     if (eng::SceneTree* t = tree()) t->paused = was_paused_;
-    eng::Node* w = world_.get();
-    if (w && w->get_meta_as<bool>("fishing", false) && hooks_.sync_pointer) hooks_.sync_pointer();
+    // The world knows whether a fishing trip is on; its hook decides the pointer again.
+    if (world_.get() && hooks_.sync_pointer) hooks_.sync_pointer();
     if (settings_.menu() == this) settings_.set_menu(nullptr);
     queue_free();
 }

@@ -16,11 +16,13 @@
 #include "engine/ui/control.h"
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/fishing_tutorial.h"
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
 #include "rig/rig_ports.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
+#include "world/day_clock.h"
 #include "world/home_island.h"
 
 namespace game {
@@ -67,7 +69,10 @@ float BoatFishingHost::sea_height(const glm::vec3& /*global_point*/) const {
     return 0.0f;
 }
 
-float BoatFishingHost::night_strength() const { return w_.night ? 1.0f : 0.0f; }
+// The darkness of the light shown (it ramps through dusk), not the clock's night flag.
+float BoatFishingHost::night_strength() const {
+    return float(std::clamp(day_clock::sample(w_.daylight_time).night, 0.0, 1.0));
+}
 
 std::vector<int> BoatFishingHost::owned_line_reels() const {
     std::vector<int> out{0};
@@ -142,6 +147,7 @@ void VoyageWorld::build_fishing_rig() {
     v->host = fishing_host_.get();
     v->host_bait_stock = &bait_stock_counts;
     use_angler_rig(*v, [this] { return weather; });
+    v->upgrade_text = FishingTutorial::upgrade_text;
     boat_fishing = v.get();
     boat->add_child(std::move(v));
     if (auto* port = dynamic_cast<AnglerRigPort*>(boat_fishing->rig))

@@ -27,6 +27,7 @@
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_sea.h"
 #include "data/fishing_bait.h"
+#include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
 
 namespace game {
@@ -191,8 +192,18 @@ void VoyageWorld::assemble(int step) {
         hooks.day_number = [this] { return day_number; };
         hooks.current_region = [this] { return current_region(); };
         hooks.voyage_save = [this]() -> SlotStore* { return slots_.get(); };
-        hooks.release_inputs = [this] { dragging = false; };
+        hooks.release_inputs = [this] {
+            dragging = false;
+            if (boat_fishing) boat_fishing->release_held_inputs();
+            // The book has paused the game: the fishing view lets the pointer go.
+            if (fishing && boat_fishing) boat_fishing->sync_pointer();
+        };
+        hooks.sync_pointer = [this] {
+            if (fishing && boat_fishing) boat_fishing->sync_pointer();
+        };
         set_meta(MENU_WORLD_META, hooks);
+        // Before step 32 attaches the world, so the first application reaches these too.
+        install_world_quality();
     }
     // Step 13: the settlement lights, over the island scene and the boat.
     if (step == 13 && !settlement_lighting) {
@@ -290,6 +301,7 @@ void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
 void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
                                       bool lamps) {
     if (settlement_lighting) settlement_lighting->set_darkness(darkness, lamps);
+    if (boat_fishing) boat_fishing->environment_text = day_clock::fishing_conditions(weather);
     if (!atmosphere) return;
     NightSky& sky = atmosphere->night_sky;
     if (sky.material) {

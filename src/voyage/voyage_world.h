@@ -84,6 +84,13 @@ class VoyageWorld : public World {
     void update_fishing(double delta) override;
     bool landed_fish_waiting() const override;
 
+    // --- the world's own quality parts (voyage_quality.cpp) ---
+    // Sun shafts, the float close-up and the fish previews by the quality tier; `economy`:
+    // the battery saver below tier 2.
+    void apply_world_quality(int tier, bool economy);
+    // Hands the settings service the hook that reaches them; before the world attaches.
+    void install_world_quality();
+
     // --- the world's own timed catch showcase (voyage_showcase.cpp) ---
     double showcase_start_distance = 54.0;
     bool showcase_hud_was_visible = true;

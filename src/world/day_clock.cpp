@@ -103,11 +103,14 @@ std::string day_line(int day_number, double world_time) {
     return eng::format("第 %02d 天  /  %s", day_number, phase_name(world_time));
 }
 
-std::string weather_line(int weather, double world_time) {
+const char* weather_name(int weather) {
     static constexpr std::array<const char*, 4> NAMES = {"薄雾", "晴朗", "骤雨", "浓雾"};
+    return NAMES[size_t(std::clamp(weather, 0, 3))];
+}
+
+std::string weather_line(int weather, double world_time) {
     const int minute = std::clamp(int(std::floor(wrap01(world_time) * 1440.0)), 0, 1439);
-    return eng::format("%s  /  %02d:%02d", NAMES[size_t(std::clamp(weather, 0, 3))], minute / 60,
-                       minute % 60);
+    return eng::format("%s  /  %02d:%02d", weather_name(weather), minute / 60, minute % 60);
 }
 
 std::string favored_titles(int weather) {
@@ -120,5 +123,9 @@ std::string favored_titles(int weather) {
 }
 
 std::string favored_tooltip(int weather) { return "活跃鱼种：" + favored_titles(weather); }
+
+std::string fishing_conditions(int weather) {
+    return std::string(weather_name(weather)) + " · " + favored_titles(weather);
+}
 
 }  // namespace game::day_clock

@@ -69,11 +69,15 @@ struct StepResult {
 StepResult step(Clock& clock, double delta, bool frozen, int forced_weather,
                 const std::function<int(int)>& pick_next);
 
+// 薄雾, 晴朗, 骤雨, 浓雾 by weather 0 to 3.
+const char* weather_name(int weather);
 // "第 %02d 天  /  %s" and "%s  /  %02d:%02d" with the world's weather names.
 std::string day_line(int day_number, double world_time);
 std::string weather_line(int weather, double world_time);
 // The three favoured species of a weather: "活跃鱼种：A、B、C" and the bare "A、B、C".
 std::string favored_titles(int weather);
 std::string favored_tooltip(int weather);
+// The fishing view's conditions line: the weather's name, " · " and its favoured species.
+std::string fishing_conditions(int weather);
 
 }  // namespace game::day_clock

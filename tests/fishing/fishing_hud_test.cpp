@@ -4,6 +4,7 @@
 
 #include "engine/core/format.h"
 #include "engine/ui/all.h"
+#include "fishing/cast_gauges.h"
 #include "fishing/catch_showcase.h"
 #include "fishing/fishing_action_icon.h"
 #include "studio_fixture.h"
@@ -249,5 +250,36 @@ TEST(FishingHud, QuickSwitchWrapsOverEnabledRods) {
             EXPECT_EQ(v.event_text, "尚未拥有其他鱼竿");
             EXPECT_DOUBLE_EQ(v.event_timer, 1.5);
         }
+    }
+}
+
+TEST(FishingHud, DepthReadoutAndHookPopupKeepClearOfTheDistanceGauge) {
+    struct Case {
+        eng::Vec2 window;
+        bool beside_reel;
+    };
+    for (const Case& c : {Case{{1280, 720}, true}, Case{{1920, 1080}, true}, Case{{962, 720}, false}}) {
+        SCOPED_TRACE(c.window.x);
+        Studio s;
+        s.hosted();
+        FishingStudio& v = *s.view;
+        eng::Ui* ui = eng::Ui::of(&s.tree);
+        ui->set_viewport_size(c.window);
+        ASSERT_TRUE(v.set_host_active(true, s.world_camera));
+        v.session.change(Phase::HOOK);
+        for (int i = 0; i < 3; ++i) {
+            s.tree.advance(DT);
+            v.update_ui();
+            ui->layout();
+        }
+        v.show_action_feedback("hook", "鱼已上钩", "", eng::Color::hex("#9de3c3"), 1.0);
+        ui->layout();
+        ASSERT_TRUE(v.depth_meter->is_visible());
+        ASSERT_TRUE(v.cast_distance->is_visible());
+        const eng::Rect2 gauge = v.cast_distance->global_rect();
+        EXPECT_FALSE(v.depth_meter->global_rect().intersects(gauge));
+        EXPECT_EQ(v.depth_meter->parent() == v.reel_row, c.beside_reel);
+        // The popup opens under the gauge's track, not over it.
+        EXPECT_GE(v.action_feedback->global_rect().position.y, gauge.end().y);
     }
 }

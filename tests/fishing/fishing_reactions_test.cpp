@@ -251,14 +251,17 @@ TEST(FishingReactions, LandedFishGoesOnShowAndReadyClearsTheStage) {
     EXPECT_DOUBLE_EQ(v.session.power, 0.1);
     ASSERT_EQ(v.session.journal.size(), 1u);
     EXPECT_EQ(v.journal_text, FishingStudio::journal_text_of(v.session.journal));
-    // The showcase's close releases like "放流 · 保留图鉴".
+    // The card's × keeps the fish like "入护": closing the card never lets it go.
     v.session.change(Phase::LAND);
     v.session.landed = true;
     v.session.stored = false;
     v.session.change(Phase::RESULT);
-    v.showcase->close_requested.emit();
+    kept = false;
+    v.showcase->close_button->pressed.emit();
     EXPECT_EQ(decisions, 2);
-    EXPECT_FALSE(kept);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(v.session.journal.size(), 2u);
+    EXPECT_TRUE(v.session.journal.back().kept);
 }
 
 TEST(FishingReactions, CatchDetailsCarryDiscoveryAndPowerHaulLines) {

@@ -13,11 +13,20 @@
 #include "engine/scene/camera3d.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/button.h"
+#include "fishing/catch_showcase.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/fishing_tutorial.h"
 #include "rig/rig_ports.h"
+#include "sea/atmosphere.h"
 #include "save/game_save.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/sub_viewport.h"
+#include "fishing/fishing_host.h"
 #include "shell/game_settings.h"
+#include "shell/settings_menu.h"
 #include "trade/trade_ledger.h"
+#include "world/day_clock.h"
 #include "voyage/voyage_world.h"
 #include "world/home_island.h"
 
@@ -57,6 +66,8 @@ class BoatFishing : public testing::Test {
             std::make_unique<GameSettings>((dir_ / "settings.cfg").string())));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = "new";
+        game::install_settings_menu(*settings);
+        this->settings = settings;
         auto w = game::make_world({"new", nlohmann::json::object()}, small_scene, nullptr);
         w->persistence = false;
         w->save().save_path = (dir_ / "save.json").string();
@@ -92,6 +103,7 @@ class BoatFishing : public testing::Test {
     }
 
     eng::SceneTree tree_{true};
+    GameSettings* settings = nullptr;
     VoyageWorld* world = nullptr;
     FishingStudio* view = nullptr;
     fs::path dir_;
@@ -173,8 +185,10 @@ TEST_F(BoatFishing, KeepReleaseAndEscape) {
     const Case cases[] = {
         {"入护 keeps", [](VoyageWorld&, FishingStudio& v) { v.finish_catch(true); }, 1},
         {"放流 releases", [](VoyageWorld&, FishingStudio& v) { v.finish_catch(false); }, 0},
-        // Esc, the back button and the card's close all ask the view to leave.
+        // Esc and the back button ask the view to leave; the card's × only closes the card.
         {"Esc keeps", [](VoyageWorld&, FishingStudio& v) { v.exit_requested.emit(); }, 1},
+        {"the card's × keeps",
+         [](VoyageWorld&, FishingStudio& v) { v.showcase->close_button->pressed.emit(); }, 1},
         {"leaving fishing keeps", [](VoyageWorld& w, FishingStudio&) { w.finish_fishing(true); },
          1},
     };
@@ -243,6 +257,95 @@ TEST_F(BoatFishing, TheWorldSettlesBeforeLaterHandlersAndReadsDiscoveryFirst) {
     const std::string id(game::FishCatalog::SPECIES[size_t(before)].id);
     EXPECT_LT(at("landed " + id + " new"), at(kept));
     EXPECT_LT(at(kept), long(log.size()));
+}
+
+TEST_F(BoatFishing, TheBookLetsGoOfACastBeingChargedAndGivesThePointerBack) {
+    world->bait_stock_counts = {5, 0, 0};
+    world->begin_fishing();
+    ASSERT_TRUE(world->fishing);
+    view->session.change(Phase::READY);
+    view->sync_pointer();
+    ASSERT_TRUE(view->pointer_captured);
+    // Space held into a charge, the right button held for the aim.
+    view->space_charging = true;
+    view->primary_down();
+    view->mouse_lift = view->aim_drag = view->ui_lift = true;
+    view->ui_side = 0.6;
+    ASSERT_EQ(view->session.phase, Phase::CHARGE);
+    ASSERT_TRUE(view->mouse_reel);
+
+    settings->open_menu(0);
+    ASSERT_NE(settings->menu(), nullptr);
+    EXPECT_NE(view->session.phase, Phase::CHARGE) << "the charge is recalled";
+    for (bool held : {view->mouse_reel, view->space_reel, view->space_charging, view->mouse_lift,
+                      view->aim_drag, view->ui_lift})
+        EXPECT_FALSE(held);
+    EXPECT_EQ(view->ui_side, 0.0);
+    EXPECT_FALSE(view->pointer_captured) << "the pointer is free over the book";
+
+    auto* book = dynamic_cast<game::SettingsMenu*>(settings->menu());
+    ASSERT_NE(book, nullptr);
+    book->close();
+    EXPECT_FALSE(tree_.paused);
+    EXPECT_TRUE(view->pointer_captured) << "closing gives the fishing view its pointer again";
+    // The Space release that follows the book fires no cast.
+    eng::InputEvent up = eng::InputEvent::key(' ', false);
+    view->early_input(up);
+    for (int i = 0; i < 120; ++i) view->physics_step(eng::SceneTree::PHYSICS_DT);
+    EXPECT_NE(view->session.phase, Phase::CAST);
+    EXPECT_NE(view->session.phase, Phase::WAIT);
+    EXPECT_EQ(world->bait_stock_counts[0], 5);
+}
+
+TEST_F(BoatFishing, QualityTierReachesTheFloatCloseUpAndTheSunShafts) {
+    ASSERT_NE(view->float_view, nullptr);
+    ASSERT_NE(world->atmosphere, nullptr);
+    ASSERT_FALSE(world->atmosphere->sun_shafts.empty());
+    struct Case {
+        int tier;
+        glm::ivec2 close_up;
+        bool shafts;
+    };
+    for (const Case& c : {Case{0, {160, 120}, false}, Case{2, {320, 240}, true},
+                          Case{1, {320, 240}, true}}) {
+        SCOPED_TRACE(c.tier);
+        settings->set_quality(c.tier);
+        EXPECT_EQ(view->float_view->size(), c.close_up);
+        for (eng::SpotLight3D* shaft : world->atmosphere->sun_shafts)
+            EXPECT_EQ(shaft->visible(), c.shafts);
+    }
+    // The battery saver halves the close-up below tier 2, shafts as the tier.
+    world->apply_world_quality(1, true);
+    EXPECT_EQ(view->float_view->size(), glm::ivec2(160, 120));
+    EXPECT_TRUE(world->atmosphere->sun_shafts.front()->visible());
+}
+
+TEST_F(BoatFishing, TheHostWritesTheConditionsLineTheUpgradeHintAndTheDuskGlow) {
+    world->weather = 2;
+    world->set_night(false);
+    EXPECT_EQ(view->environment_text, "骤雨 · " + game::day_clock::favored_titles(2));
+    ASSERT_TRUE(view->upgrade_text);
+    EXPECT_EQ(view->upgrade_text(1), game::FishingTutorial::upgrade_text(1));
+    world->bait_stock_counts = {5, 0, 0};
+    world->begin_fishing();
+    view->session.change(Phase::READY);
+    view->physics_step(eng::SceneTree::PHYSICS_DT);
+    EXPECT_TRUE(view->fish_label->is_visible());
+    EXPECT_EQ(view->fish_label->text(), view->environment_text);
+    ASSERT_TRUE(view->rod_upgrade_hint->is_visible());
+    EXPECT_EQ(view->rod_upgrade_hint->text(), game::FishingTutorial::upgrade_text(view->owned_gear_level));
+
+    // The glow follows the light's darkness through dusk, not the 20:00 night flag.
+    ASSERT_NE(view->host, nullptr);
+    for (double time : {0.5, 18.9 / 24.0, 19.5 / 24.0, 0.95}) {
+        SCOPED_TRACE(time);
+        world->world_time = world->daylight_time = time;
+        const double darkness = game::day_clock::sample(time).night;
+        EXPECT_NEAR(view->host->night_strength(), darkness, 1e-6);
+    }
+    world->world_time = world->daylight_time = 19.5 / 24.0;
+    ASSERT_FALSE(game::day_clock::is_night(world->world_time));
+    EXPECT_GT(view->host->night_strength(), 0.3f) << "dusk already lights the float";
 }
 
 }  // namespace
