@@ -131,7 +131,29 @@ int run_game(eng::App& app) {
 
 }  // namespace
 
+// Asked for help, the game prints how to start it instead of starting.
+static bool print_usage_if_asked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--") break;
+        if (a != "--help" && a != "-h") continue;
+        std::printf(
+            "Usage: lingzhou [engine switches] [-- game switches]\n"
+            "  --window WxH          window size\n"
+            "  --headless            no window, nothing drawn\n"
+            "  --frames N            stop after N frames\n"
+            "  --demo NAME           render, ui, sound, world, kit, fish, sail, rig, menu, fishing, sky\n"
+            "  --export-assets DIR   write every built asset to DIR\n"
+            "  -- --export-generated DIR   write the music, the sounds and the film to DIR\n"
+            "  -- --list-generated   list the files --export-generated writes\n"
+            "Saves, settings and the log live in $XDG_DATA_HOME/lingzhou.\n");
+        return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
+    if (print_usage_if_asked(argc, argv)) return 0;
     eng::App app(game_info(), argc, argv);
     const eng::CommandLine& cmd = app.command_line();
     // Every generated asset answers by path before anything loads one.
