@@ -31,10 +31,13 @@ eng::MeshInstance3D* add_box(eng::Node3D& parent, const std::string& name, const
     return m;
 }
 
-void set_layer_two(eng::Node* n) {
+// The parked rod draws with the angler, and the fishing camera flies past it: it stands where
+// the angler will take it from, beside the angler's eye.
+void prepare_parked_copy(eng::Node* n) {
     if (auto* v = dynamic_cast<eng::Node3D*>(n))
         if (auto* vi = v->as_visual()) vi->set_layers(2);
-    for (const auto& c : n->children()) set_layer_two(c.get());
+    if (dynamic_cast<eng::MeshInstance3D*>(n)) n->set_meta("camera_obstacle", false);
+    for (const auto& c : n->children()) prepare_parked_copy(c.get());
 }
 
 glm::mat3 slerp_basis(const glm::mat3& a, const glm::mat3& b, float t) {
@@ -177,7 +180,7 @@ void BoatCrew::update_parked_rod() {
         }
         if (auto copy = eng::AssetLibrary::instance().instantiate(rig->rod_model_paths[size_t(level)])) {
             copy->set_name("ParkedFishingRod");
-            set_layer_two(copy.get());
+            prepare_parked_copy(copy.get());
             parked_rod = static_cast<eng::Node3D*>(rack->add_child(std::move(copy)));
         }
         rack_gear = level;
