@@ -142,4 +142,13 @@ bool VoyageLog::add_line(json& trip, std::string_view list, std::string_view lin
     return true;
 }
 
+void VoyageLog::caught(json& state, std::string_view id, bool is_new, double day, double time,
+                       double wallet) {
+    if (!state.is_object()) state = initial();
+    json& trip = state["active"];
+    if (!trip.is_object() || trip.empty()) trip = make_trip(DEFAULT_TITLE, "", day, time, wallet);
+    add_line(trip, "fish", id);
+    if (is_new) add_line(trip, "new_fish", id);
+}
+
 }  // namespace game

@@ -43,6 +43,11 @@ class VoyageLog {
     // the log keeps them: once each, never empty, cut to 300 characters, at most 100 entries.
     // Returns whether the list grew.
     static bool add_line(json& trip, std::string_view list, std::string_view line);
+    // A landed fish into the log `state` (made fresh when there is none yet): the running trip, or
+    // a new one under the default title begun at `day`, `time` with `wallet` coins, lists the
+    // species under "fish" and, when it was not yet discovered, under "new_fish".
+    static void caught(json& state, std::string_view id, bool is_new, double day, double time,
+                       double wallet);
 };
 
 }  // namespace game

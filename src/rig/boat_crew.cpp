@@ -31,10 +31,13 @@ eng::MeshInstance3D* add_box(eng::Node3D& parent, const std::string& name, const
     return m;
 }
 
-void set_layer_two(eng::Node* n) {
+// The parked rod draws with the angler, and the fishing camera flies past it: it stands where
+// the angler will take it from, beside the angler's eye.
+void prepare_parked_copy(eng::Node* n) {
     if (auto* v = dynamic_cast<eng::Node3D*>(n))
         if (auto* vi = v->as_visual()) vi->set_layers(2);
-    for (const auto& c : n->children()) set_layer_two(c.get());
+    if (dynamic_cast<eng::MeshInstance3D*>(n)) n->set_meta("camera_obstacle", false);
+    for (const auto& c : n->children()) prepare_parked_copy(c.get());
 }
 
 glm::mat3 slerp_basis(const glm::mat3& a, const glm::mat3& b, float t) {
@@ -80,6 +83,16 @@ const FishingSession* BoatCrew::session() const {
     return host.session ? host.session() : nullptr;
 }
 
+eng::Node3D* BoatCrew::figure() const {
+    return host.mount ? host.mount : static_cast<eng::Node3D*>(rig);
+}
+
+void BoatCrew::rest_at_berth() {
+    if (!rig) return;
+    if (host.mount) rig->set_transform(eng::Transform3D());
+    else rig->set_global_transform(deck_transform(BERTH));
+}
+
 bool BoatCrew::in_intro() const {
     const FishingSession* s = session();
     return s && s->phase == Phase::INTRO;
@@ -115,7 +128,7 @@ void BoatCrew::setup(const BoatCrewHost& h) {
     }
     build_hatch();
     update_parked_rod();
-    if (rig) rig->hide();
+    if (eng::Node3D* f = figure()) f->hide();
 }
 
 void BoatCrew::build_hatch() {
@@ -167,7 +180,7 @@ void BoatCrew::update_parked_rod() {
         }
         if (auto copy = eng::AssetLibrary::instance().instantiate(rig->rod_model_paths[size_t(level)])) {
             copy->set_name("ParkedFishingRod");
-            set_layer_two(copy.get());
+            prepare_parked_copy(copy.get());
             parked_rod = static_cast<eng::Node3D*>(rack->add_child(std::move(copy)));
         }
         rack_gear = level;
@@ -197,8 +210,8 @@ void BoatCrew::prepare() {
         rig->returning = false;
         rig->walk_amount = 0.0f;
         rig->rod_extension = 1.0f;
-        rig->set_global_transform(deck_transform(BERTH));
     }
+    rest_at_berth();
     reset_feet();
     update_parked_rod();
 }
@@ -207,7 +220,7 @@ void BoatCrew::begin() {
     time = 0.0f;
     if (rig) {
         rig->set_global_transform(deck_transform(INSIDE));
-        rig->hide();
+        figure()->hide();
     }
     set_door(0.0f);
     update_parked_rod();
@@ -219,7 +232,7 @@ void BoatCrew::enter_tick(float delta) {
     time = in_intro() ? float(s->phase_time) + delta : POSE_END;
     if (rig) rig->walk_amount = 0.0f;
     if (!in_intro() || time >= POSE_END) {
-        if (rig) rig->set_global_transform(deck_transform(BERTH));
+        rest_at_berth();
         reset_feet();
         set_door(DOOR_OPEN);
         return;
@@ -231,7 +244,7 @@ void BoatCrew::enter_tick(float delta) {
 void BoatCrew::finish(bool immediate) {
     if (immediate || !rig) {
         prepare();
-        if (rig) rig->hide();
+        if (rig) figure()->hide();
         set_door(0.0f);
         return;
     }
@@ -247,7 +260,7 @@ void BoatCrew::finish(bool immediate) {
     return_yaw = std::atan2(-f.x, -f.z);
     return_time = 0.0f;
     rig->returning = true;
-    rig->show();
+    figure()->show();
     if (rig->head) rig->head->show();
 }
 
@@ -266,12 +279,12 @@ void BoatCrew::return_tick(float delta) {
         else
             pose_body();
         if (rig->head) rig->head->show();
-        rig->set_visible(return_time < 3.88f);
+        figure()->set_visible(return_time < 3.88f);
     }
-    if (parked_rod && rig) parked_rod->set_visible(!rig->visible());
+    if (parked_rod && rig) parked_rod->set_visible(!figure()->visible());
     if (return_time >= RETURN_DURATION) {
         prepare();
-        if (rig) rig->hide();
+        if (rig) figure()->hide();
         set_door(0.0f);
     }
 }
@@ -279,15 +292,15 @@ void BoatCrew::return_tick(float delta) {
 void BoatCrew::pose_body() {
     if (!rig) return;
     bool back = return_time >= 0.0f;
-    // 1. The parked copy.
+    // The parked copy.
     update_parked_rod();
     if (parked_rod) {
-        bool hidden = !rig->visible();
+        bool hidden = !figure()->visible();
         parked_rod->set_visible(back ? hidden : hidden && time < PICKUP_START);
     }
-    // 2. The crew pose's weight over the rig's own.
+    // The crew pose's weight over the rig's own.
     float weight = back ? 1.0f : 1.0f - ramp(5.2f, 5.55f, time);
-    // 3. Along the path at the mean of the feet.
+    // Along the path at the mean of the feet.
     glm::vec3 from = back ? return_start : INSIDE;
     glm::vec3 to = back ? INSIDE : BERTH;
     auto [left_pos, left_lift] = foot_track(0, walk_progress);
@@ -300,11 +313,13 @@ void BoatCrew::pose_body() {
         if (!return_early)
             heading = eng::lerp_angle(return_yaw, -eng::PI, ramp(1.05f, 1.8f, return_time));
     }
+    // On a mount the rig's own pose is the mount's: the view has just placed it.
+    if (host.mount) rig->set_transform(eng::Transform3D());
     eng::Transform3D own = rig->global_transform();
     rig->set_global_transform(blend(own, deck_transform(body, heading), weight));
-    // 4. A baked-clip rod's body root back to rest.
+    // A baked-clip rod's body root back to rest.
     if (RodRuntime* rt = rig->runtime_for(rig->shown_gear())) rt->reset_body();
-    // 5. Step bob, body sway and the look toward the rack.
+    // Step bob, body sway and the look toward the rack.
     bool walking = walk_progress > 0.0f && walk_progress < 1.0f;
     float bob = walking ? 0.012f * std::sin(eng::TAU * 6.0f * walk_progress) : 0.0f;
     if (auto* coat = rig->part("CoatBody")) {
@@ -317,7 +332,7 @@ void BoatCrew::pose_body() {
         eng::Transform3D crew(eng::basis_from_euler({0.015f, h, 0.0f}), rig->head_home + glm::vec3(0.0f, bob, 0.0f));
         rig->head->set_transform(blend(rig->head->transform(), crew, weight));
     }
-    // 6. The rod between the rack and the hand.
+    // The rod between the rack and the hand.
     int gear = rig->shown_gear();
     bool baked = gear >= 5;
     if (rig->rod) {
@@ -343,7 +358,7 @@ void BoatCrew::pose_body() {
         rig->rod_extension = 1.0f;
         rig->update_attachments(0.02f, 1.0f);
     }
-    // 7. Hand grips and the door touch.
+    // Hand grips and the door touch.
     float grip_r, grip_l, door_touch = 0.0f;
     if (back) {
         grip_r = return_early ? 0.0f : 1.0f - ramp(0.95f, 1.45f, return_time);
@@ -353,7 +368,7 @@ void BoatCrew::pose_body() {
         grip_l = ramp(4.4f, 5.1f, time);
         door_touch = ramp(0.36f, 0.65f, time) * (1.0f - ramp(0.77f, 0.93f, time));
     }
-    // 8. Hands.
+    // Hands.
     eng::Transform3D rx = rig->global_transform();
     for (int side : {0, 1}) {
         float s = side == 0 ? -1.0f : 1.0f;
@@ -368,7 +383,7 @@ void BoatCrew::pose_body() {
         glm::mat3 rod_basis = rig->rod ? eng::orthonormalized(rig->rod->global_transform().basis) : hang;
         pose_hand(side, target, slerp_basis(hang, rod_basis, grip), 0.6f * (1.0f - grip), weight);
     }
-    // 9. Feet.
+    // Feet.
     for (int side : {0, 1}) {
         float s = side == 0 ? -1.0f : 1.0f;
         float pos = side == 0 ? left_pos : right_pos;

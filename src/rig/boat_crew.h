@@ -25,6 +25,9 @@ class FishingSession;
 struct BoatCrewHost {
     eng::Node3D* visual = nullptr;  // the boat's visual model
     CastingRig* rig = nullptr;      // the angler (the world root's fishing_rig)
+    // The node the fishing view places and shows as its angler, when the rig rides on one
+    // (its port); null when the rig itself is placed.
+    eng::Node3D* mount = nullptr;
     std::function<int()> gear_level;
     std::function<bool()> fishing;
     // Empty while there is no trade controller (the early build).
@@ -94,6 +97,10 @@ class BoatCrew : public eng::Node, public CrewChoreography {
     bool is_fishing() const;
     const FishingSession* session() const;
     bool in_intro() const;
+    // What is shown and hidden as the angler: the mount, or the rig without one.
+    eng::Node3D* figure() const;
+    // The angler at the stand, where the fishing view puts it.
+    void rest_at_berth();
     void set_door(float angle);
     void reset_feet();
     void pose_hand(int side, const glm::vec3& target, const glm::mat3& orientation, float opening,

@@ -1,8 +1,10 @@
 #include "trade/loot_search.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/record_checks.h"
+#include "engine/core/rng.h"
 
 namespace game {
 
@@ -53,6 +55,33 @@ bool LootSearch::store(json& records, const std::string& key, const json& record
     }
     records[key] = record;
     return true;
+}
+
+LootSearch::json LootSearch::roll_items(const json& source, eng::Rng& random) {
+    // A source number clamped as a real before it becomes a count.
+    auto amount = [&](const char* key, int fallback) -> int {
+        const json& v = RecordChecks::at(source, key);
+        if (!v.is_number()) return fallback;
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return fallback;
+        return int(std::floor(std::clamp(d, 1.0, 10000.0)));
+    };
+    json items = json::array();
+    items.push_back({{"kind", "coins"}, {"amount", amount("coins", 60)}});
+    const bool has_scrap = RecordChecks::at(source, "scrap").is_number();
+    items.push_back(
+        {{"kind", "scrap"}, {"amount", has_scrap ? amount("scrap", 1) : int(random.randi_range(1, 3))}});
+    const int bait_level = int(random.randi_range(0, 2));
+    items.push_back({{"kind", "bait"}, {"level", bait_level}, {"amount", int(random.randi_range(2, 5))}});
+    if (random.randd() < RARE_ROD_CHANCE) {
+        json rod = {{"kind", "gear"}, {"level", 3}, {"amount", 1}};
+        const json& legacy = RecordChecks::at(source, "legacy_reward");
+        if (legacy.is_boolean() && legacy.get<bool>()) rod["legacy_reward"] = true;
+        items.push_back(rod);
+    } else {
+        items.push_back({{"kind", "coins"}, {"amount", int(random.randi_range(20, 60))}});
+    }
+    return items;
 }
 
 }  // namespace game

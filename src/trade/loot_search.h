@@ -13,6 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace eng {
+class Rng;
+}
+
 namespace game {
 
 class LootSearch {
@@ -34,6 +38,10 @@ class LootSearch {
     // already present is left as it is (a cache never rolls twice). Returns false, changing
     // nothing, when the collection is full of unfinished caches or the key is too long.
     static bool store(json& records, const std::string& key, const json& record);
+    // The four items of a new cache, in search order: the source's coins (60 without), its
+    // scrap (1..3 drawn without), bait of a drawn level, and a bonus that is now and then the
+    // dragon rod (marked when the source carries `legacy_reward`), else 20..60 coins.
+    static json roll_items(const json& source, eng::Rng& random);
 };
 
 }  // namespace game

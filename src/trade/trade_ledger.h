@@ -105,6 +105,9 @@ class TradeLedger {
                       const std::function<bool(const glm::vec3&)>& allowed = nullptr);
     std::vector<TreasureSpot> visible_treasures() const;
     std::string buy_map(const std::string& id);
+    // A map fished up with a catch: one drawn evenly among the treasures neither held nor
+    // opened, now held. Its id, or "" when every treasure is held or opened.
+    std::string fish_up_map(eng::Rng& random);
     TreasureSpot map_reward(const std::string& id) const;
     static bool valid_treasure_cycle(const json& value);
     // Active play toward the next cycle: at most 0.25 s per tick, never beyond the interval.

@@ -107,6 +107,18 @@ std::string TradeLedger::buy_map(const std::string& id) {
     return "";
 }
 
+std::string TradeLedger::fish_up_map(eng::Rng& random) {
+    std::vector<std::string> open;
+    for (const auto& row : TradeCatalog::TREASURES) {
+        const std::string id(row.id);
+        if (!maps.count(id) && !opened.count(id)) open.push_back(id);
+    }
+    if (open.empty()) return "";
+    const std::string id = open[size_t(random.randi_range(0, int64_t(open.size()) - 1))];
+    maps.insert(id);
+    return id;
+}
+
 TreasureSpot TradeLedger::map_reward(const std::string& id) const {
     TreasureSpot t = treasure(id);
     if (!t.empty() && legacy_maps.count(id)) {

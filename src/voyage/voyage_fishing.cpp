@@ -3,12 +3,15 @@
 #include "voyage/voyage_fishing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/fishing_bait.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/camera3d.h"
@@ -20,10 +23,17 @@
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
 #include "rig/rig_ports.h"
+#include "save/game_save.h"
+#include "shell/mobile_controls.h"
+#include "trade/equipment_trials.h"
+#include "trade/loot_search.h"
+#include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
+#include "world/boat_cabin.h"
 #include "world/day_clock.h"
 #include "world/home_island.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -64,9 +74,10 @@ eng::Transform3D BoatFishingHost::deck_transform(const glm::vec3& point, float y
     return {b * eng::rotation_y(yaw), m.origin + b * point};
 }
 
-float BoatFishingHost::sea_height(const glm::vec3& /*global_point*/) const {
-    // A flat sea at the boat's waterline until the curved world exists.
-    return 0.0f;
+float BoatFishingHost::sea_height(const glm::vec3& global_point) const {
+    // The sea is drawn bent away from the boat; without the curved world it stays flat.
+    if (!w_.world_curve || !w_.boat) return 0.0f;
+    return WorldCurve::surface_height(global_point, w_.boat->global_position());
 }
 
 // The darkness of the light shown (it ramps through dusk), not the clock's night flag.
@@ -150,8 +161,8 @@ void VoyageWorld::build_fishing_rig() {
     v->upgrade_text = FishingTutorial::upgrade_text;
     boat_fishing = v.get();
     boat->add_child(std::move(v));
-    if (auto* port = dynamic_cast<AnglerRigPort*>(boat_fishing->rig))
-        fishing_rig = &port->angler();
+    auto* port = dynamic_cast<AnglerRigPort*>(boat_fishing->rig);
+    if (port) fishing_rig = &port->angler();
     // The view connected its own phase handler when it entered the tree; ours runs after it.
     boat_fishing->exit_requested.connect([this] { finish_fishing(false); });
     boat_fishing->cast_requested.connect([this] { prepare_boat_catch(); });
@@ -162,15 +173,47 @@ void VoyageWorld::build_fishing_rig() {
     boat_fishing->cast_path_validator = [](const glm::vec3&, const glm::vec3&) {
         return std::string();
     };
+    build_boat_crew(port);
 }
+
+void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
+    // Before the fleet is set up: it keeps the hatch and the rack on every hull.
+    boat_crew = add_child<BoatCrew>();
+    BoatCrewHost h;
+    h.visual = visual;
+    h.rig = port ? &port->angler() : nullptr;
+    h.mount = port;
+    h.gear_level = [this] { return gear; };
+    h.fishing = [this] { return fishing; };
+    h.session = [this]() -> const FishingSession* {
+        return boat_fishing ? &boat_fishing->session : nullptr;
+    };
+    h.open_cabin = [](eng::Node3D& model) { boat_cabin::remodel(model); };
+    boat_crew->setup(h);
+}
+
+void VoyageWorld::crew_return_tick(double delta) {
+    if (boat_crew) boat_crew->return_tick(float(delta));
+}
+
+void VoyageWorld::crew_follow_deck() {
+    if (boat_crew && rig_returning()) boat_crew->pose_body();
+}
+
+bool VoyageWorld::rig_returning() const { return fishing_rig && fishing_rig->returning; }
 
 void VoyageWorld::configure_fishing_equipment(bool preserve) {
     if (!boat_fishing) return;
-    boat_fishing->configure_host_equipment(bait_stock_counts, gear, preserve);
+    // The special rods: the frontier rod for the claimed bounty, the other two once unlocked.
+    const GameSave& g = *save_;
+    boat_fishing->configure_host_equipment(bait_stock_counts, gear, preserve,
+                                           g.bounty_reward.claimed, g.henglan_unlocked,
+                                           g.christmas_unlocked);
 }
 
 void VoyageWorld::begin_fishing() {
     if (fishing || trade_busy() || !boat_fishing) return;
+    boat_fishing->dragon_trial = &save_->dragon_trial;
     const bool free_bait = dev_switch("free_bait");
     if (bait_stock_counts[0] + bait_stock_counts[1] + bait_stock_counts[2] <= 0 && !free_bait) {
         show_event(NO_BAIT_TEXT);
@@ -195,12 +238,14 @@ void VoyageWorld::begin_fishing() {
     boat_fishing->session.gear = gear;
     boat_fishing->settings[FishingEquipment::ZONE].selected = zone;
     boat_fishing->bypass_bait = free_bait;
+    if (boat_crew) boat_crew->prepare();
     if (!boat_fishing->set_host_active(true, camera)) {
         fishing = false;
         if (hud_root) hud_root->set_visible(fishing_hud_was_visible);
         show_event(FishingStudio::NO_ROOM);
         return;
     }
+    if (boat_crew) boat_crew->begin();
     configure_fishing_equipment(false);
     for (eng::MeshInstance3D* m : fish_markers) m->hide();
 }
@@ -209,10 +254,14 @@ void VoyageWorld::finish_fishing(bool immediate) {
     // A landed fish waiting for its card is kept: leaving never loses it.
     if (boat_fishing && landed_fish_waiting() && !boat_fishing->session.stored)
         boat_fishing->finish_catch(true);
+    // On a touch device the camera cuts back at once, and the angler with it.
+    if (MobileControls::touch_mode(this)) immediate = true;
     resolve_cast_bait(false);
+    save_->dragon_trial.finish_cast();
     const bool was = fishing;
     fishing = false;
     if (boat_fishing) boat_fishing->set_host_active(false);
+    if (boat_crew) boat_crew->finish(immediate || !was);
     if (camera) {
         camera->make_current();
         if (immediate) update_camera(1.0);
@@ -227,6 +276,7 @@ void VoyageWorld::finish_fishing(bool immediate) {
 
 void VoyageWorld::update_fishing(double delta) {
     if (!fishing || !boat_fishing) return;
+    if (boat_crew) boat_crew->enter_tick(float(delta));
     boat_fishing->physics_step(delta);
 }
 
@@ -301,6 +351,13 @@ void VoyageWorld::resolve_cast_bait(bool hooked) {
 void VoyageWorld::on_boat_fishing_phase() {
     if (!boat_fishing) return;
     FishingSession& s = boat_fishing->session;
+    DragonRodTrial& trial = save_->dragon_trial;
+    if (s.phase == Phase::CAST && trial.begin_cast(s.gear, gear)) {
+        if (trade) trade->save();
+        else save_game_now();
+        show_event(eng::format("屠龙鱼竿体验 · 剩余 %d 次", trial.remaining));
+    }
+    if (s.phase == Phase::READY) trial.finish_cast();
     switch (s.phase) {
         case Phase::WAIT:
             if (cast_bait_) cast_bait_->wet = true;
@@ -321,7 +378,11 @@ void VoyageWorld::on_boat_fishing_phase() {
         const std::string id(FishCatalog::SPECIES[size_t(s.species)].id);
         // Read before the ledger learns of it: the card speaks of this fish.
         first_discovery = ledger().discovered.count(id) == 0;
+        VoyageLog::caught(story["voyage_log"], id, first_discovery, day_number, world_time,
+                          double(ledger().coins()));
         ledger().discover(id, s.shiny);
+        // Released or kept, a landed fish counts for a new rod's trial.
+        EquipmentTrials::caught(ledger_world(), id, s.gear);
         fishing_log.push_back(std::string("landed ") + id + (first_discovery ? " new" : ""));
     }
 }
@@ -344,9 +405,42 @@ void VoyageWorld::settle_boat_catch(bool keep) {
                                record.value("weight", s.weight),
                                FishCatalog::sale_price(record)));
         fishing_log.push_back("kept " + std::to_string(s.species));
+        roll_catch_find();
     }
     configure_fishing_equipment(true);
     if (std::string err = save_now(); !err.empty()) show_event(err);
+}
+
+void VoyageWorld::roll_catch_find() {
+    const double r = catch_rng.randd();
+    if (r < CACHE_CHANCE) {
+        stow_caught_cache();
+    } else if (r < CACHE_CHANCE + MAP_CHANCE) {
+        const std::string id = ledger().fish_up_map(catch_rng);
+        if (id.empty()) return;  // every treasure is held or opened
+        show_event(eng::format("钓到藏宝图：%s", ledger().treasure(id).title));
+        fishing_log.push_back("map " + id);
+    }
+}
+
+void VoyageWorld::stow_caught_cache() {
+    using namespace std::chrono;
+    static const steady_clock::time_point started = steady_clock::now();
+    const auto unix_s = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    const auto micros = duration_cast<microseconds>(steady_clock::now() - started).count();
+    const std::string key = "caught_" + std::to_string(unix_s) + "_" + std::to_string(micros);
+    const nlohmann::json record = {{"title", CAUGHT_CACHE_TITLE},
+                                   {"items", LootSearch::roll_items(nlohmann::json::object(), catch_rng)},
+                                   {"next", 0}};
+    if (!save_->loot_records.is_object()) save_->loot_records = nlohmann::json::object();
+    if (!LootSearch::store(save_->loot_records, key, record)) {
+        // The warehouse is full of caches not yet searched: the chest cannot be kept.
+        eng::log_error("fishing: no room for a caught cache among the loot records");
+        show_event("仓库里未搜索的宝箱太多，这只漂流宝箱没能收下");
+        return;
+    }
+    show_event(CAUGHT_CACHE_TEXT);
+    fishing_log.push_back("cache " + key);
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class NightSky;
 class VoyageSea;
 struct LaunchRequest;
 class BoatFishingHost;
+class AnglerRigPort;
 class FishingBait;
 class VoyageSaveLayer;
 
@@ -78,6 +79,16 @@ class VoyageWorld : public World {
     void on_boat_fishing_phase();
     void settle_boat_catch(bool keep);
     void configure_fishing_equipment(bool preserve);
+    // What a kept fish may bring up besides itself: a drifting cache or a treasure map.
+    static constexpr double CACHE_CHANCE = 0.08;
+    static constexpr double MAP_CHANCE = 0.04;
+    static constexpr const char* CAUGHT_CACHE_TITLE = "钓获漂流宝箱";
+    static constexpr const char* CAUGHT_CACHE_TEXT = "钓到漂流宝箱 · 已存入仓库，可逐格搜索";
+    // Draws of the catch finds (seed it to replay them).
+    eng::Rng catch_rng;
+    void roll_catch_find();
+    void stow_caught_cache();
+    void build_boat_crew(AnglerRigPort* port);
     std::string fishing_restriction_at(const glm::vec3& point) const override;
     void begin_fishing() override;
     void finish_fishing(bool immediate) override;
@@ -125,6 +136,10 @@ class VoyageWorld : public World {
     eng::Node3D* trade_post(int index) const override;
     void advance_showcase(double delta) override;
     void end_showcase() override;
+    // The crew walk back runs at the top of every step and follows the deck after the move.
+    void crew_return_tick(double delta) override;
+    void crew_follow_deck() override;
+    bool rig_returning() const override;
 
   private:
     void load_by_launch_mode();

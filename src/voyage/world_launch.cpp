@@ -292,6 +292,24 @@ std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w)
     };
 }
 
+// "--walk": the fishing key, then the exit from fishing, with pictures through the angler's
+// walk out of the cabin and back in.
+std::vector<DriveScript::Action> crew_walk(VoyageWorld* w) {
+    std::vector<DriveScript::Action> list;
+    list.push_back({2.1, [w] {
+                        eng::InputEvent ev = eng::InputEvent::key(eng::key::SPACE, true);
+                        w->handle_input(ev);
+                        std::printf("walk: fishing %s\n", w->fishing ? "on" : "off");
+                    }});
+    for (double t : {0.5, 0.9, 1.6, 2.5, 3.4, 4.4, 5.0, 6.0, 8.0}) list.push_back({2.1 + t, [] {}});
+    list.push_back({11.0, [w] {
+                        w->finish_fishing(false);
+                        std::printf("walk: back to the cabin\n");
+                    }});
+    for (double t : {0.4, 1.2, 1.6, 2.4, 3.2, 3.8, 4.1, 4.6}) list.push_back({11.0 + t, [] {}});
+    return list;
+}
+
 }  // namespace
 
 // "--fish": the fishing key at the home berth (refused: the home shore), then at the fishing
@@ -448,6 +466,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const bool ram = cmd.has_user_switch("--ram");
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
     if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
+    if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
     // opens; `--resolve`: its action is pressed 1.5 s later.

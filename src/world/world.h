@@ -448,6 +448,7 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual bool check_exhaustion() { return false; }
     virtual bool rescue_active() const { return false; }
     virtual void crew_return_tick(double) {}
+    virtual void crew_follow_deck() {}
     virtual void impact_tick(double delta);
     virtual void trade_tick(double) {}
     virtual bool trade_busy() const { return false; }

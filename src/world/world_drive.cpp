@@ -175,6 +175,7 @@ void World::physics_step(double delta) {
     if (!infinite) fuel = std::max(0.0, fuel - sailing_fuel_rate(boosting, speed) * delta);
     // 28-32: poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
+    crew_follow_deck();
     lighthouses_update(clock);
     if (fishing) update_fishing(delta);
     update_camera(delta);

@@ -1,4 +1,5 @@
 #include "codex/voyage_log.h"
+#include "data/fish_catalog.h"
 
 #include "../world/mutation_cases.h"
 
@@ -104,6 +105,30 @@ TEST(VoyageLog, WrittenTripsAlwaysPass) {
     EXPECT_EQ(t["people"].size(), 100u);
     EXPECT_EQ(t["events"][0], cjk(300));
     EXPECT_TRUE(VoyageLog::valid_trip(t));
+}
+
+TEST(VoyageLog, ALandedFishJoinsTheRunningTripOrStartsOne) {
+    const std::string a(game::FishCatalog::SPECIES[0].id), b(game::FishCatalog::SPECIES[1].id);
+    json log;  // no log in the story yet
+    VoyageLog::caught(log, a, true, 4, 0.5, 130);
+    ASSERT_TRUE(VoyageLog::valid(log));
+    const json& trip = log["active"];
+    EXPECT_EQ(trip["title"], VoyageLog::DEFAULT_TITLE);
+    EXPECT_EQ(trip["day"], 4);
+    EXPECT_EQ(trip["wallet"], 130);
+    VoyageLog::caught(log, b, false, 9, 0.9, 999);
+    VoyageLog::caught(log, a, false, 9, 0.9, 999);
+    EXPECT_EQ(log["active"]["day"], 4) << "the running trip goes on";
+    EXPECT_EQ(log["active"]["fish"], json::array({a, b}));
+    EXPECT_EQ(log["active"]["new_fish"], json::array({a}));
+    // A trip already running under another title keeps it and the records stay.
+    json named = VoyageLog::initial();
+    named["active"] = VoyageLog::make_trip("寻找", b, 2, 0.1, 10);
+    named["records"].push_back(VoyageLog::make_trip("旧航程", "", 1, 0.2, 5));
+    VoyageLog::caught(named, a, true, 3, 0.3, 12);
+    EXPECT_EQ(named["active"]["title"], "寻找");
+    EXPECT_EQ(named["records"].size(), 1u);
+    EXPECT_TRUE(VoyageLog::valid(named));
 }
 
 }  // namespace

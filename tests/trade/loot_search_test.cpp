@@ -1,5 +1,7 @@
 #include "trade/loot_search.h"
 
+#include "engine/core/rng.h"
+
 #include "../world/mutation_cases.h"
 
 namespace {
@@ -86,6 +88,56 @@ TEST(LootSearch, StoringNeverOutgrowsTheRule) {
     EXPECT_TRUE(LootSearch::store(records, "cargo_1", other));  // never rolled again
     EXPECT_EQ(records["cargo_1"], before);
     EXPECT_FALSE(LootSearch::store(records, record_test::cjk(97), cache()));
+}
+
+TEST(LootSearch, RolledCachesFollowTheirSource) {
+    struct Case {
+        const char* what;
+        json source;
+        int coins;
+        int scrap;  // 0: drawn 1..3
+        bool legacy;
+    };
+    const Case cases[] = {
+        {"a fished-up chest: 60 coins, drawn scrap", json::object(), 60, 0, false},
+        {"a cargo box", {{"coins", 60}, {"scrap", 3}}, 60, 3, false},
+        {"a legacy treasure", {{"coins", 255}, {"scrap", 5}, {"legacy_reward", true}}, 255, 5, true},
+        {"a hostile source is clamped", {{"coins", 1e300}, {"scrap", -4}}, 10000, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool rod_seen = false, bonus_coins_seen = false;
+        for (uint64_t seed = 1; seed <= 400; ++seed) {
+            eng::Rng rng(seed);
+            const json items = LootSearch::roll_items(c.source, rng);
+            ASSERT_TRUE(LootSearch::valid_record({{"title", "t"}, {"items", items}, {"next", 0}}))
+                << items.dump();
+            EXPECT_EQ(items[0], (json{{"kind", "coins"}, {"amount", c.coins}}));
+            EXPECT_EQ(items[1]["kind"], "scrap");
+            const int scrap = items[1]["amount"].get<int>();
+            if (c.scrap) {
+                EXPECT_EQ(scrap, c.scrap);
+            } else {
+                EXPECT_GE(scrap, 1);
+                EXPECT_LE(scrap, 3);
+            }
+            EXPECT_EQ(items[2]["kind"], "bait");
+            EXPECT_GE(items[2]["amount"].get<int>(), 2);
+            EXPECT_LE(items[2]["amount"].get<int>(), 5);
+            const json& bonus = items[3];
+            if (bonus["kind"] == "gear") {
+                rod_seen = true;
+                EXPECT_EQ(bonus["level"], 3);
+                EXPECT_EQ(bonus.value("legacy_reward", false), c.legacy);
+            } else {
+                bonus_coins_seen = true;
+                EXPECT_GE(bonus["amount"].get<int>(), 20);
+                EXPECT_LE(bonus["amount"].get<int>(), 60);
+            }
+        }
+        EXPECT_TRUE(rod_seen) << "the rare rod turns up now and then";
+        EXPECT_TRUE(bonus_coins_seen);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/trade_catalog.h"
 #include "engine/core/rng.h"
 #include "trade/trade_ledger.h"
@@ -151,6 +153,27 @@ TEST(TreasureCycle, ValidatorAcceptsEveryValueTheCycleCanWrite) {
     ledger.refresh_maps(rng);
     json cycle = {{"cycle", ledger.map_cycle}, {"refresh_day", ledger.merchant_map_refresh_day}};
     EXPECT_TRUE(TradeLedger::valid_treasure_cycle(cycle)) << cycle.dump();
+}
+
+TEST(TreasureCycle, AFishedUpMapIsOneNeitherHeldNorOpened) {
+    const auto& rows = TradeCatalog::TREASURES;
+    TradeLedger ledger;
+    ledger.maps = {std::string(rows[0].id), std::string(rows[2].id)};
+    ledger.opened = {std::string(rows[1].id), std::string(rows[3].id)};
+    eng::Rng rng(7);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 2; ++i) {
+        const std::string id = ledger.fish_up_map(rng);
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(id == rows[4].id || id == rows[5].id) << id;
+        EXPECT_TRUE(ledger.maps.count(id));
+        drawn.insert(id);
+    }
+    EXPECT_EQ(drawn.size(), 2u);
+    // Every treasure held or opened: nothing more comes up and nothing changes.
+    const auto held = ledger.maps;
+    EXPECT_EQ(ledger.fish_up_map(rng), "");
+    EXPECT_EQ(ledger.maps, held);
 }
 
 }  // namespace

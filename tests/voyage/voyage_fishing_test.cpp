@@ -1,11 +1,18 @@
 // Fishing from the boat through the world root: refusals, the bait of a cast, the species fixed
-// at the cast, the landed fish into the hold (kept, released, or kept on Esc) and the order in
-// which the world and later handlers see a catch.
+// at the cast, the landed fish into the hold (kept, released, or kept on Esc), the order in
+// which the world and later handlers see a catch, the crew walk, the rods on offer, what a kept
+// fish brings up and the sea's height under a long cast.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
+#include "trade/loot_search.h"
+#include "rig/boat_crew.h"
+#include "rig/casting_rig.h"
+#include "world/world_curve.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
@@ -15,6 +22,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/button.h"
 #include "fishing/catch_showcase.h"
+#include "fishing/fishing_equipment.h"
+#include "fishing/fishing_host.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/fishing_tutorial.h"
 #include "rig/rig_ports.h"
@@ -101,6 +110,28 @@ class BoatFishing : public testing::Test {
         s.landed = true;
         s.change(Phase::RESULT);
     }
+
+    void run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += eng::SceneTree::PHYSICS_DT)
+            tree_.advance(eng::SceneTree::PHYSICS_DT);
+    }
+    // Casts a fish of `species` onto the card with the rod in hand.
+    void land(int species) {
+        FishingSession& s = view->session;
+        world->prepare_boat_catch();
+        s.species_override = species;
+        s.change(Phase::CAST);
+        s.change(Phase::WAIT);
+        s.change(Phase::HOOK);
+        s.change(Phase::FIGHT);
+        s.species = species;
+        s.weight = 1.25;
+        s.fish_length = 40.0;
+        s.stored = false;
+        s.landed = true;
+        s.change(Phase::RESULT);
+    }
+    eng::Node3D* angler() const { return dynamic_cast<eng::Node3D*>(view->rig); }
 
     eng::SceneTree tree_{true};
     GameSettings* settings = nullptr;
@@ -346,6 +377,249 @@ TEST_F(BoatFishing, TheHostWritesTheConditionsLineTheUpgradeHintAndTheDuskGlow) 
     world->world_time = world->daylight_time = 19.5 / 24.0;
     ASSERT_FALSE(game::day_clock::is_night(world->world_time));
     EXPECT_GT(view->host->night_strength(), 0.3f) << "dusk already lights the float";
+}
+
+TEST_F(BoatFishing, TheAnglerWalksOutOfTheCabinAndBack) {
+    game::BoatCrew* crew = world->boat_crew;
+    ASSERT_NE(crew, nullptr);
+    ASSERT_NE(world->visual->find_child("FishingCabinHatch", true), nullptr);
+    ASSERT_NE(crew->rack, nullptr);
+    world->begin_fishing();
+    ASSERT_TRUE(world->fishing);
+    run(0.5);
+    EXPECT_FALSE(angler()->visible()) << "still inside the cabin";
+    EXPECT_NEAR(crew->door_angle, 0.0f, 1e-4f);
+    run(2.0);  // 2.5 s into the intro: on deck, on the way to the bow
+    EXPECT_TRUE(angler()->visible());
+    EXPECT_NEAR(crew->door_angle, game::BoatCrew::DOOR_OPEN, 1e-4f);
+    const glm::vec3 mid = world->visual->global_transform().affine_inverse().xform(
+        world->fishing_rig->global_position());
+    const float inside = game::BoatCrew::INSIDE.z / game::BoatCrew::MODEL_SCALE.z;
+    const float berth = game::BoatCrew::BERTH.z / game::BoatCrew::MODEL_SCALE.z;
+    EXPECT_LT(mid.z, inside - 0.05f);
+    EXPECT_GT(mid.z, berth + 0.05f);
+    run(5.0);  // the intro is over: the angler stands where the view puts it
+    EXPECT_EQ(view->session.phase, Phase::READY);
+    EXPECT_EQ(world->fishing_rig->position(), glm::vec3(0.0f));
+    EXPECT_FALSE(world->fishing_rig->returning);
+
+    world->finish_fishing(false);
+    EXPECT_TRUE(world->fishing_rig->returning);
+    EXPECT_TRUE(angler()->visible()) << "walks back in sight";
+    // While the angler walks back the boat neither brakes nor drives: it drifts to a stop.
+    const std::string brake = GameSettings::action(VoyageWorld::CMD_BRAKE);
+    const std::string ahead = GameSettings::action(VoyageWorld::CMD_FORWARD);
+    world->set_boat_velocity(glm::vec3(0.0f, 0.0f, -3.0f));
+    eng::input_map().press(brake);
+    run(0.1);
+    EXPECT_FALSE(world->braking);
+    EXPECT_GT(glm::length(world->boat_velocity()), 2.5f) << "not braked hard";
+    eng::input_map().release(brake);
+    eng::input_map().press(ahead);
+    run(1.5);
+    EXPECT_LT(glm::length(world->boat_velocity()), 0.01f) << "not driven";
+    eng::input_map().release(ahead);
+    run(2.8);
+    EXPECT_FALSE(world->fishing_rig->returning);
+    EXPECT_FALSE(angler()->visible());
+    EXPECT_NEAR(crew->door_angle, 0.0f, 1e-4f) << "the hatch closed behind it";
+}
+
+TEST_F(BoatFishing, LeavingAtOnceSkipsTheWalkBack) {
+    const struct {
+        const char* what;
+        bool immediate;
+        double fished;
+    } cases[] = {{"return to port mid-walk", true, 2.0}, {"return to port while fishing", true, 8.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->begin_fishing();
+        ASSERT_TRUE(world->fishing);
+        run(c.fished);
+        world->finish_fishing(c.immediate);
+        EXPECT_FALSE(world->fishing_rig->returning);
+        EXPECT_FALSE(angler()->visible());
+        EXPECT_NEAR(world->boat_crew->door_angle, 0.0f, 1e-4f);
+    }
+    // Ending when nothing was fished walks nobody back either.
+    world->finish_fishing(false);
+    EXPECT_FALSE(world->fishing_rig->returning);
+}
+
+TEST_F(BoatFishing, TheRodsOnOfferFollowTheLedger) {
+    namespace Rod = game::FishingEquipment;
+    struct Case {
+        const char* what;
+        int owned;
+        int trial_casts;
+        bool bounty, henglan, christmas;
+        int rod_in_hand;
+    };
+    const Case cases[] = {
+        {"plain", 1, 0, false, false, false, 1},
+        {"dragon trial offered", 0, 3, false, false, false, 3},
+        {"owning the dragon rod needs no trial", 3, 3, false, false, false, 3},
+        {"bounty rod", 2, 0, true, false, false, 2},
+        {"both unlocks", 2, 0, false, true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->gear = c.owned;
+        world->save().dragon_trial.remaining = c.trial_casts;
+        world->save().bounty_reward.claimed = c.bounty;
+        world->save().henglan_unlocked = c.henglan;
+        world->save().christmas_unlocked = c.christmas;
+        world->begin_fishing();
+        ASSERT_TRUE(world->fishing);
+        const auto& rods = view->settings[Rod::ROD].items;
+        EXPECT_EQ(view->session.gear, c.rod_in_hand);
+        EXPECT_EQ(!rods[3].disabled, c.owned >= 3 || c.trial_casts > 0);
+        EXPECT_EQ(!rods[4].disabled, c.bounty);
+        EXPECT_EQ(!rods[5].disabled, c.henglan);
+        EXPECT_EQ(!rods[6].disabled, c.christmas);
+        world->finish_fishing(true);
+    }
+}
+
+TEST_F(BoatFishing, ATrialCastIsCountedAtTheCastAndEndsAtReady) {
+    world->gear = 0;
+    world->save().dragon_trial.remaining = 2;
+    world->begin_fishing();
+    ASSERT_EQ(view->session.gear, 3);
+    FishingSession& s = view->session;
+    world->prepare_boat_catch();
+    s.change(Phase::CAST);
+    EXPECT_EQ(world->save().dragon_trial.remaining, 1);
+    EXPECT_TRUE(world->save().dragon_trial.cast_active);
+    EXPECT_EQ(toast(), "屠龙鱼竿体验 · 剩余 1 次");
+    s.change(Phase::WAIT);
+    s.change(Phase::RECALL);
+    s.change(Phase::READY);
+    EXPECT_FALSE(world->save().dragon_trial.cast_active);
+    // An ordinary rod spends no trial cast.
+    s.gear = 1;
+    world->gear = 1;
+    world->show_event("");
+    world->prepare_boat_catch();
+    s.change(Phase::CAST);
+    EXPECT_EQ(world->save().dragon_trial.remaining, 1);
+    EXPECT_EQ(toast(), "");
+}
+
+TEST_F(BoatFishing, ALandedFishCompletesTheRodTrialAndTheTripLog) {
+    const int species = 3;
+    const std::string id(game::FishCatalog::SPECIES[size_t(species)].id);
+    struct Case {
+        const char* what;
+        int rod;
+        bool done;
+    };
+    const Case cases[] = {{"an older rod does not count", 0, false},
+                          {"the new rod does, kept or released", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->story["equipment_trials"] = {{"gear", {{"level", 2}, {"target", id}, {"done", false}}}};
+        world->gear = 2;
+        world->begin_fishing();
+        view->session.gear = c.rod;
+        land(species);
+        EXPECT_EQ(world->story["equipment_trials"]["gear"]["done"].get<bool>(), c.done);
+        view->finish_catch(false);
+        world->finish_fishing(true);
+    }
+    // The trip log lists the species once, as new only on its first landing.
+    const nlohmann::json& log = world->story["voyage_log"];
+    ASSERT_TRUE(game::VoyageLog::valid(log));
+    EXPECT_EQ(log["active"]["fish"], nlohmann::json::array({id}));
+    EXPECT_EQ(log["active"]["new_fish"], nlohmann::json::array({id}));
+    EXPECT_EQ(log["active"]["title"], game::VoyageLog::DEFAULT_TITLE);
+}
+
+// The first draw of a generator seeded so, and a seed whose first draw falls in [lo, hi).
+uint64_t seed_drawing(double lo, double hi) {
+    for (uint64_t seed = 1; seed < 100000; ++seed) {
+        eng::Rng probe(seed);
+        const double r = probe.randd();
+        if (r >= lo && r < hi) return seed;
+    }
+    ADD_FAILURE() << "no seed draws in [" << lo << ", " << hi << ")";
+    return 0;
+}
+
+TEST_F(BoatFishing, AKeptFishMayBringUpACacheOrAMap) {
+    enum Find { NOTHING, CACHE, MAP };
+    struct Case {
+        const char* what;
+        double lo, hi;
+        bool keep;
+        bool all_maps_taken;
+        Find find;
+    };
+    const Case cases[] = {
+        {"a cache", 0.0, 0.08, true, false, CACHE},
+        {"a map", 0.08, 0.12, true, false, MAP},
+        {"a map, but every treasure is held or opened", 0.08, 0.12, true, true, NOTHING},
+        {"nothing", 0.12, 1.0, true, false, NOTHING},
+        {"a released fish brings nothing", 0.0, 0.08, false, false, NOTHING},
+    };
+    const auto& treasures = game::TradeCatalog::TREASURES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::TradeLedger& ledger = world->ledger();
+        world->save().loot_records = nlohmann::json::object();
+        ledger.maps = {std::string(treasures[0].id)};
+        ledger.opened = {std::string(treasures[1].id)};
+        if (c.all_maps_taken)
+            for (size_t i = 2; i < treasures.size(); ++i) ledger.opened.insert(std::string(treasures[i].id));
+        const auto maps_before = ledger.maps;
+        world->catch_rng.seed(seed_drawing(c.lo, c.hi));
+        world->begin_fishing();
+        land_a_fish();
+        view->finish_catch(c.keep);
+        const nlohmann::json& loot = world->save().loot_records;
+        if (c.find == CACHE) {
+            ASSERT_EQ(loot.size(), 1u);
+            EXPECT_EQ(loot.begin().key().rfind("caught_", 0), 0u);
+            const nlohmann::json& rec = loot.begin().value();
+            EXPECT_TRUE(game::LootSearch::valid_record(rec));
+            EXPECT_EQ(rec["title"], VoyageWorld::CAUGHT_CACHE_TITLE);
+            EXPECT_EQ(rec["next"], 0);
+            EXPECT_EQ(rec["items"][0]["amount"], 60);
+            EXPECT_EQ(toast(), VoyageWorld::CAUGHT_CACHE_TEXT);
+        } else {
+            EXPECT_TRUE(loot.empty());
+        }
+        if (c.find == MAP) {
+            ASSERT_EQ(ledger.maps.size(), maps_before.size() + 1);
+            std::string got;
+            for (const auto& m : ledger.maps)
+                if (!maps_before.count(m)) got = m;
+            EXPECT_FALSE(ledger.opened.count(got));
+            EXPECT_EQ(toast(), "钓到藏宝图：" + ledger.treasure(got).title);
+        } else {
+            EXPECT_EQ(ledger.maps, maps_before);
+        }
+        world->finish_fishing(true);
+    }
+}
+
+TEST_F(BoatFishing, TheSeaUnderALongCastIsTheBentSea) {
+    ASSERT_NE(world->world_curve, nullptr);
+    const glm::vec3 boat = world->boat->global_position();
+    struct Case {
+        float distance;
+        float height;
+    };
+    // Flat within 60 m, then down by the square of the distance beyond.
+    const Case cases[] = {{40.0f, 0.0f}, {75.0f, -0.27f}, {100.0f, -1.92f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        for (const glm::vec3 dir : {glm::vec3(1, 0, 0), glm::normalize(glm::vec3(-1, 0, 1))}) {
+            const glm::vec3 p = boat + dir * c.distance + glm::vec3(0.0f, 5.0f, 0.0f);
+            EXPECT_NEAR(view->host->sea_height(p), c.height, 1e-3f);
+            EXPECT_NEAR(view->water_level_global(p), c.height + 0.015f, 1e-3f);
+        }
+    }
 }
 
 }  // namespace
