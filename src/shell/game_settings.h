@@ -19,6 +19,7 @@ namespace eng {
 class App;
 class CanvasLayerHost;
 class CommandLine;
+class Control;
 }  // namespace eng
 
 namespace game {
@@ -184,6 +185,10 @@ class GameSettings : public eng::Node {
     void input(eng::InputEvent& ev) override;
     void process(double dt) override;
 
+    // Whether the notice that this copy saves nothing (another one holds the data folder) is
+    // up: on the title menu and in the settings book.
+    bool storage_notice_shown() const;
+
     bool trailer_capture() const { return trailer_capture_; }
     bool touch_preview() const { return touch_preview_; }
 
@@ -228,6 +233,7 @@ class GameSettings : public eng::Node {
     // Frame-rate overlay.
     eng::Node* overlay_ = nullptr;
     eng::Node* fps_label_ = nullptr;
+    eng::Control* storage_notice_ = nullptr;
     double fps_clock_ = 0.0;
     int fps_frames_ = 0;
 };
