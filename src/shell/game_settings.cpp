@@ -26,8 +26,10 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/containers.h"
+#include "engine/ui/ui.h"
 #include "shell/menu_art.h"
 #include "shell/mobile_controls.h"
+#include "shell/trade_art.h"
 
 namespace game {
 
@@ -808,7 +810,12 @@ void GameSettings::build_overlay() {
     ver->set_offset(eng::SIDE_BOTTOM, -4.0f);
     fps_label_ = layer->add_child(std::move(fps));
     layer->add_child(std::move(ver));
-    // Told on the title menu and in the book, where the player expects the voyage to be kept.
+    overlay_ = add_child(std::move(layer));
+    // Told on the title menu, where the player picks the voyage to go on with; in the top-right
+    // corner, clear of the menu column, at the menus' scale.
+    auto notice_layer = std::make_unique<eng::CanvasLayer>(150, "StorageNoticeLayer");
+    auto area = std::make_unique<eng::Control>("Area");
+    area->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     auto notice = std::make_unique<eng::PanelContainer>("StorageNotice");
     notice->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     notice->add_theme_stylebox_override(
@@ -819,22 +826,38 @@ void GameSettings::build_overlay() {
     text->set_font_size(16);
     text->set_font_color(MenuArt::PAPER);
     notice->add_child(std::move(text));
-    notice->set_grow_direction(eng::Control::GrowDirection::BOTH, eng::Control::GrowDirection::END);
-    notice->set_anchors_and_offsets_preset(eng::LayoutPreset::CENTER_TOP, 12.0f);
-    notice->set_visible(false);
-    storage_notice_ = notice.get();
-    layer->add_child(std::move(notice));
-    overlay_ = add_child(std::move(layer));
+    notice->set_grow_direction(eng::Control::GrowDirection::BEGIN, eng::Control::GrowDirection::END);
+    notice->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_RIGHT, 12.0f);
+    storage_area_ = area.get();
+    area->add_child(std::move(notice));
+    area->set_visible(false);
+    storage_layer_ = notice_layer.get();
+    notice_layer->add_child(std::move(area));
+    add_child(std::move(notice_layer));
 }
 
 bool GameSettings::storage_notice_shown() const {
     if (SaveIo::may_write()) return false;
+    // Over the title menu only: the open book fills the corner it would take, and reports a
+    // refused save on its own.
     eng::Node* w = world();
-    return menu() || (w && w->get_meta_as<bool>("menu_active", false));
+    return !menu() && w && w->get_meta_as<bool>("menu_active", false);
 }
 
 void GameSettings::process(double dt) {
-    if (storage_notice_) storage_notice_->set_visible(storage_notice_shown());
+    if (storage_area_) {
+        const bool shown = storage_notice_shown();
+        storage_area_->set_visible(shown);
+        if (shown) {
+            eng::Ui* ui = eng::Ui::find(tree());
+            eng::Vec2 vp = ui ? ui->viewport_size() : eng::Vec2(1280.0f, 720.0f);
+            float sc = TradeArt::content_scale(vp);
+            if (sc <= 0.0f) sc = 1.0f;
+            storage_layer_->scale = eng::Vec2(sc, sc);
+            storage_area_->set_position(eng::Vec2(0.0f));
+            storage_area_->set_size(vp / sc);
+        }
+    }
     auto* fps = dynamic_cast<eng::Label*>(fps_label_);
     if (!fps) return;
     fps->set_visible(values.get_bool("show_fps"));

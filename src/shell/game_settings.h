@@ -17,6 +17,7 @@
 
 namespace eng {
 class App;
+class CanvasLayer;
 class CanvasLayerHost;
 class CommandLine;
 class Control;
@@ -186,7 +187,7 @@ class GameSettings : public eng::Node {
     void process(double dt) override;
 
     // Whether the notice that this copy saves nothing (another one holds the data folder) is
-    // up: on the title menu and in the settings book.
+    // up: over the title menu while the settings book is closed.
     bool storage_notice_shown() const;
 
     bool trailer_capture() const { return trailer_capture_; }
@@ -233,7 +234,8 @@ class GameSettings : public eng::Node {
     // Frame-rate overlay.
     eng::Node* overlay_ = nullptr;
     eng::Node* fps_label_ = nullptr;
-    eng::Control* storage_notice_ = nullptr;
+    eng::CanvasLayer* storage_layer_ = nullptr;
+    eng::Control* storage_area_ = nullptr;
     double fps_clock_ = 0.0;
     int fps_frames_ = 0;
 };

@@ -294,6 +294,11 @@ TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
     EXPECT_FALSE(s->storage_notice_shown());
     world.set_meta("menu_active", true);
     EXPECT_TRUE(s->storage_notice_shown());
+    eng::Node book("Book");
+    s->set_menu(&book);
+    EXPECT_FALSE(s->storage_notice_shown()) << "the open book says it on its own";
+    s->set_menu(nullptr);
+    EXPECT_TRUE(s->storage_notice_shown());
 
     game::SaveIo::guard_with(&first);
     EXPECT_FALSE(s->storage_notice_shown());
