@@ -15,12 +15,14 @@
 #include "content/world/fog_harbor.h"
 #include "content/rig/rig_demo.h"
 #include "content/world_demo.h"
+#include "data/save_io.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
 #include "engine/app/demos.h"
 #include "engine/app/label_text.h"
 #include "engine/assets/asset_export.h"
 #include "engine/assets/asset_library.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
@@ -28,6 +30,8 @@
 #include "fishing/fishing_studio_check.h"
 #include "rig/rig_ports.h"
 #include "engine/ui/ui.h"
+#include "save/data_folder.h"
+#include "save/game_save.h"
 #include "save/save_reset.h"
 #include "shell/background_music.h"
 #include "shell/compliance_boot.h"
@@ -86,11 +90,17 @@ int run_game(eng::App& app) {
     auto* touch = static_cast<game::MobileControls*>(tree.register_service(
         game::MobileControls::SERVICE_NAME, std::make_unique<game::MobileControls>()));
     touch->start(cmd);
+    // A run that saves owns the data folder for its whole life; a second copy on the same
+    // folder plays without writing over the first one's voyage.
+    static eng::files::FolderLock data_lock;
+    if (game::GameSave::persistence_allowed(cmd.has_any_switch("--script"), cmd.user_args()))
+        game::DataFolder::claim(data_lock, eng::files::data_dir());
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME, std::make_unique<game::GameSettings>()));
-    // Older save generations go before the settings are read (never in test runs).
+    // Older save generations go before the settings are read (never in test runs, nor by a
+    // copy that does not own the folder).
     if (!cmd.has_any_switch("--script") && !cmd.has_user_switch("--test-harbor") &&
-        !cmd.has_user_switch("--capture-harbor")) {
+        !cmd.has_user_switch("--capture-harbor") && game::SaveIo::may_write()) {
         std::string reset = game::SaveReset::apply();
         if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
     }

@@ -37,6 +37,8 @@ bool GameSave::save_game(LedgerWorld& world) {
     if (!persistence) return true;
     if (world.menu_active()) return true;
     if (load_failed) return false;
+    // Another copy of the game owns the data folder: its voyage is not written over.
+    if (!SaveIo::may_write()) return false;
     std::string text = eng::json_util::dump_pretty(snapshot(world));
     std::string err = SaveIo::write(save_path, text);
     if (!err.empty()) {

@@ -7,6 +7,7 @@
 #include "data/save_io.h"
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
+#include "engine/core/format.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "save/game_save.h"
@@ -49,7 +50,59 @@ double number(const json& story, const char* key) {
     return it != story.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
+// One code point of UTF-8 at text[i]; an invalid sequence reads as one byte of U+FFFD.
+uint32_t next_code_point(const std::string& text, size_t& i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = b(i);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    static const uint32_t SMALLEST[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < SMALLEST[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return cp;
+}
+
+bool breaks_line(uint32_t cp) {
+    return cp == '\t' || cp == '\n' || cp == '\r' || cp == 0x0B || cp == 0x0C || cp == 0x85 ||
+           cp == 0x2028 || cp == 0x2029;
+}
+
+// Controls (C0, DEL, C1) and the marks that turn the direction of the text around it.
+bool hidden_mark(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E ||
+           cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 }  // namespace
+
+std::string VoyageSave::shown_text(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = next_code_point(text, i);
+        if (breaks_line(cp)) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else if (!hidden_mark(cp)) {
+            eng::append_utf8(out, cp);
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 VoyageSave::VoyageSave(GameSave& save, LedgerWorld& world,
                        std::function<void(std::function<void()>)> defer)
@@ -117,6 +170,9 @@ void VoyageSave::flush_save() {
         notice_text = std::string(reason == "midnight" ? "午夜自动存档完成" : "手动存档完成") +
                       " · 第 " + two(day) + " 天 " + two(minute / 60) + ":" + two(minute % 60);
         notice_color = OK_COLOR;
+    } else if (std::string held = SaveIo::refusal_notice(); !held.empty()) {
+        notice_text = held;
+        notice_color = FAIL_COLOR;
     } else {
         notice_text = "存档失败 · 当前进度仍保留在本次航行中";
         notice_color = FAIL_COLOR;
@@ -159,6 +215,10 @@ json VoyageSave::read_slot(int slot) const {
     json doc;
     if (!SaveIo::read_document(path, doc)) return json::object();
     if (!save_.restore(doc, world_, true)) return json::object();
+    // The time is shown in the slot list as the file has it: nothing in it may hide or
+    // reorder the text around it.
+    auto at = doc.find("saved_at");
+    if (at != doc.end() && at->is_string()) *at = shown_text(at->get<std::string>());
     return doc;
 }
 
@@ -186,7 +246,8 @@ std::string VoyageSave::archive_path(const std::string& stamp) const {
 
 std::string VoyageSave::preserve_previous_voyage() {
     std::string main = slot_path(MAIN_SLOT);
-    if (!save_.persistence || !eng::files::exists(main)) return "";
+    // Without saving (another copy holds the folder) nothing will be written over it.
+    if (!save_.persistence || !SaveIo::may_write() || !eng::files::exists(main)) return "";
     std::string target = slot_path(PREVIOUS_SLOT);
     if (read_slot(MAIN_SLOT).empty())
         target = archive_path(archive_stamp ? archive_stamp() : default_stamp());

@@ -45,6 +45,9 @@ class VoyageSave : public SlotStore {
     // The archive name for an unreadable main file at that local time (first free name).
     std::string archive_path(const std::string& stamp) const;
     static bool valid_navigation(const json& value);
+    // A text from a save file as the slot list may show it: control characters and Unicode
+    // direction marks removed, line and tab breaks turned into spaces.
+    static std::string shown_text(const std::string& text);
 
     // A key press: true when it was the save command and is consumed. Repeats, presses under the
     // title menu and presses while the whole game is paused are left alone.

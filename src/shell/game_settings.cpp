@@ -1,7 +1,5 @@
 #include "shell/game_settings.h"
 
-#include <ini.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -23,10 +21,15 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/particles3d.h"
+#include "data/save_io.h"
 #include "engine/scene/world_environment.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/ui.h"
+#include "shell/menu_art.h"
 #include "shell/mobile_controls.h"
+#include "shell/trade_art.h"
 
 namespace game {
 
@@ -63,6 +66,27 @@ bool is_integer_text(std::string_view s) {
     return true;
 }
 
+// A real as a player writes one: digits with an optional point and decimal exponent. Hex,
+// "nan" and "inf" are no setting's value.
+bool is_decimal_real_text(std::string_view s) {
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        size_t exp = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == s.size();
+}
+
 // A whole number, saturated to the int range (a huge number still clamps sensibly).
 int parse_int_saturated(std::string_view s, bool* overflow = nullptr) {
     std::string buf(s);
@@ -80,11 +104,20 @@ std::optional<SettingValue> parse_scalar(std::string_view raw) {
     if (s == "true") return SettingValue(true);
     if (s == "false") return SettingValue(false);
     if (is_integer_text(s)) return SettingValue(parse_int_saturated(s));
-    if (s.empty()) return std::nullopt;
-    std::string buf(s);
-    char* end = nullptr;
-    double d = std::strtod(buf.c_str(), &end);
-    if (end != buf.c_str() + buf.size()) return std::nullopt;
+    if (!is_decimal_real_text(s)) return std::nullopt;
+    if (s.front() == '+') s.remove_prefix(1);
+    double d = 0.0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Past the range of a double: too small reads as zero, too large as no finite value
+        // (so the default stays).
+        size_t e = s.find_first_of("eE");
+        bool tiny = e != std::string_view::npos
+                        ? s.substr(e + 1, 1) == "-"
+                        : s.find_first_not_of("-0.") >= s.find('.');
+        return SettingValue(tiny ? 0.0 : HUGE_VAL);
+    }
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
     return SettingValue(d);
 }
 
@@ -143,10 +176,46 @@ struct IniEntries {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> sections;
 };
 
-int on_ini_entry(void* user, const char* section, const char* name, const char* value) {
-    auto* e = static_cast<IniEntries*>(user);
-    if (section && name && value) e->sections[section].emplace_back(name, value);
-    return 1;  // keep going past anything odd: a damaged line loses only itself
+bool ini_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view ini_trim(std::string_view s) {
+    while (!s.empty() && ini_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ini_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The file line by line, each line whole whatever its length and wherever it starts: a
+// "[section]" header, a "name=value" entry ("name: value" too), a comment after ";" or "#"
+// (also after a blank inside a line). A line that is none of these loses only itself.
+IniEntries parse_ini(std::string_view text) {
+    IniEntries out;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string section;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        line = ini_trim(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            size_t close = line.find(']');
+            if (close != std::string_view::npos) section = ini_trim(line.substr(1, close - 1));
+            continue;
+        }
+        for (size_t i = 1; i < line.size(); ++i) {
+            if ((line[i] == ';' || line[i] == '#') && ini_space(line[i - 1])) {
+                line = ini_trim(line.substr(0, i));
+                break;
+            }
+        }
+        size_t sep = line.find_first_of("=:");
+        if (sep == std::string_view::npos) continue;
+        std::string_view name = ini_trim(line.substr(0, sep));
+        if (name.empty()) continue;
+        out.sections[section].emplace_back(std::string(name),
+                                           std::string(ini_trim(line.substr(sep + 1))));
+    }
+    return out;
 }
 
 const std::string* last_value(const std::vector<std::pair<std::string, std::string>>& entries,
@@ -316,6 +385,11 @@ std::string GameSettings::config_text() const {
 }
 
 bool GameSettings::save_config() {
+    // Another copy of the game owns the data folder: its settings stay as it wrote them.
+    if (std::string held = SaveIo::refusal_notice(); !held.empty()) {
+        save_error = held;
+        return false;
+    }
     std::string err = eng::files::write_atomic(path_, config_text());
     if (!err.empty()) {
         eng::log_error("Cannot write settings file %s: %s", path_, err);
@@ -338,10 +412,8 @@ void GameSettings::read_config() {
 }
 
 void GameSettings::apply_config_text(std::string_view text) {
-    IniEntries ini;
-    std::string buf(text);
-    // Lines it cannot parse are reported by number; everything readable still counts.
-    ini_parse_string(buf.c_str(), &on_ini_entry, &ini);
+    // Every readable line counts; a damaged one loses only itself.
+    const IniEntries ini = parse_ini(text);
     static const std::vector<std::pair<std::string, std::string>> none;
     auto sec = [&](const char* name) -> const std::vector<std::pair<std::string, std::string>>& {
         auto it = ini.sections.find(name);
@@ -739,9 +811,53 @@ void GameSettings::build_overlay() {
     fps_label_ = layer->add_child(std::move(fps));
     layer->add_child(std::move(ver));
     overlay_ = add_child(std::move(layer));
+    // Told on the title menu, where the player picks the voyage to go on with; in the top-right
+    // corner, clear of the menu column, at the menus' scale.
+    auto notice_layer = std::make_unique<eng::CanvasLayer>(150, "StorageNoticeLayer");
+    auto area = std::make_unique<eng::Control>("Area");
+    area->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    auto notice = std::make_unique<eng::PanelContainer>("StorageNotice");
+    notice->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    notice->add_theme_stylebox_override(
+        "panel", MenuArt::box(eng::Color(MenuArt::INK.r, MenuArt::INK.g, MenuArt::INK.b, 0.92f),
+                              MenuArt::BRASS, 10.0f));
+    auto text = std::make_unique<eng::Label>(SaveIo::ANOTHER_COPY_RUNNING, "Text");
+    text->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    text->set_font_size(16);
+    text->set_font_color(MenuArt::PAPER);
+    notice->add_child(std::move(text));
+    notice->set_grow_direction(eng::Control::GrowDirection::BEGIN, eng::Control::GrowDirection::END);
+    notice->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_RIGHT, 12.0f);
+    storage_area_ = area.get();
+    area->add_child(std::move(notice));
+    area->set_visible(false);
+    storage_layer_ = notice_layer.get();
+    notice_layer->add_child(std::move(area));
+    add_child(std::move(notice_layer));
+}
+
+bool GameSettings::storage_notice_shown() const {
+    if (SaveIo::may_write()) return false;
+    // Over the title menu only: the open book fills the corner it would take, and reports a
+    // refused save on its own.
+    eng::Node* w = world();
+    return !menu() && w && w->get_meta_as<bool>("menu_active", false);
 }
 
 void GameSettings::process(double dt) {
+    if (storage_area_) {
+        const bool shown = storage_notice_shown();
+        storage_area_->set_visible(shown);
+        if (shown) {
+            eng::Ui* ui = eng::Ui::find(tree());
+            eng::Vec2 vp = ui ? ui->viewport_size() : eng::Vec2(1280.0f, 720.0f);
+            float sc = TradeArt::content_scale(vp);
+            if (sc <= 0.0f) sc = 1.0f;
+            storage_layer_->scale = eng::Vec2(sc, sc);
+            storage_area_->set_position(eng::Vec2(0.0f));
+            storage_area_->set_size(vp / sc);
+        }
+    }
     auto* fps = dynamic_cast<eng::Label*>(fps_label_);
     if (!fps) return;
     fps->set_visible(values.get_bool("show_fps"));

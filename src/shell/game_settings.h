@@ -17,8 +17,10 @@
 
 namespace eng {
 class App;
+class CanvasLayer;
 class CanvasLayerHost;
 class CommandLine;
+class Control;
 }  // namespace eng
 
 namespace game {
@@ -184,6 +186,10 @@ class GameSettings : public eng::Node {
     void input(eng::InputEvent& ev) override;
     void process(double dt) override;
 
+    // Whether the notice that this copy saves nothing (another one holds the data folder) is
+    // up: over the title menu while the settings book is closed.
+    bool storage_notice_shown() const;
+
     bool trailer_capture() const { return trailer_capture_; }
     bool touch_preview() const { return touch_preview_; }
 
@@ -228,6 +234,8 @@ class GameSettings : public eng::Node {
     // Frame-rate overlay.
     eng::Node* overlay_ = nullptr;
     eng::Node* fps_label_ = nullptr;
+    eng::CanvasLayer* storage_layer_ = nullptr;
+    eng::Control* storage_area_ = nullptr;
     double fps_clock_ = 0.0;
     int fps_frames_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/save_io.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
@@ -490,7 +491,8 @@ void SettingsMenu::fill_save_page() {
 
 void SettingsMenu::on_save_finished(bool ok) {
     if (page_built(0)) fill_save_page();
-    show_status(ok ? "存档完成" : "保存失败，请检查磁盘空间");
+    const std::string held = SaveIo::refusal_notice();
+    show_status(ok ? "存档完成" : !held.empty() ? held : "保存失败，请检查磁盘空间");
 }
 
 eng::Button* SettingsMenu::save_button(int slot) const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -17,13 +18,19 @@ RunResult run_binary(const std::string& args) {
     const char* bin = std::getenv("LZ_BINARY");
     RunResult r;
     if (!bin) return r;
-    std::string cmd = std::string("'") + bin + "' " + args + " 2>&1";
+    // A data folder of its own: a run that saves owns its folder, and another run on the same
+    // one would be told it saves nothing.
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lz_headless_XXXXXX";
+    if (!mkdtemp(tmpl.data())) return r;
+    std::string cmd = "XDG_DATA_HOME='" + tmpl + "' '" + bin + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
     int status = pclose(p);
+    std::filesystem::remove_all(tmpl);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }

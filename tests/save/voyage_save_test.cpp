@@ -1,5 +1,9 @@
 #include "save/voyage_save.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/save_io.h"
+#include "engine/core/files.h"
 #include "save/game_save.h"
 #include "save/save_fake_world.h"
 #include "trade/trade_ledger.h"
@@ -28,7 +34,11 @@ class VoyageSaveTest : public ::testing::Test {
         world.clock = {
             {"day", 12}, {"time", 0.55}, {"weather", 1}, {"weather_clock", 0}, {"night_slot", 0}};
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        eng::files::testing::rename_hook = nullptr;
+        SaveIo::guard_with(nullptr);
+        fs::remove_all(dir);
+    }
     std::unique_ptr<VoyageSave> make() {
         auto v = std::make_unique<VoyageSave>(
             save, world, [this](std::function<void()> fn) { deferred.push_back(fn); });
@@ -235,6 +245,101 @@ TEST_F(VoyageSaveTest, PersistenceOffTouchesNoFile) {
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_FALSE(fs::exists(v->slot_path(1)));
     EXPECT_FALSE(fs::exists(v->slot_path(5)));
+}
+
+// Renames only inside the test's folder: a refusal that regressed would otherwise put a
+// regular file in place of /dev/null.
+std::string g_slot_root;
+int rename_inside(const char* from, const char* to) {
+    if (std::string(to).rfind(g_slot_root, 0) != 0) {
+        ADD_FAILURE() << "rename over " << to;
+        errno = EPERM;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+TEST_F(VoyageSaveTest, SlotPathThatIsNoRegularFileIsLeftAloneAndTheSaveFails) {
+    g_slot_root = dir + "/";
+    eng::files::testing::rename_hook = &rename_inside;
+    auto v = make();
+    ASSERT_EQ(::symlink("/dev/null", v->slot_path(1).c_str()), 0);
+    ASSERT_EQ(::mkfifo(v->slot_path(2).c_str(), 0644), 0);
+    fs::create_directory(v->slot_path(3));
+    for (int slot = 1; slot <= 3; ++slot) {
+        const auto before = fs::symlink_status(v->slot_path(slot)).type();
+        finished.clear();
+        v->request_slot_save(slot);
+        end_frame();
+        EXPECT_EQ(finished, std::vector<std::string>{"fail:manual"}) << slot;
+        EXPECT_EQ(v->notice_text, "存档失败 · 当前进度仍保留在本次航行中") << slot;
+        EXPECT_EQ(fs::symlink_status(v->slot_path(slot)).type(), before) << slot;
+    }
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    // The main save the same way.
+    fs::remove(main);
+    ASSERT_EQ(::symlink("/dev/null", main.c_str()), 0);
+    EXPECT_FALSE(save.save_game(world));
+    EXPECT_TRUE(fs::is_symlink(main));
+}
+
+TEST_F(VoyageSaveTest, ASecondCopyOfTheGameWritesNothing) {
+    ASSERT_TRUE(save.save_game(world));
+    const std::string before = read(main);
+    eng::files::FolderLock first(dir);
+    ASSERT_TRUE(first.held());
+    eng::files::FolderLock second(dir);
+    ASSERT_FALSE(second.held());
+
+    SaveIo::guard_with(&second);
+    auto v = make();
+    ledger.stored_coins = 777;
+    EXPECT_FALSE(save.save_game(world)) << "not saved is reported as such";
+    v->request_save("manual");
+    end_frame();
+    EXPECT_EQ(finished, std::vector<std::string>{"fail:manual"});
+    EXPECT_EQ(v->notice_text, SaveIo::ANOTHER_COPY_RUNNING);
+    EXPECT_EQ(v->preserve_previous_voyage(), "");
+    EXPECT_EQ(read(main), before);
+    for (int slot = 1; slot <= VoyageSave::PREVIOUS_SLOT; ++slot)
+        EXPECT_FALSE(fs::exists(v->slot_path(slot))) << slot;
+    EXPECT_EQ(SaveIo::write(dir + "/other.json", "{}").empty(), false);
+    EXPECT_FALSE(fs::exists(dir + "/other.json"));
+
+    // The copy that holds the folder saves.
+    SaveIo::guard_with(&first);
+    EXPECT_TRUE(save.save_game(world));
+    EXPECT_NE(read(main), before);
+}
+
+struct ShownCase {
+    const char* what;
+    std::string saved;
+    std::string shown;
+};
+
+TEST_F(VoyageSaveTest, SaveTimeIsShownWithoutControlsOrDirectionMarks) {
+    const ShownCase cases[] = {
+        {"a plain time", "2026-05-01 18:30:05", "2026-05-01 18:30:05"},
+        {"C0 controls", std::string("2026\x01-05\x1b[2J-01\x00", 20), "2026-05[2J-01"},
+        {"DEL and C1", "2026\x7f-05\xc2\x85-01\xc2\x9b", "2026-05 -01"},
+        {"line breaks and tabs", "2026-05-01\n18:30\t05\r\n", "2026-05-01 18:30 05"},
+        {"direction marks", "\u202e2026-05-01\u200e 18:30\u2066\u2069\u200f\u061c",
+         "2026-05-01 18:30"},
+        {"isolates and embeddings", "\u202a\u202b\u202c\u202d\u2067\u2068x", "x"},
+        {"Chinese kept", "五月一日 18:30", "五月一日 18:30"},
+        {"a broken byte", "18\xff:30", "18\ufffd:30"},
+    };
+    for (const ShownCase& c : cases) EXPECT_EQ(VoyageSave::shown_text(c.saved), c.shown) << c.what;
+
+    // What the slot list reads has it cleaned.
+    auto v = make();
+    v->request_save("manual");
+    end_frame();
+    json doc = json::parse(read(v->slot_path(1)));
+    doc["saved_at"] = "\u202e50:03:81 10-50-6202";
+    std::ofstream(v->slot_path(1), std::ios::binary) << doc.dump();
+    EXPECT_EQ(v->read_slot(1).value("saved_at", ""), "50:03:81 10-50-6202");
 }
 
 }  // namespace

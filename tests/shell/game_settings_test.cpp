@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/save_io.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/files.h"
@@ -85,6 +86,7 @@ class SettingsFile : public ::testing::Test {
     }
     void TearDown() override {
         eng::files::testing::rename_hook = nullptr;
+        game::SaveIo::guard_with(nullptr);
         fs::remove_all(dir_);
     }
     std::string read(const std::string& p) const {
@@ -197,6 +199,113 @@ TEST_F(SettingsFile, DamagedFileKeepsWhatIsValid) {
     EXPECT_NE(read(path_).find("nonsense_setting"), std::string::npos);
     s->set_value("volume", 0.5);
     EXPECT_EQ(read(path_).find("nonsense_setting"), std::string::npos);
+}
+
+struct LineCase {
+    const char* what;
+    std::string display;  // the lines of [display]
+    const char* key;
+    SettingValue expected;
+};
+
+TEST_F(SettingsFile, LinesAreReadAsThePlayerWroteThem) {
+    // 199 bytes of comment, then what a reader that splits long lines would take as an entry.
+    const std::string long_comment = "; " + std::string(197, 'x') + "quality=2";
+    const LineCase cases[] = {
+        {"indented entry", "  volume=0.25\n", "volume", 0.25},
+        {"tab-indented entry after another", "fps=60\n\tvolume=0.25\n", "volume", 0.25},
+        {"the entry above an indented one", "fps=60\n\tvolume=0.25\n", "fps", 60},
+        {"tail of a long comment", long_comment + "\n", "quality", 1},
+        {"long comment then an entry", long_comment + "\nvolume=0.25\n", "volume", 0.25},
+        {"a long entry read whole", "volume=0.25" + std::string(300, '0') + "\n", "volume", 0.25},
+        {"hex real", "scale=0x1p-1\n", "scale", 0.85},
+        {"hex real for a volume", "volume=0x1p-1\n", "volume", 0.8},
+        {"hex whole number", "quality=0x2\n", "quality", 1},
+        {"nan", "sensitivity=nan\n", "sensitivity", 1.0},
+        {"negative nan", "sensitivity=-nan\n", "sensitivity", 1.0},
+        {"infinity", "sensitivity=infinity\n", "sensitivity", 1.0},
+        {"real past the range", "sensitivity=1e999\n", "sensitivity", 1.0},
+        {"real below the range", "volume=1e-999\n", "volume", 0.0},
+        {"decimal exponent", "scale=6e-1\n", "scale", 0.6},
+        {"leading point", "scale=.6\n", "scale", 0.6},
+        {"plus sign", "scale=+0.6\n", "scale", 0.6},
+        {"lone point", "scale=.\n", "scale", 0.85},
+        {"exponent without digits", "scale=6e\n", "scale", 0.85},
+        {"comment after the value", "volume=0.25 ; quieter\n", "volume", 0.25},
+        {"blanks around the sign", "volume = 0.25\n", "volume", 0.25},
+        {"windows line ends", "fps=60\r\nvolume=0.25\r\n", "volume", 0.25},
+        {"entry after a NUL byte", std::string("fps=60\n\0junk\n", 13) + "volume=0.25\n", "volume",
+         0.25},
+    };
+    for (const LineCase& c : cases) {
+        write("[display]\n" + c.display);
+        auto s = started();
+        const SettingValue* v = s->values.find(c.key);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(*v, c.expected) << c.what;
+    }
+    // A byte-order mark before the first section.
+    write("\xEF\xBB\xBF[display]\nvolume=0.25\n");
+    EXPECT_EQ(started()->values.get_real("volume"), 0.25);
+}
+
+TEST_F(SettingsFile, IndentedOrLongLinesKeepEveryCustomBinding) {
+    auto s = started();
+    // Keys no command has by default: I K L N O T U V Y Z G, the digits, comma and period.
+    const int keys[] = {73, 75, 76, 78, 79, 84, 85, 86, 89, 90, 71, 48,
+                        49, 50, 51, 52, 53, 54, 55, 56, 57, 44, 46};
+    for (size_t i = 0; i < GameSettings::COMMANDS.size(); ++i)
+        ASSERT_EQ(s->bind_key(GameSettings::COMMANDS[i].id, 0, keys[i]), "") << i;
+    const auto custom = s->bindings();
+    std::string text = read(path_);
+    // The player indents one line and adds a long note above another.
+    size_t at = text.find("\n83=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 1, "    ");
+    at = text.find("\n65=");
+    ASSERT_NE(at, std::string::npos);
+    at = text.find('\n', at + 1);
+    text.insert(at + 1, "# " + std::string(197, '-') + "65=[1, 2]\n");
+    write(text);
+    auto again = started();
+    for (size_t i = 0; i < custom.size(); ++i)
+        EXPECT_EQ(again->bindings()[i].keys, custom[i].keys) << GameSettings::COMMANDS[i].label;
+}
+
+TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
+    auto s = started();
+    ASSERT_TRUE(s->save_config());
+    const std::string before = read(path_);
+    eng::files::FolderLock first(dir_.string());
+    ASSERT_TRUE(first.held());
+    eng::files::FolderLock second(dir_.string());
+    ASSERT_EQ(second.state(), eng::files::FolderLock::State::BUSY);
+
+    game::SaveIo::guard_with(&second);
+    s->set_value("volume", 0.3);
+    EXPECT_EQ(s->save_error, game::SaveIo::ANOTHER_COPY_RUNNING);
+    EXPECT_EQ(s->values.get_real("volume"), 0.3) << "the change still counts for this run";
+    EXPECT_EQ(read(path_), before);
+    EXPECT_EQ(s->bind_key(87, 0, 73), "");
+    EXPECT_EQ(read(path_), before);
+    // Said on the title menu, not over the voyage itself.
+    eng::Node world("World");
+    s->attach_world(&world);
+    EXPECT_FALSE(s->storage_notice_shown());
+    world.set_meta("menu_active", true);
+    EXPECT_TRUE(s->storage_notice_shown());
+    eng::Node book("Book");
+    s->set_menu(&book);
+    EXPECT_FALSE(s->storage_notice_shown()) << "the open book says it on its own";
+    s->set_menu(nullptr);
+    EXPECT_TRUE(s->storage_notice_shown());
+
+    game::SaveIo::guard_with(&first);
+    EXPECT_FALSE(s->storage_notice_shown());
+    EXPECT_TRUE(s->save_config());
+    EXPECT_EQ(s->save_error, "");
+    EXPECT_NE(read(path_).find("volume=0.3\n"), std::string::npos);
+    s->attach_world(nullptr);
 }
 
 TEST_F(SettingsFile, ScriptRunsIgnoreTheFile) {

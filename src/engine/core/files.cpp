@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ctime>
 #include <random>
+#include <utility>
 
 #include "engine/core/app_info.h"
 
@@ -24,6 +27,15 @@ int (*rename_hook)(const char* from, const char* to) = nullptr;
 }
 
 namespace {
+
+int64_t wall_clock_ns() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Taken while the program loads, before any writer of this process can have made a file.
+const int64_t PROCESS_START_NS = wall_clock_ns();
 
 std::string errno_text(const char* what, const std::string& path, int err) {
     return std::string(what) + " '" + path + "': " + std::strerror(err);
@@ -186,6 +198,11 @@ std::string write_atomic(const std::string& path, std::string_view data) {
     // A save kept elsewhere through a link stays there: write to what the link names.
     std::string target;
     if (std::string err = resolve_links(path, target); !err.empty()) return err;
+    // A device, FIFO or folder where the file should be stays as it is: the rename would
+    // otherwise put a regular file in its place.
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return "not a regular file: '" + target + "' (left as it is, nothing written)";
     // A temporary file of this write's own, created fresh beside the target and never through
     // a link, so two writers at once each publish a whole file.
     std::string tmp;
@@ -303,6 +320,155 @@ long long file_size(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
     return (long long)st.st_size;
+}
+
+namespace {
+
+bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool dec_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the name part before a temporary's ".tmp.<pid>.<16 hex>" ending, or npos.
+size_t temporary_base_length(std::string_view name) {
+    constexpr size_t HEX = 16;
+    if (name.size() < HEX + 1) return std::string_view::npos;
+    size_t i = name.size() - HEX;
+    for (size_t k = i; k < name.size(); ++k)
+        if (!hex_digit(name[k])) return std::string_view::npos;
+    if (name[--i] != '.') return std::string_view::npos;
+    size_t digits_end = i;
+    while (i > 0 && dec_digit(name[i - 1])) --i;
+    size_t digits = digits_end - i;
+    if (digits == 0 || digits > 10) return std::string_view::npos;
+    constexpr std::string_view TMP = ".tmp.";
+    if (i < TMP.size() + 1 || name.substr(i - TMP.size(), TMP.size()) != TMP)
+        return std::string_view::npos;
+    return i - TMP.size();
+}
+
+int64_t mtime_ns(const struct stat& st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Removes the stale temporaries among the entries of an open folder; `only_base` limits them
+// to one file's. Every entry is looked at without following links.
+void sweep_folder(int dfd, const std::string& shown, int64_t before_ns, bool subfolders,
+                  std::string_view only_base, std::vector<std::string>& removed) {
+    int list_fd = ::dup(dfd);
+    if (list_fd < 0) return;
+    DIR* d = ::fdopendir(list_fd);
+    if (!d) {
+        ::close(list_fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode) && subfolders) {
+            int sub = ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) continue;
+            sweep_folder(sub, join(shown, name), before_ns, false, only_base, removed);
+            ::close(sub);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || mtime_ns(st) >= before_ns) continue;
+        size_t base = temporary_base_length(name);
+        if (base == std::string_view::npos || base == 0) continue;
+        if (!only_base.empty() && std::string_view(name).substr(0, base) != only_base) continue;
+        if (::unlinkat(dfd, name.c_str(), 0) == 0) removed.push_back(join(shown, name));
+    }
+}
+
+}  // namespace
+
+bool is_temporary_name(std::string_view name) {
+    size_t base = temporary_base_length(name);
+    return base != std::string_view::npos && base > 0;
+}
+
+int64_t process_start_ns() { return PROCESS_START_NS; }
+
+std::vector<std::string> remove_stale_temporaries(const std::string& dir, int64_t before_ns,
+                                                  bool subfolders) {
+    std::vector<std::string> removed;
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return removed;
+    sweep_folder(dfd, dir, before_ns, subfolders, {}, removed);
+    ::close(dfd);
+    return removed;
+}
+
+std::vector<std::string> remove_stale_temporaries_of(const std::string& path, int64_t before_ns) {
+    std::vector<std::string> removed;
+    std::string target;
+    if (!resolve_links(path, target).empty()) return removed;
+    size_t slash = target.find_last_of('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty()) return removed;
+    std::string dir = parent_of(target);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return removed;
+    sweep_folder(dfd, dir, before_ns, false, base, removed);
+    ::close(dfd);
+    return removed;
+}
+
+FolderLock::FolderLock(const std::string& dir) {
+    const std::string path = join(dir, FILE_NAME);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                 0644);
+    if (fd_ < 0) {
+        state_ = State::UNAVAILABLE;
+        error_ = errno_text("cannot open the lock file", path, errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        state_ = State::UNAVAILABLE;
+        error_ = "the lock file is not a regular file: '" + path + "'";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    int r;
+    do {
+        r = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) {
+        state_ = State::HELD;
+        return;
+    }
+    const int err = errno;
+    state_ = err == EWOULDBLOCK ? State::BUSY : State::UNAVAILABLE;
+    error_ = err == EWOULDBLOCK ? "another running copy holds '" + path + "'"
+                                : errno_text("cannot lock", path, err);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FolderLock::FolderLock(FolderLock&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      state_(std::exchange(o.state_, State::UNLOCKED)),
+      error_(std::move(o.error_)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+        state_ = std::exchange(o.state_, State::UNLOCKED);
+        error_ = std::move(o.error_);
+    }
+    return *this;
 }
 
 }  // namespace eng::files

@@ -1,6 +1,7 @@
 #pragma once
 // File system helpers. Paths are UTF-8; errors come back as English text ("" = success).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,49 @@ bool read_file(const std::string& path, std::string& out, size_t max_bytes,
                std::string* err = nullptr);
 // Writes a temporary file of its own beside path (created exclusively, never through a link),
 // fsyncs and checks it, renames it over path and fsyncs the folder. When path is a symbolic
-// link the file it names is replaced and the link kept. On failure the old file is untouched
-// and the temporary file removed.
+// link the file it names is replaced and the link kept. Something other than a regular file
+// at the path (a device, a FIFO, a folder, or a link to one) is refused and left as it is.
+// On failure the old file is untouched and the temporary file removed.
 std::string write_atomic(const std::string& path, std::string_view data);
+
+// Whether a file name is one of write_atomic's temporaries: a name, ".tmp.", the writer's
+// process id and 16 hex digits.
+bool is_temporary_name(std::string_view name);
+// Wall-clock nanoseconds since the epoch at which this process started.
+int64_t process_start_ns();
+// Removes write_atomic's temporaries left in dir (and in its folders one level down) by
+// writers that died mid-write: regular files only, last changed before `before_ns`. Links are
+// never followed nor removed. Returns the paths removed.
+std::vector<std::string> remove_stale_temporaries(const std::string& dir, int64_t before_ns,
+                                                  bool subfolders = true);
+// The same for the temporaries of one file, beside the file its links name.
+std::vector<std::string> remove_stale_temporaries_of(const std::string& path, int64_t before_ns);
+
+// An advisory lock on a folder (a lock file in it), held until the object goes. A second
+// holder on the same folder, in this process or another, finds it BUSY.
+class FolderLock {
+  public:
+    enum class State { UNLOCKED, HELD, BUSY, UNAVAILABLE };
+    static constexpr const char* FILE_NAME = "instance.lock";
+
+    FolderLock() = default;
+    explicit FolderLock(const std::string& dir);
+    ~FolderLock();
+    FolderLock(FolderLock&& o) noexcept;
+    FolderLock& operator=(FolderLock&& o) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    State state() const { return state_; }
+    bool held() const { return state_ == State::HELD; }
+    // Why the lock is not held (English), "" when it is.
+    const std::string& error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    State state_ = State::UNLOCKED;
+    std::string error_;
+};
 // Copies through write_atomic, so the target is never half-written.
 std::string copy_file(const std::string& from, const std::string& to,
                       size_t max_bytes = size_t(256) << 20);

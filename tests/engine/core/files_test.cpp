@@ -1,12 +1,15 @@
 #include "engine/core/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,170 @@ TEST_F(FilesTest, TwoWritersAtOncePublishOnlyWholeFiles) {
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     EXPECT_GT(reads, 0);
     EXPECT_EQ(files::list_files(dir), std::vector<std::string>{"save.json"});  // no temp left
+}
+
+// Only the test's own folder may be renamed into: a refusal that regressed would otherwise
+// put a regular file in place of /dev/null.
+std::string g_rename_root;
+int rename_inside_root(const char* from, const char* to) {
+    if (std::string(to).rfind(g_rename_root, 0) != 0) {
+        ADD_FAILURE() << "rename over " << to;
+        errno = EPERM;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+mode_t kind_of(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+TEST_F(FilesTest, PathThatIsNoRegularFileIsLeftAsItIs) {
+    g_rename_root = dir + "/";
+    files::testing::rename_hook = &rename_inside_root;
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(files::make_dirs(path("folder")), "");
+    ASSERT_EQ(::symlink("/dev/null", path("to_null").c_str()), 0);
+    ASSERT_EQ(::symlink("fifo", path("to_fifo").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", path("to_folder").c_str()), 0);
+    struct Case {
+        const char* name;
+        mode_t kind;  // what stays at the path
+    };
+    const Case cases[] = {
+        {"fifo", S_IFIFO},        {"folder", S_IFDIR},     {"to_null", S_IFLNK},
+        {"to_fifo", S_IFLNK},     {"to_folder", S_IFLNK},
+    };
+    for (const Case& c : cases) {
+        std::string err = files::write_atomic(path(c.name), "save data");
+        EXPECT_NE(err.find("not a regular file"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(kind_of(path(c.name)), c.kind) << c.name;
+    }
+    EXPECT_EQ(kind_of("/dev/null"), mode_t(S_IFCHR));
+    EXPECT_EQ(kind_of(path("fifo")), mode_t(S_IFIFO));
+    EXPECT_EQ(kind_of(path("folder")), mode_t(S_IFDIR));
+    EXPECT_TRUE(files::list_files(dir).empty()) << "no temporary file is left";
+    // A link to a regular file is still written through.
+    ASSERT_EQ(files::write_atomic(path("real.json"), "old"), "");
+    ASSERT_EQ(::symlink("real.json", path("to_real").c_str()), 0);
+    EXPECT_EQ(files::write_atomic(path("to_real"), "new"), "");
+    std::string back;
+    ASSERT_TRUE(files::read_file(path("real.json"), back, 100));
+    EXPECT_EQ(back, "new");
+}
+
+// The temporary name write_atomic really uses, caught at its rename.
+std::string g_last_temporary;
+int remember_rename(const char* from, const char* to) {
+    g_last_temporary = from;
+    return ::rename(from, to);
+}
+
+void make_old(const std::string& p) {
+    timespec times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+TEST_F(FilesTest, StaleTemporariesOfKilledWritersAreSweptAndNothingElse) {
+    files::testing::rename_hook = &remember_rename;
+    ASSERT_EQ(files::write_atomic(path("save.json"), "x"), "");
+    files::testing::rename_hook = nullptr;
+    const std::string real_name = g_last_temporary.substr(g_last_temporary.rfind('/') + 1);
+    EXPECT_TRUE(files::is_temporary_name(real_name)) << real_name;
+
+    ASSERT_EQ(files::make_dirs(path("captures")), "");
+    ASSERT_EQ(files::make_dirs(path("elsewhere")), "");
+    // A folder outside the swept one, reached through a link.
+    const std::string outside = dir + "_outside";
+    ASSERT_EQ(files::make_dirs(outside), "");
+    ASSERT_EQ(::symlink(outside.c_str(), path("linked").c_str()), 0);
+    struct Case {
+        const char* name;
+        enum { FILE, FRESH_FILE, FIFO, LINK } kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"save.json.tmp.4242.0123456789abcdef", Case::FILE, true},
+        {"settings.cfg.tmp.7.fedcba9876543210", Case::FILE, true},
+        {"captures/shot.png.tmp.99.00000000000000ff", Case::FILE, true},
+        // A live writer's, made after this process started.
+        {"save.json.tmp.4243.0123456789abcdef", Case::FRESH_FILE, false},
+        {"slot.json.tmp.5.0123456789abcdef", Case::LINK, false},
+        {"fifo.json.tmp.5.0123456789abcdef", Case::FIFO, false},
+        {"linked/far.json.tmp.5.0123456789abcdef", Case::FILE, false},
+        {"save.json.tmp", Case::FILE, false},
+        {"save.json.tmp.12", Case::FILE, false},
+        {"save.json.tmp.12.0123456789ABCDEF", Case::FILE, false},
+        {"save.json.tmp.12.0123456789abcde", Case::FILE, false},
+        {"save.json.tmp.x.0123456789abcdef", Case::FILE, false},
+        {"save.json.bak.12.0123456789abcdef", Case::FILE, false},
+        {".tmp.12.0123456789abcdef", Case::FILE, false},
+        {"save.json", Case::FILE, false},
+    };
+    const std::string victim = path("elsewhere/victim.json");
+    ASSERT_EQ(files::write_atomic(victim, "keep"), "");
+    make_old(victim);
+    for (const Case& c : cases) {
+        const std::string p = path(c.name);
+        if (c.kind == Case::LINK) {
+            ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0);
+        } else if (c.kind == Case::FIFO) {
+            ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        } else {
+            ASSERT_EQ(files::write_atomic(p, "partial"), "") << c.name;
+        }
+        if (c.kind != Case::FRESH_FILE) make_old(p);
+    }
+    std::vector<std::string> removed =
+        files::remove_stale_temporaries(dir, files::process_start_ns());
+    for (const Case& c : cases) {
+        const bool gone = kind_of(path(c.name)) == 0;
+        EXPECT_EQ(gone, c.removed) << c.name;
+        EXPECT_EQ(std::count(removed.begin(), removed.end(), path(c.name)), c.removed ? 1 : 0)
+            << c.name;
+    }
+    EXPECT_EQ(kind_of(victim), mode_t(S_IFREG)) << "a link's file is never touched";
+    std::filesystem::remove_all(outside);
+
+    // One file's temporaries beside the file its link names; another file's stay.
+    ASSERT_EQ(::symlink("elsewhere/real.json", path("main.json").c_str()), 0);
+    for (const char* name : {"elsewhere/real.json.tmp.3.0123456789abcdef",
+                             "elsewhere/other.json.tmp.3.0123456789abcdef"}) {
+        ASSERT_EQ(files::write_atomic(path(name), "partial"), "");
+        make_old(path(name));
+    }
+    EXPECT_EQ(files::remove_stale_temporaries_of(path("main.json"), files::process_start_ns()),
+              std::vector<std::string>{path("elsewhere/real.json.tmp.3.0123456789abcdef")});
+    EXPECT_TRUE(files::exists(path("elsewhere/other.json.tmp.3.0123456789abcdef")));
+}
+
+TEST_F(FilesTest, FolderLockHasOneHolderAtATime) {
+    using State = files::FolderLock::State;
+    {
+        files::FolderLock first(dir);
+        ASSERT_EQ(first.state(), State::HELD) << first.error();
+        files::FolderLock second(dir);
+        EXPECT_EQ(second.state(), State::BUSY);
+        EXPECT_NE(second.error(), "");
+        // Another process finds it held too.
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(files::FolderLock(dir).state() == State::BUSY ? 0 : 1);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // Moving the lock keeps it held.
+        files::FolderLock moved = std::move(first);
+        EXPECT_TRUE(moved.held());
+        EXPECT_EQ(files::FolderLock(dir).state(), State::BUSY);
+    }
+    EXPECT_EQ(files::FolderLock(dir).state(), State::HELD) << "released with its holder";
+    // A link at the lock file's name is not followed.
+    files::make_dirs(path("other"));
+    ASSERT_EQ(::symlink("/dev/null", path("other/instance.lock").c_str()), 0);
+    EXPECT_EQ(files::FolderLock(path("other")).state(), State::UNAVAILABLE);
+    EXPECT_EQ(kind_of("/dev/null"), mode_t(S_IFCHR));
 }
 
 TEST_F(FilesTest, ReadRefusesFilesOverTheLimit) {

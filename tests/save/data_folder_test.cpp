@@ -1,0 +1,77 @@
+#include "save/data_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "data/save_io.h"
+#include "engine/core/files.h"
+#include "save/game_save.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lz_data_XXXXXX";
+        dir = mkdtemp(tmpl);
+        outside = dir + "_elsewhere";
+        fs::create_directories(outside);
+    }
+    void TearDown() override {
+        SaveIo::guard_with(nullptr);
+        fs::remove_all(dir);
+        fs::remove_all(outside);
+    }
+    // A temporary a writer killed long ago left.
+    static void leave_old(const std::string& p) {
+        ASSERT_EQ(eng::files::write_atomic(p, "half a save"), "");
+        timespec times[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    }
+    std::string dir, outside;
+};
+
+TEST_F(DataFolderTest, TheOwnerTidiesLeftoversAndASecondCopyTouchesNothing) {
+    // The main save kept on another disk through a link; its leftovers lie there.
+    const std::string main = dir + "/" + GameSave::SAVE_FILE;
+    ASSERT_EQ(::symlink((outside + "/voyage.json").c_str(), main.c_str()), 0);
+    const std::string here = main + ".tmp.812.0123456789abcdef";
+    const std::string settings = dir + "/settings.cfg.tmp.812.1123456789abcdef";
+    const std::string there = outside + "/voyage.json.tmp.812.2123456789abcdef";
+    const std::string unrelated = outside + "/notes.txt.tmp.812.3123456789abcdef";
+    for (const std::string& p : {here, settings, there, unrelated}) leave_old(p);
+
+    eng::files::FolderLock first(dir);
+    ASSERT_TRUE(first.held());
+    eng::files::FolderLock second;
+    DataFolder::claim(second, dir);
+    EXPECT_EQ(second.state(), eng::files::FolderLock::State::BUSY);
+    EXPECT_FALSE(SaveIo::may_write());
+    EXPECT_EQ(SaveIo::refusal_notice(), SaveIo::ANOTHER_COPY_RUNNING);
+    for (const std::string& p : {here, settings, there, unrelated})
+        EXPECT_TRUE(fs::exists(p)) << "a copy that does not own the folder removes nothing: " << p;
+
+    first = eng::files::FolderLock();  // the first copy quits
+    eng::files::FolderLock owner;
+    DataFolder::claim(owner, dir);
+    EXPECT_TRUE(owner.held());
+    EXPECT_TRUE(SaveIo::may_write());
+    EXPECT_EQ(SaveIo::refusal_notice(), "");
+    EXPECT_FALSE(fs::exists(here));
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_FALSE(fs::exists(there)) << "beside the file the save's link names";
+    EXPECT_TRUE(fs::exists(unrelated)) << "another file's in a folder that is not the game's";
+    EXPECT_TRUE(fs::is_symlink(main));
+}
+
+}  // namespace
+}  // namespace game
