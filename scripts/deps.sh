@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build pkg-config g++ ccache
   libsdl2-dev libepoxy-dev libglm-dev
   libopenal-dev libvorbis-dev libtheora-dev libogg-dev
-  libbullet-dev libtinygltf-dev libstb-dev nlohmann-json3-dev libinih-dev
+  libbullet-dev libtinygltf-dev libstb-dev nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
   librsvg2-dev libpolyclipping-dev libturbojpeg0-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
