@@ -48,4 +48,9 @@ void WeatherParticles::follow(const glm::vec3& camera_position, int weather) {
     }
 }
 
+void WeatherParticles::shift_world(const glm::vec3& d) {
+    set_position(position() + d);
+    shift_particles(d);
+}
+
 }  // namespace game

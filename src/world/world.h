@@ -353,8 +353,6 @@ class World : public eng::Node3D, public WorldHookBase {
     double sailing_speed() const;
     double sailing_acceleration(bool boosting_now) const;
     double sailing_fuel_rate(bool boosting_now, double actual_speed) const;
-    static double hull_speed_factor(double ratio);
-    static double hull_fuel_factor(double ratio);
     double supply_capacity(std::string_view id) const override;
     void restore_hull_damage(double value) override;
     void update_survival(double delta);

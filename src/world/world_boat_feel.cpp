@@ -11,6 +11,7 @@
 #include "world/boat_exhaust.h"
 #include "world/hull_feedback.h"
 #include "world/stern_wake.h"
+#include "world/weather_particles.h"
 #include "world/world.h"
 
 namespace game {
@@ -65,6 +66,7 @@ void World::clear_stern_wake() {
 
 void World::shift_world_components(const glm::vec3& displacement) {
     if (stern_wake) stern_wake->shift_world(displacement);
+    if (weather_particles) weather_particles->shift_world(displacement);
     if (exhaust) exhaust->shift_world(displacement);
 }
 

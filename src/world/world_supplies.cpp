@@ -10,19 +10,10 @@
 #include "engine/ui/range.h"
 #include "engine/ui/style_box.h"
 #include "shell/game_settings.h"
+#include "world/hull_feedback.h"
 #include "world/world.h"
 
 namespace game {
-
-double World::hull_speed_factor(double ratio) {
-    const double s = std::clamp((0.85 - ratio) / 0.85, 0.0, 1.0);
-    return 1.0 - 0.65 * s;
-}
-
-double World::hull_fuel_factor(double ratio) {
-    const double s = std::clamp((0.85 - ratio) / 0.85, 0.0, 1.0);
-    return 1.0 + 1.8 * s;
-}
 
 namespace {
 double hull_ratio(double hull, double hull_max) { return hull_max > 0.0 ? hull / hull_max : 0.0; }
@@ -32,7 +23,7 @@ double World::sailing_speed() const {
     const BoatCatalog::BoatRecord& rec = BoatCatalog::boat(active_boat_id);
     const double base = rec.id.empty() ? BoatCatalog::boat("starter").speed : rec.speed;
     return base * (engine_level > 0 ? ENGINE_SPEED_FACTOR : 1.0) *
-           hull_speed_factor(hull_ratio(hull, hull_max));
+           HullFeedback::speed_factor(hull_ratio(hull, hull_max));
 }
 
 double World::sailing_acceleration(bool boosting_now) const {
@@ -44,8 +35,8 @@ double World::sailing_acceleration(bool boosting_now) const {
 
 double World::sailing_fuel_rate(bool boosting_now, double actual_speed) const {
     const double r = hull_ratio(hull, hull_max);
-    return std::max(0.0, actual_speed) / hull_speed_factor(r) *
-           (boosting_now ? BOOST_FUEL_PER_METRE : FUEL_PER_METRE) * hull_fuel_factor(r);
+    return std::max(0.0, actual_speed) / HullFeedback::speed_factor(r) *
+           (boosting_now ? BOOST_FUEL_PER_METRE : FUEL_PER_METRE) * HullFeedback::fuel_factor(r);
 }
 
 double World::supply_capacity(std::string_view id) const {
@@ -108,8 +99,8 @@ std::string World::hull_status_tooltip() const {
     return eng::format(
         "船体 %d%% · 积水 %d%%\n航速 %d%% · 油耗 ×%.1f · %s 修缮\n"
         "耐久归零将遇险返航：损失 50%% 银币、70%% 渔获。",
-        int(percent), water, int(std::lround(hull_speed_factor(percent / 100.0) * 100.0)),
-        hull_fuel_factor(percent / 100.0), repair);
+        int(percent), water, int(std::lround(HullFeedback::speed_factor(percent / 100.0) * 100.0)),
+        HullFeedback::fuel_factor(percent / 100.0), repair);
 }
 
 void World::apply_hull_bar(double flooding) {

@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/range.h"
 #include "shell/mobile_controls.h"
+#include "world/weather_particles.h"
 #include "world_fixture.h"
 
 namespace {
@@ -75,6 +76,34 @@ TEST(WorldWrap, TheBoatAndCameraJumpTogetherAndOffsetsStayContinuous) {
         const glm::vec3 jump = sea_before - w.sea_travel;
         EXPECT_NEAR(glm::length(jump - (p - (c.start + c.velocity * float(DT)))), 0.0f, 0.05f);
     }
+}
+
+TEST(WorldWrap, TheRainJumpsWithTheBoatAndKeepsFallingAroundTheCamera) {
+    Rig rig("menu", true);
+    World& w = *rig.world;
+    ASSERT_NE(w.weather_particles, nullptr);
+    w.weather = 2;
+    w.boat->set_position({379.9f, 0.0f, 0.0f});
+    w.update_camera(0.0);
+    w.update_rain_view(w.camera);
+    game::WeatherParticles& rain = *w.weather_particles;
+    ASSERT_GT(rain.alive_count(), 0);
+    const glm::vec3 box_before = rain.position() - w.camera->position();
+    w.set_boat_velocity({8, 0, 0});
+    rig.steps(1);
+    ASSERT_LT(w.boat_position().x, 0.0f) << "the boat wrapped";
+    EXPECT_NEAR(glm::length(rain.position() - w.camera->position() - box_before), 0.0f, 0.2f);
+    // Every drop in the air is still within reach of the box around the camera, none left
+    // behind on the far side of the sea.
+    int near = 0;
+    for (const auto& p : rain.particles()) {
+        if (!p.alive) continue;
+        const glm::vec3 d = p.pos - w.camera->position();
+        EXPECT_LT(std::abs(d.x), 60.0f);
+        EXPECT_LT(std::abs(d.z), 60.0f);
+        ++near;
+    }
+    EXPECT_GT(near, 0);
 }
 
 TEST(WorldWrap, ABoatExactlyOnTheWestEdgeIsNotMoved) {
