@@ -4,6 +4,8 @@
 
 namespace game {
 
+RegionalWeather::RegionalWeather() = default;
+
 RegionalWeather::RegionalWeather(uint64_t seed) : rng_(seed) {}
 
 std::array<double, 4> RegionalWeather::weights(std::string_view area) {
@@ -27,12 +29,24 @@ bool RegionalWeather::crossed(std::string_view area, double delta) {
         pending_time_ = 0.0;
     }
     pending_time_ += std::max(delta, 0.0);
-    if (pending_time_ < CROSS_SECONDS) return false;
+    if (pending_time_ < CROSS_SECONDS - TIME_EPSILON) return false;
     area_ = pending_;
     pending_.clear();
     pending_time_ = 0.0;
     return true;
 }
+
+int RegionalWeather::sample(std::string_view area, double roll) {
+    const std::array<double, 4> w = weights(area);
+    double total = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        total += w[size_t(i)];
+        if (roll < total) return i;
+    }
+    return 3;
+}
+
+int RegionalWeather::pick(std::string_view area) { return sample(area, rng_.randd()); }
 
 int RegionalWeather::pick_with(std::string_view area, int current, double roll) {
     const std::array<double, 4> w = weights(area);

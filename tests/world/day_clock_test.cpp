@@ -2,6 +2,7 @@
 // texts, from the rules' edge cases; then the world's own clock step and its save record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -153,6 +154,57 @@ TEST(RegionalWeather, EachChangeBringsAnotherWeatherByTheAreasWeights) {
     for (const Case& c : cases)
         EXPECT_EQ(RegionalWeather::pick_with(c.area, c.current, c.roll), c.next)
             << c.area << " " << c.current << " " << c.roll;
+}
+
+TEST(RegionalWeather, ASampleWalksTheAreasWeightsInOrder) {
+    struct Case {
+        const char* area;
+        double roll;
+        int weather;
+    };
+    const Case cases[] = {
+        {"家", 0.0, 0},      {"雾港", 0.0, 0},   {"外海航道", 0.0, 0}, {"家", 0.039, 0},
+        {"家", 0.04, 1},     {"家", 0.93, 1},    {"家", 0.95, 2},       {"家", 0.995, 3},
+        {"雾港", 0.48, 1},   {"雾港", 0.70, 2},  {"雾港", 0.75, 3},     {"铁锚港", 0.5, 1},
+        {"无名水域", 0.92, 2}, {"家", 1.0, 3},    {"雾港", 1.0, 3},      {"外海航道", 1.5, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegionalWeather::sample(c.area, c.roll), c.weather) << c.area << " " << c.roll;
+}
+
+TEST(RegionalWeather, APickFollowsTheWeightsAndMayRepeatTheWeather) {
+    RegionalWeather rw(11);
+    std::array<int, 4> home{}, harbour{};
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        ++home[size_t(rw.pick("家"))];
+        ++harbour[size_t(rw.pick("雾港"))];
+    }
+    const std::array<double, 4> home_w = RegionalWeather::weights("家");
+    const std::array<double, 4> harbour_w = RegionalWeather::weights("雾港");
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(double(home[i]) / n, home_w[i], 0.015) << i;
+        EXPECT_NEAR(double(harbour[i]) / n, harbour_w[i], 0.015) << i;
+    }
+    EXPECT_GT(home[1], 0) << "clear comes again while clear is in force";
+}
+
+TEST(RegionalWeather, ThreeSecondsOfMainLoopStepsCountOnTheStepThatReachesThem) {
+    RegionalWeather rw(3);
+    EXPECT_FALSE(rw.crossed("家", 1.0 / 60.0));
+    int reported_at = 0;
+    for (int step = 1; step <= 200 && reported_at == 0; ++step)
+        if (rw.crossed("雾港", 1.0 / 60.0)) reported_at = step;
+    EXPECT_EQ(reported_at, 180);
+    EXPECT_EQ(rw.area(), "雾港");
+    // 2.9 s away and one step back home starts the count afresh.
+    for (int step = 0; step < 174; ++step) ASSERT_FALSE(rw.crossed("家", 1.0 / 60.0));
+    EXPECT_FALSE(rw.crossed("雾港", 1.0 / 60.0));
+    EXPECT_FALSE(rw.crossed("雾港", -5.0)) << "a negative step counts as nothing";
+    int again = 0;
+    for (int step = 1; step <= 200 && again == 0; ++step)
+        if (rw.crossed("家", 1.0 / 60.0)) again = step;
+    EXPECT_EQ(again, 180);
 }
 
 TEST(RegionalWeather, ACrossingCountsAfterThreeSecondsInTheNewArea) {
