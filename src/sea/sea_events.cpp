@@ -5,6 +5,7 @@
 
 #include "data/trade_catalog.h"
 #include "engine/core/clock.h"
+#include "engine/core/format.h"
 #include "engine/scene/light3d.h"
 #include "sea/chart_route.h"
 #include "sea/sea_event_panel.h"
@@ -158,6 +159,12 @@ bool SeaEvents::in_shoal(const glm::vec3& point) const {
     if (shoal_time <= 0.0) return false;
     glm::vec2 off = ChartRoute::wrapped_offset({shoal_center.x, shoal_center.z}, {point.x, point.z});
     return glm::length(off) <= SHOAL_RADIUS;
+}
+
+std::string SeaEvents::shoal_note(const glm::vec3& point) const {
+    if (shoal_time <= 0.0) return "";
+    if (!in_shoal(point)) return " · 已离开珍稀鱼群范围";
+    return eng::format(" · 橙色以上保底 %ds", int(std::ceil(shoal_time - 1e-9)));
 }
 
 void SeaEvents::start_shoal() {

@@ -100,6 +100,9 @@ class SeaEvents : public eng::Node3D {
     void resolve();
     void finish_cargo();
     bool in_shoal(const glm::vec3& point) const;
+    // What the fishing view's conditions line adds while a shoal lasts: its seconds left at
+    // `point` inside it, a note once outside it, nothing when there is no shoal.
+    std::string shoal_note(const glm::vec3& point) const;
     void start_shoal();
     void close();
 

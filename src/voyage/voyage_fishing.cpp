@@ -316,8 +316,8 @@ void VoyageWorld::select_hooked_fish() {
     s.weather = weather;
     const CastContext context = fishing_cast_context();
     // No commission or order component yet: no target species.
-    const int species = FishCatalog::pick(current_region(), night, s.bait, weather, false, &s.rng,
-                                          context);
+    const int species = FishCatalog::pick(current_region(), night, s.bait, weather,
+                                          boat_in_shoal(), &s.rng, context);
     hooked_species = species;
     if (species >= 0 && species < FishCatalog::SPECIES_COUNT) {
         const auto& row = FishCatalog::SPECIES[size_t(species)];

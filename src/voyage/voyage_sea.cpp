@@ -24,6 +24,7 @@
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
+#include "world/day_clock.h"
 #include "world/home_island.h"
 
 namespace game {
@@ -321,6 +322,16 @@ void VoyageWorld::chart_state_changed(bool expanded) {
 
 void VoyageWorld::sea_events_tick(double delta) {
     if (sea_events) sea_events->tick(delta);
+}
+
+bool VoyageWorld::boat_in_shoal() const {
+    return sea_events && boat && sea_events->in_shoal(boat_position());
+}
+
+std::string VoyageWorld::fishing_environment_text() const {
+    std::string line = day_clock::fishing_conditions(weather);
+    if (sea_events && boat) line += sea_events->shoal_note(boat_position());
+    return line;
 }
 
 std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {

@@ -301,7 +301,7 @@ void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
 void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
                                       bool lamps) {
     if (settlement_lighting) settlement_lighting->set_darkness(darkness, lamps);
-    if (boat_fishing) boat_fishing->environment_text = day_clock::fishing_conditions(weather);
+    if (boat_fishing) boat_fishing->environment_text = fishing_environment_text();
     if (!atmosphere) return;
     NightSky& sky = atmosphere->night_sky;
     if (sky.material) {

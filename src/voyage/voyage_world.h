@@ -89,6 +89,10 @@ class VoyageWorld : public World {
     void roll_catch_find();
     void stow_caught_cache();
     void build_boat_crew(AnglerRigPort* port);
+    // Inside a rare shoal met at sea (voyage_sea.cpp): every cast there draws a rare species.
+    bool boat_in_shoal() const;
+    // The fishing view's conditions line: weather, the species it favours, the shoal's count.
+    std::string fishing_environment_text() const;
     std::string fishing_restriction_at(const glm::vec3& point) const override;
     void begin_fishing() override;
     void finish_fishing(bool immediate) override;

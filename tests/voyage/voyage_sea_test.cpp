@@ -1,12 +1,13 @@
 // The chart, the sailing HUD and the encounters in the live world over the generated scene:
 // built at their steps, the chart key, waypoints across the seam, the shore rules and an
-// encounter's fuel rule.
+// encounter's fuel rule, and casting inside a rare shoal.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "data/fish_catalog.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/range.h"
+#include "fishing/fishing_studio.h"
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_event_panel.h"
@@ -25,6 +27,7 @@
 #include "voyage/voyage_sea.h"
 #include "voyage/live_voyage.h"
 #include "voyage/voyage_world.h"
+#include "world/day_clock.h"
 #include "world/home_island.h"
 
 namespace {
@@ -233,6 +236,67 @@ TEST_F(LiveSea, EncounterClockOpensAnEncounterAtSea) {
     const double clock = world->clock;
     world->physics_step(0.1);
     EXPECT_DOUBLE_EQ(world->clock, clock);
+}
+
+TEST_F(LiveSea, ACastInsideTheShoalDrawsARareSpeciesAndTheLineCountsItDown) {
+    const glm::vec3 met{0.0f, 0.0f, 330.0f};
+    const glm::vec3 far_off = met + glm::vec3(140.0f, 0.0f, 0.0f);
+    ASSERT_EQ(world->fishing_restriction_at(met), "");
+    ASSERT_EQ(world->fishing_restriction_at(far_off), "");
+    place_boat(met);
+    world->bait_stock_counts = {40, 0, 0};
+    ASSERT_TRUE(world->sea().open_encounter("shoal"));
+    game::SeaEvents& ev = *world->sea_events;
+    ev.resolve();
+    ASSERT_DOUBLE_EQ(ev.shoal_time, game::SeaEvents::SHOAL_SECONDS);
+    ev.close();
+    world->begin_fishing();
+    ASSERT_TRUE(world->fishing);
+    game::FishingStudio& view = *world->boat_fishing;
+    view.session.rng.seed(20261231);
+
+    const auto rare = [](int species) {
+        const std::string_view r = game::FishCatalog::SPECIES[size_t(species)].rarity;
+        for (std::string_view e : game::FishCatalog::EVENT_RARITIES)
+            if (r == e) return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        int rod;
+        glm::vec3 at;
+        double shoal_time;
+        bool all_rare;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"inside", 2, met + glm::vec3(60.0f, 0.0f, 0.0f), 120.0, true, " · 橙色以上保底 120s"},
+        {"on the edge", 2, met + glm::vec3(0.0f, 0.0f, -100.0f), 37.2, true,
+         " · 橙色以上保底 38s"},
+        // The starter rod holds no rare fish: the shoal yields to the rod.
+        {"starter rod", 0, met, 90.0, false, " · 橙色以上保底 90s"},
+        {"left it", 2, far_off, 80.0, false, " · 已离开珍稀鱼群范围"},
+        {"run out", 2, met, 0.0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place_boat(c.at);
+        view.session.gear = c.rod;
+        ev.shoal_time = c.shoal_time;
+        int rare_casts = 0;
+        const int casts = 60;
+        for (int i = 0; i < casts; ++i) {
+            world->select_hooked_fish();
+            ASSERT_GE(world->hooked_species, 0);
+            rare_casts += rare(world->hooked_species) ? 1 : 0;
+        }
+        if (c.all_rare) EXPECT_EQ(rare_casts, casts);
+        else EXPECT_LT(rare_casts, casts) << "commoner fish come back outside the shoal";
+        world->physics_step(1.0 / 60.0);
+        const std::string& line = view.environment_text;
+        EXPECT_EQ(line, game::day_clock::fishing_conditions(world->weather) + c.note);
+        EXPECT_DOUBLE_EQ(ev.shoal_time, c.shoal_time) << "fishing holds the shoal's clock";
+    }
 }
 
 }  // namespace
