@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "data/fishing_tutorial.h"
 #include "data/gift_catalog.h"
 #include "data/line_reels.h"
 #include "data/trade_catalog.h"
@@ -61,6 +62,9 @@ void TradePanel::build_supply_page() {
                 EquipmentTrials::dismiss(*view);
                 rebuild();
             }));
+    } else {
+        content->adopt(
+            std::unique_ptr<eng::Label>(label(FishingTutorial::upgrade_text(w.gear), 14, GOLD)));
     }
     put(content, label("向下滚动查看鱼竿、鱼线轮 · 购买自动装备 · 收回钓组后可切换", 13));
     subtitle->set_text(merchant ? std::string("海上行商 · 流动补给")

@@ -52,8 +52,10 @@ void SeaTrade::transact(const Operation& operation, const std::string& success, 
 void SeaTrade::buy_supply(const std::string& id) {
     if (!can_trade()) return;
     if (id == "hull") {
-        // The repair performance charges when it completes.
+        // The repair performance charges when it completes; without it the counter settles the
+        // repair at once.
         if (host.begin_repair) host.begin_repair("supply", seller);
+        else repair_at_counter("supply");
         return;
     }
     const bool daily = id == "fuel" || id == "thirst" || id == "hunger";
@@ -80,6 +82,20 @@ void SeaTrade::buy_upgrade(const std::string& id) {
 void SeaTrade::repair_structure() {
     if (!can_trade()) return;
     if (host.begin_repair) host.begin_repair("structure", seller);
+    else repair_at_counter("structure");
+}
+
+void SeaTrade::repair_at_counter(const std::string& kind) {
+    if (!world || !ledger || !ledger_world) return;
+    transact(
+        [&]() -> std::string {
+            if (kind == "structure") return ledger->repair_structure(seller, *ledger_world);
+            if (world->hull >= world->hull_max) return "船体完好";
+            return ledger->buy_supply(seller, "hull", *ledger_world);
+        },
+        "维修完成");
+    // The bar, the water in the hull and the list follow the repair at once.
+    world->update_hull_feedback(0.0);
 }
 
 void SeaTrade::select_boat(const std::string& id) {

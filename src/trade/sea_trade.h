@@ -152,6 +152,8 @@ class SeaTrade : public eng::Node {
     bool merchant_in_reach() const;
     bool blocked() const;  // fishing or a catch on show
     void play_by_coins(int64_t before, bool incoming, bool paid);
+    // A repair of the hull ("supply") or of its maximum ("structure") paid and done on the spot.
+    void repair_at_counter(const std::string& kind);
     void set_hud_visible(bool on);
     bool hud_visible() const;
 };

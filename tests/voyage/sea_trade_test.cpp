@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "data/fish_catalog.h"
+#include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
 #include "data/line_reels.h"
 #include "engine/app/app.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
+#include "engine/ui/range.h"
 #include "save/game_save.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
@@ -439,6 +441,87 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     EXPECT_EQ(v.world->thirst, 30.0);
     EXPECT_EQ(p.status, "雾港应急补给已装船");
     EXPECT_EQ(ledger.coins(), 5);
+}
+
+TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    TradePanel& p = *v.trade->panel;
+    int saves = 0;
+    v.trade->host.write_save = [&saves] {
+        ++saves;
+        return true;
+    };
+    // The ferry shop sells its repairs at a fifth off.
+    v.at_shop("transit");
+    v.trade->open_shop("transit");
+    p.select_tab("补给");
+    ASSERT_TRUE(v.trade->can_trade());
+    const int64_t price = ledger.discounted("transit", cat::price("transit", cat::good("hull")));
+    ASSERT_LT(price, cat::good("hull").price);
+    struct Case {
+        const char* what;
+        double damage, hull;
+        int64_t coins;
+        std::string status;
+        double hull_after;
+        bool paid;
+    };
+    const Case cases[] = {
+        {"after a hit", 0.0, 40.0, 200, "维修完成", 70.0, true},
+        {"up to the hull's maximum", 15.0, 70.0, 200, "维修完成", 85.0, true},
+        {"coins exactly at the price", 0.0, 10.0, price, "维修完成", 40.0, true},
+        {"too few coins", 0.0, 40.0, price - 1, "银币不足", 40.0, false},
+        {"nothing to mend", 0.0, 100.0, 200, "船体完好", 100.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.world->restore_hull_damage(c.damage);
+        v.world->hull = c.hull;
+        ledger.set_coins(c.coins);
+        saves = 0;
+        const int plays = v.trade->sale_sound->plays;
+        p.rebuild();
+        const Row row = row_titled(p, "船体修缮");
+        EXPECT_EQ(row.button, c.status == "船体完好" ? "已满" : c.paid ? "购买" : "银币不足");
+        // A refused row is disabled; its operation refuses by itself all the same.
+        if (!row.disabled) row.node->press();
+        else v.trade->buy_supply("hull");
+        EXPECT_EQ(p.status, c.status);
+        EXPECT_DOUBLE_EQ(v.world->hull, c.hull_after);
+        EXPECT_EQ(ledger.coins(), c.paid ? c.coins - price : c.coins) << "charged once";
+        EXPECT_EQ(saves, c.paid ? 1 : 0);
+        EXPECT_EQ(v.trade->sale_sound->plays, plays + (c.paid ? 1 : 0));
+        if (c.paid) {
+            EXPECT_EQ(v.trade->sale_sound->last_played, "payment");
+        }
+        EXPECT_TRUE(p.is_visible()) << "the counter stays open on its message";
+        EXPECT_EQ(p.message->text(), c.status);
+        const eng::ProgressBar* bar = v.world->resource_bar("船体");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_DOUBLE_EQ(bar->value(), c.hull_after);
+    }
+}
+
+TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
+    Voyage v("new", path_, false);
+    TradePanel& p = *v.trade->panel;
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    const auto gold_lines = [&p] {
+        std::vector<std::string> out;
+        for (const auto& child : p.content->children())
+            if (auto* l = dynamic_cast<eng::Label*>(child.get())) out.push_back(l->text());
+        return out;
+    };
+    for (int gear : {0, 1, 2, 3}) {
+        SCOPED_TRACE(gear);
+        v.world->gear = gear;
+        p.rebuild();
+        const std::vector<std::string> lines = gold_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), game::FishingTutorial::upgrade_text(gear));
+    }
 }
 
 int refuse_rename(const char*, const char*) { return -1; }
