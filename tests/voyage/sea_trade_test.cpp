@@ -25,6 +25,8 @@
 #include "save/game_save.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
+#include "trade/equipment_trials.h"
+#include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -522,6 +524,16 @@ TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), game::FishingTutorial::upgrade_text(gear));
     }
+    // A rod trial waiting to be tried takes the line's place.
+    v.world->gear = 1;
+    game::LedgerWorld& view = v.world->ledger_world();
+    game::EquipmentTrials::purchased(view, "gear", 1);
+    ASSERT_EQ(game::EquipmentTrials::pending(view), "gear");
+    p.rebuild();
+    const std::vector<std::string> lines = gold_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), game::EquipmentTrials::description(view));
+    for (const std::string& line : lines) EXPECT_NE(line, game::FishingTutorial::upgrade_text(1));
 }
 
 int refuse_rename(const char*, const char*) { return -1; }
