@@ -60,6 +60,7 @@ void StartupVideo::ready() {
 
 void StartupVideo::process(double) {
     if (film_ && picture_->texture() != film_->texture()) picture_->set_texture(film_->texture());
+    if (warm_up && !completed) warm_up();
 }
 
 void StartupVideo::input(eng::InputEvent& ev) {

@@ -26,6 +26,10 @@ class StartupVideo : public eng::CanvasLayer {
     explicit StartupVideo(std::function<std::unique_ptr<eng::Node>()> next,
                           std::string film = FILM);
 
+    // Runs once a frame while the film plays, after the film's own work: a place for work
+    // that is better done before the next scene than in its first frame.
+    std::function<void()> warm_up;
+
     bool completed = false;
     bool backgrounded = false;
     bool playback_finished = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,15 @@
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_warmup.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "sea/atmosphere.h"
 #include "shell/game_settings.h"
+#include "shell/startup_video.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
 #include "trade/sea_trade.h"
@@ -60,13 +64,25 @@ void ensure_physics(eng::SceneTree& tree) {
                               std::make_unique<eng::PhysicsSpace>());
 }
 
-void add_world_pass(eng::App& app) {
-    app.add_draw_pass(0, [&app](int w, int h) {
+// Milliseconds of each film frame given to linking the world's programs: the film's own
+// frame takes a fraction of its 42 ms.
+constexpr double LINK_MS_PER_FILM_FRAME = 6.0;
+// The first film frames go out before any warm-up work.
+constexpr int FILM_FRAMES_FIRST = 3;
+// World frames after which the programs built so far are remembered for the next run.
+constexpr uint64_t REMEMBER_AT[] = {1, 120, 1200};
+
+void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr) {
+    app.add_draw_pass(0, [&app, warm, frames = uint64_t(0)](int w, int h) mutable {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
         eng::Renderer& r = eng::Renderer::instance();
         r.time += app.frame_delta();
         r.draw_frame(world, w, h);
+        ++frames;
+        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), frames) !=
+                        std::end(REMEMBER_AT))
+            warm->remember();
     });
 }
 
@@ -75,10 +91,17 @@ void add_world_pass(eng::App& app) {
 void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
+    // Linked programs are kept between runs; the world's are made ready while the film plays.
+    eng::set_program_cache_dir(eng::default_program_cache_dir());
+    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir());
+    if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
+        film->warm_up = [warm, frames = 0]() mutable {
+            if (++frames > FILM_FRAMES_FIRST) warm->step(LINK_MS_PER_FILM_FRAME);
+        };
     s->set_world_factory([scene, home_island](const LaunchRequest& req) {
         return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
     });
-    add_world_pass(app);
+    add_world_pass(app, warm);
     if (!app.tree().current_scene())
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
 }

@@ -65,7 +65,7 @@ int slot_index(int lights) {
 }
 
 struct CachedProgram {
-    std::unique_ptr<ShaderProgram> program;
+    std::shared_ptr<ShaderProgram> program;  // shared by the variants that build the same text
     uint64_t frame_stamp = 0;    // last render_world that set its frame uniforms
     uint64_t globals_stamp = 0;  // shader_globals::version() last applied
     bool failed = false;
@@ -422,6 +422,8 @@ struct Renderer::Impl {
         gen = gl_generation();
         standard.clear();
         custom.clear();
+        linked.clear();
+        recipes.clear();
         shader_picks.clear();
         sky = CachedProgram{};
         sky_display = CachedProgram{};
@@ -583,18 +585,37 @@ struct Renderer::Impl {
         return true;
     }
 
-    ShaderProgram* build(CachedProgram& c, const std::string& src,
+    // Every program built, by its file and the defines that change it: variants whose extra
+    // defines the file never reads share one program.
+    std::map<std::string, std::shared_ptr<ShaderProgram>> linked;
+    std::vector<std::string> recipes;  // the keys of `linked`, in the order they were built
+
+    std::shared_ptr<ShaderProgram> link(const std::string& file, const std::string& src,
+                                        const std::vector<std::string>& defs,
+                                        const std::string& what) {
+        const std::vector<std::string> used = effective_defines(src, defs);
+        std::string key = file;
+        for (const auto& d : used) key += "\t" + d;
+        auto it = linked.find(key);
+        if (it != linked.end()) return it->second;
+        auto p = std::make_shared<ShaderProgram>();
+        std::string log;
+        if (!p->build_combined(src, used, &log)) {
+            log_error("shader %s failed: %s", what, log);
+            p.reset();
+        } else {
+            recipes.push_back(key);
+        }
+        linked.emplace(key, p);
+        return p;
+    }
+
+    ShaderProgram* build(CachedProgram& c, const std::string& file, const std::string& src,
                          const std::vector<std::string>& defs, const std::string& what) {
         if (c.program) return c.program.get();
         if (c.failed) return nullptr;
-        auto p = std::make_unique<ShaderProgram>();
-        std::string log;
-        if (!p->build_combined(src, defs, &log)) {
-            log_error("shader %s failed: %s", what, log);
-            c.failed = true;
-            return nullptr;
-        }
-        c.program = std::move(p);
+        c.program = link(file, src, defs, what);
+        c.failed = !c.program;
         return c.program.get();
     }
 
@@ -620,7 +641,7 @@ struct Renderer::Impl {
                 d.push_back("OMNI_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
             if (int k = (v >> V_SPOT_SHIFT) & 7)
                 d.push_back("SPOT_LIGHTS " + std::to_string(LIGHT_SLOTS[k]));
-            build(c, standard_src, d, "standard");
+            build(c, "standard.glsl", standard_src, d, "standard");
         }
         return c.program ? &c : nullptr;
     }
@@ -639,11 +660,11 @@ struct Renderer::Impl {
             c.failed = true;
             return nullptr;
         }
-        return build(c, src, defines, file) ? &c : nullptr;
+        return build(c, file, src, defines, file) ? &c : nullptr;
     }
 
     ShaderProgram* post_program(const std::string& pass) {
-        return build(post[pass], post_src, {pass}, "post " + pass);
+        return build(post[pass], "post.glsl", post_src, {pass}, "post " + pass);
     }
 
     // The passes of render_world, in order.
@@ -698,6 +719,55 @@ ShaderProgram* Renderer::shader_program(const std::string& file,
                                         const std::vector<std::string>& defines) {
     CachedProgram* c = impl_->custom_program(file, defines);
     return c ? c->program.get() : nullptr;
+}
+
+const std::vector<std::string>& Renderer::program_recipes() const {
+    return impl_->recipes;
+}
+
+namespace {
+
+// A recipe line comes from a file on disk: only a plain shader name and plain defines pass.
+bool plain_shader_name(const std::string& s) {
+    if (s.size() < 6 || s.compare(s.size() - 5, 5, ".glsl") != 0) return false;
+    return std::all_of(s.begin(), s.end() - 5, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+bool plain_define(const std::string& s) {
+    if (s.empty() || s.size() > 64 || s[0] == ' ') return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == ' ';
+    });
+}
+
+}  // namespace
+
+bool Renderer::prepare_program(const std::string& recipe) {
+    if (!gl_available()) return false;
+    Impl& I = *impl_;
+    I.check_context();
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t tab = recipe.find('\t', at);
+        parts.push_back(recipe.substr(at, tab == std::string::npos ? tab : tab - at));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+    }
+    const std::string file = parts[0];
+    parts.erase(parts.begin());
+    if (!plain_shader_name(file) || !std::all_of(parts.begin(), parts.end(), plain_define))
+        return false;
+    if (!I.load_sources()) return false;
+    std::string src;
+    if (file == "standard.glsl") src = I.standard_src;
+    else if (file == "sky.glsl") src = I.sky_src;
+    else if (file == "post.glsl") src = I.post_src;
+    else src = load_shader_source(file);
+    if (src.empty()) return false;
+    return I.link(file, src, parts, file) != nullptr;
 }
 
 void Renderer::draw_frame(Node* root, int width, int height) {
@@ -1614,16 +1684,16 @@ void Renderer::Impl::choose_sky(Frame& f) {
             }
         }
         if (!f.sky_linear) {
-            f.sky_linear = build(sky, sky_src, {}, "sky");
-            if (f.display_out) f.sky_program = build(sky_display, sky_src, {"DISPLAY_OUT"}, "sky");
+            f.sky_linear = build(sky, "sky.glsl", sky_src, {}, "sky");
+            if (f.display_out) f.sky_program = build(sky_display, "sky.glsl", sky_src, {"DISPLAY_OUT"}, "sky");
             const int k = f.display_out ? 1 : 0;
             std::vector<std::string> dd{"DOME"}, sd{"DISCS"};
             if (f.display_out) {
                 dd.push_back("DISPLAY_OUT");
                 sd.push_back("DISPLAY_OUT");
             }
-            f.sky_dome = build(dome[k], sky_src, dd, "sky dome");
-            f.sky_discs = build(discs[k], sky_src, sd, "sky discs");
+            f.sky_dome = build(dome[k], "sky.glsl", sky_src, dd, "sky dome");
+            f.sky_discs = build(discs[k], "sky.glsl", sky_src, sd, "sky discs");
             // The dome stands at infinity: only a perspective camera sees it as the sky.
             const bool perspective = f.proj[2][3] != 0.0f;
             if (!perspective || !f.sky_dome || !f.sky_discs || !make_dome())
@@ -2373,7 +2443,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         defs.push_back("FXAA");
         key += "_FXAA";
     }
-    ShaderProgram* comp = build(post[key], post_src, defs, "post composite");
+    ShaderProgram* comp = build(post[key], "post.glsl", post_src, defs, "post composite");
     if (!comp) return;
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
     glViewport(0, 0, f.w, f.h);

@@ -88,6 +88,13 @@ class Renderer {
     // Program for a ShaderMaterial file and defines; null when it fails to build (logged once).
     ShaderProgram* shader_program(const std::string& file, const std::vector<std::string>& defines);
 
+    // Every program built under the current context, one line each (its file and the defines
+    // that shaped it, tab-separated), in the order they were first needed.
+    const std::vector<std::string>& program_recipes() const;
+    // Builds the program of one such line ahead of its first use, so the frame that needs it
+    // finds it ready. False for a line that names no shader file or does not build.
+    bool prepare_program(const std::string& recipe);
+
     struct Impl;
 
   private:

@@ -2,9 +2,22 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
+
+#include "engine/core/app_info.h"
+#include "engine/core/crypto.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -78,6 +91,216 @@ bool expand(const std::string& name, std::set<std::string>& seen, std::string& o
     return true;
 }
 
+
+// --- the binary cache ------------------------------------------------------------------------
+
+constexpr const char* BINARY_MAGIC = "lingzhou program 1";
+// Past this many stored programs the oldest go: each build of changed shaders adds its own.
+constexpr size_t CACHE_KEEP = 300, CACHE_LIMIT = 400;
+constexpr size_t MAX_BINARY_BYTES = size_t(64) << 20;
+
+std::string g_cache_dir;
+ProgramCacheStats g_stats;
+
+// Stored binaries go out on a thread of their own: a durable write costs an fsync each, and
+// the frame that linked the program should not wait for the disk.
+class BinaryWriter {
+  public:
+    ~BinaryWriter() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    void put(std::string path, std::string data) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            queue_.emplace_back(std::move(path), std::move(data));
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        }
+        cv_.notify_all();
+    }
+    void flush() {
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) break;  // stopping with nothing left
+            auto job = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::string err = files::write_atomic(job.first, job.second);
+            if (!err.empty()) log_warning("Cannot store a compiled shader: %s", err);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+        idle_.notify_all();
+    }
+    std::mutex m_;
+    std::condition_variable cv_, idle_;
+    std::deque<std::pair<std::string, std::string>> queue_;
+    std::thread worker_;
+    bool stop_ = false;
+    bool busy_ = false;
+};
+
+BinaryWriter& binary_writer() {
+    static BinaryWriter w;
+    return w;
+}
+
+bool binaries_offered() {
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &n);
+    return n > 0;
+}
+
+std::string driver_line() {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    std::string line = str(GL_VENDOR) + " | " + str(GL_RENDERER) + " | " + str(GL_VERSION);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+std::string binary_path(const std::string& driver, std::string_view vs, std::string_view fs) {
+    std::string all = driver;
+    all += '\0';
+    all += vs;
+    all += '\0';
+    all += fs;
+    return files::join(g_cache_dir, sha256_hex(all) + ".bin");
+}
+
+// Header lines (magic, driver, format, digest of the payload), then the driver's bytes.
+std::string pack_binary(const std::string& driver, GLenum format, std::string_view payload) {
+    std::string out = std::string(BINARY_MAGIC) + "\n" + driver + "\n" +
+                      std::to_string(format) + "\n" + sha256_hex(payload) + "\n";
+    out += payload;
+    return out;
+}
+
+// The payload and its format when `file` is a whole binary made for `driver`.
+bool unpack_binary(const std::string& file, const std::string& driver, GLenum& format,
+                   std::string_view& payload) {
+    std::string_view rest(file);
+    std::string_view line[4];
+    for (auto& l : line) {
+        size_t nl = rest.find('\n');
+        if (nl == std::string_view::npos) return false;
+        l = rest.substr(0, nl);
+        rest.remove_prefix(nl + 1);
+    }
+    if (line[0] != BINARY_MAGIC || line[1] != driver || line[2].empty() || line[2].size() > 10)
+        return false;
+    unsigned long long f = 0;
+    for (char c : line[2]) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        f = f * 10 + unsigned(c - '0');
+    }
+    if (rest.empty() || line[3] != sha256_hex(rest)) return false;
+    format = GLenum(f);
+    payload = rest;
+    return true;
+}
+
+void prune_cache(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".bin" || !it->is_regular_file(ec)) continue;
+        found.emplace_back(it->last_write_time(ec), it->path());
+    }
+    if (found.size() <= CACHE_LIMIT) return;
+    std::sort(found.begin(), found.end());
+    for (size_t i = 0; i + CACHE_KEEP < found.size(); ++i) fs::remove(found[i].second, ec);
+}
+
+}  // namespace
+
+void set_program_cache_dir(const std::string& dir) {
+    binary_writer().flush();
+    g_cache_dir.clear();
+    if (dir.empty()) return;
+    std::string err = files::make_dirs(dir);
+    if (!err.empty()) {
+        log_warning("Compiled shaders are not kept between runs: %s", err);
+        return;
+    }
+    g_cache_dir = dir;
+    prune_cache(dir);
+}
+
+const std::string& program_cache_dir() {
+    return g_cache_dir;
+}
+
+std::string default_program_cache_dir() {
+    const char* x = std::getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (x && x[0] == '/') {
+        base = x;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        base = files::join(home, ".cache");
+    } else {
+        return "";
+    }
+    return files::join(files::join(base, app_info().data_folder), "programs");
+}
+
+const ProgramCacheStats& program_cache_stats() {
+    return g_stats;
+}
+
+void reset_program_cache_stats() {
+    binary_writer().flush();
+    g_stats = {};
+}
+
+void flush_program_cache() {
+    binary_writer().flush();
+}
+
+void store_cache_file(std::string path, std::string data) {
+    binary_writer().put(std::move(path), std::move(data));
+}
+
+std::vector<std::string> effective_defines(std::string_view source,
+                                           const std::vector<std::string>& defines) {
+    auto is_ident = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    std::vector<std::string> out;
+    for (const std::string& d : defines) {
+        const std::string name = d.substr(0, d.find_first_of(" \t("));
+        bool used = false;
+        for (size_t at = source.find(name); !name.empty() && at != std::string_view::npos;
+             at = source.find(name, at + 1)) {
+            const bool starts = at == 0 || !is_ident(source[at - 1]);
+            const size_t end = at + name.size();
+            if (starts && (end == source.size() || !is_ident(source[end]))) {
+                used = true;
+                break;
+            }
+        }
+        if (used && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+    }
+    return out;
+}
+
+namespace {
 }  // namespace
 
 ShaderProgram::~ShaderProgram() {
@@ -99,12 +322,66 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         if (log) *log = "no GL context";
         return false;
     }
+    const bool cached = !g_cache_dir.empty() && binaries_offered();
+    std::string driver, path;
+    if (cached) {
+        driver = driver_line();
+        path = binary_path(driver, vertex_src, fragment_src);
+        std::string file;
+        if (files::is_file(path) && files::read_file(path, file, MAX_BINARY_BYTES)) {
+            GLenum format = 0;
+            std::string_view payload;
+            GLint ok = 0;
+            GLuint p = 0;
+            if (unpack_binary(file, driver, format, payload)) {
+                p = glCreateProgram();
+                glProgramBinary(p, format, payload.data(), GLsizei(payload.size()));
+                glGetProgramiv(p, GL_LINK_STATUS, &ok);
+            }
+            while (glGetError() != GL_NO_ERROR) {
+                ok = 0;  // a format the driver no longer takes
+            }
+            if (ok) {
+                ++g_stats.loaded;
+                take(p);
+                return true;
+            }
+            if (p) glDeleteProgram(p);
+            ++g_stats.rejected;
+            log_warning("A stored shader binary did not load and is compiled again: %s", path);
+            files::remove_file(path);
+        }
+    }
+    GLuint p = link_from_source(vertex_src, fragment_src, cached, log);
+    if (!p) return false;
+    ++g_stats.compiled;
+    if (cached) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &len);
+        if (len > 0 && size_t(len) <= MAX_BINARY_BYTES) {
+            std::string payload(size_t(len), '\0');
+            GLenum format = 0;
+            GLsizei got = 0;
+            glGetProgramBinary(p, len, &got, &format, payload.data());
+            if (glGetError() == GL_NO_ERROR && got > 0) {
+                payload.resize(size_t(got));
+                binary_writer().put(path, pack_binary(driver, format, payload));
+                ++g_stats.stored;
+            }
+        }
+    }
+    take(p);
+    return true;
+}
+
+GLuint ShaderProgram::link_from_source(std::string_view vertex_src, std::string_view fragment_src,
+                                       bool keep_binary, std::string* log) {
     GLuint vs = compile_stage(GL_VERTEX_SHADER, vertex_src, log);
     GLuint fs = compile_stage(GL_FRAGMENT_SHADER, fragment_src, log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        return false;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -119,6 +396,7 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
     glBindAttribLocation(p, 6, "a_instance_xform2");
     glBindAttribLocation(p, 7, "a_instance_color");
     glBindAttribLocation(p, 8, "a_instance_custom");
+    if (keep_binary) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -131,8 +409,12 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         glGetProgramInfoLog(p, n, nullptr, text.data());
         if (log) *log += "link: " + std::string(text.c_str());
         glDeleteProgram(p);
-        return false;
+        return 0;
     }
+    return p;
+}
+
+void ShaderProgram::take(GLuint p) {
     id_ = p;
     gen_ = gl_generation();
     GLint count = 0;
@@ -147,13 +429,12 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         if (auto b = n.find('['); b != std::string::npos) n.resize(b);
         types_[n] = type;
     }
-    return true;
 }
 
 bool ShaderProgram::build_combined(std::string_view source, const std::vector<std::string>& defines,
                                    std::string* log) {
     std::string head = "#version 330 core\n";
-    for (const auto& d : defines) head += "#define " + d + "\n";
+    for (const auto& d : effective_defines(source, defines)) head += "#define " + d + "\n";
     std::string body(source);
     // A #version line in the file itself would land after our defines: drop it.
     if (body.rfind("#version", 0) == 0) body.erase(0, body.find('\n') + 1);

@@ -50,6 +50,9 @@ class ShaderProgram {
     void set_array(const std::string& name, const glm::mat4* v, int count) const;
 
   private:
+    GLuint link_from_source(std::string_view vertex_src, std::string_view fragment_src,
+                            bool keep_binary, std::string* log);
+    void take(GLuint program);
     // GL type of each active uniform (arrays under their bare name), so a value of a
     // neighbouring type (vec3 for a vec4 colour, float for an int) still lands.
     GLenum type_of(const std::string& name) const;
@@ -58,6 +61,31 @@ class ShaderProgram {
     uint64_t gen_ = 0;
     mutable std::unordered_map<std::string, GLint> locs_;
 };
+
+// Linked programs kept on disk between runs, where the driver can hand them back: a program
+// whose sources and driver match a stored one is loaded instead of compiled. Off until a
+// folder is set ("" turns it off again).
+void set_program_cache_dir(const std::string& dir);
+const std::string& program_cache_dir();
+// $XDG_CACHE_HOME/<data folder>/programs, else ~/.cache/<data folder>/programs.
+std::string default_program_cache_dir();
+struct ProgramCacheStats {
+    int loaded = 0;    // programs taken from a stored binary
+    int compiled = 0;  // programs compiled and linked from source
+    int stored = 0;    // binaries written
+    int rejected = 0;  // stored binaries that were damaged or did not load (then compiled)
+};
+const ProgramCacheStats& program_cache_stats();
+void reset_program_cache_stats();
+// Waits until every binary handed to the disk is written.
+void flush_program_cache();
+// Writes `data` to `path` (through files::write_atomic) on the cache's writer thread.
+void store_cache_file(std::string path, std::string data);
+
+// The defines that can change a program built from `source`: those whose name appears in it.
+// Two define sets with the same result build the same program.
+std::vector<std::string> effective_defines(std::string_view source,
+                                           const std::vector<std::string>& defines);
 
 // Reads shaders/NAME from the source tree and expands `#include "file"` lines (once each).
 // Returns "" and fills `err` when the file is missing.
