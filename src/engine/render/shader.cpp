@@ -120,6 +120,10 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
     glBindAttribLocation(p, 7, "a_instance_color");
     glBindAttribLocation(p, 8, "a_instance_custom");
     glLinkProgram(p);
+    // Detached, the stage objects and their compiled code go now instead of living as long
+    // as the program (a megabyte or more each on the software driver).
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
