@@ -38,8 +38,8 @@ eng::TextureRef from_image(const eng::Image& img, bool repeat) {
     opt.linear = true;
     opt.mipmaps = true;
     opt.repeat = repeat;
+    // No CPU copy is kept: these pictures are never exported or read back.
     if (!tex->create(img.width, img.height, img.pixels.data(), opt)) return nullptr;
-    tex->source = std::make_shared<eng::Image>(img);
     return tex;
 }
 

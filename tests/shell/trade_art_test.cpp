@@ -98,6 +98,24 @@ TEST_F(TradeArtPictures, CachedForTheRunIncludingTheFallback) {
     EXPECT_EQ(TradeArt::texture("t_png")->width(), 22);
 }
 
+// The panel's pictures go to the GPU and nowhere else: neither the library nor the texture
+// keeps the decoded picture (two dozen fish were over 20 MB of copies).
+TEST_F(TradeArtPictures, NoDecodedCopyOutlivesTheTexture) {
+    int built = 0;
+    eng::AssetLibrary::instance().register_image("assets/trade/t_once.png", [&built] {
+        ++built;
+        return eng::Image(48, 48, 0x00ff00ffu);
+    });
+    eng::TextureRef t = TradeArt::texture("t_once");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 48);
+    EXPECT_EQ(t->source, nullptr);
+    EXPECT_EQ(built, 1);
+    // Had anything kept the picture, the library would hand back the same one unbuilt.
+    EXPECT_NE(eng::AssetLibrary::instance().load_image("assets/trade/t_once.png"), nullptr);
+    EXPECT_EQ(built, 2);
+}
+
 TEST_F(TradeArtPictures, CollectionIdsAreHandedOnAndNotCachedHere) {
     eng::TextureRef t = TradeArt::texture("collection_codex");
     EXPECT_EQ(t, CollectionIcons::icon("codex"));

@@ -143,7 +143,9 @@ std::shared_ptr<const Image> AssetLibrary::load_image(const std::string& path, s
         fail(err, "bad asset path '" + path + "'");
         return nullptr;
     }
-    if (auto it = images_.find(path); it != images_.end()) return it->second;
+    if (auto it = images_.find(path); it != images_.end()) {
+        if (auto kept = it->second.lock()) return kept;
+    }
     auto img = std::make_shared<Image>();
     if (std::string file = find_file(path); !file.empty()) {
         std::string data, e;

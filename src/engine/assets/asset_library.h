@@ -35,7 +35,9 @@ class AssetLibrary {
     SceneAssetRef load_scene(const std::string& path, std::string* err = nullptr);
     // A fresh node tree of the scene (null on failure).
     std::unique_ptr<Node3D> instantiate(const std::string& path, std::string* err = nullptr);
-    // PNG/JPEG files or image providers.
+    // PNG/JPEG files or image providers. The decoded picture is shared while anyone holds
+    // it (a texture's source, a caller) and freed with the last holder: a picture that only
+    // went up to the GPU keeps no CPU copy here.
     std::shared_ptr<const Image> load_image(const std::string& path, std::string* err = nullptr);
     // The image as a texture (cached; uploaded on first use once a GL context exists).
     TextureRef load_texture(const std::string& path, std::string* err = nullptr);
@@ -69,7 +71,7 @@ class AssetLibrary {
     };
     std::map<std::string, Provider> providers_;
     std::map<std::string, SceneAssetRef> scenes_;
-    std::map<std::string, std::shared_ptr<const Image>> images_;
+    std::map<std::string, std::weak_ptr<const Image>> images_;
     std::map<std::string, TextureRef> textures_;
     std::vector<std::string> roots_;
 };

@@ -444,9 +444,20 @@ struct Renderer::Impl {
     }
     struct PostSet {
         RenderTarget hdr, ldr, glow_a, glow_b;
+        uint64_t used_in = 0;  // the window frame that last drew through it
     };
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
+    // Window frames drawn; a set no frame drew through for a while goes (a closed view's, a
+    // size the window or a view had once), or every view size ever seen would stay for good.
+    uint64_t window_frames = 0;
+    static constexpr uint64_t POST_SET_IDLE_FRAMES = 120;
+    void drop_idle_post_sets() {
+        for (auto it = post_sets.begin(); it != post_sets.end();) {
+            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) it = post_sets.erase(it);
+            else ++it;
+        }
+    }
     // The sun's splits side by side in one depth map, so a pixel reads one of them with one set
     // of taps: llvmpipe would run the taps of both if they were two samplers.
     RenderTarget shadow;
@@ -775,6 +786,8 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     impl_->check_context();
     if (!impl_->load_sources()) return;
     stats_ = {};
+    ++impl_->window_frames;
+    impl_->drop_idle_post_sets();
     // The views and cameras of a tree whose shape has not changed since the last frame are
     // the same: walking thousands of nodes for them every frame is not free.
     SceneTree* tree = root->tree();
@@ -790,6 +803,10 @@ void Renderer::draw_frame(Node* root, int width, int height) {
         if (vp->should_draw()) draw_view(vp);
     Camera3D* cam = Camera3D::current_of(impl_->cameras);
     render_world(root, cam, 0, width, height, nullptr, false);
+}
+
+size_t Renderer::post_buffer_sets() const {
+    return impl_->post_sets.size();
 }
 
 void Renderer::draw_viewport(SubViewport* vp) {
@@ -2129,6 +2146,7 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     const int msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
     auto& ps = post_sets[{f.w, f.h, msaa * 2 + (f.transparent_bg ? 1 : 0)}];
     if (!ps) ps = std::make_unique<PostSet>();
+    ps->used_in = window_frames;
     if (f.display_out) {
         if (f.direct) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -64,6 +64,8 @@ class Renderer {
     Image capture_window(int width, int height) const { return read_framebuffer(0, width, height); }
 
     const RenderStats& stats() const { return stats_; }
+    // The sets of intermediate buffers (HDR, glow, 8-bit) alive, one per output size in use.
+    size_t post_buffer_sets() const;
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these

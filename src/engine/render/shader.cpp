@@ -398,6 +398,10 @@ GLuint ShaderProgram::link_from_source(std::string_view vertex_src, std::string_
     glBindAttribLocation(p, 8, "a_instance_custom");
     if (keep_binary) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
+    // Detached, the stage objects and their compiled code go now instead of living as long
+    // as the program (a megabyte or more each on the software driver).
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

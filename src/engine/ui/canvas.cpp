@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -137,7 +138,8 @@ std::vector<Vec2> rounded_points(const Rect2& r, const float radius[4], int deta
 
 // ---- glyph atlas ---------------------------------------------------------------------------
 
-GlyphAtlas::GlyphAtlas() : rgba_(static_cast<size_t>(WIDTH) * 256 * 4, 0) {
+GlyphAtlas::GlyphAtlas()
+    : alpha_(static_cast<size_t>(WIDTH) * 256, 0), inked_(static_cast<size_t>(WIDTH) * 256, false) {
     texture_ = std::make_shared<Texture>();
     add_white();
 }
@@ -145,8 +147,9 @@ GlyphAtlas::GlyphAtlas() : rgba_(static_cast<size_t>(WIDTH) * 256 * 4, 0) {
 void GlyphAtlas::add_white() {
     int n = static_cast<int>(WHITE_BLOCK);
     for (int y = 0; y < n; ++y) {
-        std::fill(rgba_.begin() + static_cast<long>(y) * width_ * 4,
-                  rgba_.begin() + (static_cast<long>(y) * width_ + n) * 4, uint8_t(255));
+        const long row = static_cast<long>(y) * width_;
+        std::fill(alpha_.begin() + row, alpha_.begin() + row + n, uint8_t(255));
+        std::fill(inked_.begin() + row, inked_.begin() + row + n, true);
     }
     shelf_x_ = n;
     shelf_y_ = 0;
@@ -157,7 +160,8 @@ void GlyphAtlas::add_white() {
 
 void GlyphAtlas::reset() {
     entries_.clear();
-    std::fill(rgba_.begin(), rgba_.end(), 0);
+    std::fill(alpha_.begin(), alpha_.end(), uint8_t(0));
+    std::fill(inked_.begin(), inked_.end(), false);
     dirty_top_ = 0;
     dirty_bottom_ = height_;
     add_white();
@@ -174,7 +178,8 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
     while (shelf_y_ + h + 1 > height_) {
         if (height_ >= MAX_HEIGHT) return false;
         height_ *= 2;
-        rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
+        alpha_.resize(static_cast<size_t>(width_) * height_, 0);
+        inked_.resize(static_cast<size_t>(width_) * height_, false);
         resized_ = true;
     }
     x = shelf_x_ + 1;
@@ -203,13 +208,9 @@ const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int s
             if (!place(e.w, e.h, e.x, e.y)) return nullptr;
         }
         for (int row = 0; row < e.h; ++row) {
-            uint8_t* dst = &rgba_[(static_cast<size_t>(e.y + row) * width_ + e.x) * 4];
-            for (int col = 0; col < e.w; ++col) {
-                dst[col * 4 + 0] = 255;
-                dst[col * 4 + 1] = 255;
-                dst[col * 4 + 2] = 255;
-                dst[col * 4 + 3] = bm.pixels[static_cast<size_t>(row) * e.w + col];
-            }
+            const size_t at = static_cast<size_t>(e.y + row) * width_ + e.x;
+            std::copy_n(&bm.pixels[static_cast<size_t>(row) * e.w], e.w, &alpha_[at]);
+            std::fill_n(inked_.begin() + static_cast<long>(at), e.w, true);
         }
         dirty_top_ = dirty_top_ < 0 ? e.y : std::min(dirty_top_, e.y);
         dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
@@ -220,15 +221,30 @@ const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int s
 const TextureRef& GlyphAtlas::texture() {
     if (!gl_available()) return texture_;
     if (resized_ || !texture_->valid()) {
-        texture_->create(width_, height_, rgba_.data(), TextureOptions{true, false, false});
+        std::vector<uint8_t> rgba = expanded(0, height_);
+        texture_->create(width_, height_, rgba.data(), TextureOptions{true, false, false});
         resized_ = false;
         dirty_top_ = dirty_bottom_ = -1;
     } else if (dirty_top_ >= 0 && dirty_bottom_ > dirty_top_) {
-        texture_->update_region(0, dirty_top_, width_, dirty_bottom_ - dirty_top_,
-                                &rgba_[static_cast<size_t>(dirty_top_) * width_ * 4]);
+        std::vector<uint8_t> rgba = expanded(dirty_top_, dirty_bottom_);
+        texture_->update_region(0, dirty_top_, width_, dirty_bottom_ - dirty_top_, rgba.data());
         dirty_top_ = dirty_bottom_ = -1;
     }
     return texture_;
+}
+
+std::vector<uint8_t> GlyphAtlas::expanded(int top, int bottom) const {
+    // White where a glyph (or the white block) was drawn, clear black elsewhere.
+    const size_t first = static_cast<size_t>(top) * width_;
+    const size_t count = static_cast<size_t>(bottom - top) * width_;
+    std::vector<uint8_t> rgba(count * 4, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (!inked_[first + i]) continue;
+        uint8_t* p = &rgba[i * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = alpha_[first + i];
+    }
+    return rgba;
 }
 
 // ---- material ------------------------------------------------------------------------------

@@ -49,7 +49,11 @@ class GlyphAtlas {
     static constexpr int MAX_HEIGHT = 4096;
     int width_ = WIDTH;
     int height_ = 256;
-    std::vector<uint8_t> rgba_;
+    // The atlas's RGBA rows for [top, bottom), built for an upload.
+    std::vector<uint8_t> expanded(int top, int bottom) const;
+    // Coverage and where glyphs lie; the RGBA picture exists only on the GPU.
+    std::vector<uint8_t> alpha_;
+    std::vector<bool> inked_;
     std::map<uint64_t, Entry> entries_;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
     int dirty_top_ = -1, dirty_bottom_ = -1;

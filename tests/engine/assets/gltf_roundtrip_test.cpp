@@ -1,6 +1,8 @@
 // A provider's model goes out through the exporter and comes back through the importer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -232,6 +234,32 @@ TEST(AssetLibrary, PathsFilesProvidersAndCache) {
     auto file = lib.load_image("assets/ui/dot.png", &err);
     ASSERT_NE(file, nullptr) << err;
     EXPECT_EQ(file->width, 3);
+    lib.reset();
+    lib.set_search_roots({LZ_SOURCE_DIR});
+}
+
+// A decoded picture lives as long as someone holds it: one only uploaded and let go costs no
+// memory on the CPU side, while a library texture keeps its picture for export.
+TEST(AssetLibrary, PicturesAreKeptOnlyWhileHeld) {
+    AssetLibrary& lib = AssetLibrary::instance();
+    lib.reset();
+    int built = 0;
+    for (const char* path : {"assets/ui/loose.png", "assets/ui/held.png"})
+        lib.register_image(path, [&] {
+            ++built;
+            return Image(64, 64, 0x336699FF);
+        });
+    std::string err;
+    std::weak_ptr<const Image> loose = lib.load_image("assets/ui/loose.png", &err);
+    EXPECT_TRUE(loose.expired()) << "nobody holds it, so the library must not either";
+    EXPECT_NE(lib.load_image("assets/ui/loose.png", &err), nullptr) << err;
+    EXPECT_EQ(built, 2);
+
+    TextureRef tex = lib.load_texture("assets/ui/held.png", &err);
+    ASSERT_NE(tex, nullptr) << err;
+    ASSERT_NE(tex->source, nullptr);
+    EXPECT_EQ(lib.load_image("assets/ui/held.png", &err), tex->source);
+    EXPECT_EQ(built, 3);
     lib.reset();
     lib.set_search_roots({LZ_SOURCE_DIR});
 }

@@ -106,6 +106,33 @@ TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
 
 // Every switch of the post chain keeps the picture: the quad's colour in the middle, the
 // background at the edge, no GL error.
+// Buffers kept per output size must not pile up: views of passing sizes (a card growing in,
+// a closed panel's preview) leave nothing behind once the window has drawn on without them.
+TEST_F(RendererGl, BuffersOfSizesNoLongerDrawnAreReleased) {
+    Renderer& r = Renderer::instance();
+    Node window_world("WindowWorld");
+    // Long enough for whatever earlier tests left to go too.
+    for (int frame = 0; frame < 200; ++frame) r.draw_frame(&window_world, 320, 240);
+    const size_t window_only = r.post_buffer_sets();
+    for (glm::ivec2 size : {glm::ivec2(40, 30), glm::ivec2(64, 48), glm::ivec2(96, 72)}) {
+        SubViewport* vp = make_view(size, unshaded({1, 0, 0, 1}));
+        r.draw_frame(scene_.get(), 320, 240);
+        EXPECT_GT(vp->get_image().width, 0);
+    }
+    EXPECT_GT(r.post_buffer_sets(), window_only);
+    scene_.reset();
+    for (int frame = 0; frame < 200; ++frame) r.draw_frame(&window_world, 320, 240);
+    EXPECT_EQ(r.post_buffer_sets(), window_only);
+    // A view drawn again after its buffers went still draws its picture.
+    SubViewport* vp = make_view({64, 48}, unshaded({1, 0, 0, 1}));
+    r.draw_viewport(vp);
+    Image img = vp->get_image();
+    ASSERT_EQ(img.width, 64);
+    const uint8_t* mid = img.at(32, 24);
+    EXPECT_GT(mid[0], 200);
+    EXPECT_LT(mid[2], 60);
+}
+
 TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
     struct Case {
         const char* what;

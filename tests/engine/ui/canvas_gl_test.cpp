@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
@@ -177,6 +179,65 @@ TEST_F(CanvasGl, TextIsDrawnFromTheAtlasOnTheFirstFrame) {
     EXPECT_GT(ink.solid, 300);
     EXPECT_LT(static_cast<float>(ink.solid + ink.edge), box_area * 0.75f);
     EXPECT_GT(ui_->canvas()->atlas().glyph_count(), 1u);
+}
+
+// The atlas keeps only coverage on the CPU; what reaches the GPU must still be white glyph
+// boxes with the glyph's coverage as alpha and clear black between them, through the first
+// upload, the later row updates and the regrowth that re-creates the texture.
+TEST_F(CanvasGl, AtlasTextureHoldsEveryGlyphAsDrawn) {
+    GlyphAtlas atlas;
+    auto font = Font::default_font();
+    ASSERT_NE(font, nullptr);
+    struct Placed {
+        FontFace* face;
+        uint32_t glyph;
+        int size;
+        GlyphAtlas::Entry e;
+    };
+    std::vector<Placed> placed;
+    auto add = [&](const std::string& text, int size) {
+        for (const ShapedGlyph& g : font->shape(text, size).glyphs) {
+            const GlyphAtlas::Entry* e = atlas.glyph(g.face, g.glyph, size);
+            if (e && e->w > 0) placed.push_back({g.face, g.glyph, size, *e});
+        }
+    };
+    auto check = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const TextureRef& tex = atlas.texture();
+        ASSERT_TRUE(tex && tex->valid());
+        ASSERT_EQ(tex->height(), atlas.height());
+        std::vector<uint8_t> px(size_t(tex->width()) * tex->height() * 4);
+        glBindTexture(GL_TEXTURE_2D, tex->id());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        auto at = [&](int x, int y) { return &px[(size_t(y) * tex->width() + x) * 4]; };
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, y)[3], 255) << "white block";
+        for (const Placed& p : placed) {
+            GlyphBitmap bm = Font::rasterize(p.face, p.glyph, p.size);
+            ASSERT_EQ(bm.width, p.e.w);
+            for (int y = 0; y < p.e.h; ++y)
+                for (int x = 0; x < p.e.w; ++x) {
+                    const uint8_t* t = at(p.e.x + x, p.e.y + y);
+                    ASSERT_EQ(t[0], 255);
+                    ASSERT_EQ(t[2], 255);
+                    ASSERT_EQ(t[3], bm.pixels[size_t(y) * bm.width + x]);
+                }
+            // The gap after each box is empty.
+            const uint8_t* gap = at(p.e.x + p.e.w, p.e.y);
+            EXPECT_EQ(gap[0] + gap[1] + gap[2] + gap[3], 0);
+        }
+    };
+    add("澪舟渔港", 24);
+    check("first upload");
+    add("风浪鱼群灯塔", 30);
+    check("row update");
+    const int before = atlas.height();
+    const std::string many = "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"
+                             "金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔";
+    add(many, 64);
+    ASSERT_GT(atlas.height(), before);
+    check("after growing");
 }
 
 TEST_F(CanvasGl, ScaledTextStaysSharp) {

@@ -1,0 +1,258 @@
+// The memory soak: the real game's world under SDL's offscreen GL at 1280×720, walked through
+// every screen a player opens — the title menu, every page of the settings book, sailing, the
+// chart, rain, an encounter, a fishing fight to the landing, and every page of the counters —
+// and then the whole walk again, twice. Prints the resident memory after each step and reports
+// the peak (VmHWM) and how much the repeat walks added over the first.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_scene.h"
+#include "data/fish_catalog.h"
+#include "data/trade_catalog.h"
+#include "engine/app/app.h"
+#include "engine/input/input_map.h"
+#include "engine/input/keys.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui.h"
+#include "fishing/fishing_studio.h"
+#include "sailing_fixture.h"
+#include "sea/sea_events.h"
+#include "shell/game_settings.h"
+#include "shell/main_menu.h"
+#include "shell/menu_world.h"
+#include "shell/settings_menu.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_panel.h"
+#include "voyage/voyage_sea.h"
+#include "voyage/voyage_world.h"
+
+namespace {
+
+// VmRSS or VmHWM from /proc/self/status, in MB.
+double status_mb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    return 0.0;
+}
+
+class Soak {
+  public:
+    Soak(eng::App& app, game::VoyageWorld* world, game::GameSettings* settings)
+        : app_(app), world_(world), settings_(settings), start_heading_(world->boat_heading()) {}
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app_.run_frame();
+    }
+    void step(int round, const std::string& name) {
+        const double rss = status_mb("VmRSS");
+        std::printf("round %d  %-30s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB\n",
+                    round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
+                    status_mb("VmHWM"));
+        std::fflush(stdout);
+        rss_.push_back(rss);
+    }
+
+    void title(int round) {
+        // As the world opens it at launch.
+        auto* menu = world_->adopt(
+            std::make_unique<game::MainMenu>(world_, game::menu_world_of(world_)));
+        menu->setup();
+        frames(30);
+        step(round, "title menu");
+        menu->queue_free();
+        frames(2);
+    }
+    void settings_book(int round) {
+        for (int tab = 0; tab < game::SettingsMenu::TAB_COUNT; ++tab) {
+            settings_->open_menu(tab);
+            frames(12);
+        }
+        step(round, "settings book, every page");
+        if (auto* book = dynamic_cast<game::SettingsMenu*>(settings_->menu())) book->close();
+        frames(10);
+    }
+    void sail(int round) {
+        world_->return_to_port();
+        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        frames(150);
+        eng::input_map().release_all();
+        step(round, "sailing");
+        world_->set_night(true);
+        frames(60);
+        step(round, "night harbour");
+        world_->set_night(false);
+        frames(10);
+    }
+    void chart(int round) {
+        for (int i = 0; i < 2; ++i) {
+            app_.inject_event(eng::InputEvent::key('M', true));
+            app_.inject_event(eng::InputEvent::key('M', false));
+            frames(20);
+        }
+        step(round, "chart open and closed");
+    }
+    void rain_and_encounter(int round) {
+        world_->weather = 2;
+        world_->weather_clock = 0.0;
+        frames(60);
+        world_->sea().open_encounter("squall");
+        frames(40);
+        if (world_->sea_events) world_->sea_events->resolve();
+        frames(40);
+        if (world_->sea_events) world_->sea_events->close();
+        frames(10);
+        step(round, "rain and an encounter");
+        world_->weather = 0;
+        frames(20);
+    }
+    void fishing(int round) {
+        const glm::vec3 spot = game::World::REGIONS[2].fish;
+        world_->boat->set_position(spot);
+        world_->boat->velocity = glm::vec3(0.0f);
+        // Facing the way the voyage starts, as the harbour's fishing check places it.
+        world_->set_boat_heading(start_heading_);
+        world_->yaw = world_->drive_yaw = start_heading_;
+        world_->boat->sync_transform();
+        world_->update_camera(0.0);
+        frames(20);  // the collision space sees the boat where it now lies
+        // The camera's way down to the water can be blocked from where the sail left it:
+        // look round a little and ask again, as a player would.
+        for (int attempt = 0; attempt < 6 && !world_->fishing; ++attempt) {
+            eng::InputEvent space = eng::InputEvent::key(eng::key::SPACE, true);
+            world_->handle_input(space);
+            if (world_->fishing) break;
+            world_->yaw += 0.6;
+            world_->update_camera(0.0);
+            frames(15);
+        }
+        game::FishingStudio* v = world_->fishing ? world_->boat_fishing : nullptr;
+        if (!v) {
+            step(round, "fishing refused: " + (world_->event_label ? world_->event_label->text() : ""));
+            return;
+        }
+        bool landed = false;
+        for (int frame = 0, in_phase = 0; frame < 60 * 150 && world_->fishing; ++frame) {
+            game::FishingSession& s = v->session;
+            const game::Phase before = s.phase;
+            ++in_phase;
+            using game::Phase;
+            if (s.phase == Phase::READY && in_phase == 45) {
+                s.aim = 0.12;
+                s.loft = 0.6;
+                v->primary_down();
+            } else if (s.phase == Phase::CHARGE && s.power >= 0.55) {
+                v->primary_up();
+            } else if (s.phase == Phase::BITE && in_phase == 3) {
+                v->primary_down();
+            } else if (s.phase == Phase::HOOK || s.phase == Phase::FIGHT) {
+                v->mouse_reel = s.tension < 0.7;
+                v->mouse_lift = !v->mouse_reel && s.tension < 0.5;
+                v->ui_side = s.direction_hint;
+            } else if (s.phase == Phase::LAND) {
+                v->mouse_reel = v->mouse_lift = false;
+            } else if (s.phase == Phase::RESULT && in_phase == 90) {
+                landed = s.landed;
+                v->finish_catch(s.landed);
+                if (!landed) v->primary_down();
+            }
+            app_.run_frame();
+            if (v->session.phase != before) in_phase = 0;
+            if (landed) break;
+        }
+        frames(30);
+        if (world_->fishing) {
+            eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+            world_->handle_input(esc);
+            frames(30);
+        }
+        step(round, landed ? "fishing, a fight landed" : "fishing, nothing landed");
+    }
+    void counters(int round) {
+        // A good day's hold: two dozen species, a few of them shiny, each with its picture.
+        world_->hold = nlohmann::json::array();
+        for (int i = 0; i < 24; ++i)
+            world_->hold.push_back(game::FishCatalog::make_catch(i * 3 % game::FishCatalog::BASE_COUNT,
+                                                                  40.0, 2.0, i % 6 == 5));
+        for (const char* shop : {"harbor", "industry"}) {
+            world_->trade->open_shop(shop);
+            frames(15);
+            auto* panel = world_->trade->panel;
+            if (!panel) continue;
+            for (const std::string& tab :
+                 game::TradePanel::tab_titles("shop", shop)) {
+                panel->select_tab(tab);
+                frames(12);
+            }
+            world_->trade->close_panel();
+            frames(15);
+        }
+        step(round, "counters, every page");
+    }
+
+    double rss_at(size_t i) const { return i < rss_.size() ? rss_[i] : 0.0; }
+    size_t steps() const { return rss_.size(); }
+
+  private:
+    eng::App& app_;
+    game::VoyageWorld* world_;
+    game::GameSettings* settings_;
+    double start_heading_;
+    std::vector<double> rss_;
+};
+
+void BM_MemorySoak(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto app = bench::gl_app(state, 1280, 720);
+    if (!app) return;
+    eng::attach_ui(*app);
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = bench::sailing_world(app->tree(), settings, "memory_soak_settings.cfg");
+    game::install_settings_menu(*settings);
+    settings->attach_world(world);
+    eng::Renderer& renderer = eng::Renderer::instance();
+    app->add_draw_pass(0, [&](int w, int h) {
+        renderer.time += app->frame_delta();
+        renderer.draw_frame(world, w, h);
+    });
+    Soak soak(*app, world, settings);
+    soak.frames(30);
+    soak.step(0, "world loaded");
+    // LZ_SOAK_ROUNDS=N walks N times (3 by default): heaptrack's diff of two runs shows what
+    // the repeats keep.
+    const char* rounds_env = std::getenv("LZ_SOAK_ROUNDS");
+    const int ROUNDS = rounds_env ? std::max(1, std::atoi(rounds_env)) : 3;
+    size_t first_round_end = 0;
+    for (auto _ : state) {
+        for (int round = 1; round <= ROUNDS; ++round) {
+            soak.title(round);
+            soak.settings_book(round);
+            soak.sail(round);
+            soak.chart(round);
+            soak.rain_and_encounter(round);
+            soak.fishing(round);
+            soak.counters(round);
+            if (round == 1) first_round_end = soak.steps() - 1;
+        }
+    }
+    state.counters["peak_MB"] = status_mb("VmHWM");
+    state.counters["after_first_round_MB"] = soak.rss_at(first_round_end);
+    state.counters["after_last_round_MB"] = soak.rss_at(soak.steps() - 1);
+    state.counters["repeat_growth_MB"] =
+        soak.rss_at(soak.steps() - 1) - soak.rss_at(first_round_end);
+}
+BENCHMARK(BM_MemorySoak)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
