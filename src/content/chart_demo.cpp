@@ -29,7 +29,7 @@
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 
 #include "data/fish_catalog.h"
 #include "data/fishing_bait.h"
+#include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
 #include "engine/physics/physics_nodes.h"
@@ -21,7 +22,6 @@
 #include "rig/rig_ports.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
-#include "world/home_island.h"
 
 namespace game {
 

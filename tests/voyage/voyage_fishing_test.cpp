@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/fish_catalog.h"
+#include "data/home_island.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
@@ -19,7 +20,6 @@
 #include "shell/game_settings.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
-#include "world/home_island.h"
 
 namespace {
 

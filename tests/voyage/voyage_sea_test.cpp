@@ -25,7 +25,7 @@
 #include "voyage/voyage_sea.h"
 #include "voyage/live_voyage.h"
 #include "voyage/voyage_world.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace {
 
