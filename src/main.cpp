@@ -5,13 +5,14 @@
 #include <string>
 
 #include "content/content_registry.h"
-#include "content/ui/kit_demo.h"
-#include "content/ui/menu_demo.h"
-#include "content/fish/fish_demo.h"
-#include "content/fishing_demo.h"
 #include "content/world/fog_harbor.h"
-#include "content/rig/rig_demo.h"
-#include "content/world_demo.h"
+#include "demos/chart_demo.h"
+#include "demos/fish_demo.h"
+#include "demos/fishing_demo.h"
+#include "demos/kit_demo.h"
+#include "demos/menu_demo.h"
+#include "demos/rig_demo.h"
+#include "demos/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
 #include "engine/app/demos.h"
@@ -36,8 +37,6 @@
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
 #include "voyage/world_selftest.h"
-
-namespace game { int run_chart_demo(eng::App& app); }
 
 namespace {
 
