@@ -14,7 +14,7 @@
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "engine/assets/asset_library.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/physics/physics_nodes.h"

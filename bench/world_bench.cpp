@@ -12,7 +12,7 @@
 #include <string>
 
 #include "content/world/fog_harbor.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
 #include "engine/app/app.h"
 #include "engine/core/format.h"
 #include "engine/render/gl.h"

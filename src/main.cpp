@@ -6,16 +6,17 @@
 
 #include "content/content_registry.h"
 #include "content/film/startup_film.h"
-#include "content/generated_mender.h"
+#include "launch/generated_mender.h"
 #include "content/music/tide_lullaby.h"
-#include "content/ui/kit_demo.h"
-#include "content/ui/menu_demo.h"
-#include "content/fish/fish_demo.h"
-#include "content/fishing_demo.h"
 #include "content/world/fog_harbor.h"
-#include "content/rig/rig_demo.h"
-#include "content/world_demo.h"
 #include "data/save_io.h"
+#include "demos/chart_demo.h"
+#include "demos/fish_demo.h"
+#include "demos/fishing_demo.h"
+#include "demos/kit_demo.h"
+#include "demos/menu_demo.h"
+#include "demos/rig_demo.h"
+#include "demos/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
 #include "engine/app/demos.h"
@@ -43,8 +44,6 @@
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
 #include "voyage/world_selftest.h"
-
-namespace game { int run_chart_demo(eng::App& app); }
 
 namespace {
 

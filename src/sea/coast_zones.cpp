@@ -4,9 +4,9 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include "data/home_island.h"
 #include "engine/core/node.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
 
 namespace game {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/home_island.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "sea/chart_route.h"
 #include "shell/sailing_ui_art.h"
 #include "shell/trade_art.h"
-#include "world/home_island.h"
 
 namespace game {
 

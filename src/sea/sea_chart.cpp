@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/home_island.h"
 #include "engine/core/clock.h"
 #include "engine/input/keys.h"
 #include "engine/ui/canvas.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/style_box.h"
 #include "sea/chart_symbols.h"
 #include "shell/trade_art.h"
-#include "world/home_island.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/home_island.h"
 #include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/sound_library.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "sea/day_cycle.h"
 #include "shell/game_settings.h"
-#include "world/home_island.h"
 #include "world/world.h"
 
 namespace game {

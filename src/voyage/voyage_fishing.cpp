@@ -9,6 +9,7 @@
 #include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/fishing_bait.h"
+#include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -19,7 +20,7 @@
 #include "engine/ui/control.h"
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_studio.h"
-#include "guidance/fishing_tutorial.h"
+#include "data/fishing_tutorial.h"
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
 #include "rig/rig_ports.h"
@@ -32,7 +33,6 @@
 #include "voyage/voyage_world.h"
 #include "world/boat_cabin.h"
 #include "world/day_clock.h"
-#include "world/home_island.h"
 #include "world/world_curve.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
@@ -25,7 +26,6 @@
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
 #include "world/day_clock.h"
-#include "world/home_island.h"
 
 namespace game {
 

@@ -38,7 +38,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/voyage_sea.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_studio_check.h"
 #include "voyage/voyage_fishing.h"

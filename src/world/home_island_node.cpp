@@ -1,5 +1,6 @@
 #include "world/home_island_node.h"
 
+#include "data/home_island.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/geometry.h"
-#include "world/home_island.h"
 
 namespace game {
 

@@ -19,7 +19,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/scene/node3d.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 #include "world/world_save_hooks.h"
 
 namespace eng {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "data/home_island.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
-#include "world/home_island.h"
 #include "world/home_island_node.h"
 #include "world/world.h"
 

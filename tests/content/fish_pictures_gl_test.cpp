@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/render/gl.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -19,7 +20,7 @@ class FishPictures : public ::testing::Test {
     void SetUp() override {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "320x240"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available())
-            GTEST_SKIP() << "no GL context";
+            LZ_NO_GL_CONTEXT();
         eng::AssetLibrary::instance().reset();
         register_content_assets(eng::AssetLibrary::instance());
     }

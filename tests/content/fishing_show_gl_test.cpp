@@ -18,6 +18,7 @@
 #include "fishing/catch_showcase.h"
 #include "fishing/fish_motion.h"
 #include "fishing/rarity_glow.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ class FishingShowPictures : public ::testing::Test {
     void SetUp() override {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "1280x720"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available())
-            GTEST_SKIP() << "no GL context";
+            LZ_NO_GL_CONTEXT();
         eng::AssetLibrary::instance().reset();
         register_content_assets(eng::AssetLibrary::instance());
         auto root = std::make_unique<eng::Node>("ShowRoot");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/content_registry.h"
-#include "content/generated_mender.h"
+#include "launch/generated_mender.h"
 #include "content/sound/game_sounds.h"
 #include "engine/assets/asset_library.h"
 #include "engine/audio/sound_library.h"

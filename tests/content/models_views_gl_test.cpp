@@ -17,6 +17,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/scene/world_environment.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -134,7 +135,7 @@ class ModelViews : public ::testing::Test {
     void SetUp() override {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "320x240"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available())
-            GTEST_SKIP() << "no GL context";
+            LZ_NO_GL_CONTEXT();
     }
     std::unique_ptr<eng::App> app_;
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -54,7 +55,7 @@ SeaLook look_of(const eng::Image& img) {
 
 TEST(OceanWeather, TheSeaAnswersTheWeather) {
     eng::App app(eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
-    if (!app.init().empty() || !app.has_gl() || !eng::gl_available()) GTEST_SKIP() << "no GL context";
+    if (!app.init().empty() || !app.has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
     auto root = std::make_unique<eng::Node3D>("Sea");
     eng::MeshInstance3D* sea = root->adopt(build_ocean(300.0f));
     auto* sun = root->add_child<eng::DirectionalLight3D>("Sun");

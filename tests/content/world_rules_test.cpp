@@ -1,12 +1,12 @@
 // The collision build's name words, the chart's coast rule and the home shore test.
 #include <gtest/gtest.h>
 
+#include "data/home_island.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
 
 namespace game {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/scene/world_environment.h"
 #include "engine/ui/control.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 #include "outline_distance.h"
 
 namespace game {

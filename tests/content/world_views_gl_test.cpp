@@ -9,7 +9,8 @@
 
 #include "content/world/fog_harbor.h"
 #include "content/world/world_layout.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
+#include "demos/world_demo.h"
 #include "engine/app/app.h"
 #include "engine/core/files.h"
 #include "engine/physics/physics_nodes.h"
@@ -17,6 +18,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -85,7 +87,7 @@ class WorldViews : public ::testing::Test {
         app_ = nullptr;
     }
     void SetUp() override {
-        if (!ok_) GTEST_SKIP() << "no GL context";
+        if (!ok_) LZ_NO_GL_CONTEXT();
         ASSERT_NE(camera_, nullptr);
     }
     static eng::Image draw(const WorldView& v) {
@@ -157,7 +159,7 @@ TEST(WorldDemo, FliesAndCaptures) {
     eng::App app(eng::CommandLine({"--window", "640x360", "--", "--view", "harbor", "--capture",
                                    path, "--capture-frame", "8"}));
     if (!app.init().empty() || !app.has_gl() || !eng::gl_available())
-        GTEST_SKIP() << "no GL context";
+        LZ_NO_GL_CONTEXT();
     // Press W once the demo's scene is up (the first drawn frame).
     bool pressed = false;
     int pass = app.add_draw_pass(-100, [&](int, int) {

@@ -18,6 +18,7 @@
 #include "fishing/fish_health_hud.h"
 #include "fishing/fishing_session.h"
 #include "shell/menu_art.h"
+#include "support/gl_context.h"
 
 namespace game {
 namespace {
@@ -51,7 +52,7 @@ class GaugesGl : public ::testing::Test {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "1280x720"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available()) {
             app_.reset();
-            GTEST_SKIP() << "no GL context";
+            LZ_NO_GL_CONTEXT();
         }
         app_->tree().set_scene_now(std::make_unique<eng::Node>("Main"));
         ui_ = eng::Ui::of(&app_->tree());

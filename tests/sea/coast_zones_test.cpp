@@ -9,6 +9,7 @@
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "data/home_island.h"
 #include "engine/assets/asset_library.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/node3d.h"
 #include "sea/coast_zones.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/input/keys.h"
 #include "sea/chart_symbols.h"
 #include "sea/sea_chart.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace game {
 namespace {

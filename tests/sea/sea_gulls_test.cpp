@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "data/home_island.h"
 #include "engine/audio/audio_player.h"
 #include "engine/physics/physics_nodes.h"
-#include "world/home_island.h"
 #include "world/world.h"
 
 namespace {

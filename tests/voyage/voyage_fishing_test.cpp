@@ -13,6 +13,7 @@
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
 #include "world/world_curve.h"
+#include "data/home_island.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
@@ -25,7 +26,7 @@
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_host.h"
 #include "fishing/fishing_studio.h"
-#include "guidance/fishing_tutorial.h"
+#include "data/fishing_tutorial.h"
 #include "rig/rig_ports.h"
 #include "sea/atmosphere.h"
 #include "save/game_save.h"
@@ -37,7 +38,6 @@
 #include "trade/trade_ledger.h"
 #include "world/day_clock.h"
 #include "voyage/voyage_world.h"
-#include "world/home_island.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // interaction key there.
 #include <gtest/gtest.h>
 
+#include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/scene/node3d.h"
 #include "live_voyage.h"
 #include "trade/sea_trade.h"
-#include "world/home_island.h"
 #include "world/home_island_node.h"
 
 namespace {

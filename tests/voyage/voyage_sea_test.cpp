@@ -28,7 +28,7 @@
 #include "voyage/live_voyage.h"
 #include "voyage/voyage_world.h"
 #include "world/day_clock.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "voyage/voyage_world.h"
 #include "voyage/live_voyage.h"
 #include "voyage/world_selftest.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace {
 

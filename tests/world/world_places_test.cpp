@@ -7,7 +7,7 @@
 #include "data/fish_catalog.h"
 #include "engine/physics/physics_world.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 #include "world/home_island_node.h"
 #include "engine/ui/label.h"
 #include "fleet_fixture.h"

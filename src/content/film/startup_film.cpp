@@ -5,7 +5,7 @@
 
 #include "content/world/fog_harbor.h"
 #include "content/world/world_layout.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
 #include "engine/app/app.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"

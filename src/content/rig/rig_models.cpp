@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "content/models/model_kit.h"
+#include "data/rod_styles.h"
 #include "data/trade_catalog.h"
 #include "engine/assets/asset_library.h"
 #include "engine/assets/scene_asset.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/sub_viewport.h"
-#include "rig/casting_rig.h"
 
 namespace game::rig_models {
 

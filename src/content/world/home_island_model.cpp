@@ -4,7 +4,7 @@
 
 #include "content/world/fog_harbor.h"
 #include "content/world/scenery.h"
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 namespace game {
 

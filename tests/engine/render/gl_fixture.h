@@ -8,7 +8,7 @@
 
 namespace eng::testing {
 
-// Null (and the test should skip) when no GL context can be made.
+// Null when no GL context can be made (the test then says so: support/gl_context.h).
 std::unique_ptr<App> make_gl_app(int width, int height, std::vector<std::string> extra = {});
 
 // Mean colour (0..255 per channel) of the (2r+1)² block around a pixel.

@@ -9,6 +9,7 @@
 #include "engine/scene/demo_scene.h"
 #include "engine/scene/sub_viewport.h"
 #include "gl_fixture.h"
+#include "support/gl_context.h"
 #include "support/offscreen_picture.h"
 
 namespace eng {
@@ -38,7 +39,7 @@ class RenderDemoPicture : public ::testing::Test {
     static void TearDownTestSuite() { scene_.reset(); }
 
     void SetUp() override {
-        if (picture_.empty() && status_ == -1) GTEST_SKIP() << "no GL context";
+        if (picture_.empty() && status_ == -1) LZ_NO_GL_CONTEXT();
         ASSERT_EQ(status_, 0);
         ASSERT_EQ(picture_.width, W);
         ASSERT_EQ(picture_.height, H);

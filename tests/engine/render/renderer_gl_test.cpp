@@ -17,6 +17,7 @@
 #include "engine/scene/sub_viewport.h"
 #include "engine/scene/world_environment.h"
 #include "gl_fixture.h"
+#include "support/gl_context.h"
 
 namespace eng {
 namespace {
@@ -25,7 +26,7 @@ class RendererGl : public ::testing::Test {
   protected:
     void SetUp() override {
         app_ = testing::make_gl_app(320, 240);
-        if (!app_) GTEST_SKIP() << "no GL context";
+        if (!app_) LZ_NO_GL_CONTEXT();
     }
     void TearDown() override {
         scene_.reset();
@@ -908,7 +909,7 @@ namespace {
 TEST(GlContext, CachesFollowANewContext) {
     for (int round = 0; round < 2; ++round) {
         auto app = testing::make_gl_app(64, 64);
-        if (!app) GTEST_SKIP() << "no GL context";
+        if (!app) LZ_NO_GL_CONTEXT();
         Node root("Root");
         auto* vp = root.add_child<SubViewport>("View");
         vp->set_size({16, 16});

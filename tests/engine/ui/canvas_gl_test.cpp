@@ -10,6 +10,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/render_target.h"
 #include "engine/ui/all.h"
+#include "support/gl_context.h"
 
 namespace eng {
 namespace {
@@ -33,7 +34,7 @@ class CanvasGl : public ::testing::Test {
         app_ = std::make_unique<App>(CommandLine({"--window", "256x256"}));
         if (!app_->init().empty() || !app_->has_gl() || !gl_available()) {
             app_.reset();
-            GTEST_SKIP() << "no GL context";
+            LZ_NO_GL_CONTEXT();
         }
         app_->tree().set_scene_now(std::make_unique<Node>("Main"));
         ui_ = Ui::of(&app_->tree());

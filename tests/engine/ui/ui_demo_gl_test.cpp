@@ -13,6 +13,7 @@
 #include "engine/render/image.h"
 #include "engine/ui/all.h"
 #include "engine/ui/gallery.h"
+#include "support/gl_context.h"
 #include "support/offscreen_picture.h"
 
 namespace eng {
@@ -54,7 +55,7 @@ class UiDemoPicture : public ::testing::Test {
     static void TearDownTestSuite() { tree_.reset(); }
 
     void SetUp() override {
-        if (status_ == -1) GTEST_SKIP() << "no GL context";
+        if (status_ == -1) LZ_NO_GL_CONTEXT();
         ASSERT_EQ(status_, 0);
         ASSERT_EQ(picture_.width, W);
         ASSERT_EQ(picture_.height, H);
@@ -168,7 +169,7 @@ TEST(UiDemoCapture, UnwritablePathFailsTheRun) {
     for (auto& a : test_support::capture_switches("/nonexistent-dir/sub/ui.png", 2))
         args.push_back(a);
     App app{CommandLine(args)};
-    if (!app.init().empty() || !app.has_gl() || !gl_available()) GTEST_SKIP() << "no GL context";
+    if (!app.init().empty() || !app.has_gl() || !gl_available()) LZ_NO_GL_CONTEXT();
     app.set_frame_limit(50);
     EXPECT_EQ(run_ui_demo(app), 1);
     EXPECT_LT(app.frames_run(), 50u);

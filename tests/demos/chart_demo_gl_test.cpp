@@ -8,17 +8,17 @@
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "demos/chart_demo.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "sea/coast_zones.h"
 #include "sea/sea_chart.h"
+#include "support/gl_context.h"
 #include "support/offscreen_picture.h"
 
 namespace game {
-int run_chart_demo(eng::App& app);
-
 namespace {
 
 using eng::Color;
@@ -58,7 +58,7 @@ TEST(ChartDemoPicture, FullChartStandsWhereTheLayoutSays) {
     register_once();
     int status = 0;
     eng::Image img = capture("chart", &status);
-    if (status == -1) GTEST_SKIP() << "no GL context";
+    if (status == -1) LZ_NO_GL_CONTEXT();
     ASSERT_EQ(status, 0);
     ASSERT_EQ(img.width, 1280);
     // Margins left of the square: the plain sea background.
@@ -101,7 +101,7 @@ TEST(ChartDemoPicture, SailingScreenShowsTheMinimap) {
     register_once();
     int status = 0;
     eng::Image img = capture("sail", &status);
-    if (status == -1) GTEST_SKIP() << "no GL context";
+    if (status == -1) LZ_NO_GL_CONTEXT();
     ASSERT_EQ(status, 0);
     // The minimap box: 172 px, 24 px from the right, 108 from the top. Just inside its disc's
     // rim (left side) the translucent dark disc darkens the sky behind it.

@@ -1,4 +1,4 @@
-#include "content/ui/menu_demo.h"
+#include "demos/menu_demo.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/world/fog_harbor.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
 #include "trade/trade_ledger.h"

@@ -1,4 +1,4 @@
-#include "world/home_island.h"
+#include "data/home_island.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "content/ui/kit_demo.h"
+#include "demos/kit_demo.h"
 
 #include <charconv>
 #include <memory>

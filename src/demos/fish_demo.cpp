@@ -1,4 +1,4 @@
-#include "content/fish/fish_demo.h"
+#include "demos/fish_demo.h"
 
 #include <algorithm>
 #include <cmath>

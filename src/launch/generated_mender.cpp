@@ -1,4 +1,4 @@
-#include "content/generated_mender.h"
+#include "launch/generated_mender.h"
 
 #include <algorithm>
 #include <memory>

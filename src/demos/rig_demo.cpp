@@ -1,4 +1,4 @@
-#include "content/rig/rig_demo.h"
+#include "demos/rig_demo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,12 @@
 #pragma once
-// `lingzhou --demo world`: a free camera over the archipelago in the scene's fog and light.
-// WASD or the arrow keys move, Q/E sink and climb, Shift is faster, dragging with a mouse
-// button looks around, Escape quits. After "--": `--view NAME` starts at a named view
-// (overview, harbor, home, town, industry, transit, reef, tunnel, lighthouse, boat), `--capture
-// PATH` saves frame
-// `--capture-frame N` (default 20) as a PNG and quits.
+// The archipelago scene staged without the world root: its named views, a flat sea and the home
+// island's model in its place. The world demo, the start-up film and the picture tests use them.
 #include <glm/glm.hpp>
 
 #include <string>
 #include <vector>
 
 namespace eng {
-class App;
 class Node;
 }  // namespace eng
 
@@ -31,7 +26,5 @@ void flatten_sea(eng::Node* scene);
 void add_home_island(eng::Node* scene);
 // Points the scene's camera along a view.
 void aim_camera(eng::Node* scene, const WorldView& view);
-
-int run_world_demo(eng::App& app);
 
 }  // namespace game

@@ -1,10 +1,5 @@
-// `lingzhou --demo chart`: the sailing screen over the generated harbour with a scripted
-// boat: the HUD, compass strip and weather badge, the minimap turning with the boat, the full
-// chart with a route across the sea's seam, and a sea encounter panel. After "--":
-// `--show sail|chart|encounter` picks what stands at the captured frame (default: sail, then
-// the chart from frame 40, then an encounter from frame 80), `--encounter ID` the encounter,
-// `--resolve` presses its action ten frames after it opened, `--touch-preview` the touch layout, `--capture PATH` and `--capture-frame N` as the other
-// demos.
+#include "demos/chart_demo.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,7 +7,8 @@
 
 #include "content/world/fog_harbor.h"
 #include "content/world/world_layout.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
+#include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "trade/trade_ledger.h"
 #include "engine/app/app.h"
@@ -29,11 +25,8 @@
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "world/collision_build.h"
-#include "world/home_island.h"
 
 namespace game {
-
-int run_chart_demo(eng::App& app);
 
 namespace {
 

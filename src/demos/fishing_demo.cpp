@@ -1,11 +1,11 @@
-#include "content/fishing_demo.h"
+#include "demos/fishing_demo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "content/world/fog_harbor.h"
-#include "content/world_demo.h"
+#include "content/world/world_views.h"
 #include "engine/app/app.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
