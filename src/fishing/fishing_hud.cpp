@@ -1,6 +1,7 @@
-// The fishing HUD: built once when the view enters the scene (build_ui) and refreshed from the
-// session after every step (update_ui). The HUD root holds everything that fades or hides
-// with the HUD; the fireflies, the showcase and the action popup sit beside it.
+// The fishing HUD: built once when the view enters the scene, panel by panel from one layout
+// (FishingHud::build), and refreshed from the session after every step (update_ui). The HUD root
+// holds everything that fades or hides with the HUD; the fireflies, the catch card and the
+// action popup sit beside it.
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +142,18 @@ eng::TextureRef line_break_picture() {
 
 int whole_percent(double x) { return int(std::floor(x * 100.0 + 1e-9)); }
 
+// Puts a panel in its box: anchors first, then the offsets from them.
+void place(Control* c, const HudBox& box) {
+    c->set_anchor(eng::SIDE_LEFT, box.anchor_left);
+    c->set_anchor(eng::SIDE_TOP, box.anchor_top);
+    c->set_anchor(eng::SIDE_RIGHT, box.anchor_right);
+    c->set_anchor(eng::SIDE_BOTTOM, box.anchor_bottom);
+    c->set_offset(eng::SIDE_LEFT, box.left);
+    c->set_offset(eng::SIDE_TOP, box.top);
+    c->set_offset(eng::SIDE_RIGHT, box.right);
+    c->set_offset(eng::SIDE_BOTTOM, box.bottom);
+}
+
 }  // namespace
 
 std::string FishingStudio::key_label(int command) const {
@@ -150,6 +163,403 @@ std::string FishingStudio::key_label(int command) const {
         case FishingInput::CMD_SHIFT: return "Shift";
         default: return std::string(1, char(command));
     }
+}
+
+FishingHudLayout fishing_hud_layout(bool touch_device) {
+    FishingHudLayout l;
+    l.status_column = {0.0f, 0.0f, 0.0f, 0.0f, 26.0f, 22.0f, 446.0f, 32.0f};
+    l.gear_column = {1.0f, 0.0f, 1.0f, 0.0f, -470.0f, 22.0f, -26.0f, 22.0f};
+    const float fight_w = touch_device ? 360.0f : 280.0f;
+    l.fight_column = {0.5f, 0.0f, 0.5f, 0.0f, -fight_w * 0.5f, 26.0f, fight_w * 0.5f, 26.0f};
+    l.cast_gauge = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, 42.0f, 150.0f, 42.0f};
+    l.bite_cue = {0.5f, 0.25f, 0.5f, 0.25f, -66.0f, 0.0f, 66.0f, 114.0f};
+    l.float_frame = {0.0f, 0.24f, 0.0f, 0.24f, 26.0f, 0.0f, 182.0f, 156.0f};
+    l.result_line = {0.5f, 0.5f, 0.5f, 0.5f, -250.0f, -70.0f, 250.0f, -10.0f};
+    l.break_picture = {0.5f, 0.3f, 0.5f, 0.3f, -66.0f, 0.0f, 66.0f, 92.4f};
+    l.recast_hint = {0.5f, 0.3f, 0.5f, 0.3f, -150.0f, 104.0f, 150.0f, 158.0f};
+    l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -220.0f, -130.0f, 220.0f, -80.0f};
+    const float side_margin = touch_device ? 260.0f : 26.0f;
+    l.button_row = {0.0f, 1.0f, 1.0f, 1.0f, side_margin, -62.0f, -side_margin, -26.0f};
+    l.tuning_panel = {1.0f, 1.0f, 1.0f, 1.0f, -360.0f, -330.0f, -26.0f, -80.0f};
+    l.quest_catch_badge = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 65.0f};
+    l.catch_actions = {0.5f, 1.0f, 0.5f, 1.0f, -140.0f, -62.0f, 140.0f, -20.0f};
+    l.tension_font = touch_device ? 18 : 12;
+    l.tension_bar_height = touch_device ? 9.0f : 5.0f;
+    return l;
+}
+
+void FishingHud::build_root(eng::Node& view, bool hosted) {
+    hud_layer = view.add_child<eng::CanvasLayer>(hosted ? 2 : 1, "FishingHud");
+    ui = hud_layer->add_child<Control>("HudRoot");
+    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    ui->set_mouse_filter(Filter::IGNORE);
+    ui->set_theme(MenuArt::theme());
+}
+
+void FishingHud::build_status_column(const HudBox& box, bool touch_device) {
+    auto* left = ui->add_child<eng::VBoxContainer>("StatusColumn");
+    left->set_mouse_filter(Filter::IGNORE);
+    place(left, box);
+    left->set_separation(6);
+    phase_label = label(left, "", 20);
+    view_hint = left->add_child<FishingViewHint>();
+    view_hint->set_h_size_flags(Control::SIZE_SHRINK_BEGIN);
+    view_hint->set_visible(!touch_device);
+    fish_label = label(left, "", 14, "#bcd3c9");
+    fish_label->set_autowrap(true);
+    fish_label->set_custom_minimum_size({400.0f, 0.0f});
+    event_label = label(left, "", 17, "#f0d28a");
+    event_label->hide();
+}
+
+void FishingHud::build_gear_column(const HudBox& box, FishingEquipmentState& equipment,
+                                   FishingSession& session) {
+    auto* right = ui->add_child<eng::VBoxContainer>("GearColumn");
+    right->set_mouse_filter(Filter::IGNORE);
+    place(right, box);
+    right->set_separation(6);
+    build_gear_row(right, equipment.settings);
+    equipment_hint = label(right, "", 12);
+    equipment_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
+    build_reel_row(right, equipment.line_reel_menu, session);
+    reel_stats_label = label(right, "承力 ×1.00 · 伤害 ×1.00", 11, "#c9d8cf");
+    reel_stats_label->set_horizontal_alignment(eng::HAlign::RIGHT);
+    reel_stats_label->set_mouse_filter(Filter::PASS);
+    // Where the depth readout goes when the window is too narrow for it beside the reel.
+    depth_row = right->add_child<eng::HBoxContainer>("DepthRow");
+    depth_row->set_mouse_filter(Filter::IGNORE);
+    depth_row->set_alignment(eng::BoxContainer::Alignment::END);
+    depth_row->hide();
+    rod_upgrade_hint = label(right, "", 13, GOLD_INK);
+    rod_upgrade_hint->set_name("RodUpgradeHint");
+    rod_upgrade_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
+    rod_upgrade_hint->set_autowrap(true);
+    rod_upgrade_hint->hide();
+    build_quest_cast_hint(right);
+}
+
+void FishingHud::build_gear_row(Control* column, std::vector<EquipmentSelector>& settings) {
+    gear_row = column->add_child<eng::HBoxContainer>("GearRow");
+    gear_row->set_mouse_filter(Filter::IGNORE);
+    gear_row->set_separation(10);
+    setting_menus.clear();
+    for (int which : {FishingEquipment::ZONE, FishingEquipment::BAIT, FishingEquipment::ROD})
+        setting_menus.push_back(option(gear_row, settings[size_t(which)], [&settings, which](int i) {
+            settings[size_t(which)].choose(i);
+        }));
+}
+
+void FishingHud::build_reel_row(Control* column, EquipmentSelector& line_reel_menu,
+                                FishingSession& session) {
+    reel_row = column->add_child<eng::HBoxContainer>("ReelRow");
+    reel_row->set_mouse_filter(Filter::IGNORE);
+    reel_row->set_alignment(eng::BoxContainer::Alignment::END);
+    reel_row->set_separation(10);
+    depth_meter = reel_row->add_child<CastDepthHud>();
+    depth_meter->session = &session;
+    line_reel_button = reel_row->add_child<eng::OptionButton>("LineReelSelector");
+    for (int l = 0; l < 4; ++l) {
+        const auto& reel = LineReels::spec(l);
+        line_reel_button->add_icon_item(TradeArt::texture(std::string(reel.id)),
+                                        eng::format("%d · %s", l + 1, std::string(reel.title)));
+        line_reel_button->set_item_tooltip(l, LineReels::detail(l));
+    }
+    line_reel_button->set_icon_max_width(24);
+    line_reel_button->set_fit_to_longest_item(false);
+    line_reel_button->set_custom_minimum_size({190.0f, 32.0f});
+    line_reel_button->set_font_size(13);
+    line_reel_button->set_focus_mode(Control::FocusMode::NONE);
+    line_reel_button->set_meta("equipment", std::string("line_reel"));
+    line_reel_button->item_selected.connect([&line_reel_menu](int i) { line_reel_menu.choose(i); });
+}
+
+void FishingHud::build_quest_cast_hint(Control* column) {
+    quest_cast_hint = column->add_child<eng::VBoxContainer>("QuestCastHint");
+    quest_cast_hint->set_mouse_filter(Filter::IGNORE);
+    quest_cast_hint->set_separation(2);
+    for (int i = 0; i < 4; ++i) {
+        quest_cast_lines[i] = label(quest_cast_hint, "", i == 0 ? 15 : 13);
+        quest_cast_lines[i]->set_horizontal_alignment(eng::HAlign::RIGHT);
+    }
+    quest_cast_hint->hide();
+}
+
+void FishingHud::build_fight_column(const FishingHudLayout& layout) {
+    combat_hud = ui->add_child<eng::VBoxContainer>("CombatHud");
+    combat_hud->set_mouse_filter(Filter::IGNORE);
+    place(combat_hud, layout.fight_column);
+    combat_hud->set_separation(6);
+    health_hud = combat_hud->add_child<FishHealthHud>();
+    auto* meter_row = combat_hud->add_child<eng::HBoxContainer>("MeterRow");
+    meter_row->set_mouse_filter(Filter::IGNORE);
+    tension_bar = meter(meter_row, "鱼线张力", TENSION_FILL, &tension_caption, &drag_style,
+                        layout.tension_font, layout.tension_bar_height);
+    combat_hud->hide();
+}
+
+void FishingHud::build_cast_gauge(const HudBox& box) {
+    cast_gauge = ui->add_child<eng::VBoxContainer>("CastGauge");
+    cast_gauge->set_mouse_filter(Filter::IGNORE);
+    place(cast_gauge, box);
+    cast_gauge->set_separation(4);
+    cast_readout = label(cast_gauge, "", 20);
+    cast_readout->set_horizontal_alignment(eng::HAlign::CENTER);
+    cast_meter = meter(cast_gauge, "抛竿力度", "#8ee3c1");
+    cast_meter->set_custom_minimum_size({300.0f, 12.0f});
+    auto* ends = cast_gauge->add_child<eng::HBoxContainer>("CastEnds");
+    ends->set_mouse_filter(Filter::IGNORE);
+    label(ends, "6 m", 12)->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    cast_max_label = label(ends, "25 m", 12);
+    cast_max_label->set_horizontal_alignment(eng::HAlign::RIGHT);
+    cast_gauge->hide();
+}
+
+void FishingHud::build_distance_gauge(FishingStudio& studio) {
+    // The gauge keeps its own box under the power gauge: its track then ends above the popup.
+    cast_distance = ui->add_child<CastDistanceHud>();
+    cast_distance->set_name("CastDistance");
+    cast_distance->studio = &studio;
+    cast_distance->set_mouse_filter(Filter::IGNORE);
+}
+
+void FishingHud::build_bite_cue(const HudBox& box) {
+    bite_cue = ui->add_child<BiteCue>();
+    place(bite_cue, box);
+    bite_cue->set_mouse_filter(Filter::IGNORE);
+}
+
+void FishingHud::build_float_frame(const HudBox& box) {
+    float_frame = ui->add_child<eng::VBoxContainer>("FloatFrame");
+    float_frame->set_mouse_filter(Filter::IGNORE);
+    place(float_frame, box);
+    label(float_frame, "浮漂", 13);
+    float_picture = float_frame->add_child<eng::TextureRect>(nullptr, "FloatPicture");
+    float_picture->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+    float_picture->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_COVERED;
+    float_picture->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    float_picture->set_mouse_filter(Filter::IGNORE);
+    float_frame->hide();
+}
+
+void FishingHud::build_fight_cues(std::function<void()> on_follow_confirmed) {
+    // Over the whole HUD.
+    fight_cues = ui->add_child<FightCues>();
+    fight_cues->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    fight_cues->set_mouse_filter(Filter::IGNORE);
+    fight_cues->follow_confirmed.connect(std::move(on_follow_confirmed));
+    fight_cues->hide();
+}
+
+void FishingHud::build_result_line(const HudBox& box) {
+    result_label = label(ui, "", 22);
+    result_label->set_autowrap(true);
+    result_label->set_horizontal_alignment(eng::HAlign::CENTER);
+    place(result_label, box);
+    result_label->hide();
+}
+
+void FishingHud::build_break_picture(const HudBox& picture_box, const HudBox& hint_box) {
+    break_icon = ui->add_child<eng::TextureRect>(line_break_picture(), "BreakIcon");
+    break_icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+    break_icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
+    break_icon->flip_h = true;
+    place(break_icon, picture_box);
+    break_icon->set_pivot_offset({(picture_box.right - picture_box.left) * 0.5f,
+                                  (picture_box.bottom - picture_box.top) * 0.5f});
+    break_icon->set_mouse_filter(Filter::IGNORE);
+    break_icon->hide();
+
+    recast_hint = ui->add_child<eng::HBoxContainer>("RecastHint");
+    recast_hint->set_mouse_filter(Filter::IGNORE);
+    recast_hint->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    recast_hint->set_separation(12);
+    place(recast_hint, hint_box);
+    recast_key = recast_hint->add_child<eng::Button>("Space", "RecastKey");
+    recast_key->set_custom_minimum_size({120.0f, 54.0f});
+    recast_key->set_focus_mode(Control::FocusMode::NONE);
+    recast_key->set_mouse_filter(Filter::IGNORE);
+    recast_key->set_font_size(20);
+    {
+        auto cap = flat("#e9e4d2", 8.0f);
+        cap->border_color = eng::Color::hex("#9c9584");
+        cap->border_width[eng::SIDE_BOTTOM] = 5.0f;
+        cap->border_width[eng::SIDE_LEFT] = cap->border_width[eng::SIDE_RIGHT] = 1.0f;
+        cap->border_width[eng::SIDE_TOP] = 1.0f;
+        for (const char* state : {"normal", "hover", "pressed", "disabled"})
+            recast_key->add_theme_stylebox_override(state, cap);
+        for (const char* ink : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
+            recast_key->add_theme_color_override(ink, eng::Color::hex("#223335"));
+    }
+    label(recast_hint, "重新抛竿", 20)->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    recast_hint->hide();
+}
+
+void FishingHud::build_cast_warning(const HudBox& box) {
+    cast_warning_label = label(ui, "", 15, "#ffc27a");
+    cast_warning_label->set_autowrap(true);
+    cast_warning_label->set_horizontal_alignment(eng::HAlign::CENTER);
+    place(cast_warning_label, box);
+    cast_warning_label->hide();
+}
+
+void FishingHud::build_button_row(const HudBox& box, const FishingHudActions& actions, bool hosted,
+                                  bool touch_device) {
+    bottom_row = ui->add_child<eng::HBoxContainer>("ButtonRow");
+    bottom_row->set_mouse_filter(Filter::IGNORE);
+    place(bottom_row, box);
+    bottom_row->set_grow_direction(Control::GrowDirection::END, Control::GrowDirection::BEGIN);
+    bottom_row->set_separation(10);
+    action = button(bottom_row, "抛竿", nullptr, "Action");
+    action->set_icon(TradeArt::texture("fish"));
+    action->set_icon_max_width(24);
+    action->set_custom_minimum_size({110.0f, 36.0f});
+    action->button_down.connect(actions.primary_down);
+    action->button_up.connect(actions.primary_up);
+    recall_button = button(bottom_row, "收回钓组", actions.recall, "Recall");
+    exit_button = button(bottom_row, "退出垂钓 · Esc", actions.exit, "Exit");
+    action->set_visible(!touch_device);
+    recall_button->set_visible(!touch_device);
+    exit_button->set_visible(hosted && !touch_device);
+}
+
+void FishingHud::build_tuning_panel(const HudBox& box, FishingSession& session,
+                                    FishingInputState& controls, bool touch_device) {
+    // Never opened by the view; its values are still bound to the session.
+    tuning_panel = ui->add_child<eng::PanelContainer>("TuningPanel");
+    place(tuning_panel, box);
+    auto* tune = tuning_panel->add_child<eng::VBoxContainer>("TuningColumn");
+    tune->set_separation(6);
+    drag_label = label(tune, "泄力 55%", 13);
+    drag_slider = tune->add_child<eng::HSlider>("DragSlider");
+    drag_slider->set_min(0.15);
+    drag_slider->set_max(0.95);
+    drag_slider->set_step(0.05);
+    drag_slider->set_value_no_signal(0.55);
+    drag_slider->value_changed.connect([&session](double v) { session.drag = v; });
+    auto* speed_caption = label(tune, "收线速度", 13);
+    auto* speed = tune->add_child<eng::HSlider>("ReelSpeed");
+    speed->set_min(0.2);
+    speed->set_max(1.0);
+    speed->set_step(0.1);
+    speed->set_value_no_signal(0.7);
+    speed->value_changed.connect([&session](double v) { session.reel_speed = v; });
+    auto* depth_caption = label(tune, "钓深 / m", 13);
+    auto* depth_box = tune->add_child<eng::SpinBox>("DepthBox");
+    depth_box->set_min(0.5);
+    depth_box->set_max(3.0);
+    depth_box->set_step(0.1);
+    depth_box->set_value_no_signal(1.2);
+    depth_box->value_changed.connect([&session](double v) { session.depth = v; });
+    for (Control* c : {static_cast<Control*>(drag_slider), static_cast<Control*>(speed_caption),
+                       static_cast<Control*>(speed), static_cast<Control*>(depth_caption),
+                       static_cast<Control*>(depth_box)})
+        c->hide();
+    record_label = label(tune, "鱼护 0 尾  ·  0.00 kg", 13);
+    condition_bar = meter(tune, "鱼线状态", "#8ee3c1");
+    auto* tools = tune->add_child<eng::FlowContainer>("TuningButtons");
+    auto* lift = button(tools, "提竿", nullptr, "Lift");
+    lift->button_down.connect([&controls] { controls.ui_lift = true; });
+    lift->button_up.connect([&controls] { controls.ui_lift = false; });
+    auto* left_b = button(tools, "←", nullptr, "SteerLeft");
+    left_b->set_tooltip_text("向左控竿");
+    left_b->button_down.connect([&controls] { controls.ui_side = -1.0; });
+    left_b->button_up.connect([&controls] { controls.ui_side = 0.0; });
+    auto* right_b = button(tools, "→", nullptr, "SteerRight");
+    right_b->set_tooltip_text("向右控竿");
+    right_b->button_down.connect([&controls] { controls.ui_side = 1.0; });
+    right_b->button_up.connect([&controls] { controls.ui_side = 0.0; });
+    for (Control* c : {static_cast<Control*>(lift), static_cast<Control*>(left_b),
+                       static_cast<Control*>(right_b)})
+        c->set_visible(!touch_device);
+    auto* watch = button(tools, "观察鱼漂", nullptr, "FloatWatch");
+    watch->set_toggle_mode(true);
+    watch->set_pressed_no_signal(true);
+    watch->toggled.connect([this](bool on) { float_watch = on; });
+    journal_panel = tune->add_child<eng::PanelContainer>("JournalPanel");
+    journal_label = label(journal_panel, journal_text, 13);
+    journal_panel->hide();
+    button(tools, "渔获记录", [this] { journal_panel->set_visible(!journal_panel->is_visible()); },
+           "Journal");
+    tuning_panel->hide();
+}
+
+void FishingHud::build_fireflies() {
+    rare_fireflies = hud_layer->add_child<RareFireflies>();
+    rare_fireflies->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    rare_fireflies->set_mouse_filter(Filter::IGNORE);
+}
+
+void FishingHud::build_catch_card(const FishingHudLayout& layout, const FishingHudActions& actions) {
+    showcase = hud_layer->add_child<CatchShowcase>();
+    showcase->model_folder = "assets/models/fish_refined";
+    showcase->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    // Closing the card is no decision to let the fish go: it keeps the fish, as leaving does.
+    showcase->close_requested.connect([finish = actions.finish_catch] { finish(true); });
+    quest_catch_badge = label(showcase, "", 21, "#f6dc92");
+    quest_catch_badge->set_name("QuestCatchBadge");
+    quest_catch_badge->set_horizontal_alignment(eng::HAlign::CENTER);
+    place(quest_catch_badge, layout.quest_catch_badge);
+    quest_catch_badge->hide();
+    result_actions = showcase->add_child<eng::HBoxContainer>("ResultActions");
+    result_actions->set_mouse_filter(Filter::IGNORE);
+    result_actions->set_separation(10);
+    place(result_actions, layout.catch_actions);
+    result_actions->set_theme(MenuArt::theme());
+    button(result_actions, "入护", [finish = actions.finish_catch] { finish(true); }, "Keep")
+        ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    button(result_actions, "放流 · 保留图鉴", [finish = actions.finish_catch] { finish(false); }, "Release")
+        ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    result_actions->hide();
+}
+
+void FishingHud::build_action_popup() {
+    action_feedback = hud_layer->add_child<eng::PanelContainer>("FishingActionFeedback");
+    {
+        auto card = flat("#102224", 10.0f);
+        card->bg_color.a = 0.9f;
+        card->border_color = eng::Color::hex("#d8b86a");
+        card->set_border_width_all(2.0f);
+        card->set_content_margin_all(14.0f);
+        action_feedback->add_theme_stylebox_override("panel", card);
+    }
+    action_feedback->set_mouse_filter(Filter::IGNORE);
+    auto* card_row = action_feedback->add_child<eng::HBoxContainer>("FeedbackRow");
+    card_row->set_mouse_filter(Filter::IGNORE);
+    card_row->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    card_row->set_separation(12);
+    action_feedback_icon = card_row->add_child<FishingActionIcon>();
+    action_feedback_icon->set_custom_minimum_size({44.0f, 44.0f});
+    action_feedback_icon->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    auto* texts = card_row->add_child<eng::VBoxContainer>("FeedbackTexts");
+    texts->set_mouse_filter(Filter::IGNORE);
+    texts->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    action_feedback_title = label(texts, "", 20);
+    action_feedback_title->set_horizontal_alignment(eng::HAlign::CENTER);
+    action_feedback_detail = label(texts, "", 14);
+    action_feedback_detail->set_horizontal_alignment(eng::HAlign::CENTER);
+    action_feedback->hide();
+}
+
+void FishingHud::build(FishingStudio& studio, const FishingHudLayout& layout,
+                       const FishingHudActions& actions) {
+    build_root(studio, studio.hosted);
+    build_status_column(layout.status_column, studio.touch_device);
+    build_gear_column(layout.gear_column, studio.equipment, studio.session);
+    build_fight_column(layout);
+    build_cast_gauge(layout.cast_gauge);
+    build_distance_gauge(studio);
+    build_bite_cue(layout.bite_cue);
+    build_float_frame(layout.float_frame);
+    build_fight_cues(actions.follow_confirmed);
+    build_result_line(layout.result_line);
+    build_break_picture(layout.break_picture, layout.recast_hint);
+    build_cast_warning(layout.cast_warning);
+    build_button_row(layout.button_row, actions, studio.hosted, studio.touch_device);
+    build_tuning_panel(layout.tuning_panel, studio.session, studio.controls, studio.touch_device);
+    // Beside the HUD root: the fireflies, the catch card and the action popup.
+    build_fireflies();
+    build_catch_card(layout, actions);
+    build_action_popup();
 }
 
 void FishingStudio::build_ui() {
@@ -162,377 +572,14 @@ void FishingStudio::build_ui() {
     equipment.line_reel_menu = FishingEquipment::make_line_reel_selector();
     equipment.line_reel_menu.on_choose = [this](int i) { select_line_reel(i); };
 
-    hud.hud_layer = add_child<eng::CanvasLayer>(hosted ? 2 : 1, "FishingHud");
-    hud.ui = hud.hud_layer->add_child<Control>("HudRoot");
-    hud.ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    hud.ui->set_mouse_filter(Filter::IGNORE);
-    hud.ui->set_theme(MenuArt::theme());
-
-    // Top-left column.
-    auto* left = hud.ui->add_child<eng::VBoxContainer>("StatusColumn");
-    left->set_mouse_filter(Filter::IGNORE);
-    left->set_position({26.0f, 22.0f});
-    left->set_size({420.0f, 10.0f});
-    left->set_separation(6);
-    hud.phase_label = label(left, "", 20);
-    hud.view_hint = left->add_child<FishingViewHint>();
-    hud.view_hint->set_h_size_flags(Control::SIZE_SHRINK_BEGIN);
-    hud.view_hint->set_visible(!touch_device);
-    hud.fish_label = label(left, "", 14, "#bcd3c9");
-    hud.fish_label->set_autowrap(true);
-    hud.fish_label->set_custom_minimum_size({400.0f, 0.0f});
-    hud.event_label = label(left, "", 17, "#f0d28a");
-    hud.event_label->hide();
-
-    // Top right: the gear row, its hint, the line reel and its stats, the rod hint.
-    auto* right = hud.ui->add_child<eng::VBoxContainer>("GearColumn");
-    right->set_mouse_filter(Filter::IGNORE);
-    right->set_anchors_preset(eng::LayoutPreset::TOP_RIGHT);
-    right->set_offset(eng::SIDE_LEFT, -470.0f);
-    right->set_offset(eng::SIDE_RIGHT, -26.0f);
-    right->set_offset(eng::SIDE_TOP, 22.0f);
-    right->set_offset(eng::SIDE_BOTTOM, 22.0f);
-    right->set_separation(6);
-    hud.gear_row = right->add_child<eng::HBoxContainer>("GearRow");
-    hud.gear_row->set_mouse_filter(Filter::IGNORE);
-    hud.gear_row->set_separation(10);
-    hud.setting_menus.clear();
-    hud.setting_menus.push_back(option(hud.gear_row, equipment.settings[FishingEquipment::ZONE],
-                                   [this](int i) { equipment.settings[FishingEquipment::ZONE].choose(i); }));
-    hud.setting_menus.push_back(option(hud.gear_row, equipment.settings[FishingEquipment::BAIT],
-                                   [this](int i) { equipment.settings[FishingEquipment::BAIT].choose(i); }));
-    hud.setting_menus.push_back(option(hud.gear_row, equipment.settings[FishingEquipment::ROD],
-                                   [this](int i) { equipment.settings[FishingEquipment::ROD].choose(i); }));
-    hud.equipment_hint = label(right, "", 12);
-    hud.equipment_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
-    hud.reel_row = right->add_child<eng::HBoxContainer>("ReelRow");
-    hud.reel_row->set_mouse_filter(Filter::IGNORE);
-    hud.reel_row->set_alignment(eng::BoxContainer::Alignment::END);
-    hud.reel_row->set_separation(10);
-    hud.depth_meter = hud.reel_row->add_child<CastDepthHud>();
-    hud.depth_meter->session = &session;
-    hud.line_reel_button = hud.reel_row->add_child<eng::OptionButton>("LineReelSelector");
-    for (int l = 0; l < 4; ++l) {
-        const auto& reel = LineReels::spec(l);
-        hud.line_reel_button->add_icon_item(TradeArt::texture(std::string(reel.id)),
-                                        eng::format("%d · %s", l + 1, std::string(reel.title)));
-        hud.line_reel_button->set_item_tooltip(l, LineReels::detail(l));
-    }
-    hud.line_reel_button->set_icon_max_width(24);
-    hud.line_reel_button->set_fit_to_longest_item(false);
-    hud.line_reel_button->set_custom_minimum_size({190.0f, 32.0f});
-    hud.line_reel_button->set_font_size(13);
-    hud.line_reel_button->set_focus_mode(Control::FocusMode::NONE);
-    hud.line_reel_button->set_meta("equipment", std::string("line_reel"));
-    hud.line_reel_button->item_selected.connect([this](int i) { equipment.line_reel_menu.choose(i); });
-    hud.reel_stats_label = label(right, "承力 ×1.00 · 伤害 ×1.00", 11, "#c9d8cf");
-    hud.reel_stats_label->set_horizontal_alignment(eng::HAlign::RIGHT);
-    hud.reel_stats_label->set_mouse_filter(Filter::PASS);
-    // Where the depth readout goes when the window is too narrow for it beside the reel.
-    hud.depth_row = right->add_child<eng::HBoxContainer>("DepthRow");
-    hud.depth_row->set_mouse_filter(Filter::IGNORE);
-    hud.depth_row->set_alignment(eng::BoxContainer::Alignment::END);
-    hud.depth_row->hide();
-    hud.rod_upgrade_hint = label(right, "", 13, GOLD_INK);
-    hud.rod_upgrade_hint->set_name("RodUpgradeHint");
-    hud.rod_upgrade_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
-    hud.rod_upgrade_hint->set_autowrap(true);
-    hud.rod_upgrade_hint->hide();
-    hud.quest_cast_hint = right->add_child<eng::VBoxContainer>("QuestCastHint");
-    hud.quest_cast_hint->set_mouse_filter(Filter::IGNORE);
-    hud.quest_cast_hint->set_separation(2);
-    for (int i = 0; i < 4; ++i) {
-        hud.quest_cast_lines[i] = label(hud.quest_cast_hint, "", i == 0 ? 15 : 13);
-        hud.quest_cast_lines[i]->set_horizontal_alignment(eng::HAlign::RIGHT);
-    }
-    hud.quest_cast_hint->hide();
-
-    // Top centre: the fight column, the cast gauge and the line distance.
-    const float fight_w = touch_device ? 360.0f : 280.0f;
-    hud.combat_hud = hud.ui->add_child<eng::VBoxContainer>("CombatHud");
-    hud.combat_hud->set_mouse_filter(Filter::IGNORE);
-    hud.combat_hud->set_anchors_preset(eng::LayoutPreset::CENTER_TOP);
-    hud.combat_hud->set_offset(eng::SIDE_LEFT, -fight_w * 0.5f);
-    hud.combat_hud->set_offset(eng::SIDE_RIGHT, fight_w * 0.5f);
-    hud.combat_hud->set_offset(eng::SIDE_TOP, 26.0f);
-    hud.combat_hud->set_offset(eng::SIDE_BOTTOM, 26.0f);
-    hud.combat_hud->set_separation(6);
-    hud.health_hud = hud.combat_hud->add_child<FishHealthHud>();
-    auto* meter_row = hud.combat_hud->add_child<eng::HBoxContainer>("MeterRow");
-    meter_row->set_mouse_filter(Filter::IGNORE);
-    hud.tension_bar = meter(meter_row, "鱼线张力", TENSION_FILL, &hud.tension_caption, &hud.drag_style,
-                        touch_device ? 18 : 12, touch_device ? 9.0f : 5.0f);
-    hud.combat_hud->hide();
-
-    hud.cast_gauge = hud.ui->add_child<eng::VBoxContainer>("CastGauge");
-    hud.cast_gauge->set_mouse_filter(Filter::IGNORE);
-    hud.cast_gauge->set_anchors_preset(eng::LayoutPreset::CENTER_TOP);
-    hud.cast_gauge->set_offset(eng::SIDE_LEFT, -150.0f);
-    hud.cast_gauge->set_offset(eng::SIDE_RIGHT, 150.0f);
-    hud.cast_gauge->set_offset(eng::SIDE_TOP, 42.0f);
-    hud.cast_gauge->set_offset(eng::SIDE_BOTTOM, 42.0f);
-    hud.cast_gauge->set_separation(4);
-    hud.cast_readout = label(hud.cast_gauge, "", 20);
-    hud.cast_readout->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.cast_meter = meter(hud.cast_gauge, "抛竿力度", "#8ee3c1");
-    hud.cast_meter->set_custom_minimum_size({300.0f, 12.0f});
-    auto* ends = hud.cast_gauge->add_child<eng::HBoxContainer>("CastEnds");
-    ends->set_mouse_filter(Filter::IGNORE);
-    label(ends, "6 m", 12)->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    hud.cast_max_label = label(ends, "25 m", 12);
-    hud.cast_max_label->set_horizontal_alignment(eng::HAlign::RIGHT);
-    hud.cast_gauge->hide();
-
-    // The gauge keeps its own box under the power gauge: its track then ends above the popup.
-    hud.cast_distance = hud.ui->add_child<CastDistanceHud>();
-    hud.cast_distance->set_name("CastDistance");
-    hud.cast_distance->studio = this;
-    hud.cast_distance->set_mouse_filter(Filter::IGNORE);
-
-    hud.bite_cue = hud.ui->add_child<BiteCue>();
-    hud.bite_cue->set_anchor(eng::SIDE_LEFT, 0.5f);
-    hud.bite_cue->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    hud.bite_cue->set_anchor(eng::SIDE_TOP, 0.25f);
-    hud.bite_cue->set_anchor(eng::SIDE_BOTTOM, 0.25f);
-    hud.bite_cue->set_offset(eng::SIDE_LEFT, -66.0f);
-    hud.bite_cue->set_offset(eng::SIDE_RIGHT, 66.0f);
-    hud.bite_cue->set_offset(eng::SIDE_TOP, 0.0f);
-    hud.bite_cue->set_offset(eng::SIDE_BOTTOM, 114.0f);
-    hud.bite_cue->set_mouse_filter(Filter::IGNORE);
-
-    // Left: the float close-up.
-    hud.float_frame = hud.ui->add_child<eng::VBoxContainer>("FloatFrame");
-    hud.float_frame->set_mouse_filter(Filter::IGNORE);
-    hud.float_frame->set_anchor(eng::SIDE_TOP, 0.24f);
-    hud.float_frame->set_anchor(eng::SIDE_BOTTOM, 0.24f);
-    hud.float_frame->set_offset(eng::SIDE_LEFT, 26.0f);
-    hud.float_frame->set_offset(eng::SIDE_RIGHT, 182.0f);
-    hud.float_frame->set_offset(eng::SIDE_TOP, 0.0f);
-    hud.float_frame->set_offset(eng::SIDE_BOTTOM, 156.0f);
-    label(hud.float_frame, "浮漂", 13);
-    hud.float_picture = hud.float_frame->add_child<eng::TextureRect>(nullptr, "FloatPicture");
-    hud.float_picture->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
-    hud.float_picture->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_COVERED;
-    hud.float_picture->set_v_size_flags(Control::SIZE_EXPAND_FILL);
-    hud.float_picture->set_mouse_filter(Filter::IGNORE);
-    hud.float_frame->hide();
-
-    // The fight overlay over the whole HUD.
-    hud.fight_cues = hud.ui->add_child<FightCues>();
-    hud.fight_cues->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    hud.fight_cues->set_mouse_filter(Filter::IGNORE);
-    hud.fight_cues->follow_confirmed.connect([this] { camera_state.cam.raise(0.025); });
-    hud.fight_cues->hide();
-
-    // Centre: the result line, the break picture with its recast hint, the cast warning.
-    hud.result_label = label(hud.ui, "", 22);
-    hud.result_label->set_autowrap(true);
-    hud.result_label->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.result_label->set_anchors_preset(eng::LayoutPreset::CENTER);
-    hud.result_label->set_offset(eng::SIDE_LEFT, -250.0f);
-    hud.result_label->set_offset(eng::SIDE_RIGHT, 250.0f);
-    hud.result_label->set_offset(eng::SIDE_TOP, -70.0f);
-    hud.result_label->set_offset(eng::SIDE_BOTTOM, -10.0f);
-    hud.result_label->hide();
-
-    hud.break_icon = hud.ui->add_child<eng::TextureRect>(line_break_picture(), "BreakIcon");
-    hud.break_icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
-    hud.break_icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
-    hud.break_icon->flip_h = true;
-    hud.break_icon->set_anchor(eng::SIDE_LEFT, 0.5f);
-    hud.break_icon->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    hud.break_icon->set_anchor(eng::SIDE_TOP, 0.3f);
-    hud.break_icon->set_anchor(eng::SIDE_BOTTOM, 0.3f);
-    hud.break_icon->set_offset(eng::SIDE_LEFT, -66.0f);
-    hud.break_icon->set_offset(eng::SIDE_RIGHT, 66.0f);
-    hud.break_icon->set_offset(eng::SIDE_TOP, 0.0f);
-    hud.break_icon->set_offset(eng::SIDE_BOTTOM, 92.4f);
-    hud.break_icon->set_pivot_offset({66.0f, 46.2f});
-    hud.break_icon->set_mouse_filter(Filter::IGNORE);
-    hud.break_icon->hide();
-
-    hud.recast_hint = hud.ui->add_child<eng::HBoxContainer>("RecastHint");
-    hud.recast_hint->set_mouse_filter(Filter::IGNORE);
-    hud.recast_hint->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    hud.recast_hint->set_separation(12);
-    hud.recast_hint->set_anchor(eng::SIDE_LEFT, 0.5f);
-    hud.recast_hint->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    hud.recast_hint->set_anchor(eng::SIDE_TOP, 0.3f);
-    hud.recast_hint->set_anchor(eng::SIDE_BOTTOM, 0.3f);
-    hud.recast_hint->set_offset(eng::SIDE_LEFT, -150.0f);
-    hud.recast_hint->set_offset(eng::SIDE_RIGHT, 150.0f);
-    hud.recast_hint->set_offset(eng::SIDE_TOP, 104.0f);
-    hud.recast_hint->set_offset(eng::SIDE_BOTTOM, 158.0f);
-    hud.recast_key = hud.recast_hint->add_child<eng::Button>("Space", "RecastKey");
-    hud.recast_key->set_custom_minimum_size({120.0f, 54.0f});
-    hud.recast_key->set_focus_mode(Control::FocusMode::NONE);
-    hud.recast_key->set_mouse_filter(Filter::IGNORE);
-    hud.recast_key->set_font_size(20);
-    {
-        auto cap = flat("#e9e4d2", 8.0f);
-        cap->border_color = eng::Color::hex("#9c9584");
-        cap->border_width[eng::SIDE_BOTTOM] = 5.0f;
-        cap->border_width[eng::SIDE_LEFT] = cap->border_width[eng::SIDE_RIGHT] = 1.0f;
-        cap->border_width[eng::SIDE_TOP] = 1.0f;
-        for (const char* state : {"normal", "hover", "pressed", "disabled"})
-            hud.recast_key->add_theme_stylebox_override(state, cap);
-        for (const char* ink : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
-            hud.recast_key->add_theme_color_override(ink, eng::Color::hex("#223335"));
-    }
-    label(hud.recast_hint, "重新抛竿", 20)->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
-    hud.recast_hint->hide();
-
-    hud.cast_warning_label = label(hud.ui, "", 15, "#ffc27a");
-    hud.cast_warning_label->set_autowrap(true);
-    hud.cast_warning_label->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.cast_warning_label->set_anchors_preset(eng::LayoutPreset::CENTER);
-    hud.cast_warning_label->set_offset(eng::SIDE_LEFT, -220.0f);
-    hud.cast_warning_label->set_offset(eng::SIDE_RIGHT, 220.0f);
-    hud.cast_warning_label->set_offset(eng::SIDE_TOP, -130.0f);
-    hud.cast_warning_label->set_offset(eng::SIDE_BOTTOM, -80.0f);
-    hud.cast_warning_label->hide();
-
-    // Bottom strip: the button row.
-    const float side_margin = touch_device ? 260.0f : 26.0f;
-    hud.bottom_row = hud.ui->add_child<eng::HBoxContainer>("ButtonRow");
-    hud.bottom_row->set_mouse_filter(Filter::IGNORE);
-    hud.bottom_row->set_anchors_preset(eng::LayoutPreset::BOTTOM_WIDE);
-    hud.bottom_row->set_offset(eng::SIDE_LEFT, side_margin);
-    hud.bottom_row->set_offset(eng::SIDE_RIGHT, -side_margin);
-    hud.bottom_row->set_offset(eng::SIDE_TOP, -62.0f);
-    hud.bottom_row->set_offset(eng::SIDE_BOTTOM, -26.0f);
-    hud.bottom_row->set_grow_direction(Control::GrowDirection::END, Control::GrowDirection::BEGIN);
-    hud.bottom_row->set_separation(10);
-    hud.action = button(hud.bottom_row, "抛竿", nullptr, "Action");
-    hud.action->set_icon(TradeArt::texture("fish"));
-    hud.action->set_icon_max_width(24);
-    hud.action->set_custom_minimum_size({110.0f, 36.0f});
-    hud.action->button_down.connect([this] { primary_down(); });
-    hud.action->button_up.connect([this] { primary_up(); });
-    hud.recall_button = button(hud.bottom_row, "收回钓组", [this] { request_recall(); }, "Recall");
-    hud.exit_button = button(hud.bottom_row, "退出垂钓 · Esc", [this] { exit_requested.emit(); }, "Exit");
-    hud.action->set_visible(!touch_device);
-    hud.recall_button->set_visible(!touch_device);
-    hud.exit_button->set_visible(hosted && !touch_device);
-
-    // The tuning panel: never opened by the view, its values still bound to the session.
-    hud.tuning_panel = hud.ui->add_child<eng::PanelContainer>("TuningPanel");
-    hud.tuning_panel->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
-    hud.tuning_panel->set_offset(eng::SIDE_LEFT, -360.0f);
-    hud.tuning_panel->set_offset(eng::SIDE_TOP, -330.0f);
-    hud.tuning_panel->set_offset(eng::SIDE_RIGHT, -26.0f);
-    hud.tuning_panel->set_offset(eng::SIDE_BOTTOM, -80.0f);
-    auto* tune = hud.tuning_panel->add_child<eng::VBoxContainer>("TuningColumn");
-    tune->set_separation(6);
-    hud.drag_label = label(tune, "泄力 55%", 13);
-    hud.drag_slider = tune->add_child<eng::HSlider>("DragSlider");
-    hud.drag_slider->set_min(0.15);
-    hud.drag_slider->set_max(0.95);
-    hud.drag_slider->set_step(0.05);
-    hud.drag_slider->set_value_no_signal(0.55);
-    hud.drag_slider->value_changed.connect([this](double v) { session.drag = v; });
-    auto* speed_caption = label(tune, "收线速度", 13);
-    auto* speed = tune->add_child<eng::HSlider>("ReelSpeed");
-    speed->set_min(0.2);
-    speed->set_max(1.0);
-    speed->set_step(0.1);
-    speed->set_value_no_signal(0.7);
-    speed->value_changed.connect([this](double v) { session.reel_speed = v; });
-    auto* depth_caption = label(tune, "钓深 / m", 13);
-    auto* depth_box = tune->add_child<eng::SpinBox>("DepthBox");
-    depth_box->set_min(0.5);
-    depth_box->set_max(3.0);
-    depth_box->set_step(0.1);
-    depth_box->set_value_no_signal(1.2);
-    depth_box->value_changed.connect([this](double v) { session.depth = v; });
-    for (Control* c : {static_cast<Control*>(hud.drag_slider), static_cast<Control*>(speed_caption),
-                       static_cast<Control*>(speed), static_cast<Control*>(depth_caption),
-                       static_cast<Control*>(depth_box)})
-        c->hide();
-    hud.record_label = label(tune, "鱼护 0 尾  ·  0.00 kg", 13);
-    hud.condition_bar = meter(tune, "鱼线状态", "#8ee3c1");
-    auto* tools = tune->add_child<eng::FlowContainer>("TuningButtons");
-    auto* lift = button(tools, "提竿", nullptr, "Lift");
-    lift->button_down.connect([this] { controls.ui_lift = true; });
-    lift->button_up.connect([this] { controls.ui_lift = false; });
-    auto* left_b = button(tools, "←", nullptr, "SteerLeft");
-    left_b->set_tooltip_text("向左控竿");
-    left_b->button_down.connect([this] { controls.ui_side = -1.0; });
-    left_b->button_up.connect([this] { controls.ui_side = 0.0; });
-    auto* right_b = button(tools, "→", nullptr, "SteerRight");
-    right_b->set_tooltip_text("向右控竿");
-    right_b->button_down.connect([this] { controls.ui_side = 1.0; });
-    right_b->button_up.connect([this] { controls.ui_side = 0.0; });
-    for (Control* c : {static_cast<Control*>(lift), static_cast<Control*>(left_b),
-                       static_cast<Control*>(right_b)})
-        c->set_visible(!touch_device);
-    auto* watch = button(tools, "观察鱼漂", nullptr, "FloatWatch");
-    watch->set_toggle_mode(true);
-    watch->set_pressed_no_signal(true);
-    watch->toggled.connect([this](bool on) { hud.float_watch = on; });
-    hud.journal_panel = tune->add_child<eng::PanelContainer>("JournalPanel");
-    hud.journal_label = label(hud.journal_panel, hud.journal_text, 13);
-    hud.journal_panel->hide();
-    button(tools, "渔获记录", [this] { hud.journal_panel->set_visible(!hud.journal_panel->is_visible()); },
-           "Journal");
-    hud.tuning_panel->hide();
-
-    // Beside the HUD root: the fireflies, the showcase and the action popup.
-    hud.rare_fireflies = hud.hud_layer->add_child<RareFireflies>();
-    hud.rare_fireflies->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    hud.rare_fireflies->set_mouse_filter(Filter::IGNORE);
-    hud.showcase = hud.hud_layer->add_child<CatchShowcase>();
-    hud.showcase->model_folder = "assets/models/fish_refined";
-    hud.showcase->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    // Closing the card is no decision to let the fish go: it keeps the fish, as leaving does.
-    hud.showcase->close_requested.connect([this] { finish_catch(true); });
-    hud.quest_catch_badge = label(hud.showcase, "", 21, "#f6dc92");
-    hud.quest_catch_badge->set_name("QuestCatchBadge");
-    hud.quest_catch_badge->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.quest_catch_badge->set_anchors_preset(eng::LayoutPreset::TOP_WIDE);
-    hud.quest_catch_badge->set_offset(eng::SIDE_TOP, 10.0f);
-    hud.quest_catch_badge->set_offset(eng::SIDE_BOTTOM, 65.0f);
-    hud.quest_catch_badge->hide();
-    hud.result_actions = hud.showcase->add_child<eng::HBoxContainer>("ResultActions");
-    hud.result_actions->set_mouse_filter(Filter::IGNORE);
-    hud.result_actions->set_separation(10);
-    hud.result_actions->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);
-    hud.result_actions->set_offset(eng::SIDE_LEFT, -140.0f);
-    hud.result_actions->set_offset(eng::SIDE_RIGHT, 140.0f);
-    hud.result_actions->set_offset(eng::SIDE_TOP, -62.0f);
-    hud.result_actions->set_offset(eng::SIDE_BOTTOM, -20.0f);
-    hud.result_actions->set_theme(MenuArt::theme());
-    button(hud.result_actions, "入护", [this] { finish_catch(true); }, "Keep")
-        ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    button(hud.result_actions, "放流 · 保留图鉴", [this] { finish_catch(false); }, "Release")
-        ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    hud.result_actions->hide();
-
-    hud.action_feedback = hud.hud_layer->add_child<eng::PanelContainer>("FishingActionFeedback");
-    {
-        auto card = flat("#102224", 10.0f);
-        card->bg_color.a = 0.9f;
-        card->border_color = eng::Color::hex("#d8b86a");
-        card->set_border_width_all(2.0f);
-        card->set_content_margin_all(14.0f);
-        hud.action_feedback->add_theme_stylebox_override("panel", card);
-    }
-    hud.action_feedback->set_mouse_filter(Filter::IGNORE);
-    auto* card_row = hud.action_feedback->add_child<eng::HBoxContainer>("FeedbackRow");
-    card_row->set_mouse_filter(Filter::IGNORE);
-    card_row->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    card_row->set_separation(12);
-    hud.action_feedback_icon = card_row->add_child<FishingActionIcon>();
-    hud.action_feedback_icon->set_custom_minimum_size({44.0f, 44.0f});
-    hud.action_feedback_icon->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
-    auto* texts = card_row->add_child<eng::VBoxContainer>("FeedbackTexts");
-    texts->set_mouse_filter(Filter::IGNORE);
-    texts->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    hud.action_feedback_title = label(texts, "", 20);
-    hud.action_feedback_title->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.action_feedback_detail = label(texts, "", 14);
-    hud.action_feedback_detail->set_horizontal_alignment(eng::HAlign::CENTER);
-    hud.action_feedback->hide();
+    FishingHudActions actions;
+    actions.primary_down = [this] { primary_down(); };
+    actions.primary_up = [this] { primary_up(); };
+    actions.recall = [this] { request_recall(); };
+    actions.exit = [this] { exit_requested.emit(); };
+    actions.follow_confirmed = [this] { camera_state.cam.raise(0.025); };
+    actions.finish_catch = [this](bool keep) { finish_catch(keep); };
+    hud.build(*this, fishing_hud_layout(touch_device), actions);
 
     // The sound of the view.
     fishing_audio = add_child<FishingAudio>();

@@ -1,10 +1,13 @@
 #pragma once
 // The fishing view's HUD: the nodes it is made of and the little state its per-frame update
 // keeps (the event line, fades, the last colours given). Built panel by panel in fishing_hud.cpp.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fishing/fishing_equipment.h"
+#include "fishing/fishing_input.h"
 #include "fishing/quest_cast_hud.h"
 
 namespace eng {
@@ -13,6 +16,7 @@ class Button;
 class CanvasLayer;
 class Control;
 class HSlider;
+class Node;
 class Label;
 class OptionButton;
 class PanelContainer;
@@ -31,10 +35,53 @@ class CatchShowcase;
 class FightCues;
 class FishHealthHud;
 class FishingActionIcon;
+class FishingSession;
+class FishingStudio;
 class FishingViewHint;
 class RareFireflies;
 
+// A panel's place on the screen: anchors as fractions of the HUD (left, top, right, bottom) and
+// offsets in pixels from them.
+struct HudBox {
+    float anchor_left = 0.0f, anchor_top = 0.0f, anchor_right = 0.0f, anchor_bottom = 0.0f;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// Every panel's box in one place.
+struct FishingHudLayout {
+    HudBox status_column;   // phase, view hint, fish line, event line
+    HudBox gear_column;     // gear row, reel row, reel stats, rod hint, commission hint
+    HudBox fight_column;    // fish health and line tension
+    HudBox cast_gauge;
+    HudBox bite_cue;
+    HudBox float_frame;
+    HudBox result_line;
+    HudBox break_picture;
+    HudBox recast_hint;
+    HudBox cast_warning;
+    HudBox button_row;
+    HudBox tuning_panel;
+    HudBox quest_catch_badge;  // on the catch card
+    HudBox catch_actions;      // on the catch card
+    int tension_font = 12;
+    float tension_bar_height = 5.0f;
+};
+FishingHudLayout fishing_hud_layout(bool touch_device);
+
+// What the HUD's buttons ask of the view.
+struct FishingHudActions {
+    std::function<void()> primary_down;
+    std::function<void()> primary_up;
+    std::function<void()> recall;
+    std::function<void()> exit;
+    std::function<void()> follow_confirmed;
+    std::function<void(bool keep)> finish_catch;
+};
+
 struct FishingHud {
+    // Builds every panel in drawing order under a new canvas layer of the view.
+    void build(FishingStudio& studio, const FishingHudLayout& layout, const FishingHudActions& actions);
+
     eng::CanvasLayer* hud_layer = nullptr;
     eng::Control* ui = nullptr;
     FishingViewHint* view_hint = nullptr;
@@ -105,6 +152,30 @@ struct FishingHud {
     std::string rod_menu_color;
     std::string equipment_hint_color;
     std::string tension_fill;
+
+  private:
+    void build_root(eng::Node& view, bool hosted);
+    void build_status_column(const HudBox& box, bool touch_device);
+    void build_gear_column(const HudBox& box, FishingEquipmentState& equipment, FishingSession& session);
+    void build_gear_row(eng::Control* column, std::vector<EquipmentSelector>& settings);
+    void build_reel_row(eng::Control* column, EquipmentSelector& line_reel_menu, FishingSession& session);
+    void build_quest_cast_hint(eng::Control* column);
+    void build_fight_column(const FishingHudLayout& layout);
+    void build_cast_gauge(const HudBox& box);
+    void build_distance_gauge(FishingStudio& studio);
+    void build_bite_cue(const HudBox& box);
+    void build_float_frame(const HudBox& box);
+    void build_fight_cues(std::function<void()> on_follow_confirmed);
+    void build_result_line(const HudBox& box);
+    void build_break_picture(const HudBox& picture_box, const HudBox& hint_box);
+    void build_cast_warning(const HudBox& box);
+    void build_button_row(const HudBox& box, const FishingHudActions& actions, bool hosted,
+                          bool touch_device);
+    void build_tuning_panel(const HudBox& box, FishingSession& session, FishingInputState& controls,
+                            bool touch_device);
+    void build_fireflies();
+    void build_catch_card(const FishingHudLayout& layout, const FishingHudActions& actions);
+    void build_action_popup();
 };
 
 }  // namespace game
