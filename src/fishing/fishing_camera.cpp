@@ -115,14 +115,14 @@ void FishingStudio::update_camera(double delta) {
     const Phase ph = session.phase;
     const double t = session.phase_time, e = session.elapsed;
     const bool power = session.finisher == Finisher::POWER;
-    const double setting = std::clamp(shake_setting, 0.0, 1.0);
+    const double setting = std::clamp(camera_state.shake_setting, 0.0, 1.0);
     glm::vec3 eye = eye_point();
-    glm::vec3 focus = target + glm::vec3(0.0f, 0.45f, 0.0f);
+    glm::vec3 focus = presentation.target + glm::vec3(0.0f, 0.45f, 0.0f);
     if (is_aiming(ph)) focus.y += float(1.6 * (session.loft - 0.5));
-    const bool fish = fish_actor && fish_prepared;
+    const bool fish = presentation.fish_actor && presentation.fish_prepared;
     auto body_centre = [&] {
-        glm::mat3 r = eng::orthonormalized(fish_actor->basis());
-        return fish_actor->position() + r * fish_body_bounds.center();
+        glm::mat3 r = eng::orthonormalized(presentation.fish_actor->basis());
+        return presentation.fish_actor->position() + r * presentation.fish_body_bounds.center();
     };
     if (ph == Phase::LAND && fish) {
         focus = body_centre();
@@ -146,32 +146,32 @@ void FishingStudio::update_camera(double delta) {
     if (ph == Phase::LAND || ph == Phase::RESULT || (!hosted && ph == Phase::INTRO))
         aim = eng::Transform3D::looking_at(eye, focus).basis;
     else
-        aim = eng::basis_from_euler(glm::vec3(float(look_pitch), float(look_yaw), 0.0f));
+        aim = eng::basis_from_euler(glm::vec3(float(controls.look_pitch), float(controls.look_yaw), 0.0f));
 
     // Breach close-up.
     double envelope = 0.0;
-    if (ph == Phase::FIGHT && breach_time >= 0.0 && breach_focus_active && fish) {
-        double j = std::clamp(breach_time / leap.duration, 0.0, 1.12);
+    if (ph == Phase::FIGHT && presentation.breach_time >= 0.0 && presentation.breach_focus_active && fish) {
+        double j = std::clamp(presentation.breach_time / presentation.leap.duration, 0.0, 1.12);
         envelope = smoothstep(0.02, 0.23, j) * (1.0 - smoothstep(0.93, 1.12, j));
         glm::vec3 c = body_centre();
         float s = water_level_local(c);
         c.y = s + (std::max(s, c.y) - s) * 0.55f;
-        breach_focus_point = c;
+        camera_state.breach_focus_point = c;
     }
-    breach_focus_weight = ph == Phase::FIGHT
-                              ? breach_focus_weight + (envelope - breach_focus_weight) * ease(12.0, delta)
+    camera_state.breach_focus_weight = ph == Phase::FIGHT
+                              ? camera_state.breach_focus_weight + (envelope - camera_state.breach_focus_weight) * ease(12.0, delta)
                               : 0.0;
-    const double w = breach_focus_weight;
+    const double w = camera_state.breach_focus_weight;
     if (w > 0.001) {
-        aim = blend_rotation(aim, eng::Transform3D::looking_at(eye, breach_focus_point).basis, float(w));
+        aim = blend_rotation(aim, eng::Transform3D::looking_at(eye, camera_state.breach_focus_point).basis, float(w));
         if (rig) rig->set_visible(w < 0.1);
     }
 
     // Placement.
-    if (hosted && ph == Phase::INTRO && camera_path.prepared()) {
-        intro_target_basis = eng::orthonormalized(global_transform().basis) * aim;
-        intro_live_eye = global_transform().xform(eye);
-        camera_path.apply(*camera, t, intro_target_basis, intro_live_eye);
+    if (hosted && ph == Phase::INTRO && camera_state.camera_path.prepared()) {
+        camera_state.intro_target_basis = eng::orthonormalized(global_transform().basis) * aim;
+        camera_state.intro_live_eye = global_transform().xform(eye);
+        camera_state.camera_path.apply(*camera, t, camera_state.intro_target_basis, camera_state.intro_live_eye);
     } else {
         camera->set_position(eye);
         if (ph == Phase::LAND)
@@ -181,19 +181,19 @@ void FishingStudio::update_camera(double delta) {
         FovInputs in;
         in.phase = ph;
         in.touch = touch_device;
-        in.mobile_fov = mobile_fov;
+        in.mobile_fov = controls.mobile_fov;
         in.focus_weight = w;
         if (w > 0.001) {
-            double diameter = std::max({5.0, 1.6 * glm::length(fish_body_bounds.size),
-                                        1.65 * (leap.peak + leap.radius)});
-            in.closeup_fov = closeup_fov(diameter, glm::length(eye - breach_focus_point));
+            double diameter = std::max({5.0, 1.6 * glm::length(presentation.fish_body_bounds.size),
+                                        1.65 * (presentation.leap.peak + presentation.leap.radius)});
+            in.closeup_fov = closeup_fov(diameter, glm::length(eye - camera_state.breach_focus_point));
         }
         in.power_haul = power;
         in.has_fish = ph == Phase::LAND && fish;
-        in.fish_radius = glm::length(fish_body_bounds.size) * 0.5;
+        in.fish_radius = glm::length(presentation.fish_body_bounds.size) * 0.5;
         in.focus_distance = glm::length(focus - eye);
-        camera_fov_goal = fov_goal(in);
-        camera->fov += float((camera_fov_goal - camera->fov) * ease(w > 0.01 ? 12.0 : 6.0, delta));
+        camera_state.camera_fov_goal = fov_goal(in);
+        camera->fov += float((camera_state.camera_fov_goal - camera->fov) * ease(w > 0.01 ? 12.0 : 6.0, delta));
     }
 
     // Head fade.
@@ -205,23 +205,23 @@ void FishingStudio::update_camera(double delta) {
     }
 
     // Shake.
-    cam.shake = std::max(0.0, cam.shake - FishingCameraShake::DECAY * delta);
+    camera_state.cam.shake = std::max(0.0, camera_state.cam.shake - FishingCameraShake::DECAY * delta);
     double rattle_goal = ph == Phase::FIGHT ? 0.03 * session.struggle + 0.01 * session.tug : 0.0;
-    if (reel_audible)
+    if (presentation.reel_audible)
         rattle_goal += ph == Phase::FIGHT ? 0.003 + 0.006 * std::clamp(session.tension, 0.0, 1.0) : 0.002;
-    cam.camera_rattle += (rattle_goal - cam.camera_rattle) * ease(14.0, delta);
+    camera_state.cam.camera_rattle += (rattle_goal - camera_state.cam.camera_rattle) * ease(14.0, delta);
     if (shake_muted(ph)) {
-        cam.shake = 0.0;
-        cam.camera_rattle = 0.0;
+        camera_state.cam.shake = 0.0;
+        camera_state.cam.camera_rattle = 0.0;
     }
-    double a = shake_amplitude(ph, power, cam.camera_rattle, cam.shake, setting, w);
-    if (hosted && ph == Phase::INTRO && camera_path.prepared()) a = 0.0;
-    cam.camera_kick = shake_kick(e, a);
-    cam.camera_shake_offset = camera->basis() * cam.camera_kick;
-    cam.camera_shake_basis = eng::basis_from_euler(shake_euler(e, a));
+    double a = shake_amplitude(ph, power, camera_state.cam.camera_rattle, camera_state.cam.shake, setting, w);
+    if (hosted && ph == Phase::INTRO && camera_state.camera_path.prepared()) a = 0.0;
+    camera_state.cam.camera_kick = shake_kick(e, a);
+    camera_state.cam.camera_shake_offset = camera->basis() * camera_state.cam.camera_kick;
+    camera_state.cam.camera_shake_basis = eng::basis_from_euler(shake_euler(e, a));
     eng::Transform3D ct = camera->transform();
-    ct.origin += cam.camera_shake_offset;
-    ct.basis = ct.basis * cam.camera_shake_basis;
+    ct.origin += camera_state.cam.camera_shake_offset;
+    ct.basis = ct.basis * camera_state.cam.camera_shake_basis;
     camera->set_transform(ct);
 }
 

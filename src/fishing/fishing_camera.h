@@ -6,6 +6,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include "fishing/fishing_camera_path.h"
 #include "fishing/fishing_session.h"
 
 namespace eng {
@@ -63,5 +64,19 @@ double fov_goal(const FovInputs& in);
 double closeup_fov(double diameter, double distance);
 // 2·asin(r ÷ max(r + 0.1, distance)) + 14 in degrees, within 86..110.
 double landing_fit_fov(double radius, double distance);
+
+// The camera's own state between steps: the shake, the breach close-up's blend, the hosted
+// intro's path and the player's camera settings.
+struct FishingCameraState {
+    FishingCameraShake cam;
+    double breach_focus_weight = 0.0;
+    glm::vec3 breach_focus_point{0.0f};
+    glm::mat3 intro_target_basis{1.0f};
+    glm::vec3 intro_live_eye{0.0f};
+    FishingCameraPath camera_path;
+    double shake_setting = 1.0;  // the "shake" setting, 0..1
+    double sensitivity = 1.0;
+    double camera_fov_goal = 82.0;
+};
 
 }  // namespace game

@@ -60,15 +60,15 @@ bool FishingStudio::has_bait() const {
 void FishingStudio::configure_host_equipment(std::array<int, 3>& stock, int owned_gear,
                                              bool preserve_choice, bool frontier_owned,
                                              bool henglan_owned, bool christmas_owned) {
-    owned_gear_level = owned_gear;
+    equipment.owned_gear_level = owned_gear;
     configure_line_reels();
-    if (settings.size() < 3) return;
+    if (equipment.settings.size() < 3) return;
     host_bait_stock = &stock;
-    frontier_owned_ = frontier_owned;
-    henglan_owned_ = henglan_owned;
-    christmas_owned_ = christmas_owned;
+    equipment.frontier_owned = frontier_owned;
+    equipment.henglan_owned = henglan_owned;
+    equipment.christmas_owned = christmas_owned;
 
-    auto& bait = settings[BAIT];
+    auto& bait = equipment.settings[BAIT];
     for (int i = 0; i < 3; ++i) {
         auto& item = bait.items[size_t(i)];
         item.disabled = stock[size_t(i)] <= 0 && !bypass_bait;
@@ -99,7 +99,7 @@ void FishingStudio::configure_host_equipment(std::array<int, 3>& stock, int owne
     }
     if (rig) rig->set_equipment_visual(chosen_bait, rod);
 
-    auto& rods = settings[ROD];
+    auto& rods = equipment.settings[ROD];
     for (int i = 0; i <= 3; ++i) rods.items[size_t(i)].disabled = i > owned_gear;
     rods.items[3].disabled = owned_gear < 3 && !trial;
     rods.items[3].text = owned_gear < 3 && trial
@@ -112,8 +112,8 @@ void FishingStudio::configure_host_equipment(std::array<int, 3>& stock, int owne
     session.gear = rod;
 
     if (session.phase == Phase::READY) {
-        action_enabled = has_bait();
-        action_tooltip = action_enabled ? ACTION_READY : ACTION_NO_BAIT;
+        equipment.action_enabled = has_bait();
+        equipment.action_tooltip = equipment.action_enabled ? ACTION_READY : ACTION_NO_BAIT;
     }
 }
 
@@ -130,22 +130,22 @@ void FishingStudio::configure_line_reels() {
     if (ph == Phase::READY || ph == Phase::INTRO || ph == Phase::RESULT)
         session.line_reel_level = std::clamp(equipped, 0, 3);
     for (int l = 0; l < 4; ++l)
-        line_reel_menu.items[size_t(l)].disabled =
+        equipment.line_reel_menu.items[size_t(l)].disabled =
             std::find(owned.begin(), owned.end(), l) == owned.end();
     int lvl = session.line_reel_level;
-    line_reel_menu.selected = lvl;
-    line_reel_menu.color = std::string(LineReels::spec(lvl).color);
-    line_reel_menu.tooltip = LineReels::detail(lvl) + REEL_TOOLTIP_TAIL;
+    equipment.line_reel_menu.selected = lvl;
+    equipment.line_reel_menu.color = std::string(LineReels::spec(lvl).color);
+    equipment.line_reel_menu.tooltip = LineReels::detail(lvl) + REEL_TOOLTIP_TAIL;
     char buf[96];
     std::snprintf(buf, sizeof buf, REEL_STATS, session.line_strength_multiplier(),
                   session.line_damage_multiplier());
-    reel_stats = buf;
-    reel_stats_tooltip = REEL_STATS_TOOLTIP;
+    equipment.reel_stats = buf;
+    equipment.reel_stats_tooltip = REEL_STATS_TOOLTIP;
 }
 
 void FishingStudio::select_line_reel(int level) {
-    if (session.phase != Phase::READY || gear_switch_time >= 0.0) {
-        line_reel_menu.selected = session.line_reel_level;
+    if (session.phase != Phase::READY || controls.gear_switch_time >= 0.0) {
+        equipment.line_reel_menu.selected = session.line_reel_level;
         return;
     }
     if (hosted && host) {
@@ -160,14 +160,14 @@ void FishingStudio::select_line_reel(int level) {
 }
 
 void FishingStudio::quick_switch_line_reel() {
-    if (session.phase != Phase::READY || gear_switch_time >= 0.0) {
+    if (session.phase != Phase::READY || controls.gear_switch_time >= 0.0) {
         show_cast_warning(REEL_REFUSED);
         return;
     }
     int cur = session.line_reel_level;
     for (int step = 1; step <= 3; ++step) {
         int l = (cur + step) % 4;
-        if (line_reel_menu.items[size_t(l)].disabled) continue;
+        if (equipment.line_reel_menu.items[size_t(l)].disabled) continue;
         select_line_reel(l);
         show_event(std::string(REEL_EVENT) + std::string(LineReels::spec(l).title), 1.5);
         return;
@@ -176,20 +176,20 @@ void FishingStudio::quick_switch_line_reel() {
 }
 
 void FishingStudio::request_rod_switch(int rod) {
-    if (settings.size() <= size_t(ROD)) return;
-    const auto& rods = settings[ROD];
+    if (equipment.settings.size() <= size_t(ROD)) return;
+    const auto& rods = equipment.settings[ROD];
     if (rod < 0 || rod >= int(rods.items.size())) return;
-    if (session.phase != Phase::READY || gear_switch_time >= 0.0) return;
+    if (session.phase != Phase::READY || controls.gear_switch_time >= 0.0) return;
     if (rod == session.gear || rods.items[size_t(rod)].disabled) return;
     if (rig) rig->cancel_inspection();
-    pending_gear = rod;
-    gear_switch_time = 0.0;
+    controls.pending_gear = rod;
+    controls.gear_switch_time = 0.0;
 }
 
 void FishingStudio::quick_switch_rod() {
-    if (settings.size() <= size_t(ROD)) return;
-    if (session.phase != Phase::READY || gear_switch_time >= 0.0) return;
-    const auto& rods = settings[ROD];
+    if (equipment.settings.size() <= size_t(ROD)) return;
+    if (session.phase != Phase::READY || controls.gear_switch_time >= 0.0) return;
+    const auto& rods = equipment.settings[ROD];
     const int n = int(rods.items.size());
     for (int step = 1; step < n; ++step) {
         int r = (session.gear + step) % n;
@@ -202,16 +202,16 @@ void FishingStudio::quick_switch_rod() {
 }
 
 void FishingStudio::enable_selectors() {
-    if (settings.size() < 4) return;
+    if (equipment.settings.size() < 4) return;
     bool ready = session.phase == Phase::READY;
-    settings[ZONE].enabled = ready && !hosted;
-    settings[BAIT].enabled = ready;
-    settings[ROD].enabled = ready;
-    settings[DEPTH].editable = ready;
-    settings[DEPTH].value = session.depth;
+    equipment.settings[ZONE].enabled = ready && !hosted;
+    equipment.settings[BAIT].enabled = ready;
+    equipment.settings[ROD].enabled = ready;
+    equipment.settings[DEPTH].editable = ready;
+    equipment.settings[DEPTH].value = session.depth;
     bool broken = session.phase == Phase::RESULT && session.line_broken;
-    for (auto& s : settings) s.visible = !broken;
-    line_reel_menu.visible = !broken && !touch_device;
+    for (auto& s : equipment.settings) s.visible = !broken;
+    equipment.line_reel_menu.visible = !broken && !touch_device;
     if (ready) configure_line_reels();
 }
 

@@ -64,4 +64,19 @@ EquipmentSelector make_line_reel_selector();
 
 }  // namespace FishingEquipment
 
+// The view's equipment: the selectors the HUD draws, the line reel's, the action button's state
+// and which rods the player owns.
+struct FishingEquipmentState {
+    int owned_gear_level = 0;
+    std::vector<EquipmentSelector> settings;
+    EquipmentSelector line_reel_menu;
+    std::string reel_stats;
+    std::string reel_stats_tooltip;
+    bool action_enabled = true;
+    std::string action_tooltip;
+    bool frontier_owned = false;
+    bool henglan_owned = false;
+    bool christmas_owned = false;
+};
+
 }  // namespace game

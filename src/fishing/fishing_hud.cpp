@@ -1,6 +1,7 @@
-// The fishing HUD: built once when the view enters the scene (build_ui) and refreshed from the
-// session after every step (update_ui). The HUD root holds everything that fades or hides
-// with the HUD; the fireflies, the showcase and the action popup sit beside it.
+// The fishing HUD: built once when the view enters the scene, panel by panel from one layout
+// (FishingHud::build), and refreshed from the session after every step (update_ui). The HUD root
+// holds everything that fades or hides with the HUD; the fireflies, the catch card and the
+// action popup sit beside it.
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +142,18 @@ eng::TextureRef line_break_picture() {
 
 int whole_percent(double x) { return int(std::floor(x * 100.0 + 1e-9)); }
 
+// Puts a panel in its box: anchors first, then the offsets from them.
+void place(Control* c, const HudBox& box) {
+    c->set_anchor(eng::SIDE_LEFT, box.anchor_left);
+    c->set_anchor(eng::SIDE_TOP, box.anchor_top);
+    c->set_anchor(eng::SIDE_RIGHT, box.anchor_right);
+    c->set_anchor(eng::SIDE_BOTTOM, box.anchor_bottom);
+    c->set_offset(eng::SIDE_LEFT, box.left);
+    c->set_offset(eng::SIDE_TOP, box.top);
+    c->set_offset(eng::SIDE_RIGHT, box.right);
+    c->set_offset(eng::SIDE_BOTTOM, box.bottom);
+}
+
 }  // namespace
 
 std::string FishingStudio::key_label(int command) const {
@@ -152,27 +165,41 @@ std::string FishingStudio::key_label(int command) const {
     }
 }
 
-void FishingStudio::build_ui() {
-    // The selector records the drop-downs show (their rules live with the equipment).
-    settings = FishingEquipment::make_selectors();
-    settings[FishingEquipment::ZONE].on_choose = [this](int i) { session.zone = i; };
-    settings[FishingEquipment::BAIT].on_choose = [this](int i) { session.bait = i; };
-    settings[FishingEquipment::ROD].on_choose = [this](int i) { request_rod_switch(i); };
-    settings[FishingEquipment::ROD].items[5].disabled = true;
-    line_reel_menu = FishingEquipment::make_line_reel_selector();
-    line_reel_menu.on_choose = [this](int i) { select_line_reel(i); };
+FishingHudLayout fishing_hud_layout(bool touch_device) {
+    FishingHudLayout l;
+    l.status_column = {0.0f, 0.0f, 0.0f, 0.0f, 26.0f, 22.0f, 446.0f, 32.0f};
+    l.gear_column = {1.0f, 0.0f, 1.0f, 0.0f, -470.0f, 22.0f, -26.0f, 22.0f};
+    const float fight_w = touch_device ? 360.0f : 280.0f;
+    l.fight_column = {0.5f, 0.0f, 0.5f, 0.0f, -fight_w * 0.5f, 26.0f, fight_w * 0.5f, 26.0f};
+    l.cast_gauge = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, 42.0f, 150.0f, 42.0f};
+    l.bite_cue = {0.5f, 0.25f, 0.5f, 0.25f, -66.0f, 0.0f, 66.0f, 114.0f};
+    l.float_frame = {0.0f, 0.24f, 0.0f, 0.24f, 26.0f, 0.0f, 182.0f, 156.0f};
+    l.result_line = {0.5f, 0.5f, 0.5f, 0.5f, -250.0f, -70.0f, 250.0f, -10.0f};
+    l.break_picture = {0.5f, 0.3f, 0.5f, 0.3f, -66.0f, 0.0f, 66.0f, 92.4f};
+    l.recast_hint = {0.5f, 0.3f, 0.5f, 0.3f, -150.0f, 104.0f, 150.0f, 158.0f};
+    l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -220.0f, -130.0f, 220.0f, -80.0f};
+    const float side_margin = touch_device ? 260.0f : 26.0f;
+    l.button_row = {0.0f, 1.0f, 1.0f, 1.0f, side_margin, -62.0f, -side_margin, -26.0f};
+    l.tuning_panel = {1.0f, 1.0f, 1.0f, 1.0f, -360.0f, -330.0f, -26.0f, -80.0f};
+    l.quest_catch_badge = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 65.0f};
+    l.catch_actions = {0.5f, 1.0f, 0.5f, 1.0f, -140.0f, -62.0f, 140.0f, -20.0f};
+    l.tension_font = touch_device ? 18 : 12;
+    l.tension_bar_height = touch_device ? 9.0f : 5.0f;
+    return l;
+}
 
-    hud_layer = add_child<eng::CanvasLayer>(hosted ? 2 : 1, "FishingHud");
+void FishingHud::build_root(eng::Node& view, bool hosted) {
+    hud_layer = view.add_child<eng::CanvasLayer>(hosted ? 2 : 1, "FishingHud");
     ui = hud_layer->add_child<Control>("HudRoot");
     ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     ui->set_mouse_filter(Filter::IGNORE);
     ui->set_theme(MenuArt::theme());
+}
 
-    // Top-left column.
+void FishingHud::build_status_column(const HudBox& box, bool touch_device) {
     auto* left = ui->add_child<eng::VBoxContainer>("StatusColumn");
     left->set_mouse_filter(Filter::IGNORE);
-    left->set_position({26.0f, 22.0f});
-    left->set_size({420.0f, 10.0f});
+    place(left, box);
     left->set_separation(6);
     phase_label = label(left, "", 20);
     view_hint = left->add_child<FishingViewHint>();
@@ -183,29 +210,48 @@ void FishingStudio::build_ui() {
     fish_label->set_custom_minimum_size({400.0f, 0.0f});
     event_label = label(left, "", 17, "#f0d28a");
     event_label->hide();
+}
 
-    // Top right: the gear row, its hint, the line reel and its stats, the rod hint.
+void FishingHud::build_gear_column(const HudBox& box, FishingEquipmentState& equipment,
+                                   FishingSession& session) {
     auto* right = ui->add_child<eng::VBoxContainer>("GearColumn");
     right->set_mouse_filter(Filter::IGNORE);
-    right->set_anchors_preset(eng::LayoutPreset::TOP_RIGHT);
-    right->set_offset(eng::SIDE_LEFT, -470.0f);
-    right->set_offset(eng::SIDE_RIGHT, -26.0f);
-    right->set_offset(eng::SIDE_TOP, 22.0f);
-    right->set_offset(eng::SIDE_BOTTOM, 22.0f);
+    place(right, box);
     right->set_separation(6);
-    gear_row = right->add_child<eng::HBoxContainer>("GearRow");
+    build_gear_row(right, equipment.settings);
+    equipment_hint = label(right, "", 12);
+    equipment_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
+    build_reel_row(right, equipment.line_reel_menu, session);
+    reel_stats_label = label(right, "承力 ×1.00 · 伤害 ×1.00", 11, "#c9d8cf");
+    reel_stats_label->set_horizontal_alignment(eng::HAlign::RIGHT);
+    reel_stats_label->set_mouse_filter(Filter::PASS);
+    // Where the depth readout goes when the window is too narrow for it beside the reel.
+    depth_row = right->add_child<eng::HBoxContainer>("DepthRow");
+    depth_row->set_mouse_filter(Filter::IGNORE);
+    depth_row->set_alignment(eng::BoxContainer::Alignment::END);
+    depth_row->hide();
+    rod_upgrade_hint = label(right, "", 13, GOLD_INK);
+    rod_upgrade_hint->set_name("RodUpgradeHint");
+    rod_upgrade_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
+    rod_upgrade_hint->set_autowrap(true);
+    rod_upgrade_hint->hide();
+    build_quest_cast_hint(right);
+}
+
+void FishingHud::build_gear_row(Control* column, std::vector<EquipmentSelector>& settings) {
+    gear_row = column->add_child<eng::HBoxContainer>("GearRow");
     gear_row->set_mouse_filter(Filter::IGNORE);
     gear_row->set_separation(10);
     setting_menus.clear();
-    setting_menus.push_back(option(gear_row, settings[FishingEquipment::ZONE],
-                                   [this](int i) { settings[FishingEquipment::ZONE].choose(i); }));
-    setting_menus.push_back(option(gear_row, settings[FishingEquipment::BAIT],
-                                   [this](int i) { settings[FishingEquipment::BAIT].choose(i); }));
-    setting_menus.push_back(option(gear_row, settings[FishingEquipment::ROD],
-                                   [this](int i) { settings[FishingEquipment::ROD].choose(i); }));
-    equipment_hint = label(right, "", 12);
-    equipment_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
-    reel_row = right->add_child<eng::HBoxContainer>("ReelRow");
+    for (int which : {FishingEquipment::ZONE, FishingEquipment::BAIT, FishingEquipment::ROD})
+        setting_menus.push_back(option(gear_row, settings[size_t(which)], [&settings, which](int i) {
+            settings[size_t(which)].choose(i);
+        }));
+}
+
+void FishingHud::build_reel_row(Control* column, EquipmentSelector& line_reel_menu,
+                                FishingSession& session) {
+    reel_row = column->add_child<eng::HBoxContainer>("ReelRow");
     reel_row->set_mouse_filter(Filter::IGNORE);
     reel_row->set_alignment(eng::BoxContainer::Alignment::END);
     reel_row->set_separation(10);
@@ -224,21 +270,11 @@ void FishingStudio::build_ui() {
     line_reel_button->set_font_size(13);
     line_reel_button->set_focus_mode(Control::FocusMode::NONE);
     line_reel_button->set_meta("equipment", std::string("line_reel"));
-    line_reel_button->item_selected.connect([this](int i) { line_reel_menu.choose(i); });
-    reel_stats_label = label(right, "承力 ×1.00 · 伤害 ×1.00", 11, "#c9d8cf");
-    reel_stats_label->set_horizontal_alignment(eng::HAlign::RIGHT);
-    reel_stats_label->set_mouse_filter(Filter::PASS);
-    // Where the depth readout goes when the window is too narrow for it beside the reel.
-    depth_row = right->add_child<eng::HBoxContainer>("DepthRow");
-    depth_row->set_mouse_filter(Filter::IGNORE);
-    depth_row->set_alignment(eng::BoxContainer::Alignment::END);
-    depth_row->hide();
-    rod_upgrade_hint = label(right, "", 13, GOLD_INK);
-    rod_upgrade_hint->set_name("RodUpgradeHint");
-    rod_upgrade_hint->set_horizontal_alignment(eng::HAlign::RIGHT);
-    rod_upgrade_hint->set_autowrap(true);
-    rod_upgrade_hint->hide();
-    quest_cast_hint = right->add_child<eng::VBoxContainer>("QuestCastHint");
+    line_reel_button->item_selected.connect([&line_reel_menu](int i) { line_reel_menu.choose(i); });
+}
+
+void FishingHud::build_quest_cast_hint(Control* column) {
+    quest_cast_hint = column->add_child<eng::VBoxContainer>("QuestCastHint");
     quest_cast_hint->set_mouse_filter(Filter::IGNORE);
     quest_cast_hint->set_separation(2);
     for (int i = 0; i < 4; ++i) {
@@ -246,31 +282,25 @@ void FishingStudio::build_ui() {
         quest_cast_lines[i]->set_horizontal_alignment(eng::HAlign::RIGHT);
     }
     quest_cast_hint->hide();
+}
 
-    // Top centre: the fight column, the cast gauge and the line distance.
-    const float fight_w = touch_device ? 360.0f : 280.0f;
+void FishingHud::build_fight_column(const FishingHudLayout& layout) {
     combat_hud = ui->add_child<eng::VBoxContainer>("CombatHud");
     combat_hud->set_mouse_filter(Filter::IGNORE);
-    combat_hud->set_anchors_preset(eng::LayoutPreset::CENTER_TOP);
-    combat_hud->set_offset(eng::SIDE_LEFT, -fight_w * 0.5f);
-    combat_hud->set_offset(eng::SIDE_RIGHT, fight_w * 0.5f);
-    combat_hud->set_offset(eng::SIDE_TOP, 26.0f);
-    combat_hud->set_offset(eng::SIDE_BOTTOM, 26.0f);
+    place(combat_hud, layout.fight_column);
     combat_hud->set_separation(6);
     health_hud = combat_hud->add_child<FishHealthHud>();
     auto* meter_row = combat_hud->add_child<eng::HBoxContainer>("MeterRow");
     meter_row->set_mouse_filter(Filter::IGNORE);
     tension_bar = meter(meter_row, "鱼线张力", TENSION_FILL, &tension_caption, &drag_style,
-                        touch_device ? 18 : 12, touch_device ? 9.0f : 5.0f);
+                        layout.tension_font, layout.tension_bar_height);
     combat_hud->hide();
+}
 
+void FishingHud::build_cast_gauge(const HudBox& box) {
     cast_gauge = ui->add_child<eng::VBoxContainer>("CastGauge");
     cast_gauge->set_mouse_filter(Filter::IGNORE);
-    cast_gauge->set_anchors_preset(eng::LayoutPreset::CENTER_TOP);
-    cast_gauge->set_offset(eng::SIDE_LEFT, -150.0f);
-    cast_gauge->set_offset(eng::SIDE_RIGHT, 150.0f);
-    cast_gauge->set_offset(eng::SIDE_TOP, 42.0f);
-    cast_gauge->set_offset(eng::SIDE_BOTTOM, 42.0f);
+    place(cast_gauge, box);
     cast_gauge->set_separation(4);
     cast_readout = label(cast_gauge, "", 20);
     cast_readout->set_horizontal_alignment(eng::HAlign::CENTER);
@@ -282,33 +312,26 @@ void FishingStudio::build_ui() {
     cast_max_label = label(ends, "25 m", 12);
     cast_max_label->set_horizontal_alignment(eng::HAlign::RIGHT);
     cast_gauge->hide();
+}
 
+void FishingHud::build_distance_gauge(FishingStudio& studio) {
     // The gauge keeps its own box under the power gauge: its track then ends above the popup.
     cast_distance = ui->add_child<CastDistanceHud>();
     cast_distance->set_name("CastDistance");
-    cast_distance->studio = this;
+    cast_distance->studio = &studio;
     cast_distance->set_mouse_filter(Filter::IGNORE);
+}
 
+void FishingHud::build_bite_cue(const HudBox& box) {
     bite_cue = ui->add_child<BiteCue>();
-    bite_cue->set_anchor(eng::SIDE_LEFT, 0.5f);
-    bite_cue->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    bite_cue->set_anchor(eng::SIDE_TOP, 0.25f);
-    bite_cue->set_anchor(eng::SIDE_BOTTOM, 0.25f);
-    bite_cue->set_offset(eng::SIDE_LEFT, -66.0f);
-    bite_cue->set_offset(eng::SIDE_RIGHT, 66.0f);
-    bite_cue->set_offset(eng::SIDE_TOP, 0.0f);
-    bite_cue->set_offset(eng::SIDE_BOTTOM, 114.0f);
+    place(bite_cue, box);
     bite_cue->set_mouse_filter(Filter::IGNORE);
+}
 
-    // Left: the float close-up.
+void FishingHud::build_float_frame(const HudBox& box) {
     float_frame = ui->add_child<eng::VBoxContainer>("FloatFrame");
     float_frame->set_mouse_filter(Filter::IGNORE);
-    float_frame->set_anchor(eng::SIDE_TOP, 0.24f);
-    float_frame->set_anchor(eng::SIDE_BOTTOM, 0.24f);
-    float_frame->set_offset(eng::SIDE_LEFT, 26.0f);
-    float_frame->set_offset(eng::SIDE_RIGHT, 182.0f);
-    float_frame->set_offset(eng::SIDE_TOP, 0.0f);
-    float_frame->set_offset(eng::SIDE_BOTTOM, 156.0f);
+    place(float_frame, box);
     label(float_frame, "浮漂", 13);
     float_picture = float_frame->add_child<eng::TextureRect>(nullptr, "FloatPicture");
     float_picture->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
@@ -316,38 +339,33 @@ void FishingStudio::build_ui() {
     float_picture->set_v_size_flags(Control::SIZE_EXPAND_FILL);
     float_picture->set_mouse_filter(Filter::IGNORE);
     float_frame->hide();
+}
 
-    // The fight overlay over the whole HUD.
+void FishingHud::build_fight_cues(std::function<void()> on_follow_confirmed) {
+    // Over the whole HUD.
     fight_cues = ui->add_child<FightCues>();
     fight_cues->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     fight_cues->set_mouse_filter(Filter::IGNORE);
-    fight_cues->follow_confirmed.connect([this] { cam.raise(0.025); });
+    fight_cues->follow_confirmed.connect(std::move(on_follow_confirmed));
     fight_cues->hide();
+}
 
-    // Centre: the result line, the break picture with its recast hint, the cast warning.
+void FishingHud::build_result_line(const HudBox& box) {
     result_label = label(ui, "", 22);
     result_label->set_autowrap(true);
     result_label->set_horizontal_alignment(eng::HAlign::CENTER);
-    result_label->set_anchors_preset(eng::LayoutPreset::CENTER);
-    result_label->set_offset(eng::SIDE_LEFT, -250.0f);
-    result_label->set_offset(eng::SIDE_RIGHT, 250.0f);
-    result_label->set_offset(eng::SIDE_TOP, -70.0f);
-    result_label->set_offset(eng::SIDE_BOTTOM, -10.0f);
+    place(result_label, box);
     result_label->hide();
+}
 
+void FishingHud::build_break_picture(const HudBox& picture_box, const HudBox& hint_box) {
     break_icon = ui->add_child<eng::TextureRect>(line_break_picture(), "BreakIcon");
     break_icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     break_icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     break_icon->flip_h = true;
-    break_icon->set_anchor(eng::SIDE_LEFT, 0.5f);
-    break_icon->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    break_icon->set_anchor(eng::SIDE_TOP, 0.3f);
-    break_icon->set_anchor(eng::SIDE_BOTTOM, 0.3f);
-    break_icon->set_offset(eng::SIDE_LEFT, -66.0f);
-    break_icon->set_offset(eng::SIDE_RIGHT, 66.0f);
-    break_icon->set_offset(eng::SIDE_TOP, 0.0f);
-    break_icon->set_offset(eng::SIDE_BOTTOM, 92.4f);
-    break_icon->set_pivot_offset({66.0f, 46.2f});
+    place(break_icon, picture_box);
+    break_icon->set_pivot_offset({(picture_box.right - picture_box.left) * 0.5f,
+                                  (picture_box.bottom - picture_box.top) * 0.5f});
     break_icon->set_mouse_filter(Filter::IGNORE);
     break_icon->hide();
 
@@ -355,14 +373,7 @@ void FishingStudio::build_ui() {
     recast_hint->set_mouse_filter(Filter::IGNORE);
     recast_hint->set_alignment(eng::BoxContainer::Alignment::CENTER);
     recast_hint->set_separation(12);
-    recast_hint->set_anchor(eng::SIDE_LEFT, 0.5f);
-    recast_hint->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    recast_hint->set_anchor(eng::SIDE_TOP, 0.3f);
-    recast_hint->set_anchor(eng::SIDE_BOTTOM, 0.3f);
-    recast_hint->set_offset(eng::SIDE_LEFT, -150.0f);
-    recast_hint->set_offset(eng::SIDE_RIGHT, 150.0f);
-    recast_hint->set_offset(eng::SIDE_TOP, 104.0f);
-    recast_hint->set_offset(eng::SIDE_BOTTOM, 158.0f);
+    place(recast_hint, hint_box);
     recast_key = recast_hint->add_child<eng::Button>("Space", "RecastKey");
     recast_key->set_custom_minimum_size({120.0f, 54.0f});
     recast_key->set_focus_mode(Control::FocusMode::NONE);
@@ -381,47 +392,41 @@ void FishingStudio::build_ui() {
     }
     label(recast_hint, "重新抛竿", 20)->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
     recast_hint->hide();
+}
 
+void FishingHud::build_cast_warning(const HudBox& box) {
     cast_warning_label = label(ui, "", 15, "#ffc27a");
     cast_warning_label->set_autowrap(true);
     cast_warning_label->set_horizontal_alignment(eng::HAlign::CENTER);
-    cast_warning_label->set_anchors_preset(eng::LayoutPreset::CENTER);
-    cast_warning_label->set_offset(eng::SIDE_LEFT, -220.0f);
-    cast_warning_label->set_offset(eng::SIDE_RIGHT, 220.0f);
-    cast_warning_label->set_offset(eng::SIDE_TOP, -130.0f);
-    cast_warning_label->set_offset(eng::SIDE_BOTTOM, -80.0f);
+    place(cast_warning_label, box);
     cast_warning_label->hide();
+}
 
-    // Bottom strip: the button row.
-    const float side_margin = touch_device ? 260.0f : 26.0f;
+void FishingHud::build_button_row(const HudBox& box, const FishingHudActions& actions, bool hosted,
+                                  bool touch_device) {
     bottom_row = ui->add_child<eng::HBoxContainer>("ButtonRow");
     bottom_row->set_mouse_filter(Filter::IGNORE);
-    bottom_row->set_anchors_preset(eng::LayoutPreset::BOTTOM_WIDE);
-    bottom_row->set_offset(eng::SIDE_LEFT, side_margin);
-    bottom_row->set_offset(eng::SIDE_RIGHT, -side_margin);
-    bottom_row->set_offset(eng::SIDE_TOP, -62.0f);
-    bottom_row->set_offset(eng::SIDE_BOTTOM, -26.0f);
+    place(bottom_row, box);
     bottom_row->set_grow_direction(Control::GrowDirection::END, Control::GrowDirection::BEGIN);
     bottom_row->set_separation(10);
     action = button(bottom_row, "抛竿", nullptr, "Action");
     action->set_icon(TradeArt::texture("fish"));
     action->set_icon_max_width(24);
     action->set_custom_minimum_size({110.0f, 36.0f});
-    action->button_down.connect([this] { primary_down(); });
-    action->button_up.connect([this] { primary_up(); });
-    recall_button = button(bottom_row, "收回钓组", [this] { request_recall(); }, "Recall");
-    exit_button = button(bottom_row, "退出垂钓 · Esc", [this] { exit_requested.emit(); }, "Exit");
+    action->button_down.connect(actions.primary_down);
+    action->button_up.connect(actions.primary_up);
+    recall_button = button(bottom_row, "收回钓组", actions.recall, "Recall");
+    exit_button = button(bottom_row, "退出垂钓 · Esc", actions.exit, "Exit");
     action->set_visible(!touch_device);
     recall_button->set_visible(!touch_device);
     exit_button->set_visible(hosted && !touch_device);
+}
 
-    // The tuning panel: never opened by the view, its values still bound to the session.
+void FishingHud::build_tuning_panel(const HudBox& box, FishingSession& session,
+                                    FishingInputState& controls, bool touch_device) {
+    // Never opened by the view; its values are still bound to the session.
     tuning_panel = ui->add_child<eng::PanelContainer>("TuningPanel");
-    tuning_panel->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
-    tuning_panel->set_offset(eng::SIDE_LEFT, -360.0f);
-    tuning_panel->set_offset(eng::SIDE_TOP, -330.0f);
-    tuning_panel->set_offset(eng::SIDE_RIGHT, -26.0f);
-    tuning_panel->set_offset(eng::SIDE_BOTTOM, -80.0f);
+    place(tuning_panel, box);
     auto* tune = tuning_panel->add_child<eng::VBoxContainer>("TuningColumn");
     tune->set_separation(6);
     drag_label = label(tune, "泄力 55%", 13);
@@ -430,21 +435,21 @@ void FishingStudio::build_ui() {
     drag_slider->set_max(0.95);
     drag_slider->set_step(0.05);
     drag_slider->set_value_no_signal(0.55);
-    drag_slider->value_changed.connect([this](double v) { session.drag = v; });
+    drag_slider->value_changed.connect([&session](double v) { session.drag = v; });
     auto* speed_caption = label(tune, "收线速度", 13);
     auto* speed = tune->add_child<eng::HSlider>("ReelSpeed");
     speed->set_min(0.2);
     speed->set_max(1.0);
     speed->set_step(0.1);
     speed->set_value_no_signal(0.7);
-    speed->value_changed.connect([this](double v) { session.reel_speed = v; });
+    speed->value_changed.connect([&session](double v) { session.reel_speed = v; });
     auto* depth_caption = label(tune, "钓深 / m", 13);
     auto* depth_box = tune->add_child<eng::SpinBox>("DepthBox");
     depth_box->set_min(0.5);
     depth_box->set_max(3.0);
     depth_box->set_step(0.1);
     depth_box->set_value_no_signal(1.2);
-    depth_box->value_changed.connect([this](double v) { session.depth = v; });
+    depth_box->value_changed.connect([&session](double v) { session.depth = v; });
     for (Control* c : {static_cast<Control*>(drag_slider), static_cast<Control*>(speed_caption),
                        static_cast<Control*>(speed), static_cast<Control*>(depth_caption),
                        static_cast<Control*>(depth_box)})
@@ -453,16 +458,16 @@ void FishingStudio::build_ui() {
     condition_bar = meter(tune, "鱼线状态", "#8ee3c1");
     auto* tools = tune->add_child<eng::FlowContainer>("TuningButtons");
     auto* lift = button(tools, "提竿", nullptr, "Lift");
-    lift->button_down.connect([this] { ui_lift = true; });
-    lift->button_up.connect([this] { ui_lift = false; });
+    lift->button_down.connect([&controls] { controls.ui_lift = true; });
+    lift->button_up.connect([&controls] { controls.ui_lift = false; });
     auto* left_b = button(tools, "←", nullptr, "SteerLeft");
     left_b->set_tooltip_text("向左控竿");
-    left_b->button_down.connect([this] { ui_side = -1.0; });
-    left_b->button_up.connect([this] { ui_side = 0.0; });
+    left_b->button_down.connect([&controls] { controls.ui_side = -1.0; });
+    left_b->button_up.connect([&controls] { controls.ui_side = 0.0; });
     auto* right_b = button(tools, "→", nullptr, "SteerRight");
     right_b->set_tooltip_text("向右控竿");
-    right_b->button_down.connect([this] { ui_side = 1.0; });
-    right_b->button_up.connect([this] { ui_side = 0.0; });
+    right_b->button_down.connect([&controls] { controls.ui_side = 1.0; });
+    right_b->button_up.connect([&controls] { controls.ui_side = 0.0; });
     for (Control* c : {static_cast<Control*>(lift), static_cast<Control*>(left_b),
                        static_cast<Control*>(right_b)})
         c->set_visible(!touch_device);
@@ -476,38 +481,38 @@ void FishingStudio::build_ui() {
     button(tools, "渔获记录", [this] { journal_panel->set_visible(!journal_panel->is_visible()); },
            "Journal");
     tuning_panel->hide();
+}
 
-    // Beside the HUD root: the fireflies, the showcase and the action popup.
+void FishingHud::build_fireflies() {
     rare_fireflies = hud_layer->add_child<RareFireflies>();
     rare_fireflies->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     rare_fireflies->set_mouse_filter(Filter::IGNORE);
+}
+
+void FishingHud::build_catch_card(const FishingHudLayout& layout, const FishingHudActions& actions) {
     showcase = hud_layer->add_child<CatchShowcase>();
     showcase->model_folder = "assets/models/fish_refined";
     showcase->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     // Closing the card is no decision to let the fish go: it keeps the fish, as leaving does.
-    showcase->close_requested.connect([this] { finish_catch(true); });
+    showcase->close_requested.connect([finish = actions.finish_catch] { finish(true); });
     quest_catch_badge = label(showcase, "", 21, "#f6dc92");
     quest_catch_badge->set_name("QuestCatchBadge");
     quest_catch_badge->set_horizontal_alignment(eng::HAlign::CENTER);
-    quest_catch_badge->set_anchors_preset(eng::LayoutPreset::TOP_WIDE);
-    quest_catch_badge->set_offset(eng::SIDE_TOP, 10.0f);
-    quest_catch_badge->set_offset(eng::SIDE_BOTTOM, 65.0f);
+    place(quest_catch_badge, layout.quest_catch_badge);
     quest_catch_badge->hide();
     result_actions = showcase->add_child<eng::HBoxContainer>("ResultActions");
     result_actions->set_mouse_filter(Filter::IGNORE);
     result_actions->set_separation(10);
-    result_actions->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);
-    result_actions->set_offset(eng::SIDE_LEFT, -140.0f);
-    result_actions->set_offset(eng::SIDE_RIGHT, 140.0f);
-    result_actions->set_offset(eng::SIDE_TOP, -62.0f);
-    result_actions->set_offset(eng::SIDE_BOTTOM, -20.0f);
+    place(result_actions, layout.catch_actions);
     result_actions->set_theme(MenuArt::theme());
-    button(result_actions, "入护", [this] { finish_catch(true); }, "Keep")
+    button(result_actions, "入护", [finish = actions.finish_catch] { finish(true); }, "Keep")
         ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    button(result_actions, "放流 · 保留图鉴", [this] { finish_catch(false); }, "Release")
+    button(result_actions, "放流 · 保留图鉴", [finish = actions.finish_catch] { finish(false); }, "Release")
         ->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     result_actions->hide();
+}
 
+void FishingHud::build_action_popup() {
     action_feedback = hud_layer->add_child<eng::PanelContainer>("FishingActionFeedback");
     {
         auto card = flat("#102224", 10.0f);
@@ -533,38 +538,80 @@ void FishingStudio::build_ui() {
     action_feedback_detail = label(texts, "", 14);
     action_feedback_detail->set_horizontal_alignment(eng::HAlign::CENTER);
     action_feedback->hide();
+}
+
+void FishingHud::build(FishingStudio& studio, const FishingHudLayout& layout,
+                       const FishingHudActions& actions) {
+    build_root(studio, studio.hosted);
+    build_status_column(layout.status_column, studio.touch_device);
+    build_gear_column(layout.gear_column, studio.equipment, studio.session);
+    build_fight_column(layout);
+    build_cast_gauge(layout.cast_gauge);
+    build_distance_gauge(studio);
+    build_bite_cue(layout.bite_cue);
+    build_float_frame(layout.float_frame);
+    build_fight_cues(actions.follow_confirmed);
+    build_result_line(layout.result_line);
+    build_break_picture(layout.break_picture, layout.recast_hint);
+    build_cast_warning(layout.cast_warning);
+    build_button_row(layout.button_row, actions, studio.hosted, studio.touch_device);
+    build_tuning_panel(layout.tuning_panel, studio.session, studio.controls, studio.touch_device);
+    // Beside the HUD root: the fireflies, the catch card and the action popup.
+    build_fireflies();
+    build_catch_card(layout, actions);
+    build_action_popup();
+}
+
+void FishingStudio::build_ui() {
+    // The selector records the drop-downs show (their rules live with the equipment).
+    equipment.settings = FishingEquipment::make_selectors();
+    equipment.settings[FishingEquipment::ZONE].on_choose = [this](int i) { session.zone = i; };
+    equipment.settings[FishingEquipment::BAIT].on_choose = [this](int i) { session.bait = i; };
+    equipment.settings[FishingEquipment::ROD].on_choose = [this](int i) { request_rod_switch(i); };
+    equipment.settings[FishingEquipment::ROD].items[5].disabled = true;
+    equipment.line_reel_menu = FishingEquipment::make_line_reel_selector();
+    equipment.line_reel_menu.on_choose = [this](int i) { select_line_reel(i); };
+
+    FishingHudActions actions;
+    actions.primary_down = [this] { primary_down(); };
+    actions.primary_up = [this] { primary_up(); };
+    actions.recall = [this] { request_recall(); };
+    actions.exit = [this] { exit_requested.emit(); };
+    actions.follow_confirmed = [this] { camera_state.cam.raise(0.025); };
+    actions.finish_catch = [this](bool keep) { finish_catch(keep); };
+    hud.build(*this, fishing_hud_layout(touch_device), actions);
 
     // The sound of the view.
     fishing_audio = add_child<FishingAudio>();
 
     // The breach focus starts off.
-    breach_focus_active = false;
-    breach_focus_weight = 0.0;
-    breach_focus_cooldown = 0.0;
+    presentation.breach_focus_active = false;
+    camera_state.breach_focus_weight = 0.0;
+    presentation.breach_focus_cooldown = 0.0;
     // Touch devices: the touch gear panel takes the gear row (built with the touch controls).
 }
 
 void FishingStudio::layout_depth_readout() {
-    if (!depth_meter || !reel_row || !depth_row || !cast_distance || !ui) return;
-    const float width = ui->size().x;
+    if (!hud.depth_meter || !hud.reel_row || !hud.depth_row || !hud.cast_distance || !hud.ui) return;
+    const float width = hud.ui->size().x;
     if (width <= 0.0f) return;
     // The right column is flush with the screen's right edge; the reel row fills from there.
     constexpr float RIGHT_MARGIN = 26.0f, GAP = 10.0f, CLEARANCE = 12.0f;
     float reel_w = 0.0f;
-    if (line_reel_button && line_reel_button->is_visible())
-        reel_w = line_reel_button->combined_minimum_size().x + GAP;
+    if (hud.line_reel_button && hud.line_reel_button->is_visible())
+        reel_w = hud.line_reel_button->combined_minimum_size().x + GAP;
     const float depth_left =
-        width - RIGHT_MARGIN - reel_w - depth_meter->combined_minimum_size().x;
-    const float gauge_right = width * 0.5f + cast_distance->combined_minimum_size().x * 0.5f;
+        width - RIGHT_MARGIN - reel_w - hud.depth_meter->combined_minimum_size().x;
+    const float gauge_right = width * 0.5f + hud.cast_distance->combined_minimum_size().x * 0.5f;
     const bool beside = depth_left >= gauge_right + CLEARANCE;
-    eng::BoxContainer* home = beside ? reel_row : depth_row;
-    if (depth_meter->parent() != home) {
-        std::unique_ptr<eng::Node> owned = depth_meter->parent()->remove_child(depth_meter);
+    eng::BoxContainer* home = beside ? hud.reel_row : hud.depth_row;
+    if (hud.depth_meter->parent() != home) {
+        std::unique_ptr<eng::Node> owned = hud.depth_meter->parent()->remove_child(hud.depth_meter);
         home->add_child(std::move(owned));
-        if (beside) reel_row->move_child(depth_meter, 0);
+        if (beside) hud.reel_row->move_child(hud.depth_meter, 0);
     }
-    const bool row_shown = !beside && depth_meter->is_visible();
-    if (depth_row->is_visible() != row_shown) depth_row->set_visible(row_shown);
+    const bool row_shown = !beside && hud.depth_meter->is_visible();
+    if (hud.depth_row->is_visible() != row_shown) hud.depth_row->set_visible(row_shown);
 }
 
 std::string FishingStudio::rod_upgrade_text() const {
@@ -578,35 +625,35 @@ std::string FishingStudio::rod_upgrade_text() const {
             return "珍奇 · 潮契横澜 / 100 m\n" + second;
         }
         case 6: return "圣诞 · 铃雪来信 / 100 m\n雪橇音乐盒 · 铃儿响叮当";
-        default: return upgrade_text ? upgrade_text(owned_gear_level) : std::string();
+        default: return upgrade_text ? upgrade_text(equipment.owned_gear_level) : std::string();
     }
 }
 
 void FishingStudio::update_ui() {
-    if (!ui) return;
+    if (!hud.ui) return;
     using namespace FishingInput;
     const Phase ph = session.phase;
-    const bool swapping = gear_switch_time >= 0.0;
+    const bool swapping = controls.gear_switch_time >= 0.0;
     // 1. Touch devices: the touch gear panel follows the safe inset (built with the touch
     // controls); nothing of it exists on the desktop.
 
     // 2. A broken result clears the top right.
     const bool broken = ph == Phase::RESULT && session.line_broken;
     const bool desktop_gear = !broken && !touch_device;
-    gear_row->set_visible(desktop_gear);
-    line_reel_button->set_visible(desktop_gear);
-    reel_stats_label->set_visible(desktop_gear);
-    line_reel_menu.enabled = ph == Phase::READY && !swapping;
-    for (size_t i = 0; i < setting_menus.size() && i < settings.size(); ++i)
-        sync_menu(setting_menus[i], settings[i]);
+    hud.gear_row->set_visible(desktop_gear);
+    hud.line_reel_button->set_visible(desktop_gear);
+    hud.reel_stats_label->set_visible(desktop_gear);
+    equipment.line_reel_menu.enabled = ph == Phase::READY && !swapping;
+    for (size_t i = 0; i < hud.setting_menus.size() && i < equipment.settings.size(); ++i)
+        sync_menu(hud.setting_menus[i], equipment.settings[i]);
     // The reel drop-down keeps its own numbered captions.
-    sync_menu(line_reel_button, line_reel_menu, false);
-    if (reel_stats_label->text() != reel_stats) reel_stats_label->set_text(reel_stats);
-    reel_stats_label->set_tooltip_text(reel_stats_tooltip);
-    line_reel_button->set_tooltip_text(line_reel_menu.tooltip);
+    sync_menu(hud.line_reel_button, equipment.line_reel_menu, false);
+    if (hud.reel_stats_label->text() != equipment.reel_stats) hud.reel_stats_label->set_text(equipment.reel_stats);
+    hud.reel_stats_label->set_tooltip_text(equipment.reel_stats_tooltip);
+    hud.line_reel_button->set_tooltip_text(equipment.line_reel_menu.tooltip);
 
     // 3. The equipment hint.
-    equipment_hint->set_visible(desktop_gear);
+    hud.equipment_hint->set_visible(desktop_gear);
     if (ph == Phase::READY) {
         std::string hint = eng::format("%s 检视 · %s 切竿 · %s 换线", key_label(CMD_F), key_label(CMD_Q),
                                        key_label(CMD_E));
@@ -615,23 +662,23 @@ void FishingStudio::update_ui() {
                                                       " · %s+%s 特殊检视轮换"};
         int g = std::clamp(session.gear, 0, 6);
         if (ROD_SKILLS[g]) hint += eng::format(ROD_SKILLS[g], key_label(CMD_SHIFT), key_label(CMD_F));
-        equipment_hint->set_text(hint);
+        hud.equipment_hint->set_text(hint);
     } else {
-        equipment_hint->set_text("收回钓组后可切竿 / 换线");
+        hud.equipment_hint->set_text("收回钓组后可切竿 / 换线");
     }
 
     // 4. The commission advice.
-    const bool advice = quest_cast_state.update_state(hosted, host_active, session, advice_world());
-    quest_cast_hint->set_visible(advice && !touch_device);
+    const bool advice = hud.quest_cast_state.update_state(hosted, host_active, session, advice_world());
+    hud.quest_cast_hint->set_visible(advice && !touch_device);
     if (advice) {
-        const std::string* texts[4] = {&quest_cast_state.heading, &quest_cast_state.range_text,
-                                       &quest_cast_state.depth_text, &quest_cast_state.eligibility_text};
-        const std::string* colors[4] = {nullptr, &quest_cast_state.range_color,
-                                        &quest_cast_state.depth_color, &quest_cast_state.eligibility_color};
+        const std::string* texts[4] = {&hud.quest_cast_state.heading, &hud.quest_cast_state.range_text,
+                                       &hud.quest_cast_state.depth_text, &hud.quest_cast_state.eligibility_text};
+        const std::string* colors[4] = {nullptr, &hud.quest_cast_state.range_color,
+                                        &hud.quest_cast_state.depth_color, &hud.quest_cast_state.eligibility_color};
         for (int i = 0; i < 4; ++i) {
-            quest_cast_lines[i]->set_text(*texts[i]);
-            if (colors[i] && !colors[i]->empty()) quest_cast_lines[i]->set_font_color(eng::Color::hex(*colors[i]));
-            quest_cast_lines[i]->set_visible(i == 0 || i == 3 || quest_cast_state.metrics_visible);
+            hud.quest_cast_lines[i]->set_text(*texts[i]);
+            if (colors[i] && !colors[i]->empty()) hud.quest_cast_lines[i]->set_font_color(eng::Color::hex(*colors[i]));
+            hud.quest_cast_lines[i]->set_visible(i == 0 || i == 3 || hud.quest_cast_state.metrics_visible);
         }
     }
 
@@ -639,99 +686,99 @@ void FishingStudio::update_ui() {
     const bool hint_due = ((hosted && ph == Phase::READY) || (session.gear == 5 && ph == Phase::FIGHT)) &&
                           !advice && !touch_device;
     const std::string hint_text = hint_due ? rod_upgrade_text() : std::string();
-    rod_upgrade_hint->set_visible(hint_due && !hint_text.empty());
-    if (rod_upgrade_hint->is_visible()) {
-        rod_upgrade_hint->set_text(hint_text);
+    hud.rod_upgrade_hint->set_visible(hint_due && !hint_text.empty());
+    if (hud.rod_upgrade_hint->is_visible()) {
+        hud.rod_upgrade_hint->set_text(hint_text);
         if (session.gear == 6)
-            rod_upgrade_hint->set_tooltip_text("F 常规检视；Shift+F 轮换雪橇音乐盒与圣诞礼盒。");
+            hud.rod_upgrade_hint->set_tooltip_text("F 常规检视；Shift+F 轮换雪橇音乐盒与圣诞礼盒。");
         else if (session.gear == 5)
-            rod_upgrade_hint->set_tooltip_text(
+            hud.rod_upgrade_hint->set_tooltip_text(
                 "张力 20%–70% 时稳定收线，每秒积累 10 契印。满 30 印后遇到危险拉力，自动减负 30%，"
                 "持续 2 秒。每次中鱼重新积累。");
         else
-            rod_upgrade_hint->set_tooltip_text("");
+            hud.rod_upgrade_hint->set_tooltip_text("");
     }
 
     // 6. Colours, only when they change.
-    if (setting_menus.size() > 2) {
+    if (hud.setting_menus.size() > 2) {
         const std::string rod_color(TradeCatalog::RARITY_COLORS[size_t(std::clamp(session.gear, 0, 6))]);
-        if (rod_menu_color_ != rod_color) {
-            rod_menu_color_ = rod_color;
+        if (hud.rod_menu_color != rod_color) {
+            hud.rod_menu_color = rod_color;
             for (const char* ink : {"font_color", "font_hover_color", "font_pressed_color"})
-                setting_menus[2]->add_theme_color_override(ink, eng::Color::hex(rod_color));
+                hud.setting_menus[2]->add_theme_color_override(ink, eng::Color::hex(rod_color));
         }
     }
-    set_color_once(equipment_hint, equipment_hint_color_, session.gear == 3 ? "#75efcf" : LIGHT_INK);
+    set_color_once(hud.equipment_hint, hud.equipment_hint_color, session.gear == 3 ? "#75efcf" : LIGHT_INK);
 
     // 7. The fight column.
-    combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
+    hud.combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
 
     // 8. Phase and conditions.
-    phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);
-    fish_label->set_visible(ph != Phase::FIGHT && !environment_text.empty());
-    if (fish_label->text() != environment_text) fish_label->set_text(environment_text);
+    hud.phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);
+    hud.fish_label->set_visible(ph != Phase::FIGHT && !environment_text.empty());
+    if (hud.fish_label->text() != environment_text) hud.fish_label->set_text(environment_text);
 
     // 9. Fight widgets.
     const bool lesson = teaching_active();
-    fight_cues->tutorial = lesson;
-    health_hud->tutorial = lesson;
-    fight_cues->focus_weight = breach_focus_weight;
-    fight_cues->update_state(session);
+    hud.fight_cues->tutorial = lesson;
+    hud.health_hud->tutorial = lesson;
+    hud.fight_cues->focus_weight = camera_state.breach_focus_weight;
+    hud.fight_cues->update_state(session);
 
     // 10. The cast gauge.
-    cast_meter->set_value(session.power);
-    cast_readout->set_text(eng::format("力度 %d%%", whole_percent(session.power)));
-    cast_max_label->set_text(eng::format("%d m", int(session.line_capacity())));
-    cast_gauge->set_visible(cast_gauge_opacity > 0.01);
-    cast_gauge->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(cast_gauge_opacity)));
+    hud.cast_meter->set_value(session.power);
+    hud.cast_readout->set_text(eng::format("力度 %d%%", whole_percent(session.power)));
+    hud.cast_max_label->set_text(eng::format("%d m", int(session.line_capacity())));
+    hud.cast_gauge->set_visible(hud.cast_gauge_opacity > 0.01);
+    hud.cast_gauge->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(hud.cast_gauge_opacity)));
 
     // 11. Fight meters.
-    tension_bar->set_value(session.tension);
-    condition_bar->set_value(session.integrity);
-    tension_caption->set_text(
+    hud.tension_bar->set_value(session.tension);
+    hud.condition_bar->set_value(session.integrity);
+    hud.tension_caption->set_text(
         eng::format("鱼线张力 · 耐受 %d%%", int(std::ceil(session.integrity * 100.0 - 1e-9))));
     const char* fill = session.tension > FishingSession::LINE_DANGER ? TENSION_WARNING : TENSION_FILL;
-    if (drag_style && tension_fill_ != fill) {
-        tension_fill_ = fill;
-        drag_style->bg_color = eng::Color::hex(fill);
+    if (hud.drag_style && hud.tension_fill != fill) {
+        hud.tension_fill = fill;
+        hud.drag_style->bg_color = eng::Color::hex(fill);
     }
 
     // 12. The tuning panel's readouts.
-    drag_label->set_text(eng::format("泄力 %02d%%", whole_percent(session.drag)));
-    record_label->set_text(eng::format("鱼护 %d 尾  ·  %.2f kg", session.kept_count, session.kept_weight));
+    hud.drag_label->set_text(eng::format("泄力 %02d%%", whole_percent(session.drag)));
+    hud.record_label->set_text(eng::format("鱼护 %d 尾  ·  %.2f kg", session.kept_count, session.kept_weight));
 
     // 13. The rod menu.
-    if (settings.size() > size_t(FishingEquipment::ROD)) {
-        settings[FishingEquipment::ROD].enabled = ph == Phase::READY && !swapping;
-        sync_menu(setting_menus[2], settings[FishingEquipment::ROD]);
+    if (equipment.settings.size() > size_t(FishingEquipment::ROD)) {
+        equipment.settings[FishingEquipment::ROD].enabled = ph == Phase::READY && !swapping;
+        sync_menu(hud.setting_menus[2], equipment.settings[FishingEquipment::ROD]);
     }
 
     // 14. The recall button.
-    recall_button->set_visible(ph != Phase::READY && ph != Phase::INTRO && ph != Phase::RESULT &&
+    hud.recall_button->set_visible(ph != Phase::READY && ph != Phase::INTRO && ph != Phase::RESULT &&
                                !touch_device);
     const bool fighting = ph == Phase::HOOK || ph == Phase::FIGHT;
-    recall_button->set_text(fighting ? "放弃鱼获"
+    hud.recall_button->set_text(fighting ? "放弃鱼获"
                             : ph == Phase::BITE ? "收回钓组"
                                                 : "收回 · " + key_label(CMD_SPACE));
-    recall_button->set_tooltip_text(fighting ? "收回会放弃本次鱼获"
+    hud.recall_button->set_tooltip_text(fighting ? "收回会放弃本次鱼获"
                                              : "收回后可重新抛竿 · 未中鱼仅 5% 概率损耗饵料");
 
     layout_depth_readout();
 
     // The per-step fades and timed lines of the presentation.
-    action->set_disabled(!action_enabled);
-    action->set_tooltip_text(action_tooltip);
-    ui->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(hud_opacity)));
-    event_label->set_visible(event_timer > 0.0 && !event_text.empty());
-    if (event_label->text() != event_text) event_label->set_text(event_text);
-    cast_warning_label->set_visible(cast_warning_visible);
-    if (cast_warning_label->text() != cast_warning) cast_warning_label->set_text(cast_warning);
-    float_frame->set_visible(float_panel_shown);
-    if (float_panel_shown && float_view && float_picture->texture() != float_view->texture())
-        float_picture->set_texture(float_view->texture());
-    if (view_hint) view_hint->set_visible(ph != Phase::RESULT && !touch_device);
+    hud.action->set_disabled(!equipment.action_enabled);
+    hud.action->set_tooltip_text(equipment.action_tooltip);
+    hud.ui->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(hud.hud_opacity)));
+    hud.event_label->set_visible(hud.event_timer > 0.0 && !hud.event_text.empty());
+    if (hud.event_label->text() != hud.event_text) hud.event_label->set_text(hud.event_text);
+    hud.cast_warning_label->set_visible(controls.cast_warning_visible);
+    if (hud.cast_warning_label->text() != controls.cast_warning) hud.cast_warning_label->set_text(controls.cast_warning);
+    hud.float_frame->set_visible(hud.float_panel_shown);
+    if (hud.float_panel_shown && float_view && hud.float_picture->texture() != float_view->texture())
+        hud.float_picture->set_texture(float_view->texture());
+    if (hud.view_hint) hud.view_hint->set_visible(ph != Phase::RESULT && !touch_device);
     // The popup is laid out again once its texts have settled.
-    if (action_feedback && action_feedback->is_visible()) layout_action_feedback();
+    if (hud.action_feedback && hud.action_feedback->is_visible()) layout_action_feedback();
 }
 
 }  // namespace game

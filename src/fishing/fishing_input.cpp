@@ -65,7 +65,7 @@ bool aiming_or_charge(Phase p) { return p == Phase::READY || p == Phase::CHARGE;
 }  // namespace
 
 void FishingStudio::early_input(eng::InputEvent& ev) {
-    if (!input_on || ev.handled) return;
+    if (!controls.input_on || ev.handled) return;
     if (ev.type == T::APP && ev.notice == eng::InputEvent::Notice::FOCUS_LOST) {
         focus_lost();
         return;
@@ -112,28 +112,28 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
     if (key && ev.physical == eng::key::TAB) {
         ev.handled = true;
         if (ev.pressed && !ev.echo) {
-            pointer_ui = !pointer_ui;
-            mouse_reel = false;
-            mouse_lift = false;
+            controls.pointer_ui = !controls.pointer_ui;
+            controls.mouse_reel = false;
+            controls.mouse_lift = false;
             if (ph == Phase::CHARGE) session.recall();
             sync_pointer();
         }
         return;
     }
     // 7. Mouse look while captured.
-    if (ev.type == T::MOUSE_MOTION && pointer_captured) {
+    if (ev.type == T::MOUSE_MOTION && controls.pointer_captured) {
         ev.handled = true;
-        look_yaw = std::clamp(look_yaw - ev.relative.x * 0.0025 * sensitivity, -YAW_LIMIT, YAW_LIMIT);
-        look_pitch =
-            std::clamp(look_pitch - ev.relative.y * 0.0025 * sensitivity, PITCH_MIN, PITCH_MAX);
+        controls.look_yaw = std::clamp(controls.look_yaw - ev.relative.x * 0.0025 * camera_state.sensitivity, -YAW_LIMIT, YAW_LIMIT);
+        controls.look_pitch =
+            std::clamp(controls.look_pitch - ev.relative.y * 0.0025 * camera_state.sensitivity, PITCH_MIN, PITCH_MAX);
         if (aiming_or_charge(ph)) {
-            session.aim = std::clamp(-look_yaw, -AIM_LIMIT, AIM_LIMIT);
-            session.loft = std::clamp(0.5 + look_pitch * 0.65, 0.0, 1.0);
+            session.aim = std::clamp(-controls.look_yaw, -AIM_LIMIT, AIM_LIMIT);
+            session.loft = std::clamp(0.5 + controls.look_pitch * 0.65, 0.0, 1.0);
         }
         return;
     }
     // 8. Captured clicks go straight to the late handler.
-    if (ev.type == T::MOUSE_BUTTON && pointer_captured && ph != Phase::RESULT) {
+    if (ev.type == T::MOUSE_BUTTON && controls.pointer_captured && ph != Phase::RESULT) {
         late_input(ev);
         ev.handled = true;
         return;
@@ -141,12 +141,12 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
     // 9. A release ends the press wherever it comes up (goes on afterwards).
     if (ev.type == T::MOUSE_BUTTON && !ev.pressed && !touch_device) {
         if (ev.button == MOUSE_LEFT) {
-            if (mouse_reel) primary_up();
-            ui_lift = false;
-            ui_side = 0.0;
+            if (controls.mouse_reel) primary_up();
+            controls.ui_lift = false;
+            controls.ui_side = 0.0;
         } else if (ev.button == MOUSE_RIGHT) {
-            mouse_lift = false;
-            aim_drag = false;
+            controls.mouse_lift = false;
+            controls.aim_drag = false;
         }
     }
     // 10. The Space command.
@@ -155,8 +155,8 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
         if (ph == Phase::RESULT && session.line_broken && !session.landed) {
             ev.handled = true;
             if (fresh) {
-                space_reel = false;
-                space_charging = false;
+                controls.space_reel = false;
+                controls.space_charging = false;
                 primary_down();
             }
             return;
@@ -164,13 +164,13 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
         if (ev.pressed) {
             if (ph == Phase::BITE && fresh) {
                 ev.handled = true;
-                space_reel = true;
+                controls.space_reel = true;
                 session.press();
                 return;
             }
             if (ph == Phase::HOOK || ph == Phase::FIGHT) {
                 ev.handled = true;
-                if (fresh) space_reel = true;
+                if (fresh) controls.space_reel = true;
                 return;
             }
             if (ph == Phase::LAND) {
@@ -184,15 +184,15 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
                 return;
             }
         } else {
-            if (space_charging) {
+            if (controls.space_charging) {
                 ev.handled = true;
-                space_charging = false;
+                controls.space_charging = false;
                 primary_up();
                 return;
             }
-            if (space_reel || ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND) {
+            if (controls.space_reel || ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND) {
                 ev.handled = true;
-                space_reel = false;
+                controls.space_reel = false;
                 return;
             }
         }
@@ -200,11 +200,11 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
 }
 
 void FishingStudio::late_input(eng::InputEvent& ev) {
-    if (!input_on || game_paused()) return;
+    if (!controls.input_on || game_paused()) return;
     const Phase ph = session.phase;
     if (ev.type == T::MOUSE_BUTTON) {
         if (touch_device) return;
-        if (pointer_ui && ph != Phase::RESULT) return;
+        if (controls.pointer_ui && ph != Phase::RESULT) return;
         if (int w = wheel_of(ev); w != 0) {
             ev.handled = true;
             if (aiming_or_charge(ph)) {
@@ -224,11 +224,11 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
         }
         if (ev.button == MOUSE_RIGHT) {
             ev.handled = true;
-            mouse_lift = ev.pressed;
+            controls.mouse_lift = ev.pressed;
             if (ev.pressed && (ph == Phase::WAIT || ph == Phase::NIBBLE || ph == Phase::BITE)) {
                 session.press();
             } else if (aiming_or_charge(ph)) {
-                aim_drag = ev.pressed;
+                controls.aim_drag = ev.pressed;
             }
             return;
         }
@@ -236,7 +236,7 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
     }
     if (ev.type == T::WHEEL) {
         if (int w = wheel_of(ev); w != 0) {
-            if (pointer_ui && ph != Phase::RESULT) return;
+            if (controls.pointer_ui && ph != Phase::RESULT) return;
             ev.handled = true;
             if (aiming_or_charge(ph)) session.adjust_depth(w > 0 ? -DEPTH_STEP : DEPTH_STEP);
             else
@@ -247,10 +247,10 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
         return;
     }
     if (ev.type == T::MOUSE_MOTION) {
-        if (aim_drag && aiming_or_charge(ph)) {
+        if (controls.aim_drag && aiming_or_charge(ph)) {
             ev.handled = true;
-            session.aim = std::clamp(session.aim + ev.relative.x * 0.0025 * sensitivity, -0.48, 0.48);
-            session.loft = std::clamp(session.loft - ev.relative.y * 0.0035 * sensitivity, 0.0, 1.0);
+            session.aim = std::clamp(session.aim + ev.relative.x * 0.0025 * camera_state.sensitivity, -0.48, 0.48);
+            session.loft = std::clamp(session.loft - ev.relative.y * 0.0035 * camera_state.sensitivity, 0.0, 1.0);
         }
         return;
     }
@@ -258,7 +258,7 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
     const int cmd = command_of(this, ev);
     if (cmd == CMD_F || cmd == CMD_Q) {
         ev.handled = true;
-        if (ph != Phase::READY || gear_switch_time >= 0.0) {
+        if (ph != Phase::READY || controls.gear_switch_time >= 0.0) {
             show_event(RETRACT_FIRST, 1.5);
             return;
         }
@@ -273,7 +273,7 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
     }
     if (cmd == CMD_SPACE && (ph == Phase::READY || ph == Phase::RESULT)) {
         ev.handled = true;
-        space_charging = true;
+        controls.space_charging = true;
         primary_down();
         return;
     }
@@ -285,8 +285,8 @@ void FishingStudio::late_input(eng::InputEvent& ev) {
 }
 
 void FishingStudio::primary_down() {
-    if (gear_switch_time >= 0.0) return;
-    cast_warning_timer = 0.0;
+    if (controls.gear_switch_time >= 0.0) return;
+    controls.cast_warning_timer = 0.0;
     if (rig) rig->cancel_inspection();
     if (session.phase == Phase::RESULT && !session.landed) {
         session.finish_result(false);
@@ -296,12 +296,12 @@ void FishingStudio::primary_down() {
         show_cast_warning(NO_BAIT);
         return;
     }
-    mouse_reel = true;
+    controls.mouse_reel = true;
     session.press();
 }
 
 void FishingStudio::primary_up() {
-    mouse_reel = false;
+    controls.mouse_reel = false;
     if (session.phase != Phase::CHARGE) {
         session.release();
         return;
@@ -331,46 +331,50 @@ void FishingStudio::primary_up() {
 }
 
 void FishingStudio::request_recall() {
-    mouse_reel = space_reel = space_charging = mouse_lift = ui_lift = false;
+    controls.mouse_reel = controls.space_reel = controls.space_charging = controls.mouse_lift = controls.ui_lift = false;
     if (session.phase == Phase::CAST) {
-        recall_queued = true;
+        controls.recall_queued = true;
         return;
     }
     session.recall();
 }
 
 void FishingStudio::show_cast_warning(const std::string& reason) {
-    cast_warning = reason;
-    cast_warning_timer = CAST_WARNING_SECONDS;
-    cast_warning_visible = true;
+    controls.cast_warning = reason;
+    controls.cast_warning_timer = CAST_WARNING_SECONDS;
+    controls.cast_warning_visible = true;
 }
 
 void FishingStudio::sync_pointer() {
-    bool free_look = (!hosted || host_active) && !pointer_ui && session.phase != Phase::RESULT &&
+    bool free_look = (!hosted || host_active) && !controls.pointer_ui && session.phase != Phase::RESULT &&
                      !game_paused();
     bool capture = free_look && !touch_device;
-    pointer_captured = capture;
+    controls.pointer_captured = capture;
     if (pointer_mode) pointer_mode(capture);
-    if (view_hint) {
-        view_hint->set_free_look(free_look);
-        view_hint->set_visible(session.phase != Phase::RESULT && !touch_device);
+    if (hud.view_hint) {
+        hud.view_hint->set_free_look(free_look);
+        hud.view_hint->set_visible(session.phase != Phase::RESULT && !touch_device);
     }
 }
 
-void FishingStudio::release_held_inputs() {
+void FishingInputState::release_held() {
     mouse_reel = space_reel = space_charging = mouse_lift = aim_drag = ui_lift = false;
     ui_side = 0.0;
+}
+
+void FishingStudio::release_held_inputs() {
+    controls.release_held();
     // A charge nobody holds any more would fire on the next release: drop it.
     if (session.phase == Phase::CHARGE) session.recall();
 }
 
 void FishingStudio::focus_lost() {
     if (rig) rig->cancel_inspection();
-    pointer_ui = true;
-    pointer_captured = false;
+    controls.pointer_ui = true;
+    controls.pointer_captured = false;
     if (pointer_mode) pointer_mode(false);
     release_held_inputs();
-    if (view_hint) view_hint->set_free_look(false);
+    if (hud.view_hint) hud.view_hint->set_free_look(false);
 }
 
 void FishingStudio::physics_process(double delta) {
@@ -385,38 +389,38 @@ void FishingStudio::physics_step(double delta) {
             return;
     if (tree())
         if (const GameSettings* gs = GameSettings::find(this)) {
-            shake_setting = std::clamp(gs->values.get_real("shake"), 0.0, 1.0);
-            sensitivity = std::clamp(gs->values.get_real("sensitivity"), 0.3, 2.0);
+            camera_state.shake_setting = std::clamp(gs->values.get_real("shake"), 0.0, 1.0);
+            camera_state.sensitivity = std::clamp(gs->values.get_real("sensitivity"), 0.3, 2.0);
         }
     if (rig) rig->set_voices_paused(simulation_paused);
     if (simulation_paused) return;
     // The rod swap: lowered by 0.27 s, the new rod at 0.3 s, done at 0.8 s.
-    if (gear_switch_time >= 0.0) {
-        gear_switch_time += delta;
-        double t = gear_switch_time;
+    if (controls.gear_switch_time >= 0.0) {
+        controls.gear_switch_time += delta;
+        double t = controls.gear_switch_time;
         using FishingPresentation::smoothstep;
         if (rig) rig->swap_lowering = float(smoothstep(0.0, 0.27, t) * (1.0 - smoothstep(0.32, 0.75, t)));
-        if (t >= 0.3 && pending_gear >= 0) {
-            session.gear = pending_gear;
-            if (settings.size() > size_t(FishingEquipment::ROD))
-                settings[FishingEquipment::ROD].selected = pending_gear;
-            if (rig) rig->set_equipment_visual(session.bait, pending_gear);
-            pending_gear = -1;
+        if (t >= 0.3 && controls.pending_gear >= 0) {
+            session.gear = controls.pending_gear;
+            if (equipment.settings.size() > size_t(FishingEquipment::ROD))
+                equipment.settings[FishingEquipment::ROD].selected = controls.pending_gear;
+            if (rig) rig->set_equipment_visual(session.bait, controls.pending_gear);
+            controls.pending_gear = -1;
         }
         if (t >= 0.8) {
-            gear_switch_time = -1.0;
+            controls.gear_switch_time = -1.0;
             if (rig) rig->swap_lowering = 0.0f;
         }
     }
-    double s = ui_side + (held(this, CMD_D) ? 1.0 : 0.0) - (held(this, CMD_A) ? 1.0 : 0.0);
-    side = std::clamp(s, -1.0, 1.0);
-    bool lift = mouse_lift || ui_lift || held(this, CMD_SHIFT);
+    double s = controls.ui_side + (held(this, CMD_D) ? 1.0 : 0.0) - (held(this, CMD_A) ? 1.0 : 0.0);
+    controls.side = std::clamp(s, -1.0, 1.0);
+    bool lift = controls.mouse_lift || controls.ui_lift || held(this, CMD_SHIFT);
     bool wait_for_rod = session.gear == 6 && session.phase == Phase::CAST && rig &&
                         rig->christmas_returning();
     session.shark_enabled = hosted && !(host && host->lesson_active());
-    if (!wait_for_rod) session.tick(delta, is_reeling() && gear_switch_time < 0.0, lift, side);
-    if (recall_queued && session.phase == Phase::WAIT) {
-        recall_queued = false;
+    if (!wait_for_rod) session.tick(delta, is_reeling() && controls.gear_switch_time < 0.0, lift, controls.side);
+    if (controls.recall_queued && session.phase == Phase::WAIT) {
+        controls.recall_queued = false;
         session.recall();
     }
     update_visuals(delta, lift);
@@ -425,10 +429,10 @@ void FishingStudio::physics_step(double delta) {
 
 void FishingStudio::frame_update(double delta) {
     if (!hosted || !host_active || simulation_paused || session.phase != Phase::INTRO ||
-        !camera_path.prepared() || !camera)
+        !camera_state.camera_path.prepared() || !camera)
         return;
-    intro_clock = std::min(intro_clock + delta, session.intro_duration);
-    camera_path.apply(*camera, intro_clock, intro_target_basis, intro_live_eye);
+    controls.intro_clock = std::min(controls.intro_clock + delta, session.intro_duration);
+    camera_state.camera_path.apply(*camera, controls.intro_clock, camera_state.intro_target_basis, camera_state.intro_live_eye);
 }
 
 }  // namespace game

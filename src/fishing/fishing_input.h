@@ -3,6 +3,8 @@
 // known by its default key), the fixed keys, and the helpers its two handlers share. The
 // handlers, the primary press and release, the recall, pointer capture and the fixed step are
 // FishingStudio's members in fishing_input.cpp.
+#include <string>
+
 #include "engine/core/input_event.h"
 #include "engine/input/keys.h"
 
@@ -47,5 +49,35 @@ int key_of(const eng::InputEvent& ev);
 int wheel_of(const eng::InputEvent& ev);
 
 }  // namespace FishingInput
+
+// What the player is holding and aiming right now, and the view's pointer: the handlers write
+// it, the fixed step and the presentation read it.
+struct FishingInputState {
+    bool pointer_captured = false;
+    bool mouse_reel = false;
+    bool space_reel = false;
+    bool space_charging = false;
+    bool mouse_lift = false;
+    bool ui_lift = false;
+    bool aim_drag = false;
+    double ui_side = 0.0;
+    double side = 0.0;
+    double look_yaw = 0.0;
+    double look_pitch = -0.08;
+    bool pointer_ui = false;
+    bool recall_queued = false;
+    double gear_switch_time = -1.0;
+    int pending_gear = -1;
+    std::string cast_warning;
+    double cast_warning_timer = 0.0;
+    bool cast_warning_visible = false;
+    double mobile_fov = 82.0;
+    double intro_clock = 0.0;
+    bool input_on = false;
+
+    bool is_reeling() const { return mouse_reel || space_reel; }
+    // Lets go of every held press (reel, lift, aim drag, steering, charge).
+    void release_held();
+};
 
 }  // namespace game

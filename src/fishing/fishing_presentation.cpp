@@ -117,9 +117,9 @@ void FishingStudio::prepare_fish_actor() {
     int idx = std::clamp(session.species, 0, FishCatalog::SPECIES_COUNT - 1);
     const auto& row = FishCatalog::SPECIES[size_t(idx)];
     std::string key = FishCatalog::model_key(row.id, session.shiny);
-    if (fish_actor) fish_actor->hide();
+    if (presentation.fish_actor) presentation.fish_actor->hide();
     eng::Node3D* model = nullptr;
-    if (auto it = fish_actors.find(key); it != fish_actors.end()) {
+    if (auto it = presentation.fish_actors.find(key); it != presentation.fish_actors.end()) {
         model = it->second;
     } else {
         std::string err;
@@ -133,48 +133,48 @@ void FishingStudio::prepare_fish_actor() {
         inst->set_name("FishActor_" + key);
         model = inst.get();
         add_child(std::move(inst));
-        fish_actors[key] = model;
+        presentation.fish_actors[key] = model;
         auto motion = std::make_unique<FishMotion>();
         motion->setup(model, session.shiny);
-        fish_motions[key] = std::move(motion);
+        presentation.fish_motions[key] = std::move(motion);
     }
-    fish_actor = model;
-    fish_motion = fish_motions[key].get();
+    presentation.fish_actor = model;
+    presentation.fish_motion = presentation.fish_motions[key].get();
     const std::string rarity(row.rarity);
     setup_rarity_fx(model, rarity, session.shiny);
-    active_fish_meshes.clear();
+    presentation.active_fish_meshes.clear();
     for (eng::Node* n : model->find_children("*"))
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) active_fish_meshes.push_back(m);
-    if (fish_motion) fish_motion->set_quality(rarity, session.shiny);
+        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) presentation.active_fish_meshes.push_back(m);
+    if (presentation.fish_motion) presentation.fish_motion->set_quality(rarity, session.shiny);
     model->set_transform({});
-    for (eng::MeshInstance3D* m : active_fish_meshes) m->transparency = 0.0f;
+    for (eng::MeshInstance3D* m : presentation.active_fish_meshes) m->transparency = 0.0f;
     eng::Aabb raw = model_bounds(*model);
     glm::vec3 sc = FishCatalog::body_scale(row, session.fish_length, session.weight, raw.size);
-    fish_base_scale = sc;
-    fish_body_bounds = eng::Aabb{raw.position * sc, raw.size * sc};
+    presentation.fish_base_scale = sc;
+    presentation.fish_body_bounds = eng::Aabb{raw.position * sc, raw.size * sc};
     model->set_transform(eng::Transform3D(scaled(glm::mat3(1.0f), sc), glm::vec3(0.0f)));
-    fish_mouth = dynamic_cast<eng::Node3D*>(model->find_child("MouthAttachment", false));
-    if (!fish_mouth) {
-        fish_mouth = model->add_child<eng::Node3D>("MouthAttachment");
-        fish_mouth->set_position({raw.end().x, raw.center().y, raw.center().z});
+    presentation.fish_mouth = dynamic_cast<eng::Node3D*>(model->find_child("MouthAttachment", false));
+    if (!presentation.fish_mouth) {
+        presentation.fish_mouth = model->add_child<eng::Node3D>("MouthAttachment");
+        presentation.fish_mouth->set_position({raw.end().x, raw.center().y, raw.center().z});
     }
-    fish_tail = dynamic_cast<eng::Node3D*>(model->find_child("TailPivot"));
+    presentation.fish_tail = dynamic_cast<eng::Node3D*>(model->find_child("TailPivot"));
     model->hide();
-    fish_prepared = true;
-    double diag = glm::length(fish_body_bounds.size);
+    presentation.fish_prepared = true;
+    double diag = glm::length(presentation.fish_body_bounds.size);
     session.body_landing_distance = std::clamp(diag * 0.82, 5.5, 12.0);
 }
 
 void FishingStudio::take_landing_anchors() {
-    float w = water_level_local(target);
+    float w = water_level_local(presentation.target);
     glm::vec3 p = rig_position() + bearing_direction(session.bearing) * float(session.distance);
-    landing_origin = {p.x, w - float(session.fish_depth), p.z};
-    landing_breakout = {p.x, w + 0.01f, p.z};
-    landing_rotation = fish_actor ? eng::orthonormalized(fish_actor->basis()) : glm::mat3(1.0f);
-    landing_float_offset = {0.0f, float(std::max(0.04, session.fish_depth - 0.04 - 0.1 * session.tug)),
+    presentation.landing_origin = {p.x, w - float(session.fish_depth), p.z};
+    presentation.landing_breakout = {p.x, w + 0.01f, p.z};
+    presentation.landing_rotation = presentation.fish_actor ? eng::orthonormalized(presentation.fish_actor->basis()) : glm::mat3(1.0f);
+    presentation.landing_float_offset = {0.0f, float(std::max(0.04, session.fish_depth - 0.04 - 0.1 * session.tug)),
                             0.0f};
-    landing_splashed = false;
-    power_sounded = false;
+    presentation.landing_splashed = false;
+    presentation.power_sounded = false;
 }
 
 glm::vec3 FishingStudio::landing_position(double time) const {
@@ -184,12 +184,12 @@ glm::vec3 FishingStudio::landing_position(double time) const {
     if (time < L) {
         double r = std::clamp(time / L, 0.0, 1.0);
         double sway = 0.22 * std::sin(2.0 * M_PI * r) * std::pow(std::sin(M_PI * r), 2.0);
-        return glm::mix(landing_origin, landing_breakout, float(smoothstep(0.22, L, time))) +
+        return glm::mix(presentation.landing_origin, presentation.landing_breakout, float(smoothstep(0.22, L, time))) +
                side_dir * float(sway);
     }
     glm::vec3 rp = rig_position();
     glm::vec3 end = rp + bearing_direction(session.bearing) *
-                             float(std::max(3.5, 1.05 * glm::length(fish_body_bounds.size))) +
+                             float(std::max(3.5, 1.05 * glm::length(presentation.fish_body_bounds.size))) +
                     glm::vec3(0.0f, 1.1f, 0.0f);
     if (session.vertical_landing)
         end.y = rp.y + float(std::max(1.0, 0.52 * FishCatalog::DISPLAY_SCALE * session.fish_length / 100.0));
@@ -200,7 +200,7 @@ glm::vec3 FishingStudio::landing_position(double time) const {
     double k = 0.16 * std::sin(2.0 * M_PI * u);
     if (session.finisher == Finisher::SWEEP) k = 0.65;
     if (session.finisher == Finisher::SPIRAL) k = 0.38 * std::sin(2.0 * M_PI * u);
-    glm::vec3 pos = glm::mix(landing_breakout, end, float(travel)) +
+    glm::vec3 pos = glm::mix(presentation.landing_breakout, end, float(travel)) +
                     glm::vec3(0.0f, float(arc * landing_arc_height(int(session.finisher))), 0.0f) +
                     side_dir * float(arc * k);
     if (time > F) {
@@ -214,10 +214,10 @@ glm::vec3 FishingStudio::landing_position(double time) const {
 }
 
 void FishingStudio::end_breach() {
-    if (breach_time >= 0.0 && fish_actor)
-        fish_actor->set_basis(scaled(eng::orthonormalized(fish_actor->basis()), fish_base_scale));
-    breach_time = -1.0;
-    breach_focus_active = false;
+    if (presentation.breach_time >= 0.0 && presentation.fish_actor)
+        presentation.fish_actor->set_basis(scaled(eng::orthonormalized(presentation.fish_actor->basis()), presentation.fish_base_scale));
+    presentation.breach_time = -1.0;
+    presentation.breach_focus_active = false;
 }
 
 void FishingStudio::update_breach(double delta) {
@@ -226,62 +226,62 @@ void FishingStudio::update_breach(double delta) {
         end_breach();
         return;
     }
-    const float w_here = water_level_local(target);
-    if (breach_time >= 0.0) {
-        breach_origin = {target.x, w_here, target.z};
-        leap.origin = breach_origin;
-        breach_time += delta;
-        double f = breach_time / leap.duration;
+    const float w_here = water_level_local(presentation.target);
+    if (presentation.breach_time >= 0.0) {
+        presentation.breach_origin = {presentation.target.x, w_here, presentation.target.z};
+        presentation.leap.origin = presentation.breach_origin;
+        presentation.breach_time += delta;
+        double f = presentation.breach_time / presentation.leap.duration;
         eng::Transform3D g = global_transform();
-        if (!breach_takeoff && f >= leap.takeoff) {
-            breach_takeoff = true;
+        if (!presentation.breach_takeoff && f >= presentation.leap.takeoff) {
+            presentation.breach_takeoff = true;
             if (splash)
-                splash->burst(g.xform(leap.contact(leap.takeoff)), 1.5, session.fish_length,
-                              session.weight, g.xform_dir(breach_direction));
-            sound_log.push_back("breach");
+                splash->burst(g.xform(presentation.leap.contact(presentation.leap.takeoff)), 1.5, session.fish_length,
+                              session.weight, g.xform_dir(presentation.breach_direction));
+            presentation.sound_log.push_back("breach");
             if (fishing_audio)
                 fishing_audio->play_breach(session.distance, false, session.fish_length, session.weight);
         }
-        if (!breach_reentry && f >= leap.reentry) {
-            breach_reentry = true;
+        if (!presentation.breach_reentry && f >= presentation.leap.reentry) {
+            presentation.breach_reentry = true;
             if (splash)
-                splash->burst(g.xform(leap.contact(leap.reentry)), 1.8, session.fish_length,
-                              session.weight, g.xform_dir(breach_direction));
-            sound_log.push_back("breach_reentry");
+                splash->burst(g.xform(presentation.leap.contact(presentation.leap.reentry)), 1.8, session.fish_length,
+                              session.weight, g.xform_dir(presentation.breach_direction));
+            presentation.sound_log.push_back("breach_reentry");
             if (fishing_audio)
                 fishing_audio->play_breach(session.distance, true, session.fish_length, session.weight);
-            cam.raise(0.012 + 0.006 * fish_splash_size());
+            camera_state.cam.raise(0.012 + 0.006 * fish_splash_size());
         }
         if (f >= 1.12) {
             end_breach();
-            breach_cooldown = 3.5 + breach_rng.randd() * 2.0;
+            presentation.breach_cooldown = 3.5 + presentation.breach_rng.randd() * 2.0;
         }
         return;
     }
-    breach_cooldown = std::max(0.0, breach_cooldown - delta);
-    if (breach_cooldown > 0.0 || session.move == Move::DIVE || session.fish_depth > 0.6) return;
-    breach_origin = {target.x, w_here, target.z};
-    breach_direction = bearing_side(session.bearing);
-    if (session.pull_side < 0.0) breach_direction = -breach_direction;
-    leap.setup(fish_body_bounds, breach_origin, breach_direction, fish_splash_size());
+    presentation.breach_cooldown = std::max(0.0, presentation.breach_cooldown - delta);
+    if (presentation.breach_cooldown > 0.0 || session.move == Move::DIVE || session.fish_depth > 0.6) return;
+    presentation.breach_origin = {presentation.target.x, w_here, presentation.target.z};
+    presentation.breach_direction = bearing_side(session.bearing);
+    if (session.pull_side < 0.0) presentation.breach_direction = -presentation.breach_direction;
+    presentation.leap.setup(presentation.fish_body_bounds, presentation.breach_origin, presentation.breach_direction, fish_splash_size());
     if (cast_validator) {
         eng::Transform3D g = global_transform();
         for (int k = 0; k <= 4; ++k) {
-            glm::vec3 c = breach_origin + leap.direction * float(leap.travel * k / 4.0);
-            float r = float(leap.radius);
+            glm::vec3 c = presentation.breach_origin + presentation.leap.direction * float(presentation.leap.travel * k / 4.0);
+            float r = float(presentation.leap.radius);
             for (const glm::vec3& off : {glm::vec3(0), glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0),
                                          glm::vec3(0, 0, r), glm::vec3(0, 0, -r)}) {
                 if (!cast_validator(g.xform(c + off)).empty()) {
-                    breach_cooldown = 3.0;
+                    presentation.breach_cooldown = 3.0;
                     return;
                 }
             }
         }
     }
-    breach_time = 0.0;
-    breach_focus_active = session.distance > 30.0 && breach_focus_cooldown <= 0.0;
-    if (breach_focus_active) breach_focus_cooldown = 10.0;
-    breach_takeoff = breach_reentry = false;
+    presentation.breach_time = 0.0;
+    presentation.breach_focus_active = session.distance > 30.0 && presentation.breach_focus_cooldown <= 0.0;
+    if (presentation.breach_focus_active) presentation.breach_focus_cooldown = 10.0;
+    presentation.breach_takeoff = presentation.breach_reentry = false;
 }
 
 void FishingStudio::update_visuals(double delta, bool lift_input) {
@@ -290,28 +290,28 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     const eng::Transform3D g = global_transform();
 
     // 1. Timers and the shake of last step.
-    breach_focus_cooldown = std::max(0.0, breach_focus_cooldown - delta);
-    cast_warning_timer = std::max(0.0, cast_warning_timer - delta);
-    cast_warning_visible = cast_warning_timer > 0.0;
-    reel_audible = (ph == Phase::FIGHT && gear_switch_time < 0.0 && is_reeling()) ||
+    presentation.breach_focus_cooldown = std::max(0.0, presentation.breach_focus_cooldown - delta);
+    controls.cast_warning_timer = std::max(0.0, controls.cast_warning_timer - delta);
+    controls.cast_warning_visible = controls.cast_warning_timer > 0.0;
+    presentation.reel_audible = (ph == Phase::FIGHT && controls.gear_switch_time < 0.0 && is_reeling()) ||
                    (ph == Phase::RECALL && session.stow_time <= 0.0);
-    if (bite_cue) bite_cue->update_state(session, delta);
-    if (fishing_audio) fishing_audio->tick(session, reel_audible, delta);
-    if (camera) cam.shed(*camera);
-    if (health_hud) health_hud->update_state(session, delta);
+    if (hud.bite_cue) hud.bite_cue->update_state(session, delta);
+    if (fishing_audio) fishing_audio->tick(session, presentation.reel_audible, delta);
+    if (camera) camera_state.cam.shed(*camera);
+    if (hud.health_hud) hud.health_hud->update_state(session, delta);
 
     // 2. A landed fish on show: only the showcase moves.
     if (ph == Phase::RESULT && session.landed) {
-        cam.shake = 0.0;
-        cam.camera_rattle = 0.0;
+        camera_state.cam.shake = 0.0;
+        camera_state.cam.camera_rattle = 0.0;
         for (eng::Node3D* n : {static_cast<eng::Node3D*>(rig), static_cast<eng::Node3D*>(line),
                                static_cast<eng::Node3D*>(leader), float_root,
-                               static_cast<eng::Node3D*>(ripple), fish_actor})
+                               static_cast<eng::Node3D*>(ripple), presentation.fish_actor})
             if (n) n->hide();
-        if (showcase) showcase->animate(t, true);
-        if (fish_motion) fish_motion->animate(e, 0.1);
+        if (hud.showcase) hud.showcase->animate(t, true);
+        if (presentation.fish_motion) presentation.fish_motion->animate(e, 0.1);
         if (splash) splash->tick(delta);
-        event_timer = std::max(0.0, event_timer - delta);
+        hud.event_timer = std::max(0.0, hud.event_timer - delta);
         return;
     }
 
@@ -323,37 +323,37 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     // 4. Rig.
     rig->set_visible(!(hosted && ph == Phase::INTRO && t < RIG_SHOW_TIME));
     double lift_offset = (lift ? 0.11 : 0.0) + (ph == Phase::HOOK ? 0.13 * std::sin(t * M_PI / 0.45) : 0.0);
-    visual_side += (side - visual_side) * ease(18.0, delta);
+    presentation.visual_side += (controls.side - presentation.visual_side) * ease(18.0, delta);
     double heading = aiming(ph) ? session.aim : session.bearing;
-    if (ph == Phase::FIGHT) heading += 0.12 * visual_side;
+    if (ph == Phase::FIGHT) heading += 0.12 * presentation.visual_side;
     if (hosted && host) {
         rig->set_global_transform(host->deck_transform(host->fishing_berth(), float(-heading)));
     } else {
         double pull = ph == Phase::FIGHT ? session.pull_side : 0.0;
         float k = float(ease(18.0, delta));
-        glm::vec3 goal(float(lift_offset), float(-heading), float(-0.1 * visual_side + 0.045 * pull));
-        rig_euler.x += (goal.x - rig_euler.x) * k;
-        rig_euler.y += eng::angle_difference(rig_euler.y, goal.y) * k;
-        rig_euler.z += (goal.z - rig_euler.z) * k;
-        rig->set_basis(euler(rig_euler.x, rig_euler.y, rig_euler.z));
+        glm::vec3 goal(float(lift_offset), float(-heading), float(-0.1 * presentation.visual_side + 0.045 * pull));
+        presentation.rig_euler.x += (goal.x - presentation.rig_euler.x) * k;
+        presentation.rig_euler.y += eng::angle_difference(presentation.rig_euler.y, goal.y) * k;
+        presentation.rig_euler.z += (goal.z - presentation.rig_euler.z) * k;
+        rig->set_basis(euler(presentation.rig_euler.x, presentation.rig_euler.y, presentation.rig_euler.z));
     }
     rig->active = true;
     rig->night_strength = hosted && host ? host->night_strength() : 0.0f;
-    float_glow += (rig->night_strength - float_glow) * ease(3.0, delta);
+    presentation.float_glow += (rig->night_strength - presentation.float_glow) * ease(3.0, delta);
     if (glow_material_) {
-        glow_material_->emission_energy = float(2.4 * float_glow);
+        glow_material_->emission_energy = float(2.4 * presentation.float_glow);
         glm::vec3 a(0.984f, 0.867f, 0.463f), b(0.624f, 1.0f, 0.761f);
-        glow_material_->emission = glm::mix(a, b, float(float_glow));
+        glow_material_->emission = glm::mix(a, b, float(presentation.float_glow));
     }
     rig->animate_session(session, is_reeling(), lift, delta);
 
     // 5. Target on the water.
     const glm::vec3 rp = rig_position();
     if (aiming(ph))
-        target = rp + bearing_direction(session.predicted_bearing()) * float(session.predicted_distance());
+        presentation.target = rp + bearing_direction(session.predicted_bearing()) * float(session.predicted_distance());
     else
-        target = rp + bearing_direction(session.bearing) * float(session.distance);
-    target.y = water_level_local(target) + 0.025f;
+        presentation.target = rp + bearing_direction(session.bearing) * float(session.distance);
+    presentation.target.y = water_level_local(presentation.target) + 0.025f;
 
     // 6. Float.
     const eng::Transform3D inv = g.inverse();
@@ -361,28 +361,28 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     glm::vec3 fp;
     const double release = session.cast_release_time(), duration = session.cast_duration();
     if (ph == Phase::CAST) {
-        if (!cast_sounded && t >= release - 0.1) {
-            cast_sounded = true;
+        if (!presentation.cast_sounded && t >= release - 0.1) {
+            presentation.cast_sounded = true;
             // Rods 4 to 6 sound their own cast through the rig.
-            if (session.gear >= 4) sound_log.push_back("rod_cast");
+            if (session.gear >= 4) presentation.sound_log.push_back("rod_cast");
             else play_sound("cast");
         }
         if (t < release) {
             fp = tip - glm::vec3(0.0f, 0.25f, 0.0f);
         } else {
-            if (!cast_released) {
-                cast_released = true;
-                cast_start = tip - glm::vec3(0.0f, 0.25f, 0.0f);
+            if (!presentation.cast_released) {
+                presentation.cast_released = true;
+                presentation.cast_start = tip - glm::vec3(0.0f, 0.25f, 0.0f);
             }
             double u = std::clamp((t - release) / std::max(1e-6, duration - release), 0.0, 1.0);
-            fp = glm::mix(cast_start, target, float(u)) +
+            fp = glm::mix(presentation.cast_start, presentation.target, float(u)) +
                  glm::vec3(0.0f, float(cast_lift(u, session.loft, session.power)), 0.0f);
         }
     } else if (aiming(ph)) {
         fp = tip + glm::vec3(float(0.04 * std::sin(2 * e)), -0.5f, 0.03f);
     } else {
-        double swell = 0.015 * std::sin(0.45 * target.x + 1.2 * e) + 0.012 * std::cos(0.36 * target.z + 0.8 * e);
-        fp = {target.x, float(water_level_local(target) + swell - 0.04 - session.float_dip()), target.z};
+        double swell = 0.015 * std::sin(0.45 * presentation.target.x + 1.2 * e) + 0.012 * std::cos(0.36 * presentation.target.z + 0.8 * e);
+        fp = {presentation.target.x, float(water_level_local(presentation.target) + swell - 0.04 - session.float_dip()), presentation.target.z};
         if (ph == Phase::RECALL && session.stow_time > 0.0)
             fp = glm::mix(fp, tip - glm::vec3(0.0f, 0.5f, 0.0f),
                           float(smoothstep(0.0, FishingSession::STOW_DURATION, session.stow_time)));
@@ -401,52 +401,52 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
 
     // 7. Wake splashes.
     if (ph == Phase::FIGHT) {
-        fish_wake_timer = std::max(0.0, fish_wake_timer - delta);
+        presentation.fish_wake_timer = std::max(0.0, presentation.fish_wake_timer - delta);
         bool stir = session.struggle > 0.5 || session.tug > 0.22 || (session.landing_pending && is_reeling());
-        if (fish_wake_timer <= 0.0 && breach_time < 0.0 && session.fish_depth < 0.4 && stir && splash) {
+        if (presentation.fish_wake_timer <= 0.0 && presentation.breach_time < 0.0 && session.fish_depth < 0.4 && stir && splash) {
             glm::vec3 v = session.swim_velocity;
             glm::vec3 dir = glm::length(v) > 0.0f ? glm::normalize(v) : glm::vec3(0.0f);
-            splash->burst(g.xform(target), 0.35 + 0.35 * session.struggle, session.fish_length,
+            splash->burst(g.xform(presentation.target), 0.35 + 0.35 * session.struggle, session.fish_length,
                           session.weight, g.xform_dir(dir));
-            fish_wake_timer = session.struggle > 0.5 ? 0.68 : 1.0;
+            presentation.fish_wake_timer = session.struggle > 0.5 ? 0.68 : 1.0;
         }
     }
 
     // 8. Fish actor.
     bool fish_shows = false;
-    if (fish_prepared && fish_actor) {
-        if (fish_motion) {
-            double intensity = breach_time >= 0.0 ? 0.1 : ph == Phase::FIGHT ? 0.035 : 0.14;
-            fish_motion->animate(e, intensity);
+    if (presentation.fish_prepared && presentation.fish_actor) {
+        if (presentation.fish_motion) {
+            double intensity = presentation.breach_time >= 0.0 ? 0.1 : ph == Phase::FIGHT ? 0.035 : 0.14;
+            presentation.fish_motion->animate(e, intensity);
         }
         update_breach(delta);
-        const bool breaching = breach_time >= 0.0;
+        const bool breaching = presentation.breach_time >= 0.0;
         fish_shows = (ph == Phase::LAND && t >= session.landing_launch()) ||
                      (ph == Phase::FIGHT && (breaching || session.shark_active));
         if (ph != Phase::LAND) {
-            glm::vec3 at(target.x, float(water_level_local(target) - session.fish_depth), target.z);
+            glm::vec3 at(presentation.target.x, float(water_level_local(presentation.target) - session.fish_depth), presentation.target.z);
             glm::vec3 sv(session.swim_velocity.x, 0.0f, session.swim_velocity.z);
             double h = glm::dot(sv, sv) > 0.04f ? std::atan2(sv.x, -sv.z) : session.bearing;
-            fish_yaw += eng::angle_difference(float(fish_yaw), float(M_PI / 2 - h)) * ease(7.0, delta);
+            presentation.fish_yaw += eng::angle_difference(float(presentation.fish_yaw), float(M_PI / 2 - h)) * ease(7.0, delta);
             double nose = std::sin(8 * e) * (0.06 + 0.12 * session.tug) + 0.1 * session.direction_hint;
             double roll = 0.16 * session.pull_side;
-            glm::mat3 r = euler(roll, fish_yaw, nose);
+            glm::mat3 r = euler(roll, presentation.fish_yaw, nose);
             if (breaching) {
-                double f = breach_time / leap.duration;
-                eng::Transform3D pose = leap.pose(f);
+                double f = presentation.breach_time / presentation.leap.duration;
+                eng::Transform3D pose = presentation.leap.pose(f);
                 glm::vec3 pos = pose.origin;
-                pos.y += water_level_local(pos) - water_level_local(breach_origin);
+                pos.y += water_level_local(pos) - water_level_local(presentation.breach_origin);
                 double p = std::clamp(1.0 - (session.distance - 8.0) / 72.0, 0.0, 1.0);
-                fish_actor->set_transform(eng::Transform3D(
-                    scaled(pose.basis, fish_base_scale * float(1.0 + 0.24 * p)), pos));
-                if (fish_mouth && rig->tip()) {
-                    glm::vec3 m = fish_mouth->global_position();
+                presentation.fish_actor->set_transform(eng::Transform3D(
+                    scaled(pose.basis, presentation.fish_base_scale * float(1.0 + 0.24 * p)), pos));
+                if (presentation.fish_mouth && rig->tip()) {
+                    glm::vec3 m = presentation.fish_mouth->global_position();
                     glm::vec3 d = rig->tip()->global_position() - m;
                     if (glm::length(d) > 1e-4f)
                         float_root->set_global_position(m + glm::normalize(d) * 0.38f);
                 }
             } else {
-                fish_actor->set_transform(eng::Transform3D(scaled(r, fish_base_scale), at));
+                presentation.fish_actor->set_transform(eng::Transform3D(scaled(r, presentation.fish_base_scale), at));
             }
         } else {
             // The landing flight.
@@ -475,34 +475,34 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
                                      (seahorse ? 0.0 : M_PI / 2) + 0.12 * std::sin(16 * t));
                 goal = blend_rotation(goal, up, float(smoothstep(0.05, 0.65, u)));
             }
-            glm::mat3 rot = blend_rotation(landing_rotation, goal, float(smoothstep(0.0, 0.65, t)));
+            glm::mat3 rot = blend_rotation(presentation.landing_rotation, goal, float(smoothstep(0.0, 0.65, t)));
             glm::vec3 pos = landing_position(t);
-            fish_actor->set_transform(eng::Transform3D(scaled(rot, fish_base_scale), pos));
-            if (fish_tail) fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
+            presentation.fish_actor->set_transform(eng::Transform3D(scaled(rot, presentation.fish_base_scale), pos));
+            if (presentation.fish_tail) presentation.fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
             glm::vec3 target_off(float(-0.12 * std::sin(M_PI * ez)), 0.3f, 0.02f);
-            glm::vec3 fl = pos + glm::mix(landing_float_offset, target_off, float(smoothstep(0.0, L, t)));
+            glm::vec3 fl = pos + glm::mix(presentation.landing_float_offset, target_off, float(smoothstep(0.0, L, t)));
             float_root->set_position(fl);
-            if (fish_shows && fish_mouth && rig->tip()) {
-                glm::vec3 m = fish_mouth->global_position();
+            if (fish_shows && presentation.fish_mouth && rig->tip()) {
+                glm::vec3 m = presentation.fish_mouth->global_position();
                 glm::vec3 d = rig->tip()->global_position() - m;
                 if (glm::length(d) > 1e-4f) float_root->set_global_position(m + glm::normalize(d) * 0.38f);
             }
-            if (session.finisher == Finisher::POWER && t >= 0.28 && !power_sounded) {
-                power_sounded = true;
+            if (session.finisher == Finisher::POWER && t >= 0.28 && !presentation.power_sounded) {
+                presentation.power_sounded = true;
                 play_sound("cast");
             }
-            if (t >= L && !landing_splashed) {
-                landing_splashed = true;
+            if (t >= L && !presentation.landing_splashed) {
+                presentation.landing_splashed = true;
                 if (splash)
-                    splash->burst(g.xform(landing_breakout), session.finisher == Finisher::POWER ? 1.4 : 1.1,
+                    splash->burst(g.xform(presentation.landing_breakout), session.finisher == Finisher::POWER ? 1.4 : 1.1,
                                   session.fish_length, session.weight);
                 on_feedback(FeedbackKind::EMERGE);
-                if (session.finisher == Finisher::POWER) cam.shake = 0.085;
+                if (session.finisher == Finisher::POWER) camera_state.cam.shake = 0.085;
             }
         }
-        if (fish_tail && ph != Phase::LAND) fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
-        fish_actor->set_visible(fish_shows);
-        if (fish_motion) fish_motion->set_water_clip(true, water_level_global(fish_actor->global_position()));
+        if (presentation.fish_tail && ph != Phase::LAND) presentation.fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
+        presentation.fish_actor->set_visible(fish_shows);
+        if (presentation.fish_motion) presentation.fish_motion->set_water_clip(true, water_level_global(presentation.fish_actor->global_position()));
         if (ph == Phase::HOOK && session.shark_active) update_shark_attack();
     }
 
@@ -511,14 +511,14 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     bool line_shown = float_shown;
     if (ph == Phase::FIGHT && session.float_submerge > 0.4) float_shown = false;
     if (ph == Phase::RESULT && session.line_broken) {
-        break_time += delta;
-        line_shown = break_time < 0.8;
+        presentation.break_time += delta;
+        line_shown = presentation.break_time < 0.8;
     }
     float_root->set_visible(float_shown);
     line->set_visible(line_shown);
-    bool leader_shown = ph == Phase::FIGHT && fish_shows && fish_mouth;
+    bool leader_shown = ph == Phase::FIGHT && fish_shows && presentation.fish_mouth;
     if (leader_shown) {
-        glm::vec3 a = float_root->position(), b = inv.xform(fish_mouth->global_position());
+        glm::vec3 a = float_root->position(), b = inv.xform(presentation.fish_mouth->global_position());
         glm::vec3 span = b - a;
         float len = glm::length(span);
         if (len >= 0.01f)
@@ -530,7 +530,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     ripple->set_visible(ripple_shown);
     if (ripple_shown) {
         float s = aiming(ph) ? 2.0f : float(1.0 + 1.2 * (0.7 * e - std::floor(0.7 * e)));
-        glm::vec3 at(target.x, water_level_local(target) + 0.012f, target.z);
+        glm::vec3 at(presentation.target.x, water_level_local(presentation.target) + 0.012f, presentation.target.z);
         ripple->set_transform(eng::Transform3D(glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, s)), at));
     }
 
@@ -538,51 +538,51 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     if (line_shown && rig->tip()) {
         glm::vec3 from = rig->tip()->global_position();
         glm::vec3 to = float_root->global_position() + glm::vec3(0.0f, 0.08f, 0.0f);
-        if (ph == Phase::LAND && fish_shows && fish_mouth) to = fish_mouth->global_position();
+        if (ph == Phase::LAND && fish_shows && presentation.fish_mouth) to = presentation.fish_mouth->global_position();
         if (ph == Phase::RESULT && session.line_broken) {
-            glm::vec3 d = broken_line_tip - from;
+            glm::vec3 d = presentation.broken_line_tip - from;
             glm::vec3 dir = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0, -1, 0);
-            float bt = float(break_time);
-            to = from + dir * float(2.2 + (0.65 - 2.2) * smoothstep(0.0, 0.55, break_time)) -
+            float bt = float(presentation.break_time);
+            to = from + dir * float(2.2 + (0.65 - 2.2) * smoothstep(0.0, 0.55, presentation.break_time)) -
                  glm::vec3(0.0f, 2.0f * bt * bt, 0.0f);
         }
         line->update_path(from, to, [this](const glm::vec3& p) { return water_level_global(p); });
     }
     rig->tick_rod_effects(session, line_shown ? line->sampled_points() : std::vector<glm::vec3>{},
-                          float_root->global_position(), g.xform(cast_start), g.xform(target), delta);
+                          float_root->global_position(), g.xform(presentation.cast_start), g.xform(presentation.target), delta);
 
     // 11. Camera.
     update_camera(delta);
 
     // 12. Float close-up.
-    float_panel_shown = float_watch && (ph == Phase::WAIT || ph == Phase::NIBBLE ||
+    hud.float_panel_shown = hud.float_watch && (ph == Phase::WAIT || ph == Phase::NIBBLE ||
                                         ph == Phase::BITE || ph == Phase::HOOK);
     if (float_camera) {
-        float_camera->look_at_from_position(g.xform(target + glm::vec3(0.45f, 0.43f, 1.4f)),
-                                            g.xform(target + glm::vec3(0.0f, 0.06f, 0.0f)));
+        float_camera->look_at_from_position(g.xform(presentation.target + glm::vec3(0.45f, 0.43f, 1.4f)),
+                                            g.xform(presentation.target + glm::vec3(0.0f, 0.06f, 0.0f)));
     }
-    float_refresh += delta;
+    presentation.float_refresh += delta;
     bool economy = touch_device && mobile_economy;
     if (float_view) {
-        if (!float_panel_shown) {
+        if (!hud.float_panel_shown) {
             float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
         } else if (economy) {
-            if (float_refresh >= FLOAT_REFRESH) {
-                float_refresh = 0.0;
+            if (presentation.float_refresh >= FLOAT_REFRESH) {
+                presentation.float_refresh = 0.0;
                 float_view->update_mode = eng::SubViewport::UpdateMode::ONCE;
             }
         } else {
             float_view->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
         }
-        float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
+        presentation.float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
     }
 
     // 13. HUD fades.
-    event_timer = std::max(0.0, event_timer - delta);
-    cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - smoothstep(0.0, 0.45, t) : 0.0;
-    if (ph == Phase::LAND) hud_opacity = 1.0 - smoothstep(0.0, 0.22, t);
-    else if (ph == Phase::INTRO) hud_opacity = smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
-    else hud_opacity = 1.0;
+    hud.event_timer = std::max(0.0, hud.event_timer - delta);
+    hud.cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - smoothstep(0.0, 0.45, t) : 0.0;
+    if (ph == Phase::LAND) hud.hud_opacity = 1.0 - smoothstep(0.0, 0.22, t);
+    else if (ph == Phase::INTRO) hud.hud_opacity = smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
+    else hud.hud_opacity = 1.0;
 }
 
 }  // namespace game

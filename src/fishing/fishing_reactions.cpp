@@ -109,7 +109,7 @@ std::string FishingStudio::snap_detail() const {
     else if (why == "松线外跑")
         cause = eng::format("松线外跑 %.0f m · 安全张力时及时收线", FishingSession::SLACK_ESCAPE_METERS);
     else cause = "余线耗尽 · 抛竿留余线，及早收近鱼";
-    return cause + "\n" + session.upgrade_advice(owned_gear_level);
+    return cause + "\n" + session.upgrade_advice(equipment.owned_gear_level);
 }
 
 std::string FishingStudio::catch_details(const nlohmann::json& caught, bool first_discovery) const {
@@ -145,26 +145,26 @@ void FishingStudio::on_phase_changed() {
     const Row& sp = species_of(session);
 
     // 1. The eaten fish goes back to its size once the strike is over.
-    if (phase != Phase::HOOK && shark_prey) {
-        shark_prey->hide();
-        shark_prey->set_basis(FishingPresentation::scaled(eng::orthonormalized(shark_prey->basis()), shark_prey_scale));
-        shark_prey = nullptr;
+    if (phase != Phase::HOOK && presentation.shark_prey) {
+        presentation.shark_prey->hide();
+        presentation.shark_prey->set_basis(FishingPresentation::scaled(eng::orthonormalized(presentation.shark_prey->basis()), presentation.shark_prey_scale));
+        presentation.shark_prey = nullptr;
     }
     // 2.
-    if (rare_fireflies) {
-        if (phase == Phase::FIGHT) rare_fireflies->start(std::string(sp.rarity), true, session.shiny);
-        else rare_fireflies->stop();
+    if (hud.rare_fireflies) {
+        if (phase == Phase::FIGHT) hud.rare_fireflies->start(std::string(sp.rarity), true, session.shiny);
+        else hud.rare_fireflies->stop();
     }
     // 3-6.
     sync_pointer();
-    if (phase != Phase::HOOK && phase != Phase::FIGHT) space_reel = false;
+    if (phase != Phase::HOOK && phase != Phase::FIGHT) controls.space_reel = false;
     if (fishing_audio && (phase == Phase::READY || phase == Phase::LAND || phase == Phase::RESULT))
         fishing_audio->stop_action();
     // 7.
     if (phase == Phase::CAST) {
-        cast_released = false;
-        cast_sounded = false;
-        break_time = 0.0;
+        presentation.cast_released = false;
+        presentation.cast_sounded = false;
+        presentation.break_time = 0.0;
     }
     // 8.
     if (phase == Phase::LAND) {
@@ -174,107 +174,107 @@ void FishingStudio::on_phase_changed() {
     }
     // 9.
     if (phase == Phase::HOOK) {
-        if (session.shark_active && fish_actor && fish_prepared) {
-            shark_prey = fish_actor;
-            shark_prey_scale = fish_base_scale;
-            shark_bite_point = landing_breakout;
+        if (session.shark_active && presentation.fish_actor && presentation.fish_prepared) {
+            presentation.shark_prey = presentation.fish_actor;
+            presentation.shark_prey_scale = presentation.fish_base_scale;
+            presentation.shark_bite_point = presentation.landing_breakout;
         }
         if (fishing_audio)
             fishing_audio->play_struggle(session.distance, 1.0, session.fish_length, session.weight);
-        if (health_hud) health_hud->reset();
-        fish_wake_timer = 0.0;
-        breach_time = -1.0;
-        breach_cooldown = 1.5 + breach_rng.randd() * 1.0;
+        if (hud.health_hud) hud.health_hud->reset();
+        presentation.fish_wake_timer = 0.0;
+        presentation.breach_time = -1.0;
+        presentation.breach_cooldown = 1.5 + presentation.breach_rng.randd() * 1.0;
         prepare_fish_actor();
     }
     // 10.
     enable_selectors();
     // 11.
     const ButtonRow row = buttons_for(phase);
-    action_enabled = row.action_enabled;
-    if (action) {
-        action->set_text(row.caption);
-        action->set_disabled(!row.action_enabled);
+    equipment.action_enabled = row.action_enabled;
+    if (hud.action) {
+        hud.action->set_text(row.caption);
+        hud.action->set_disabled(!row.action_enabled);
     }
-    if (recall_button) recall_button->set_disabled(!row.recall_enabled);
+    if (hud.recall_button) hud.recall_button->set_disabled(!row.recall_enabled);
     // 12.
     const bool broken_result = phase == Phase::RESULT && !session.landed && session.line_broken;
-    result_text = phase == Phase::RESULT && !session.landed && !session.line_broken ? session.result : "";
-    if (result_label) {
-        result_label->set_text(result_text);
-        result_label->set_visible(phase == Phase::RESULT && !session.landed && !session.line_broken);
+    hud.result_text = phase == Phase::RESULT && !session.landed && !session.line_broken ? session.result : "";
+    if (hud.result_label) {
+        hud.result_label->set_text(hud.result_text);
+        hud.result_label->set_visible(phase == Phase::RESULT && !session.landed && !session.line_broken);
     }
     // 13. The line-break picture pops in.
-    if (break_icon_tween) {
-        break_icon_tween->kill();
-        break_icon_tween.reset();
+    if (hud.break_icon_tween) {
+        hud.break_icon_tween->kill();
+        hud.break_icon_tween.reset();
     }
-    if (break_icon) break_icon->set_visible(broken_result);
-    if (recast_hint) recast_hint->set_visible(broken_result);
-    if (recast_key) recast_key->set_text(touch_device ? "右下" : key_label(FishingInput::CMD_SPACE));
-    if (broken_result && break_icon) {
-        if (result_label) result_label->set_text("");
-        break_icon->set_pivot_offset(break_icon->size() * 0.5f);
-        break_icon->set_scale({0.72f, 0.72f});
-        break_icon->set_rotation(0.1f);
-        break_icon_tween = eng::Tween::create(this);
-        break_icon_tween->tween_scale(break_icon, {1.12f, 1.12f}, 0.12)
+    if (hud.break_icon) hud.break_icon->set_visible(broken_result);
+    if (hud.recast_hint) hud.recast_hint->set_visible(broken_result);
+    if (hud.recast_key) hud.recast_key->set_text(touch_device ? "右下" : key_label(FishingInput::CMD_SPACE));
+    if (broken_result && hud.break_icon) {
+        if (hud.result_label) hud.result_label->set_text("");
+        hud.break_icon->set_pivot_offset(hud.break_icon->size() * 0.5f);
+        hud.break_icon->set_scale({0.72f, 0.72f});
+        hud.break_icon->set_rotation(0.1f);
+        hud.break_icon_tween = eng::Tween::create(this);
+        hud.break_icon_tween->tween_scale(hud.break_icon, {1.12f, 1.12f}, 0.12)
             .set_trans(eng::Trans::QUAD)
             .set_ease(eng::Ease::OUT);
-        break_icon_tween->parallel().tween_rotation(break_icon, -0.035f, 0.12);
-        break_icon_tween->chain().tween_scale(break_icon, {1.0f, 1.0f}, 0.22)
+        hud.break_icon_tween->parallel().tween_rotation(hud.break_icon, -0.035f, 0.12);
+        hud.break_icon_tween->chain().tween_scale(hud.break_icon, {1.0f, 1.0f}, 0.22)
             .set_trans(eng::Trans::CUBIC)
             .set_ease(eng::Ease::OUT);
-        break_icon_tween->parallel().tween_rotation(break_icon, 0.0f, 0.22);
+        hud.break_icon_tween->parallel().tween_rotation(hud.break_icon, 0.0f, 0.22);
     }
     // 14.
-    if (action_feedback && action_feedback->is_visible()) layout_action_feedback();
+    if (hud.action_feedback && hud.action_feedback->is_visible()) layout_action_feedback();
     // 15. A landed fish goes on show.
     if (phase == Phase::RESULT) {
-        mouse_reel = mouse_lift = ui_lift = false;
+        controls.mouse_reel = controls.mouse_lift = controls.ui_lift = false;
         if (session.landed) {
-            if (!quality_fx_shown && rare_fireflies) rare_fireflies->burst(std::string(sp.rarity), session.shiny);
-            quality_fx_shown = true;
-            if (ui) ui->hide();
-            if (showcase) showcase->present(sp, session.fish_length, session.weight, session.shiny);
+            if (!presentation.quality_fx_shown && hud.rare_fireflies) hud.rare_fireflies->burst(std::string(sp.rarity), session.shiny);
+            presentation.quality_fx_shown = true;
+            if (hud.ui) hud.ui->hide();
+            if (hud.showcase) hud.showcase->present(sp, session.fish_length, session.weight, session.shiny);
             const nlohmann::json caught =
                 FishCatalog::make_catch(session.species, session.fish_length, session.weight, session.shiny);
             const bool first = hosted && host && !host->species_discovered(std::string(sp.id));
             const std::string details = catch_details(caught, first);
-            if (showcase && showcase->details) showcase->details->set_text(details);
+            if (hud.showcase && hud.showcase->details) hud.showcase->details->set_text(details);
             const std::string badge = quest_badge_text(caught);
-            if (quest_catch_badge) {
-                quest_catch_badge->set_text(badge);
-                quest_catch_badge->set_visible(!badge.empty());
+            if (hud.quest_catch_badge) {
+                hud.quest_catch_badge->set_text(badge);
+                hud.quest_catch_badge->set_visible(!badge.empty());
             }
-            if (result_actions) result_actions->show();
+            if (hud.result_actions) hud.result_actions->show();
         }
     }
     // 16. Back to aiming: the stage is cleared and the journal rewritten.
     if (phase == Phase::READY) {
-        quality_fx_shown = false;
-        if (rare_fireflies) rare_fireflies->stop();
-        mouse_reel = mouse_lift = ui_lift = false;
-        ui_side = 0.0;
+        presentation.quality_fx_shown = false;
+        if (hud.rare_fireflies) hud.rare_fireflies->stop();
+        controls.mouse_reel = controls.mouse_lift = controls.ui_lift = false;
+        controls.ui_side = 0.0;
         end_breach();
-        breach_time = -1.0;
-        if (fish_actor) fish_actor->hide();
+        presentation.breach_time = -1.0;
+        if (presentation.fish_actor) presentation.fish_actor->hide();
         if (leader) leader->hide();
-        event_timer = 0.0;
-        event_text.clear();
-        if (event_label) event_label->hide();
-        if (action_feedback_tween) {
-            action_feedback_tween->kill();
-            action_feedback_tween.reset();
+        hud.event_timer = 0.0;
+        hud.event_text.clear();
+        if (hud.event_label) hud.event_label->hide();
+        if (hud.action_feedback_tween) {
+            hud.action_feedback_tween->kill();
+            hud.action_feedback_tween.reset();
         }
-        if (action_feedback) action_feedback->hide();
+        if (hud.action_feedback) hud.action_feedback->hide();
         session.power = 0.1;
-        if (showcase) showcase->dismiss();
-        if (result_actions) result_actions->hide();
-        if (quest_catch_badge) quest_catch_badge->hide();
-        if (ui) ui->show();
-        journal_text = journal_text_of(session.journal);
-        if (journal_label) journal_label->set_text(journal_text);
+        if (hud.showcase) hud.showcase->dismiss();
+        if (hud.result_actions) hud.result_actions->hide();
+        if (hud.quest_catch_badge) hud.quest_catch_badge->hide();
+        if (hud.ui) hud.ui->show();
+        hud.journal_text = journal_text_of(session.journal);
+        if (hud.journal_label) hud.journal_label->set_text(hud.journal_text);
         update_ui();
     }
 }
@@ -287,28 +287,28 @@ void FishingStudio::feedback(const std::string& kind) {
     if (auto* touch = MobileControls::of(this)) touch->fishing_haptic(kind);
     const eng::Color mint = eng::Color::hex("#8ee3c1");
     if (kind == "splash") {
-        if (session.phase == Phase::WAIT && splash) splash->burst(global_transform().xform(target), 0.3);
+        if (session.phase == Phase::WAIT && splash) splash->burst(global_transform().xform(presentation.target), 0.3);
     } else if (kind == "bite") {
-        cam.raise(0.014);
+        camera_state.cam.raise(0.014);
     } else if (kind == "hook") {
         show_action_feedback("hook", "鱼已上钩", "扬竿中 · 小鱼有 30% 概率直接上鱼", mint, 1.5);
-        cam.raise(0.028);
+        camera_state.cam.raise(0.028);
     } else if (kind == "quick_hook") {
         show_action_feedback("hook", "刺鱼成功", "小体型鱼 · 30% 触发！直接上鱼", mint, 3.0);
         show_event("", 0.0);
-        cam.shake = 0.035;
+        camera_state.cam.shake = 0.035;
     } else if (kind == "run") {
-        cam.raise(0.028);
+        camera_state.cam.raise(0.028);
     } else if (kind == "strain") {
-        cam.raise(0.015);
+        camera_state.cam.raise(0.015);
     } else if (kind == "slack_run") {
         show_event("松线过久 · 鱼正在远逃", EVENT_SECONDS);
     } else if (kind == "snap") {
         show_action_feedback("snap", "鱼线断裂", snap_detail(), eng::Color::hex("#ff9c86"), 2.2);
         show_event("", 0.0);
-        cam.shake = 0.06;
-        break_time = 0.0;
-        broken_line_tip = float_root ? float_root->global_position() : glm::vec3(0.0f);
+        camera_state.cam.shake = 0.06;
+        presentation.break_time = 0.0;
+        presentation.broken_line_tip = float_root ? float_root->global_position() : glm::vec3(0.0f);
     } else if (kind == "escape") {
         if (session.line_broken) show_event("", 0.0);
         else show_event(session.result, EVENT_SECONDS);
@@ -322,7 +322,7 @@ void FishingStudio::feedback(const std::string& kind) {
                              session.gear >= 2 ? "原鱼已被吞食 · 新的角力开始"
                                                : "需要黄铜竿及以上品质 · 鱼线只能撑住5秒",
                              eng::Color::hex("#ffb28b"), 4.5);
-        cam.shake = 0.06;
+        camera_state.cam.shake = 0.06;
         if (splash)
             splash->burst(global_transform().xform(rig_position() + session.swim_offset()), 1.0,
                           session.fish_length, session.weight);
@@ -330,7 +330,7 @@ void FishingStudio::feedback(const std::string& kind) {
         if (rig) rig->play_henglan_guard();
     } else if (kind == "emerge") {
         show_event("提鱼出水", EVENT_SECONDS);
-        cam.shake = 0.055;
+        camera_state.cam.shake = 0.055;
     }
     if (kind != "cast") play_sound(kind);
 }
@@ -338,57 +338,57 @@ void FishingStudio::feedback(const std::string& kind) {
 void FishingStudio::show_action_feedback(const std::string& icon, const std::string& title,
                                          const std::string& detail, const eng::Color& tint,
                                          double duration) {
-    if (!action_feedback) return;
-    if (action_feedback_icon) {
-        action_feedback_icon->configure(icon, tint);
+    if (!hud.action_feedback) return;
+    if (hud.action_feedback_icon) {
+        hud.action_feedback_icon->configure(icon, tint);
         float side = session.quick_catch && icon == "hook" ? 60.0f : 44.0f;
-        action_feedback_icon->set_custom_minimum_size({side, side});
-        action_feedback_icon->set_size({side, side});
+        hud.action_feedback_icon->set_custom_minimum_size({side, side});
+        hud.action_feedback_icon->set_size({side, side});
     }
     const bool detail_shown = icon == "snap" || icon == "shark" || teaching_active();
-    if (action_feedback_title) {
-        action_feedback_title->set_text(title);
-        action_feedback_title->set_font_color(tint);
+    if (hud.action_feedback_title) {
+        hud.action_feedback_title->set_text(title);
+        hud.action_feedback_title->set_font_color(tint);
     }
-    if (action_feedback_detail) {
-        action_feedback_detail->set_text(detail);
-        action_feedback_detail->set_visible(detail_shown);
-        action_feedback_detail->set_font_color(tint);
+    if (hud.action_feedback_detail) {
+        hud.action_feedback_detail->set_text(detail);
+        hud.action_feedback_detail->set_visible(detail_shown);
+        hud.action_feedback_detail->set_font_color(tint);
         if (touch_device) {
-            action_feedback_detail->set_autowrap(true);
-            float hud_w = ui ? ui->size().x : 1280.0f;
-            action_feedback_detail->set_custom_minimum_size(
+            hud.action_feedback_detail->set_autowrap(true);
+            float hud_w = hud.ui ? hud.ui->size().x : 1280.0f;
+            hud.action_feedback_detail->set_custom_minimum_size(
                 {detail_shown ? std::min(360.0f, hud_w - 180.0f) : 0.0f, 0.0f});
         } else {
-            action_feedback_detail->set_autowrap(false);
+            hud.action_feedback_detail->set_autowrap(false);
         }
     }
-    action_feedback->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, 0.0f));
-    action_feedback->set_scale({0.82f, 0.82f});
-    action_feedback->show();
+    hud.action_feedback->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    hud.action_feedback->set_scale({0.82f, 0.82f});
+    hud.action_feedback->show();
     layout_action_feedback();
-    if (action_feedback_tween) action_feedback_tween->kill();
-    action_feedback_tween = eng::Tween::create(this);
-    action_feedback_tween->tween_alpha(action_feedback, 1.0f, 0.1);
-    action_feedback_tween->parallel()
-        .tween_scale(action_feedback, {1.0f, 1.0f}, 0.18)
+    if (hud.action_feedback_tween) hud.action_feedback_tween->kill();
+    hud.action_feedback_tween = eng::Tween::create(this);
+    hud.action_feedback_tween->tween_alpha(hud.action_feedback, 1.0f, 0.1);
+    hud.action_feedback_tween->parallel()
+        .tween_scale(hud.action_feedback, {1.0f, 1.0f}, 0.18)
         .set_trans(eng::Trans::BACK)
         .set_ease(eng::Ease::OUT);
-    action_feedback_tween->chain().tween_interval(duration);
+    hud.action_feedback_tween->chain().tween_interval(duration);
     if (icon != "snap") {
-        eng::PanelContainer* card = action_feedback;
-        action_feedback_tween->chain().tween_alpha(card, 0.0f, 0.22);
-        action_feedback_tween->chain().tween_callback([card] { card->hide(); });
+        eng::PanelContainer* card = hud.action_feedback;
+        hud.action_feedback_tween->chain().tween_alpha(card, 0.0f, 0.22);
+        hud.action_feedback_tween->chain().tween_callback([card] { card->hide(); });
     }
 }
 
 void FishingStudio::layout_action_feedback() {
-    if (!action_feedback) return;
-    eng::Vec2 size = action_feedback->combined_minimum_size();
-    float width = ui && ui->size().x > 0.0f ? ui->size().x : 1280.0f;
-    action_feedback->set_size(size);
-    action_feedback->set_position({std::round((width - size.x) * 0.5f), session.line_broken ? 36.0f : 178.0f});
-    action_feedback->set_pivot_offset(size * 0.5f);
+    if (!hud.action_feedback) return;
+    eng::Vec2 size = hud.action_feedback->combined_minimum_size();
+    float width = hud.ui && hud.ui->size().x > 0.0f ? hud.ui->size().x : 1280.0f;
+    hud.action_feedback->set_size(size);
+    hud.action_feedback->set_position({std::round((width - size.x) * 0.5f), session.line_broken ? 36.0f : 178.0f});
+    hud.action_feedback->set_pivot_offset(size * 0.5f);
 }
 
 // ---- the catch decision --------------------------------------------------------------------
@@ -402,7 +402,7 @@ void FishingStudio::finish_catch(bool keep) {
 // ---- sound, motes and the shark --------------------------------------------------------------
 
 void FishingStudio::play_sound(const std::string& kind) {
-    sound_log.push_back(kind);
+    presentation.sound_log.push_back(kind);
     const double size = kind == "emerge" ? fish_splash_size() : 1.0;
     if (fishing_audio) fishing_audio->play_event(kind, false, size);
 }
@@ -447,9 +447,9 @@ void FishingStudio::setup_rarity_fx(eng::Node3D* actor, const std::string& rarit
 }
 
 void FishingStudio::update_shark_attack() {
-    if (!fish_actor) return;
+    if (!presentation.fish_actor) return;
     const double t = session.phase_time, b = session.bearing;
-    const glm::vec3 P = shark_bite_point;
+    const glm::vec3 P = presentation.shark_bite_point;
     const glm::vec3 across = bearing_side(b), forward = bearing_direction(b);
     const glm::vec3 start = P + across * 7.0f, bite = P + across * 1.6f;
     const glm::vec3 finish = rig_position() + forward * float(session.distance);
@@ -459,14 +459,14 @@ void FishingStudio::update_shark_attack() {
     pos.y = water_level_local(pos) + float(std::sin(approach * M_PI) * 0.65 - 0.15);
     const glm::vec3 heading = t < 0.8 ? bite - start : finish - bite;
     const float yaw = std::atan2(-heading.z, heading.x);
-    fish_actor->set_transform(eng::Transform3D(FishingPresentation::scaled(eng::rotation_y(yaw), fish_base_scale), pos));
-    fish_actor->show();
-    if (shark_prey) {
+    presentation.fish_actor->set_transform(eng::Transform3D(FishingPresentation::scaled(eng::rotation_y(yaw), presentation.fish_base_scale), pos));
+    presentation.fish_actor->show();
+    if (presentation.shark_prey) {
         float shrink = float(std::max(0.01, 1.0 - smoothstep(0.64, 0.85, t)));
-        shark_prey->set_transform(eng::Transform3D(
-            FishingPresentation::scaled(eng::orthonormalized(shark_prey->basis()), shark_prey_scale * shrink),
+        presentation.shark_prey->set_transform(eng::Transform3D(
+            FishingPresentation::scaled(eng::orthonormalized(presentation.shark_prey->basis()), presentation.shark_prey_scale * shrink),
             P + glm::vec3(0.0f, 0.16f, 0.0f)));
-        shark_prey->set_visible(t < 0.85);
+        presentation.shark_prey->set_visible(t < 0.85);
     }
 }
 

@@ -65,7 +65,7 @@ bool FishingStudio::game_paused() const { return tree() && tree()->paused; }
 
 void FishingStudio::ready() {
     if (auto* touch = MobileControls::of(this)) touch_device = touch->enabled();
-    breach_rng = eng::Rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    presentation.breach_rng = eng::Rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!hosted) build_world();
     build_equipment();
     build_ui();
@@ -79,13 +79,13 @@ void FishingStudio::ready() {
         set_host_active(false);
         return;
     }
-    input_on = true;
+    controls.input_on = true;
     // The range's bait never runs out; rods 0 to 4 and 6 are at hand, rod 5 is not.
-    frontier_owned_ = true;
-    christmas_owned_ = true;
-    for (int i = 0; i < 3; ++i) settings[FishingEquipment::BAIT].items[size_t(i)].text =
+    equipment.frontier_owned = true;
+    equipment.christmas_owned = true;
+    for (int i = 0; i < 3; ++i) equipment.settings[FishingEquipment::BAIT].items[size_t(i)].text =
         std::string(FishingEquipment::BAIT_ITEMS[size_t(i)]);
-    for (int r = 0; r < 7; ++r) settings[FishingEquipment::ROD].items[size_t(r)].disabled = r == 5;
+    for (int r = 0; r < 7; ++r) equipment.settings[FishingEquipment::ROD].items[size_t(r)].disabled = r == 5;
     configure_line_reels();
     sync_pointer();
     if (test_studio) {
@@ -174,7 +174,7 @@ void FishingStudio::build_equipment() {
     camera->fov = FOV;
     camera->near = NEAR;
     camera->look_at_from_position(rig->position() + glm::vec3(0.0f, 1.3f, 0.04f),
-                                  target + glm::vec3(0.0f, 0.4f, 0.0f));
+                                  presentation.target + glm::vec3(0.0f, 0.4f, 0.0f));
     if (!hosted) camera->make_current();
 
     float_root = add_child<eng::Node3D>("Float");
@@ -235,70 +235,70 @@ void FishingStudio::apply_quality(int tier, bool economy) {
 }
 
 void FishingStudio::reset_transient() {
-    cam.reset();
-    breach_focus_active = false;
-    breach_focus_weight = 0.0;
-    breach_focus_cooldown = 0.0;
-    pointer_ui = false;
-    look_yaw = 0.0;
-    look_pitch = -0.08;
+    camera_state.cam.reset();
+    presentation.breach_focus_active = false;
+    camera_state.breach_focus_weight = 0.0;
+    presentation.breach_focus_cooldown = 0.0;
+    controls.pointer_ui = false;
+    controls.look_yaw = 0.0;
+    controls.look_pitch = -0.08;
     if (splash) splash->clear();
-    sound_log.clear();
-    gear_switch_time = -1.0;
-    pending_gear = -1;
+    presentation.sound_log.clear();
+    controls.gear_switch_time = -1.0;
+    controls.pending_gear = -1;
     if (rig) {
         rig->swap_lowering = 0.0f;
         rig->cancel_inspection();
     }
-    space_reel = space_charging = false;
-    recall_queued = false;
-    cast_warning.clear();
-    cast_warning_timer = 0.0;
-    cast_warning_visible = false;
-    mouse_reel = mouse_lift = ui_lift = aim_drag = false;
-    ui_side = 0.0;
-    visual_side = 0.0;
+    controls.space_reel = controls.space_charging = false;
+    controls.recall_queued = false;
+    controls.cast_warning.clear();
+    controls.cast_warning_timer = 0.0;
+    controls.cast_warning_visible = false;
+    controls.mouse_reel = controls.mouse_lift = controls.ui_lift = controls.aim_drag = false;
+    controls.ui_side = 0.0;
+    presentation.visual_side = 0.0;
 }
 
 bool FishingStudio::set_host_active(bool enabled, eng::Camera3D* source_camera) {
     const glm::vec3 eye = rig_position() + glm::vec3(0.0f, 1.27f, 0.04f);
     if (enabled && source_camera) {
-        if (!camera_path.prepare(*source_camera, *this, eye)) return false;
-        session.intro_duration = camera_path.duration;
+        if (!camera_state.camera_path.prepare(*source_camera, *this, eye)) return false;
+        session.intro_duration = camera_state.camera_path.duration;
         camera->set_global_transform(source_camera->global_transform());
         camera->fov = source_camera->fov;
-        intro_clock = 0.0;
-        cam.camera_shake_basis = glm::mat3(1.0f);
-        intro_live_eye = global_transform().xform(eye);
-        intro_target_basis = eng::orthonormalized(source_camera->global_transform().basis);
+        controls.intro_clock = 0.0;
+        camera_state.cam.camera_shake_basis = glm::mat3(1.0f);
+        camera_state.intro_live_eye = global_transform().xform(eye);
+        camera_state.intro_target_basis = eng::orthonormalized(source_camera->global_transform().basis);
     }
     host_active = enabled;
     if (fishing_audio) fishing_audio->stop_all();
-    if (!enabled && camera) cam.shed(*camera);
+    if (!enabled && camera) camera_state.cam.shed(*camera);
     reset_transient();
     bool capture = enabled && !touch_device;
-    pointer_captured = capture;
+    controls.pointer_captured = capture;
     if (pointer_mode) pointer_mode(capture);
-    input_on = enabled;
+    controls.input_on = enabled;
     set_process_input(enabled);
     if (enabled) {
         rig->show();
         session.aim = 0.0;
         session.loft = 0.5;
         session.change(Phase::INTRO);
-        if (hud_layer) hud_layer->show();
+        if (hud.hud_layer) hud.hud_layer->show();
         camera->make_current();
         return true;
     }
     session.change(Phase::READY);
-    if (hud_layer) hud_layer->hide();
+    if (hud.hud_layer) hud.hud_layer->hide();
     if (camera) camera->clear_current();
-    float_view_drawing = false;
+    presentation.float_view_drawing = false;
     if (float_view) float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
-    float_panel_shown = false;
+    hud.float_panel_shown = false;
     for (eng::Node3D* n : {float_root, static_cast<eng::Node3D*>(line),
                            static_cast<eng::Node3D*>(leader), static_cast<eng::Node3D*>(ripple),
-                           static_cast<eng::Node3D*>(splash), fish_actor})
+                           static_cast<eng::Node3D*>(splash), presentation.fish_actor})
         if (n) n->hide();
     if (rig) {
         rig->current_curl = 0.0f;
@@ -315,8 +315,8 @@ bool FishingStudio::set_host_active(bool enabled, eng::Camera3D* source_camera) 
 }
 
 void FishingStudio::show_event(const std::string& text, double seconds) {
-    event_text = text;
-    event_timer = seconds;
+    hud.event_text = text;
+    hud.event_timer = seconds;
 }
 
 }  // namespace game

@@ -73,7 +73,7 @@ class StudioCheck : public eng::Node {
                     if (scenario == "rare") s.shiny_override = 1;
                     if (scenario == "shark" || scenario == "snap") {
                         s.gear = 0;
-                        if (v.settings.size() > 2) v.settings[FishingEquipment::ROD].selected = 0;
+                        if (v.equipment.settings.size() > 2) v.equipment.settings[FishingEquipment::ROD].selected = 0;
                         if (v.rig) v.rig->set_equipment_visual(s.bait, 0);
                     }
                     v.primary_down();
@@ -104,14 +104,14 @@ class StudioCheck : public eng::Node {
                 [[fallthrough]];
             case Phase::FIGHT: {
                 // Reel while the line is safe, lift while it is slack, follow the fish.
-                v.mouse_reel = s.tension < 0.7;
-                v.mouse_lift = !v.mouse_reel && s.tension < 0.5;
-                v.ui_side = s.direction_hint;
+                v.controls.mouse_reel = s.tension < 0.7;
+                v.controls.mouse_lift = !v.controls.mouse_reel && s.tension < 0.5;
+                v.controls.ui_side = s.direction_hint;
                 if (s.phase == Phase::FIGHT && in_phase_ == 90) shot(s.shark_active ? "shark_fight" : "fight");
                 // The break run: the line gives at the height of the fight.
                 if (scenario == "snap" && s.phase == Phase::FIGHT && in_phase_ == 150)
                     s.break_line("高张力", "持续超载，鱼线耐受耗尽 · 高张力时松开收线键");
-                if (v.breach_time >= 0.0 && v.breach_time > 0.45 * v.leap.duration) shot("breach");
+                if (v.presentation.breach_time >= 0.0 && v.presentation.breach_time > 0.45 * v.presentation.leap.duration) shot("breach");
                 break;
             }
             case Phase::LAND:
@@ -125,9 +125,9 @@ class StudioCheck : public eng::Node {
                         }
                     }
                 }
-                v.mouse_reel = false;
-                v.mouse_lift = false;
-                v.ui_side = 0.0;
+                v.controls.mouse_reel = false;
+                v.controls.mouse_lift = false;
+                v.controls.ui_side = 0.0;
                 if (s.phase_time > s.landing_launch() + 0.35) shot("land");
                 break;
             case Phase::RESULT:
@@ -213,7 +213,7 @@ int run_fishing_studio(eng::App& app, const std::function<void(FishingStudio&)>&
     // The compiled-in check takes over where an outside script would have.
     view->studio_check = [](FishingStudio& v) {
         v.session.gear = 2;
-        v.settings[FishingEquipment::ROD].selected = 2;
+        v.equipment.settings[FishingEquipment::ROD].selected = 2;
         if (v.rig) v.rig->set_equipment_visual(0, 2);
         v.session.change(Phase::INTRO);
     };

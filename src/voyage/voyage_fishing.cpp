@@ -236,7 +236,7 @@ void VoyageWorld::begin_fishing() {
     else if (region == "珊瑚灯岛" || region == "青岬渡口") zone = 2;
     boat_fishing->session.zone = zone;
     boat_fishing->session.gear = gear;
-    boat_fishing->settings[FishingEquipment::ZONE].selected = zone;
+    boat_fishing->equipment.settings[FishingEquipment::ZONE].selected = zone;
     boat_fishing->bypass_bait = free_bait;
     if (boat_crew) boat_crew->prepare();
     if (!boat_fishing->set_host_active(true, camera)) {
@@ -339,7 +339,7 @@ void VoyageWorld::resolve_cast_bait(bool hooked) {
     show_event(std::string(hooked ? "中鱼消耗" : "收回时损耗") +
                std::string(TradeCatalog::BAITS[size_t(level)].title));
     if (boat_fishing) {
-        auto& menu = boat_fishing->settings[FishingEquipment::BAIT];
+        auto& menu = boat_fishing->equipment.settings[FishingEquipment::BAIT];
         if (size_t(level) < menu.items.size())
             menu.items[size_t(level)].text =
                 std::string(BAIT_SHORT[size_t(level)]) + " ×" + std::to_string(count);

@@ -15,25 +15,25 @@ TEST(FishingHud, BuildPlacesThePopupAndTheShowcaseOutsideTheHudRoot) {
     Studio s;
     s.hosted();
     FishingStudio& v = *s.view;
-    ASSERT_NE(v.action_feedback, nullptr);
-    EXPECT_EQ(v.action_feedback->name(), "FishingActionFeedback");
-    EXPECT_EQ(v.action_feedback->parent(), v.hud_layer);
-    EXPECT_EQ(v.showcase->parent(), v.hud_layer);
-    EXPECT_EQ(v.quest_catch_badge->parent(), v.showcase);
-    EXPECT_EQ(v.result_actions->parent(), v.showcase);
-    EXPECT_EQ(v.hud_layer->layer(), 2);
-    EXPECT_EQ(v.setting_menus.size(), 3u);
-    EXPECT_EQ(v.setting_menus[2]->item_count(), 7);
-    EXPECT_TRUE(v.exit_button->is_visible());
-    const std::vector<eng::Control*> hidden_at_build = {v.action_feedback, v.result_actions, v.quest_catch_badge,
-                                                        v.tuning_panel,    v.break_icon,     v.recast_hint,
-                                                        v.cast_warning_label};
+    ASSERT_NE(v.hud.action_feedback, nullptr);
+    EXPECT_EQ(v.hud.action_feedback->name(), "FishingActionFeedback");
+    EXPECT_EQ(v.hud.action_feedback->parent(), v.hud.hud_layer);
+    EXPECT_EQ(v.hud.showcase->parent(), v.hud.hud_layer);
+    EXPECT_EQ(v.hud.quest_catch_badge->parent(), v.hud.showcase);
+    EXPECT_EQ(v.hud.result_actions->parent(), v.hud.showcase);
+    EXPECT_EQ(v.hud.hud_layer->layer(), 2);
+    EXPECT_EQ(v.hud.setting_menus.size(), 3u);
+    EXPECT_EQ(v.hud.setting_menus[2]->item_count(), 7);
+    EXPECT_TRUE(v.hud.exit_button->is_visible());
+    const std::vector<eng::Control*> hidden_at_build = {v.hud.action_feedback, v.hud.result_actions, v.hud.quest_catch_badge,
+                                                        v.hud.tuning_panel,    v.hud.break_icon,     v.hud.recast_hint,
+                                                        v.hud.cast_warning_label};
     for (eng::Control* hidden : hidden_at_build)
         EXPECT_FALSE(hidden->is_visible()) << hidden->name();
     Studio standalone;
     standalone.standalone();
-    EXPECT_EQ(standalone.view->hud_layer->layer(), 1);
-    EXPECT_FALSE(standalone.view->exit_button->is_visible());
+    EXPECT_EQ(standalone.view->hud.hud_layer->layer(), 1);
+    EXPECT_FALSE(standalone.view->hud.exit_button->is_visible());
 }
 
 TEST(FishingHud, RefreshVisibilityByPhase) {
@@ -69,17 +69,17 @@ TEST(FishingHud, RefreshVisibilityByPhase) {
         v.session.line_broken = c.broken;
         v.session.change(c.phase);
         v.update_ui();
-        EXPECT_EQ(v.combat_hud->is_visible(), c.combat);
-        EXPECT_EQ(v.recall_button->is_visible(), c.recall);
-        if (c.recall) { EXPECT_EQ(v.recall_button->text(), c.recall_text); }
-        EXPECT_EQ(v.fish_label->is_visible(), c.fish_label);
-        EXPECT_EQ(v.gear_row->is_visible(), c.gear_row);
-        EXPECT_EQ(v.equipment_hint->is_visible(), c.gear_row);
-        EXPECT_EQ(v.line_reel_button->is_visible(), c.gear_row);
-        EXPECT_EQ(!v.setting_menus[2]->disabled(), c.rod_menu_on);
-        EXPECT_FALSE(v.tuning_panel->is_visible());
-        EXPECT_EQ(v.phase_label->text(), FishingStudio::PHASE_NAMES[size_t(int(c.phase))]);
-        EXPECT_EQ(v.equipment_hint->text(),
+        EXPECT_EQ(v.hud.combat_hud->is_visible(), c.combat);
+        EXPECT_EQ(v.hud.recall_button->is_visible(), c.recall);
+        if (c.recall) { EXPECT_EQ(v.hud.recall_button->text(), c.recall_text); }
+        EXPECT_EQ(v.hud.fish_label->is_visible(), c.fish_label);
+        EXPECT_EQ(v.hud.gear_row->is_visible(), c.gear_row);
+        EXPECT_EQ(v.hud.equipment_hint->is_visible(), c.gear_row);
+        EXPECT_EQ(v.hud.line_reel_button->is_visible(), c.gear_row);
+        EXPECT_EQ(!v.hud.setting_menus[2]->disabled(), c.rod_menu_on);
+        EXPECT_FALSE(v.hud.tuning_panel->is_visible());
+        EXPECT_EQ(v.hud.phase_label->text(), FishingStudio::PHASE_NAMES[size_t(int(c.phase))]);
+        EXPECT_EQ(v.hud.equipment_hint->text(),
                   c.phase == Phase::READY ? "F 检视 · Q 切竿 · E 换线" : "收回钓组后可切竿 / 换线");
     }
 }
@@ -111,18 +111,18 @@ TEST(FishingHud, ReadoutsRoundAsTheFishingCoreDoes) {
         v.session.power = c.power;
         v.session.drag = c.drag;
         v.update_ui();
-        EXPECT_EQ(v.tension_caption->text(), c.caption);
-        EXPECT_EQ(v.cast_readout->text(), c.readout);
-        EXPECT_EQ(v.drag_label->text(), c.drag_text);
+        EXPECT_EQ(v.hud.tension_caption->text(), c.caption);
+        EXPECT_EQ(v.hud.cast_readout->text(), c.readout);
+        EXPECT_EQ(v.hud.drag_label->text(), c.drag_text);
         const eng::Color want = eng::Color::hex(c.fill);
-        EXPECT_FLOAT_EQ(v.drag_style->bg_color.r, want.r);
-        EXPECT_FLOAT_EQ(v.drag_style->bg_color.g, want.g);
+        EXPECT_FLOAT_EQ(v.hud.drag_style->bg_color.r, want.r);
+        EXPECT_FLOAT_EQ(v.hud.drag_style->bg_color.g, want.g);
     }
     v.session.kept_count = 3;
     v.session.kept_weight = 4.567;
     v.update_ui();
-    EXPECT_EQ(v.record_label->text(), "鱼护 3 尾  ·  4.57 kg");
-    EXPECT_EQ(v.cast_max_label->text(), eng::format("%d m", int(v.session.line_capacity())));
+    EXPECT_EQ(v.hud.record_label->text(), "鱼护 3 尾  ·  4.57 kg");
+    EXPECT_EQ(v.hud.cast_max_label->text(), eng::format("%d m", int(v.session.line_capacity())));
 }
 
 TEST(FishingHud, RodHintTextAndTooltipFollowTheRod) {
@@ -130,7 +130,7 @@ TEST(FishingHud, RodHintTextAndTooltipFollowTheRod) {
     s.hosted();
     FishingStudio& v = *s.view;
     v.upgrade_text = [](int owned) { return "升级提示 " + std::to_string(owned); };
-    v.owned_gear_level = 1;
+    v.equipment.owned_gear_level = 1;
     const char* rod5_tip =
         "张力 20%–70% 时稳定收线，每秒积累 10 契印。满 30 印后遇到危险拉力，自动减负 30%，持续 2 秒。"
         "每次中鱼重新积累。";
@@ -162,10 +162,10 @@ TEST(FishingHud, RodHintTextAndTooltipFollowTheRod) {
         v.session.henglan_contract.seals = c.seals;
         v.session.phase = c.phase;
         v.update_ui();
-        EXPECT_EQ(v.rod_upgrade_hint->is_visible(), *c.text != '\0');
+        EXPECT_EQ(v.hud.rod_upgrade_hint->is_visible(), *c.text != '\0');
         if (*c.text == '\0') continue;
-        EXPECT_EQ(v.rod_upgrade_hint->text(), c.text);
-        EXPECT_EQ(v.rod_upgrade_hint->tooltip_text(), c.tooltip);
+        EXPECT_EQ(v.hud.rod_upgrade_hint->text(), c.text);
+        EXPECT_EQ(v.hud.rod_upgrade_hint->tooltip_text(), c.tooltip);
     }
 }
 
@@ -188,20 +188,20 @@ TEST(FishingHud, RodSwitchTimingAndRefusals) {
         s.standalone();
         FishingStudio& v = *s.view;
         v.session.phase = r.phase;
-        v.gear_switch_time = r.swapping ? 0.1 : -1.0;
-        v.pending_gear = r.swapping ? 1 : -1;
+        v.controls.gear_switch_time = r.swapping ? 0.1 : -1.0;
+        v.controls.pending_gear = r.swapping ? 1 : -1;
         v.request_rod_switch(r.index);
-        EXPECT_EQ(v.pending_gear, r.swapping ? 1 : -1);
-        EXPECT_DOUBLE_EQ(v.gear_switch_time, r.swapping ? 0.1 : -1.0);
-        EXPECT_EQ(v.event_text, "");
+        EXPECT_EQ(v.controls.pending_gear, r.swapping ? 1 : -1);
+        EXPECT_DOUBLE_EQ(v.controls.gear_switch_time, r.swapping ? 0.1 : -1.0);
+        EXPECT_EQ(v.hud.event_text, "");
     }
     // The swap itself: the rod changes at 0.3 s, the swap ends at 0.8 s.
     Studio s;
     s.standalone();
     FishingStudio& v = *s.view;
-    v.setting_menus[2]->item_selected.emit(2);
-    EXPECT_EQ(v.pending_gear, 2);
-    EXPECT_DOUBLE_EQ(v.gear_switch_time, 0.0);
+    v.hud.setting_menus[2]->item_selected.emit(2);
+    EXPECT_EQ(v.controls.pending_gear, 2);
+    EXPECT_DOUBLE_EQ(v.controls.gear_switch_time, 0.0);
     struct Mark {
         double at;
         int gear;
@@ -215,11 +215,11 @@ TEST(FishingHud, RodSwitchTimingAndRefusals) {
         }
         SCOPED_TRACE(m.at);
         EXPECT_EQ(v.session.gear, m.gear);
-        EXPECT_EQ(v.gear_switch_time >= 0.0, m.swapping);
-        EXPECT_EQ(v.setting_menus[2]->disabled(), m.swapping);
-        EXPECT_EQ(v.line_reel_button->disabled(), m.swapping);
+        EXPECT_EQ(v.controls.gear_switch_time >= 0.0, m.swapping);
+        EXPECT_EQ(v.hud.setting_menus[2]->disabled(), m.swapping);
+        EXPECT_EQ(v.hud.line_reel_button->disabled(), m.swapping);
     }
-    EXPECT_EQ(v.setting_menus[2]->selected(), 2);
+    EXPECT_EQ(v.hud.setting_menus[2]->selected(), 2);
 }
 
 TEST(FishingHud, QuickSwitchWrapsOverEnabledRods) {
@@ -241,14 +241,14 @@ TEST(FishingHud, QuickSwitchWrapsOverEnabledRods) {
         s.standalone();
         FishingStudio& v = *s.view;
         for (int r = 0; r < 7; ++r)
-            v.settings[ROD].items[size_t(r)].disabled =
+            v.equipment.settings[ROD].items[size_t(r)].disabled =
                 std::find(c.enabled.begin(), c.enabled.end(), r) == c.enabled.end();
         v.session.gear = c.current;
         v.quick_switch_rod();
-        EXPECT_EQ(v.pending_gear, c.goes_to);
+        EXPECT_EQ(v.controls.pending_gear, c.goes_to);
         if (c.goes_to < 0) {
-            EXPECT_EQ(v.event_text, "尚未拥有其他鱼竿");
-            EXPECT_DOUBLE_EQ(v.event_timer, 1.5);
+            EXPECT_EQ(v.hud.event_text, "尚未拥有其他鱼竿");
+            EXPECT_DOUBLE_EQ(v.hud.event_timer, 1.5);
         }
     }
 }
@@ -274,12 +274,12 @@ TEST(FishingHud, DepthReadoutAndHookPopupKeepClearOfTheDistanceGauge) {
         }
         v.show_action_feedback("hook", "鱼已上钩", "", eng::Color::hex("#9de3c3"), 1.0);
         ui->layout();
-        ASSERT_TRUE(v.depth_meter->is_visible());
-        ASSERT_TRUE(v.cast_distance->is_visible());
-        const eng::Rect2 gauge = v.cast_distance->global_rect();
-        EXPECT_FALSE(v.depth_meter->global_rect().intersects(gauge));
-        EXPECT_EQ(v.depth_meter->parent() == v.reel_row, c.beside_reel);
+        ASSERT_TRUE(v.hud.depth_meter->is_visible());
+        ASSERT_TRUE(v.hud.cast_distance->is_visible());
+        const eng::Rect2 gauge = v.hud.cast_distance->global_rect();
+        EXPECT_FALSE(v.hud.depth_meter->global_rect().intersects(gauge));
+        EXPECT_EQ(v.hud.depth_meter->parent() == v.hud.reel_row, c.beside_reel);
         // The popup opens under the gauge's track, not over it.
-        EXPECT_GE(v.action_feedback->global_rect().position.y, gauge.end().y);
+        EXPECT_GE(v.hud.action_feedback->global_rect().position.y, gauge.end().y);
     }
 }

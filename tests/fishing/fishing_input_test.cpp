@@ -66,46 +66,46 @@ TEST(FishingInput, PhaseAndEventToCall) {
         {"wheel in FIGHT: drag up", Phase::FIGHT, [] { return wheel(1); },
          [](FishingStudio& v) { return std::abs(v.session.drag - 0.6) < 1e-9; }},
         {"Space in READY: a Space charge", Phase::READY, [] { return key(' '); },
-         [](FishingStudio& v) { return v.session.phase == Phase::CHARGE && v.space_charging; }},
+         [](FishingStudio& v) { return v.session.phase == Phase::CHARGE && v.controls.space_charging; }},
         {"fresh Space in CHARGE: cancelled", Phase::CHARGE, [] { return key(' '); },
          [](FishingStudio& v) { return v.session.phase == Phase::READY; }},
         {"Space in CAST: recall queued", Phase::CAST, [] { return key(' '); },
-         [](FishingStudio& v) { return v.recall_queued && v.session.phase == Phase::CAST; }},
+         [](FishingStudio& v) { return v.controls.recall_queued && v.session.phase == Phase::CAST; }},
         {"Space in WAIT: recall", Phase::WAIT, [] { return key(' '); },
          [](FishingStudio& v) { return v.session.phase == Phase::RECALL; }},
         {"Space in BITE: hook and reel", Phase::BITE, [] { return key(' '); },
-         [](FishingStudio& v) { return v.session.phase == Phase::HOOK && v.space_reel; }},
+         [](FishingStudio& v) { return v.session.phase == Phase::HOOK && v.controls.space_reel; }},
         {"Space in FIGHT: reel", Phase::FIGHT, [] { return key(' '); },
-         [](FishingStudio& v) { return v.space_reel && v.is_reeling(); }},
+         [](FishingStudio& v) { return v.controls.space_reel && v.is_reeling(); }},
         {"Space in LAND: swallowed", Phase::LAND, [] { return key(' '); },
-         [](FishingStudio& v) { return !v.space_reel && v.session.phase == Phase::LAND; }},
+         [](FishingStudio& v) { return !v.controls.space_reel && v.session.phase == Phase::LAND; }},
         {"right press in WAIT: too early", Phase::WAIT, [] { return mouse(2, true); },
          [](FishingStudio& v) { return v.session.phase == Phase::RESULT && !v.session.landed; }},
         {"right press in BITE: hook", Phase::BITE, [] { return mouse(2, true); },
-         [](FishingStudio& v) { return v.session.phase == Phase::HOOK && v.mouse_lift; }},
+         [](FishingStudio& v) { return v.session.phase == Phase::HOOK && v.controls.mouse_lift; }},
         {"right press in READY: drag-aim", Phase::READY, [] { return mouse(2, true); },
-         [](FishingStudio& v) { return v.aim_drag; }},
+         [](FishingStudio& v) { return v.controls.aim_drag; }},
         {"left press in READY: charge", Phase::READY, [] { return mouse(1, true); },
-         [](FishingStudio& v) { return v.session.phase == Phase::CHARGE && v.mouse_reel; }},
+         [](FishingStudio& v) { return v.session.phase == Phase::CHARGE && v.controls.mouse_reel; }},
         {"left press in FIGHT: reel", Phase::FIGHT, [] { return mouse(1, true); },
-         [](FishingStudio& v) { return v.mouse_reel; }},
+         [](FishingStudio& v) { return v.controls.mouse_reel; }},
         {"F outside READY: refused", Phase::FIGHT, [] { return key('F'); },
-         [](FishingStudio& v) { return v.event_text == FishingStudio::RETRACT_FIRST; }},
+         [](FishingStudio& v) { return v.hud.event_text == FishingStudio::RETRACT_FIRST; }},
         {"E outside READY: refused", Phase::WAIT, [] { return key('E'); },
-         [](FishingStudio& v) { return v.cast_warning == FishingEquipment::REEL_REFUSED; }},
+         [](FishingStudio& v) { return v.controls.cast_warning == FishingEquipment::REEL_REFUSED; }},
         {"E in READY: next reel", Phase::READY, [] { return key('E'); },
          [](FishingStudio& v) { return v.session.line_reel_level == 1; }},
         {"Esc standalone: recall", Phase::WAIT, [] { return key(eng::key::ESCAPE); },
          [](FishingStudio& v) { return v.session.phase == Phase::RECALL; }},
         {"Tab in CHARGE: cursor mode, charge cancelled", Phase::CHARGE, [] { return key(eng::key::TAB); },
-         [](FishingStudio& v) { return v.pointer_ui && v.session.phase == Phase::READY; }},
+         [](FishingStudio& v) { return v.controls.pointer_ui && v.session.phase == Phase::READY; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Studio s;
         s.standalone(true);
         // Captured pointer (the standalone view looks freely) except where the case says.
-        s.view->pointer_captured = false;
+        s.view->controls.pointer_captured = false;
         enter(s, c.phase);
         ASSERT_EQ(s.view->session.phase, c.phase);
         send(*s.view, c.event());
@@ -118,8 +118,8 @@ TEST(FishingInput, CursorModeIgnoresClicksExceptInResult) {
     s.standalone(true);
     FishingStudio& v = *s.view;
     send(v, key(eng::key::TAB));
-    ASSERT_TRUE(v.pointer_ui);
-    EXPECT_STREQ(v.view_hint->caption(), FishingViewHint::CURSOR_TEXT);
+    ASSERT_TRUE(v.controls.pointer_ui);
+    EXPECT_STREQ(v.hud.view_hint->caption(), FishingViewHint::CURSOR_TEXT);
     send(v, mouse(1, true));
     EXPECT_EQ(v.session.phase, Phase::READY);  // a click on empty water does nothing
     send(v, wheel(1));
@@ -131,20 +131,20 @@ TEST(FishingInput, CursorModeIgnoresClicksExceptInResult) {
     EXPECT_EQ(v.session.phase, Phase::READY);  // in RESULT the click still returns
     // Toggling twice gives the same badge.
     send(v, key(eng::key::TAB));
-    EXPECT_STREQ(v.view_hint->caption(), FishingViewHint::FREE_LOOK_TEXT);
+    EXPECT_STREQ(v.hud.view_hint->caption(), FishingViewHint::FREE_LOOK_TEXT);
 }
 
 TEST(FishingInput, MouseLookAimsOnlyWhileAiming) {
     Studio s;
     s.standalone(true);
     FishingStudio& v = *s.view;
-    ASSERT_TRUE(v.pointer_captured);
+    ASSERT_TRUE(v.controls.pointer_captured);
     send(v, eng::InputEvent::mouse_motion({0, 0}, {-1000, 0}));
-    EXPECT_NEAR(v.look_yaw, 1.48, 1e-9);
+    EXPECT_NEAR(v.controls.look_yaw, 1.48, 1e-9);
     EXPECT_NEAR(v.session.aim, -0.95, 1e-9);  // the aim follows, limited to ±0.95
     enter(s, Phase::FIGHT);
     send(v, eng::InputEvent::mouse_motion({0, 0}, {400, 0}));
-    EXPECT_NEAR(v.look_yaw, 0.48, 1e-9);
+    EXPECT_NEAR(v.controls.look_yaw, 0.48, 1e-9);
     EXPECT_NEAR(v.session.aim, -0.95, 1e-9);  // in FIGHT the look turns but not the aim
 }
 
@@ -159,9 +159,9 @@ TEST(FishingInput, SpaceDuringMouseChargeCancelsAndQueuedRecallLandsThenReturns)
     // A recall asked for in flight lands the float and takes it straight back in.
     enter(s, Phase::CAST);
     v.request_recall();
-    ASSERT_TRUE(v.recall_queued);
+    ASSERT_TRUE(v.controls.recall_queued);
     ASSERT_TRUE(s.until(Phase::RECALL, 600));
-    EXPECT_FALSE(v.recall_queued);
+    EXPECT_FALSE(v.controls.recall_queued);
 }
 
 TEST(FishingInput, NoBaitAndRefusedLandingPointsKeepReady) {
@@ -174,11 +174,11 @@ TEST(FishingInput, NoBaitAndRefusedLandingPointsKeepReady) {
     ASSERT_TRUE(v.set_host_active(true, s.world_camera));
     ASSERT_TRUE(s.until(Phase::READY));
     v.configure_host_equipment(empty, 0);  // as the host does on every READY
-    EXPECT_FALSE(v.action_enabled);
-    EXPECT_EQ(v.action_tooltip, FishingEquipment::ACTION_NO_BAIT);
+    EXPECT_FALSE(v.equipment.action_enabled);
+    EXPECT_EQ(v.equipment.action_tooltip, FishingEquipment::ACTION_NO_BAIT);
     v.primary_down();
     EXPECT_EQ(v.session.phase, Phase::READY);
-    EXPECT_EQ(v.cast_warning, FishingStudio::NO_BAIT);
+    EXPECT_EQ(v.controls.cast_warning, FishingStudio::NO_BAIT);
 
     std::array<int, 3> stock{3, 0, 0};
     v.configure_host_equipment(stock, 0, true);
@@ -192,7 +192,7 @@ TEST(FishingInput, NoBaitAndRefusedLandingPointsKeepReady) {
     v.primary_up();
     EXPECT_EQ(v.session.phase, Phase::READY);
     EXPECT_EQ(casts, 0);
-    EXPECT_EQ(v.cast_warning, "家园岛屿岸线 24 米内禁止垂钓\n缩短蓄力或转向 · Esc 退出垂钓");
+    EXPECT_EQ(v.controls.cast_warning, "家园岛屿岸线 24 米内禁止垂钓\n缩短蓄力或转向 · Esc 退出垂钓");
     EXPECT_NEAR(asked.y, 0.0f, 1e-4f);  // the landing point on the sea plane
     // The path validator is asked only when the point passes.
     int path_asks = 0;

@@ -24,7 +24,7 @@ void prepare_landing(Studio& s, Finisher f, double distance = 20.0, bool vertica
     v.session.fish_depth = 0.5;
     v.session.finisher = f;
     v.session.vertical_landing = vertical;
-    v.target = v.rig_position() + bearing_direction(0.0) * float(distance);
+    v.presentation.target = v.rig_position() + bearing_direction(0.0) * float(distance);
     v.take_landing_anchors();
 }
 
@@ -43,16 +43,16 @@ TEST(FishingPresentation, LandingKeyPoints) {
     prepare_landing(s, Finisher::POWER);
     const double L = v.session.landing_launch(), F = v.session.landing_flight_end();
     // Starts at the fish's depth under the float, breaks out at the surface by L.
-    EXPECT_LT(glm::length(v.landing_position(0.0) - v.landing_origin), 1e-5f);
-    EXPECT_LT(glm::length(v.landing_position(L - 1e-9) - v.landing_breakout), 1e-3f);
-    EXPECT_NEAR(v.landing_breakout.y - v.landing_origin.y, 0.51f, 1e-4f);
+    EXPECT_LT(glm::length(v.landing_position(0.0) - v.presentation.landing_origin), 1e-5f);
+    EXPECT_LT(glm::length(v.landing_position(L - 1e-9) - v.presentation.landing_breakout), 1e-3f);
+    EXPECT_NEAR(v.presentation.landing_breakout.y - v.presentation.landing_origin.y, 0.51f, 1e-4f);
     // POWER rises 4.2 m above the straight path a third of the way, with an ease-out.
     double u = 1.0 / 3.0, tu = L + u * (F - L);
     glm::vec3 end = v.rig_position() +
-                    bearing_direction(0.0) * float(std::max(3.5, 1.05 * glm::length(v.fish_body_bounds.size))) +
+                    bearing_direction(0.0) * float(std::max(3.5, 1.05 * glm::length(v.presentation.fish_body_bounds.size))) +
                     glm::vec3(0, 1.1f, 0);
     double travel = 1.0 - std::pow(1.0 - u, 3.0);
-    glm::vec3 straight = glm::mix(v.landing_breakout, end, float(travel));
+    glm::vec3 straight = glm::mix(v.presentation.landing_breakout, end, float(travel));
     EXPECT_NEAR(v.landing_position(tu).y - straight.y, 4.2, 1e-3);
     // At the flight's end it hangs in front of the rod.
     EXPECT_LT(glm::length(v.landing_position(F) - end), 1e-3f);
@@ -60,7 +60,7 @@ TEST(FishingPresentation, LandingKeyPoints) {
     prepare_landing(s, Finisher::SWEEP);
     const double L2 = v.session.landing_launch(), F2 = v.session.landing_flight_end();
     tu = L2 + u * (F2 - L2);
-    glm::vec3 straight_q = glm::mix(v.landing_breakout, end, float(quintic(u)));
+    glm::vec3 straight_q = glm::mix(v.presentation.landing_breakout, end, float(quintic(u)));
     glm::vec3 p = v.landing_position(tu);
     EXPECT_NEAR(p.y - straight_q.y, 2.4, 1e-3);
     EXPECT_NEAR(p.x - straight_q.x, 0.65, 1e-3);  // swings to the side (bearing 0: +x)
@@ -116,9 +116,9 @@ TEST(FishingPresentation, BreachWaitsForItsCooldownAndIsVettedByTheValidator) {
     v.session.fish_depth = 0.3;
     v.session.stamina = 0.8;
     v.session.move = Move::CRUISE;
-    v.breach_cooldown = 2.0;
+    v.presentation.breach_cooldown = 2.0;
     for (int i = 0; i < 100; ++i) v.update_breach(DT);
-    EXPECT_LT(v.breach_time, 0.0);  // 1.67 s: still cooling down
+    EXPECT_LT(v.presentation.breach_time, 0.0);  // 1.67 s: still cooling down
     // A refusal anywhere on the path stops the leap for 3 s.
     int asks = 0;
     v.cast_validator = [&](const glm::vec3&) {
@@ -126,26 +126,26 @@ TEST(FishingPresentation, BreachWaitsForItsCooldownAndIsVettedByTheValidator) {
         return std::string("落点不是可垂钓水面");
     };
     for (int i = 0; i < 60 && asks == 0; ++i) v.update_breach(DT);
-    EXPECT_LT(v.breach_time, 0.0);
+    EXPECT_LT(v.presentation.breach_time, 0.0);
     EXPECT_EQ(asks, 1);
-    EXPECT_DOUBLE_EQ(v.breach_cooldown, 3.0);
+    EXPECT_DOUBLE_EQ(v.presentation.breach_cooldown, 3.0);
     // Allowed: 25 questions, then the leap; beyond 30 m it gets the close-up.
     asks = 0;
     v.cast_validator = [&](const glm::vec3&) {
         ++asks;
         return std::string();
     };
-    v.breach_cooldown = 0.0;
+    v.presentation.breach_cooldown = 0.0;
     v.update_breach(DT);
     EXPECT_EQ(asks, 25);
-    EXPECT_GE(v.breach_time, 0.0);
-    EXPECT_TRUE(v.breach_focus_active);
-    EXPECT_DOUBLE_EQ(v.breach_focus_cooldown, 10.0);
+    EXPECT_GE(v.presentation.breach_time, 0.0);
+    EXPECT_TRUE(v.presentation.breach_focus_active);
+    EXPECT_DOUBLE_EQ(v.presentation.breach_focus_cooldown, 10.0);
     // A diving fish never leaps; a pending landing cuts a leap off at once.
     v.session.landing_pending = true;
     v.update_breach(DT);
-    EXPECT_LT(v.breach_time, 0.0);
-    EXPECT_NEAR(v.fish_actor->scale().x, v.fish_base_scale.x, 1e-4f);
+    EXPECT_LT(v.presentation.breach_time, 0.0);
+    EXPECT_NEAR(v.presentation.fish_actor->scale().x, v.presentation.fish_base_scale.x, 1e-4f);
 }
 
 TEST(FishingPresentation, LandedResultHidesTheSceneAndStopsTheShake) {
@@ -153,7 +153,7 @@ TEST(FishingPresentation, LandedResultHidesTheSceneAndStopsTheShake) {
     s.standalone(true);
     FishingStudio& v = *s.view;
     prepare_landing(s, Finisher::LIFT);
-    v.cam.shake = 0.05;
+    v.camera_state.cam.shake = 0.05;
     v.session.change(Phase::RESULT);
     v.session.landed = true;
     s.step(1);
@@ -161,6 +161,6 @@ TEST(FishingPresentation, LandedResultHidesTheSceneAndStopsTheShake) {
     EXPECT_FALSE(v.float_root->visible());
     EXPECT_FALSE(v.line->visible());
     EXPECT_FALSE(v.ripple->visible());
-    EXPECT_FALSE(v.fish_actor->visible());
-    EXPECT_DOUBLE_EQ(v.cam.shake, 0.0);
+    EXPECT_FALSE(v.presentation.fish_actor->visible());
+    EXPECT_DOUBLE_EQ(v.camera_state.cam.shake, 0.0);
 }

@@ -123,7 +123,7 @@ TEST(FishingReactions, SnapDetailByCause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         v.session.break_reason = c.reason;
-        v.owned_gear_level = c.owned;
+        v.equipment.owned_gear_level = c.owned;
         if (c.first_line.empty())
             EXPECT_EQ(v.snap_detail(), "大白鲨已逃跑 · 需要黄铜竿及以上品质的鱼竿才能钓上来");
         else
@@ -183,26 +183,26 @@ TEST(FishingReactions, WhatEachPhaseShowsAndHides) {
         v.session.landed = c.landed;
         v.session.line_broken = c.broken;
         v.session.result = "扬竿过早，鱼饵脱钩";
-        v.mouse_reel = v.mouse_lift = v.ui_lift = true;
+        v.controls.mouse_reel = v.controls.mouse_lift = v.controls.ui_lift = true;
         v.session.change(c.phase);
-        EXPECT_EQ(v.action->text(), c.caption);
-        EXPECT_EQ(!v.action->disabled(), c.action_on);
-        EXPECT_EQ(!v.recall_button->disabled(), c.recall_on);
-        EXPECT_EQ(v.result_label->is_visible(), c.result_line);
-        if (c.result_line) { EXPECT_EQ(v.result_label->text(), "扬竿过早，鱼饵脱钩"); }
-        EXPECT_EQ(v.break_icon->is_visible(), c.break_icon);
-        EXPECT_EQ(v.recast_hint->is_visible(), c.break_icon);
-        EXPECT_EQ(v.ui->is_visible(), c.hud_root);
-        EXPECT_EQ(v.result_actions->is_visible(), c.result_buttons);
-        EXPECT_EQ(v.showcase->is_visible(), c.result_buttons);
-        EXPECT_FALSE(v.tuning_panel->is_visible());
-        if (c.phase == Phase::RESULT) { EXPECT_FALSE(v.mouse_reel || v.mouse_lift || v.ui_lift); }
+        EXPECT_EQ(v.hud.action->text(), c.caption);
+        EXPECT_EQ(!v.hud.action->disabled(), c.action_on);
+        EXPECT_EQ(!v.hud.recall_button->disabled(), c.recall_on);
+        EXPECT_EQ(v.hud.result_label->is_visible(), c.result_line);
+        if (c.result_line) { EXPECT_EQ(v.hud.result_label->text(), "扬竿过早，鱼饵脱钩"); }
+        EXPECT_EQ(v.hud.break_icon->is_visible(), c.break_icon);
+        EXPECT_EQ(v.hud.recast_hint->is_visible(), c.break_icon);
+        EXPECT_EQ(v.hud.ui->is_visible(), c.hud_root);
+        EXPECT_EQ(v.hud.result_actions->is_visible(), c.result_buttons);
+        EXPECT_EQ(v.hud.showcase->is_visible(), c.result_buttons);
+        EXPECT_FALSE(v.hud.tuning_panel->is_visible());
+        if (c.phase == Phase::RESULT) { EXPECT_FALSE(v.controls.mouse_reel || v.controls.mouse_lift || v.controls.ui_lift); }
         if (c.break_icon) {
-            EXPECT_EQ(v.recast_key->text(), "Space");
-            EXPECT_NEAR(v.break_icon->scale().x, 0.72f, 1e-6f);
+            EXPECT_EQ(v.hud.recast_key->text(), "Space");
+            EXPECT_NEAR(v.hud.break_icon->scale().x, 0.72f, 1e-6f);
             run_tweens(s, 0.5);
-            EXPECT_NEAR(v.break_icon->scale().x, 1.0f, 1e-4f);
-            EXPECT_NEAR(v.break_icon->rotation(), 0.0f, 1e-4f);
+            EXPECT_NEAR(v.hud.break_icon->scale().x, 1.0f, 1e-4f);
+            EXPECT_NEAR(v.hud.break_icon->rotation(), 0.0f, 1e-4f);
         }
     }
 }
@@ -219,7 +219,7 @@ TEST(FishingReactions, LandedFishGoesOnShowAndReadyClearsTheStage) {
         ++decisions;
         kept = keep;
         EXPECT_EQ(v.session.phase, Phase::READY);
-        EXPECT_TRUE(v.ui->is_visible());  // both READY reactions ran first
+        EXPECT_TRUE(v.hud.ui->is_visible());  // both READY reactions ran first
     });
     v.session.species = 3;
     v.session.fish_length = 30.0;
@@ -229,13 +229,13 @@ TEST(FishingReactions, LandedFishGoesOnShowAndReadyClearsTheStage) {
     v.session.change(Phase::LAND);
     v.session.landed = true;
     v.session.change(Phase::RESULT);
-    EXPECT_TRUE(v.quality_fx_shown);
-    EXPECT_FALSE(v.ui->is_visible());
-    EXPECT_TRUE(v.showcase->is_visible());
-    EXPECT_TRUE(v.result_actions->is_visible());
-    EXPECT_FALSE(v.quest_catch_badge->is_visible());
+    EXPECT_TRUE(v.presentation.quality_fx_shown);
+    EXPECT_FALSE(v.hud.ui->is_visible());
+    EXPECT_TRUE(v.hud.showcase->is_visible());
+    EXPECT_TRUE(v.hud.result_actions->is_visible());
+    EXPECT_FALSE(v.hud.quest_catch_badge->is_visible());
     // The first button keeps: "入护".
-    auto* keep = dynamic_cast<eng::Button*>(v.result_actions->child(0));
+    auto* keep = dynamic_cast<eng::Button*>(v.hud.result_actions->child(0));
     ASSERT_NE(keep, nullptr);
     EXPECT_EQ(keep->text(), "入护");
     keep->pressed.emit();
@@ -244,20 +244,20 @@ TEST(FishingReactions, LandedFishGoesOnShowAndReadyClearsTheStage) {
     // A second press for the same fish decides nothing.
     v.finish_catch(false);
     EXPECT_EQ(decisions, 1);
-    EXPECT_FALSE(v.showcase->is_visible());
-    EXPECT_FALSE(v.result_actions->is_visible());
-    EXPECT_FALSE(v.action_feedback->is_visible());
-    EXPECT_FALSE(v.quality_fx_shown);
+    EXPECT_FALSE(v.hud.showcase->is_visible());
+    EXPECT_FALSE(v.hud.result_actions->is_visible());
+    EXPECT_FALSE(v.hud.action_feedback->is_visible());
+    EXPECT_FALSE(v.presentation.quality_fx_shown);
     EXPECT_DOUBLE_EQ(v.session.power, 0.1);
     ASSERT_EQ(v.session.journal.size(), 1u);
-    EXPECT_EQ(v.journal_text, FishingStudio::journal_text_of(v.session.journal));
+    EXPECT_EQ(v.hud.journal_text, FishingStudio::journal_text_of(v.session.journal));
     // The card's × keeps the fish like "入护": closing the card never lets it go.
     v.session.change(Phase::LAND);
     v.session.landed = true;
     v.session.stored = false;
     v.session.change(Phase::RESULT);
     kept = false;
-    v.showcase->close_button->pressed.emit();
+    v.hud.showcase->close_button->pressed.emit();
     EXPECT_EQ(decisions, 2);
     EXPECT_TRUE(kept);
     EXPECT_EQ(v.session.journal.size(), 2u);
@@ -296,44 +296,44 @@ TEST(FishingReactions, FeedbackPopupsAndEventLines) {
     v.session.change(Phase::RESULT);
     v.show_event("旧消息", 1.0);
     v.feedback("escape");
-    EXPECT_EQ(v.event_text, "");
+    EXPECT_EQ(v.hud.event_text, "");
     v.feedback("snap");
-    EXPECT_TRUE(v.action_feedback->is_visible());
-    EXPECT_EQ(v.action_feedback->position().y, 36.0f);
-    EXPECT_EQ(v.action_feedback_title->text(), "鱼线断裂");
-    EXPECT_TRUE(v.action_feedback_detail->is_visible());
-    EXPECT_EQ(v.action_feedback_detail->text(), v.snap_detail());
-    EXPECT_DOUBLE_EQ(v.cam.shake, 0.06);
+    EXPECT_TRUE(v.hud.action_feedback->is_visible());
+    EXPECT_EQ(v.hud.action_feedback->position().y, 36.0f);
+    EXPECT_EQ(v.hud.action_feedback_title->text(), "鱼线断裂");
+    EXPECT_TRUE(v.hud.action_feedback_detail->is_visible());
+    EXPECT_EQ(v.hud.action_feedback_detail->text(), v.snap_detail());
+    EXPECT_DOUBLE_EQ(v.camera_state.cam.shake, 0.06);
     run_tweens(s, 6.0);
-    EXPECT_TRUE(v.action_feedback->is_visible());
-    EXPECT_NEAR(v.action_feedback->modulate().a, 1.0f, 1e-4f);
+    EXPECT_TRUE(v.hud.action_feedback->is_visible());
+    EXPECT_NEAR(v.hud.action_feedback->modulate().a, 1.0f, 1e-4f);
     v.session.line_broken = false;
     v.session.finish_result(false);
-    EXPECT_FALSE(v.action_feedback->is_visible());
+    EXPECT_FALSE(v.hud.action_feedback->is_visible());
 
     // "hook": mint popup lower down, detail hidden outside the lesson, fades after its hold.
     v.session.change(Phase::HOOK);
     v.feedback("hook");
-    EXPECT_EQ(v.action_feedback->position().y, 178.0f);
-    EXPECT_FALSE(v.action_feedback_detail->is_visible());
-    EXPECT_EQ(v.action_feedback_icon->size().x, 44.0f);
+    EXPECT_EQ(v.hud.action_feedback->position().y, 178.0f);
+    EXPECT_FALSE(v.hud.action_feedback_detail->is_visible());
+    EXPECT_EQ(v.hud.action_feedback_icon->size().x, 44.0f);
     run_tweens(s, 2.2);
-    EXPECT_FALSE(v.action_feedback->is_visible());
+    EXPECT_FALSE(v.hud.action_feedback->is_visible());
     s.host.lesson = true;
     v.feedback("hook");
-    EXPECT_TRUE(v.action_feedback_detail->is_visible());
+    EXPECT_TRUE(v.hud.action_feedback_detail->is_visible());
     s.host.lesson = false;
 
     // A quick hook: 60 px icon, event line cleared, exact shake, the hook sound.
     v.show_event("旧消息", 1.0);
     v.session.quick_catch = true;
-    v.sound_log.clear();
+    v.presentation.sound_log.clear();
     v.feedback("quick_hook");
-    EXPECT_EQ(v.action_feedback_title->text(), "刺鱼成功");
-    EXPECT_EQ(v.action_feedback_icon->size().x, 60.0f);
-    EXPECT_EQ(v.event_timer, 0.0);
-    EXPECT_DOUBLE_EQ(v.cam.shake, 0.035);
-    EXPECT_EQ(v.sound_log, std::vector<std::string>{"quick_hook"});
+    EXPECT_EQ(v.hud.action_feedback_title->text(), "刺鱼成功");
+    EXPECT_EQ(v.hud.action_feedback_icon->size().x, 60.0f);
+    EXPECT_EQ(v.hud.event_timer, 0.0);
+    EXPECT_DOUBLE_EQ(v.camera_state.cam.shake, 0.035);
+    EXPECT_EQ(v.presentation.sound_log, std::vector<std::string>{"quick_hook"});
 
     // Event lines and the sounds of the rest; "cast" is sounded by the presentation.
     struct Line {
@@ -343,18 +343,18 @@ TEST(FishingReactions, FeedbackPopupsAndEventLines) {
     for (const Line& l : {Line{"slack_run", "松线过久 · 鱼正在远逃"}, Line{"catch", "成功上鱼"},
                           Line{"emerge", "提鱼出水"}}) {
         v.feedback(l.kind);
-        EXPECT_EQ(v.event_text, l.event);
-        EXPECT_DOUBLE_EQ(v.event_timer, 1.6);
+        EXPECT_EQ(v.hud.event_text, l.event);
+        EXPECT_DOUBLE_EQ(v.hud.event_timer, 1.6);
     }
-    v.sound_log.clear();
+    v.presentation.sound_log.clear();
     v.feedback("cast");
-    EXPECT_TRUE(v.sound_log.empty());
+    EXPECT_TRUE(v.presentation.sound_log.empty());
     v.session.gear = 1;
     v.feedback("shark");
-    EXPECT_EQ(v.action_feedback_detail->text(), "需要黄铜竿及以上品质 · 鱼线只能撑住5秒");
+    EXPECT_EQ(v.hud.action_feedback_detail->text(), "需要黄铜竿及以上品质 · 鱼线只能撑住5秒");
     v.session.gear = 2;
     v.feedback("shark");
-    EXPECT_EQ(v.action_feedback_detail->text(), "原鱼已被吞食 · 新的角力开始");
+    EXPECT_EQ(v.hud.action_feedback_detail->text(), "原鱼已被吞食 · 新的角力开始");
 }
 
 TEST(FishingReactions, SharkStrikeSteps) {
@@ -367,18 +367,18 @@ TEST(FishingReactions, SharkStrikeSteps) {
     v.session.change(Phase::HOOK);
     v.session.change(Phase::FIGHT);
     v.session.change(Phase::LAND);
-    eng::Node3D* prey = v.fish_actor;
-    const glm::vec3 prey_scale = v.fish_base_scale;
+    eng::Node3D* prey = v.presentation.fish_actor;
+    const glm::vec3 prey_scale = v.presentation.fish_base_scale;
     // The great white takes it: HOOK again with the shark as the species.
     v.session.shark_active = true;
     v.session.species = FishingSession::SHARK_SPECIES;
     v.session.bearing = 0.3;
     v.session.distance = 20.0;
     v.session.change(Phase::HOOK);
-    ASSERT_EQ(v.shark_prey, prey);
-    ASSERT_NE(v.fish_actor, prey);
-    EXPECT_EQ(v.shark_bite_point, v.landing_breakout);
-    const glm::vec3 P = v.shark_bite_point;
+    ASSERT_EQ(v.presentation.shark_prey, prey);
+    ASSERT_NE(v.presentation.fish_actor, prey);
+    EXPECT_EQ(v.presentation.shark_bite_point, v.presentation.landing_breakout);
+    const glm::vec3 P = v.presentation.shark_bite_point;
     const glm::vec3 across(float(std::cos(0.3)), 0.0f, float(std::sin(0.3)));
     const glm::vec3 finish = v.rig_position() + glm::vec3(float(std::sin(0.3)), 0.0f, float(-std::cos(0.3))) * 20.0f;
     struct Step {
@@ -398,12 +398,12 @@ TEST(FishingReactions, SharkStrikeSteps) {
         SCOPED_TRACE(st.t);
         v.session.phase_time = st.t;
         v.update_shark_attack();
-        glm::vec3 at = v.fish_actor->position();
+        glm::vec3 at = v.presentation.fish_actor->position();
         if (st.t < 0.8 || st.t >= 1.35) {
             EXPECT_NEAR(at.x, st.at.x, 1e-3f);
             EXPECT_NEAR(at.z, st.at.z, 1e-3f);
         }
-        EXPECT_TRUE(v.fish_actor->visible());
+        EXPECT_TRUE(v.presentation.fish_actor->visible());
         const float factor = glm::length(prey->basis()[0]) / prey_scale.x;
         EXPECT_NEAR(factor, st.prey_factor, 1e-3f);
         EXPECT_EQ(prey->visible(), st.prey_shown);
@@ -411,10 +411,10 @@ TEST(FishingReactions, SharkStrikeSteps) {
     }
     v.session.phase_time = 0.8;
     v.update_shark_attack();
-    EXPECT_NEAR(v.fish_actor->position().y, v.water_level_local(v.fish_actor->position()) - 0.15f, 1e-3f);
+    EXPECT_NEAR(v.presentation.fish_actor->position().y, v.water_level_local(v.presentation.fish_actor->position()) - 0.15f, 1e-3f);
     // The next phase gives the prey back its size, hidden.
     v.session.change(Phase::FIGHT);
-    EXPECT_EQ(v.shark_prey, nullptr);
+    EXPECT_EQ(v.presentation.shark_prey, nullptr);
     EXPECT_FALSE(prey->visible());
     EXPECT_NEAR(glm::length(prey->basis()[0]), prey_scale.x, 1e-4f);
 }

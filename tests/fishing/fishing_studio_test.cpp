@@ -19,15 +19,15 @@ TEST(FishingStudio, HostedViewStartsIdleAndHidden) {
     EXPECT_EQ(v.session.phase, Phase::READY);
     EXPECT_FALSE(v.rig->visible());
     EXPECT_FALSE(v.camera->is_current());
-    EXPECT_FALSE(v.hud_layer->is_visible());
-    EXPECT_FALSE(v.input_on);
+    EXPECT_FALSE(v.hud.hud_layer->is_visible());
+    EXPECT_FALSE(v.controls.input_on);
     EXPECT_FALSE(v.is_physics_processing());  // the host drives the step
     // The rig stands at the deck berth, its meshes on render layer 2.
     EXPECT_EQ(v.rig->position(), s.host.berth);
     // The fishing show's parts exist from the start, the showcase hidden.
     ASSERT_NE(v.fishing_audio, nullptr);
-    ASSERT_NE(v.showcase, nullptr);
-    EXPECT_FALSE(v.showcase->is_visible());
+    ASSERT_NE(v.hud.showcase, nullptr);
+    EXPECT_FALSE(v.hud.showcase->is_visible());
 }
 
 TEST(FishingStudio, SwitchOnAndOffContract) {
@@ -36,13 +36,13 @@ TEST(FishingStudio, SwitchOnAndOffContract) {
     FishingStudio& v = *s.view;
     std::array<int, 3> stock{2, 0, 0};
     // Leftovers of an earlier trip that switching must clear.
-    v.look_yaw = 1.0;
-    v.look_pitch = 0.5;
+    v.controls.look_yaw = 1.0;
+    v.controls.look_pitch = 0.5;
     v.session.aim = 0.4;
     v.session.loft = 0.9;
-    v.mouse_reel = v.space_reel = v.space_charging = v.ui_lift = v.aim_drag = true;
-    v.cam.shake = 0.05;
-    v.recall_queued = true;
+    v.controls.mouse_reel = v.controls.space_reel = v.controls.space_charging = v.controls.ui_lift = v.controls.aim_drag = true;
+    v.camera_state.cam.shake = 0.05;
+    v.controls.recall_queued = true;
     bool captured = false;
     v.pointer_mode = [&](bool c) { captured = c; };
     ASSERT_TRUE(v.set_host_active(true, s.world_camera));
@@ -50,17 +50,17 @@ TEST(FishingStudio, SwitchOnAndOffContract) {
     EXPECT_TRUE(v.host_active);
     EXPECT_EQ(v.session.phase, Phase::INTRO);
     EXPECT_DOUBLE_EQ(v.session.intro_duration, 6.9);
-    EXPECT_DOUBLE_EQ(v.look_yaw, 0.0);
-    EXPECT_DOUBLE_EQ(v.look_pitch, -0.08);
+    EXPECT_DOUBLE_EQ(v.controls.look_yaw, 0.0);
+    EXPECT_DOUBLE_EQ(v.controls.look_pitch, -0.08);
     EXPECT_DOUBLE_EQ(v.session.aim, 0.0);
     EXPECT_DOUBLE_EQ(v.session.loft, 0.5);
-    EXPECT_FALSE(v.mouse_reel || v.space_reel || v.space_charging || v.ui_lift || v.aim_drag);
-    EXPECT_FALSE(v.recall_queued);
-    EXPECT_DOUBLE_EQ(v.cam.shake, 0.0);
+    EXPECT_FALSE(v.controls.mouse_reel || v.controls.space_reel || v.controls.space_charging || v.controls.ui_lift || v.controls.aim_drag);
+    EXPECT_FALSE(v.controls.recall_queued);
+    EXPECT_DOUBLE_EQ(v.camera_state.cam.shake, 0.0);
     EXPECT_TRUE(captured);
-    EXPECT_TRUE(v.input_on);
+    EXPECT_TRUE(v.controls.input_on);
     EXPECT_TRUE(v.camera->is_current());
-    EXPECT_TRUE(v.hud_layer->is_visible());
+    EXPECT_TRUE(v.hud.hud_layer->is_visible());
     EXPECT_TRUE(v.rig->visible());
     // The camera took the world camera's place to start the flight from.
     EXPECT_NEAR(glm::length(v.camera->global_position() - s.world_camera->global_position()), 0.0f, 1e-4f);
@@ -87,10 +87,10 @@ TEST(FishingStudio, SwitchOnAndOffContract) {
     EXPECT_FALSE(v.rig->active);
     EXPECT_TRUE(v.rig->head()->visible());
     EXPECT_FALSE(v.camera->is_current());
-    EXPECT_FALSE(v.hud_layer->is_visible());
-    EXPECT_FALSE(v.input_on);
+    EXPECT_FALSE(v.hud.hud_layer->is_visible());
+    EXPECT_FALSE(v.controls.input_on);
     EXPECT_FALSE(captured);
-    EXPECT_FALSE(v.float_view_drawing);
+    EXPECT_FALSE(v.presentation.float_view_drawing);
     // The choices of the trip stay.
     EXPECT_EQ(v.session.gear, 1);
 }
@@ -108,13 +108,13 @@ TEST(FishingStudio, RefusedActivationChangesNothing) {
     int pointer_calls = 0;
     v.pointer_mode = [&](bool) { ++pointer_calls; };
     EXPECT_FALSE(v.set_host_active(true, s.world_camera));
-    EXPECT_EQ(v.camera_path.chosen, -1);
-    EXPECT_FALSE(v.camera_path.prepared());
+    EXPECT_EQ(v.camera_state.camera_path.chosen, -1);
+    EXPECT_FALSE(v.camera_state.camera_path.prepared());
     EXPECT_FALSE(v.host_active);
     EXPECT_EQ(v.session.phase, Phase::READY);
     EXPECT_FALSE(v.camera->is_current());
-    EXPECT_FALSE(v.hud_layer->is_visible());
-    EXPECT_FALSE(v.input_on);
+    EXPECT_FALSE(v.hud.hud_layer->is_visible());
+    EXPECT_FALSE(v.controls.input_on);
     EXPECT_EQ(pointer_calls, 0);
     EXPECT_TRUE(s.world_camera->is_current());
 }
@@ -132,11 +132,11 @@ TEST(FishingStudio, ViewReactsBeforeHostAndDecisionsComeAfterReady) {
         const Phase p = v.session.phase;
         std::string e = "host:" + std::to_string(int(p));
         // What the view's own reaction has already done when the host runs.
-        if (p == Phase::CAST) e += v.cast_released || v.cast_sounded ? " stale" : " fresh";
-        if (p == Phase::HOOK) e += v.fish_prepared && !v.fish_actor->visible() ? " fish" : " nofish";
-        if (p == Phase::READY) e += v.settings[FishingEquipment::BAIT].enabled ? " open" : " shut";
+        if (p == Phase::CAST) e += v.presentation.cast_released || v.presentation.cast_sounded ? " stale" : " fresh";
+        if (p == Phase::HOOK) e += v.presentation.fish_prepared && !v.presentation.fish_actor->visible() ? " fish" : " nofish";
+        if (p == Phase::READY) e += v.equipment.settings[FishingEquipment::BAIT].enabled ? " open" : " shut";
         if (p == Phase::RESULT) {
-            e += v.view_hint->is_visible() ? " hint" : " nohint";
+            e += v.hud.view_hint->is_visible() ? " hint" : " nohint";
             if (v.session.landed) {
                 std::string id(FishCatalog::SPECIES[size_t(v.session.species)].id);
                 bool first = std::find(discovered.begin(), discovered.end(), id) == discovered.end();
@@ -211,7 +211,7 @@ TEST(FishingStudio, StandaloneTestSwitchWaitsInReadyForTheCheck) {
     s.standalone(true);
     EXPECT_EQ(s.view->session.phase, Phase::READY);
     EXPECT_TRUE(s.view->camera->is_current());
-    EXPECT_TRUE(s.view->input_on);
+    EXPECT_TRUE(s.view->controls.input_on);
     // Without the switch the range starts with its 1.1 s intro.
     Studio t;
     t.standalone(false);
@@ -233,14 +233,14 @@ TEST(FishingStudio, FloatCloseUpHalfResolutionAtTierZeroAndDrawsOnlyWhileShown) 
     v.apply_quality(1, false);
     EXPECT_EQ(v.float_view->size(), full);
     s.step(2);
-    EXPECT_FALSE(v.float_view_drawing);  // READY: the panel is hidden
+    EXPECT_FALSE(v.presentation.float_view_drawing);  // READY: the panel is hidden
     v.session.species_override = 3;
     v.primary_down();
     s.step(10);
     v.primary_up();
     ASSERT_TRUE(s.until(Phase::WAIT, 600));
     s.step(1);
-    EXPECT_TRUE(v.float_view_drawing);
+    EXPECT_TRUE(v.presentation.float_view_drawing);
     EXPECT_EQ(v.float_view->update_mode, eng::SubViewport::UpdateMode::ALWAYS);
     // Battery saver on a touch device: a single frame every 1/15 s.
     v.touch_device = true;
@@ -293,7 +293,7 @@ TEST(FishingStudio, TheRigGivenByTheFactoryIsDrivenThroughItsInterface) {
     ASSERT_NE(dynamic_cast<RecordingRig*>(s.view->rig), nullptr);
     s.step(1);
     EXPECT_EQ(log.back(), "animate");
-    s.view->settings[FishingEquipment::ROD].choose(2);  // a swap: the rod changes at 0.3 s
+    s.view->equipment.settings[FishingEquipment::ROD].choose(2);  // a swap: the rod changes at 0.3 s
     EXPECT_EQ(log.back(), "cancel");
     s.step(20);
     EXPECT_NE(std::find(log.begin(), log.end(), "visual 0 2"), log.end());

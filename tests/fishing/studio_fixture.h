@@ -108,7 +108,7 @@ struct Studio {
 
     void step(int n = 1, bool reel = false) {
         for (int i = 0; i < n; ++i) {
-            view->mouse_reel = reel ? true : view->mouse_reel;
+            view->controls.mouse_reel = reel ? true : view->controls.mouse_reel;
             view->physics_step(DT);
         }
     }

@@ -219,7 +219,7 @@ TEST_F(BoatFishing, KeepReleaseAndEscape) {
         // Esc and the back button ask the view to leave; the card's × only closes the card.
         {"Esc keeps", [](VoyageWorld&, FishingStudio& v) { v.exit_requested.emit(); }, 1},
         {"the card's × keeps",
-         [](VoyageWorld&, FishingStudio& v) { v.showcase->close_button->pressed.emit(); }, 1},
+         [](VoyageWorld&, FishingStudio& v) { v.hud.showcase->close_button->pressed.emit(); }, 1},
         {"leaving fishing keeps", [](VoyageWorld& w, FishingStudio&) { w.finish_fishing(true); },
          1},
     };
@@ -296,29 +296,29 @@ TEST_F(BoatFishing, TheBookLetsGoOfACastBeingChargedAndGivesThePointerBack) {
     ASSERT_TRUE(world->fishing);
     view->session.change(Phase::READY);
     view->sync_pointer();
-    ASSERT_TRUE(view->pointer_captured);
+    ASSERT_TRUE(view->controls.pointer_captured);
     // Space held into a charge, the right button held for the aim.
-    view->space_charging = true;
+    view->controls.space_charging = true;
     view->primary_down();
-    view->mouse_lift = view->aim_drag = view->ui_lift = true;
-    view->ui_side = 0.6;
+    view->controls.mouse_lift = view->controls.aim_drag = view->controls.ui_lift = true;
+    view->controls.ui_side = 0.6;
     ASSERT_EQ(view->session.phase, Phase::CHARGE);
-    ASSERT_TRUE(view->mouse_reel);
+    ASSERT_TRUE(view->controls.mouse_reel);
 
     settings->open_menu(0);
     ASSERT_NE(settings->menu(), nullptr);
     EXPECT_NE(view->session.phase, Phase::CHARGE) << "the charge is recalled";
-    for (bool held : {view->mouse_reel, view->space_reel, view->space_charging, view->mouse_lift,
-                      view->aim_drag, view->ui_lift})
+    for (bool held : {view->controls.mouse_reel, view->controls.space_reel, view->controls.space_charging, view->controls.mouse_lift,
+                      view->controls.aim_drag, view->controls.ui_lift})
         EXPECT_FALSE(held);
-    EXPECT_EQ(view->ui_side, 0.0);
-    EXPECT_FALSE(view->pointer_captured) << "the pointer is free over the book";
+    EXPECT_EQ(view->controls.ui_side, 0.0);
+    EXPECT_FALSE(view->controls.pointer_captured) << "the pointer is free over the book";
 
     auto* book = dynamic_cast<game::SettingsMenu*>(settings->menu());
     ASSERT_NE(book, nullptr);
     book->close();
     EXPECT_FALSE(tree_.paused);
-    EXPECT_TRUE(view->pointer_captured) << "closing gives the fishing view its pointer again";
+    EXPECT_TRUE(view->controls.pointer_captured) << "closing gives the fishing view its pointer again";
     // The Space release that follows the book fires no cast.
     eng::InputEvent up = eng::InputEvent::key(' ', false);
     view->early_input(up);
@@ -361,10 +361,10 @@ TEST_F(BoatFishing, TheHostWritesTheConditionsLineTheUpgradeHintAndTheDuskGlow) 
     world->begin_fishing();
     view->session.change(Phase::READY);
     view->physics_step(eng::SceneTree::PHYSICS_DT);
-    EXPECT_TRUE(view->fish_label->is_visible());
-    EXPECT_EQ(view->fish_label->text(), view->environment_text);
-    ASSERT_TRUE(view->rod_upgrade_hint->is_visible());
-    EXPECT_EQ(view->rod_upgrade_hint->text(), game::FishingTutorial::upgrade_text(view->owned_gear_level));
+    EXPECT_TRUE(view->hud.fish_label->is_visible());
+    EXPECT_EQ(view->hud.fish_label->text(), view->environment_text);
+    ASSERT_TRUE(view->hud.rod_upgrade_hint->is_visible());
+    EXPECT_EQ(view->hud.rod_upgrade_hint->text(), game::FishingTutorial::upgrade_text(view->equipment.owned_gear_level));
 
     // The glow follows the light's darkness through dusk, not the 20:00 night flag.
     ASSERT_NE(view->host, nullptr);
