@@ -36,7 +36,7 @@ void BM_FishingFrame(benchmark::State& state) {
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);
     });
-    state.counters["closeup_drawn"] = view->float_view_drawing ? 1 : 0;
+    state.counters["closeup_drawn"] = view->presentation.float_view_drawing ? 1 : 0;
     state.counters["closeup_px"] = view->float_view->size().x * view->float_view->size().y;
 }
 BENCHMARK(BM_FishingFrame)

@@ -156,11 +156,11 @@ class Soak {
             } else if (s.phase == Phase::BITE && in_phase == 3) {
                 v->primary_down();
             } else if (s.phase == Phase::HOOK || s.phase == Phase::FIGHT) {
-                v->mouse_reel = s.tension < 0.7;
-                v->mouse_lift = !v->mouse_reel && s.tension < 0.5;
-                v->ui_side = s.direction_hint;
+                v->controls.mouse_reel = s.tension < 0.7;
+                v->controls.mouse_lift = !v->controls.mouse_reel && s.tension < 0.5;
+                v->controls.ui_side = s.direction_hint;
             } else if (s.phase == Phase::LAND) {
-                v->mouse_reel = v->mouse_lift = false;
+                v->controls.mouse_reel = v->controls.mouse_lift = false;
             } else if (s.phase == Phase::RESULT && in_phase == 90) {
                 landed = s.landed;
                 v->finish_catch(s.landed);

@@ -471,7 +471,7 @@ TEST_F(BoatFishing, TheRodsOnOfferFollowTheLedger) {
         world->save().christmas_unlocked = c.christmas;
         world->begin_fishing();
         ASSERT_TRUE(world->fishing);
-        const auto& rods = view->settings[Rod::ROD].items;
+        const auto& rods = view->equipment.settings[Rod::ROD].items;
         EXPECT_EQ(view->session.gear, c.rod_in_hand);
         EXPECT_EQ(!rods[3].disabled, c.owned >= 3 || c.trial_casts > 0);
         EXPECT_EQ(!rods[4].disabled, c.bounty);
