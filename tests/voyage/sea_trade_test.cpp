@@ -62,6 +62,13 @@ struct Voyage : voyage_fixture::Launched {
         trade->merchant_position = p;
     }
     std::string event() const { return world->event_label ? world->event_label->text() : ""; }
+    // Counts the saves the trade asks for instead of writing them.
+    void count_saves(int& saves) {
+        trade->host.write_save = [&saves] {
+            ++saves;
+            return true;
+        };
+    }
 };
 
 class SeaTradeTest : public voyage_fixture::SaveFolderTest {
@@ -210,10 +217,7 @@ TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
 TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
     Voyage v("new", path_, false);
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     v.trade->autosave_time = 0.0;
     v.trade->tick(15.0);
     v.trade->tick(15.0);
@@ -383,10 +387,7 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     game::TradeLedger& ledger = v.world->ledger();
     TradePanel& p = *v.trade->panel;
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     saves = 0;
@@ -450,10 +451,7 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
     game::TradeLedger& ledger = v.world->ledger();
     TradePanel& p = *v.trade->panel;
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     // The ferry shop sells its repairs at a fifth off.
     v.at_shop("transit");
     v.trade->open_shop("transit");
