@@ -94,11 +94,11 @@ class MeshBuilder {
     eng::MeshRef build(const std::string& name) const;
 
   private:
-    struct Part {
+    struct Piece {
         eng::MaterialRef material;
         Arrays arrays;
     };
-    std::vector<Part> parts_;
+    std::vector<Piece> parts_;
 };
 
 }  // namespace game::geo

@@ -728,7 +728,7 @@ void GameSettings::apply_world(eng::Node* host) {
     float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
     r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
 
-    // 1-2: the view and the environment.
+    // The view and the environment.
     apply_render_scale(host);
     if (eng::Environment* env = world_environment(host)) {
         env->msaa = 0;
@@ -744,10 +744,10 @@ void GameSettings::apply_world(eng::Node* host) {
             env->contrast = 1.03f;
         }
     }
-    // 3-5: lights and particles.
+    // Lights and particles.
     pending_nodes_.clear();
     visit(host, [&](eng::Node* n) { apply_world_node(host, n, q); });
-    // 6-8: the world's own parts (sun shafts, the float close-up, previews) follow the tier
+    // The world's own parts (sun shafts, the float close-up, previews) follow the tier
     // through the world root's hook.
     if (world_quality_hook_) world_quality_hook_(host, t, e);
 }
