@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/particles3d.h"
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/scene/world_environment.h"
 #include "engine/ui/control.h"
@@ -386,7 +387,8 @@ std::string GameSettings::config_text() const {
 
 bool GameSettings::save_config() {
     // Another copy of the game owns the data folder: its settings stay as it wrote them.
-    if (std::string held = SaveIo::refusal_notice(); !held.empty()) {
+    const SaveDisk* disk = SaveDisk::of(this);
+    if (std::string held = disk ? disk->refusal_notice() : ""; !held.empty()) {
         save_error = held;
         return false;
     }
@@ -837,7 +839,8 @@ void GameSettings::build_overlay() {
 }
 
 bool GameSettings::storage_notice_shown() const {
-    if (SaveIo::may_write()) return false;
+    const SaveDisk* disk = SaveDisk::of(this);
+    if (!disk || disk->may_write()) return false;
     // Over the title menu only: the open book fills the corner it would take, and reports a
     // refused save on its own.
     eng::Node* w = world();
