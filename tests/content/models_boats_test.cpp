@@ -88,7 +88,7 @@ TEST(BoatModels, CabinDoorLineAndWalkToTheBowAreClear) {
     }
 }
 
-TEST(BoatModels, StarterCarriesAnglerStowageFunnelAndManyParts) {
+TEST(BoatModels, StarterCarriesAnglerStowageFunnelAndManyPieces) {
     auto boat = bm::build_boat("starter");
     EXPECT_EQ(boat->name(), "Visual");
     EXPECT_GT(boat->child_count(), 20u);
@@ -191,7 +191,7 @@ TEST(BoatModels, LightsAreAddedOnce) {
     EXPECT_LT(spot->global_transform().forward().z, -0.5f);  // aimed ahead
 }
 
-TEST(BoatModels, UpgradesCarryTheirNamedParts) {
+TEST(BoatModels, UpgradesCarryTheirNamedPieces) {
     EXPECT_EQ(bm::build_upgrade("hull_reinforced")->name(), "ReinforcedHullPlates");
     auto turbo = bm::build_upgrade("engine_turbo");
     ASSERT_NE(turbo, nullptr);

@@ -306,7 +306,7 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
     }
 }
 
-TEST(SlotDetail, CutsMinutesAndFillsMissingParts) {
+TEST(SlotDetail, CutsMinutesAndFillsMissingFields) {
     struct Case {
         json doc;
         const char* text;
