@@ -166,7 +166,7 @@ void FishingStudio::on_phase_changed() {
         presentation.cast_sounded = false;
         presentation.break_time = 0.0;
     }
-    // The landing struggles on and anchors the fish to the boat.
+    // The landing keeps the struggle sounding and fixes where the fish rises from.
     if (phase == Phase::LAND) {
         if (fishing_audio)
             fishing_audio->play_struggle(session.distance, 1.0, session.fish_length, session.weight);
