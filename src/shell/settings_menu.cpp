@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
@@ -501,7 +501,8 @@ void SettingsMenu::fill_save_page() {
 
 void SettingsMenu::on_save_finished(bool ok) {
     if (page_built(0)) fill_save_page();
-    const std::string held = SaveIo::refusal_notice();
+    const SaveDisk* disk = SaveDisk::of(this);
+    const std::string held = disk ? disk->refusal_notice() : "";
     show_status(ok ? "存档完成" : !held.empty() ? held : "保存失败，请检查磁盘空间");
 }
 

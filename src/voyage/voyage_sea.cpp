@@ -75,7 +75,7 @@ void VoyageSea::build_sailing_hud() {
     // as text sources only.
     if (w_.header) w_.header->hide();
     if (w_.footer) w_.footer->hide();
-    HudParts parts;
+    HudWidgets parts;
     parts.settings = w_.settings_button;
     parts.save = w_.save_button;
     parts.fish = w_.fish_button;

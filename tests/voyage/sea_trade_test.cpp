@@ -300,7 +300,7 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     EXPECT_TRUE(row_titled(p, "黄铜深海竿").disabled);
     EXPECT_EQ(row_titled(p, "竹木手轮竿").button, "已拥有");
     EXPECT_EQ(row_titled(p, "深海鱼块").button, "仅行商");
-    const std::string reel0(game::LineReels::spec(0).title), reel3(game::LineReels::spec(3).title);
+    const std::string reel0(game::LineReels::row(0).title), reel3(game::LineReels::row(3).title);
     EXPECT_EQ(row_titled(p, reel0).button, "已装备");
     EXPECT_EQ(row_titled(p, reel3).button, "仅行商");
     // A full supply, and coins exactly at the price.

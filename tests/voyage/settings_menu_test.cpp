@@ -66,6 +66,7 @@ class MenuFixture : public ::testing::Test {
         world = tree.current_scene();
         settings->attach_world(world);
         save.persistence = true;
+        save.disk = &SaveDisk::install(tree);
         save.save_path = dir + "/" + GameSave::SAVE_FILE;
         fake.clock = {{"day", 12}, {"time", 0.75}, {"weather", 1}, {"weather_clock", 0},
                       {"night_slot", 0}};
@@ -169,6 +170,7 @@ TEST_F(MenuFixture, TitleMenuOffersContinueOnlyForAVoyageWorthContinuing) {
         fake.story = StoryCatalog::initial();
         if (c.progress) fake.story["intro_seen"] = true;
         save.persistence = true;
+        save.disk = &SaveDisk::install(tree);
         if (c.write_main) {
             ASSERT_TRUE(save.save_game(fake)) << c.what;
         }
@@ -317,7 +319,7 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
     }
 }
 
-TEST(SlotDetail, CutsMinutesAndFillsMissingParts) {
+TEST(SlotDetail, CutsMinutesAndFillsMissingFields) {
     struct Case {
         json doc;
         const char* text;
