@@ -26,10 +26,25 @@ void set_writer(WriteFn fn) {
     writer() = std::move(fn);
 }
 
+namespace {
+constexpr const char* HELD_BACK = "not written: another running copy of the game holds the data folder";
+}
+
 std::string write(const std::string& path, std::string_view data) {
-    if (!may_write()) return "not written: another running copy of the game holds the data folder";
+    if (!may_write()) return HELD_BACK;
     if (writer()) return writer()(path, data);
     return eng::files::write_atomic(path, data);
+}
+
+WriteFn detached_writer() {
+    // Decided here on the main thread, so the writer thread never reads the lock; once taken
+    // it is held until the process ends.
+    if (!may_write())
+        return [](const std::string&, std::string_view) { return std::string(HELD_BACK); };
+    return [fn = writer()](const std::string& path, std::string_view data) {
+        if (fn) return fn(path, data);
+        return eng::files::write_atomic(path, data);
+    };
 }
 
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err) {

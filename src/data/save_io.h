@@ -34,6 +34,11 @@ void set_writer(WriteFn fn);
 // touching the disk while another copy holds the data folder.
 std::string write(const std::string& path, std::string_view data);
 
+// The write as write() would do it now, with the writer and the lock of this moment, for a
+// writer thread: it reads nothing the main thread may change later, and it refuses, without
+// touching the disk, when the lock was not held at the time it was made.
+WriteFn detached_writer();
+
 // Reads a whole file of at most max_bytes; false when missing, unreadable or too large.
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err = nullptr);
 

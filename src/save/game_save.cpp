@@ -22,6 +22,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
+#include "engine/core/write_queue.h"
 #include "quests/daily_tasks.h"
 #include "story/story_catalog.h"
 #include "trade/boat_storage.h"
@@ -538,23 +539,58 @@ EconomyAccount& GameSave::account() {
     return economy;
 }
 
-bool GameSave::save_game(LedgerWorld& world) {
-    if (!persistence) return true;
-    if (world.menu_active()) return true;
+namespace {
+bool reported(const std::string& path, const std::string& err) {
+    if (err.empty()) return true;
+    eng::log_error("Save not written to %s: %s", path.c_str(), err.c_str());
+    return false;
+}
+}  // namespace
+
+bool GameSave::may_save(LedgerWorld& world, bool& answer) const {
+    answer = true;
+    if (!persistence || world.menu_active()) return false;
+    answer = false;
     if (load_failed) return false;
     // Another copy of the game owns the data folder: its voyage is not written over.
-    if (!SaveIo::may_write()) return false;
+    return SaveIo::may_write();
+}
+
+bool GameSave::save_game(LedgerWorld& world) {
+    bool answer = true;
+    if (!may_save(world, answer)) return answer;
+    // A queued older save must not land over this one.
+    settle_writes();
     std::string text = eng::json_util::dump_pretty(snapshot(world));
-    std::string err = SaveIo::write(save_path, text);
-    if (!err.empty()) {
-        eng::log_error("Save not written to %s: %s", save_path.c_str(), err.c_str());
-        return false;
+    return reported(save_path, SaveIo::write(save_path, text));
+}
+
+void GameSave::use_write_queue(eng::WriteQueue* queue) { writes_.reset(queue); }
+
+void GameSave::settle_writes() {
+    if (eng::WriteQueue* q = writes_.get()) q->drain();
+}
+
+void GameSave::save_game_later(LedgerWorld& world, std::function<void(bool)> done) {
+    eng::WriteQueue* q = writes_.get();
+    bool answer = true;
+    if (!q || !may_save(world, answer)) {
+        const bool ok = q ? answer : save_game(world);
+        if (done) done(ok);
+        return;
     }
-    return true;
+    std::string text = eng::json_util::dump_pretty(snapshot(world));
+    q->post(save_path, std::move(text), SaveIo::detached_writer(),
+            [path = save_path, done = std::move(done)](const std::string& err) {
+                const bool ok = reported(path, err);
+                if (done) done(ok);
+            });
 }
 
 bool GameSave::load_game(LedgerWorld& world) {
-    if (!persistence || !eng::files::exists(save_path)) return false;
+    if (!persistence) return false;
+    settle_writes();
+    if (!eng::files::exists(save_path)) return false;
     std::string err;
     json doc;
     if (!SaveIo::read_document(save_path, doc, &err)) {

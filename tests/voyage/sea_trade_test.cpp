@@ -214,6 +214,10 @@ TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
         ++saves;
         return true;
     };
+    v.trade->host.write_save_later = [&saves](const std::function<void(bool)>& done) {
+        ++saves;
+        done(true);
+    };
     v.trade->autosave_time = 0.0;
     v.trade->tick(15.0);
     v.trade->tick(15.0);
