@@ -42,6 +42,7 @@ WriteQueue* WriteQueue::of(SceneTree* tree) {
 void WriteQueue::post(std::string path, std::string data, WriteFn write, DoneFn done) {
     if (!write) {
         if (done) done("no writer given");
+        else log_error("Background write of %s has no writer", path);
         return;
     }
     {
