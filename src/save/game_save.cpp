@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "codex/aquarium_decor.h"
@@ -547,18 +548,16 @@ bool reported(const std::string& path, const std::string& err) {
 }
 }  // namespace
 
-bool GameSave::may_save(LedgerWorld& world, bool& answer) const {
-    answer = true;
-    if (!persistence || world.menu_active()) return false;
-    answer = false;
+std::optional<bool> GameSave::answer_without_writing(LedgerWorld& world) const {
+    if (!persistence || world.menu_active()) return true;
     if (load_failed) return false;
     // Another copy of the game owns the data folder: its voyage is not written over.
-    return SaveIo::may_write();
+    if (!SaveIo::may_write()) return false;
+    return std::nullopt;
 }
 
 bool GameSave::save_game(LedgerWorld& world) {
-    bool answer = true;
-    if (!may_save(world, answer)) return answer;
+    if (std::optional<bool> answer = answer_without_writing(world)) return *answer;
     // A queued older save must not land over this one.
     settle_writes();
     std::string text = eng::json_util::dump_pretty(snapshot(world));
@@ -573,9 +572,9 @@ void GameSave::settle_writes() {
 
 void GameSave::save_game_later(LedgerWorld& world, std::function<void(bool)> done) {
     eng::WriteQueue* q = writes_.get();
-    bool answer = true;
-    if (!q || !may_save(world, answer)) {
-        const bool ok = q ? answer : save_game(world);
+    std::optional<bool> answer = answer_without_writing(world);
+    if (!q || answer) {
+        const bool ok = answer ? *answer : save_game(world);
         if (done) done(ok);
         return;
     }

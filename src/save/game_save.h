@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,8 +97,9 @@ class GameSave {
   private:
     struct RestorePlan;
     bool check_document(const json& data, RestorePlan& plan) const;
-    // Whether the document is to be written now; when not, `answer` is what the save answers.
-    bool may_save(LedgerWorld& world, bool& answer) const;
+    // What a save answers without writing (saving off, the title menu up, a kept unreadable
+    // save, another copy holding the folder); nothing when the document is to be written.
+    std::optional<bool> answer_without_writing(LedgerWorld& world) const;
     eng::WeakRef<eng::WriteQueue> writes_;
     int64_t recovery_delay_ms_ = 0;
     int64_t recovery_next_ms_ = 0;
