@@ -21,6 +21,7 @@
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
 #include "engine/core/format.h"
+#include "engine/core/write_queue.h"
 #include "engine/assets/asset_library.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_nodes.h"
@@ -117,6 +118,9 @@ void BM_TreeLogicStep(benchmark::State& state) {
     eng::input_map().release_all();
     report_spread(state, us);
     tree.set_scene_now(nullptr);
+    // The last autosave may still be on its way to the scratch folder removed below.
+    if (auto* writes = tree.service_as<eng::WriteQueue>(eng::WriteQueue::SERVICE_NAME))
+        writes->drain();
     game::allow_generation(false);
     if (old_data) setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");

@@ -24,10 +24,25 @@ std::string SaveDisk::refusal_notice() const {
     return may_write() ? std::string() : SaveIo::ANOTHER_COPY_RUNNING;
 }
 
+namespace {
+constexpr const char* HELD_BACK = "not written: another running copy of the game holds the data folder";
+}
+
 std::string SaveDisk::write(const std::string& path, std::string_view data) {
-    if (!may_write()) return "not written: another running copy of the game holds the data folder";
+    if (!may_write()) return HELD_BACK;
     if (writer_) return writer_(path, data);
     return eng::files::write_atomic(path, data);
+}
+
+SaveIo::WriteFn SaveDisk::detached_writer() const {
+    // Decided here on the main thread, so the writer thread never reads the lock; once taken
+    // it is held until the process ends.
+    if (!may_write())
+        return [](const std::string&, std::string_view) { return std::string(HELD_BACK); };
+    return [fn = writer_](const std::string& path, std::string_view data) {
+        if (fn) return fn(path, data);
+        return eng::files::write_atomic(path, data);
+    };
 }
 
 }  // namespace game

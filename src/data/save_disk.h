@@ -45,6 +45,10 @@ class SaveDisk : public eng::Node {
     // Atomic write (temporary file, fsync, rename) through the writer; refused without
     // touching the disk while another copy holds the data folder. "" or an English error.
     std::string write(const std::string& path, std::string_view data);
+    // The write as write() would do it now, with the writer and the lock of this moment, for a
+    // writer thread: it reads nothing the main thread may change later, and it refuses, without
+    // touching the disk, when the lock was not held at the time it was made.
+    SaveIo::WriteFn detached_writer() const;
 
     // The daily account's records, one per file path, shared by every account on this disk.
     std::map<std::string, nlohmann::json>& accounts() { return accounts_; }

@@ -21,6 +21,50 @@ void gather_meshes(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
     for (const auto& c : n->children()) gather_meshes(c.get(), out);
 }
 
+// The point of triangle abc nearest p.
+glm::vec3 closest_on_triangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
+                              const glm::vec3& c) {
+    const glm::vec3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f) return a;
+    const glm::vec3 bp = p - b;
+    const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3) return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) return a + ab * (d1 / (d1 - d3));
+    const glm::vec3 cp = p - c;
+    const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6) return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denom = va + vb + vc;
+    if (std::abs(denom) < 1e-12f) return a;  // degenerate: a corner will do
+    return a + ab * (vb / denom) + ac * (vc / denom);
+}
+
+// The model heaves, pitches and rolls on the swell below the level view, through the flight
+// as much as at its start. Its meshes are judged where the hull sits at rest (heading and
+// place kept, tilt and heave taken out), the middle of that sway: a bow rail lifted by one
+// wave must not close every path in open water. Returns what takes the model's meshes from
+// where they are now to there.
+eng::Transform3D hull_at_rest(eng::Node* visual) {
+    auto* hull = dynamic_cast<eng::Node3D*>(visual);
+    if (!hull) return {};
+    eng::Node3D rest("Rest");
+    rest.set_transform(hull->transform());
+    rest.set_rotation({0.0f, hull->rotation().y, 0.0f});
+    glm::vec3 at = rest.position();
+    at.y = 0.0f;
+    rest.set_position(at);
+    eng::Transform3D above;
+    if (auto* parent = dynamic_cast<const eng::Node3D*>(hull->parent()))
+        above = parent->global_transform();
+    return above * rest.transform() * hull->transform().inverse() * above.inverse();
+}
+
 }  // namespace
 
 glm::mat3 blend_rotation(const glm::mat3& from, const glm::mat3& to, float t) {
@@ -48,15 +92,16 @@ bool FishingCameraPath::prepare(const eng::Camera3D& source, const eng::Node3D& 
     obstacles_.clear();
     if (view.parent()) {
         if (eng::Node* visual = view.parent()->find_child("Visual", false)) {
+            const eng::Transform3D to_rest = hull_at_rest(visual);
             std::vector<eng::MeshInstance3D*> meshes;
             gather_meshes(visual, meshes);
             for (eng::MeshInstance3D* m : meshes) {
                 if (!m->is_visible_in_tree() || !m->mesh()) continue;
                 if (m->has_meta("camera_obstacle") && !m->meta_flag("camera_obstacle")) continue;
-                eng::Transform3D g = m->global_transform();
+                eng::Transform3D g = to_rest * m->global_transform();
                 glm::vec3 sc = eng::basis_scale(g.basis);
                 float least = std::max(0.001f, std::min({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)}));
-                obstacles_.push_back({m->aabb().grown(RADIUS / least), g.inverse()});
+                obstacles_.push_back({m->aabb().grown(RADIUS / least), g.inverse(), g, m->mesh(), {}, false});
             }
         }
     }
@@ -157,7 +202,7 @@ glm::vec3 FishingCameraPath::point_at(float distance) const {
 
 bool FishingCameraPath::clear_at(const glm::vec3& point) const {
     for (const Obstacle& o : obstacles_) {
-        if (o.box.contains(o.inverse.xform(point))) return false;
+        if (o.box.contains(o.inverse.xform(point)) && o.touches(point)) return false;
     }
     if (physics_) {
         auto hits = physics_->intersect_shape(eng::ConvexShape::sphere(RADIUS),
@@ -166,6 +211,24 @@ bool FishingCameraPath::clear_at(const glm::vec3& point) const {
         if (!hits.empty()) return false;
     }
     return true;
+}
+
+// Inside the grown box is only near the mesh: a curved rail's box spans the empty deck it
+// bends around. The camera is blocked where the surface itself comes within the probe radius.
+// A path cannot pass through a surface unseen: probes 0.1 m apart put one within 0.05 m of it.
+bool FishingCameraPath::Obstacle::touches(const glm::vec3& point) const {
+    if (!mesh) return true;
+    if (!faces_made) {
+        faces = mesh->faces();
+        for (glm::vec3& v : faces) v = global.xform(v);
+        faces_made = true;
+    }
+    const float r2 = RADIUS * RADIUS;
+    for (size_t i = 0; i + 2 < faces.size(); i += 3) {
+        const glm::vec3 d = point - closest_on_triangle(point, faces[i], faces[i + 1], faces[i + 2]);
+        if (glm::dot(d, d) <= r2) return true;
+    }
+    return false;
 }
 
 void FishingCameraPath::apply(eng::Camera3D& camera, double time, const glm::mat3& target_basis,

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/math3d.h"
 
 namespace eng {
@@ -51,8 +52,14 @@ class FishingCameraPath {
 
   private:
     struct Obstacle {
-        eng::Aabb box;
+        eng::Aabb box;  // grown, in the mesh's own frame
         eng::Transform3D inverse;
+        eng::Transform3D global;
+        eng::MeshRef mesh;
+        // The mesh's triangles in global space, made when a probe first enters the box.
+        mutable std::vector<glm::vec3> faces;
+        mutable bool faces_made = false;
+        bool touches(const glm::vec3& point) const;
     };
     void bake(const std::vector<glm::vec3>& global_points, const glm::mat3& view_rotation,
               const std::vector<glm::vec3>& studio_points);

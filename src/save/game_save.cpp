@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "codex/aquarium_decor.h"
@@ -23,6 +24,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
+#include "engine/core/write_queue.h"
 #include "quests/daily_tasks.h"
 #include "story/story_catalog.h"
 #include "trade/boat_storage.h"
@@ -540,9 +542,16 @@ EconomyAccount& GameSave::account() {
     return economy;
 }
 
-bool GameSave::save_game(LedgerWorld& world) {
-    if (!persistence) return true;
-    if (world.menu_active()) return true;
+namespace {
+bool reported(const std::string& path, const std::string& err) {
+    if (err.empty()) return true;
+    eng::log_error("Save not written to %s: %s", path.c_str(), err.c_str());
+    return false;
+}
+}  // namespace
+
+std::optional<bool> GameSave::answer_without_writing(LedgerWorld& world) const {
+    if (!persistence || world.menu_active()) return true;
     if (load_failed) return false;
     if (!disk) {
         eng::log_error("Save not written to %s: no save disk", save_path.c_str());
@@ -550,17 +559,43 @@ bool GameSave::save_game(LedgerWorld& world) {
     }
     // Another copy of the game owns the data folder: its voyage is not written over.
     if (!disk->may_write()) return false;
+    return std::nullopt;
+}
+
+bool GameSave::save_game(LedgerWorld& world) {
+    if (std::optional<bool> answer = answer_without_writing(world)) return *answer;
+    // A queued older save must not land over this one.
+    settle_writes();
     std::string text = eng::json_util::dump_pretty(snapshot(world));
-    std::string err = disk->write(save_path, text);
-    if (!err.empty()) {
-        eng::log_error("Save not written to %s: %s", save_path.c_str(), err.c_str());
-        return false;
+    return reported(save_path, disk->write(save_path, text));
+}
+
+void GameSave::use_write_queue(eng::WriteQueue* queue) { writes_.reset(queue); }
+
+void GameSave::settle_writes() {
+    if (eng::WriteQueue* q = writes_.get()) q->drain();
+}
+
+void GameSave::save_game_later(LedgerWorld& world, std::function<void(bool)> done) {
+    eng::WriteQueue* q = writes_.get();
+    std::optional<bool> answer = answer_without_writing(world);
+    if (!q || answer) {
+        const bool ok = answer ? *answer : save_game(world);
+        if (done) done(ok);
+        return;
     }
-    return true;
+    std::string text = eng::json_util::dump_pretty(snapshot(world));
+    q->post(save_path, std::move(text), disk->detached_writer(),
+            [path = save_path, done = std::move(done)](const std::string& err) {
+                const bool ok = reported(path, err);
+                if (done) done(ok);
+            });
 }
 
 bool GameSave::load_game(LedgerWorld& world) {
-    if (!persistence || !eng::files::exists(save_path)) return false;
+    if (!persistence) return false;
+    settle_writes();
+    if (!eng::files::exists(save_path)) return false;
     std::string err;
     json doc;
     if (!SaveIo::read_document(save_path, doc, &err)) {

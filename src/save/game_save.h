@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "data/dragon_rod_trial.h"
 #include "data/economy_account.h"
 #include "data/save_disk.h"
+#include "engine/core/node.h"
+
+namespace eng {
+class WriteQueue;
+}
 
 namespace game {
 
@@ -63,8 +69,19 @@ class GameSave {
     json snapshot(LedgerWorld& world);
     bool restore(const json& data, LedgerWorld& world, bool validate_only = false);
     static bool valid_economy(const json& value);
+    // Both first wait for the background writes, so the file is always the newest one.
     bool save_game(LedgerWorld& world);
     bool load_game(LedgerWorld& world);
+
+    // --- Background saves (made while playing, with nothing read back at once) ---
+    // The queue they go through; without one they are written at once.
+    void use_write_queue(eng::WriteQueue* queue);
+    // Waits until every queued write is on disk and its result handed out.
+    void settle_writes();
+    // Builds the document now and has the queue write it. `done` hears on the main thread
+    // whether the save was written, as save_game would answer: at once when it is refused or
+    // there is nothing to write, at the next frame when written in the background.
+    void save_game_later(LedgerWorld& world, std::function<void(bool)> done);
 
     // --- Daily coin account ---
     EconomyAccount economy;
@@ -84,6 +101,10 @@ class GameSave {
   private:
     struct RestorePlan;
     bool check_document(const json& data, RestorePlan& plan) const;
+    // What a save answers without writing (saving off, the title menu up, a kept unreadable
+    // save, another copy holding the folder); nothing when the document is to be written.
+    std::optional<bool> answer_without_writing(LedgerWorld& world) const;
+    eng::WeakRef<eng::WriteQueue> writes_;
     int64_t recovery_delay_ms_ = 0;
     int64_t recovery_next_ms_ = 0;
 };

@@ -122,7 +122,10 @@ std::string VoyageSave::slot_file(const std::string& main_path, int slot) {
     return stem(main_path) + "_slot" + std::to_string(slot) + ".json";
 }
 
-bool VoyageSave::slot_file_exists(int slot) const { return eng::files::is_file(slot_path(slot)); }
+bool VoyageSave::slot_file_exists(int slot) const {
+    save_.settle_writes();
+    return eng::files::is_file(slot_path(slot));
+}
 
 std::string VoyageSave::slot_path(int slot) const {
     return slot_file(save_.save_path, slot);
@@ -211,6 +214,7 @@ bool VoyageSave::write_slot(int slot) {
 }
 
 json VoyageSave::read_slot(int slot) const {
+    save_.settle_writes();
     std::string path = slot_path(slot);
     if (!eng::files::exists(path)) return json::object();
     json doc;
@@ -248,8 +252,9 @@ std::string VoyageSave::archive_path(const std::string& stamp) const {
 std::string VoyageSave::preserve_previous_voyage() {
     std::string main = slot_path(MAIN_SLOT);
     // Without saving (another copy holds the folder) nothing will be written over it.
-    if (!save_.persistence || !save_.disk || !save_.disk->may_write() || !eng::files::exists(main))
-        return "";
+    if (!save_.persistence || !save_.disk || !save_.disk->may_write()) return "";
+    save_.settle_writes();
+    if (!eng::files::exists(main)) return "";
     std::string target = slot_path(PREVIOUS_SLOT);
     if (read_slot(MAIN_SLOT).empty())
         target = archive_path(archive_stamp ? archive_stamp() : default_stamp());

@@ -180,7 +180,7 @@ void SeaTrade::open_shop(const std::string& id) {
     if (id != cat::MERCHANT && host.mark_visited) host.mark_visited(id);
     stop_boat();
     panel->open("shop");
-    save();
+    save_in_background();
 }
 
 void SeaTrade::open_journal() {
@@ -267,6 +267,18 @@ void SeaTrade::save() {
     if (!ok && world) world->show_event(SAVE_FAILED);
 }
 
+void SeaTrade::save_in_background() {
+    if (!host.write_save_later) {
+        save();
+        return;
+    }
+    if (world) world->observe_money();
+    host.write_save_later([self = eng::WeakRef<SeaTrade>(this)](bool ok) {
+        SeaTrade* trade = self.get();
+        if (!ok && trade && trade->world) trade->world->show_event(SAVE_FAILED);
+    });
+}
+
 std::string SeaTrade::seller_title() const {
     if (seller == cat::MERCHANT) return "雾灯行商 · 海上货船";
     const cat::ShopRecord& row = cat::shop(seller);
@@ -321,7 +333,7 @@ void SeaTrade::tick(double delta) {
     autosave_time += delta;
     if (autosave_time > AUTOSAVE_SECONDS) {
         autosave_time = 0.0;
-        save();
+        save_in_background();
     }
 }
 

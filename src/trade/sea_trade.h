@@ -63,6 +63,8 @@ class SeaTrade : public eng::Node {
         std::function<bool()> load_failed;
         // Writes the save; false when it could not be written.
         std::function<bool()> write_save;
+        // Writes it in the background; the answer comes on the main thread, maybe a frame later.
+        std::function<void(std::function<void(bool)>)> write_save_later;
         std::function<void()> recover_reward;
         std::function<void()> collapse_chart;
         std::function<bool()> chart_expanded;
@@ -119,6 +121,9 @@ class SeaTrade : public eng::Node {
     void navigate_treasure(const std::string& id);
     std::vector<ChartMarker> chart_markers() const;
     void save();
+    // The same save without waiting for the disk, for saves nothing reads back at once; a
+    // failure is shown as save() shows it, when the write has finished.
+    void save_in_background();
     std::string seller_title() const;
     static eng::Label3D* add_caption(eng::Node3D* parent, const std::string& text,
                                      const glm::vec3& point);

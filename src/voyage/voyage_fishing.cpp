@@ -353,7 +353,7 @@ void VoyageWorld::on_boat_fishing_phase() {
     FishingSession& s = boat_fishing->session;
     DragonRodTrial& trial = save_->dragon_trial;
     if (s.phase == Phase::CAST && trial.begin_cast(s.gear, gear)) {
-        if (trade) trade->save();
+        if (trade) trade->save_in_background();
         else save_game_now();
         show_event(eng::format("屠龙鱼竿体验 · 剩余 %d 次", trial.remaining));
     }

@@ -5,6 +5,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/write_queue.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
 #include "shell/main_menu.h"
@@ -241,6 +242,11 @@ void VoyageWorld::build_trade() {
     host.load = [this] { load_by_launch_mode(); };
     host.load_failed = [this] { return save_->load_failed; };
     host.write_save = [this] { return save_->save_game(*link_); };
+    host.write_save_later = [this](std::function<void(bool)> done) {
+        save_->save_game_later(*link_, std::move(done));
+    };
+    // Before the load below, so it waits for any write still queued by an earlier world.
+    save_->use_write_queue(eng::WriteQueue::of(tree()));
     host.recover_reward = [this] { save_->recover_economy_reward(*link_); };
     host.collapse_chart = [this] { set_chart_expanded(false); };
     host.chart_expanded = [this] { return chart_expanded(); };

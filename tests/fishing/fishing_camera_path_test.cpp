@@ -43,6 +43,80 @@ TEST(FishingCameraPath, BoatMeshesBlockUnlessMarkedAndHighCamerasLiftTheFirstPoi
     EXPECT_NEAR(path.control_points[1].y, 0.42f * 20.0f, 1e-4f);
 }
 
+// Two small blocks far from every path whose one mesh has a box around the whole flight end,
+// the way a rail bent along the foredeck has a box over the empty deck.
+TEST(FishingCameraPath, OnlyAMeshsSurfaceBlocksNotTheEmptySpaceInItsBox) {
+    Studio s;
+    s.hosted();
+    glm::vec3 eye = s.host.berth + glm::vec3(0, 1.27f, 0.04f);
+    eng::SurfaceArrays parts;
+    parts.append(eng::primitives::box({0.1f, 0.1f, 0.1f}),
+                 eng::Transform3D::translated({-8.0f, 0.5f, eye.z - 8.0f}));
+    parts.append(eng::primitives::box({0.1f, 0.1f, 0.1f}),
+                 eng::Transform3D::translated({8.0f, 18.0f, eye.z + 2.0f}));
+    auto* rail = s.boat->find_child("Visual", false)->add_child<eng::MeshInstance3D>("Rail");
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->add_surface(parts);
+    rail->set_mesh(mesh);
+    FishingCameraPath path;
+    ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+    EXPECT_EQ(path.chosen, 0);
+    // Moved onto the low left path, one of the blocks does close it.
+    const glm::vec3 on_path =
+        s.view->global_transform().inverse().xform(path.point_at(path.baked_length * 0.5f));
+    parts = eng::primitives::box({0.1f, 0.1f, 0.1f});
+    for (glm::vec3& p : parts.positions) p += on_path;
+    mesh->clear();
+    mesh->add_surface(parts);
+    ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+    EXPECT_EQ(path.chosen, 1);
+}
+
+// A block 0.3 m below the low left path: clear of it with the hull at rest, inside its margin
+// when the swell lifts and tilts the hull. The hull keeps swaying through the whole flight, so
+// the moment the player asks must not decide; the planner judges the hull at rest.
+TEST(FishingCameraPath, TheHullsSwayDoesNotDecideThePath) {
+    Studio s;
+    s.hosted();
+    glm::vec3 eye = s.host.berth + glm::vec3(0, 1.27f, 0.04f);
+    FishingCameraPath path;
+    ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+    const glm::vec3 on_path =
+        s.view->global_transform().inverse().xform(path.point_at(path.baked_length * 0.5f));
+    auto* visual = dynamic_cast<eng::Node3D*>(s.boat->find_child("Visual", false));
+    auto* block = visual->add_child<eng::MeshInstance3D>("Block");
+    block->set_mesh(eng::primitives::make_mesh(eng::primitives::box({0.1f, 0.1f, 0.1f})));
+    block->set_position(on_path - glm::vec3(0.0f, 0.35f, 0.0f));
+    ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+    ASSERT_EQ(path.chosen, 0);
+    struct Sway {
+        const char* what;
+        float heave, pitch, roll;
+    };
+    const Sway sways[] = {
+        {"lifted", 0.2f, 0.0f, 0.0f},
+        {"lifted and pitched", 0.07f, 0.03f, 0.0f},
+        {"rolled hard after a knock", 0.0f, 0.0f, -0.13f},
+        {"rolled the other way", 0.0f, 0.0f, 0.13f},
+    };
+    const glm::vec3 heading{0.0f, 0.4f, 0.0f};
+    for (const Sway& w : sways) {
+        SCOPED_TRACE(w.what);
+        visual->set_rotation({w.pitch, heading.y, w.roll});
+        visual->set_position({0.0f, w.heave, 0.0f});
+        // The block turns with the heading, which is no sway: it stays where it was put.
+        block->set_position(eng::rotation_y(-heading.y) * on_path - glm::vec3(0.0f, 0.35f, 0.0f));
+        ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+        EXPECT_EQ(path.chosen, 0);
+    }
+    // The heading is kept: turned onto the path, the block closes it.
+    visual->set_rotation({0.0f, heading.y, 0.0f});
+    visual->set_position({0.0f, 0.0f, 0.0f});
+    block->set_position(eng::rotation_y(-heading.y) * on_path);
+    ASSERT_TRUE(path.prepare(*s.world_camera, *s.view, eye));
+    EXPECT_NE(path.chosen, 0);
+}
+
 TEST(FishingCameraPath, AllSixBlockedByPhysicsRefuses) {
     Studio s;
     s.hosted();

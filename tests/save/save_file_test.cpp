@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
 #include "engine/core/rng.h"
+#include "engine/core/write_queue.h"
 #include "save/game_save.h"
 #include "save/save_fake_world.h"
 #include "save/save_reset.h"
@@ -243,6 +247,99 @@ TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     EXPECT_EQ(read(not_a_folder), "plain");
     save.save_path = path;
     EXPECT_EQ(read(path), before);
+}
+
+// Saves made while playing go through the background writer; whatever reads or writes the
+// file next waits for them, and each answer reaches the caller on this thread.
+class BackgroundSaveTest : public SaveFileTest {
+  protected:
+    void SetUp() override {
+        SaveFileTest::SetUp();
+        save.use_write_queue(&queue);
+        // Slow enough that an unwaited write would land after anything written meanwhile.
+        disk.set_writer([](const std::string& p, std::string_view data) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            return eng::files::write_atomic(p, data);
+        });
+    }
+    int64_t saved_coins() {
+        json doc;
+        if (!SaveIo::read_document(path, doc)) return -1;
+        return doc.value("coins", int64_t(-1));
+    }
+    eng::WriteQueue queue;
+};
+
+TEST_F(BackgroundSaveTest, LaterSavesNeverLandOverNewerOnesAndReadsSeeThem) {
+    std::vector<bool> answers;
+    auto answer = [&answers](bool ok) { answers.push_back(ok); };
+    ledger.stored_coins = 11;
+    save.save_game_later(world, answer);
+    EXPECT_TRUE(answers.empty()) << "a queued save answers only once written";
+    // A save the player asked for waits for the queued one, then writes over it.
+    ledger.stored_coins = 22;
+    ASSERT_TRUE(save.save_game(world));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    queue.drain();
+    EXPECT_EQ(saved_coins(), 22);
+    // A load right after a queued save reads that save.
+    ledger.stored_coins = 33;
+    save.save_game_later(world, answer);
+    TradeLedger other;
+    GameSave reader{other};
+    reader.persistence = true;
+    reader.save_path = path;
+    reader.use_write_queue(&queue);
+    FakeWorld fresh;
+    ASSERT_TRUE(reader.load_game(fresh));
+    EXPECT_EQ(other.coins(), 33);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+}
+
+TEST_F(BackgroundSaveTest, RefusalsAnswerAtOnceAndFailuresWhenWritten) {
+    ASSERT_TRUE(save.save_game(world));
+    const std::string before = read(path);
+    struct Case {
+        const char* what;
+        bool persistence, menu, load_failed, answer;
+    };
+    const Case refusals[] = {
+        {"saving off", false, false, false, true},
+        {"title menu up", true, true, false, true},
+        {"unreadable save kept", true, false, true, false},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.what);
+        save.persistence = c.persistence;
+        world.menu = c.menu;
+        save.load_failed = c.load_failed;
+        ledger.stored_coins = 5;
+        int heard = 0;
+        save.save_game_later(world, [&](bool ok) {
+            ++heard;
+            EXPECT_EQ(ok, c.answer);
+        });
+        EXPECT_EQ(heard, 1);
+        EXPECT_TRUE(queue.idle());
+        EXPECT_EQ(read(path), before);
+    }
+    save.persistence = true;
+    world.menu = false;
+    save.load_failed = false;
+    disk.set_writer([](const std::string&, std::string_view) { return "disk full"; });
+    std::vector<bool> answers;
+    save.save_game_later(world, [&answers](bool ok) { answers.push_back(ok); });
+    save.settle_writes();
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(read(path), before);
+    // Without a queue the same save is written at once.
+    disk.set_writer(nullptr);
+    save.use_write_queue(nullptr);
+    ledger.stored_coins = 9;
+    answers.clear();
+    save.save_game_later(world, [&answers](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(saved_coins(), 9);
 }
 
 TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {

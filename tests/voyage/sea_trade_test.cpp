@@ -5,14 +5,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "data/fish_catalog.h"
 #include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
 #include "data/line_reels.h"
+#include "data/save_io.h"
 #include "engine/app/app.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/write_queue.h"
 #include "engine/input/keys.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
@@ -67,6 +70,10 @@ struct Voyage : voyage_fixture::Launched {
         trade->host.write_save = [&saves] {
             ++saves;
             return true;
+        };
+        trade->host.write_save_later = [&saves](const std::function<void(bool)>& done) {
+            ++saves;
+            done(true);
         };
     }
 };
@@ -557,6 +564,41 @@ TEST_F(SeaTradeTest, ASaleWhoseSaveFailsIsReportedAndKept) {
     Voyage again("menu", path_, true);
     EXPECT_EQ(again.world->ledger().coins(), before + price);
     EXPECT_TRUE(again.world->hold.empty());
+}
+
+TEST_F(SeaTradeTest, TheAutosaveIsWrittenBehindThePlayAndNeverLost) {
+    const auto saved_coins = [this] {
+        nlohmann::json doc;
+        return game::SaveIo::read_document(path_, doc) ? doc.value("coins", int64_t(-1))
+                                                       : int64_t(-1);
+    };
+    int64_t coins = 0;
+    {
+        Voyage v("new", path_, true);
+        eng::WriteQueue* q = eng::WriteQueue::of(&v.tree);
+        v.trade->autosave_time = 0.0;
+        v.world->ledger().add_coins(17);
+        v.trade->tick(30.5);
+        q->drain();
+        EXPECT_EQ(saved_coins(), v.world->ledger().coins());
+        // A failed autosave is told on the main thread when it has finished, not before.
+        game::SaveDisk::of(&v.tree)->set_writer(
+            [](const std::string&, std::string_view) { return "disk full"; });
+        v.world->show_event("");
+        v.trade->tick(30.5);
+        EXPECT_EQ(v.event(), "");
+        while (!q->idle()) std::this_thread::yield();
+        v.tree.advance(1.0 / 60.0);
+        EXPECT_EQ(v.event(), SeaTrade::SAVE_FAILED);
+        game::SaveDisk::of(&v.tree)->set_writer(nullptr);
+        // The last autosave is still queued when the game closes.
+        v.world->ledger().add_coins(5);
+        coins = v.world->ledger().coins();
+        v.trade->tick(30.5);
+    }
+    EXPECT_EQ(saved_coins(), coins);
+    Voyage again("menu", path_, true);
+    EXPECT_EQ(again.world->ledger().coins(), coins);
 }
 
 TEST_F(SeaTradeTest, CoinsBoughtAndSoldSurviveARelaunch) {

@@ -23,7 +23,7 @@
 namespace eng::files {
 
 namespace testing {
-int (*rename_hook)(const char* from, const char* to) = nullptr;
+std::atomic<int (*)(const char* from, const char* to)> rename_hook{nullptr};
 }
 
 namespace {
@@ -237,7 +237,8 @@ std::string write_atomic(const std::string& path, std::string_view data) {
         ::unlink(tmp.c_str());
         return e;
     }
-    auto do_rename = testing::rename_hook ? testing::rename_hook : ::rename;
+    int (*const hook)(const char*, const char*) = testing::rename_hook.load();
+    auto do_rename = hook ? hook : ::rename;
     if (do_rename(tmp.c_str(), target.c_str()) != 0) {
         std::string e = errno_text("cannot replace", target, errno);
         ::unlink(tmp.c_str());

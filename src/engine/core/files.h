@@ -1,5 +1,6 @@
 #pragma once
 // File system helpers. Paths are UTF-8; errors come back as English text ("" = success).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -82,7 +83,8 @@ long long file_size(const std::string& path);
 
 // Test seam: replaces the rename step of write_atomic (null = the real rename).
 namespace testing {
-extern int (*rename_hook)(const char* from, const char* to);
+// Atomic: background writers read it while a test on the main thread sets it.
+extern std::atomic<int (*)(const char* from, const char* to)> rename_hook;
 }
 
 }  // namespace eng::files
