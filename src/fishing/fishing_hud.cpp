@@ -217,9 +217,8 @@ FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_d
         l.fight_column = box(fight_w, STACK, STACK);
         l.cast_gauge = box(300.0f, STACK, STACK);
         l.bite_cue = box(132.0f, STACK, STACK + 114.0f);
-        // Beside the bite cue on the left, or at the left edge where the stack is centred.
-        const float float_left = side ? M + 132.0f + 16.0f : M;
-        l.float_frame = {0.0f, 0.0f, 0.0f, 0.0f, float_left, STACK, float_left + 156.0f, STACK + 156.0f};
+        // The float picture stays up through the hook, so it goes under the popup.
+        l.float_frame = {0.0f, 0.0f, 0.0f, 0.0f, M, STACK + 170.0f, M + 156.0f, STACK + 326.0f};
         l.popup_top = STACK + 90.0f;
         l.popup_across = across;
         // The gear column is gone when the line broke: the popup takes its corner on the side.

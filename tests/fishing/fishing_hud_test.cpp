@@ -338,7 +338,8 @@ TEST(FishingHudLayout, NothingOverlapsInAnyPhaseOnEveryWindow) {
             v.session.change(pc.phase);
             // What the presentation shows in the phase.
             v.hud.cast_gauge_opacity = pc.phase == Phase::CHARGE ? 1.0 : 0.0;
-            v.hud.float_panel_shown = pc.phase == Phase::WAIT || pc.phase == Phase::NIBBLE || pc.phase == Phase::BITE;
+            v.hud.float_panel_shown = pc.phase == Phase::WAIT || pc.phase == Phase::NIBBLE ||
+                                      pc.phase == Phase::BITE || pc.phase == Phase::HOOK;
             v.controls.cast_warning_visible = pc.phase == Phase::READY || pc.phase == Phase::CHARGE;
             v.controls.cast_warning = "前方有礁石 · 抛竿可能挂底，请调整方向后再抛";
             for (int i = 0; i < 3; ++i) {
