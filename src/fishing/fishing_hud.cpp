@@ -227,6 +227,13 @@ FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_d
         l.fight_cues_top = side ? 420.0f : 380.0f;
         // On the side the cast warning goes under the middle, clear of the cast gauge.
         if (side) l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -half_warning, -20.0f, half_warning, 30.0f};
+        // In portrait the break popup (up to three lines of advice) takes the top of the
+        // stack, and the snapped-line picture and the recast key go under it.
+        if (!side) {
+            constexpr float BREAK = TOP + 150.0f;
+            l.break_picture = {0.5f, 0.0f, 0.5f, 0.0f, -66.0f, BREAK, 66.0f, BREAK + 92.4f};
+            l.recast_hint = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, BREAK + 104.0f, 150.0f, BREAK + 158.0f};
+        }
     }
     const float side_margin = touch_device ? 260.0f : M;
     l.button_row = {0.0f, 1.0f, 1.0f, 1.0f, side_margin, -62.0f, -side_margin, -26.0f};

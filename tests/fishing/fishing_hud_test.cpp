@@ -350,8 +350,12 @@ TEST(FishingHudLayout, NothingOverlapsInAnyPhaseOnEveryWindow) {
             v.hud.bite_cue->set_visible(pc.phase == Phase::BITE);
             v.hud.fight_cues->set_visible(pc.phase == Phase::FIGHT);
             const bool popup = pc.phase == Phase::HOOK || pc.broken;
-            if (popup) v.show_action_feedback(pc.broken ? "snap" : "hook", pc.broken ? "断线" : "鱼已上钩",
-                                              "持续超载，鱼线耐受耗尽", eng::Color::hex("#9de3c3"), 1.0);
+            // The break popup with the longest advice it gives: three lines.
+            if (popup)
+                v.show_action_feedback(pc.broken ? "snap" : "hook", pc.broken ? "鱼线断裂" : "鱼已上钩",
+                                       "高张力耗尽耐受 · 危险时先松开收线\n↑ 换更强鱼线轮：青潮纺车轮 · 岛屿商店 · 补给\n"
+                                       "↑ 换更高级竿：蓝钢纺车竿 · 已拥有，收回后切换",
+                                       eng::Color::hex("#9de3c3"), 1.0);
             if (pc.phase == Phase::RESULT && !pc.broken) {
                 v.hud.result_label->set_text("鱼跑了 · 收线太急，鱼线张力过高");
                 v.hud.result_label->show();
