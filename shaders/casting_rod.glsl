@@ -53,7 +53,12 @@ in vec3 v_normal;
 in vec4 v_color;
 out vec4 frag_color;
 void main() {
-    vec3 albedo = srgb_to_linear(gear_color) * mix(vec3(1.0), v_color.rgb / max(max(v_color.r, v_color.g), max(v_color.b, 0.05)), 0.15);
+    // The table's blank colour, with the model's marks (bamboo nodes, ferrules, scale rings)
+    // kept as lighter or darker than the blank's own vertex colour around them.
+    vec3 gear = srgb_to_linear(gear_color);
+    const vec3 LUMA = vec3(0.2126, 0.7152, 0.0722);
+    float mark = clamp(dot(v_color.rgb, LUMA) / max(dot(gear, LUMA), 0.02), 0.35, 1.5);
+    vec3 albedo = gear * mix(vec3(1.0), v_color.rgb / max(max(v_color.r, v_color.g), max(v_color.b, 0.05)), 0.15) * mark;
     vec3 c = light_surface(albedo, v_world, normalize(v_normal), gear_roughness, gear_metallic, 1.0);
     c += albedo * night_glow * 1.6;
     frag_color = output_color(vec4(apply_fog(c, v_world), 1.0));

@@ -1,6 +1,6 @@
-// The shiny form's body: glassy and iridescent. The hue runs along the body and round the
-// rim, offset per model by color_phase; the vertex colours are the palette when the model
-// carries them, and the fins let the light through.
+// The shiny form's body: glassy, in the species' own colours with a faint play of hues over
+// them and a bright iridescent rim, offset per model by color_phase; the vertex colours are
+// the palette when the model carries them, and the fins let the light through.
 #include "fish_body.glsl"
 
 uniform vec4 body_color;
@@ -23,11 +23,11 @@ void main() {
     float rim = 1.0 - facing;
     vec3 base = vertex_palette ? v_color.rgb * body_color.rgb : body_color.rgb;
     float h = fract(color_phase + 0.45 * v_fish.x + 0.6 * rim + 0.03 * motion_time);
-    vec3 irid = mix(vec3(1.0), rainbow_hue(h), 0.55);
-    vec3 albedo = srgb_to_linear(base * irid * 0.85 + 0.08);
+    vec3 irid = mix(vec3(1.0), rainbow_hue(h), 0.14);
+    vec3 albedo = srgb_to_linear(base * irid * 0.92 + 0.05);
     vec3 c = light_surface(albedo, v_world, n, min(roughness_value, 0.25), 0.1, 1.0);
     float fres = rim * rim * rim;
-    c += srgb_to_linear(rainbow_hue(h + 0.33)) * fres * 0.85;
+    c += srgb_to_linear(mix(base, rainbow_hue(h + 0.33), 0.6)) * fres * 0.7;
     c += srgb_to_linear(glow_color) * (0.6 + 0.4 * facing);
     float a = translucent_fin ? mix(0.42, 0.9, fres) : body_color.a;
     frag_color = output_color(vec4(apply_fog(c, v_world), a));

@@ -52,7 +52,19 @@ std::string title_of(const std::string& id) {
     return id;
 }
 
-// One fish on a stand: the pivot turns, the label stays below.
+// A caption under a fish or a pair: `height` is its letters' height in metres.
+void add_caption(eng::Node3D& parent, const std::string& text, glm::vec3 at, float height, int font,
+                 bool shiny) {
+    auto* label = parent.add_child<eng::Label3D>("Name");
+    label->set_text(text);
+    label->set_font_size(font);
+    label->set_outline_size(font / 6);
+    label->pixel_size = height / float(font);
+    label->modulate = shiny ? glm::vec4(0.92f, 0.8f, 1.0f, 1.0f) : glm::vec4(1.0f);
+    label->set_position(at);
+}
+
+// One fish on a stand: the pivot turns, the label (when `font` is set) stays below.
 eng::Node3D* place_fish(eng::Node3D& scene, const std::string& id, bool shiny, glm::vec3 at,
                         float size, Turntable& table, int font) {
     auto* stand = scene.add_child<eng::Node3D>("Stand_" + FishCatalog::model_key(id, shiny));
@@ -85,13 +97,9 @@ eng::Node3D* place_fish(eng::Node3D& scene, const std::string& id, bool shiny, g
         model->set_rotation({0.85f, 0.0f, 0.0f});
     pivot->adopt(std::move(model));
     table.spinners.push_back(pivot);
-    auto* label = stand->add_child<eng::Label3D>("Name");
-    label->set_text(shiny ? "✦" + title_of(id) : title_of(id));
-    label->set_font_size(font);
-    label->set_outline_size(font / 6);
-    label->pixel_size = size * 0.16f / float(font);
-    label->modulate = shiny ? glm::vec4(0.92f, 0.8f, 1.0f, 1.0f) : glm::vec4(1.0f);
-    label->set_position({0.0f, -size * 0.62f, 0.0f});
+    if (font > 0)
+        add_caption(*stand, shiny ? "✦" + title_of(id) : title_of(id), {0.0f, -size * 0.62f, 0.0f},
+                    size * 0.16f, font, shiny);
     return stand;
 }
 
@@ -179,8 +187,16 @@ int run_fish_demo(eng::App& app) {
                 int c = cell % cols, r = cell / cols;
                 glm::vec3 at((float(c) - (cols - 1) * 0.5f) * dx + (f ? -0.06f : 0.06f),
                              ((rows - 1) * 0.5f - float(r)) * dy, 0.0f);
-                place_fish(*scene, ids[i], f == 1, at, 0.95f, table, 28);
+                place_fish(*scene, ids[i], f == 1, at, 0.95f, table, 0);
             }
+        // One caption a pair, across both cells, tall enough to read at 1280 × 720 (about
+        // 13 px there); the right one of each pair is the shiny form.
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const int cell = int(i) * 2, c = cell % cols, r = cell / cols;
+            const glm::vec3 at((float(c) + 0.5f - (cols - 1) * 0.5f) * dx,
+                               ((rows - 1) * 0.5f - float(r)) * dy - 0.95f * 0.6f, 0.0f);
+            add_caption(*scene, title_of(ids[i]) + " · ✦", at, 0.27f, 40, false);
+        }
         cam->set_transform(eng::Transform3D::looking_at({0, 0, 15.4f}, {0, 0, 0}));
     }
     cam->make_current();

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <stdlib.h>
 
 #include "content/world/fog_harbor.h"
 #include "content/world/world_views.h"
@@ -38,18 +41,37 @@ int tab_switch(const eng::CommandLine& cmd) {
     return (r.ec == std::errc() && n >= 0 && n < SettingsMenu::TAB_COUNT) ? n : -1;
 }
 
-// Save slots in a folder of the demo's own, with two manual slots written, so the save page
-// shows filled, empty and damaged rows.
+// A fresh folder of the run's own under the temporary directory (private to the user), so
+// demos run side by side never share their settings or slots; removed when the run ends.
+struct DemoFolder {
+    std::string path;
+    DemoFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lingzhou_menu_demo_XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data())) path = buf.data();
+        else eng::log_error("menu demo: no folder of its own under %s", pattern);
+    }
+    ~DemoFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    DemoFolder(const DemoFolder&) = delete;
+    DemoFolder& operator=(const DemoFolder&) = delete;
+};
+
+// Save slots in the demo's folder, with two manual slots written, so the save page shows
+// filled, empty and damaged rows.
 struct DemoSlots {
     VoyageWorld world;  // never built: only its view as the ledger sees it
     TradeLedger ledger;
     GameSave game{ledger};
     std::unique_ptr<VoyageSave> save;
     std::string dir;
-    explicit DemoSlots(eng::SceneTree& tree) {
-        dir = (std::filesystem::temp_directory_path() / "lingzhou_menu_demo").string();
+    DemoSlots(eng::SceneTree& tree, const std::string& folder) {
+        dir = folder + "/slots";
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         std::filesystem::create_directories(dir, ec);
         game.persistence = true;
         game.disk = &SaveDisk::install(tree);
@@ -79,8 +101,10 @@ int run_menu_demo(eng::App& app) {
     auto* touch = static_cast<MobileControls*>(tree.register_service(
         MobileControls::SERVICE_NAME, std::make_unique<MobileControls>()));
     touch->start(cmd);
-    // The demo keeps its settings to itself.
-    std::string cfg = (std::filesystem::temp_directory_path() / "lingzhou_menu_demo.cfg").string();
+    // The demo keeps its settings and slots to itself.
+    DemoFolder folder;
+    if (folder.path.empty()) return 1;
+    std::string cfg = folder.path + "/settings.cfg";
     auto* settings = static_cast<GameSettings*>(tree.register_service(
         GameSettings::SERVICE_NAME, std::make_unique<GameSettings>(cfg)));
     // A capture keeps the window size it was asked for; otherwise display changes apply live.
@@ -100,7 +124,7 @@ int run_menu_demo(eng::App& app) {
     tree.set_scene_now(std::move(scene));
     settings->attach_world(root);
 
-    DemoSlots slots(tree);
+    DemoSlots slots(tree, folder.path);
     const bool can_continue = cmd.has_user_switch("--continue");
     auto hooks = [&slots, can_continue](eng::Node*) {
         MenuWorld w;

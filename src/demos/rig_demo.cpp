@@ -245,6 +245,7 @@ class RigDemo : public eng::Node3D {
                              (sc.phase == Phase::CAST && sc.time < 0.45f);
             r.update_bait_attachment(float_pos, show_bait);
             glm::vec3 start = r.tip ? r.tip->global_position() : float_pos;
+            a.line->set_night(night_ ? 1.0f : 0.0f);
             a.line->update_path(start, float_pos, camera_, [](const glm::vec3&) { return SEA; }, 48);
         }
         if (rod_ < 0)

@@ -165,27 +165,119 @@ std::string FishingStudio::key_label(int command) const {
     }
 }
 
-FishingHudLayout fishing_hud_layout(bool touch_device) {
+FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_device) {
+    using Arrangement = FishingHudLayout::Arrangement;
     FishingHudLayout l;
-    l.status_column = {0.0f, 0.0f, 0.0f, 0.0f, 26.0f, 22.0f, 446.0f, 32.0f};
-    l.gear_column = {1.0f, 0.0f, 1.0f, 0.0f, -470.0f, 22.0f, -26.0f, 22.0f};
+    if (!touch_device && window_w > 0.0f && window_h > 0.0f) {
+        l.scale = TradeArt::content_scale(eng::Vec2(window_w, window_h));
+        if (window_w < window_h) l.scale = std::max(1.0f, l.scale);
+        l.area_w = window_w / l.scale;
+        l.area_h = window_h / l.scale;
+        l.arrangement = l.area_w >= FishingHudLayout::WIDE_ENOUGH   ? Arrangement::WIDE
+                        : l.area_w >= FishingHudLayout::SIDE_ENOUGH ? Arrangement::SIDE
+                                                                    : Arrangement::PORTRAIT;
+    }
+    constexpr float M = 26.0f;  // the screen margin
+    constexpr float GEAR_W = 444.0f;
+    const float half_w = l.area_w * 0.5f;
+    const float gear_w = std::min(GEAR_W, l.area_w - 2.0f * M);
     const float fight_w = touch_device ? 360.0f : 280.0f;
-    l.fight_column = {0.5f, 0.0f, 0.5f, 0.0f, -fight_w * 0.5f, 26.0f, fight_w * 0.5f, 26.0f};
-    l.cast_gauge = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, 42.0f, 150.0f, 42.0f};
-    l.bite_cue = {0.5f, 0.25f, 0.5f, 0.25f, -66.0f, 0.0f, 66.0f, 114.0f};
-    l.float_frame = {0.0f, 0.24f, 0.0f, 0.24f, 26.0f, 0.0f, 182.0f, 156.0f};
-    l.result_line = {0.5f, 0.5f, 0.5f, 0.5f, -250.0f, -70.0f, 250.0f, -10.0f};
+    const float status_w = l.arrangement == Arrangement::SIDE
+                               ? std::min(420.0f, l.area_w - 3.0f * M - GEAR_W)
+                               : std::min(420.0f, l.area_w - 2.0f * M);
+    l.status_column = {0.0f, 0.0f, 0.0f, 0.0f, M, 22.0f, M + status_w, 32.0f};
+    if (l.arrangement == Arrangement::PORTRAIT)  // above the button row, growing upwards
+        l.gear_column = {1.0f, 1.0f, 1.0f, 1.0f, -M - gear_w, -76.0f, -M, -76.0f};
+    else
+        l.gear_column = {1.0f, 0.0f, 1.0f, 0.0f, -M - gear_w, 22.0f, -M, 22.0f};
+    const float half_result = std::min(250.0f, half_w - 20.0f);
+    const float half_warning = std::min(220.0f, half_w - 20.0f);
+    l.result_line = {0.5f, 0.5f, 0.5f, 0.5f, -half_result, -70.0f, half_result, -10.0f};
+    l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -half_warning, -130.0f, half_warning, -80.0f};
     l.break_picture = {0.5f, 0.3f, 0.5f, 0.3f, -66.0f, 0.0f, 66.0f, 92.4f};
     l.recast_hint = {0.5f, 0.3f, 0.5f, 0.3f, -150.0f, 104.0f, 150.0f, 158.0f};
-    l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -220.0f, -130.0f, 220.0f, -80.0f};
-    const float side_margin = touch_device ? 260.0f : 26.0f;
+    if (l.arrangement == Arrangement::WIDE) {
+        l.fight_column = {0.5f, 0.0f, 0.5f, 0.0f, -fight_w * 0.5f, 26.0f, fight_w * 0.5f, 26.0f};
+        l.cast_gauge = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, 42.0f, 150.0f, 42.0f};
+        l.distance_gauge = {0.5f, 0.0f, 0.5f, 0.0f, -100.0f, 132.0f, 100.0f, 168.0f};
+        l.bite_cue = {0.5f, 0.25f, 0.5f, 0.25f, -66.0f, 0.0f, 66.0f, 114.0f};
+        l.float_frame = {0.0f, 0.24f, 0.0f, 0.24f, M, 0.0f, M + 156.0f, 156.0f};
+    } else {
+        // Under the status column (title, view hint, up to three lines of conditions and the
+        // event line end above 186): the distance gauge, then the meters, the cast gauge or the
+        // bite cue (never two at once), and the popup under them.
+        constexpr float TOP = 186.0f, STACK = TOP + 46.0f;
+        const bool side = l.arrangement == Arrangement::SIDE;
+        const float across = side ? 0.0f : 0.5f;
+        auto box = [&](float w, float y0, float y1) {
+            return side ? HudBox{0.0f, 0.0f, 0.0f, 0.0f, M, y0, M + w, y1}
+                        : HudBox{0.5f, 0.0f, 0.5f, 0.0f, -w * 0.5f, y0, w * 0.5f, y1};
+        };
+        l.distance_gauge = box(200.0f, TOP, TOP + 36.0f);
+        l.fight_column = box(fight_w, STACK, STACK);
+        l.cast_gauge = box(300.0f, STACK, STACK);
+        l.bite_cue = box(132.0f, STACK, STACK + 114.0f);
+        // The float picture stays up through the hook, so it goes under the popup.
+        l.float_frame = {0.0f, 0.0f, 0.0f, 0.0f, M, STACK + 170.0f, M + 156.0f, STACK + 326.0f};
+        l.popup_top = STACK + 90.0f;
+        l.popup_across = across;
+        // The gear column is gone when the line broke: the popup takes its corner on the side.
+        l.popup_top_broken = side ? 22.0f : TOP;
+        l.popup_across_broken = side ? 1.0f : 0.5f;
+        l.fight_cues_top = side ? 420.0f : 380.0f;
+        // On the side the cast warning goes under the middle, clear of the cast gauge.
+        if (side) l.cast_warning = {0.5f, 0.5f, 0.5f, 0.5f, -half_warning, -20.0f, half_warning, 30.0f};
+        // In portrait the break popup (up to three lines of advice) takes the top of the
+        // stack, and the snapped-line picture and the recast key go under it.
+        if (!side) {
+            constexpr float BREAK = TOP + 150.0f;
+            l.break_picture = {0.5f, 0.0f, 0.5f, 0.0f, -66.0f, BREAK, 66.0f, BREAK + 92.4f};
+            l.recast_hint = {0.5f, 0.0f, 0.5f, 0.0f, -150.0f, BREAK + 104.0f, 150.0f, BREAK + 158.0f};
+        }
+    }
+    const float side_margin = touch_device ? 260.0f : M;
     l.button_row = {0.0f, 1.0f, 1.0f, 1.0f, side_margin, -62.0f, -side_margin, -26.0f};
-    l.tuning_panel = {1.0f, 1.0f, 1.0f, 1.0f, -360.0f, -330.0f, -26.0f, -80.0f};
+    l.tuning_panel = {1.0f, 1.0f, 1.0f, 1.0f, -360.0f, -330.0f, -M, -80.0f};
     l.quest_catch_badge = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 65.0f};
     l.catch_actions = {0.5f, 1.0f, 0.5f, 1.0f, -140.0f, -62.0f, 140.0f, -20.0f};
     l.tension_font = touch_device ? 18 : 12;
     l.tension_bar_height = touch_device ? 9.0f : 5.0f;
     return l;
+}
+
+void FishingHud::place_panels(const FishingHudLayout& l) {
+    placed = l;
+    if (!hud_layer || !ui) return;
+    hud_layer->scale = eng::Vec2(l.scale, l.scale);
+    if (Control* status = fish_label ? dynamic_cast<Control*>(fish_label->parent()) : nullptr) {
+        place(status, l.status_column);
+        fish_label->set_custom_minimum_size({l.status_column.right - l.status_column.left, 0.0f});
+    }
+    if (Control* gear = gear_row ? dynamic_cast<Control*>(gear_row->parent()) : nullptr) {
+        place(gear, l.gear_column);
+        const bool upwards = l.arrangement == FishingHudLayout::Arrangement::PORTRAIT;
+        gear->set_grow_direction(Control::GrowDirection::END,
+                                 upwards ? Control::GrowDirection::BEGIN : Control::GrowDirection::END);
+    }
+    if (combat_hud) place(combat_hud, l.fight_column);
+    if (cast_gauge) place(cast_gauge, l.cast_gauge);
+    // Touch devices place the distance gauge with their own controls.
+    if (cast_distance && !cast_distance->touch) place(cast_distance, l.distance_gauge);
+    if (bite_cue) place(bite_cue, l.bite_cue);
+    if (float_frame) place(float_frame, l.float_frame);
+    if (result_label) place(result_label, l.result_line);
+    if (break_icon) {
+        place(break_icon, l.break_picture);
+        break_icon->set_pivot_offset({(l.break_picture.right - l.break_picture.left) * 0.5f,
+                                      (l.break_picture.bottom - l.break_picture.top) * 0.5f});
+    }
+    if (recast_hint) place(recast_hint, l.recast_hint);
+    if (fight_cues) fight_cues->set_offset(eng::SIDE_TOP, l.fight_cues_top);
+    if (cast_warning_label) place(cast_warning_label, l.cast_warning);
+    if (bottom_row) place(bottom_row, l.button_row);
+    if (tuning_panel) place(tuning_panel, l.tuning_panel);
+    if (quest_catch_badge) place(quest_catch_badge, l.quest_catch_badge);
+    if (result_actions) place(result_actions, l.catch_actions);
 }
 
 void FishingHud::build_root(eng::Node& view, bool hosted) {
@@ -560,6 +652,7 @@ void FishingHud::build(FishingStudio& studio, const FishingHudLayout& layout,
     build_fireflies();
     build_catch_card(layout, actions);
     build_action_popup();
+    place_panels(layout);
 }
 
 void FishingStudio::build_ui() {
@@ -579,7 +672,9 @@ void FishingStudio::build_ui() {
     actions.exit = [this] { exit_requested.emit(); };
     actions.follow_confirmed = [this] { camera_state.cam.raise(0.025); };
     actions.finish_catch = [this](bool keep) { finish_catch(keep); };
-    hud.build(*this, fishing_hud_layout(touch_device), actions);
+    const eng::Ui* u = eng::Ui::find(tree());
+    const eng::Vec2 window = u ? u->viewport_size() : eng::Vec2(0.0f, 0.0f);
+    hud.build(*this, fishing_hud_layout(window.x, window.y, touch_device), actions);
 
     // The sound of the view.
     fishing_audio = add_child<FishingAudio>();
@@ -591,6 +686,15 @@ void FishingStudio::build_ui() {
     // Touch devices: the touch gear panel takes the gear row (built with the touch controls).
 }
 
+void FishingStudio::fit_hud_to_window() {
+    if (!hud.ui) return;
+    const eng::Ui* u = eng::Ui::find(tree());
+    const eng::Vec2 window = u ? u->viewport_size() : eng::Vec2(0.0f, 0.0f);
+    const FishingHudLayout l = fishing_hud_layout(window.x, window.y, touch_device);
+    if (l.scale == hud.placed.scale && l.area_w == hud.placed.area_w && l.area_h == hud.placed.area_h) return;
+    hud.place_panels(l);
+}
+
 void FishingStudio::layout_depth_readout() {
     if (!hud.depth_meter || !hud.reel_row || !hud.depth_row || !hud.cast_distance || !hud.ui) return;
     const float width = hud.ui->size().x;
@@ -600,10 +704,15 @@ void FishingStudio::layout_depth_readout() {
     float reel_w = 0.0f;
     if (hud.line_reel_button && hud.line_reel_button->is_visible())
         reel_w = hud.line_reel_button->combined_minimum_size().x + GAP;
-    const float depth_left =
-        width - RIGHT_MARGIN - reel_w - hud.depth_meter->combined_minimum_size().x;
+    const float depth_w = hud.depth_meter->combined_minimum_size().x;
+    const float depth_left = width - RIGHT_MARGIN - reel_w - depth_w;
     const float gauge_right = width * 0.5f + hud.cast_distance->combined_minimum_size().x * 0.5f;
-    const bool beside = depth_left >= gauge_right + CLEARANCE;
+    // Down above the buttons the column only has to hold the pair; at the top it must keep
+    // clear of the distance gauge in the middle.
+    const float column_w = hud.placed.gear_column.right - hud.placed.gear_column.left;
+    const bool beside = hud.placed.arrangement != FishingHudLayout::Arrangement::WIDE
+                            ? reel_w + depth_w <= column_w
+                                          : depth_left >= gauge_right + CLEARANCE;
     eng::BoxContainer* home = beside ? hud.reel_row : hud.depth_row;
     if (hud.depth_meter->parent() != home) {
         std::unique_ptr<eng::Node> owned = hud.depth_meter->parent()->remove_child(hud.depth_meter);
@@ -631,13 +740,14 @@ std::string FishingStudio::rod_upgrade_text() const {
 
 void FishingStudio::update_ui() {
     if (!hud.ui) return;
+    fit_hud_to_window();
     using namespace FishingInput;
     const Phase ph = session.phase;
     const bool swapping = controls.gear_switch_time >= 0.0;
-    // 1. Touch devices: the touch gear panel follows the safe inset (built with the touch
+    // Touch devices: the touch gear panel follows the safe inset (built with the touch
     // controls); nothing of it exists on the desktop.
 
-    // 2. A broken result clears the top right.
+    // A broken result clears the gear column.
     const bool broken = ph == Phase::RESULT && session.line_broken;
     const bool desktop_gear = !broken && !touch_device;
     hud.gear_row->set_visible(desktop_gear);
@@ -652,7 +762,7 @@ void FishingStudio::update_ui() {
     hud.reel_stats_label->set_tooltip_text(equipment.reel_stats_tooltip);
     hud.line_reel_button->set_tooltip_text(equipment.line_reel_menu.tooltip);
 
-    // 3. The equipment hint.
+    // The equipment hint.
     hud.equipment_hint->set_visible(desktop_gear);
     if (ph == Phase::READY) {
         std::string hint = eng::format("%s 检视 · %s 切竿 · %s 换线", key_label(CMD_F), key_label(CMD_Q),
@@ -667,7 +777,7 @@ void FishingStudio::update_ui() {
         hud.equipment_hint->set_text("收回钓组后可切竿 / 换线");
     }
 
-    // 4. The commission advice.
+    // The commission advice.
     const bool advice = hud.quest_cast_state.update_state(hosted, host_active, session, advice_world());
     hud.quest_cast_hint->set_visible(advice && !touch_device);
     if (advice) {
@@ -682,7 +792,7 @@ void FishingStudio::update_ui() {
         }
     }
 
-    // 5. The rod hint; its tooltip belongs to rods 5 and 6 only.
+    // The rod hint; its tooltip belongs to rods 5 and 6 only.
     const bool hint_due = ((hosted && ph == Phase::READY) || (session.gear == 5 && ph == Phase::FIGHT)) &&
                           !advice && !touch_device;
     const std::string hint_text = hint_due ? rod_upgrade_text() : std::string();
@@ -699,7 +809,7 @@ void FishingStudio::update_ui() {
             hud.rod_upgrade_hint->set_tooltip_text("");
     }
 
-    // 6. Colours, only when they change.
+    // Colours, only when they change.
     if (hud.setting_menus.size() > 2) {
         const std::string rod_color(TradeCatalog::RARITY_COLORS[size_t(std::clamp(session.gear, 0, 6))]);
         if (hud.rod_menu_color != rod_color) {
@@ -710,29 +820,29 @@ void FishingStudio::update_ui() {
     }
     set_color_once(hud.equipment_hint, hud.equipment_hint_color, session.gear == 3 ? "#75efcf" : LIGHT_INK);
 
-    // 7. The fight column.
+    // The fight column.
     hud.combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
 
-    // 8. Phase and conditions.
+    // Phase and conditions.
     hud.phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);
     hud.fish_label->set_visible(ph != Phase::FIGHT && !environment_text.empty());
     if (hud.fish_label->text() != environment_text) hud.fish_label->set_text(environment_text);
 
-    // 9. Fight widgets.
+    // Fight widgets.
     const bool lesson = teaching_active();
     hud.fight_cues->tutorial = lesson;
     hud.health_hud->tutorial = lesson;
     hud.fight_cues->focus_weight = camera_state.breach_focus_weight;
     hud.fight_cues->update_state(session);
 
-    // 10. The cast gauge.
+    // The cast gauge.
     hud.cast_meter->set_value(session.power);
     hud.cast_readout->set_text(eng::format("力度 %d%%", whole_percent(session.power)));
     hud.cast_max_label->set_text(eng::format("%d m", int(session.line_capacity())));
     hud.cast_gauge->set_visible(hud.cast_gauge_opacity > 0.01);
     hud.cast_gauge->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(hud.cast_gauge_opacity)));
 
-    // 11. Fight meters.
+    // Fight meters.
     hud.tension_bar->set_value(session.tension);
     hud.condition_bar->set_value(session.integrity);
     hud.tension_caption->set_text(
@@ -743,17 +853,17 @@ void FishingStudio::update_ui() {
         hud.drag_style->bg_color = eng::Color::hex(fill);
     }
 
-    // 12. The tuning panel's readouts.
+    // The tuning panel's readouts.
     hud.drag_label->set_text(eng::format("泄力 %02d%%", whole_percent(session.drag)));
     hud.record_label->set_text(eng::format("鱼护 %d 尾  ·  %.2f kg", session.kept_count, session.kept_weight));
 
-    // 13. The rod menu.
+    // The rod menu.
     if (equipment.settings.size() > size_t(FishingEquipment::ROD)) {
         equipment.settings[FishingEquipment::ROD].enabled = ph == Phase::READY && !swapping;
         sync_menu(hud.setting_menus[2], equipment.settings[FishingEquipment::ROD]);
     }
 
-    // 14. The recall button.
+    // The recall button.
     hud.recall_button->set_visible(ph != Phase::READY && ph != Phase::INTRO && ph != Phase::RESULT &&
                                !touch_device);
     const bool fighting = ph == Phase::HOOK || ph == Phase::FIGHT;

@@ -47,12 +47,27 @@ struct HudBox {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
 };
 
-// Every panel's box in one place.
+// Every panel's box in one place, for one window. The HUD is drawn at the window's content scale
+// (never below 1 on a portrait window, so its text stays readable); `area_w` × `area_h` is the
+// window in HUD units. Three arrangements:
+//  - wide (at least WIDE_ENOUGH units): status top left, gear top right, the fight meters and
+//    gauges in the top middle;
+//  - side (a narrower landscape window): status and gear as wide, the fight meters, gauges and
+//    cues stacked down the left under the status column;
+//  - portrait (under SIDE_ENOUGH units): the gear column goes down above the buttons and the
+//    stack is centred under the status column.
 struct FishingHudLayout {
+    static constexpr float WIDE_ENOUGH = 1220.0f;
+    static constexpr float SIDE_ENOUGH = 782.0f;
+    enum class Arrangement { WIDE, SIDE, PORTRAIT };
+    Arrangement arrangement = Arrangement::WIDE;
+    float scale = 1.0f;
+    float area_w = 1280.0f, area_h = 720.0f;
     HudBox status_column;   // phase, view hint, fish line, event line
     HudBox gear_column;     // gear row, reel row, reel stats, rod hint, commission hint
     HudBox fight_column;    // fish health and line tension
     HudBox cast_gauge;
+    HudBox distance_gauge;
     HudBox bite_cue;
     HudBox float_frame;
     HudBox result_line;
@@ -63,10 +78,17 @@ struct FishingHudLayout {
     HudBox tuning_panel;
     HudBox quest_catch_badge;  // on the catch card
     HudBox catch_actions;      // on the catch card
+    // The action popup: its top edge and where it sits across (0 left, 0.5 centred, 1 right),
+    // and the same when the line broke (the gear column is cleared then).
+    float popup_top = 178.0f, popup_across = 0.5f;
+    float popup_top_broken = 36.0f, popup_across_broken = 0.5f;
+    float fight_cues_top = 0.0f;  // the fight cues' ring is placed in the HUD below this
     int tension_font = 12;
     float tension_bar_height = 5.0f;
 };
-FishingHudLayout fishing_hud_layout(bool touch_device);
+// The layout for a window of `window_w` × `window_h` pixels (0 × 0: the 1280 × 720 design size).
+// Touch devices keep their own sizes at scale 1; their gear sits in the touch panel.
+FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_device);
 
 // What the HUD's buttons ask of the view.
 struct FishingHudActions {
@@ -81,7 +103,10 @@ struct FishingHudActions {
 struct FishingHud {
     // Builds every panel in drawing order under a new canvas layer of the view.
     void build(FishingStudio& studio, const FishingHudLayout& layout, const FishingHudActions& actions);
+    // Puts every panel in its box of `layout` and the layer at its scale (on a window change).
+    void place_panels(const FishingHudLayout& layout);
 
+    FishingHudLayout placed;  // the layout the panels are in now
     eng::CanvasLayer* hud_layer = nullptr;
     eng::Control* ui = nullptr;
     FishingViewHint* view_hint = nullptr;

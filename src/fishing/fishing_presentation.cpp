@@ -546,6 +546,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
             to = from + dir * float(2.2 + (0.65 - 2.2) * smoothstep(0.0, 0.55, presentation.break_time)) -
                  glm::vec3(0.0f, 2.0f * bt * bt, 0.0f);
         }
+        line->night_strength = rig->night_strength;
         line->update_path(from, to, [this](const glm::vec3& p) { return water_level_global(p); });
     }
     rig->tick_rod_effects(session, line_shown ? line->sampled_points() : std::vector<glm::vec3>{},

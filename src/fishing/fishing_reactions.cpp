@@ -386,7 +386,13 @@ void FishingStudio::layout_action_feedback() {
     eng::Vec2 size = hud.action_feedback->combined_minimum_size();
     float width = hud.ui && hud.ui->size().x > 0.0f ? hud.ui->size().x : 1280.0f;
     hud.action_feedback->set_size(size);
-    hud.action_feedback->set_position({std::round((width - size.x) * 0.5f), session.line_broken ? 36.0f : 178.0f});
+    const float across = session.line_broken ? hud.placed.popup_across_broken : hud.placed.popup_across;
+    const float top = session.line_broken ? hud.placed.popup_top_broken : hud.placed.popup_top;
+    // Centred, or held off the screen's edge by the HUD's margin on that side.
+    constexpr float MARGIN = 26.0f;
+    const float left = across == 0.5f ? (width - size.x) * 0.5f
+                                      : MARGIN + across * (width - size.x - 2.0f * MARGIN);
+    hud.action_feedback->set_position({std::round(left), top});
     hud.action_feedback->set_pivot_offset(size * 0.5f);
 }
 

@@ -69,6 +69,8 @@ class FishingLinePort : public eng::Node3D {
     virtual void update_path(const glm::vec3& from, const glm::vec3& to,
                              const SeaHeight& sea_height) = 0;
     virtual const std::vector<glm::vec3>& sampled_points() const = 0;
+    // How dark the night is, 0 to 1: the strand dims with it. Set by the view every step.
+    float night_strength = 0.0f;
 };
 
 // The stand-in figure: a rod held out from the chest with a tip node, a head sphere, no

@@ -250,6 +250,8 @@ class FishingStudio : public eng::Node3D {
     // Beside the reel drop-down where the window leaves room clear of the centre's distance
     // gauge, else on a row of its own under the reel's stats.
     void layout_depth_readout();
+    // Lays the HUD out again when the window's size has changed.
+    void fit_hud_to_window();
 
   private:
     void build_world();

@@ -325,7 +325,10 @@ void CastingRig::update_attachments(float bend, float support_weight) {
     int j = 0;
     for (int index : {2, 5, 8, 11}) {
         glm::vec3 end = guide_center(index);
-        if (guide_lines[size_t(j)]) guide_lines[size_t(j)]->update_path(start, end, nullptr, dry, 1);
+        if (FishingLine* l = guide_lines[size_t(j)]) {
+            l->set_night(night_strength);
+            l->update_path(start, end, nullptr, dry, 1);
+        }
         start = end;
         ++j;
     }

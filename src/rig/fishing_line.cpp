@@ -13,7 +13,7 @@ FishingLine::FishingLine(std::string name) : eng::MeshInstance3D(std::move(name)
     material_->cull = eng::CullMode::DISABLED;
     material_->depth_write = false;
     material_->casts_shadow = false;
-    material_->set_param("line_color", glm::vec4(0.92f, 0.93f, 0.86f, 0.85f));
+    material_->set_param("line_color", color_at(0.0f));
     material_->set_param("line_width", 0.0025f);
     cast_shadow = ShadowCasting::OFF;
     extra_cull_margin = 0.2f;
@@ -82,6 +82,18 @@ void FishingLine::update_path(const glm::vec3& start, const glm::vec3& finish,
     mesh->name = "FishingLine";
     mesh->add_surface(std::move(a), material_, "fishing line");
     set_mesh(mesh);
+}
+
+glm::vec4 FishingLine::color_at(float night) {
+    const float n = std::clamp(night, 0.0f, 1.0f);
+    const glm::vec3 day(0.92f, 0.93f, 0.86f), dark(0.2f, 0.23f, 0.25f);
+    return {glm::mix(day, dark, n), 0.85f - 0.3f * n};
+}
+
+void FishingLine::set_night(float night) {
+    if (night == night_) return;
+    night_ = night;
+    material_->set_param("line_color", color_at(night));
 }
 
 }  // namespace game

@@ -30,9 +30,15 @@ class FishingLine : public eng::MeshInstance3D {
     void update_path(const glm::vec3& start, const glm::vec3& finish, const eng::Camera3D* camera,
                      const SeaLevel& sea_level, int samples = 48);
 
+    // The line's colour by day, and dimmed toward a faint grey as night falls (0 day, 1 night):
+    // the unlit strand must not outshine the lit windows and beams.
+    static glm::vec4 color_at(float night);
+    void set_night(float night);
+
     std::vector<glm::vec3> sampled_points;
 
   private:
+    float night_ = -1.0f;
     std::shared_ptr<eng::ShaderMaterial> material_;
 };
 

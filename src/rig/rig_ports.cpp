@@ -72,6 +72,7 @@ AnglerLinePort::AnglerLinePort() : FishingLinePort("Line") {
 
 void AnglerLinePort::update_path(const glm::vec3& from, const glm::vec3& to,
                                  const SeaHeight& sea_height) {
+    line_->set_night(night_strength);
     line_->update_path(from, to, nullptr, sea_height, 48);
 }
 

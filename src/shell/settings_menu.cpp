@@ -144,7 +144,10 @@ void SettingsMenu::build_screen() {
     auto* name = brand->add_child<eng::Label>("航海手册", "Title");
     name->set_font_size(22);
     name->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
-    auto* rado = side->add_child<eng::Label>("rado", "Rado");
+    // The caption sits under the title, clear of the book's edge.
+    auto* rado_row = side->add_child<eng::MarginContainer>("RadoRow");
+    rado_row->set_margins(46 + 10, 0, 0, 4);
+    auto* rado = rado_row->add_child<eng::Label>("rado", "Rado");
     rado->set_font_size(13);
     rado->set_font_color(MenuArt::MUTED);
     MenuArt::divider(side);

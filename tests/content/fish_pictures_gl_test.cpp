@@ -1,5 +1,6 @@
 // The fish pictures drawn by the engine: every id gives its own picture, square, on a
-// transparent background, with the fish filling a fair share of it; the shiny one differs.
+// transparent background, with the fish filling a fair share of it; the shiny one is the same
+// fish, lighter, in its own colours.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,9 +74,13 @@ TEST_F(FishPictures, EverySpeciesHasTwoPicturesOnTransparentGround) {
             EXPECT_LT(form[f].share, 0.8);
             EXPECT_GT(form[f].mean_rgb, 60.0);  // lit, not a black cut-out
         }
-        // The same outline in another dress.
+        // The same outline in the same colours, polished: lighter, with its balance of hues.
         EXPECT_NEAR(form[0].share, form[1].share, 0.02);
-        EXPECT_GT(glm::distance(form[0].mean, form[1].mean), 20.0);
+        EXPECT_GT(form[1].mean_rgb, form[0].mean_rgb - 25.0);
+        if (form[0].mean_rgb < 400.0) { EXPECT_GT(form[1].mean_rgb, form[0].mean_rgb + 20.0); }
+        const glm::dvec3 balance[2] = {form[0].mean / std::max(1.0, form[0].mean_rgb),
+                                       form[1].mean / std::max(1.0, form[1].mean_rgb)};
+        EXPECT_LT(glm::distance(balance[0], balance[1]), 0.06);
     }
 }
 

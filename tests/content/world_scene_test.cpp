@@ -513,5 +513,24 @@ TEST(WorldAssets, RegisteredScenesSurviveAGltfRoundTrip) {
     }
 }
 
+// The home island's buildings stand on its flat top: just outside each corner of their
+// footprint the ground is still the grass of the top, not the slope down to the shore.
+TEST_F(FogHarborWorld, HomeBuildingsStandOnTheFlatTop) {
+    for (const char* name : {"Home boat shed", "Home net rack"}) {
+        SCOPED_TRACE(name);
+        auto* m = dynamic_cast<eng::MeshInstance3D*>(home_->find_child(name, false));
+        ASSERT_NE(m, nullptr);
+        const eng::Aabb box = m->global_aabb();
+        const float base = box.position.y;
+        for (glm::vec2 corner : {glm::vec2(box.position.x, box.position.z), glm::vec2(box.end().x, box.position.z),
+                                 glm::vec2(box.position.x, box.end().z), glm::vec2(box.end().x, box.end().z)}) {
+            const glm::vec2 out = corner + glm::sign(corner - glm::vec2(box.center().x, box.center().z)) * 0.05f;
+            eng::RayHit ground = world_->intersect_ray({out.x, base + 1.5f, out.y}, {out.x, -10.0f, out.y});
+            ASSERT_TRUE(ground.hit) << out.x << "," << out.y;
+            EXPECT_GE(ground.point.y, base) << out.x << "," << out.y << " " << ground.collider->name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game

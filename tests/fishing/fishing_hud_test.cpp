@@ -6,6 +6,7 @@
 #include "engine/ui/all.h"
 #include "fishing/cast_gauges.h"
 #include "fishing/catch_showcase.h"
+#include "fishing/fight_cues.h"
 #include "fishing/fishing_action_icon.h"
 #include "studio_fixture.h"
 
@@ -258,7 +259,8 @@ TEST(FishingHud, DepthReadoutAndHookPopupKeepClearOfTheDistanceGauge) {
         eng::Vec2 window;
         bool beside_reel;
     };
-    for (const Case& c : {Case{{1280, 720}, true}, Case{{1920, 1080}, true}, Case{{962, 720}, false}}) {
+    for (const Case& c : {Case{{1280, 720}, true}, Case{{1920, 1080}, true}, Case{{962, 720}, true},
+                          Case{{460, 820}, false}}) {
         SCOPED_TRACE(c.window.x);
         Studio s;
         s.hosted();
@@ -281,5 +283,131 @@ TEST(FishingHud, DepthReadoutAndHookPopupKeepClearOfTheDistanceGauge) {
         EXPECT_EQ(v.hud.depth_meter->parent() == v.hud.reel_row, c.beside_reel);
         // The popup opens under the gauge's track, not over it.
         EXPECT_GE(v.hud.action_feedback->global_rect().position.y, gauge.end().y);
+    }
+}
+
+namespace {
+
+std::string box_text(const eng::Rect2& r) {
+    return eng::format("(%d,%d %dx%d)", int(r.position.x), int(r.position.y), int(r.size.x), int(r.size.y));
+}
+
+// Every label and menu under `c` that is drawn, with its font size on screen.
+void collect_texts(eng::Control* c, float scale, std::vector<std::pair<std::string, float>>& out) {
+    if (!c->is_visible()) return;
+    if (auto* l = dynamic_cast<eng::Label*>(c); l && !l->text().empty())
+        out.emplace_back(l->text(), float(l->effective_font_size()) * scale);
+    if (auto* b = dynamic_cast<eng::Button*>(c); b && !b->text().empty())
+        out.emplace_back(b->text(), float(b->get_theme_font_size()) * scale);
+    for (const auto& n : c->children())
+        if (auto* child = dynamic_cast<eng::Control*>(n.get())) collect_texts(child, scale, out);
+}
+
+}  // namespace
+
+// Every phase on the window shapes the game runs in, with the longest texts each panel gets:
+// the panels that show keep clear of each other and inside the window, and at 1080p no text is
+// drawn under 14 px.
+TEST(FishingHudLayout, NothingOverlapsInAnyPhaseOnEveryWindow) {
+    struct PhaseCase {
+        const char* name;
+        Phase phase;
+        bool broken;
+    };
+    const PhaseCase phases[] = {
+        {"ready", Phase::READY, false}, {"charge", Phase::CHARGE, false}, {"cast", Phase::CAST, false},
+        {"wait", Phase::WAIT, false},   {"nibble", Phase::NIBBLE, false}, {"bite", Phase::BITE, false},
+        {"hook", Phase::HOOK, false},   {"fight", Phase::FIGHT, false},   {"land", Phase::LAND, false},
+        {"result", Phase::RESULT, false}, {"broken", Phase::RESULT, true},
+    };
+    const eng::Vec2 windows[] = {{540, 960}, {1280, 720}, {1920, 1080}, {1024, 768}, {800, 600}};
+    for (eng::Vec2 window : windows) {
+        for (const PhaseCase& pc : phases) {
+            SCOPED_TRACE(eng::format("%dx%d %s", int(window.x), int(window.y), pc.name));
+            Studio s;
+            s.hosted();
+            FishingStudio& v = *s.view;
+            v.upgrade_text = [](int) { return std::string("升级 · 黄铜深海竿 / 75 m · 渔具铺购买"); };
+            eng::Ui* ui = eng::Ui::of(&s.tree);
+            ui->set_viewport_size(window);
+            ASSERT_TRUE(v.set_host_active(true, s.world_camera));
+            v.environment_text = "礁边水域 · 晴 · 水温 18°C · 近岸浅滩常见鲈鱼、黑鲷与海鲫，傍晚更易咬钩";
+            v.hud.event_text = "已切换至黄铜深海竿 · 出线上限 75 m";
+            v.hud.event_timer = 1.0;
+            v.session.line_broken = pc.broken;
+            v.session.change(pc.phase);
+            // What the presentation shows in the phase.
+            v.hud.cast_gauge_opacity = pc.phase == Phase::CHARGE ? 1.0 : 0.0;
+            v.hud.float_panel_shown = pc.phase == Phase::WAIT || pc.phase == Phase::NIBBLE ||
+                                      pc.phase == Phase::BITE || pc.phase == Phase::HOOK;
+            v.controls.cast_warning_visible = pc.phase == Phase::READY || pc.phase == Phase::CHARGE;
+            v.controls.cast_warning = "前方有礁石 · 抛竿可能挂底，请调整方向后再抛";
+            for (int i = 0; i < 3; ++i) {
+                s.tree.advance(DT);
+                v.update_ui();
+                ui->layout();
+            }
+            v.hud.bite_cue->set_visible(pc.phase == Phase::BITE);
+            v.hud.fight_cues->set_visible(pc.phase == Phase::FIGHT);
+            const bool popup = pc.phase == Phase::HOOK || pc.broken;
+            // The break popup with the longest advice it gives: three lines.
+            if (popup)
+                v.show_action_feedback(pc.broken ? "snap" : "hook", pc.broken ? "鱼线断裂" : "鱼已上钩",
+                                       "高张力耗尽耐受 · 危险时先松开收线\n↑ 换更强鱼线轮：青潮纺车轮 · 岛屿商店 · 补给\n"
+                                       "↑ 换更高级竿：蓝钢纺车竿 · 已拥有，收回后切换",
+                                       eng::Color::hex("#9de3c3"), 1.0);
+            if (pc.phase == Phase::RESULT && !pc.broken) {
+                v.hud.result_label->set_text("鱼跑了 · 收线太急，鱼线张力过高");
+                v.hud.result_label->show();
+            }
+            v.hud.break_icon->set_visible(pc.broken);
+            v.hud.recast_hint->set_visible(pc.broken);
+            ui->layout();
+            v.layout_action_feedback();
+            ui->layout();
+
+            std::vector<std::pair<std::string, eng::Control*>> candidates = {
+                {"status column", dynamic_cast<eng::Control*>(v.hud.phase_label->parent())},
+                {"gear column", dynamic_cast<eng::Control*>(v.hud.gear_row->parent())},
+                {"fight column", v.hud.combat_hud},
+                {"cast gauge", v.hud.cast_gauge},
+                {"distance gauge", v.hud.cast_distance},
+                {"bite cue", v.hud.bite_cue},
+                {"float frame", v.hud.float_frame},
+                {"result line", v.hud.result_label},
+                {"break picture", v.hud.break_icon},
+                {"recast hint", v.hud.recast_hint},
+                {"cast warning", v.hud.cast_warning_label},
+                {"popup", v.hud.action_feedback},
+            };
+            for (const auto& n : v.hud.bottom_row->children())
+                if (auto* b = dynamic_cast<eng::Control*>(n.get())) candidates.emplace_back(b->name(), b);
+            std::vector<std::pair<std::string, eng::Rect2>> pieces;
+            for (const auto& [name, c] : candidates) {
+                ASSERT_NE(c, nullptr) << name;
+                if (c->is_visible_in_tree()) pieces.emplace_back(name, c->global_rect());
+            }
+            // The bite cue's caption hangs below its box.
+            for (auto& [name, r] : pieces)
+                if (name == "bite cue") r = r.merge(v.hud.bite_cue->caption->global_rect());
+            if (v.hud.fight_cues->is_visible_in_tree()) pieces.emplace_back("fight guidance", v.hud.fight_cues->guidance_rect());
+            ASSERT_GE(pieces.size(), 3u);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const auto& [name, r] = pieces[i];
+                EXPECT_GE(r.position.x, -0.5f) << name << box_text(r);
+                EXPECT_GE(r.position.y, -0.5f) << name << box_text(r);
+                EXPECT_LE(r.end().x, window.x + 0.5f) << name << box_text(r);
+                EXPECT_LE(r.end().y, window.y + 0.5f) << name << box_text(r);
+                for (size_t j = i + 1; j < pieces.size(); ++j)
+                    EXPECT_FALSE(r.intersects(pieces[j].second))
+                        << name << box_text(r) << " and " << pieces[j].first << box_text(pieces[j].second);
+            }
+            if (window.y >= 1080.0f) {
+                std::vector<std::pair<std::string, float>> texts;
+                collect_texts(v.hud.ui, v.hud.hud_layer->scale.x, texts);
+                collect_texts(v.hud.action_feedback, v.hud.hud_layer->scale.x, texts);
+                for (const auto& [text, px] : texts) EXPECT_GE(px, 14.0f) << text;
+            }
+        }
     }
 }

@@ -103,5 +103,25 @@ TEST(FishingLine, RibbonVerticesCarryTheSegmentAndTheEdge) {
     EXPECT_EQ(a.positions[2], glm::vec3(0, 1, -2));
 }
 
+// By night the strand fades to a dim grey: never the brightest thing over a dark sea.
+TEST(FishingLine, DimsWithTheNight) {
+    auto luma = [](const glm::vec4& c) { return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * c.a; };
+    const float day = luma(FishingLine::color_at(0.0f));
+    EXPECT_GT(day, 0.7f);
+    EXPECT_LT(luma(FishingLine::color_at(1.0f)), 0.2f * day);
+    EXPECT_LT(luma(FishingLine::color_at(0.5f)), day);
+    EXPECT_EQ(FishingLine::color_at(3.0f), FishingLine::color_at(1.0f));
+    FishingLine line;
+    auto dry = [](const glm::vec3&) { return -100.0f; };
+    line.set_night(1.0f);
+    line.update_path({0, 1, 0}, {0, 1, -2}, nullptr, dry, 1);
+    ASSERT_NE(line.mesh(), nullptr);
+    auto* m = dynamic_cast<const eng::ShaderMaterial*>(line.mesh()->surface_material(0).get());
+    ASSERT_NE(m, nullptr);
+    const auto* c = m->param("line_color");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(std::get<glm::vec4>(*c), FishingLine::color_at(1.0f));
+}
+
 }  // namespace
 }  // namespace game

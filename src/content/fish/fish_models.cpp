@@ -59,19 +59,14 @@ vec3 from_hsv(vec3 hsv) {
     }
 }
 
-// The shiny form keeps the pattern but turns the colours half-way round the wheel, toward
-// pearl and lilac, and brighter: one look says it is not the everyday fish.
+// The shiny form is the same fish in its own colours, polished: the hue stays, the colour is
+// a little richer and lighter, so a dark species still reads; the shine itself comes from the
+// glassy shader, the glow and the border.
 vec4 shiny_color(vec4 c) {
     vec3 hsv = to_hsv(vec3(c));
-    hsv.x += 0.5f;
-    if (hsv.y < 0.2f) {  // greys and silvers have no hue to turn: they go lilac and rose
-        hsv.x = 0.78f + 0.12f * hsv.z;
-        hsv.y = 0.32f;
-    }
-    hsv.y = std::min(1.0f, hsv.y * 0.85f + 0.18f);
-    hsv.z = std::min(1.0f, hsv.z * 0.75f + 0.3f);
-    vec3 out = glm::mix(from_hsv(hsv), vec3(0.84f, 0.71f, 0.93f), 0.22f);
-    return {out, c.a};
+    hsv.y = std::min(1.0f, hsv.y * 1.1f + 0.04f);
+    hsv.z = std::min(1.0f, hsv.z * 0.8f + 0.22f);
+    return {from_hsv(hsv), c.a};
 }
 
 // ---- model assembly ------------------------------------------------------------------------
@@ -1303,7 +1298,6 @@ Palette palette_for(const Look& L, bool shiny) {
     p.c[GLOW_SLOT] = to_hsv(vec3(p.c[MARK])).z < 0.45f ? rgb(0xf4f8ff) : p.c[MARK];
     if (shiny) {
         for (Slot s : {BACK, SIDE, BELLY, MARK, FIN, FIN_TIP}) p.c[s] = shiny_color(p.c[s]);
-        p.c[EYE] = vec4(0.75f, 0.95f, 1.0f, 1.0f);
     }
     return p;
 }
@@ -1319,8 +1313,9 @@ eng::MaterialRef make_material(Slot s, const Palette& p, const Look& L, bool shi
     bool glows = s == GLOW_SLOT && (L.extras & (GLOW | LURE | SHARDS));
     if (glows) m->emission = glm::min(vec3(c) * 1.0f, vec3(1.0f));
     if (shiny) {
-        if (s == FIN || s == FIN_TIP) m->emission = vec3(0.42f, 0.3f, 0.5f);
-        else if (s == EYE) m->emission = vec3(0.5f, 0.75f, 0.85f);
+        // The fins glow in their own colour, lightened; the eye keeps a glint.
+        if (s == FIN || s == FIN_TIP) m->emission = glm::mix(vec3(c), vec3(1.0f), 0.4f) * 0.35f;
+        else if (s == EYE) m->emission = vec3(0.3f);
         else if (s == BACK || s == SIDE || s == BELLY || s == MARK)
             m->emission = vec3(c) * 0.2f;
         else if (s == GLOW_SLOT) m->emission = vec3(1.0f, 0.92f, 0.98f);
@@ -1328,12 +1323,12 @@ eng::MaterialRef make_material(Slot s, const Palette& p, const Look& L, bool shi
     return m;
 }
 
-// Iridescent fins: the hue runs across the fin in the shiny form.
+// Pearly fins: in the shiny form a faint play of hues runs across the fin over its own colour.
 vec4 shiny_vertex(Slot s, const vec4& base, const vec3& p) {
     if (s != FIN && s != FIN_TIP) return base;
     float h = 0.55f + 1.4f * p.x + 2.2f * p.y + 0.8f * std::abs(p.z);
-    vec3 rainbow = from_hsv(vec3(h, 0.55f, 1.0f));
-    return {glm::mix(vec3(base), rainbow, 0.75f), 1.0f};
+    vec3 rainbow = from_hsv(vec3(h, 0.35f, 1.0f));
+    return {glm::mix(vec3(base), rainbow, 0.2f), 1.0f};
 }
 
 float length_axis(const Look& L, const eng::Aabb& b) {

@@ -48,6 +48,51 @@ std::string ensure_context() {
 
 }  // namespace
 
+void add_light_rim(eng::Image& img) {
+    if (img.empty()) return;
+    const int w = img.width, h = img.height;
+    // Chamfer distance (in tenths of a pixel, 10 straight, 14 diagonal) to the fish's body.
+    constexpr int FAR = 1 << 20;
+    std::vector<int> d(size_t(w) * size_t(h));
+    auto at = [&](int x, int y) -> int& { return d[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) at(x, y) = img.at(x, y)[3] >= 128 ? 0 : FAR;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int& v = at(x, y);
+            if (x > 0) v = std::min(v, at(x - 1, y) + 10);
+            if (y > 0) v = std::min(v, at(x, y - 1) + 10);
+            if (x > 0 && y > 0) v = std::min(v, at(x - 1, y - 1) + 14);
+            if (x + 1 < w && y > 0) v = std::min(v, at(x + 1, y - 1) + 14);
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            int& v = at(x, y);
+            if (x + 1 < w) v = std::min(v, at(x + 1, y) + 10);
+            if (y + 1 < h) v = std::min(v, at(x, y + 1) + 10);
+            if (x + 1 < w && y + 1 < h) v = std::min(v, at(x + 1, y + 1) + 14);
+            if (x > 0 && y + 1 < h) v = std::min(v, at(x - 1, y + 1) + 14);
+        }
+    // Solid out to RIM_SOLID pixels, gone by RIM_END: about a pixel and a half where the
+    // picture is shown at a quarter of its size.
+    constexpr float RIM_SOLID = 4.0f, RIM_END = 7.0f, RIM_ALPHA = 0.88f;
+    constexpr float RIM[3] = {232.0f, 240.0f, 235.0f};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.at(x, y);
+            const float dist = float(at(x, y)) * 0.1f;
+            if (p[3] == 255 || dist >= RIM_END) continue;
+            const float rim = RIM_ALPHA * std::clamp((RIM_END - dist) / (RIM_END - RIM_SOLID), 0.0f, 1.0f);
+            // The fish's own soft edge lies over the rim (straight alpha).
+            const float fa = float(p[3]) / 255.0f;
+            const float out_a = fa + rim * (1.0f - fa);
+            if (out_a <= 0.0f) continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::lround((float(p[c]) * fa + RIM[c] * rim * (1.0f - fa)) / out_a));
+            p[3] = uint8_t(std::lround(out_a * 255.0f));
+        }
+}
+
 std::string picture_path(std::string_view id, bool shiny) {
     return "assets/trade/fish_" + FishCatalog::model_key(id, shiny) + ".png";
 }
@@ -115,6 +160,8 @@ std::string render_picture(std::string_view id, bool shiny, eng::Image& out) {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     if (out.empty()) return "the fish picture came back empty";
+    // Dark species would sink into the dark panels they are shown on.
+    add_light_rim(out);
     return "";
 }
 

@@ -27,6 +27,10 @@ const std::vector<std::string>& picture_paths();
 // none is current it opens the running application's window first. "" or an English error.
 std::string render_picture(std::string_view id, bool shiny, eng::Image& out);
 
+// Gives the fish in `img` a light rim a few pixels wide on its transparent ground, so a dark
+// species stays visible on the dark panels; the fish itself is left as it is.
+void add_light_rim(eng::Image& img);
+
 // The snapped-line picture (SVG text, 10:7).
 const std::string& line_break_svg();
 

@@ -1,10 +1,13 @@
 #include "content/rig/rig_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <SDL.h>
 
+#include "content/fish/fish_pictures.h"
 #include "content/models/model_kit.h"
 #include "data/rod_styles.h"
 #include "data/trade_catalog.h"
@@ -69,7 +72,7 @@ constexpr vec4 BOOT{0.15f, 0.17f, 0.16f, 1.0f};
 constexpr vec4 GLOVE{0.78f, 0.5f, 0.22f, 1.0f};
 constexpr vec4 SKIN{0.93f, 0.76f, 0.62f, 1.0f};
 
-// The shaft of a rod, straight along +y from y0 for `length`, tapering; rings every few
+// A plain shaft, straight along +y from y0 for `length`, tapering; rings every few
 // centimetres so the blank shader can bend it smoothly.
 Arrays shaft(float y0, float length, float r0, float r1, const vec4& c, int rings = 24) {
     std::vector<glm::vec2> prof;
@@ -77,61 +80,202 @@ Arrays shaft(float y0, float length, float r0, float r1, const vec4& c, int ring
         float t = float(i) / rings;
         prof.push_back({r0 + (r1 - r0) * t, y0 + length * t});
     }
-    Arrays a = geo::lathe(prof, 6, c);
-    return a;
+    return geo::lathe(prof, 6, c);
+}
+
+// One lathed band of a shaft profile, each band its own colour.
+struct Band {
+    float r0, r1, y0, y1;
+    vec4 color;
+};
+Arrays banded(const std::vector<Band>& bands, int sides) {
+    Arrays out;
+    for (const Band& b : bands) out.append(geo::lathe({{b.r0, b.y0}, {b.r1, b.y1}}, sides, b.color));
+    return out;
+}
+
+vec4 shade(const vec4& c, float k) { return {glm::min(vec3(c) * k, vec3(1.0f)), c.a}; }
+
+// How a rod is made, after its catalog row: the blank's build and marks, the handle, the reel
+// and the guides.
+enum class Handle { CORD, SPLIT, FIGHTING, HILT, ANGULAR, TIDE, CANDY };
+enum class Reel { HAND_WHEEL, SPINNING, DRUM };
+enum class Marks { NONE, NODES, FERRULES, SCALES, FACETS, STRIPES };
+
+struct RodLook {
+    std::string id;
+    vec4 blank, handle, reel, trim;
+    Handle grip;
+    Reel winder;
+    Marks marks;
+    bool roller;  // roller guides
+    bool royal;   // dragon guides
+    float shaft_y0, shaft_len;
+    float butt_r, tip_r;
+    float guide_r;  // the first guide's ring; the others step down from it
+    int sides;      // facets round the blank
+};
+
+RodLook rod_look(const std::string& id) {
+    // 竹木: a thick bamboo pole with its nodes, cord-bound, a wooden hand wheel, small rings.
+    if (id == "driftwood")
+        return {id, hex("#a98b62"), hex("#6b4a2c"), hex("#8a6a44"), hex("#d9c8a0"), Handle::CORD,
+                Reel::HAND_WHEEL, Marks::NODES, false, false, 0.24f, 3.15f, 0.021f, 0.007f, 0.012f, 7};
+    // 蓝钢纺车: a slim steel blank in sections, split grips, a spinning reel, tall stepped guides.
+    if (id == "bluefin")
+        return {id, hex("#5f9bad"), hex("#2a3a44"), hex("#9fb5bd"), hex("#d6e4e8"), Handle::SPLIT,
+                Reel::SPINNING, Marks::FERRULES, false, false, 0.24f, 3.15f, 0.014f, 0.004f, 0.03f, 6};
+    // 黄铜深海: a stout boat rod, a fighting butt on its gimbal, a big drum reel, rollers.
+    if (id == "abyss")
+        return {id, hex("#d7a84f"), hex("#3b2a1c"), hex("#b58a3c"), hex("#f0d89a"), Handle::FIGHTING,
+                Reel::DRUM, Marks::NONE, true, false, 0.24f, 3.15f, 0.026f, 0.009f, 0.022f, 8};
+    // 屠龙: a scaled jade blank behind a sword's hilt, crossguard and pommel.
+    if (id == "royal")
+        return {id, hex("#438e89"), hex("#1f3b39"), hex("#c9a24a"), hex("#75efcf"), Handle::HILT,
+                Reel::DRUM, Marks::SCALES, false, true, 0.24f, 3.15f, 0.02f, 0.006f, 0.02f, 8};
+    // 荒星执契: a faceted dark blank, square grips round a star, a ratchet spinning reel.
+    if (id == "frontier")
+        return {id, hex("#394348"), hex("#20272a"), hex("#5c6a70"), hex("#86eee5"), Handle::ANGULAR,
+                Reel::SPINNING, Marks::FACETS, false, false, 0.24f, 3.15f, 0.018f, 0.005f, 0.024f, 4};
+    // 潮契横澜: a short blank, wave discs on the grip.
+    if (id == "henglan")
+        return {id, hex("#2f5f7a"), hex("#1d2f3a"), hex("#e9ce94"), hex("#77d9c5"), Handle::TIDE,
+                Reel::SPINNING, Marks::FERRULES, false, false, 0.24f, 2.1f, 0.017f, 0.005f, 0.022f, 8};
+    // 铃雪来信: a candy-striped wand with a white grip and a bell at the tip.
+    if (id == "christmas")
+        return {id, hex("#c7363a"), hex("#f2efe6"), hex("#2f7a4a"), hex("#e5c75a"), Handle::CANDY,
+                Reel::SPINNING, Marks::STRIPES, false, false, 0.4f, 1.91f, 0.016f, 0.009f, 0.02f, 8};
+    return {};
+}
+
+// The blank, straight along +y from y0, tapering, in rings every few centimetres so the blank
+// shader can bend it smoothly, with the rod's marks worked into its profile and colours.
+Arrays blank(const RodLook& k) {
+    const int rings = 48;
+    std::vector<Band> bands;
+    auto radius = [&](float t) { return k.butt_r + (k.tip_r - k.butt_r) * t; };
+    auto height = [&](float t) { return k.shaft_y0 + k.shaft_len * t; };
+    for (int i = 0; i < rings; ++i) {
+        const float t0 = float(i) / rings, t1 = float(i + 1) / rings;
+        bands.push_back({radius(t0), radius(t1), height(t0), height(t1), k.blank});
+    }
+    auto mark = [&](float t, float width, float swell, const vec4& c) {
+        const float y = height(t), r = radius(t) + swell;
+        bands.push_back({r * 0.96f, r, y - width * 0.5f, y, c});
+        bands.push_back({r, r * 0.96f, y, y + width * 0.5f, c});
+    };
+    switch (k.marks) {
+        case Marks::NODES:  // bamboo nodes, closer toward the tip
+            for (float t = 0.07f; t < 0.97f; t += 0.085f + 0.05f * t) mark(t, 0.022f, 0.0035f, shade(k.blank, 0.62f));
+            break;
+        case Marks::FERRULES:
+            for (float t : {0.34f, 0.67f}) mark(t, 0.05f, 0.003f, k.trim);
+            break;
+        case Marks::SCALES:  // overlapping scale rings, a gold one every fifth
+            for (int i = 0; i < 22; ++i)
+                mark(0.03f + 0.042f * float(i), 0.03f, 0.0025f, i % 5 == 4 ? k.reel : shade(k.blank, 0.78f));
+            break;
+        case Marks::FACETS:
+            for (float t : {0.12f, 0.3f, 0.5f, 0.72f}) mark(t, 0.035f, 0.004f, k.trim);
+            break;
+        case Marks::STRIPES:
+            for (int i = 0; i < 16; ++i) {
+                const float t0 = float(i) / 16.0f + 0.015f, t1 = t0 + 0.03f;
+                bands.push_back({radius(t0) + 0.0008f, radius(t1) + 0.0008f, height(t0), height(t1), hex("#f6f1e6")});
+            }
+            break;
+        case Marks::NONE: break;
+    }
+    return banded(bands, k.sides);
+}
+
+// The handle below the blank (from y -0.37 to 0.24).
+void add_handle(eng::Node3D& root, const RodLook& k, const eng::MaterialRef& grip_mat) {
+    geo::MeshBuilder h;
+    auto cyl = [&](const eng::MaterialRef& m, float y, float r0, float r1, float len, const vec4& c, int sides = 10) {
+        h.add(m, geo::cylinder(vec3(0, y, 0), r0, r1, len, sides, c));
+    };
+    switch (k.grip) {
+        case Handle::CORD:  // bamboo bound with cord, a band of trim at each end
+            for (int i = 0; i < 12; ++i)
+                cyl(grip_mat, -0.36f + 0.05f * float(i), 0.024f, 0.024f, 0.042f, i % 2 ? k.handle : shade(k.handle, 1.25f));
+            cyl(grip_mat, -0.37f, 0.027f, 0.027f, 0.02f, k.trim);
+            cyl(grip_mat, 0.22f, 0.026f, 0.022f, 0.03f, k.trim);
+            break;
+        case Handle::SPLIT:  // rear and fore grips with the seat's steel between
+            cyl(grip_mat, -0.37f, 0.02f, 0.022f, 0.16f, k.handle);
+            cyl(steel(), -0.21f, 0.016f, 0.016f, 0.09f, k.blank);
+            cyl(steel(), -0.12f, 0.019f, 0.019f, 0.17f, k.trim);
+            cyl(grip_mat, 0.08f, 0.021f, 0.018f, 0.12f, k.handle);
+            cyl(steel(), 0.2f, 0.017f, 0.015f, 0.04f, k.trim);
+            break;
+        case Handle::FIGHTING:  // a long straight butt on its gimbal, a heavy fore grip
+            cyl(steel(), -0.45f, 0.03f, 0.03f, 0.05f, k.trim, 8);
+            h.add(steel(), geo::box(vec3(0, -0.452f, 0), vec3(0.066f, 0.008f, 0.012f), k.handle));
+            cyl(grip_mat, -0.4f, 0.028f, 0.028f, 0.3f, k.handle);
+            cyl(steel(), -0.1f, 0.03f, 0.03f, 0.18f, k.trim);
+            cyl(grip_mat, 0.08f, 0.031f, 0.026f, 0.16f, k.handle);
+            cyl(steel(), 0.235f, 0.03f, 0.03f, 0.012f, k.trim);
+            break;
+        case Handle::HILT:  // a sword's grip: pommel, wrapped grip, crossguard
+            h.add(grip_mat, geo::blob(vec3(0, -0.4f, 0), vec3(0.034f, 0.04f, 0.034f), 8, 5, k.reel));
+            for (int i = 0; i < 8; ++i)
+                cyl(grip_mat, -0.37f + 0.06f * float(i), 0.023f, 0.023f, 0.052f, i % 2 ? k.handle : shade(k.handle, 1.35f), 8);
+            cyl(steel(), 0.11f, 0.022f, 0.02f, 0.12f, k.reel);
+            h.add(steel(), geo::box(vec3(0, 0.235f, 0), vec3(0.2f, 0.022f, 0.03f), k.reel));
+            for (float x : {0.1f, -0.1f})
+                h.add(steel(), geo::blob(vec3(x, 0.235f, 0), vec3(0.018f, 0.022f, 0.018f), 6, 3, k.trim));
+            break;
+        case Handle::ANGULAR:  // square grips with glowing bands, a four-point star on the seat
+            h.add(grip_mat, geo::cylinder(vec3(0, -0.37f, 0), 0.028f, 0.024f, 0.22f, 4, k.handle));
+            h.add(grip_mat, geo::cylinder(vec3(0, 0.06f, 0), 0.025f, 0.02f, 0.18f, 4, k.handle));
+            cyl(steel(), -0.15f, 0.02f, 0.02f, 0.21f, k.reel, 6);
+            for (float y : {-0.16f, 0.05f}) cyl(steel(), y, 0.027f, 0.027f, 0.012f, k.trim, 4);
+            for (int i = 0; i < 4; ++i) {
+                const float a = eng::PI * 0.5f * float(i);
+                const vec3 c(0, -0.05f, 0.03f), d(std::sin(a), std::cos(a), 0.0f);
+                h.add(steel(), geo::strut(c, c + d * 0.05f, 0.007f, 4, k.trim));
+            }
+            break;
+        case Handle::TIDE:  // a grip ringed with wave discs
+            cyl(grip_mat, -0.37f, 0.022f, 0.022f, 0.6f, k.handle);
+            for (float y : {-0.3f, -0.2f, 0.12f}) cyl(steel(), y, 0.034f, 0.034f, 0.01f, k.reel);
+            cyl(steel(), -0.04f, 0.02f, 0.02f, 0.14f, k.trim);
+            break;
+        case Handle::CANDY:  // a white grip with a green holly collar
+            cyl(grip_mat, -0.37f, 0.023f, 0.021f, 0.3f, k.handle);
+            cyl(steel(), -0.06f, 0.02f, 0.02f, 0.14f, k.trim);
+            cyl(grip_mat, 0.1f, 0.021f, 0.018f, 0.14f, k.handle);
+            for (int i = 0; i < 5; ++i) {
+                const float a = eng::TAU * float(i) / 5.0f;
+                h.add(grip_mat, geo::blob(vec3(std::sin(a) * 0.026f, 0.26f, std::cos(a) * 0.026f),
+                                          vec3(0.014f, 0.01f, 0.014f), 5, 3, k.reel));
+            }
+            break;
+    }
+    if (k.shaft_y0 > 0.24f)  // a ferrule up to where a shorter blank starts
+        h.add(steel(), geo::cylinder(vec3(0, 0.24f, 0), 0.018f, 0.017f, k.shaft_y0 - 0.24f, 8, k.trim));
+    models::add_part(root, "RodHandle", h);
 }
 
 // A guide pivot with a ring and a foot, named by the rod's style.
-void add_guide(eng::Node3D& rod, int index, float y, const vec4& metal, const char* ring_name,
+void add_guide(eng::Node3D& rod, int index, float y, float r, const vec4& metal, const char* ring_name,
                const char* foot_name, bool roller) {
     char name[16];
     std::snprintf(name, sizeof name, "LineGuide%02d", index);
     // The guide itself is the thread binding round the blank; ring and foot hang off it.
     auto* g = models::add_part(rod, name, geo::cylinder(vec3(0, -0.012f, 0), 0.019f, 0.019f, 0.024f, 6, metal),
                                steel(), vec3(0, y, 0));
-    float r = 0.018f - 0.002f * (index / 3);
     models::add_part(*g, ring_name, geo::ring(vec3(0), r, 0.0035f, 8, 4, metal), steel(),
                      vec3(0, 0, -0.085f));
-    models::add_part(*g, foot_name, geo::box(vec3(0), vec3(0.008f, 0.02f, 0.042f), metal),
-                     steel(), vec3(0, 0, -0.042f));
+    // The foot reaches from the blank to the ring's near side.
+    const float reach = std::max(0.02f, 0.085f - r);
+    models::add_part(*g, foot_name, geo::box(vec3(0), vec3(0.008f, 0.02f, reach), metal),
+                     steel(), vec3(0, 0, -reach * 0.5f));
     if (roller)
         models::add_part(*g, "Roller",
                          geo::strut(vec3(-0.012f, 0, 0), vec3(0.012f, 0, 0), 0.006f, 6, metal),
                          steel(), vec3(0, 0, -0.098f));
-}
-
-struct RodLook {
-    std::string id;
-    vec4 blank, handle, reel, trim;
-    bool spinning;   // rotor and bail
-    bool roller;     // roller guides
-    bool royal;      // dragon guides
-    float shaft_y0, shaft_len;
-};
-
-RodLook rod_look(const std::string& id) {
-    if (id == "driftwood")
-        return {id, hex("#a98b62"), hex("#6b4a2c"), hex("#8a6a44"), hex("#d9c8a0"), false, false,
-                false, 0.24f, 3.15f};
-    if (id == "bluefin")
-        return {id, hex("#5f9bad"), hex("#2a3a44"), hex("#9fb5bd"), hex("#d6e4e8"), true, false,
-                false, 0.24f, 3.15f};
-    if (id == "abyss")
-        return {id, hex("#d7a84f"), hex("#3b2a1c"), hex("#b58a3c"), hex("#f0d89a"), false, true,
-                false, 0.24f, 3.15f};
-    if (id == "royal")
-        return {id, hex("#438e89"), hex("#1f3b39"), hex("#c9a24a"), hex("#75efcf"), false, false,
-                true, 0.24f, 3.15f};
-    if (id == "frontier")
-        return {id, hex("#394348"), hex("#20272a"), hex("#5c6a70"), hex("#86eee5"), true, false,
-                false, 0.24f, 3.15f};
-    if (id == "henglan")
-        return {id, hex("#2f5f7a"), hex("#1d2f3a"), hex("#e9ce94"), hex("#77d9c5"), true, false,
-                false, 0.24f, 2.1f};
-    if (id == "christmas")
-        return {id, hex("#c7363a"), hex("#f2efe6"), hex("#2f7a4a"), hex("#e5c75a"), true, false,
-                false, 0.4f, 1.91f};
-    return {};
 }
 
 }  // namespace
@@ -143,43 +287,54 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     // The blank keeps a material of its own: the rig swaps it for the bending shader on the
     // ordinary rods and leaves it on the special ones.
     auto blank_mat = material(id + " blank", 0.5f, 0.2f);
-    float tip_r = id == "christmas" ? 0.009f : 0.005f;
-    models::add_part(*root, "RodBlank", shaft(k.shaft_y0, k.shaft_len, 0.016f, tip_r, k.blank),
-                     blank_mat);
-    // Handle below the blank, with a fore grip.
-    geo::MeshBuilder handle;
+    models::add_part(*root, "RodBlank", blank(k), blank_mat);
     auto grip_mat = material(id + " grip", 0.9f);
-    handle.add(grip_mat, geo::cylinder(vec3(0, -0.34f, 0), 0.022f, 0.02f, 0.3f, 8, k.handle));
-    handle.add(grip_mat, geo::cylinder(vec3(0, 0.1f, 0), 0.02f, 0.017f, 0.14f, 8, k.handle));
-    handle.add(steel(), geo::cylinder(vec3(0, -0.04f, 0), 0.019f, 0.019f, 0.14f, 8, k.trim));
-    handle.add(steel(), geo::cylinder(vec3(0, -0.37f, 0), 0.024f, 0.024f, 0.03f, 8, k.trim));
-    if (k.shaft_y0 > 0.24f)  // a ferrule up to where a shorter blank starts
-        handle.add(steel(), geo::cylinder(vec3(0, 0.24f, 0), 0.018f, 0.017f, k.shaft_y0 - 0.24f, 8, k.trim));
-    models::add_part(*root, "RodHandle", handle);
-    // Reel under the seat, toward -z, its spool on the left.
+    add_handle(*root, k, grip_mat);
+    // The reel under the seat, toward -z: the line leaves it on the left.
     geo::MeshBuilder reel;
     auto reel_mat = material(id + " reel", 0.45f, id == "driftwood" ? 0.0f : 0.6f);
     reel.add(reel_mat, geo::box(vec3(0, -0.02f, -0.045f), vec3(0.014f, 0.05f, 0.06f), k.trim));
-    if (k.spinning) {
-        reel.add(reel_mat, geo::strut(vec3(-0.07f, -0.06f, -0.1f), vec3(0.0f, -0.06f, -0.1f),
-                                      0.03f, 10, k.reel));
-    } else {
-        reel.add(reel_mat, geo::strut(vec3(-0.06f, -0.07f, -0.1f), vec3(0.03f, -0.07f, -0.1f),
-                                      0.045f, 12, k.reel));
+    vec3 crank_at(0.03f, -0.07f, -0.1f);
+    switch (k.winder) {
+        case Reel::HAND_WHEEL:  // a broad wooden wheel between two darker cheeks
+            reel.add(reel_mat, geo::strut(vec3(-0.03f, -0.07f, -0.1f), vec3(0.02f, -0.07f, -0.1f), 0.062f, 14, k.reel));
+            for (float x : {-0.032f, 0.022f})
+                reel.add(reel_mat, geo::strut(vec3(x, -0.07f, -0.1f), vec3(x + 0.006f, -0.07f, -0.1f), 0.07f, 14,
+                                              shade(k.reel, 0.7f)));
+            crank_at = vec3(0.028f, -0.07f, -0.1f);
+            break;
+        case Reel::SPINNING:  // hung from the seat on its stem
+            reel.add(reel_mat, geo::strut(vec3(0, -0.02f, -0.07f), vec3(0, -0.06f, -0.1f), 0.008f, 6, k.trim));
+            reel.add(reel_mat, geo::strut(vec3(-0.07f, -0.06f, -0.1f), vec3(0.0f, -0.06f, -0.1f), 0.03f, 10, k.reel));
+            break;
+        case Reel::DRUM:  // a big drum between two side plates, a star drag by the crank
+            reel.add(reel_mat, geo::strut(vec3(-0.06f, -0.075f, -0.1f), vec3(0.03f, -0.075f, -0.1f), 0.05f, 14, k.reel));
+            for (float x : {-0.066f, 0.03f})
+                reel.add(reel_mat, geo::strut(vec3(x, -0.075f, -0.1f), vec3(x + 0.01f, -0.075f, -0.1f), 0.062f, 14,
+                                              k.trim));
+            for (int i = 0; i < 5; ++i) {
+                const float a = eng::TAU * float(i) / 5.0f;
+                reel.add(reel_mat, geo::strut(vec3(0.044f, -0.075f, -0.1f),
+                                              vec3(0.044f, -0.075f + 0.03f * std::cos(a), -0.1f + 0.03f * std::sin(a)),
+                                              0.005f, 4, k.trim));
+            }
+            crank_at = vec3(0.046f, -0.075f, -0.1f);
+            break;
     }
     if (id == "frontier" || id == "royal" || id == "henglan") {
         // Sigil band: the part that lights up at night.
         auto glyph = material(id + " sigil", 0.4f, 0.1f, vec3(k.trim), id == "frontier" ? 0.18f : 0.0f);
-        reel.add(glyph, geo::ring(vec3(0, 0.5f, 0), 0.019f, 0.004f, 8, 3, k.trim));
-        reel.add(glyph, geo::ring(vec3(0, 0.62f, 0), 0.018f, 0.004f, 8, 3, k.trim));
+        reel.add(glyph, geo::ring(vec3(0, 0.5f, 0), k.butt_r + 0.003f, 0.004f, 8, 3, k.trim));
+        reel.add(glyph, geo::ring(vec3(0, 0.62f, 0), k.butt_r + 0.002f, 0.004f, 8, 3, k.trim));
     }
     models::add_part(*root, "ReelBody", reel);
-    auto* crank = models::add_pivot(*root, "ReelCrank", vec3(0.03f, -0.07f, -0.1f));
+    auto* crank = models::add_pivot(*root, "ReelCrank", crank_at);
+    const float arm = k.winder == Reel::HAND_WHEEL ? 0.05f : 0.07f;
     models::add_part(*crank, "CrankArm",
-                     geo::strut(vec3(0), vec3(0.0f, 0.0f, -0.07f), 0.005f, 5, k.trim), steel());
+                     geo::strut(vec3(0), vec3(0.0f, 0.0f, -arm), 0.005f, 5, k.trim), steel());
     models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f, 0.018f, 0.012f), 6, 3, k.handle),
-                     grip_mat, vec3(0.0f, 0.0f, -0.07f));
-    if (k.spinning) {
+                     grip_mat, vec3(0.0f, 0.0f, -arm));
+    if (k.winder == Reel::SPINNING) {
         auto* rotor = models::add_pivot(*root, "ReelRotor", vec3(-0.07f, -0.06f, -0.1f));
         models::add_part(*rotor, "RotorCup",
                          geo::cylinder(vec3(0), 0.033f, 0.028f, 0.03f, 10, k.reel), reel_mat,
@@ -194,13 +349,18 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
                          geo::box(vec3(0, 0, -0.02f), vec3(0.008f, 0.008f, 0.04f), k.trim),
                          steel());
     }
-    // Guides at the quarters of the shaft; the rig puts them on the bent curve.
+    // Guides at the quarters of the shaft, rings stepping down toward the tip; the rig puts
+    // them on the bent curve.
     for (int i = 0; i < 4; ++i) {
         float y = k.shaft_y0 + k.shaft_len * (i + 1) / 4.0f;
-        add_guide(*root, 2 + 3 * i, y, k.trim, k.royal ? "RoyalGuide" : "GuideRing",
+        const float r = std::max(0.009f, k.guide_r * (1.0f - 0.2f * float(i)));
+        add_guide(*root, 2 + 3 * i, y, r, k.trim, k.royal ? "RoyalGuide" : "GuideRing",
                   k.royal ? "GuideStem" : "GuideFoot", k.roller);
     }
-    models::add_pivot(*root, "RodTip", vec3(0, k.shaft_y0 + k.shaft_len, -0.085f));
+    auto* tip = models::add_pivot(*root, "RodTip", vec3(0, k.shaft_y0 + k.shaft_len, -0.085f));
+    if (k.grip == Handle::CANDY)  // the sleigh bell under the tip
+        models::add_part(*tip, "TipBell", geo::blob(vec3(0, -0.03f, 0.04f), vec3(0.022f, 0.024f, 0.022f), 8, 5, k.trim),
+                         steel());
     return root;
 }
 
@@ -417,28 +577,37 @@ eng::Image render_rod_picture(const std::string& model_path) {
     view.set_own_world(true);
     view.msaa = 4;
     view.update_mode = eng::SubViewport::UpdateMode::ONCE;
+    view.transparent_bg = true;
     view.environment = std::make_shared<eng::Environment>(eng::Renderer::default_environment());
+    view.environment->background = eng::Environment::Background::CLEAR_COLOR;
+    view.environment->clear_color = {0, 0, 0, 0};
     auto* stage = view.add_child<eng::Node3D>("Stage");
     // The whole rod on the diagonal, grip low on the left, tip high on the right, turned a
-    // little toward the viewer so the reel shows.
+    // little toward the viewer so the reel shows. Drawn twice as thick as it is, so that
+    // at the size the shop and the gallery show it the blank, the grips and the reel read.
     float top = 0.24f + 3.15f;
     if (model_path.find("henglan") != std::string::npos) top = 0.24f + 2.1f;
     if (model_path.find("christmas") != std::string::npos) top = 0.4f + 1.91f;
-    const float bottom = -0.37f, length = top - bottom;
+    const float bottom = -0.47f, length = top - bottom;
     const float rise = 0.56f;  // radians above the horizontal
-    glm::mat3 turn = eng::rotation_z(-(eng::PI * 0.5f - rise)) * eng::rotation_y(0.9f);
-    rod->set_transform(eng::Transform3D(turn, -(turn * vec3(0.0f, 0.5f * (top + bottom), 0.0f))));
+    glm::mat3 turn = eng::rotation_z(-(eng::PI * 0.5f - rise)) * eng::rotation_y(1.35f);
+    constexpr float THICKEN = 2.2f;
+    const glm::mat3 shape = turn * glm::mat3(glm::vec3(THICKEN, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, THICKEN));
+    rod->set_transform(eng::Transform3D(shape, -(turn * vec3(0.0f, 0.5f * (top + bottom), 0.0f))));
     stage->add_child(std::move(rod));
     auto* sun = stage->add_child<eng::DirectionalLight3D>("Sun");
     sun->set_transform(eng::Transform3D(eng::basis_from_euler(vec3(-0.7f, 0.6f, 0.0f)), vec3(0)));
     sun->energy = 1.8f;
     auto* cam = stage->add_child<eng::Camera3D>("Camera");
     cam->projection = eng::Camera3D::Projection::ORTHOGONAL;
-    cam->size = std::max(length * std::sin(rise) + 0.25f, length * std::cos(rise) / 1.6f + 0.2f);
+    cam->size = 1.12f * std::max(length * std::sin(rise) + 0.3f, length * std::cos(rise) / 1.6f + 0.2f);
     cam->look_at_from_position(vec3(0, 0.0f, 6.0f), vec3(0, 0.0f, 0.0f));
     cam->make_current();
     eng::Renderer::instance().draw_viewport(&view);
-    return view.get_image();
+    eng::Image picture = view.get_image();
+    // A light edge keeps the dark rods apart from the dark panels they sit on.
+    fish_pictures::add_light_rim(picture);
+    return picture;
 }
 
 void register_rig_assets(eng::AssetLibrary& library) {

@@ -53,10 +53,11 @@ std::unique_ptr<eng::Node3D> build_home_island_model() {
     add_house(n, "Home cottage", R, {-7, 3.2f, -14}, {6.0f, 4.5f}, 3.4f, PLASTER, 111);
     add_mesh(n, "Home cottage cabin lamp", R, Role::LAMP,
              geo::box({-4.5f, 5.4f, -11.6f}, {0.3f, 0.4f, 0.3f}, LAMP_AMBER));
-    // Boat shed by the water.
+    // Boat shed by the water, its whole footprint on the flat top (the slope toward the shore
+    // begins about five metres inside the outline), so it stands on its shadow.
     Piece shed(R);
-    shed.add(Role::TIMBER, geo::box_span({6, 3.0f, -16}, {12, 6.0f, -11}, TIMBER_PALE));
-    shed.add(Role::ROOF, geo::gable_roof({9, 6.0f, -13.5f}, 6.6f, 5.6f, 1.6f, ROOF_SLATE));
+    shed.add(Role::TIMBER, geo::box_span({4.6f, 3.0f, -17.5f}, {9.8f, 6.0f, -12.6f}, TIMBER_PALE));
+    shed.add(Role::ROOF, geo::gable_roof({7.2f, 6.0f, -15.05f}, 5.8f, 5.5f, 1.5f, ROOF_SLATE));
     shed.emit(n, "Home boat shed");
     // Pines and a drying rack for nets.
     Piece trees(R);

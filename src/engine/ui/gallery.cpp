@@ -1,5 +1,6 @@
 #include "engine/ui/gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -127,6 +128,24 @@ class GalleryRoot : public Node {
             if (auto* d = dynamic_cast<AcceptDialog*>(find_child("Dialog"))) {
                 d->popup(Rect2(40, 540, 360, 0));
             }
+        }
+    }
+
+    // Shrinks the whole page to fit a window smaller than it (800 × 600, say); never enlarges
+    // it. The message stays inside the window too.
+    void process(double) override {
+        auto* layer = dynamic_cast<CanvasLayer*>(find_child("GalleryLayer", false));
+        auto* frame = layer ? dynamic_cast<Control*>(layer->find_child("Frame", false)) : nullptr;
+        Ui* ui = Ui::find(tree());
+        if (!frame || !ui) return;
+        const Vec2 view = ui->viewport_size(), need = frame->combined_minimum_size();
+        if (view.x <= 0.0f || view.y <= 0.0f || need.x <= 0.0f || need.y <= 0.0f) return;
+        const float s = std::min({1.0f, view.x / need.x, view.y / need.y});
+        if (layer->scale.x != s) layer->scale = Vec2(s, s);
+        if (auto* d = dynamic_cast<AcceptDialog*>(layer->find_child("Dialog", false)); d && d->is_open()) {
+            const float bottom = view.y / s - 12.0f;
+            if (d->position().y + d->size().y > bottom)
+                d->set_position(Vec2(d->position().x, std::max(12.0f, bottom - d->size().y)));
         }
     }
 

@@ -38,32 +38,35 @@ TEST(UiDemo, RunsHeadlessForAFewFrames) {
 }
 
 TEST(UiDemo, GalleryLaysOutInsideTheScreen) {
-    SceneTree tree(true);
-    tree.set_scene_now(build_ui_gallery(false));
-    Ui* ui = Ui::of(&tree);
-    ui->set_viewport_size(Vec2(1280, 720));
-    tree.advance(1.0 / 60);
-    tree.advance(1.0 / 60);
-    Rect2 screen(0, 0, 1280, 720);
-    int checked = 0;
-    std::function<void(Node*, bool)> walk = [&](Node* n, bool clipped) {
-        auto* c = dynamic_cast<Control*>(n);
-        // Inside a clipping control (the scroll list) things may run past the screen.
-        if (c && !clipped && c->is_visible_in_tree() && !c->is_top_level()) {
-            Rect2 r = c->global_rect();
-            // Everything on show fits the screen and is at least its minimum size.
-            EXPECT_GE(r.position.x, -0.5f) << c->path();
-            EXPECT_GE(r.position.y, -0.5f) << c->path();
-            EXPECT_LE(r.end().x, screen.end().x + 0.5f) << c->path();
-            EXPECT_LE(r.end().y, screen.end().y + 0.5f) << c->path();
-            EXPECT_GE(c->size().x + 0.5f, c->combined_minimum_size().x) << c->path();
-            EXPECT_GE(c->size().y + 0.5f, c->combined_minimum_size().y) << c->path();
-            ++checked;
-        }
-        for (auto& ch : n->children()) walk(ch.get(), clipped || (c && c->clip_contents()));
-    };
-    walk(tree.current_scene(), false);
-    EXPECT_GT(checked, 60);
+    for (Vec2 size : {Vec2(1280, 720), Vec2(800, 600), Vec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        SceneTree tree(true);
+        tree.set_scene_now(build_ui_gallery(false));
+        Ui* ui = Ui::of(&tree);
+        ui->set_viewport_size(size);
+        tree.advance(1.0 / 60);
+        tree.advance(1.0 / 60);
+        Rect2 screen(0, 0, size.x, size.y);
+        int checked = 0;
+        std::function<void(Node*, bool)> walk = [&](Node* n, bool clipped) {
+            auto* c = dynamic_cast<Control*>(n);
+            // Inside a clipping control (the scroll list) things may run past the screen.
+            if (c && !clipped && c->is_visible_in_tree() && !c->is_top_level()) {
+                Rect2 r = c->global_rect();
+                // Everything on show fits the screen and is at least its minimum size.
+                EXPECT_GE(r.position.x, -0.5f) << c->path();
+                EXPECT_GE(r.position.y, -0.5f) << c->path();
+                EXPECT_LE(r.end().x, screen.end().x + 0.5f) << c->path();
+                EXPECT_LE(r.end().y, screen.end().y + 0.5f) << c->path();
+                EXPECT_GE(c->size().x + 0.5f, c->combined_minimum_size().x) << c->path();
+                EXPECT_GE(c->size().y + 0.5f, c->combined_minimum_size().y) << c->path();
+                ++checked;
+            }
+            for (auto& ch : n->children()) walk(ch.get(), clipped || (c && c->clip_contents()));
+        };
+        walk(tree.current_scene(), false);
+        EXPECT_GT(checked, 60);
+    }
 }
 
 }  // namespace
