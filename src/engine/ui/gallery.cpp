@@ -294,8 +294,8 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     // Column 3: text, scrolling, drawing.
     VBoxContainer* c3 = column(row, "文字与滚动", "Texts");
     auto* wrap = c3->add_child<Label>(
-        "清晨的集市刚刚开张，“今天的水果很新鲜！”她说。街角的面包店（老店）还亮着，"
-        "鸽子绕着钟楼飞了三圈……",
+        "清晨的集市开了门，“今天的水果很新鲜！”她说。街角的面包店（老店）亮着灯，"
+        "鸽子绕着钟楼飞……",
         "WrapLabel");
     wrap->set_autowrap(true);
     auto* ell = c3->add_child<Label>("这一行文字很长，放不下的部分会用省略号收尾，不会溢出边框",
