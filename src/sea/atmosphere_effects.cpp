@@ -161,11 +161,11 @@ void Atmosphere::update_effects(double weight) {
     }
 
     // 13: the lighthouses.
-    if (world_ && world_->lighthouses) world_->lighthouses->set_darkness(D, k);
+    if (world_ && world_->component<IslandLighthouses>()) world_->component<IslandLighthouses>()->set_darkness(D, k);
 
     // 14: the searchlight burns with the lamps.
     if (searchlight) {
-        const bool lamps = (world_ && world_->night) || w == 0 || w == 3;
+        const bool lamps = (world_ && world_->voyage.night) || w == 0 || w == 3;
         searchlight->set_visible(lamps);
         searchlight->energy = lamps ? float(toward(SEARCH_DAY, SEARCH_NIGHT, D)) : 0.0f;
     }

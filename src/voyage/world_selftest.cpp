@@ -159,12 +159,12 @@ void WorldSelfTest::capture_views() {
     }
     add(0.0, 0, false, [&w] {
         w.return_to_port();
-        if (w.chart) w.chart->set_expanded(true);
+        if (w.component<SeaChart>()) w.component<SeaChart>()->set_expanded(true);
         return std::string();
     });
     add(0.5, 0, true, [this, &w] {
         std::string err = save_picture("archipelago_chart.png");
-        if (w.chart) w.chart->set_expanded(false);
+        if (w.component<SeaChart>()) w.component<SeaChart>()->set_expanded(false);
         return err;
     });
     add(0.0, 0, false, [window] { window(540, 800); return std::string(); });
@@ -216,8 +216,8 @@ void WorldSelfTest::test_scene() {
             return std::string("Pier collision is missing");
         if (child_count_of(w, "Regions") != 4)
             return std::string("Four expanded regions are required");
-        if (w.fish_markers.size() != 5) return std::string("Every region needs a fishing spot");
-        if (!w.chart || w.chart->zones.coastlines.size() < 30)
+        if (w.hud.fish_markers.size() != 5) return std::string("Every region needs a fishing spot");
+        if (!w.component<SeaChart>() || w.component<SeaChart>()->zones.coastlines.size() < 30)
             return std::string("Chart is missing actual coastlines");
         return std::string();
     });
@@ -260,21 +260,21 @@ void WorldSelfTest::test_scene() {
     // 14. A destination picked on the chart becomes the waypoint.
     add(0.0, 0, false, [&w, check] {
         const glm::vec3 target(100.0f, 0.0f, 100.0f);
-        if (w.chart) w.chart->destination_selected.emit(target);
-        return check(w.has_waypoint && w.waypoint == target, "Chart waypoint failed");
+        if (w.component<SeaChart>()) w.component<SeaChart>()->destination_selected.emit(target);
+        return check(w.voyage.has_waypoint && w.voyage.waypoint == target, "Chart waypoint failed");
     });
     // 15. The world's own catch showcase starts and gives the camera back.
-    if (host_.play_showcase && w.showcase) {
+    if (host_.play_showcase && w.component<CatchShowcase>()) {
         add(0.0, 0, false, [this, &w, check, distance_before] {
             *distance_before = w.distance;
             w.hooked_name = "普通鱼";
             w.hooked_reward = 1;
             host_.play_showcase();
-            return check(w.showcase->is_visible() && w.showcase_timer > 0.0,
+            return check(w.component<CatchShowcase>()->is_visible() && w.showcase_timer > 0.0,
                          "Fish showcase did not start");
         });
         add(4.1, 0, false, [&w, check, distance_before] {
-            return check(!w.showcase->is_visible() && w.distance == *distance_before,
+            return check(!w.component<CatchShowcase>()->is_visible() && w.distance == *distance_before,
                          "Fish showcase did not restore camera");
         });
     } else {
@@ -290,12 +290,12 @@ void WorldSelfTest::test_scene() {
         return std::string();
     });
     add(0.2, 0, false, [&w, check] {
-        return check(w.night, "Manual night toggle was immediately overwritten");
+        return check(w.voyage.night, "Manual night toggle was immediately overwritten");
     });
     // 17-18. Back to port, all clear.
     add(0.0, 0, false, [this, &w] {
         w.return_to_port();
-        if (w.has_waypoint || w.fishing || !at_spawn(w))
+        if (w.voyage.has_waypoint || w.fishing || !at_spawn(w))
             return std::string("Return to port left the voyage unsettled");
         finish(TESTS_PASSED, 0);
         return std::string();
