@@ -163,7 +163,7 @@ void VoyageWorld::build_fishing_rig() {
     boat->add_child(std::move(v));
     components.add(*view);
     auto* port = dynamic_cast<AnglerRigPort*>(view->rig);
-    if (port) components.add(port->angler());
+    if (port) components.add<FishingRig>(port->angler());
     // The view connected its own phase handler when it entered the tree; ours runs after it.
     view->exit_requested.connect([this] { finish_fishing(false); });
     view->cast_requested.connect([this] { prepare_boat_catch(); });

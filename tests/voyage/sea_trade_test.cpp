@@ -524,10 +524,14 @@ TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), game::FishingTutorial::upgrade_text(gear));
     }
-    // A rod trial waiting to be tried takes the line's place.
+    // Without the catch advisor a new rod proposes no trial: the line stays.
     v.world->voyage.gear = 1;
     game::LedgerWorld& view = v.world->ledger_world();
     game::EquipmentTrials::purchased(view, "gear", 1);
+    EXPECT_EQ(game::EquipmentTrials::pending(view), "");
+    // A rod trial kept from an earlier save, waiting to be tried, takes the line's place.
+    v.world->voyage.story["equipment_trials"]["gear"] = {
+        {"level", 1}, {"target", "silver"}, {"done", false}};
     ASSERT_EQ(game::EquipmentTrials::pending(view), "gear");
     p.rebuild();
     const std::vector<std::string> lines = gold_lines();

@@ -401,6 +401,7 @@ TEST(WorldSupplies, NightDriftwoodOncePerSlot) {
     EXPECT_EQ(w.voyage.night_event_day, 15);
     w.voyage.night = false;
     w.voyage.day_number = 3;
+    w.voyage.world_time = w.voyage.daylight_time = 0.5;  // noon
     roll = 0.0;
     rig.steps(1);
     EXPECT_EQ(w.voyage.scrap, 3) << "no driftwood by day";
