@@ -61,7 +61,7 @@ void SkyTimeLapse::start_shot(int index) {
     }
     relight_for_demo(*world_);
     // Each shot shows its weather and darkness settled, not easing in from the last one.
-    if (world_->component<Atmosphere>()) world_->component<Atmosphere>()->update_effects(1.0);
+    if (auto* air = world_->component<Atmosphere>()) air->update_effects(1.0);
 }
 
 void SkyTimeLapse::process(double dt) {

@@ -242,14 +242,14 @@ void VoyageWorld::begin_fishing() {
     component<FishingStudio>()->session.gear = voyage.gear;
     component<FishingStudio>()->equipment.settings[FishingEquipment::ZONE].selected = zone;
     component<FishingStudio>()->bypass_bait = false;
-    if (component<BoatCrew>()) component<BoatCrew>()->prepare();
+    if (auto* crew = component<BoatCrew>()) crew->prepare();
     if (!component<FishingStudio>()->set_host_active(true, camera)) {
         fishing = false;
         if (hud.root) hud.root->set_visible(fishing_hud_was_visible);
         show_event(FishingStudio::NO_ROOM);
         return;
     }
-    if (component<BoatCrew>()) component<BoatCrew>()->begin();
+    if (auto* crew = component<BoatCrew>()) crew->begin();
     configure_fishing_equipment(false);
     for (eng::MeshInstance3D* m : hud.fish_markers) m->hide();
 }
@@ -264,8 +264,8 @@ void VoyageWorld::finish_fishing(bool immediate) {
     save_->dragon_trial.finish_cast();
     const bool was = fishing;
     fishing = false;
-    if (component<FishingStudio>()) component<FishingStudio>()->set_host_active(false);
-    if (component<BoatCrew>()) component<BoatCrew>()->finish(immediate || !was);
+    if (auto* view = component<FishingStudio>()) view->set_host_active(false);
+    if (auto* crew = component<BoatCrew>()) crew->finish(immediate || !was);
     if (camera) {
         camera->make_current();
         if (immediate) update_camera(1.0);
@@ -280,7 +280,7 @@ void VoyageWorld::finish_fishing(bool immediate) {
 
 void VoyageWorld::update_fishing(double delta) {
     if (!fishing || !component<FishingStudio>()) return;
-    if (component<BoatCrew>()) component<BoatCrew>()->enter_tick(float(delta));
+    if (auto* crew = component<BoatCrew>()) crew->enter_tick(float(delta));
     component<FishingStudio>()->physics_step(delta);
 }
 
@@ -356,7 +356,7 @@ void VoyageWorld::on_boat_fishing_phase() {
     FishingSession& s = component<FishingStudio>()->session;
     DragonRodTrial& trial = save_->dragon_trial;
     if (s.phase == Phase::CAST && trial.begin_cast(s.gear, voyage.gear)) {
-        if (component<SeaTrade>()) component<SeaTrade>()->save();
+        if (auto* trade = component<SeaTrade>()) trade->save();
         else save_game_now();
         show_event(eng::format("屠龙鱼竿体验 · 剩余 %d 次", trial.remaining));
     }

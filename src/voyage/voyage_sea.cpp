@@ -277,7 +277,7 @@ void VoyageSea::save() {
 }
 
 void VoyageSea::close_panel() {
-    if (w_.component<SeaEvents>()) w_.component<SeaEvents>()->close();
+    if (auto* events = w_.component<SeaEvents>()) events->close();
 }
 
 void VoyageSea::navigate_shop(const std::string& id) {

@@ -35,12 +35,12 @@ void VoyageWorld::play_fish_showcase() {
 void VoyageWorld::advance_showcase(double delta) {
     if (showcase_timer <= 0.0) return;
     showcase_timer = std::max(0.0, showcase_timer - delta);
-    if (component<CatchShowcase>()) component<CatchShowcase>()->animate(CatchShowcase::DURATION - showcase_timer);
+    if (auto* showcase = component<CatchShowcase>()) showcase->animate(CatchShowcase::DURATION - showcase_timer);
     if (showcase_timer <= 0.0) end_showcase();
 }
 
 void VoyageWorld::end_showcase() {
-    if (component<CatchShowcase>()) component<CatchShowcase>()->dismiss();
+    if (auto* showcase = component<CatchShowcase>()) showcase->dismiss();
     if (hud.root) hud.root->set_visible(showcase_hud_was_visible);
     showcase_timer = 0.0;
     if (hud.fishing_hint) hud.fishing_hint->hide();

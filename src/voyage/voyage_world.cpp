@@ -98,18 +98,18 @@ class VoyageLedgerLink : public LedgerWorld {
 
     // No lesson component yet: the lesson sale rule is never in force.
     const TutorialSaleWorld* sale_world() const override { return nullptr; }
-    // Boats change only through the fleet component (built at step 10, before any load).
+    // Boats change only through the fleet component (built before the trade step loads the game).
     std::string switch_error(const std::string& id) const override {
         return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->switch_error(id) : "船只不存在";
     }
     void apply_boat(const std::string& id) override {
-        if (w_.component<BoatFleet>()) w_.component<BoatFleet>()->apply(id);
+        if (auto* fleet = w_.component<BoatFleet>()) fleet->apply(id);
     }
     bool owns_boat(const std::string& id) const override {
         return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->owns(id) : id == "starter";
     }
     void mark_boat_owned(const std::string& id) override {
-        if (w_.component<BoatFleet>()) w_.component<BoatFleet>()->mark_owned(id);
+        if (auto* fleet = w_.component<BoatFleet>()) fleet->mark_owned(id);
     }
     // The story component keeps these counters; until it exists they are not kept.
     void story_record(std::string_view kind, int64_t) override {
@@ -347,7 +347,7 @@ void VoyageWorld::build_trade() {
 }
 
 void VoyageWorld::trade_tick(double delta) {
-    if (component<SeaTrade>()) component<SeaTrade>()->tick(delta);
+    if (auto* trade = component<SeaTrade>()) trade->tick(delta);
 }
 
 bool VoyageWorld::trade_busy() const {
@@ -356,7 +356,7 @@ bool VoyageWorld::trade_busy() const {
 
 void VoyageWorld::close_trade_panel() {
     if (sea_encounter_open()) close_sea_encounter();
-    else if (component<SeaTrade>()) component<SeaTrade>()->close_panel();
+    else if (auto* trade = component<SeaTrade>()) trade->close_panel();
 }
 
 void VoyageWorld::refresh_wallet() {
@@ -373,11 +373,11 @@ eng::Node3D* VoyageWorld::trade_post(int index) const {
 }
 
 void VoyageWorld::interact() {
-    if (component<SeaTrade>()) component<SeaTrade>()->interact();
+    if (auto* trade = component<SeaTrade>()) trade->interact();
 }
 
 void VoyageWorld::open_journal() {
-    if (component<SeaTrade>()) component<SeaTrade>()->open_journal();
+    if (auto* trade = component<SeaTrade>()) trade->open_journal();
 }
 
 void VoyageWorld::open_title_menu() {
@@ -400,8 +400,8 @@ void VoyageWorld::observe_money() {
 
 void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
                                       bool lamps) {
-    if (component<SettlementLighting>()) component<SettlementLighting>()->set_darkness(darkness, lamps);
-    if (component<FishingStudio>()) component<FishingStudio>()->environment_text = fishing_environment_text();
+    if (auto* lights = component<SettlementLighting>()) lights->set_darkness(darkness, lamps);
+    if (auto* view = component<FishingStudio>()) view->environment_text = fishing_environment_text();
     if (!component<Atmosphere>()) return;
     NightSky& sky = component<Atmosphere>()->night_sky;
     if (sky.material) {
@@ -412,7 +412,7 @@ void VoyageWorld::daylight_components(const day_clock::LightSample& light, doubl
 }
 
 void VoyageWorld::lighthouses_update(double time) {
-    if (component<IslandLighthouses>()) component<IslandLighthouses>()->update_pose(time);
+    if (auto* beacons = component<IslandLighthouses>()) beacons->update_pose(time);
 }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,

@@ -450,7 +450,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (auto dv = cmd.user_value("--distance"); dv && !dv->empty())
         world->distance = std::clamp(std::atof(dv->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
     world->apply_daylight();
-    if (world->component<Atmosphere>()) world->component<Atmosphere>()->update_effects(1.0);
+    if (auto* air = world->component<Atmosphere>()) air->update_effects(1.0);
     // --boat ID sails another boat of the fleet; --upgrades A,B mounts upgrades on it.
     if (auto id = cmd.user_value("--boat"); id && !id->empty() && world->component<BoatFleet>()) {
         std::string err = world->component<BoatFleet>()->switch_error(*id);
@@ -499,7 +499,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             std::fprintf(stderr, "--waypoint needs X,Z\n");
             return 2;
         }
-        if (world->component<SeaChart>()) world->component<SeaChart>()->destination_selected.emit(glm::vec3(x, 0.0f, z));
+        if (auto* chart = world->component<SeaChart>()) chart->destination_selected.emit(glm::vec3(x, 0.0f, z));
     }
     auto at_time = [&](const char* name, double fallback) {
         auto v = cmd.user_value(name);
@@ -521,7 +521,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                                    }});
         if (cmd.has_user_switch("--resolve"))
             script->world_actions.push_back({t + 1.5, [world] {
-                                           if (world->component<SeaEvents>()) world->component<SeaEvents>()->resolve();
+                                           if (auto* events = world->component<SeaEvents>()) events->resolve();
                                        }});
     }
     std::stable_sort(script->world_actions.begin(), script->world_actions.end(),

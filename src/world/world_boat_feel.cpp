@@ -47,19 +47,19 @@ void World::build_engine() {
 }
 
 void World::impact_tick(double delta) {
-    if (component<ImpactHandler>()) component<ImpactHandler>()->tick(delta);
+    if (auto* impact = component<ImpactHandler>()) impact->tick(delta);
 }
 
 double World::drive_factor() const { return component<ImpactHandler>() ? component<ImpactHandler>()->drive_factor() : 1.0; }
 
 void World::hull_apply_pose() {
-    if (component<HullFeedback>()) component<HullFeedback>()->apply_pose(visual, clock, fishing);
+    if (auto* feedback = component<HullFeedback>()) feedback->apply_pose(visual, clock, fishing);
 }
 
 double World::hull_flooding() const { return component<HullFeedback>() ? component<HullFeedback>()->flooding : 0.0; }
 
 void World::clear_stern_wake() {
-    if (component<SternWake>()) component<SternWake>()->clear_trail();
+    if (auto* wake = component<SternWake>()) wake->clear_trail();
 }
 
 void World::shift_world_components(const glm::vec3& displacement) {
@@ -70,7 +70,7 @@ void World::shift_world_components(const glm::vec3& displacement) {
 }
 
 void World::reset_impact() {
-    if (component<ImpactHandler>()) component<ImpactHandler>()->reset(*this);
+    if (auto* impact = component<ImpactHandler>()) impact->reset(*this);
 }
 
 void World::update_hull_condition(double delta) {

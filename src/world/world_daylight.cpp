@@ -37,7 +37,7 @@ void World::update_time_and_weather(double delta) {
     const double dt = std::isfinite(delta) ? std::max(delta, 0.0) : 0.0;
     day_clock::Clock c{voyage.day_number, voyage.world_time, voyage.daylight_time, voyage.weather, voyage.weather_clock};
     const std::string area = weather_region();
-    if (component<RegionalWeather>()) component<RegionalWeather>()->crossed(area, dt);
+    if (auto* c = component<RegionalWeather>()) c->crossed(area, dt);
     const day_clock::StepResult r = day_clock::step(
         c, dt, false, -1, [&](int current) {
             return component<RegionalWeather>() ? component<RegionalWeather>()->pick_next(area, current)
@@ -48,7 +48,7 @@ void World::update_time_and_weather(double delta) {
     voyage.daylight_time = c.daylight_time;
     voyage.weather = c.weather;
     voyage.weather_clock = c.weather_clock;
-    if (component<WeatherParticles>()) component<WeatherParticles>()->emitting = voyage.weather == 2;
+    if (auto* rain = component<WeatherParticles>()) rain->emitting = voyage.weather == 2;
     daylight_refresh += dt;
     GameSettings* s = settings();
     if (!(s && s->mobile_economy()) || daylight_refresh >= day_clock::ECONOMY_REFRESH) {
@@ -130,7 +130,7 @@ void World::apply_daylight() {
     }
 
     daylight_components(light, darkness, lamps);
-    if (component<WeatherParticles>()) component<WeatherParticles>()->emitting = w == 2;
+    if (auto* rain = component<WeatherParticles>()) rain->emitting = w == 2;
     if (hud.day_label) hud.day_label->set_text(day_clock::day_line(voyage.day_number, voyage.world_time));
     if (hud.weather_label) {
         hud.weather_label->set_text(day_clock::weather_line(w, voyage.world_time));
@@ -176,7 +176,7 @@ void World::build_region_lights() {
 namespace game {
 
 void World::curve_update_origin() {
-    if (component<WorldCurve>()) component<WorldCurve>()->update_origin();
+    if (auto* curve = component<WorldCurve>()) curve->update_origin();
     // Without an atmosphere to carry it, the rain follows the sailing camera from here.
     if (!component<Atmosphere>()) update_rain_view(camera);
 }

@@ -97,7 +97,7 @@ void World::apply_boat_upgrade(const std::string& id) {
                 crate_or_barrel(*n) && position_in(*n, *visual).z > 1.25f)
                 n->hide();
     }
-    if (component<BoatFleet>()) component<BoatFleet>()->fit_upgrades();
+    if (auto* fleet = component<BoatFleet>()) fleet->fit_upgrades();
 }
 
 }  // namespace game

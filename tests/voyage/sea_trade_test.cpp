@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
@@ -25,6 +26,7 @@
 #include "save/game_save.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
+#include "story/story_catalog.h"
 #include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
@@ -505,6 +507,21 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
     }
 }
 
+// The trials' log entries land in the story record the save keeps, and pass its rules.
+TEST_F(SeaTradeTest, TrialEntriesReachTheVoyageLogRecord) {
+    Voyage v("new", path_, false);
+    game::LedgerWorld& view = v.world->ledger_world();
+    view.voyage_log_start("新船首航 · 快艇");
+    view.voyage_log_album("boat_swift", "新船首航 · 快艇", "……", "map");
+    view.observe_money();
+    const nlohmann::json& log = v.world->voyage.story["voyage_log"];
+    EXPECT_EQ(log["active"]["title"], "新船首航 · 快艇");
+    EXPECT_EQ(log["album"]["boat_swift"]["day"], v.world->voyage.day_number);
+    EXPECT_EQ(log["active"]["events"], nlohmann::json::array({"纪念：新船首航 · 快艇"}));
+    EXPECT_TRUE(game::VoyageLog::valid(log)) << log.dump();
+    EXPECT_TRUE(game::StoryCatalog::valid(v.world->voyage.story));
+}
+
 TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
     Voyage v("new", path_, false);
     TradePanel& p = *v.trade->panel;
@@ -538,6 +555,9 @@ TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), game::EquipmentTrials::description(view));
     for (const std::string& line : lines) EXPECT_NE(line, game::FishingTutorial::upgrade_text(1));
+    // Its "开始这次试用" would open the advice card, which comes with the handbook.
+    game::EquipmentTrials::open(view);
+    EXPECT_EQ(v.world->hud.event_label->text(), "鱼情建议 · 尚未开放");
 }
 
 int refuse_rename(const char*, const char*) { return -1; }

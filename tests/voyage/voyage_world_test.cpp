@@ -1,4 +1,4 @@
-// The world root with the save chain: what build step 16 loads by the launch mode, and the
+// The world root with the save chain: what the trade step loads by the launch mode, and the
 // save that entering the voyage writes.
 #include <gtest/gtest.h>
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -585,6 +588,45 @@ TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
     rig.steps(1);
     EXPECT_NEAR(w.speed, 6.0 - 4.5 * DT, 1e-3);
     EXPECT_EQ(w.status_text().find("刹车"), std::string::npos) << "no brake key on touch";
+}
+
+}  // namespace
+
+namespace {
+
+// Keys and buttons whose component does not exist yet say so in the event line, and the log
+// notes each of them once however often it is pressed.
+TEST(WorldInput, KeysOfAbsentComponentsSaySoAndLogOnce) {
+    const std::string log_path = testing::TempDir() + "/world_not_open.log";
+    std::remove(log_path.c_str());
+    eng::log_set_file(log_path);
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    struct Case {
+        int key;
+        const char* event;
+    };
+    const Case cases[] = {
+        {World::CMD_WAREHOUSE, "船舱仓库 · 尚未开放"},
+        {World::CMD_REPAIR, "维修 · 尚未开放"},
+        {World::CMD_REST, "休息 · 尚未开放"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            w.hud.event_label->set_text("");
+            eng::InputEvent ev = eng::InputEvent::key(c.key, true);
+            w.handle_input(ev);
+            EXPECT_EQ(w.hud.event_label->text(), c.event);
+            EXPECT_TRUE(w.hud.event_label->is_visible());
+        }
+    w.hud.codex_button->pressed.emit();
+    EXPECT_EQ(w.hud.event_label->text(), "航海图鉴 · 尚未开放");
+    eng::log_set_file("");
+    std::ifstream in(log_path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("is not built yet") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 4) << "one line for each of the three keys and the handbook button";
 }
 
 }  // namespace
