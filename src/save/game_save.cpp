@@ -159,10 +159,8 @@ json GameSave::snapshot(LedgerWorld& world) {
     }
     cargo["bait_stock"] = std::move(counts);
     cargo["gear_level"] = std::clamp(world.gear_level(), 0, 3);
-    {
-        double d = world.supply("hull_damage");
-        cargo["hull_damage"] = std::isfinite(d) ? d : 0.0;
-    }
+    const double damage = world.supply("hull_damage");
+    cargo["hull_damage"] = std::isfinite(damage) ? damage : 0.0;
 
     json doc = json::object();
     doc["version"] = SAVE_VERSION;
@@ -379,12 +377,10 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
-    {
-        if (has(data, "story")) {
-            world.restore_story(data["story"]);
-        } else {
-            world.restore_story(StoryCatalog::initial());
-        }
+    if (has(data, "story")) {
+        world.restore_story(data["story"]);
+    } else {
+        world.restore_story(StoryCatalog::initial());
     }
     // Coins.
     ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
