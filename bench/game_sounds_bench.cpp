@@ -7,9 +7,9 @@
 namespace {
 
 const bool registered = [] {
-    for (const game::SoundSpec& spec : game::game_sounds::all()) {
-        auto render = spec.render;
-        benchmark::RegisterBenchmark(("make " + spec.path).c_str(), [render](benchmark::State& state) {
+    for (const game::SoundRecipe& recipe : game::game_sounds::all()) {
+        auto render = recipe.render;
+        benchmark::RegisterBenchmark(("make " + recipe.path).c_str(), [render](benchmark::State& state) {
             for (auto _ : state) {
                 auto s = render();
                 benchmark::DoNotOptimize(s.left.data());

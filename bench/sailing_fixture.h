@@ -9,6 +9,7 @@
 #include "bench_scene.h"
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "data/save_disk.h"
 #include "engine/assets/asset_library.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
@@ -26,6 +27,7 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
     }();
     (void)registered;
     ensure_physics(tree);
+    game::SaveDisk::install(tree);
     settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
     if (!settings) {
         const char* tmp = std::getenv("TMPDIR");

@@ -17,6 +17,7 @@
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "data/save_disk.h"
 #include "save/game_save.h"
 #include "trade/trade_ledger.h"
 #include "volume_two/diary_photos.h"
@@ -54,6 +55,7 @@ std::string photo(uint64_t seed) {
 }
 
 struct Voyage {
+    game::SaveDisk disk;
     game::TradeLedger ledger;
     game::GameSave save{ledger};
     game::save_test::FakeWorld world;
@@ -64,6 +66,7 @@ struct Voyage {
         char tmpl[] = "/tmp/lz_bench_XXXXXX";
         dir = mkdtemp(tmpl);
         save.persistence = true;
+        save.disk = &disk;
         save.save_path = dir + "/" + game::GameSave::SAVE_FILE;
         json doc;
         eng::json_util::parse(read_text(LZ_SOURCE_DIR "/tests/fixtures/saves/full_v10.json"), doc);
@@ -128,6 +131,7 @@ void load_save(benchmark::State& state, bool photos) {
         game::TradeLedger fresh;
         game::GameSave fresh_save{fresh};
         fresh_save.persistence = true;
+        fresh_save.disk = &v.disk;
         fresh_save.save_path = v.save.save_path;
         game::save_test::FakeWorld world;
         ok = ok && fresh_save.load_game(world);
@@ -167,6 +171,7 @@ void BM_LoadHostileFile(benchmark::State& state) {
         game::TradeLedger fresh;
         game::GameSave fresh_save{fresh};
         fresh_save.persistence = true;
+        fresh_save.disk = &v.disk;
         fresh_save.save_path = v.save.save_path;
         game::save_test::FakeWorld world;
         refused = refused && !fresh_save.load_game(world);

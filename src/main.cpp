@@ -9,7 +9,7 @@
 #include "launch/generated_mender.h"
 #include "content/music/tide_lullaby.h"
 #include "content/world/fog_harbor.h"
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "demos/chart_demo.h"
 #include "demos/fish_demo.h"
 #include "demos/fishing_demo.h"
@@ -92,15 +92,16 @@ int run_game(eng::App& app) {
     // A run that saves owns the data folder for its whole life; a second copy on the same
     // folder plays without writing over the first one's voyage.
     static eng::files::FolderLock data_lock;
+    game::SaveDisk& disk = game::SaveDisk::install(tree);
     if (game::GameSave::persistence_allowed(cmd.has_any_switch("--script"), cmd.user_args()))
-        game::DataFolder::claim(data_lock, eng::files::data_dir());
+        game::DataFolder::claim(data_lock, eng::files::data_dir(), disk);
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME, std::make_unique<game::GameSettings>()));
     // Older save generations go before the settings are read (never in test runs, nor by a
     // copy that does not own the folder).
     if (!cmd.has_any_switch("--script") && !cmd.has_user_switch("--test-harbor") &&
-        !cmd.has_user_switch("--capture-harbor") && game::SaveIo::may_write()) {
-        std::string reset = game::SaveReset::apply();
+        !cmd.has_user_switch("--capture-harbor") && disk.may_write()) {
+        std::string reset = game::SaveReset::apply(disk);
         if (!reset.empty()) eng::log_error("Previous voyage reset failed: %s", reset);
     }
     settings->start(cmd, &app);

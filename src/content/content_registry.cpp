@@ -107,7 +107,7 @@ void allow_generation(bool on) { g_generation_allowed = on; }
 const std::vector<std::string>& generated_asset_paths() {
     static const std::vector<std::string> k = [] {
         std::vector<std::string> out{tide_lullaby::PATH};
-        for (const SoundSpec& spec : game_sounds::all()) out.push_back(spec.path);
+        for (const SoundRecipe& recipe : game_sounds::all()) out.push_back(recipe.path);
         out.push_back(startup_film::PATH);
         return out;
     }();
@@ -127,8 +127,8 @@ std::vector<std::string> missing_generated_assets() {
 
 std::string make_generated_sound(const std::string& path) {
     if (path == tide_lullaby::PATH) return synth::to_ogg(tide_lullaby::render(), 0.5f);
-    for (const SoundSpec& spec : game_sounds::all())
-        if (spec.path == path) return spec.make()->to_wav();
+    for (const SoundRecipe& recipe : game_sounds::all())
+        if (recipe.path == path) return recipe.make()->to_wav();
     return "";
 }
 

@@ -335,26 +335,26 @@ void MeshBuilder::add(const eng::MaterialRef& material, const Arrays& piece,
     if (piece.positions.empty()) return;
     Arrays moved = piece;
     if (!xf.is_equal_approx(eng::Transform3D())) transform(moved, xf);
-    for (auto& p : parts_) {
+    for (auto& p : pieces_) {
         if (p.material == material) {
             p.arrays.append(moved);
             return;
         }
     }
-    parts_.push_back({material, std::move(moved)});
+    pieces_.push_back({material, std::move(moved)});
 }
 
 size_t MeshBuilder::triangle_count() const {
     size_t n = 0;
-    for (const auto& p : parts_) n += triangles(p.arrays);
+    for (const auto& p : pieces_) n += triangles(p.arrays);
     return n;
 }
 
 eng::MeshRef MeshBuilder::build(const std::string& name) const {
-    if (parts_.empty()) return nullptr;
+    if (pieces_.empty()) return nullptr;
     auto mesh = std::make_shared<eng::Mesh>();
     mesh->name = name;
-    for (const auto& p : parts_)
+    for (const auto& p : pieces_)
         mesh->add_surface(p.arrays, p.material, p.material ? p.material->name : std::string());
     return mesh;
 }

@@ -88,17 +88,17 @@ class MeshBuilder {
   public:
     void add(const eng::MaterialRef& material, const Arrays& piece,
              const eng::Transform3D& xf = {});
-    bool empty() const { return parts_.empty(); }
+    bool empty() const { return pieces_.empty(); }
     size_t triangle_count() const;
     // Null when empty. Surfaces are named after their material.
     eng::MeshRef build(const std::string& name) const;
 
   private:
-    struct Part {
+    struct Piece {
         eng::MaterialRef material;
         Arrays arrays;
     };
-    std::vector<Part> parts_;
+    std::vector<Piece> pieces_;
 };
 
 }  // namespace game::geo

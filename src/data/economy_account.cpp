@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
@@ -56,11 +57,6 @@ std::string EconomyAccount::PATH() {
     return eng::files::data_dir() + "/" + FILE_NAME;
 }
 
-std::map<std::string, json>& EconomyAccount::accounts() {
-    static std::map<std::string, json> table;
-    return table;
-}
-
 bool EconomyAccount::is_token(const json& value) {
     if (!value.is_string()) return false;
     const std::string& s = value.get_ref<const std::string&>();
@@ -106,7 +102,12 @@ int64_t EconomyAccount::today() const {
 
 json* EconomyAccount::live() {
     if (!persistence) return &memory;
-    auto& table = accounts();
+    if (!disk) {
+        if (!failed) eng::log_error("Daily coin account has no save disk: %s", path.c_str());
+        failed = true;
+        return nullptr;
+    }
+    auto& table = disk->accounts();
     auto it = table.find(path);
     if (it == table.end()) {
         json rec = json::object();
@@ -154,7 +155,7 @@ bool EconomyAccount::save() {
     if (!persistence) return true;
     json* rec = live();
     if (!rec || failed) return false;
-    std::string err = SaveIo::write(path, eng::json_util::dump_compact(*rec));
+    std::string err = disk->write(path, eng::json_util::dump_compact(*rec));
     if (!err.empty()) {
         eng::log_error("Daily coin account not saved: %s", err.c_str());
         return false;

@@ -13,6 +13,8 @@
 
 namespace game {
 
+class SaveDisk;
+
 class EconomyAccount {
   public:
     using json = nlohmann::json;
@@ -28,11 +30,12 @@ class EconomyAccount {
     // The account file in the per-user data folder.
     static std::string PATH();
 
-    // One record per file path for the whole program run, shared by every account object.
-    static std::map<std::string, json>& accounts();
-
     std::string path = PATH();
     bool persistence = false;
+    // Where a persistent account reads, keeps and writes its record: one record per file path
+    // for the whole run, shared by every account on the same disk. Without one a persistent
+    // account is unusable (and says so once).
+    SaveDisk* disk = nullptr;
     json memory = json::object();
     bool failed = false;
     double clock_override = -1.0;

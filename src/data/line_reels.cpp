@@ -10,7 +10,7 @@
 
 namespace game::LineReels {
 
-const LineReelRecord& spec(int level) {
+const LineReelRecord& row(int level) {
     return ITEMS[std::clamp(level, 0, MAX_LEVEL)];
 }
 
@@ -27,10 +27,10 @@ bool sold_by(std::string_view seller, int level) {
 }
 
 std::string detail(int level) {
-    const LineReelRecord& row = spec(level);
+    const LineReelRecord& reel = row(level);
     const std::string from(source(level));
     char buf[160];
-    std::snprintf(buf, sizeof buf, "承力 ×%.2f · 伤害 ×%.2f · %s", row.strength, row.damage,
+    std::snprintf(buf, sizeof buf, "承力 ×%.2f · 伤害 ×%.2f · %s", reel.strength, reel.damage,
                   from.c_str());
     return buf;
 }

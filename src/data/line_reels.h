@@ -30,7 +30,7 @@ inline constexpr std::array<LineReelRecord, 4> ITEMS = {{
 }};
 
 // The row of level, clamped to 0 to 3.
-const LineReelRecord& spec(int level);
+const LineReelRecord& row(int level);
 std::string_view source(int level);
 bool sold_by(std::string_view seller, int level);
 std::string detail(int level);

@@ -5,33 +5,6 @@
 
 namespace game::SaveIo {
 
-namespace {
-WriteFn& writer() {
-    static WriteFn fn;
-    return fn;
-}
-const eng::files::FolderLock*& guard() {
-    static const eng::files::FolderLock* lock = nullptr;
-    return lock;
-}
-}  // namespace
-
-void guard_with(const eng::files::FolderLock* lock) { guard() = lock; }
-
-bool may_write() { return !guard() || guard()->held(); }
-
-std::string refusal_notice() { return may_write() ? std::string() : ANOTHER_COPY_RUNNING; }
-
-void set_writer(WriteFn fn) {
-    writer() = std::move(fn);
-}
-
-std::string write(const std::string& path, std::string_view data) {
-    if (!may_write()) return "not written: another running copy of the game holds the data folder";
-    if (writer()) return writer()(path, data);
-    return eng::files::write_atomic(path, data);
-}
-
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err) {
     return eng::files::read_file(path, out, max_bytes, err);
 }

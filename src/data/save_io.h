@@ -1,6 +1,6 @@
 #pragma once
-// The one seam through which saves, slots and the daily account reach the disk, so that
-// tests can make any single write fail and check that nothing is lost.
+// Reading saves within bounds, and what every writer of the data folder shares. The writes
+// themselves go through the tree's SaveDisk.
 
 #include <functional>
 #include <string>
@@ -8,31 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-namespace eng::files {
-class FolderLock;
-}
-
 namespace game::SaveIo {
 
 // What the player is told when another copy of the game holds the data folder.
 inline constexpr const char* ANOTHER_COPY_RUNNING = "另一个澪舟正在运行：这次不会保存进度。";
 
-// Writes go ahead only while this process holds the lock (null: no lock is kept, as in
-// tests and capture runs). The lock must outlive its use here.
-void guard_with(const eng::files::FolderLock* lock);
-bool may_write();
-// ANOTHER_COPY_RUNNING while writes are held back, else "".
-std::string refusal_notice();
-
-// Returns "" on success or an English error; a failed write leaves the old file whole.
+// A replacement for the atomic file writer (see SaveDisk): "" on success or an English
+// error; a failed write leaves the old file whole.
 using WriteFn = std::function<std::string(const std::string& path, std::string_view data)>;
-
-// Installs a replacement writer; an empty function puts the atomic file writer back.
-void set_writer(WriteFn fn);
-
-// Atomic write (temporary file, fsync, rename) through the installed writer; refused without
-// touching the disk while another copy holds the data folder.
-std::string write(const std::string& path, std::string_view data);
 
 // Reads a whole file of at most max_bytes; false when missing, unreadable or too large.
 bool read(const std::string& path, std::string& out, size_t max_bytes, std::string* err = nullptr);

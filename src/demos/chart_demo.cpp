@@ -276,11 +276,11 @@ int run_chart_demo(eng::App& app) {
         s.waypoint_set = true;
     });
     chart->destination_cleared.connect([&s] { s.waypoint_set = false; });
-    HudParts parts;
-    parts.speed = new eng::Label("航速 6.0 m/s");
+    HudWidgets widgets;
+    widgets.speed = new eng::Label("航速 6.0 m/s");
     auto* fish = new eng::Button("垂钓", "FishButton");
-    parts.fish = fish;
-    hud->setup(s, chart, parts);
+    widgets.fish = fish;
+    hud->setup(s, chart, widgets);
 
     auto* events = root->add_child<SeaEvents>();
     s.events = events;

@@ -8,6 +8,7 @@
 
 #include "content/world/fog_harbor.h"
 #include "content/world/world_views.h"
+#include "data/save_disk.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
 #include "trade/trade_ledger.h"
@@ -51,6 +52,7 @@ struct DemoSlots {
         std::filesystem::remove_all(dir, ec);
         std::filesystem::create_directories(dir, ec);
         game.persistence = true;
+        game.disk = &SaveDisk::install(tree);
         game.save_path = dir + "/" + GameSave::SAVE_FILE;
         save = std::make_unique<VoyageSave>(
             game, world.ledger_world(), [&tree](std::function<void()> fn) { tree.call_deferred(fn); });

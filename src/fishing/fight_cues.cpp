@@ -57,7 +57,7 @@ void FightCues::enter_tree() {
 }
 
 void FightCues::update_state(const FishingSession& s) {
-    // 1. Shown exactly while the fish fights on the line.
+    // Shown exactly while the fish fights on the line.
     fighting = s.phase == Phase::FIGHT && !s.landing_pending;
     if (is_visible() != fighting) set_visible(fighting);
     if (!fighting) {
@@ -89,7 +89,7 @@ void FightCues::update_state(const FishingSession& s) {
         damage_flash = 1.0;
     }
 
-    // 5. Danger and the warning caption.
+    // Danger and the warning caption.
     danger = s.tension > FishingSession::LINE_DANGER;
     if (s.move_windup > 0.0)
         warning = "冲刺蓄力 · 先松线！";
@@ -100,7 +100,7 @@ void FightCues::update_state(const FishingSession& s) {
     else
         warning.clear();
 
-    // 6. A change of side.
+    // A change of side.
     const bool side_changed = sign_of(s.direction_hint) != sign_of(direction);
     if (side_changed) {
         flash = 1.0;
@@ -108,7 +108,7 @@ void FightCues::update_state(const FishingSession& s) {
     }
     direction = s.direction_hint;
 
-    // 7. The follow and its confirmation.
+    // The follow and its confirmation.
     const bool success = s.direction_match > FOLLOW_MATCH;
     if (!success && (matched || side_changed)) success_flash = 0.0;
     if (success && (!matched || side_changed) && confirm_cooldown <= 0.0) {
@@ -119,7 +119,7 @@ void FightCues::update_state(const FishingSession& s) {
     }
     matched = success;
 
-    // 8. Keys.
+    // Keys.
     key_label = key_of(this, direction < 0.0 ? 'A' : 'D');
     reel_key = key_of(this, eng::key::SPACE);
     release_reel = danger || s.move_windup > 0.0;
@@ -168,7 +168,7 @@ void FightCues::draw(eng::Canvas& c) {
     const eng::Vec2 o = ring_center();
     const eng::Color ring_color = eng::Color::hex(matched ? FOLLOW : WAITING);
 
-    // 1. Edge glow.
+    // Edge glow.
     {
         const float alpha = danger ? float(0.2 + 0.16 * std::sin(10.0 * timer))
                                    : float(0.38 * success_flash);
@@ -180,13 +180,13 @@ void FightCues::draw(eng::Canvas& c) {
         }
     }
 
-    // 2. The ring.
+    // The ring.
     const float scale = float(1.0 + 0.1 * flash);
     const float dim = (touch && !matched) ? 0.4f : 1.0f;
     c.draw_circle(o, 34.0f * scale, DARK.with_alpha(DARK.a * dim), 48);
     c.draw_arc(o, 34.0f * scale, 0.0f, 6.2832f, 64, ring_color.with_alpha(dim), 2.5f);
 
-    // 3. The arrow.
+    // The arrow.
     {
         const float face = direction < 0.0 ? -1.0f : 1.0f;
         const float sway = matched ? 0.0f : float(2.0 * std::sin(5.0 * timer));
@@ -202,7 +202,7 @@ void FightCues::draw(eng::Canvas& c) {
     auto font = get_theme_font();
     if (!font) font = eng::Font::default_font();
 
-    // 4. The damage number.
+    // The damage number.
     if (font && damage_flash > 0.0 && !damage_text.empty()) {
         const float rise = float(16.0 * (1.0 - damage_flash));
         const float w = font->measure(damage_text, 22);
@@ -210,11 +210,11 @@ void FightCues::draw(eng::Canvas& c) {
                       eng::Color::hex(DAMAGE), float(damage_flash));
     }
 
-    // 5. The lesson's warning above the ring.
+    // The lesson's warning above the ring.
     if (font && tutorial && !warning.empty())
         centered_text(c, *font, {o.x, o.y - 53.0f}, warning, 18, eng::Color::hex(WARNING_CAPTION));
 
-    // 6. The lesson's key captions (keyboard devices).
+    // The lesson's key captions (keyboard devices).
     if (font && tutorial && !touch) {
         const std::string cap = caption_text();
         const float w = font->measure(cap, 19) + 28.0f;
@@ -227,7 +227,7 @@ void FightCues::draw(eng::Canvas& c) {
         centered_text(c, *font, {o.x, o.y + 120.0f}, hold_text(), 13, PALE);
     }
 
-    // 7. The confirmed follow's expanding ring.
+    // The confirmed follow's expanding ring.
     if (success_flash > 0.0) {
         const float r = float(29.0 + 15.0 * (1.0 - success_flash));
         c.draw_arc(o, r, 0.0f, 6.2832f, 64, ring_color.with_alpha(float(0.85 * success_flash)), 2.0f);

@@ -157,12 +157,12 @@ std::string FishHealthHud::quiet_text(const FishingSession& s) {
 }
 
 void FishHealthHud::update_state(const FishingSession& s, double delta) {
-    // 1. Shown through the hook, the fight and the landing only.
+    // Shown through the hook, the fight and the landing only.
     const bool shown = s.phase == Phase::HOOK || s.phase == Phase::FIGHT || s.phase == Phase::LAND;
     if (is_visible() != shown) set_visible(shown);
     if (!shown) return;
 
-    // 2. Tension and damage line.
+    // Tension and damage line.
     const bool fight = s.phase == Phase::FIGHT;
     if (fight) {
         const double t = std::clamp(s.tension, 0.0, 1.0);
@@ -175,7 +175,7 @@ void FishHealthHud::update_state(const FishingSession& s, double delta) {
     }
     bool tension_shown = fight;
 
-    // 3. Stamina and its trail.
+    // Stamina and its trail.
     const double v = std::clamp(s.stamina, 0.0, 1.0);
     if (v < last_health) damage_delay = TRAIL_DELAY;
     damage_delay = std::max(0.0, damage_delay - delta);
@@ -187,7 +187,7 @@ void FishHealthHud::update_state(const FishingSession& s, double delta) {
     damage->set_value_no_signal(std::max(trail, v));
     last_health = v;
 
-    // 4. Heading.
+    // Heading.
     const int percent = int(std::ceil(v * 100.0 - 1e-9));
     heading->set_text(eng::format("%s · %d%%", s.shiny ? "✦ 炫彩鱼" : "鱼", percent));
     ShinyText::apply(heading, s.shiny, eng::Color::hex(BASE));

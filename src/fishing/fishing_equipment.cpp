@@ -134,7 +134,7 @@ void FishingStudio::configure_line_reels() {
             std::find(owned.begin(), owned.end(), l) == owned.end();
     int lvl = session.line_reel_level;
     equipment.line_reel_menu.selected = lvl;
-    equipment.line_reel_menu.color = std::string(LineReels::spec(lvl).color);
+    equipment.line_reel_menu.color = std::string(LineReels::row(lvl).color);
     equipment.line_reel_menu.tooltip = LineReels::detail(lvl) + REEL_TOOLTIP_TAIL;
     char buf[96];
     std::snprintf(buf, sizeof buf, REEL_STATS, session.line_strength_multiplier(),
@@ -169,7 +169,7 @@ void FishingStudio::quick_switch_line_reel() {
         int l = (cur + step) % 4;
         if (equipment.line_reel_menu.items[size_t(l)].disabled) continue;
         select_line_reel(l);
-        show_event(std::string(REEL_EVENT) + std::string(LineReels::spec(l).title), 1.5);
+        show_event(std::string(REEL_EVENT) + std::string(LineReels::row(l).title), 1.5);
         return;
     }
     show_cast_warning(REEL_ONLY_BASIC);

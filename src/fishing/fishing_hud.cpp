@@ -259,7 +259,7 @@ void FishingHud::build_reel_row(Control* column, EquipmentSelector& line_reel_me
     depth_meter->session = &session;
     line_reel_button = reel_row->add_child<eng::OptionButton>("LineReelSelector");
     for (int l = 0; l < 4; ++l) {
-        const auto& reel = LineReels::spec(l);
+        const auto& reel = LineReels::row(l);
         line_reel_button->add_icon_item(TradeArt::texture(std::string(reel.id)),
                                         eng::format("%d · %s", l + 1, std::string(reel.title)));
         line_reel_button->set_item_tooltip(l, LineReels::detail(l));

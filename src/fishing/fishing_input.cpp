@@ -72,29 +72,29 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
     }
     const Phase ph = session.phase;
     const bool key = ev.type == T::KEY;
-    // 1. Esc leaves the hosted view.
+    // Esc leaves the hosted view.
     if (key && ev.pressed && !ev.echo && key_of(ev) == eng::key::ESCAPE && hosted && host_active &&
         !game_paused()) {
         ev.handled = true;
         exit_requested.emit();
         return;
     }
-    // 2.
+    // A paused game or simulation takes no fishing keys.
     if (simulation_paused || game_paused()) return;
     const int cmd = key ? command_of(this, ev) : 0;
-    // 3. Next line reel (no repeat).
+    // Next line reel (no repeat).
     if (key && ev.pressed && !ev.echo && cmd == CMD_E) {
         ev.handled = true;
         quick_switch_line_reel();
         return;
     }
-    // 4. Wheel: depth while aiming.
+    // Wheel: depth while aiming.
     if (int w = wheel_of(ev); w != 0 && aiming_or_charge(ph)) {
         ev.handled = true;
         session.adjust_depth(w > 0 ? -DEPTH_STEP : DEPTH_STEP);
         return;
     }
-    // 5. Minus / plus: depth, with the key repeat.
+    // Minus / plus: depth, with the key repeat.
     if (key && ev.pressed && aiming_or_charge(ph)) {
         int k = ev.physical;
         if (k == '-' || k == eng::key::KP_SUBTRACT) {
@@ -108,7 +108,7 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
             return;
         }
     }
-    // 6. Tab: the cursor mode.
+    // Tab: the cursor mode.
     if (key && ev.physical == eng::key::TAB) {
         ev.handled = true;
         if (ev.pressed && !ev.echo) {
@@ -120,7 +120,7 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
         }
         return;
     }
-    // 7. Mouse look while captured.
+    // Mouse look while captured.
     if (ev.type == T::MOUSE_MOTION && controls.pointer_captured) {
         ev.handled = true;
         controls.look_yaw = std::clamp(controls.look_yaw - ev.relative.x * 0.0025 * camera_state.sensitivity, -YAW_LIMIT, YAW_LIMIT);
@@ -132,13 +132,13 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
         }
         return;
     }
-    // 8. Captured clicks go straight to the late handler.
+    // Captured clicks go straight to the late handler.
     if (ev.type == T::MOUSE_BUTTON && controls.pointer_captured && ph != Phase::RESULT) {
         late_input(ev);
         ev.handled = true;
         return;
     }
-    // 9. A release ends the press wherever it comes up (goes on afterwards).
+    // A release ends the press wherever it comes up (goes on afterwards).
     if (ev.type == T::MOUSE_BUTTON && !ev.pressed && !touch_device) {
         if (ev.button == MOUSE_LEFT) {
             if (controls.mouse_reel) primary_up();
@@ -149,7 +149,7 @@ void FishingStudio::early_input(eng::InputEvent& ev) {
             controls.aim_drag = false;
         }
     }
-    // 10. The Space command.
+    // The Space command.
     if (key && cmd == CMD_SPACE) {
         const bool fresh = ev.pressed && !ev.echo;
         if (ph == Phase::RESULT && session.line_broken && !session.landed) {

@@ -289,7 +289,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     const double t = session.phase_time, e = session.elapsed;
     const eng::Transform3D g = global_transform();
 
-    // 1. Timers and the shake of last step.
+    // Timers and the shake of last step.
     presentation.breach_focus_cooldown = std::max(0.0, presentation.breach_focus_cooldown - delta);
     controls.cast_warning_timer = std::max(0.0, controls.cast_warning_timer - delta);
     controls.cast_warning_visible = controls.cast_warning_timer > 0.0;
@@ -300,7 +300,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     if (camera) camera_state.cam.shed(*camera);
     if (hud.health_hud) hud.health_hud->update_state(session, delta);
 
-    // 2. A landed fish on show: only the showcase moves.
+    // A landed fish on show: only the showcase moves.
     if (ph == Phase::RESULT && session.landed) {
         camera_state.cam.shake = 0.0;
         camera_state.cam.camera_rattle = 0.0;
@@ -315,12 +315,12 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         return;
     }
 
-    // 3.
+    // Splashes and the water go on in every other phase.
     const bool lift = lift_input && ph == Phase::FIGHT;
     if (splash) splash->tick(delta);
     if (!hosted && water_material) water_material->set_param("sim_time", float(e));
 
-    // 4. Rig.
+    // Rig.
     rig->set_visible(!(hosted && ph == Phase::INTRO && t < RIG_SHOW_TIME));
     double lift_offset = (lift ? 0.11 : 0.0) + (ph == Phase::HOOK ? 0.13 * std::sin(t * M_PI / 0.45) : 0.0);
     presentation.visual_side += (controls.side - presentation.visual_side) * ease(18.0, delta);
@@ -347,7 +347,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     }
     rig->animate_session(session, is_reeling(), lift, delta);
 
-    // 5. Target on the water.
+    // Target on the water.
     const glm::vec3 rp = rig_position();
     if (aiming(ph))
         presentation.target = rp + bearing_direction(session.predicted_bearing()) * float(session.predicted_distance());
@@ -355,7 +355,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         presentation.target = rp + bearing_direction(session.bearing) * float(session.distance);
     presentation.target.y = water_level_local(presentation.target) + 0.025f;
 
-    // 6. Float.
+    // Float.
     const eng::Transform3D inv = g.inverse();
     glm::vec3 tip = rig->tip() ? inv.xform(rig->tip()->global_position()) : rp + glm::vec3(0, 1.6f, -2);
     glm::vec3 fp;
@@ -399,7 +399,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         float_root->set_transform(eng::Transform3D(eng::rotation_z(float(tilt)), fp));
     }
 
-    // 7. Wake splashes.
+    // Wake splashes.
     if (ph == Phase::FIGHT) {
         presentation.fish_wake_timer = std::max(0.0, presentation.fish_wake_timer - delta);
         bool stir = session.struggle > 0.5 || session.tug > 0.22 || (session.landing_pending && is_reeling());
@@ -412,7 +412,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         }
     }
 
-    // 8. Fish actor.
+    // Fish actor.
     bool fish_shows = false;
     if (presentation.fish_prepared && presentation.fish_actor) {
         if (presentation.fish_motion) {
@@ -506,7 +506,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         if (ph == Phase::HOOK && session.shark_active) update_shark_attack();
     }
 
-    // 9. Visibility.
+    // Visibility.
     bool float_shown = ph != Phase::RESULT && ph != Phase::INTRO;
     bool line_shown = float_shown;
     if (ph == Phase::FIGHT && session.float_submerge > 0.4) float_shown = false;
@@ -534,7 +534,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         ripple->set_transform(eng::Transform3D(glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, s)), at));
     }
 
-    // 10. Main line.
+    // Main line.
     if (line_shown && rig->tip()) {
         glm::vec3 from = rig->tip()->global_position();
         glm::vec3 to = float_root->global_position() + glm::vec3(0.0f, 0.08f, 0.0f);
@@ -551,10 +551,10 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     rig->tick_rod_effects(session, line_shown ? line->sampled_points() : std::vector<glm::vec3>{},
                           float_root->global_position(), g.xform(presentation.cast_start), g.xform(presentation.target), delta);
 
-    // 11. Camera.
+    // Camera.
     update_camera(delta);
 
-    // 12. Float close-up.
+    // Float close-up.
     hud.float_panel_shown = hud.float_watch && (ph == Phase::WAIT || ph == Phase::NIBBLE ||
                                         ph == Phase::BITE || ph == Phase::HOOK);
     if (float_camera) {
@@ -577,7 +577,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         presentation.float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
     }
 
-    // 13. HUD fades.
+    // HUD fades.
     hud.event_timer = std::max(0.0, hud.event_timer - delta);
     hud.cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - smoothstep(0.0, 0.45, t) : 0.0;
     if (ph == Phase::LAND) hud.hud_opacity = 1.0 - smoothstep(0.0, 0.22, t);

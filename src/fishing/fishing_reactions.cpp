@@ -144,35 +144,35 @@ void FishingStudio::on_phase_changed() {
     const Phase phase = session.phase;
     const Row& sp = species_of(session);
 
-    // 1. The eaten fish goes back to its size once the strike is over.
+    // The eaten fish goes back to its size once the strike is over.
     if (phase != Phase::HOOK && presentation.shark_prey) {
         presentation.shark_prey->hide();
         presentation.shark_prey->set_basis(FishingPresentation::scaled(eng::orthonormalized(presentation.shark_prey->basis()), presentation.shark_prey_scale));
         presentation.shark_prey = nullptr;
     }
-    // 2.
+    // Rare fish glow through the fight.
     if (hud.rare_fireflies) {
         if (phase == Phase::FIGHT) hud.rare_fireflies->start(std::string(sp.rarity), true, session.shiny);
         else hud.rare_fireflies->stop();
     }
-    // 3-6.
+    // The pointer, the held reel and the action sound follow the phase.
     sync_pointer();
     if (phase != Phase::HOOK && phase != Phase::FIGHT) controls.space_reel = false;
     if (fishing_audio && (phase == Phase::READY || phase == Phase::LAND || phase == Phase::RESULT))
         fishing_audio->stop_action();
-    // 7.
+    // A fresh cast has not yet been released, sounded or broken.
     if (phase == Phase::CAST) {
         presentation.cast_released = false;
         presentation.cast_sounded = false;
         presentation.break_time = 0.0;
     }
-    // 8.
+    // The landing keeps the struggle sounding and fixes where the fish rises from.
     if (phase == Phase::LAND) {
         if (fishing_audio)
             fishing_audio->play_struggle(session.distance, 1.0, session.fish_length, session.weight);
         take_landing_anchors();
     }
-    // 9.
+    // A hooked fish: a shark may take it, the struggle and the health gauge start anew.
     if (phase == Phase::HOOK) {
         if (session.shark_active && presentation.fish_actor && presentation.fish_prepared) {
             presentation.shark_prey = presentation.fish_actor;
@@ -187,9 +187,8 @@ void FishingStudio::on_phase_changed() {
         presentation.breach_cooldown = 1.5 + presentation.breach_rng.randd() * 1.0;
         prepare_fish_actor();
     }
-    // 10.
+    // The selectors and the action buttons this phase allows.
     enable_selectors();
-    // 11.
     const ButtonRow row = buttons_for(phase);
     equipment.action_enabled = row.action_enabled;
     if (hud.action) {
@@ -197,14 +196,14 @@ void FishingStudio::on_phase_changed() {
         hud.action->set_disabled(!row.action_enabled);
     }
     if (hud.recall_button) hud.recall_button->set_disabled(!row.recall_enabled);
-    // 12.
+    // The result line: a plain miss in words, a broken line as a picture.
     const bool broken_result = phase == Phase::RESULT && !session.landed && session.line_broken;
     hud.result_text = phase == Phase::RESULT && !session.landed && !session.line_broken ? session.result : "";
     if (hud.result_label) {
         hud.result_label->set_text(hud.result_text);
         hud.result_label->set_visible(phase == Phase::RESULT && !session.landed && !session.line_broken);
     }
-    // 13. The line-break picture pops in.
+    // The line-break picture pops in.
     if (hud.break_icon_tween) {
         hud.break_icon_tween->kill();
         hud.break_icon_tween.reset();
@@ -227,9 +226,9 @@ void FishingStudio::on_phase_changed() {
             .set_ease(eng::Ease::OUT);
         hud.break_icon_tween->parallel().tween_rotation(hud.break_icon, 0.0f, 0.22);
     }
-    // 14.
+    // The action feedback follows the new button captions.
     if (hud.action_feedback && hud.action_feedback->is_visible()) layout_action_feedback();
-    // 15. A landed fish goes on show.
+    // A landed fish goes on show.
     if (phase == Phase::RESULT) {
         controls.mouse_reel = controls.mouse_lift = controls.ui_lift = false;
         if (session.landed) {
@@ -250,7 +249,7 @@ void FishingStudio::on_phase_changed() {
             if (hud.result_actions) hud.result_actions->show();
         }
     }
-    // 16. Back to aiming: the stage is cleared and the journal rewritten.
+    // Back to aiming: the stage is cleared and the journal rewritten.
     if (phase == Phase::READY) {
         presentation.quality_fx_shown = false;
         if (hud.rare_fireflies) hud.rare_fireflies->stop();

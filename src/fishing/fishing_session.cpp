@@ -376,7 +376,7 @@ std::string FishingSession::upgrade_advice(int owned_rod) const {
     std::string text;
     if (break_reason == "高张力" && line_reel_level < LineReels::MAX_LEVEL) {
         const int next = std::max(0, line_reel_level + 1);
-        text = eng::format("↑ 换更强鱼线轮：%s · %s", LineReels::spec(next).title,
+        text = eng::format("↑ 换更强鱼线轮：%s · %s", LineReels::row(next).title,
                            LineReels::source(next));
     }
     if (gear < 3) {
@@ -420,10 +420,10 @@ double FishingSession::tension_damage_multiplier() const {
     return FightModel::tension_damage_multiplier(*this);
 }
 double FishingSession::line_strength_multiplier() const {
-    return LineReels::spec(line_reel_level).strength;
+    return LineReels::row(line_reel_level).strength;
 }
 double FishingSession::line_damage_multiplier() const {
-    return LineReels::spec(line_reel_level).damage;
+    return LineReels::row(line_reel_level).damage;
 }
 
 }  // namespace game

@@ -71,13 +71,13 @@ void CastingRig::build() {
     FishingRig::build();
     if (!model) return;
     eng::AssetLibrary& lib = eng::AssetLibrary::instance();
-    // 1. Detailed hands.
+    // Detailed hands.
     detailed_hands = model->add_child<eng::Node3D>("DetailedHands");
     detailed_hand_r = detailed_hands->add_child<FisherHand>("HandR");
     detailed_hand_r->setup(false);
     detailed_hand_l = detailed_hands->add_child<FisherHand>("HandL");
     detailed_hand_l->setup(true);
-    // 2. Sleeves from the arms model.
+    // Sleeves from the arms model.
     if (auto arms = lib.instantiate(FisherHand::ARM_MODEL)) {
         auto sleeve = [&](const char* n) -> eng::MeshRef {
             auto* m = dynamic_cast<eng::MeshInstance3D*>(arms->find_child(n));
@@ -98,7 +98,7 @@ void CastingRig::build() {
             fit(std::string("Forearm") + side, fore_sleeve_mesh);
         }
     }
-    // 3. The kit's simple hands give way to the detailed ones.
+    // The kit's simple hands give way to the detailed ones.
     std::vector<eng::MeshInstance3D*> all;
     meshes_below(model, all);
     for (auto* m : all) {
@@ -106,7 +106,7 @@ void CastingRig::build() {
         if (starts_with_any(lower(m->name()), {"glove", "finger", "thumb", "wrist", "knuckle", "cuff"}))
             m->hide();
     }
-    // 4. Kit pieces, the bending blank, the body's rest.
+    // Kit pieces, the bending blank, the body's rest.
     finger = find_node3d(model, "IndexFingerR");
     bail = find_node3d(model, "ReelBail");
     rotor = find_node3d(model, "ReelRotor");
@@ -119,7 +119,7 @@ void CastingRig::build() {
     blank_material->set_param("night_glow", 0.0f);
     if (auto* coat = part("CoatBody")) body_home = coat->position();
     if (head) head_home = head->position();
-    // 5. Baits and the tether.
+    // Baits and the tether.
     bait_visual = add_child<eng::Node3D>("BaitVisual");
     for (int i = 0; i < int(TradeCatalog::BAITS.size()); ++i) {
         auto b = lib.instantiate(bait_model_path(i));
@@ -139,7 +139,7 @@ void CastingRig::build() {
         bait_tether->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
         bait_tether->hide();
     }
-    // 6. The seven rods, hidden, in level order.
+    // The seven rods, hidden, in level order.
     if (rod) rod->hide();
     for (int level = 0; level < ROD_LEVELS; ++level) {
         std::string path = rod_model_path(level);
@@ -179,9 +179,9 @@ void CastingRig::build() {
     for (size_t i = 0; i < guide_lines.size(); ++i)
         guide_lines[i] = add_child<FishingLine>("GuideLine" + std::to_string(i));
     set_layer_two(this);
-    // 7. Rod 1 and bait 0 until the host equips the angler.
+    // Rod 1 and bait 0 until the host equips the angler.
     set_equipment_visual(0, 1);
-    // 8. The glows, each set before it enters the world.
+    // The glows, each set before it enters the world.
     auto glow = std::make_unique<RodNightGlow>("RoyalNightGlow");
     night_particles = adopt(std::move(glow));
     glow = std::make_unique<RodNightGlow>("FrontierGlow");
@@ -569,7 +569,7 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
 }
 
 void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lift, float delta) {
-    // 1. Entry.
+    // Entry.
     bool seal_rod = s.gear == 5;
     henglan_seals = seal_rod ? float(s.henglan_contract.seals) : 0.0f;
     henglan_guard = seal_rod ? float(s.henglan_contract.guard_time) : 0.0f;
@@ -580,7 +580,7 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
         if (crew_choreography && crew_choreography->owns_pose()) crew_choreography->pose_body();
         return;
     }
-    // 2. Phase entry.
+    // Phase entry.
     int phase = int(s.phase);
     if (phase != previous_phase) {
         if (s.phase == Phase::CAST) dragon_fired = false;
@@ -591,11 +591,11 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
         }
     }
     previous_phase = phase;
-    // 4. Only READY keeps an inspection.
+    // Only READY keeps an inspection.
     if (s.phase != Phase::READY && inspection >= 0) cancel_inspection();
     rod_extension = 1.0f;
     inspection_spin = 0.0f;
-    // 7. The inspection's clock.
+    // The inspection's clock.
     bool ends = false;
     if (inspection >= 0) {
         float dur = RodInspection::duration(g, inspection);
@@ -606,10 +606,10 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     if (ends) cancel_inspection();
     rod_extension = T.extension;
     inspection_spin = T.spin;
-    // 8. Rod swap.
+    // Rod swap.
     T.grip.y -= 0.45f * swap_lowering;
     T.grip.z += 0.08f * swap_lowering;
-    // 9. Easing.
+    // Easing.
     bool quick = s.phase == Phase::CAST || s.phase == Phase::LAND;
     float k = 1.0f - std::exp(-(quick ? 30.0f : 13.0f) * delta);
     inspection_yaw += (T.yaw - inspection_yaw) * k;
@@ -620,14 +620,14 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     current_curl += (T.curl - current_curl) * k;
     body_lean += (T.lean - body_lean) * k;
     support += (T.support - support) * k;
-    // 10. Reel.
+    // Reel.
     if (s.phase == Phase::FIGHT || (s.phase == Phase::RECALL && s.stow_time <= 0.0)) {
         reel_velocity += (T.reel_rate - reel_velocity) * (1.0f - std::exp(-12.0f * delta));
     } else {
         reel_velocity = 0.0f;
     }
     reel_phase += reel_velocity * delta;
-    // 11. Rod.
+    // Rod.
     if (rod) {
         rod->set_transform(eng::Transform3D(
             eng::basis_from_euler({current_angle, -0.06f + inspection_yaw,
@@ -636,7 +636,7 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
         spin_hand_basis = eng::orthonormalized(rod->global_transform().basis);
         if (inspection_spin > 0.0f) rod->rotate_object_local({0, 0, 1}, inspection_spin);
     }
-    // 12. Reel pieces.
+    // Reel pieces.
     bool ratchet_inspection = g == 4 && (inspection == 1 || inspection == 3);
     if (g == 4) {
         if (crank) crank->set_basis(eng::rotation_z(-reel_phase - T.crank_extra));
@@ -654,18 +654,18 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     }
     if (bail) bail->set_basis(eng::rotation_x(1.18f * T.bail));
     if (finger) finger->set_basis(eng::rotation_x(-0.8f * T.finger));
-    // 13. Attachments, 14. hands, 15. body and head.
+    // Attachments, then the hands, then the body and head.
     update_attachments(current_bend, support);
     place_hands();
     if (detailed_hand_r) detailed_hand_r->set_opening(T.finger);
     if (detailed_hand_l) detailed_hand_l->set_support(support);
     pose_body_and_head(T.crouch, T.power_roll);
-    // 16. The bait hangs only while on duty.
+    // The bait hangs only while on duty.
     if (!active) {
         if (bait_visual) bait_visual->hide();
         if (bait_tether) bait_tether->hide();
     }
-    // 18. Tip, glows and lights, then the crew hand-off.
+    // Tip, glows and lights, then the crew hand-off.
     if (tip) previous_tip = tip->global_position();
     if (night_particles) {
         if (g == 3)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/economy_account.h"
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "engine/core/log.h"
 #include "save/game_save.h"
 #include "save/voyage_save.h"
@@ -29,11 +29,11 @@ std::vector<std::string> tidy(const std::string& dir, int64_t before_ns) {
     return removed;
 }
 
-void claim(eng::files::FolderLock& lock, const std::string& dir) {
+void claim(eng::files::FolderLock& lock, const std::string& dir, SaveDisk& disk) {
     lock = eng::files::FolderLock(dir);
     switch (lock.state()) {
         case eng::files::FolderLock::State::HELD: {
-            SaveIo::guard_with(&lock);
+            disk.guard_with(&lock);
             std::vector<std::string> removed = tidy(dir, eng::files::process_start_ns());
             if (!removed.empty())
                 eng::log_info("Removed %d temporary file(s) left by interrupted writes in %s",
@@ -41,12 +41,12 @@ void claim(eng::files::FolderLock& lock, const std::string& dir) {
             return;
         }
         case eng::files::FolderLock::State::BUSY:
-            SaveIo::guard_with(&lock);
+            disk.guard_with(&lock);
             eng::log_warning("Another copy of the game is running on %s: this run saves nothing",
                              dir);
             return;
         default:
-            SaveIo::guard_with(nullptr);
+            disk.guard_with(nullptr);
             eng::log_warning("Data folder not locked, saving unguarded: %s", lock.error());
             return;
     }

@@ -7,6 +7,10 @@
 
 #include "engine/core/files.h"
 
+namespace game {
+class SaveDisk;
+}
+
 namespace game::DataFolder {
 
 // Every file the game writes in the folder: the main save and its copies, the settings and
@@ -17,9 +21,9 @@ std::vector<std::string> written_files(const std::string& dir);
 // game's links name, when they were last changed before `before_ns`; the paths removed.
 std::vector<std::string> tidy(const std::string& dir, int64_t before_ns);
 
-// Takes the folder's lock into `lock` and guards every save with it. Held: stale temporaries
+// Takes the folder's lock into `lock` and guards every save through `disk` with it. Held: stale temporaries
 // are tidied away. Held by another copy: this run writes nothing and the player is told.
 // No lock to be had (a file system without locks): saving goes on unguarded.
-void claim(eng::files::FolderLock& lock, const std::string& dir);
+void claim(eng::files::FolderLock& lock, const std::string& dir, SaveDisk& disk);
 
 }  // namespace game::DataFolder

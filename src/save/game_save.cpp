@@ -11,6 +11,7 @@
 #include "codex/aquarium_stock.h"
 #include "data/boat_catalog.h"
 #include "data/economy_account.h"
+#include "data/save_disk.h"
 #include "data/fish_catalog.h"
 #include "data/gift_catalog.h"
 #include "data/line_reels.h"
@@ -523,6 +524,7 @@ bool GameSave::persistence_allowed(bool script, const std::vector<std::string>& 
 
 EconomyAccount& GameSave::account() {
     economy.persistence = persistence;
+    economy.disk = disk;
     return economy;
 }
 
@@ -530,10 +532,14 @@ bool GameSave::save_game(LedgerWorld& world) {
     if (!persistence) return true;
     if (world.menu_active()) return true;
     if (load_failed) return false;
+    if (!disk) {
+        eng::log_error("Save not written to %s: no save disk", save_path.c_str());
+        return false;
+    }
     // Another copy of the game owns the data folder: its voyage is not written over.
-    if (!SaveIo::may_write()) return false;
+    if (!disk->may_write()) return false;
     std::string text = eng::json_util::dump_pretty(snapshot(world));
-    std::string err = SaveIo::write(save_path, text);
+    std::string err = disk->write(save_path, text);
     if (!err.empty()) {
         eng::log_error("Save not written to %s: %s", save_path.c_str(), err.c_str());
         return false;

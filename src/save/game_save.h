@@ -14,6 +14,7 @@
 #include "data/bounty_reward.h"
 #include "data/dragon_rod_trial.h"
 #include "data/economy_account.h"
+#include "data/save_disk.h"
 
 namespace game {
 
@@ -47,6 +48,9 @@ class GameSave {
 
     // --- Save file ---
     bool persistence = false;
+    // Where a persistent save writes (the tree's SaveDisk); without one nothing is written and
+    // saving reports failure.
+    SaveDisk* disk = nullptr;
     std::string save_path = SAVE_PATH();
     bool load_failed = false;
 

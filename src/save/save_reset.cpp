@@ -1,6 +1,6 @@
 #include "save/save_reset.h"
 
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "engine/core/files.h"
 
 namespace game::SaveReset {
@@ -16,7 +16,7 @@ std::array<std::string, 18> previous_generation() {
     return names;
 }
 
-std::string apply(const std::string& directory) {
+std::string apply(SaveDisk& disk, const std::string& directory) {
     std::string dir = directory.empty() ? eng::files::data_dir() : directory;
     std::string marker = eng::files::join(dir, MARKER);
     if (eng::files::exists(marker)) return "";
@@ -31,7 +31,7 @@ std::string apply(const std::string& directory) {
             to = eng::files::join(archive, name + "." + std::to_string(i));
         if (std::string err = eng::files::rename_file(from, to); !err.empty()) return err;
     }
-    return SaveIo::write(marker, MARKER_TEXT);
+    return disk.write(marker, MARKER_TEXT);
 }
 
 }  // namespace game::SaveReset

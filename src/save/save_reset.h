@@ -5,6 +5,10 @@
 #include <array>
 #include <string>
 
+namespace game {
+class SaveDisk;
+}
+
 namespace game::SaveReset {
 
 inline constexpr const char* MARKER = "save_epoch_v066.done";
@@ -15,8 +19,8 @@ inline constexpr const char* ARCHIVE_DIR = "old_saves";
 std::array<std::string, 18> previous_generation();
 
 // "" on success, else the English error of the first move or of the marker that failed (the
-// marker is then not written, so the next start tries again). An empty directory means the
-// per-user data folder.
-std::string apply(const std::string& directory = "");
+// marker is then not written, so the next start tries again). The marker is written through
+// `disk`. An empty directory means the per-user data folder.
+std::string apply(SaveDisk& disk, const std::string& directory = "");
 
 }  // namespace game::SaveReset

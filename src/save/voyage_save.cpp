@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
@@ -170,7 +171,7 @@ void VoyageSave::flush_save() {
         notice_text = std::string(reason == "midnight" ? "午夜自动存档完成" : "手动存档完成") +
                       " · 第 " + two(day) + " 天 " + two(minute / 60) + ":" + two(minute % 60);
         notice_color = OK_COLOR;
-    } else if (std::string held = SaveIo::refusal_notice(); !held.empty()) {
+    } else if (std::string held = save_.disk ? save_.disk->refusal_notice() : ""; !held.empty()) {
         notice_text = held;
         notice_color = FAIL_COLOR;
     } else {
@@ -247,7 +248,8 @@ std::string VoyageSave::archive_path(const std::string& stamp) const {
 std::string VoyageSave::preserve_previous_voyage() {
     std::string main = slot_path(MAIN_SLOT);
     // Without saving (another copy holds the folder) nothing will be written over it.
-    if (!save_.persistence || !SaveIo::may_write() || !eng::files::exists(main)) return "";
+    if (!save_.persistence || !save_.disk || !save_.disk->may_write() || !eng::files::exists(main))
+        return "";
     std::string target = slot_path(PREVIOUS_SLOT);
     if (read_slot(MAIN_SLOT).empty())
         target = archive_path(archive_stamp ? archive_stamp() : default_stamp());
@@ -256,7 +258,7 @@ std::string VoyageSave::preserve_previous_voyage() {
         eng::log_error("Previous voyage not copied: %s", err.c_str());
         return err;
     }
-    err = SaveIo::write(target, bytes);
+    err = save_.disk->write(target, bytes);
     if (!err.empty()) eng::log_error("Previous voyage not kept: %s", err.c_str());
     return err;
 }

@@ -69,7 +69,7 @@ void Atmosphere::update_effects(double weight) {
     const bool atmosphere_on = look_atmosphere;
     eng::ShaderMaterial* ocean = world_ ? world_->water : nullptr;
 
-    // 1-3: the sea, the rain on it and the sky's clarity.
+    // The sea, the rain on it and the sky's clarity.
     sea_state = toward(sea_state, SEA_STATE[w], k);
     rain_amount = toward(rain_amount, w == 2 ? 1.0 : 0.0, k);
     night_sky.set_weather(int(w), k);
@@ -82,10 +82,10 @@ void Atmosphere::update_effects(double weight) {
         set_define(*ocean, "SEA_RAIN", tier >= 2);
     }
 
-    // 4: the sunset glow only a clear sky shows.
+    // The sunset glow only a clear sky shows.
     dusk = night_sky.twilight_amount * clarity;
 
-    // 5-7: fog over the sky, distance fog, volumetric fog.
+    // Fog over the sky, distance fog, volumetric fog.
     static constexpr std::array<double, 4> SKY_FOG_DAY = {0.78, 0.28, 0.82, 0.95};
     static constexpr std::array<double, 4> SKY_FOG_NIGHT = {0.48, 0.12, 0.92, 0.86};
     const double sky_fog = toward(SKY_FOG_DAY[w], SKY_FOG_NIGHT[w], D) * (1.0 - 0.96 * dusk);
@@ -102,7 +102,7 @@ void Atmosphere::update_effects(double weight) {
         env->fog_density = float(std::sqrt(fog_density / FOG_MATCH_METRES));
     }
 
-    // 8-9: cloud colour and cloud shadow colour.
+    // Cloud colour and cloud shadow colour.
     glm::vec3 cloud;
     if (w == 2)
         cloud = toward(rgb(0x788994), rgb(0x344650), D);
@@ -128,7 +128,7 @@ void Atmosphere::update_effects(double weight) {
         c = c + (target - c) * float(k);
     }
 
-    // 10: the boat's mist.
+    // The boat's mist.
     const glm::vec3 mist_tint = toward(glm::vec3(0.47f, 0.61f, 0.59f), glm::vec3(0.3f, 0.43f, 0.47f), D);
     boat_mist_density = toward(boat_mist_density, SEA_MIST_DENSITY[w] * 0.5, k);
     if (mist_material) {
@@ -136,7 +136,7 @@ void Atmosphere::update_effects(double weight) {
         mist_material->set_param("tint", mist_tint);
     }
 
-    // 11: the sun shafts fade with rain and night and sway slowly while they shine.
+    // The sun shafts fade with rain and night and sway slowly while they shine.
     const double ms = clock_ms ? clock_ms() : 0.0;
     for (size_t i = 0; i < sun_shafts.size(); ++i) {
         const double target = w == 2 ? 0.0 : 7.0 * (1.0 - D);
@@ -151,7 +151,7 @@ void Atmosphere::update_effects(double weight) {
         }
     }
 
-    // 12: the regional low fog, twice the boat mist's thickness.
+    // The regional low fog, twice the boat mist's thickness.
     for (size_t i = 0; i < low_fog.size(); ++i) {
         low_fog_density[i] = toward(low_fog_density[i], SEA_MIST_DENSITY[w], k);
         if (auto& m = low_fog[i].material) {
@@ -160,17 +160,18 @@ void Atmosphere::update_effects(double weight) {
         }
     }
 
-    // 13: the lighthouses.
-    if (world_ && world_->component<IslandLighthouses>()) world_->component<IslandLighthouses>()->set_darkness(D, k);
+    // The lighthouses.
+    if (IslandLighthouses* beacons = world_ ? world_->component<IslandLighthouses>() : nullptr)
+        beacons->set_darkness(D, k);
 
-    // 14: the searchlight burns with the lamps.
+    // The searchlight burns with the lamps.
     if (searchlight) {
         const bool lamps = (world_ && world_->voyage.night) || w == 0 || w == 3;
         searchlight->set_visible(lamps);
         searchlight->energy = lamps ? float(toward(SEARCH_DAY, SEARCH_NIGHT, D)) : 0.0f;
     }
 
-    // 15: the touch devices' screen haze.
+    // The touch devices' screen haze.
     if (screen_haze && haze_material) {
         screen_haze->set_visible(atmosphere_on);
         eng::Camera3D* cam = nullptr;

@@ -85,10 +85,10 @@ SailingHud::SailingHud() : eng::Control("SailingHUD") {}
 
 bool SailingHud::touch() const { return world && world->touch(); }
 
-void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
+void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudWidgets& p) {
     world = &w;
     chart = sea_chart;
-    parts = p;
+    widgets = p;
     set_name("SailingHUD");
     set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     set_mouse_filter(MouseFilter::IGNORE);
@@ -105,15 +105,15 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
     shortcuts = add_child<eng::HBoxContainer>("TopShortcuts");
     shortcuts->set_separation(5);
     shortcuts->set_mouse_filter(MouseFilter::IGNORE);
-    if (parts.settings) add_shortcut(parts.settings, "tools", "暂停 / 设置");
-    if (parts.storage) add_shortcut(parts.storage, "bag", "随船仓库");
+    if (widgets.settings) add_shortcut(widgets.settings, "tools", "暂停 / 设置");
+    if (widgets.storage) add_shortcut(widgets.storage, "bag", "随船仓库");
     auto* codex = new eng::Button("", "CodexShortcut");
     codex->pressed.connect([this] { world->toggle_codex(); });
     add_shortcut(codex, "book", "航海图鉴");
-    if (parts.rest) add_shortcut(parts.rest, "moon", "船上休息");
-    if (parts.save) {
-        add_shortcut(parts.save, "save", "快速存档");
-        parts.save->set_meta("icon_only", true);
+    if (widgets.rest) add_shortcut(widgets.rest, "moon", "船上休息");
+    if (widgets.save) {
+        add_shortcut(widgets.save, "save", "快速存档");
+        widgets.save->set_meta("icon_only", true);
     }
     dev_button = new eng::Button("", "DeveloperShortcut");
     dev_button->pressed.connect([this] { world->developer_shortcut(); });
@@ -143,17 +143,17 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
     footer->adopt(SailingUiArt::label("│", 22));
     coin_value = resource(footer, "coin");
     fish_value = resource(footer, "fish");
-    if (parts.fish) {
-        if (parts.fish->parent()) {
-            auto own = parts.fish->parent()->remove_child(parts.fish);
+    if (widgets.fish) {
+        if (widgets.fish->parent()) {
+            auto own = widgets.fish->parent()->remove_child(widgets.fish);
             footer->add_child(std::move(own));
         } else {
-            footer->add_child(std::unique_ptr<eng::Node>(parts.fish));
+            footer->add_child(std::unique_ptr<eng::Node>(widgets.fish));
         }
-        SailingUiArt::button(parts.fish, "fish");
-        parts.fish->set_custom_minimum_size(Vec2(108, 0));
-        parts.fish->add_theme_font_size_override("font_size", 19);
-        parts.fish->set_text("垂钓");
+        SailingUiArt::button(widgets.fish, "fish");
+        widgets.fish->set_custom_minimum_size(Vec2(108, 0));
+        widgets.fish->add_theme_font_size_override("font_size", 19);
+        widgets.fish->set_text("垂钓");
     }
 
     auto* notices = add_child<eng::VBoxContainer>("Notices");
@@ -165,7 +165,7 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
     notices->set_offset(eng::SIDE_RIGHT, t ? 780.0f : 620.0f);
     notices->set_offset(eng::SIDE_TOP, t ? -205.0f : -133.0f);
     notices->set_offset(eng::SIDE_BOTTOM, t ? -150.0f : -78.0f);
-    for (eng::Label* l : {parts.event_line, parts.fishing_hint}) {
+    for (eng::Label* l : {widgets.event_line, widgets.fishing_hint}) {
         if (!l) continue;
         if (l->parent()) {
             notices->add_child(l->parent()->remove_child(l));
@@ -174,31 +174,31 @@ void SailingHud::setup(HudWorld& w, SeaChart* sea_chart, const HudParts& p) {
         }
     }
 
-    if (parts.speed) {
+    if (widgets.speed) {
         auto* box = add_child<eng::PanelContainer>("SpeedBox");
         box->add_theme_stylebox_override(
             "panel", TradeArt::swatch(Color::hex("#19352cdc"), Color::hex("#789b85"), 6.0f));
         box->set_position(Vec2(296, 29));
         box->set_size(Vec2(168, 34));
         box->set_mouse_filter(MouseFilter::IGNORE);
-        if (parts.speed->parent()) {
-            box->add_child(parts.speed->parent()->remove_child(parts.speed));
+        if (widgets.speed->parent()) {
+            box->add_child(widgets.speed->parent()->remove_child(widgets.speed));
         } else {
-            box->add_child(std::unique_ptr<eng::Node>(parts.speed));
+            box->add_child(std::unique_ptr<eng::Node>(widgets.speed));
         }
-        parts.speed->set_font_size(16);
-        parts.speed->set_vertical_alignment(eng::VAlign::CENTER);
+        widgets.speed->set_font_size(16);
+        widgets.speed->set_vertical_alignment(eng::VAlign::CENTER);
         speed_box_ = box;
         box->minimum_size_changed.connect(this, [this] { layout(); });
     }
-    if (parts.quest_tracker) {
-        parts.quest_tracker->set_position(Vec2(28, 115));
-        parts.quest_tracker->set_custom_minimum_size(Vec2(255, 0));
-        if (auto* b = dynamic_cast<eng::Button*>(parts.quest_tracker)) SailingUiArt::button(b, "quest");
+    if (widgets.quest_tracker) {
+        widgets.quest_tracker->set_position(Vec2(28, 115));
+        widgets.quest_tracker->set_custom_minimum_size(Vec2(255, 0));
+        if (auto* b = dynamic_cast<eng::Button*>(widgets.quest_tracker)) SailingUiArt::button(b, "quest");
     }
-    if (parts.journal) {
-        parts.journal->set_position(Vec2(28, 184));
-        if (auto* b = dynamic_cast<eng::Button*>(parts.journal)) SailingUiArt::button(b, "notebook");
+    if (widgets.journal) {
+        widgets.journal->set_position(Vec2(28, 184));
+        if (auto* b = dynamic_cast<eng::Button*>(widgets.journal)) SailingUiArt::button(b, "notebook");
     }
 
     if (chart) {
@@ -273,26 +273,26 @@ eng::Label* SailingHud::resource(eng::Control* parent, const std::string& id) {
 }
 
 void SailingHud::refresh_binding() {
-    if (parts.fish) {
+    if (widgets.fish) {
         if (touch()) {
-            parts.fish->set_text("垂钓");
+            widgets.fish->set_text("垂钓");
         } else {
             std::string name = GameSettings::UNBOUND;
             if (const GameSettings* s = GameSettings::find(this)) name = s->key_name(FISHING_COMMAND);
             if (name == "Space") name = "空格";
-            parts.fish->set_text("[" + name + "] 垂钓");
+            widgets.fish->set_text("[" + name + "] 垂钓");
         }
     }
-    if (parts.save) parts.save->set_text("");
+    if (widgets.save) widgets.save->set_text("");
 }
 
 void SailingHud::place_fish_button(bool in_footer) {
-    if (!parts.fish || !footer) return;
+    if (!widgets.fish || !footer) return;
     eng::Node* want = in_footer ? static_cast<eng::Node*>(footer) : static_cast<eng::Node*>(this);
-    eng::Node* now = parts.fish->parent();
+    eng::Node* now = widgets.fish->parent();
     if (now == want) return;
-    std::unique_ptr<eng::Node> own = now ? now->remove_child(parts.fish)
-                                         : std::unique_ptr<eng::Node>(parts.fish);
+    std::unique_ptr<eng::Node> own = now ? now->remove_child(widgets.fish)
+                                         : std::unique_ptr<eng::Node>(widgets.fish);
     want->add_child(std::move(own));
 }
 
@@ -308,7 +308,7 @@ void SailingHud::layout() {
         compass->set_position(compass_rect(v, true).position);
         compass->set_size(compass_rect(v, true).size);
         place_fish_button(true);
-        if (parts.fish) parts.fish->set_visible(false);
+        if (widgets.fish) widgets.fish->set_visible(false);
         Vec2 f = footer->combined_minimum_size();
         footer->set_size(f);
         footer->set_position(Vec2((v.x - f.x) * 0.5f, v.y - 60.0f));
@@ -341,10 +341,10 @@ void SailingHud::layout() {
     footer->set_size(f);
     footer->set_position(Vec2(std::max(30.0f, v.x - f.x - 30.0f), v.y - 70.0f));
     float notes_right = 620.0f;
-    if (parts.fish && parts.fish->parent() == this) {
-        const Vec2 b = parts.fish->combined_minimum_size();
-        parts.fish->set_size(b);
-        parts.fish->set_position(Vec2(v.x - b.x - 30.0f, v.y - 70.0f - b.y - 12.0f));
+    if (widgets.fish && widgets.fish->parent() == this) {
+        const Vec2 b = widgets.fish->combined_minimum_size();
+        widgets.fish->set_size(b);
+        widgets.fish->set_position(Vec2(v.x - b.x - 30.0f, v.y - 70.0f - b.y - 12.0f));
         notes_right = std::min(notes_right, v.x - b.x - 30.0f - 8.0f);
     }
     if (notices_) notices_->set_offset(eng::SIDE_RIGHT, notes_right);
@@ -392,7 +392,7 @@ void SailingHud::refresh(double dt) {
     log_group->set_visible(world->developer_enabled());
     dev_button->set_self_modulate(world->developer_enabled() ? Color::hex("#8fe0bf")
                                                              : Color::white());
-    if (parts.save) parts.save->set_text("");
+    if (widgets.save) widgets.save->set_text("");
 }
 
 void SailingHud::process(double dt) { refresh(dt); }

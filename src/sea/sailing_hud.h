@@ -48,7 +48,7 @@ class HudWorld : public CompassWorld, public WeatherWorld {
 };
 
 // The world's own pieces the HUD takes into its layout (any may be null).
-struct HudParts {
+struct HudWidgets {
     eng::Button* settings = nullptr;
     eng::Button* storage = nullptr;
     eng::Button* rest = nullptr;
@@ -80,7 +80,7 @@ class SailingHud : public eng::Control {
     static TopRow top_row(eng::Vec2 view, eng::Vec2 speed, float bar_width);
 
     SailingHud();
-    void setup(HudWorld& world, SeaChart* chart, const HudParts& parts);
+    void setup(HudWorld& world, SeaChart* chart, const HudWidgets& widgets);
 
     eng::Control* add_shortcut(eng::Button* button, const std::string& id, const std::string& hint,
                                std::string caption = "");
@@ -92,7 +92,7 @@ class SailingHud : public eng::Control {
 
     HudWorld* world = nullptr;
     SeaChart* chart = nullptr;
-    HudParts parts;
+    HudWidgets widgets;
     eng::HBoxContainer* shortcuts = nullptr;
     eng::HBoxContainer* footer = nullptr;
     SailingCompass* compass = nullptr;

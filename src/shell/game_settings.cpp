@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/particles3d.h"
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/scene/world_environment.h"
 #include "engine/ui/control.h"
@@ -386,7 +387,8 @@ std::string GameSettings::config_text() const {
 
 bool GameSettings::save_config() {
     // Another copy of the game owns the data folder: its settings stay as it wrote them.
-    if (std::string held = SaveIo::refusal_notice(); !held.empty()) {
+    const SaveDisk* disk = SaveDisk::of(this);
+    if (std::string held = disk ? disk->refusal_notice() : ""; !held.empty()) {
         save_error = held;
         return false;
     }
@@ -728,7 +730,7 @@ void GameSettings::apply_world(eng::Node* host) {
     float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
     r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
 
-    // 1-2: the view and the environment.
+    // The view and the environment.
     apply_render_scale(host);
     if (eng::Environment* env = world_environment(host)) {
         env->msaa = 0;
@@ -744,10 +746,10 @@ void GameSettings::apply_world(eng::Node* host) {
             env->contrast = 1.03f;
         }
     }
-    // 3-5: lights and particles.
+    // Lights and particles.
     pending_nodes_.clear();
     visit(host, [&](eng::Node* n) { apply_world_node(host, n, q); });
-    // 6-8: the world's own parts (sun shafts, the float close-up, previews) follow the tier
+    // The world's own parts (sun shafts, the float close-up, previews) follow the tier
     // through the world root's hook.
     if (world_quality_hook_) world_quality_hook_(host, t, e);
 }
@@ -837,7 +839,8 @@ void GameSettings::build_overlay() {
 }
 
 bool GameSettings::storage_notice_shown() const {
-    if (SaveIo::may_write()) return false;
+    const SaveDisk* disk = SaveDisk::of(this);
+    if (!disk || disk->may_write()) return false;
     // Over the title menu only: the open book fills the corner it would take, and reports a
     // refused save on its own.
     eng::Node* w = world();

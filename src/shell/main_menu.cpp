@@ -5,6 +5,7 @@
 
 #include "engine/app/os.h"
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/ui/all.h"
 #include "shell/game_settings.h"
 #include "shell/menu_art.h"
@@ -249,8 +250,14 @@ void MainMenu::show_release_notes() {
     d->ok_button()->set_text("知道了");
     d->set_modal(true);
     d->text_label()->hide();
-    auto* text = d->add_content<eng::RichTextLabel>(hooks_.release_notes ? hooks_.release_notes()
-                                                                         : std::string());
+    std::string notes = hooks_.release_notes ? hooks_.release_notes() : std::string();
+    if (notes.empty()) {
+        static bool logged = false;
+        if (!logged) eng::log_info("The release notes are not written yet");
+        logged = true;
+        notes = "尚未开放";
+    }
+    auto* text = d->add_content<eng::RichTextLabel>(notes);
     text->set_font_size(15);
     // 510 x 315, less on a window too narrow for the whole dialog.
     float room = d->layout_viewport().x - 16.0f - 48.0f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
@@ -320,11 +320,21 @@ void SettingsMenu::build_page(int tab) {
         case 3: build_sound_page(); break;
         default: {
             // Developer tools, the developer log and the release notes come with their own
-            // modules; until then the page shows the book's empty form.
+            // modules; until then the page says so.
             auto* box = page->add_child<eng::CenterContainer>("Empty");
             box->set_custom_minimum_size(Vec2(0.0f, 200.0f));
-            auto* pic = box->adopt(MenuArt::picture(SECTIONS[size_t(tab)].icon, 64));
+            auto* col = box->add_child<eng::VBoxContainer>("Column");
+            col->set_alignment(eng::BoxContainer::Alignment::CENTER);
+            auto* pic = col->adopt(MenuArt::picture(SECTIONS[size_t(tab)].icon, 64));
             pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.3f));
+            auto* note = col->adopt(label("尚未开放", 18));
+            note->set_horizontal_alignment(eng::HAlign::CENTER);
+            note->set_font_color(MenuArt::MUTED);
+            static std::array<bool, TAB_COUNT> logged{};
+            if (!logged[size_t(tab)]) {
+                logged[size_t(tab)] = true;
+                eng::log_info("Settings page %s is not built yet", SECTIONS[size_t(tab)].title);
+            }
             break;
         }
     }
@@ -491,7 +501,8 @@ void SettingsMenu::fill_save_page() {
 
 void SettingsMenu::on_save_finished(bool ok) {
     if (page_built(0)) fill_save_page();
-    const std::string held = SaveIo::refusal_notice();
+    const SaveDisk* disk = SaveDisk::of(this);
+    const std::string held = disk ? disk->refusal_notice() : "";
     show_status(ok ? "存档完成" : !held.empty() ? held : "保存失败，请检查磁盘空间");
 }
 

@@ -129,7 +129,7 @@ void TradePanel::build_supply_page() {
         reels.is_object() ? reels.value("owned", nlohmann::json::array()) : nlohmann::json::array();
     const int equipped = reels.is_object() ? reels.value("equipped", 0) : 0;
     for (int level = 0; level <= LineReels::MAX_LEVEL; ++level) {
-        const LineReels::LineReelRecord& reel = LineReels::spec(level);
+        const LineReels::LineReelRecord& reel = LineReels::row(level);
         bool owned = false;
         for (const auto& v : owned_levels)
             if (v.is_number() && int(v.get<double>()) == level) owned = true;

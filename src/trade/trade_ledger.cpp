@@ -124,7 +124,7 @@ std::string TradeLedger::buy_line_reel(const std::string& seller, int level) {
     json& owned = line_reels["owned"];
     for (const json& v : owned)
         if (v.is_number() && v.get<double>() == level) return "已经拥有这个鱼线轮";
-    int64_t price = discounted(seller, LineReels::spec(level).price);
+    int64_t price = discounted(seller, LineReels::row(level).price);
     if (coins() < price) return NO_COINS;
     set_coins(coins() - price);
     owned.push_back(level);

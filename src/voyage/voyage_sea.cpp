@@ -75,7 +75,7 @@ void VoyageSea::build_sailing_hud() {
     // as text sources only.
     if (w_.hud.header) w_.hud.header->hide();
     if (w_.hud.footer) w_.hud.footer->hide();
-    HudParts parts;
+    HudWidgets parts;
     parts.settings = w_.hud.settings_button;
     parts.save = w_.hud.save_button;
     parts.fish = w_.hud.fish_button;

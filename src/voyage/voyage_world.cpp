@@ -193,6 +193,7 @@ void VoyageWorld::set_window_title(const std::string& title) {
 
 void VoyageWorld::load_by_launch_mode() {
     save_->persistence = persistence;
+    save_->disk = SaveDisk::of(this);
     const std::string mode = launch_mode();
     if (mode == "new") return;
     if (mode == "load") {

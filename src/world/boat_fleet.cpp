@@ -197,7 +197,7 @@ void BoatFleet::apply(const std::string& id) {
 void BoatFleet::fit_upgrades() {
     eng::Node3D* visual = boat_model();
     if (!visual || !world) return;
-    const BoatCatalog::BoatRecord& rec = spec();
+    const BoatCatalog::BoatRecord& rec = record();
     const float beam = float(rec.beam), bow = float(rec.bow), stern = float(rec.stern);
     auto* crane = dynamic_cast<eng::Node3D*>(visual->find_child("SalvageCrane", false));
     glm::vec3 crane_at(0.0f);

@@ -47,7 +47,7 @@ class BoatFleet : public eng::Node {
 
     // Once per world build, after the crew has built the cabin hatch.
     void setup(World& host);
-    const BoatCatalog::BoatRecord& spec() const { return BoatCatalog::boat(active); }
+    const BoatCatalog::BoatRecord& record() const { return BoatCatalog::boat(active); }
     json state() const;
     // The collision hull of boat `id` in metres (the starter's for an unknown id).
     static eng::ConvexShape shape_for(std::string_view id);

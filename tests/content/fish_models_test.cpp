@@ -63,7 +63,7 @@ eng::Aabb mesh_box(const eng::Node& root, const std::string& name) {
     return bounds(vertices(*m));
 }
 
-TEST_F(FishModels, EveryFileHasTheNamedPartsOrientationAndSize) {
+TEST_F(FishModels, EveryFileHasTheNamedPiecesOrientationAndSize) {
     const auto& ids = fish_models::species_ids();
     ASSERT_EQ(ids.size(), size_t(FishCatalog::SPECIES_COUNT));
     ASSERT_EQ(fish_models::model_paths().size(), 160u);

@@ -164,12 +164,12 @@ TEST(FishingAudioMix, AWholeCatch) {
     ASSERT_GT(m.size(), size_t(13.5 * 48000));
     dump(m, "fishing_mix_catch.wav");
 
-    struct Part {
+    struct Stage {
         const char* what;
         double from, to;
         double min_rms;
     };
-    const Part parts[] = {
+    const Stage parts[] = {
         {"cast", 0.2, 1.0, 0.02},          {"splash", 1.2, 2.0, 0.02},
         {"bite", 2.4, 2.9, 0.015},         {"hook + struggle", 3.0, 3.6, 0.02},
         {"reel 1 m/s", 4.0, 6.0, 0.015},   {"drag run", 6.1, 7.6, 0.01},
@@ -177,7 +177,7 @@ TEST(FishingAudioMix, AWholeCatch) {
         {"landing", 11.0, 12.6, 0.02},     {"catch", 12.7, 13.9, 0.02},
     };
     std::printf("%-16s %6s %7s\n", "part", "peak", "rms");
-    for (const Part& part : parts) {
+    for (const Stage& part : parts) {
         const Levels l = levels(m, part.from, part.to);
         std::printf("%-16s %6.3f %7.4f\n", part.what, l.peak, l.rms);
         EXPECT_GT(l.rms, part.min_rms) << part.what << " is too quiet to hear";

@@ -55,7 +55,7 @@ std::vector<std::string> expected_paths() {
 const std::map<std::string, synth::Stereo>& rendered() {
     static const std::map<std::string, synth::Stereo> k = [] {
         std::map<std::string, synth::Stereo> out;
-        for (const SoundSpec& s : game_sounds::all()) out[s.path] = s.render();
+        for (const SoundRecipe& s : game_sounds::all()) out[s.path] = s.render();
         return out;
     }();
     return k;
@@ -78,13 +78,13 @@ float local_step(const synth::Stereo& s, size_t at, size_t half) {
 
 TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
     std::set<std::string> have;
-    for (const SoundSpec& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
+    for (const SoundRecipe& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
     for (const std::string& p : expected_paths()) EXPECT_TRUE(have.count(p)) << "missing: " << p;
     EXPECT_EQ(have.size(), expected_paths().size());
     game_sounds::register_sounds([] { return true; });
     for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
     // The engines, the gulls and the surf play from points in the world; the rest flat.
-    for (const SoundSpec& s : game_sounds::all()) {
+    for (const SoundRecipe& s : game_sounds::all()) {
         const bool placed = s.path.find("/engines/") != std::string::npos ||
                             s.path.find("/coast/gull_") != std::string::npos ||
                             s.path.find("shore_waves") != std::string::npos;
@@ -106,28 +106,28 @@ TEST(GameSounds, MadeByTheBuildNotAtAStart) {
     const std::string dir = std::string(home ? home : "/tmp") + "/game_sounds_export";
     std::filesystem::remove_all(dir);
     ASSERT_EQ(game_sounds::write_all(dir), "");
-    for (const SoundSpec& spec : game_sounds::all()) {
-        SCOPED_TRACE(spec.path);
+    for (const SoundRecipe& recipe : game_sounds::all()) {
+        SCOPED_TRACE(recipe.path);
         std::string bytes;
-        ASSERT_TRUE(eng::files::read_file(dir + "/" + spec.path, bytes, 16u << 20));
+        ASSERT_TRUE(eng::files::read_file(dir + "/" + recipe.path, bytes, 16u << 20));
         auto back = eng::AudioStream::from_wav(bytes, &err);
         ASSERT_TRUE(back) << err;
         EXPECT_EQ(back->rate(), 48000);
-        EXPECT_EQ(back->frames(), int64_t(rendered().at(spec.path).frames()));
+        EXPECT_EQ(back->frames(), int64_t(rendered().at(recipe.path).frames()));
     }
     game_sounds::register_sounds([] { return true; });
     eng::sounds::clear_cache();
 }
 
 TEST(GameSounds, LengthsLevelsAndSeams) {
-    for (const SoundSpec& spec : game_sounds::all()) {
-        SCOPED_TRACE(spec.path);
-        const synth::Stereo& s = rendered().at(spec.path);
+    for (const SoundRecipe& recipe : game_sounds::all()) {
+        SCOPED_TRACE(recipe.path);
+        const synth::Stereo& s = rendered().at(recipe.path);
         ASSERT_GT(s.frames(), 100u);
         ASSERT_EQ(s.left.size(), s.right.size());
         const double seconds = double(s.frames()) / synth::RATE;
-        EXPECT_GE(seconds, spec.min_seconds);
-        EXPECT_LE(seconds, spec.max_seconds);
+        EXPECT_GE(seconds, recipe.min_seconds);
+        EXPECT_LE(seconds, recipe.max_seconds);
 
         const float pk = synth::peak(s);
         EXPECT_GE(pk, 0.3f);
@@ -145,7 +145,7 @@ TEST(GameSounds, LengthsLevelsAndSeams) {
         EXPECT_LT(std::abs(dc_r / double(s.frames())), 0.005);
 
         const size_t n = s.frames() - 1;
-        if (spec.loop) {
+        if (recipe.loop) {
             // The last frame runs on into the first like any other pair of neighbours.
             const float seam = synth::seam_step(s);
             EXPECT_LE(seam, synth::max_step(s) * 0.6f);
@@ -234,18 +234,18 @@ TEST(GameSounds, HeardThroughTheMix) {
     game_sounds::register_sounds([] { return true; });
     eng::sounds::clear_cache();
     if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
-    for (const SoundSpec& spec : game_sounds::all()) {
-        SCOPED_TRACE(spec.path);
+    for (const SoundRecipe& recipe : game_sounds::all()) {
+        SCOPED_TRACE(recipe.path);
         std::string err;
         auto t0 = std::chrono::steady_clock::now();
-        auto stream = eng::sounds::load(spec.path, &err);
+        auto stream = eng::sounds::load(recipe.path, &err);
         const double made_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_TRUE(stream) << err;
         EXPECT_EQ(stream->rate(), 48000);
         // Sounds placed in the world are one channel, so the mixer can place them.
-        EXPECT_EQ(stream->channels(), spec.positional ? 1 : 2);
-        const synth::Stereo& s = rendered().at(spec.path);
+        EXPECT_EQ(stream->channels(), recipe.positional ? 1 : 2);
+        const synth::Stereo& s = rendered().at(recipe.path);
         EXPECT_EQ(stream->frames(), int64_t(s.frames()));
         // The encoded file survives a round trip through WAV at its full length.
         auto wav = eng::AudioStream::from_wav(stream->to_wav());
@@ -256,7 +256,7 @@ TEST(GameSounds, HeardThroughTheMix) {
         std::vector<eng::StereoFrame> got;
         double from = 0.0, span = std::min(len, 2.0) + 0.05;
         auto looped = stream->copy();
-        if (spec.loop) {
+        if (recipe.loop) {
             looped->set_loop(eng::AudioStream::Loop::FORWARD);
             from = len - 1.0;
             span = 2.0;
@@ -271,17 +271,17 @@ TEST(GameSounds, HeardThroughTheMix) {
             if (i == 0) continue;
             float step = std::max(std::abs(got[i].left - got[i - 1].left), std::abs(got[i].right - got[i - 1].right));
             worst_step = std::max(worst_step, step);
-            if (spec.loop && i + 480 > 48000 && i < 48000 + 480) seam_step = std::max(seam_step, step);
+            if (recipe.loop && i + 480 > 48000 && i < 48000 + 480) seam_step = std::max(seam_step, step);
         }
         const double heard_rms = std::sqrt(energy / double(got.size()));
         std::printf("%-40s %5.2f s  made in %5.1f ms  peak %.3f  rms %.4f  heard peak %.3f%s\n",
-                    spec.path.c_str(), len, made_ms, synth::peak(s), synth::rms(s), heard_peak,
-                    spec.loop ? (" seam step " + std::to_string(seam_step) + " / " + std::to_string(worst_step)).c_str() : "");
+                    recipe.path.c_str(), len, made_ms, synth::peak(s), synth::rms(s), heard_peak,
+                    recipe.loop ? (" seam step " + std::to_string(seam_step) + " / " + std::to_string(worst_step)).c_str() : "");
         float file_peak = 0.0f;
         for (int16_t v : stream->pcm()->samples) file_peak = std::max(file_peak, std::abs(float(v) / 32768.0f));
-        if (!spec.loop) {
+        if (!recipe.loop) {
             // A flat player: one channel is heard on both sides (by the mixer's pan law).
-            if (spec.positional)
+            if (recipe.positional)
             {
                 EXPECT_GT(heard_peak, 0.5f * file_peak) << "the mix plays it at its own level";
                 EXPECT_LT(heard_peak, 1.02f * file_peak) << "the mix plays it at its own level";

@@ -47,10 +47,10 @@ struct ScratchRoot {
 
 // The two shortest one-shot sounds: quick to make.
 std::vector<std::string> two_short_sounds() {
-    std::vector<SoundSpec> specs = game_sounds::all();
-    std::sort(specs.begin(), specs.end(),
-              [](const SoundSpec& a, const SoundSpec& b) { return a.max_seconds < b.max_seconds; });
-    return {specs[0].path, specs[1].path};
+    std::vector<SoundRecipe> recipes = game_sounds::all();
+    std::sort(recipes.begin(), recipes.end(),
+              [](const SoundRecipe& a, const SoundRecipe& b) { return a.max_seconds < b.max_seconds; });
+    return {recipes[0].path, recipes[1].path};
 }
 
 TEST(GeneratedAssets, TheBuildListsEveryFileTheGameMakes) {
@@ -64,7 +64,7 @@ TEST(GeneratedAssets, TheBuildListsEveryFileTheGameMakes) {
     const auto& paths = generated_asset_paths();
     EXPECT_NE(std::find(paths.begin(), paths.end(), "assets/video/startup.ogv"), paths.end());
     EXPECT_NE(std::find(paths.begin(), paths.end(), "assets/audio/tide_lullaby.ogg"), paths.end());
-    for (const SoundSpec& s : game_sounds::all())
+    for (const SoundRecipe& s : game_sounds::all())
         EXPECT_NE(std::find(paths.begin(), paths.end(), s.path), paths.end()) << s.path;
 }
 

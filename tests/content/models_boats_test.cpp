@@ -22,7 +22,7 @@ bool moved_by_remodel(const std::string& n) {
     return n.rfind("forward window", 0) == 0 || n.rfind("window visor", 0) == 0;
 }
 
-std::vector<glm::vec2> outline_xz(const bm::HullSpec& h) {
+std::vector<glm::vec2> outline_xz(const bm::HullShape& h) {
     std::vector<glm::vec2> out;
     auto pts = bm::hull_points(h);
     for (size_t i = 0; i < 8; ++i) out.emplace_back(pts[i].x, pts[i].z);
@@ -35,7 +35,7 @@ TEST(BoatModels, EveryHullStaysInsideItsCollisionHullAndBudget) {
         auto boat = bm::build_boat(id);
         ASSERT_NE(boat, nullptr);
         EXPECT_LE(models::count_triangles(*boat), 2500u);
-        const bm::HullSpec& h = *bm::hull_spec(id);
+        const bm::HullShape& h = *bm::hull_shape(id);
         auto outline = outline_xz(h);
         auto* hull = dynamic_cast<eng::MeshInstance3D*>(boat->find_child("Hull"));
         ASSERT_NE(hull, nullptr);
@@ -88,7 +88,7 @@ TEST(BoatModels, CabinDoorLineAndWalkToTheBowAreClear) {
     }
 }
 
-TEST(BoatModels, StarterCarriesAnglerStowageFunnelAndManyParts) {
+TEST(BoatModels, StarterCarriesAnglerStowageFunnelAndManyPieces) {
     auto boat = bm::build_boat("starter");
     EXPECT_EQ(boat->name(), "Visual");
     EXPECT_GT(boat->child_count(), 20u);
@@ -102,7 +102,7 @@ TEST(BoatModels, StarterCarriesAnglerStowageFunnelAndManyParts) {
     // Crates and barrels: some aft of 1.25 (the turbo hides them), some forward (kept), some
     // under the crane mount.
     int aft = 0, fwd = 0, near_crane = 0;
-    glm::vec3 crane = bm::crane_mount(*bm::hull_spec("starter"));
+    glm::vec3 crane = bm::crane_mount(*bm::hull_shape("starter"));
     model_test::each_mesh(*boat, [&](const eng::MeshInstance3D& m) {
         std::string n = norm(m.name());
         if (n.find("crate") == std::string::npos && n.find("barrel") == std::string::npos) return;
@@ -164,7 +164,7 @@ TEST(BoatModels, CollisionPointsFollowTheOutline) {
                  {"tide", 1.43f, 3.25f, 3.15f, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        auto pts = bm::hull_points(*bm::hull_spec(c.id));
+        auto pts = bm::hull_points(*bm::hull_shape(c.id));
         ASSERT_EQ(pts.size(), 16u);
         EXPECT_FLOAT_EQ(pts[0].x, -c.nose);
         EXPECT_FLOAT_EQ(pts[0].z, -c.bow);
@@ -175,7 +175,7 @@ TEST(BoatModels, CollisionPointsFollowTheOutline) {
         EXPECT_FLOAT_EQ(pts[0].y, -0.35f);
         EXPECT_FLOAT_EQ(pts[8].y, 2.2f);
     }
-    EXPECT_EQ(bm::hull_spec("dinghy"), nullptr);
+    EXPECT_EQ(bm::hull_shape("dinghy"), nullptr);
     EXPECT_EQ(bm::build_boat("dinghy"), nullptr);
 }
 
@@ -191,7 +191,7 @@ TEST(BoatModels, LightsAreAddedOnce) {
     EXPECT_LT(spot->global_transform().forward().z, -0.5f);  // aimed ahead
 }
 
-TEST(BoatModels, UpgradesCarryTheirNamedParts) {
+TEST(BoatModels, UpgradesCarryTheirNamedPieces) {
     EXPECT_EQ(bm::build_upgrade("hull_reinforced")->name(), "ReinforcedHullPlates");
     auto turbo = bm::build_upgrade("engine_turbo");
     ASSERT_NE(turbo, nullptr);

@@ -69,7 +69,7 @@ std::vector<View> views() {
                      b->add_child(boat_models::build_upgrade("engine_turbo"));
                      auto crane = boat_models::build_upgrade("salvage_crane");
                      crane->set_position(
-                         boat_models::crane_mount(*boat_models::hull_spec("starter")));
+                         boat_models::crane_mount(*boat_models::hull_shape("starter")));
                      b->add_child(std::move(crane));
                      return b;
                  },

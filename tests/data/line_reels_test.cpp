@@ -43,8 +43,8 @@ TEST(LineReels, SellersAndTexts) {
         EXPECT_FALSE(reels::sold_by(seller, 0)) << seller;
         EXPECT_FALSE(reels::sold_by(seller, 4)) << seller;
     }
-    EXPECT_EQ(reels::spec(7).id, "line_reel_3");
-    EXPECT_EQ(reels::spec(-1).id, "line_reel_0");
+    EXPECT_EQ(reels::row(7).id, "line_reel_3");
+    EXPECT_EQ(reels::row(-1).id, "line_reel_0");
     EXPECT_EQ(reels::detail(1), "承力 ×1.25 · 伤害 ×1.18 · 岛屿商店 · 补给");
     EXPECT_EQ(reels::detail(0), "承力 ×1.00 · 伤害 ×1.00 · 开局自带");
     EXPECT_EQ(reels::detail(3), "承力 ×1.90 · 伤害 ×1.70 · 海上雾灯行商");

@@ -27,7 +27,6 @@ class DataFolderTest : public ::testing::Test {
         fs::create_directories(outside);
     }
     void TearDown() override {
-        SaveIo::guard_with(nullptr);
         fs::remove_all(dir);
         fs::remove_all(outside);
     }
@@ -38,6 +37,7 @@ class DataFolderTest : public ::testing::Test {
         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
     }
     std::string dir, outside;
+    SaveDisk disk;
 };
 
 TEST_F(DataFolderTest, TheOwnerTidiesLeftoversAndASecondCopyTouchesNothing) {
@@ -53,19 +53,19 @@ TEST_F(DataFolderTest, TheOwnerTidiesLeftoversAndASecondCopyTouchesNothing) {
     eng::files::FolderLock first(dir);
     ASSERT_TRUE(first.held());
     eng::files::FolderLock second;
-    DataFolder::claim(second, dir);
+    DataFolder::claim(second, dir, disk);
     EXPECT_EQ(second.state(), eng::files::FolderLock::State::BUSY);
-    EXPECT_FALSE(SaveIo::may_write());
-    EXPECT_EQ(SaveIo::refusal_notice(), SaveIo::ANOTHER_COPY_RUNNING);
+    EXPECT_FALSE(disk.may_write());
+    EXPECT_EQ(disk.refusal_notice(), SaveIo::ANOTHER_COPY_RUNNING);
     for (const std::string& p : {here, settings, there, unrelated})
         EXPECT_TRUE(fs::exists(p)) << "a copy that does not own the folder removes nothing: " << p;
 
     first = eng::files::FolderLock();  // the first copy quits
     eng::files::FolderLock owner;
-    DataFolder::claim(owner, dir);
+    DataFolder::claim(owner, dir, disk);
     EXPECT_TRUE(owner.held());
-    EXPECT_TRUE(SaveIo::may_write());
-    EXPECT_EQ(SaveIo::refusal_notice(), "");
+    EXPECT_TRUE(disk.may_write());
+    EXPECT_EQ(disk.refusal_notice(), "");
     EXPECT_FALSE(fs::exists(here));
     EXPECT_FALSE(fs::exists(settings));
     EXPECT_FALSE(fs::exists(there)) << "beside the file the save's link names";

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/save_io.h"
+#include "data/save_disk.h"
 #include "engine/core/files.h"
 #include "quests/daily_tasks.h"
 #include "save/game_save.h"
@@ -27,16 +27,12 @@ class EconomyTest : public ::testing::Test {
     void SetUp() override {
         char tmpl[] = "/tmp/lz_econ_XXXXXX";
         dir = mkdtemp(tmpl);
-        EconomyAccount::accounts().clear();
     }
-    void TearDown() override {
-        SaveIo::set_writer(nullptr);
-        EconomyAccount::accounts().clear();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     EconomyAccount account(bool persistent = true) {
         EconomyAccount a;
         a.persistence = persistent;
+        a.disk = &disk;
         a.path = dir + "/" + EconomyAccount::FILE_NAME;
         a.clock_override = TURN + 3600;
         return a;
@@ -48,6 +44,7 @@ class EconomyTest : public ::testing::Test {
         return ss.str();
     }
     std::string dir;
+    SaveDisk disk;  // clearing its accounts starts a new run of the game
 };
 
 TEST_F(EconomyTest, DayTurnsAtFourInTheMorningBeijingTime) {
@@ -96,7 +93,7 @@ TEST_F(EconomyTest, BrokenAccountFileDisablesPaymentsAndStaysUntouched) {
         R"({"day":1e300,"spent":0,"claimed":[],"bounties":0,"pending":{},"migrated":false})",
     };
     for (const std::string& text : bad) {
-        EconomyAccount::accounts().clear();
+        disk.accounts().clear();
         EconomyAccount a = account();
         std::ofstream(a.path, std::ios::binary) << text;
         EXPECT_TRUE(a.state().empty()) << text;
@@ -112,14 +109,14 @@ TEST_F(EconomyTest, BrokenAccountFileDisablesPaymentsAndStaysUntouched) {
 
 TEST_F(EconomyTest, FailedAccountWritesUndoTheirChange) {
     EconomyAccount a = account();
-    SaveIo::set_writer([](const std::string&, std::string_view) { return "no space"; });
+    disk.set_writer([](const std::string&, std::string_view) { return "no space"; });
     EXPECT_TRUE(a.reserve("task:caught", 6, "main").empty());
     EXPECT_EQ(a.remaining("task:caught", 6), 6);
     EXPECT_FALSE(a.reserve_bounty());
     EXPECT_EQ(a.state()["bounties"], 0);
-    SaveIo::set_writer(nullptr);
+    disk.set_writer(nullptr);
     ASSERT_FALSE(a.reserve("task:caught", 6, "main").empty());
-    SaveIo::set_writer([](const std::string&, std::string_view) { return "no space"; });
+    disk.set_writer([](const std::string&, std::string_view) { return "no space"; });
     a.acknowledge("main");
     EXPECT_FALSE(a.pending("main").empty());
 }
@@ -184,6 +181,7 @@ class TwoPhasePayment : public EconomyTest {
     };
     void start(Run& run) {
         run.save.persistence = true;
+        run.save.disk = &disk;
         run.save.save_path = dir + "/" + GameSave::SAVE_FILE;
         run.save.economy.path = dir + "/" + EconomyAccount::FILE_NAME;
         run.save.economy.clock_override = TURN + 3600;
@@ -218,7 +216,7 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
         SCOPED_TRACE(failing);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        EconomyAccount::accounts().clear();
+        disk.accounts().clear();
         {
             Run first;
             start(first);
@@ -226,15 +224,15 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
             ASSERT_TRUE(first.save.save_game(first.world));
             writes = 0;
             fail_at = failing;
-            SaveIo::set_writer([this](const std::string& path, std::string_view data) {
+            disk.set_writer([this](const std::string& path, std::string_view data) {
                 if (++writes == fail_at) return std::string("simulated crash");
                 return eng::files::write_atomic(path, data);
             });
             pay(first, "task:caught", 6);
-            SaveIo::set_writer(nullptr);
+            disk.set_writer(nullptr);
         }
         // Restart: a new process reads both files again.
-        EconomyAccount::accounts().clear();
+        disk.accounts().clear();
         Run second;
         start(second);
         second.save.recover_economy_reward(second.world);
@@ -243,7 +241,7 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
         EXPECT_TRUE(second.save.account().pending(second.save.save_path).empty());
         EXPECT_EQ(second.save.account().state()["spent"], 6);
         // And what is on disk agrees after one more restart.
-        EconomyAccount::accounts().clear();
+        disk.accounts().clear();
         Run third;
         start(third);
         EXPECT_EQ(third.ledger.stored_coins, 106);
@@ -255,7 +253,7 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
     start(run);
     int64_t now = 0;
     run.save.now_ms = [&] { return now; };
-    SaveIo::set_writer([this](const std::string& path, std::string_view data) {
+    disk.set_writer([this](const std::string& path, std::string_view data) {
         ++writes;
         if (path.find(GameSave::SAVE_FILE) != std::string::npos) return std::string("full");
         return eng::files::write_atomic(path, data);
@@ -270,7 +268,7 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
     now += GameSave::RECOVERY_FIRST_DELAY_MS;  // the wait has doubled
     run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 2);
-    SaveIo::set_writer(nullptr);
+    disk.set_writer(nullptr);
     now += 10 * GameSave::RECOVERY_FIRST_DELAY_MS;
     run.save.recover_economy_reward(run.world);
     EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());
@@ -284,7 +282,7 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {
     int64_t now = 0;
     run.save.now_ms = [&] { return now; };
     bool account_full = false;
-    SaveIo::set_writer([&](const std::string& path, std::string_view data) {
+    disk.set_writer([&](const std::string& path, std::string_view data) {
         ++writes;
         if (account_full && path.find(EconomyAccount::FILE_NAME) != std::string::npos)
             return std::string("full");
@@ -297,7 +295,7 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {
     for (int i = 0; i < 100; ++i) run.save.recover_economy_reward(run.world);
     EXPECT_EQ(writes, after_pay + 2);  // one save and one acknowledgement, then it waits
     account_full = false;
-    SaveIo::set_writer(nullptr);
+    disk.set_writer(nullptr);
     now += GameSave::RECOVERY_FIRST_DELAY_MS;
     run.save.recover_economy_reward(run.world);
     EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());

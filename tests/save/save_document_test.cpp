@@ -68,7 +68,7 @@ TEST(SaveDocumentFixtures, BrokenFilesAreRefusedWhole) {
     EXPECT_FALSE(eng::json_util::parse(read_text(fixture_path("broken_truncated.json")), doc));
 }
 
-TEST(SaveDocumentFixtures, FullSaveRestoresEveryPart) {
+TEST(SaveDocumentFixtures, FullSaveRestoresEveryRecord) {
     TradeLedger ledger;
     GameSave save{ledger};
     FakeWorld world;
@@ -329,7 +329,7 @@ TEST(SaveDocumentRules, CheckOnlyChangesNothing) {
     EXPECT_EQ(world.impact_resets, 0);
 }
 
-TEST(SaveDocumentRules, AbsentWorldPartsLeaveTheWorldAsBuilt) {
+TEST(SaveDocumentRules, AbsentWorldRecordsLeaveTheWorldAsBuilt) {
     TradeLedger ledger;
     GameSave save{ledger};
     FakeWorld world;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/core/files.h"
 #include "engine/core/json_util.h"
@@ -30,12 +31,10 @@ class SaveFileTest : public ::testing::Test {
         dir = mkdtemp(tmpl);
         path = dir + "/" + GameSave::SAVE_FILE;
         save.persistence = true;
+        save.disk = &disk;
         save.save_path = path;
     }
-    void TearDown() override {
-        SaveIo::set_writer(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
@@ -46,6 +45,7 @@ class SaveFileTest : public ::testing::Test {
         std::ofstream(p, std::ios::binary) << text;
     }
     std::string dir, path;
+    SaveDisk disk;
     TradeLedger ledger;
     GameSave save{ledger};
     FakeWorld world;
@@ -102,6 +102,7 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
 
     GameSave again_save{again};
     again_save.persistence = true;
+    again_save.disk = &disk;
     again_save.save_path = path;
     FakeWorld fresh;
     ASSERT_TRUE(again_save.load_game(fresh));
@@ -120,6 +121,7 @@ TEST_F(SaveFileTest, PersistenceOffAndMenuWriteNothing) {
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(save.load_game(world));
     save.persistence = true;
+    save.disk = &disk;
     ASSERT_TRUE(save.save_game(world));
     std::string before = read(path);
     ledger.stored_coins = 1;
@@ -134,6 +136,7 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
         TradeLedger l;
         GameSave l_save{l};
         l_save.persistence = true;
+        l_save.disk = &disk;
         l_save.save_path = path;
         write(path, text);
         FakeWorld w;
@@ -149,6 +152,7 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
     TradeLedger l;
     GameSave l_save{l};
     l_save.persistence = true;
+    l_save.disk = &disk;
     l_save.save_path = path;
     EXPECT_FALSE(l_save.load_game(world));
     EXPECT_FALSE(l_save.load_failed);
@@ -188,6 +192,7 @@ TEST_F(SaveFileTest, HostileFilesWithinTheSizeCapAreRefused) {
         TradeLedger l;
         GameSave l_save{l};
         l_save.persistence = true;
+        l_save.disk = &disk;
         l_save.save_path = path;
         EXPECT_FALSE(l_save.load_game(w));
         EXPECT_TRUE(l_save.load_failed);
@@ -208,14 +213,27 @@ TEST_F(SaveFileTest, SpecialFileAtTheSavePathIsNotASave) {
     alarm(0);
 }
 
+// A save or an account that was never handed a disk must not count as saved.
+TEST_F(SaveFileTest, WithoutADiskNothingIsWrittenAndSavingFails) {
+    save.disk = nullptr;
+    EXPECT_FALSE(save.save_game(world));
+    EXPECT_FALSE(fs::exists(path));
+    EconomyAccount& account = save.account();
+    account.path = dir + "/" + EconomyAccount::FILE_NAME;
+    EXPECT_TRUE(account.state().empty()) << "a persistent account without a disk is unusable";
+    EXPECT_EQ(account.remaining("sold", 10), 0);
+    EXPECT_FALSE(account.save());
+    EXPECT_FALSE(fs::exists(account.path));
+}
+
 TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     ASSERT_TRUE(save.save_game(world));
     std::string before = read(path);
-    SaveIo::set_writer([](const std::string&, std::string_view) { return "disk full"; });
+    disk.set_writer([](const std::string&, std::string_view) { return "disk full"; });
     ledger.stored_coins = 5;
     EXPECT_FALSE(save.save_game(world));
     EXPECT_EQ(read(path), before);
-    SaveIo::set_writer(nullptr);
+    disk.set_writer(nullptr);
     // A real write that cannot land (its folder is a regular file, which fails for root too)
     // fails the same way.
     std::string not_a_folder = dir + "/not_a_folder";
@@ -232,7 +250,7 @@ TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {
     write(dir + "/archipelago_trade_v1_slot2.json.tmp", "old tmp");
     write(dir + "/archipelago_trade_v066.json", "current");
     write(dir + "/archipelago_trade_v066_slot1.json", "current slot");
-    EXPECT_EQ(SaveReset::apply(dir), "");
+    EXPECT_EQ(SaveReset::apply(disk, dir), "");
     EXPECT_FALSE(fs::exists(dir + "/archipelago_trade_v1.json"));
     EXPECT_EQ(read(dir + "/old_saves/archipelago_trade_v1.json"), "old main");
     EXPECT_EQ(read(dir + "/old_saves/archipelago_trade_v1_slot2.json.tmp"), "old tmp");
@@ -241,7 +259,7 @@ TEST_F(SaveFileTest, GenerationResetMovesOldSavesAsideOnce) {
     EXPECT_EQ(read(dir + "/" + SaveReset::MARKER), "0.6.6\n");
     // With the marker present nothing is touched.
     write(dir + "/archipelago_trade_v1.json", "later");
-    EXPECT_EQ(SaveReset::apply(dir), "");
+    EXPECT_EQ(SaveReset::apply(disk, dir), "");
     EXPECT_EQ(read(dir + "/archipelago_trade_v1.json"), "later");
     EXPECT_EQ(SaveReset::previous_generation()[0], "archipelago_trade_v1.json");
     EXPECT_EQ(SaveReset::previous_generation()[17], "archipelago_trade_v1_previous.json.bak");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/core/files.h"
 #include "save/game_save.h"
@@ -30,13 +31,13 @@ class VoyageSaveTest : public ::testing::Test {
         dir = mkdtemp(tmpl);
         main = dir + "/" + GameSave::SAVE_FILE;
         save.persistence = true;
+        save.disk = &disk;
         save.save_path = main;
         world.clock = {
             {"day", 12}, {"time", 0.55}, {"weather", 1}, {"weather_clock", 0}, {"night_slot", 0}};
     }
     void TearDown() override {
         eng::files::testing::rename_hook = nullptr;
-        SaveIo::guard_with(nullptr);
         fs::remove_all(dir);
     }
     std::unique_ptr<VoyageSave> make() {
@@ -61,6 +62,7 @@ class VoyageSaveTest : public ::testing::Test {
         return ss.str();
     }
     std::string dir, main;
+    SaveDisk disk;
     TradeLedger ledger;
     GameSave save{ledger};
     save_test::FakeWorld world;
@@ -179,6 +181,7 @@ TEST_F(VoyageSaveTest, BrokenFixtureFilesAreKeptWholeAndArchived) {
         TradeLedger l;
         GameSave l_save{l};
         l_save.persistence = true;
+        l_save.disk = &disk;
         l_save.save_path = main;
         save_test::FakeWorld w;
         json before = l_save.snapshot(w);
@@ -288,7 +291,7 @@ TEST_F(VoyageSaveTest, ASecondCopyOfTheGameWritesNothing) {
     eng::files::FolderLock second(dir);
     ASSERT_FALSE(second.held());
 
-    SaveIo::guard_with(&second);
+    disk.guard_with(&second);
     auto v = make();
     ledger.stored_coins = 777;
     EXPECT_FALSE(save.save_game(world)) << "not saved is reported as such";
@@ -300,11 +303,11 @@ TEST_F(VoyageSaveTest, ASecondCopyOfTheGameWritesNothing) {
     EXPECT_EQ(read(main), before);
     for (int slot = 1; slot <= VoyageSave::PREVIOUS_SLOT; ++slot)
         EXPECT_FALSE(fs::exists(v->slot_path(slot))) << slot;
-    EXPECT_EQ(SaveIo::write(dir + "/other.json", "{}").empty(), false);
+    EXPECT_EQ(disk.write(dir + "/other.json", "{}").empty(), false);
     EXPECT_FALSE(fs::exists(dir + "/other.json"));
 
     // The copy that holds the folder saves.
-    SaveIo::guard_with(&first);
+    disk.guard_with(&first);
     EXPECT_TRUE(save.save_game(world));
     EXPECT_NE(read(main), before);
 }

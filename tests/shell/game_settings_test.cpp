@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/save_disk.h"
 #include "data/save_io.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/files.h"
+#include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "shell/game_settings.h"
@@ -86,7 +88,6 @@ class SettingsFile : public ::testing::Test {
     }
     void TearDown() override {
         eng::files::testing::rename_hook = nullptr;
-        game::SaveIo::guard_with(nullptr);
         fs::remove_all(dir_);
     }
     std::string read(const std::string& p) const {
@@ -273,7 +274,9 @@ TEST_F(SettingsFile, IndentedOrLongLinesKeepEveryCustomBinding) {
 }
 
 TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
-    auto s = started();
+    eng::SceneTree tree;
+    game::SaveDisk& disk = game::SaveDisk::install(tree);
+    auto* s = static_cast<GameSettings*>(tree.register_service(GameSettings::SERVICE_NAME, started()));
     ASSERT_TRUE(s->save_config());
     const std::string before = read(path_);
     eng::files::FolderLock first(dir_.string());
@@ -281,7 +284,7 @@ TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
     eng::files::FolderLock second(dir_.string());
     ASSERT_EQ(second.state(), eng::files::FolderLock::State::BUSY);
 
-    game::SaveIo::guard_with(&second);
+    disk.guard_with(&second);
     s->set_value("volume", 0.3);
     EXPECT_EQ(s->save_error, game::SaveIo::ANOTHER_COPY_RUNNING);
     EXPECT_EQ(s->values.get_real("volume"), 0.3) << "the change still counts for this run";
@@ -300,7 +303,7 @@ TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
     s->set_menu(nullptr);
     EXPECT_TRUE(s->storage_notice_shown());
 
-    game::SaveIo::guard_with(&first);
+    disk.guard_with(&first);
     EXPECT_FALSE(s->storage_notice_shown());
     EXPECT_TRUE(s->save_config());
     EXPECT_EQ(s->save_error, "");

@@ -9,6 +9,7 @@
 
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
+#include "data/save_disk.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
@@ -35,6 +36,7 @@ struct LiveWorld {
 
     // With `persistence` the world saves into a file of this test's own.
     explicit LiveWorld(bool persistence = false) {
+        game::SaveDisk::install(tree);
         game::register_content_assets(eng::AssetLibrary::instance());
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,

@@ -64,6 +64,13 @@ struct Voyage : voyage_fixture::Launched {
         trade->merchant_position = p;
     }
     std::string event() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
+    // Counts the saves the trade asks for instead of writing them.
+    void count_saves(int& saves) {
+        trade->host.write_save = [&saves] {
+            ++saves;
+            return true;
+        };
+    }
 };
 
 class SeaTradeTest : public voyage_fixture::SaveFolderTest {
@@ -212,10 +219,7 @@ TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
 TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
     Voyage v("new", path_, false);
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     v.trade->autosave_time = 0.0;
     v.trade->tick(15.0);
     v.trade->tick(15.0);
@@ -298,7 +302,7 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     EXPECT_TRUE(row_titled(p, "黄铜深海竿").disabled);
     EXPECT_EQ(row_titled(p, "竹木手轮竿").button, "已拥有");
     EXPECT_EQ(row_titled(p, "深海鱼块").button, "仅行商");
-    const std::string reel0(game::LineReels::spec(0).title), reel3(game::LineReels::spec(3).title);
+    const std::string reel0(game::LineReels::row(0).title), reel3(game::LineReels::row(3).title);
     EXPECT_EQ(row_titled(p, reel0).button, "已装备");
     EXPECT_EQ(row_titled(p, reel3).button, "仅行商");
     // A full supply, and coins exactly at the price.
@@ -385,10 +389,7 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     game::TradeLedger& ledger = v.world->ledger();
     TradePanel& p = *v.trade->panel;
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     saves = 0;
@@ -452,10 +453,7 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
     game::TradeLedger& ledger = v.world->ledger();
     TradePanel& p = *v.trade->panel;
     int saves = 0;
-    v.trade->host.write_save = [&saves] {
-        ++saves;
-        return true;
-    };
+    v.count_saves(saves);
     // The ferry shop sells its repairs at a fifth off.
     v.at_shop("transit");
     v.trade->open_shop("transit");

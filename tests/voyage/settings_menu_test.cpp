@@ -66,6 +66,7 @@ class MenuFixture : public ::testing::Test {
         world = tree.current_scene();
         settings->attach_world(world);
         save.persistence = true;
+        save.disk = &SaveDisk::install(tree);
         save.save_path = dir + "/" + GameSave::SAVE_FILE;
         fake.clock = {{"day", 12}, {"time", 0.75}, {"weather", 1}, {"weather_clock", 0},
                       {"night_slot", 0}};
@@ -169,6 +170,7 @@ TEST_F(MenuFixture, TitleMenuOffersContinueOnlyForAVoyageWorthContinuing) {
         fake.story = StoryCatalog::initial();
         if (c.progress) fake.story["intro_seen"] = true;
         save.persistence = true;
+        save.disk = &SaveDisk::install(tree);
         if (c.write_main) {
             ASSERT_TRUE(save.save_game(fake)) << c.what;
         }
@@ -214,6 +216,15 @@ TEST_F(MenuFixture, TitleMenuDialogsAndCommunityAddress) {
     for (const char* bad : {"http://store.tovane.com/x", "file:///etc/passwd", "javascript:1",
                             "https://a b", "https://x\n"})
         EXPECT_FALSE(safe_community_address(bad)) << bad;
+
+    // Release notes not written yet: the dialog says so rather than opening blank.
+    click(dynamic_cast<eng::Button*>(menu->find_child("ReleaseNotes")));
+    ASSERT_NE(menu->dialog(), nullptr);
+    auto* notes = dynamic_cast<eng::RichTextLabel*>(menu->dialog()->find_child("RichTextLabel"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->text(), "尚未开放");
+    click(menu->dialog()->ok_button());
+    frames(1);
 
     // "取消" changes nothing; "开始" with a failing copy keeps the world with the reason.
     click(menu->new_button());
@@ -294,17 +305,21 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
     EXPECT_EQ(b->back_button()->text(), "返回");
     for (int s : {1, 2, 3}) EXPECT_TRUE(b->save_button(s)->disabled()) << s;
     EXPECT_FALSE(b->load_button(0)->disabled());
-    // Tabs 4 to 6 exist with the book's empty page.
+    // Tabs 4 to 6 exist and say they are not open yet.
     for (int t : {4, 5, 6}) {
         click(b->nav_button(t));
         EXPECT_EQ(b->current_tab(), t);
-        EXPECT_NE(b->page(t)->find_child("Empty", false), nullptr);
+        eng::Node* empty = b->page(t)->find_child("Empty", false);
+        ASSERT_NE(empty, nullptr);
+        auto* note = dynamic_cast<eng::Label*>(empty->find_child("Line"));
+        ASSERT_NE(note, nullptr) << t;
+        EXPECT_EQ(note->text(), "尚未开放");
         for (int o = 0; o < SettingsMenu::TAB_COUNT; ++o)
             EXPECT_EQ(b->nav_button(o)->is_pressed(), o == t);
     }
 }
 
-TEST(SlotDetail, CutsMinutesAndFillsMissingParts) {
+TEST(SlotDetail, CutsMinutesAndFillsMissingFields) {
     struct Case {
         json doc;
         const char* text;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/save_disk.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
@@ -51,6 +52,7 @@ struct Launched {
     game::VoyageWorld* world = nullptr;
     Launched(const std::string& mode, const std::string& save_path, bool persistence = true,
              const nlohmann::json& pending = nlohmann::json::object()) {
+        game::SaveDisk::install(tree);
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,
             std::make_unique<game::GameSettings>(save_path + ".settings.cfg")));

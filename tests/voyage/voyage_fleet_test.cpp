@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../world/fleet_fixture.h"
+#include "data/save_disk.h"
 #include "engine/core/files.h"
 #include "save/game_save.h"
 #include "trade/ledger_world.h"
@@ -23,6 +24,7 @@ struct Voyage {
     VoyageWorld* world = nullptr;
     Voyage(const std::string& mode, const std::string& save_path) {
         fleet_test::register_models();
+        game::SaveDisk::install(tree);
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
                               std::make_unique<eng::PhysicsSpace>());
         auto* settings = static_cast<GameSettings*>(tree.register_service(

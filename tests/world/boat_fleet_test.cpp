@@ -123,7 +123,7 @@ TEST(BoatFleetApply, SwapsModelAndHullAndStopsTheBoat) {
     w.set_boat_velocity({3.0f, 0.0f, -2.0f});
     rig.fleet().apply("swift");
     EXPECT_EQ(w.voyage.active_boat_id, "swift");
-    EXPECT_EQ(rig.fleet().spec().id, "swift");
+    EXPECT_EQ(rig.fleet().record().id, "swift");
     EXPECT_EQ(w.speed, 0.0);
     EXPECT_EQ(glm::length(w.boat_velocity()), 0.0f);
     eng::Node3D* model = rig.fleet().model();

@@ -19,7 +19,7 @@ eng::MeshRef box_mesh(const glm::vec3& size) {
 
 using Shadow = eng::MeshInstance3D::ShadowCasting;
 
-struct Part {
+struct Piece {
     const char* name;
     int material;  // index into the materials below; -1: no material
     Shadow shadow;
@@ -57,7 +57,7 @@ TEST(SceneryBatch, MergesByMaterialAndShadowModeAndKeepsEveryVisibleTriangle) {
     const eng::MaterialRef mats[] = {stone, wood, glass, water};
     struct Case {
         const char* what;
-        std::vector<Part> parts;
+        std::vector<Piece> parts;
         int batches;
         size_t draws_after;
     };
@@ -83,7 +83,7 @@ TEST(SceneryBatch, MergesByMaterialAndShadowModeAndKeepsEveryVisibleTriangle) {
         eng::Node3D branch("Harbor");
         branch.set_position({30, 0, -12});
         std::vector<eng::MeshInstance3D*> made;
-        for (const Part& p : c.parts) {
+        for (const Piece& p : c.parts) {
             eng::Node* parent = &branch;
             for (auto* m : made)
                 if (m->name() == p.parent) parent = m;

@@ -77,19 +77,19 @@ vec4 shiny_color(vec4 c) {
 // ---- model assembly ------------------------------------------------------------------------
 
 enum Slot { BACK, SIDE, BELLY, MARK, FIN, FIN_TIP, EYE, PUPIL, MOUTH, TOOTH, GLOW_SLOT, SLOTS };
-enum PartId { BODY, TAIL, EYE_L, EYE_R, PUPIL_L, PUPIL_R, MOUTH_PART, TEETH, FANGS, SAWTOOTH, PARTS };
-const char* PART_NAMES[PARTS] = {"Body",   "Tail",   "EyeL",  "EyeR",  "PupilL",
+enum PieceId { BODY, TAIL, EYE_L, EYE_R, PUPIL_L, PUPIL_R, MOUTH_PIECE, TEETH, FANGS, SAWTOOTH, PIECES };
+const char* PIECE_NAMES[PIECES] = {"Body",   "Tail",   "EyeL",  "EyeR",  "PupilL",
                                  "PupilR", "Mouth0", "Teeth", "Fangs", "Sawtooth"};
 const char* SLOT_NAMES[SLOTS] = {"skin back", "skin side", "skin belly", "skin mark",
                                  "PrismFin",  "PrismFin tip", "eye",     "pupil",
                                  "mouth",     "tooth",        "glow spots"};
 
 struct Build {
-    std::array<std::array<Arrays, SLOTS>, PARTS> parts;
+    std::array<std::array<Arrays, SLOTS>, PIECES> pieces;
     vec3 tail_pivot{0.0f};
     bool has_tail_pivot = false;
 
-    void tri(PartId p, Slot s, vec3 a, vec3 b, vec3 c, const vec3& hint) {
+    void tri(PieceId p, Slot s, vec3 a, vec3 b, vec3 c, const vec3& hint) {
         vec3 n = glm::cross(b - a, c - a);
         float len = glm::length(n);
         if (len < 1e-10f) return;
@@ -98,7 +98,7 @@ struct Build {
             std::swap(b, c);
             n = -n;
         }
-        Arrays& A = parts[p][s];
+        Arrays& A = pieces[p][s];
         for (const vec3& q : {a, b, c}) {
             A.positions.push_back(q);
             A.normals.push_back(n);
@@ -106,13 +106,13 @@ struct Build {
             A.colors.emplace_back(1.0f);
         }
     }
-    void quad(PartId p, Slot s, vec3 a, vec3 b, vec3 c, vec3 d, const vec3& hint) {
+    void quad(PieceId p, Slot s, vec3 a, vec3 b, vec3 c, vec3 d, const vec3& hint) {
         tri(p, s, a, b, c, hint);
         tri(p, s, a, c, d, hint);
     }
-    void add(PartId p, Slot s, Arrays piece, const eng::Transform3D& xf = {}) {
-        if (!xf.is_equal_approx(eng::Transform3D())) geo::transform(piece, xf);
-        parts[p][s].append(piece);
+    void add(PieceId p, Slot s, Arrays arrays, const eng::Transform3D& xf = {}) {
+        if (!xf.is_equal_approx(eng::Transform3D())) geo::transform(arrays, xf);
+        pieces[p][s].append(arrays);
     }
 };
 
@@ -134,7 +134,7 @@ Arrays cone(vec3 a, vec3 b, float r, int sides = 4) {
 }
 
 // A flat polygon facing `normal`, centred on `c`.
-void disc(Build& B, PartId p, Slot s, vec3 c, vec3 normal, float r, int sides = 6) {
+void disc(Build& B, PieceId p, Slot s, vec3 c, vec3 normal, float r, int sides = 6) {
     glm::mat3 m = basis_along(normal);
     vec3 u = m[0], v = m[2];
     vec3 centre = c + normal * (r * 0.08f);
@@ -146,12 +146,12 @@ void disc(Build& B, PartId p, Slot s, vec3 c, vec3 normal, float r, int sides = 
 }
 
 // A fin drawn as a polygon in the xy plane, thin along z, placed by `xf`.
-void fin_xy(Build& B, PartId p, Slot s, const std::vector<vec2>& outline, float thick,
+void fin_xy(Build& B, PieceId p, Slot s, const std::vector<vec2>& outline, float thick,
             const eng::Transform3D& xf = {}) {
     B.add(p, s, geo::extrude_z(outline, -thick, thick, vec4(1.0f)), xf);
 }
 // A fin drawn as a polygon in the xz plane, thin along y, placed by `xf`.
-void fin_xz(Build& B, PartId p, Slot s, const std::vector<vec2>& outline, float thick,
+void fin_xz(Build& B, PieceId p, Slot s, const std::vector<vec2>& outline, float thick,
             const eng::Transform3D& xf = {}) {
     B.add(p, s, geo::extrude(outline, -thick, thick, vec4(1.0f), vec4(1.0f), true), xf);
 }
@@ -278,7 +278,7 @@ Slot pattern(const Look& L, float t, int row, int i, int k, float eye_t) {
 }
 
 void loft_body(Build& B, const Body& body, std::vector<float> ts, int sides, float eye_t,
-               PartId part = BODY) {
+               PieceId piece = BODY) {
     const Look& L = body.look;
     if (L.mark == Mark::BANDS) {
         float span = 0.8f / float(L.mark_n);
@@ -312,7 +312,7 @@ void loft_body(Build& B, const Body& body, std::vector<float> ts, int sides, flo
                         (st[i].zc + st[i + 1].zc) * 0.5f);
             vec3 hint = (a + b + c + d) * 0.25f - centre;
             hint.x = 0.0f;
-            B.quad(part, s, a, b, c, d, hint);
+            B.quad(piece, s, a, b, c, d, hint);
         }
     }
     // Caps: the nose face and the tail end.
@@ -321,7 +321,7 @@ void loft_body(Build& B, const Body& body, std::vector<float> ts, int sides, flo
         if (s.hu < 1e-4f) continue;
         vec3 c(s.x + (end == 0 ? 0.25f * s.hu : 0.0f), s.yc, s.zc);
         for (int k = 0; k < sides; ++k)
-            B.tri(part, SIDE, c, ring_point(s, theta(k)),
+            B.tri(piece, SIDE, c, ring_point(s, theta(k)),
                   ring_point(s, theta(k + 1)), vec3(end == 0 ? 1.0f : -1.0f, 0, 0));
     }
 }
@@ -331,7 +331,7 @@ void loft_body(Build& B, const Body& body, std::vector<float> ts, int sides, flo
 // A fin along the back (up = +1) or belly (up = -1) from t0 to t1: `heights` gives the fin's
 // height at evenly spaced points, `sweep` moves the tips back.
 void edge_fin(Build& B, const Body& body, float t0, float t1, const std::vector<float>& heights,
-              float sweep, float up, Slot slot = FIN, PartId part = BODY) {
+              float sweep, float up, Slot slot = FIN, PieceId piece = BODY) {
     std::vector<vec2> outline;
     const int n = int(heights.size());
     for (int i = 0; i < n; ++i) {
@@ -347,7 +347,7 @@ void edge_fin(Build& B, const Body& body, float t0, float t1, const std::vector<
         outline.emplace_back(s.x - sweep * h, s.yc + base + up * h);
     }
     float zc = body.at((t0 + t1) * 0.5f).zc;
-    fin_xy(B, part, slot, outline, 0.004f, eng::Transform3D::translated(vec3(0, 0, zc)));
+    fin_xy(B, piece, slot, outline, 0.004f, eng::Transform3D::translated(vec3(0, 0, zc)));
 }
 
 // A side fin from the body surface at (t, theta), spreading outward and back.
@@ -395,7 +395,7 @@ void eye_pair(Build& B, vec3 centre_r, vec3 normal_r, float r, bool mirror = tru
             c.z = -c.z;
             n.z = -n.z;
         }
-        PartId eye = e == 0 ? EYE_L : EYE_R, pupil = e == 0 ? PUPIL_L : PUPIL_R;
+        PieceId eye = e == 0 ? EYE_L : EYE_R, pupil = e == 0 ? PUPIL_L : PUPIL_R;
         glm::mat3 m = basis_along(n);
         Arrays ball = geo::blob(vec3(0), vec3(r, r * 0.7f, r), 8, 4, vec4(1.0f));
         B.add(eye, EYE, ball, eng::Transform3D(m, c));
@@ -405,19 +405,19 @@ void eye_pair(Build& B, vec3 centre_r, vec3 normal_r, float r, bool mirror = tru
 }
 
 void mouth(Build& B, vec3 c, float r, float wide = 1.0f) {
-    B.add(MOUTH_PART, MOUTH, geo::blob(vec3(0), vec3(r * 0.7f, r * 0.45f, r * wide), 6, 3,
+    B.add(MOUTH_PIECE, MOUTH, geo::blob(vec3(0), vec3(r * 0.7f, r * 0.45f, r * wide), 6, 3,
                                        vec4(1.0f)),
           eng::Transform3D::translated(c));
 }
 
-void teeth_row(Build& B, PartId part, vec3 front, float span_x, float z, float len, int n,
+void teeth_row(Build& B, PieceId piece, vec3 front, float span_x, float z, float len, int n,
                float up) {
     for (int side = -1; side <= 1; side += 2) {
         for (int i = 0; i < n; ++i) {
             vec3 a = front + vec3(-span_x * float(i) / float(std::max(1, n - 1)), 0,
                                   float(side) * z * (0.6f + 0.4f * float(i) / float(n)));
-            float l = len * (part == FANGS && i == 0 ? 1.0f : (part == FANGS ? 0.6f : 1.0f));
-            B.add(part, TOOTH, cone(a, a + vec3(0.15f * l, -up * l, 0), l * 0.28f, 3));
+            float l = len * (piece == FANGS && i == 0 ? 1.0f : (piece == FANGS ? 0.6f : 1.0f));
+            B.add(piece, TOOTH, cone(a, a + vec3(0.15f * l, -up * l, 0), l * 0.28f, 3));
         }
     }
 }
@@ -728,12 +728,12 @@ void build_head_extras(Build& B, FishPlan& F) {
         m = nose + vec3(0.035f, -0.002f, 0);
     }
     if (x & (TEETH | FANGS)) {
-        PartId part = (x & FANGS) ? FANGS : TEETH;
+        PieceId piece = (x & FANGS) ? FANGS : TEETH;
         float len = (x & FANGS) ? std::max(0.02f, H * 0.45f) : std::max(0.012f, H * 0.16f);
-        teeth_row(B, part, m + vec3(0.0f, mr * 0.5f, 0), 0.05f, std::max(mr * 0.6f, 0.008f), len,
+        teeth_row(B, piece, m + vec3(0.0f, mr * 0.5f, 0), 0.05f, std::max(mr * 0.6f, 0.008f), len,
                   (x & FANGS) ? 3 : 6, 1);
         if (x & FANGS)
-            teeth_row(B, part, m + vec3(0.0f, -mr * 0.5f, 0), 0.04f, std::max(mr * 0.5f, 0.007f),
+            teeth_row(B, piece, m + vec3(0.0f, -mr * 0.5f, 0), 0.04f, std::max(mr * 0.5f, 0.007f),
                       len * 0.8f, 2, -1);
     }
     if (x & BARBELS) {
@@ -1018,7 +1018,7 @@ void build_fish_plan(Build& B, const Look& L, float girth) {
         Section se = body.at(0.12f);
         for (float side : {-1.0f, 1.0f}) {
             vec3 c(se.x - (side > 0 ? 0.015f : 0.0f), se.yc + se.hu * 0.95f, side * se.w * 0.22f);
-            PartId e = side < 0 ? EYE_L : EYE_R, p = side < 0 ? PUPIL_L : PUPIL_R;
+            PieceId e = side < 0 ? EYE_L : EYE_R, p = side < 0 ? PUPIL_L : PUPIL_R;
             float r = 0.022f;
             B.add(e, EYE, geo::blob(c, vec3(r, r * 0.8f, r), 8, 4, vec4(1.0f)));
             B.add(p, PUPIL, geo::blob(c + vec3(0.004f, r * 0.55f, 0), vec3(r * 0.55f, r * 0.4f, r * 0.55f), 6, 3, vec4(1.0f)));
@@ -1079,7 +1079,7 @@ void build_fish_plan(Build& B, const Look& L, float girth) {
 // ---- the seahorse: upright, snout toward +x, tail curled under ----------------------------
 
 // A tube through centres `c` with radii `r` (front-back, sideways), along any path.
-void tube(Build& B, PartId part, const std::vector<vec3>& c, const std::vector<vec2>& r, int sides,
+void tube(Build& B, PieceId piece, const std::vector<vec3>& c, const std::vector<vec2>& r, int sides,
           const std::vector<Slot>& slots) {
     std::vector<std::vector<vec3>> rings;
     for (size_t i = 0; i < c.size(); ++i) {
@@ -1103,14 +1103,14 @@ void tube(Build& B, PartId part, const std::vector<vec3>& c, const std::vector<v
                  d = rings[i + 1][size_t(k)];
             Slot s = slots[std::min(i, slots.size() - 1)];
             if (s == SIDE && (k == 0 || k == sides - 1)) s = BELLY;
-            B.quad(part, s, a, b, cc, d, (a + b + cc + d) * 0.25f - mid);
+            B.quad(piece, s, a, b, cc, d, (a + b + cc + d) * 0.25f - mid);
         }
     for (int end = 0; end < 2; ++end) {
         size_t i = end == 0 ? 0 : rings.size() - 1;
         if (r[i].x < 1e-4f) continue;
         vec3 out = end == 0 ? c[0] - c[1] : c[i] - c[i - 1];
         for (int k = 0; k < sides; ++k)
-            B.tri(part, slots[std::min(i, slots.size() - 1)], c[i], rings[i][size_t(k)],
+            B.tri(piece, slots[std::min(i, slots.size() - 1)], c[i], rings[i][size_t(k)],
                   rings[i][size_t((k + 1) % sides)], out);
     }
 }
@@ -1397,8 +1397,8 @@ std::unique_ptr<eng::Node3D> build_fish(std::string_view id, bool shiny) {
 
     // Normalise: centred on the origin, the length axis 1 m.
     std::vector<vec3> all;
-    for (const auto& part : B.parts)
-        for (const auto& a : part) all.insert(all.end(), a.positions.begin(), a.positions.end());
+    for (const auto& piece : B.pieces)
+        for (const auto& a : piece) all.insert(all.end(), a.positions.begin(), a.positions.end());
     eng::Aabb box = eng::Aabb::from_points(all.data(), all.size());
     const float scale = 1.0f / std::max(1e-4f, length_axis(L, box));
     const vec3 centre = box.center();
@@ -1416,13 +1416,13 @@ std::unique_ptr<eng::Node3D> build_fish(std::string_view id, bool shiny) {
         tail_parent->set_position(pivot);
     }
     vec3 mouth_centre(0.0f);
-    for (int p = 0; p < PARTS; ++p) {
+    for (int p = 0; p < PIECES; ++p) {
         auto mesh = std::make_shared<eng::Mesh>();
-        mesh->name = PART_NAMES[p];
+        mesh->name = PIECE_NAMES[p];
         const vec3 offset = p == TAIL ? pivot : vec3(0.0f);
         std::vector<vec3> pts;
         for (int s = 0; s < SLOTS; ++s) {
-            Arrays a = B.parts[size_t(p)][size_t(s)];
+            Arrays a = B.pieces[size_t(p)][size_t(s)];
             if (a.positions.empty()) continue;
             for (size_t v = 0; v < a.positions.size(); ++v) {
                 vec3 q = place(a.positions[v]);
@@ -1435,10 +1435,10 @@ std::unique_ptr<eng::Node3D> build_fish(std::string_view id, bool shiny) {
         }
         if (mesh->surface_count() == 0) continue;
         eng::Node3D* parent = p == TAIL ? tail_parent : root.get();
-        auto* mi = parent->add_child<eng::MeshInstance3D>(PART_NAMES[p]);
+        auto* mi = parent->add_child<eng::MeshInstance3D>(PIECE_NAMES[p]);
         mi->set_mesh(mesh);
         if (p == TAIL) mi->set_position(vec3(0.0f));
-        if (p == MOUTH_PART) mouth_centre = eng::Aabb::from_points(pts.data(), pts.size()).center();
+        if (p == MOUTH_PIECE) mouth_centre = eng::Aabb::from_points(pts.data(), pts.size()).center();
     }
     auto* attach = root->add_child<eng::Node3D>("MouthAttachment");
     attach->set_position(mouth_centre);

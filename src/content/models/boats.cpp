@@ -25,8 +25,8 @@ const eng::MaterialRef& mat(pal::Role r) {
     return pal::material(pal::Region::BOATS, r);
 }
 
-// The stations of a monohull that follows the collision outline of its spec, a little inside.
-std::vector<Station> mono_stations(const HullSpec& h, float top_mid, float sheer) {
+// The stations of a monohull that follows the collision outline of its hull shape, a little inside.
+std::vector<Station> mono_stations(const HullShape& h, float top_mid, float sheer) {
     auto width = [&](float z) {
         float w;
         if (z >= -1.2f) {
@@ -206,7 +206,7 @@ void add_hull_and_deck(eng::Node3D& v, const std::vector<Station>& st, const Hul
 }
 
 // --- the starter: 旧港号, an old wooden harbour trawler ------------------------------------
-std::unique_ptr<eng::Node3D> build_starter(const HullSpec& h) {
+std::unique_ptr<eng::Node3D> build_starter(const HullShape& h) {
     auto root = std::make_unique<eng::Node3D>("Visual");
     eng::Node3D& v = *root;
     auto st = mono_stations(h, 0.9f, 0.22f);
@@ -263,7 +263,7 @@ std::unique_ptr<eng::Node3D> build_starter(const HullSpec& h) {
 }
 
 // --- 飞梭号: a light, fast launch with twin outboards and a swept pilothouse ----------------
-std::unique_ptr<eng::Node3D> build_swift(const HullSpec& h) {
+std::unique_ptr<eng::Node3D> build_swift(const HullShape& h) {
     auto root = std::make_unique<eng::Node3D>("SwiftBoat");
     eng::Node3D& v = *root;
     auto st = mono_stations(h, 0.85f, 0.25f);
@@ -308,11 +308,11 @@ std::unique_ptr<eng::Node3D> build_swift(const HullSpec& h) {
 }
 
 // --- 海骡号: a broad catamaran workboat with a deep hold ----------------------------------
-std::unique_ptr<eng::Node3D> build_mule(const HullSpec& h) {
+std::unique_ptr<eng::Node3D> build_mule(const HullShape& h) {
     auto root = std::make_unique<eng::Node3D>("MuleBoat");
     eng::Node3D& v = *root;
     const float pontoon_w = 0.62f, offset = h.beam - pontoon_w - 0.24f;
-    HullSpec pontoon{"pontoon", pontoon_w, h.bow, h.stern, 0.0f};
+    HullShape pontoon{"pontoon", pontoon_w, h.bow, h.stern, 0.0f};
     auto st = mono_stations(pontoon, 0.72f, 0.18f);
     HullColors c = hull_colors(col::HULL_GREEN, col::CRANE_YELLOW);
     geo::MeshBuilder hulls;
@@ -362,7 +362,7 @@ std::unique_ptr<eng::Node3D> build_mule(const HullSpec& h) {
 }
 
 // --- 巡潮号: a patrol cutter with a high bridge --------------------------------------------
-std::unique_ptr<eng::Node3D> build_tide(const HullSpec& h) {
+std::unique_ptr<eng::Node3D> build_tide(const HullShape& h) {
     auto root = std::make_unique<eng::Node3D>("TideBoat");
     eng::Node3D& v = *root;
     auto st = mono_stations(h, 0.92f, 0.3f);
@@ -406,8 +406,8 @@ std::unique_ptr<eng::Node3D> build_tide(const HullSpec& h) {
 
 }  // namespace
 
-const std::vector<HullSpec>& hulls() {
-    static const std::vector<HullSpec> k = {
+const std::vector<HullShape>& hulls() {
+    static const std::vector<HullShape> k = {
         {"starter", 1.18f, 3.0f, 2.6f, 0.0f},
         {"swift", 1.12f, 3.6f, 3.2f, 0.0f},
         {"mule", 2.1f, 3.6f, 3.6f, 1.42f},
@@ -416,13 +416,13 @@ const std::vector<HullSpec>& hulls() {
     return k;
 }
 
-const HullSpec* hull_spec(std::string_view id) {
+const HullShape* hull_shape(std::string_view id) {
     for (const auto& h : hulls())
         if (id == h.id) return &h;
     return nullptr;
 }
 
-std::vector<glm::vec3> hull_points(const HullSpec& s) {
+std::vector<glm::vec3> hull_points(const HullShape& s) {
     const glm::vec2 outline[8] = {{-s.nose, -s.bow},
                                   {-0.85f * s.beam, -s.bow + 0.5f},
                                   {-s.beam, -1.2f},
@@ -437,12 +437,12 @@ std::vector<glm::vec3> hull_points(const HullSpec& s) {
     return out;
 }
 
-glm::vec3 crane_mount(const HullSpec& s) {
+glm::vec3 crane_mount(const HullShape& s) {
     return {0.78f * s.beam, DECK_Y, 0.78f * s.stern};
 }
 
 std::unique_ptr<eng::Node3D> build_boat(std::string_view id) {
-    const HullSpec* h = hull_spec(id);
+    const HullShape* h = hull_shape(id);
     if (!h) return nullptr;
     if (id == "starter") return build_starter(*h);
     if (id == "swift") return build_swift(*h);
@@ -473,7 +473,7 @@ std::unique_ptr<eng::Node3D> build_upgrade(std::string_view id) {
     if (id == "hull_reinforced") {
         // Authored on the starter (beam 1.18, length 5.6); the fleet scales it per hull.
         auto root = std::make_unique<eng::Node3D>("ReinforcedHullPlates");
-        const HullSpec& h = *hull_spec("starter");
+        const HullShape& h = *hull_shape("starter");
         for (float side : {-1.0f, 1.0f}) {
             geo::MeshBuilder b;
             for (int i = 0; i < 4; ++i) {

@@ -22,18 +22,18 @@ inline const glm::vec3 ROD_RACK{0.32f, 0.65f, -2.48f};
 inline const glm::vec3 STARTER_FUNNEL_TOP{0.6f, 3.16f, -0.32f};
 inline const glm::vec3 TURBO_OUTLET{0.87f, 2.98f, 1.25f};  // and its mirror at -x
 
-struct HullSpec {
+struct HullShape {
     const char* id;
     float beam, bow, stern;
     float nose;  // half width of the bow in the collision outline (broad catamaran bow)
 };
 // "starter", "swift", "mule", "tide"; null for anything else.
-const HullSpec* hull_spec(std::string_view id);
-const std::vector<HullSpec>& hulls();
+const HullShape* hull_shape(std::string_view id);
+const std::vector<HullShape>& hulls();
 // The 16 collision points (8 outline points at y -0.35 and 2.2), unscaled model units.
-std::vector<glm::vec3> hull_points(const HullSpec& spec);
+std::vector<glm::vec3> hull_points(const HullShape& hull);
 // The salvage crane's mount on a hull.
-glm::vec3 crane_mount(const HullSpec& spec);
+glm::vec3 crane_mount(const HullShape& hull);
 
 // The boat model of a hull id (null for an unknown id). The starter's root is "Visual".
 std::unique_ptr<eng::Node3D> build_boat(std::string_view id);

@@ -188,7 +188,7 @@ Stereo soft_rain() {
 
 }  // namespace
 
-std::vector<SoundSpec> specs() {
+std::vector<SoundRecipe> recipes() {
     const std::string dir = "assets/audio/coast/";
     return {
         {dir + "gull_0.wav", 0.6, 1.2, false, gull_long, true},

@@ -3,10 +3,10 @@
 // bed, played lower and slower) and soft rain; the surf and the rain loop seamlessly.
 #include <vector>
 
-#include "content/sound/sound_spec.h"
+#include "content/sound/sound_recipe.h"
 
 namespace game::ambience_sounds {
 
-std::vector<SoundSpec> specs();
+std::vector<SoundRecipe> recipes();
 
 }  // namespace game::ambience_sounds

@@ -212,8 +212,8 @@ Stereo engine(const synth::EngineModel& m) {
 
 }  // namespace
 
-std::vector<SoundSpec> specs() {
-    std::vector<SoundSpec> out;
+std::vector<SoundRecipe> recipes() {
+    std::vector<SoundRecipe> out;
     const std::string loot = "assets/audio/loot/impact_";
     for (int take : {1, 2}) {
         const std::string n = "_" + std::to_string(take) + ".wav";

@@ -3,10 +3,10 @@
 // cruise and boost loops of each hull's engine.
 #include <vector>
 
-#include "content/sound/sound_spec.h"
+#include "content/sound/sound_recipe.h"
 
 namespace game::boat_sounds {
 
-std::vector<SoundSpec> specs();
+std::vector<SoundRecipe> recipes();
 
 }  // namespace game::boat_sounds

@@ -243,7 +243,7 @@ Stereo struggle(double seconds, int slaps, double size, uint64_t seed) {
 
 }  // namespace
 
-std::vector<SoundSpec> specs() {
+std::vector<SoundRecipe> recipes() {
     const std::string dir = "assets/audio/fishing/";
     return {
         {dir + "bite.wav", 0.3, 0.6, false, bite},

@@ -3,10 +3,10 @@
 // click and the drag's buzz (each with two more takes).
 #include <vector>
 
-#include "content/sound/sound_spec.h"
+#include "content/sound/sound_recipe.h"
 
 namespace game::fishing_sounds {
 
-std::vector<SoundSpec> specs();
+std::vector<SoundRecipe> recipes();
 
 }  // namespace game::fishing_sounds

@@ -9,32 +9,32 @@
 
 namespace game::game_sounds {
 
-const std::vector<SoundSpec>& all() {
-    static const std::vector<SoundSpec> k = [] {
-        std::vector<SoundSpec> out;
-        for (auto part : {fishing_sounds::specs(), boat_sounds::specs(), trade_sounds::specs(),
-                          ambience_sounds::specs()})
-            out.insert(out.end(), part.begin(), part.end());
+const std::vector<SoundRecipe>& all() {
+    static const std::vector<SoundRecipe> k = [] {
+        std::vector<SoundRecipe> out;
+        for (auto group : {fishing_sounds::recipes(), boat_sounds::recipes(), trade_sounds::recipes(),
+                          ambience_sounds::recipes()})
+            out.insert(out.end(), group.begin(), group.end());
         return out;
     }();
     return k;
 }
 
 void register_sounds(std::function<bool()> allowed) {
-    for (const SoundSpec& spec : all()) {
-        eng::sounds::register_provider(spec.path,
-                                       [spec, allowed]() -> std::shared_ptr<eng::AudioStream> {
+    for (const SoundRecipe& recipe : all()) {
+        eng::sounds::register_provider(recipe.path,
+                                       [recipe, allowed]() -> std::shared_ptr<eng::AudioStream> {
                                            if (allowed && !allowed()) return nullptr;
-                                           return spec.make();
+                                           return recipe.make();
                                        });
     }
 }
 
 std::string write_all(const std::string& dir) {
-    for (const SoundSpec& spec : all()) {
-        const std::string path = eng::files::join(dir, spec.path);
+    for (const SoundRecipe& recipe : all()) {
+        const std::string path = eng::files::join(dir, recipe.path);
         std::string err = eng::files::make_dirs(path.substr(0, path.rfind('/')));
-        if (err.empty()) err = eng::files::write_atomic(path, spec.make()->to_wav());
+        if (err.empty()) err = eng::files::write_atomic(path, recipe.make()->to_wav());
         if (!err.empty()) return path + ": " + err;
     }
     return "";

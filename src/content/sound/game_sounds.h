@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "content/sound/sound_spec.h"
+#include "content/sound/sound_recipe.h"
 
 namespace game::game_sounds {
 
-const std::vector<SoundSpec>& all();
+const std::vector<SoundRecipe>& all();
 // `allowed` is asked at each load: false makes the provider build nothing.
 void register_sounds(std::function<bool()> allowed);
 // Writes every sound as WAV under dir at its path. Empty on success, else an English reason.

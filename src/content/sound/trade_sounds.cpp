@@ -104,7 +104,7 @@ Stereo repair() {
 
 }  // namespace
 
-std::vector<SoundSpec> specs() {
+std::vector<SoundRecipe> recipes() {
     const std::string dir = "assets/audio/loot/";
     return {
         {dir + "coins.wav", 0.5, 1.0, false, coins},

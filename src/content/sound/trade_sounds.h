@@ -3,10 +3,10 @@
 // a repair.
 #include <vector>
 
-#include "content/sound/sound_spec.h"
+#include "content/sound/sound_recipe.h"
 
 namespace game::trade_sounds {
 
-std::vector<SoundSpec> specs();
+std::vector<SoundRecipe> recipes();
 
 }  // namespace game::trade_sounds

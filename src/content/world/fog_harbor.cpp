@@ -94,8 +94,8 @@ void add_boat(eng::Node* root) {
 
 std::vector<glm::vec3> starter_hull_points() {
     std::vector<glm::vec3> pts;
-    if (const auto* spec = boat_models::hull_spec("starter")) {
-        for (const auto& p : boat_models::hull_points(*spec))
+    if (const auto* hull = boat_models::hull_shape("starter")) {
+        for (const auto& p : boat_models::hull_points(*hull))
             pts.push_back(p * boat_models::MODEL_SCALE);
     }
     return pts;

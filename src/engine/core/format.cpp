@@ -308,9 +308,9 @@ std::string format_args(std::string_view fmt, std::initializer_list<FmtArg> args
             case 'o': {
                 const FmtArg* a = take();
                 if (!a) continue;
-                char spec[8] = {'%', 'l', 'l', conv, 0};
+                char pattern[8] = {'%', 'l', 'l', conv, 0};
                 char buf[64];
-                std::snprintf(buf, sizeof buf, spec, (unsigned long long)a->as_uint());
+                std::snprintf(buf, sizeof buf, pattern, (unsigned long long)a->as_uint());
                 body = buf;
                 if (alt && conv != 'u' && body != "0")
                     body = (conv == 'o' ? "0" : conv == 'x' ? "0x" : "0X") + body;
@@ -325,14 +325,14 @@ std::string format_args(std::string_view fmt, std::initializer_list<FmtArg> args
             case 'G': {
                 const FmtArg* a = take();
                 if (!a) continue;
-                std::string spec = "%";
-                if (plus) spec += '+';
-                if (space) spec += ' ';
-                if (alt) spec += '#';
-                if (prec >= 0) spec += "." + std::to_string(prec);
-                spec += conv;
+                std::string pattern = "%";
+                if (plus) pattern += '+';
+                if (space) pattern += ' ';
+                if (alt) pattern += '#';
+                if (prec >= 0) pattern += "." + std::to_string(prec);
+                pattern += conv;
                 char buf[512];
-                std::snprintf(buf, sizeof buf, spec.c_str(), a->as_real());
+                std::snprintf(buf, sizeof buf, pattern.c_str(), a->as_real());
                 body = buf;
                 // "-0.0" reads as a glitch on screen.
                 if (body[0] == '-' && body.find_first_of("123456789") == std::string::npos &&

@@ -28,7 +28,7 @@ CollisionBody3D::~CollisionBody3D() {
 }
 
 void CollisionBody3D::add_shape(const ConvexShape& shape, const Transform3D& local) {
-    parts_.push_back({shape, local.to_mat4()});
+    pieces_.push_back({shape, local.to_mat4()});
     rebuild();
 }
 
@@ -40,7 +40,7 @@ void CollisionBody3D::set_triangles(std::vector<glm::vec3> positions,
 }
 
 void CollisionBody3D::clear_shapes() {
-    parts_.clear();
+    pieces_.clear();
     mesh_positions_.clear();
     mesh_indices_.clear();
     rebuild();
@@ -77,10 +77,10 @@ void CollisionBody3D::rebuild() {
     o.mask = mask_;
     o.enabled = !disabled_;
     if (!mesh_positions_.empty()) {
-        if (!parts_.empty()) log_error("physics: %s mixes a mesh with convex pieces", path());
+        if (!pieces_.empty()) log_error("physics: %s mixes a mesh with convex pieces", path());
         body_ = world_->add_triangle_mesh(mesh_positions_, mesh_indices_, global_transform(), o);
-    } else if (!parts_.empty()) {
-        body_ = world_->add_body(parts_, global_transform(), o);
+    } else if (!pieces_.empty()) {
+        body_ = world_->add_body(pieces_, global_transform(), o);
     }
 }
 

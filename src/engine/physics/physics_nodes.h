@@ -57,7 +57,7 @@ class CollisionBody3D : public Node3D {
     void rebuild();
 
   private:
-    std::vector<ShapePart> parts_;
+    std::vector<ShapePiece> pieces_;
     std::vector<glm::vec3> mesh_positions_;
     std::vector<uint32_t> mesh_indices_;
     uint32_t layer_ = 1;

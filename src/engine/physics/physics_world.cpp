@@ -488,7 +488,7 @@ btCollisionWorld* PhysicsWorld::bullet_world() const {
     return &impl_->world;
 }
 
-BodyId PhysicsWorld::add_body(std::vector<ShapePart> parts, const glm::mat4& transform,
+BodyId PhysicsWorld::add_body(std::vector<ShapePiece> parts, const glm::mat4& transform,
                               const BodyOptions& options) {
     if (parts.empty() || !finite(transform)) {
         log_error("physics: a body needs at least one piece and a finite transform");
@@ -498,7 +498,7 @@ BodyId PhysicsWorld::add_body(std::vector<ShapePart> parts, const glm::mat4& tra
     Split whole = split(transform);
     bool simple = parts.size() == 1;
     std::vector<std::pair<btConvexShape*, btTransform>> placed;
-    for (const ShapePart& part : parts) {
+    for (const ShapePiece& part : parts) {
         std::string err;
         std::unique_ptr<btConvexShape> shape = make_convex(part.shape, &err);
         if (!shape || !finite(part.local)) {
@@ -530,17 +530,17 @@ BodyId PhysicsWorld::add_body(std::vector<ShapePart> parts, const glm::mat4& tra
 
 BodyId PhysicsWorld::add_box(glm::vec3 half_extents, const glm::mat4& transform,
                              const BodyOptions& options) {
-    return add_body({ShapePart{ConvexShape::box(half_extents)}}, transform, options);
+    return add_body({ShapePiece{ConvexShape::box(half_extents)}}, transform, options);
 }
 
 BodyId PhysicsWorld::add_sphere(float radius, const glm::mat4& transform,
                                 const BodyOptions& options) {
-    return add_body({ShapePart{ConvexShape::sphere(radius)}}, transform, options);
+    return add_body({ShapePiece{ConvexShape::sphere(radius)}}, transform, options);
 }
 
 BodyId PhysicsWorld::add_convex_hull(std::span<const glm::vec3> points, const glm::mat4& transform,
                                      const BodyOptions& options) {
-    return add_body({ShapePart{ConvexShape::hull({points.begin(), points.end()})}}, transform,
+    return add_body({ShapePiece{ConvexShape::hull({points.begin(), points.end()})}}, transform,
                     options);
 }
 

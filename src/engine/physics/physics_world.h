@@ -47,7 +47,7 @@ struct ConvexShape {
 };
 
 // One convex piece of a body, placed in the body's frame.
-struct ShapePart {
+struct ShapePiece {
     ConvexShape shape;
     glm::mat4 local{1.0f};
 };
@@ -119,7 +119,7 @@ class PhysicsWorld {
     // --- bodies --------------------------------------------------------------------------
     // `transform` may carry scale: convex pieces are scaled, meshes have it baked in; the body's
     // own transform is always the rigid part. Each returns an empty id (and logs) on bad input.
-    BodyId add_body(std::vector<ShapePart> parts, const glm::mat4& transform,
+    BodyId add_body(std::vector<ShapePiece> parts, const glm::mat4& transform,
                     const BodyOptions& options = {});
     BodyId add_box(glm::vec3 half_extents, const glm::mat4& transform,
                    const BodyOptions& options = {});
@@ -140,7 +140,7 @@ class PhysicsWorld {
     BodyId add_mesh_instance(const MeshInstance3D& instance, BodyOptions options = {});
 
     // The same with the scene's transform type.
-    BodyId add_body(std::vector<ShapePart> parts, const Transform3D& transform,
+    BodyId add_body(std::vector<ShapePiece> parts, const Transform3D& transform,
                     const BodyOptions& options = {}) {
         return add_body(std::move(parts), transform.to_mat4(), options);
     }

@@ -142,7 +142,7 @@ std::unique_ptr<Node> build_render_demo_scene() {
 
     auto* title = root->add_child<Label3D>("Title");
     title->set_position({0.0f, 5.2f, -2.0f});
-    title->set_text("澪舟 · 渲染演示");
+    title->set_text("引擎 · 渲染演示");
     TextStyle ts;
     ts.font_size = 64;
     ts.outline_size = 6;

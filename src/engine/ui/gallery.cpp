@@ -12,9 +12,9 @@ namespace {
 constexpr float PI = 3.14159265358979f;
 
 const char* ICON_SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">
-<path d="M6 32 C18 14 40 14 52 32 C40 50 18 50 6 32 Z" fill="#8fd1c4" stroke="#1d3b40" stroke-width="3"/>
-<path d="M50 32 L62 20 L62 44 Z" fill="#8fd1c4" stroke="#1d3b40" stroke-width="3"/>
-<circle cx="18" cy="29" r="4" fill="#1d3b40"/></svg>)";
+<path d="M6 10 L44 32 L6 54 Z" fill="#8fd1c4" stroke="#1d3b40" stroke-width="3" stroke-linejoin="round"/>
+<circle cx="52" cy="32" r="8" fill="#8fd1c4" stroke="#1d3b40" stroke-width="3"/>
+<circle cx="16" cy="24" r="4" fill="#1d3b40"/></svg>)";
 
 std::shared_ptr<StyleBoxFlat> box(const char* fill, const char* border, float width = 1.0f,
                                   float radius = 1.0f) {
@@ -179,7 +179,7 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     // Column 1: containers.
     VBoxContainer* c1 = column(row, "容器与布局", "Containers");
     auto* grid = c1->add_child<GridContainer>(3, "Swatches");
-    const char* names[6] = {"珊瑚", "琥珀", "海藻", "深海", "紫贝", "浪花"};
+    const char* names[6] = {"朱砂", "琥珀", "松绿", "黛蓝", "紫藤", "月白"};
     for (int i = 0; i < 6; ++i) {
         auto* cell = grid->add_child<VBoxContainer>();
         cell->set_h_size_flags(Control::SIZE_EXPAND_FILL);
@@ -214,9 +214,9 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     // Column 2: buttons and entry.
     VBoxContainer* c2 = column(row, "按钮与输入", "Inputs");
     auto* buttons = c2->add_child<HBoxContainer>();
-    auto* sail = buttons->add_child<Button>("出航", "SailButton");
-    sail->set_custom_minimum_size(Vec2(96, 0));
-    sail->set_tooltip_text("离开码头\n开始新的航行");
+    auto* start = buttons->add_child<Button>("开始", "StartButton");
+    start->set_custom_minimum_size(Vec2(96, 0));
+    start->set_tooltip_text("打开示例页面\n查看更多组件");
     auto* map = buttons->add_child<Button>("地图", "MapButton");
     map->set_icon(svg_texture(ICON_SVG, 48, 48));
     map->set_icon_max_width(22);
@@ -252,10 +252,10 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     auto* spin = volume_row->add_child<SpinBox>("Count");
     spin->set_max(99);
     spin->set_value(12);
-    spin->suffix = " 条";
+    spin->suffix = " 个";
     spin->set_value(13);
-    auto* name = c2->add_child<LineEdit>("BoatName");
-    name->placeholder = "输入船名（最多十个字）";
+    auto* name = c2->add_child<LineEdit>("NameEntry");
+    name->placeholder = "输入名字（最多十个字）";
     name->set_max_length(10);
     auto* pass = c2->add_child<LineEdit>("Password");
     pass->secret = true;
@@ -268,15 +268,15 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     bar_text->set_value(72);
     auto* pages = c2->add_child<TabContainer>("Pages");
     pages->set_v_size_flags(Control::SIZE_EXPAND_FILL);
-    auto* route = pages->add_child<Label>("东港 → 灯塔 → 外海\n航程约 3.5 海里", "航线");
-    route->set_v_size_flags(Control::SIZE_EXPAND_FILL);
-    pages->add_child<Label>("晴朗，东南风 3 级", "天气");
+    auto* steps = pages->add_child<Label>("首页 → 设置 → 关于\n共 3 层页面", "路径");
+    steps->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    pages->add_child<Label>("第二页：标签页切换示例", "说明");
 
     // Column 3: text, scrolling, drawing.
     VBoxContainer* c3 = column(row, "文字与滚动", "Texts");
     auto* wrap = c3->add_child<Label>(
-        "渔夫在黎明前出海，“今天的风向不错！”他说。远处的灯塔（旧港）还亮着，"
-        "海鸥绕着桅杆飞了三圈……",
+        "清晨的集市刚刚开张，“今天的水果很新鲜！”她说。街角的面包店（老店）还亮着，"
+        "鸽子绕着钟楼飞了三圈……",
         "WrapLabel");
     wrap->set_autowrap(true);
     auto* ell = c3->add_child<Label>("这一行文字很长，放不下的部分会用省略号收尾，不会溢出边框",
@@ -333,7 +333,7 @@ std::unique_ptr<Node> build_ui_gallery(bool open_dialog) {
     auto* dialog = layer->add_child<AcceptDialog>("Dialog");
     dialog->set_theme(gallery_theme());
     dialog->set_title("消息");
-    dialog->set_text("今日的航行记录已经保存。明天见！");
+    dialog->set_text("今天的设置已经保存。明天见！");
     dialog->text_width = 320.0f;
     dialog->dim_color = Color(0, 0, 0, 0.0f);
     return root;

@@ -17,7 +17,7 @@ TEST(UiDemo, RunsHeadlessForAFewFrames) {
     Ui* ui = Ui::find(&app.tree());
     ASSERT_NE(ui, nullptr);
     // Input reaches the gallery through the app's phases. The message dialog is modal: a
-    // click on the sail button behind it does nothing until the dialog is answered.
+    // click on the start button behind it does nothing until the dialog is answered.
     auto* dialog = dynamic_cast<AcceptDialog*>(app.tree().current_scene()->find_child("Dialog"));
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->is_open());
@@ -25,15 +25,15 @@ TEST(UiDemo, RunsHeadlessForAFewFrames) {
         app.inject_event(InputEvent::mouse_button(1, true, p));
         app.inject_event(InputEvent::mouse_button(1, false, p));
     };
-    auto* sail = dynamic_cast<Button*>(app.tree().current_scene()->find_child("SailButton"));
-    ASSERT_NE(sail, nullptr);
+    auto* start = dynamic_cast<Button*>(app.tree().current_scene()->find_child("StartButton"));
+    ASSERT_NE(start, nullptr);
     int presses = 0;
-    sail->pressed.connect([&] { ++presses; });
-    click(sail->global_rect().center());
+    start->pressed.connect([&] { ++presses; });
+    click(start->global_rect().center());
     EXPECT_EQ(presses, 0);
     click(dialog->ok_button()->global_rect().center());
     EXPECT_FALSE(dialog->is_open());
-    click(sail->global_rect().center());
+    click(start->global_rect().center());
     EXPECT_EQ(presses, 1);
 }
 

@@ -85,7 +85,7 @@ TEST_F(UiDemoPicture, BackgroundAndSwatchesShowTheirColours) {
 }
 
 TEST_F(UiDemoPicture, ButtonsDrawTheirStyleBoxesAndText) {
-    Rect2 r = rect_of("SailButton");
+    Rect2 r = rect_of("StartButton");
     ASSERT_TRUE(r.has_area());
     // Inside the border, left of the text: the normal box fill.
     EXPECT_LT(mean_at(picture_, Vec2(r.position.x + 5, r.center().y), 1).dist(gallery::BUTTON_FILL),

@@ -11,7 +11,7 @@
 
 namespace game {
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string path;
     double min_seconds = 0.0, max_seconds = 0.0;
     bool loop = false;  // loops must run seamlessly from their last frame to their first

@@ -1,0 +1,58 @@
+#pragma once
+// The one seam through which saves, slots and the daily account reach the disk: the writer
+// (tests put in one that fails any single write), the data folder's lock, and the daily
+// account's records kept for the whole run. A service on the scene tree: the app installs
+// one where it makes the tree, each test its own.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "data/save_io.h"
+#include "engine/core/node.h"
+
+namespace eng {
+class SceneTree;
+}
+namespace eng::files {
+class FolderLock;
+}
+
+namespace game {
+
+class SaveDisk : public eng::Node {
+  public:
+    static constexpr const char* SERVICE_NAME = "SaveDisk";
+
+    SaveDisk() : Node("SaveDisk") {}
+
+    // The disk installed on the tree of `any` (or on `tree`), or null.
+    static SaveDisk* of(const eng::Node* any);
+    static SaveDisk* of(const eng::SceneTree* tree);
+    // The tree's disk, installed now if it has none.
+    static SaveDisk& install(eng::SceneTree& tree);
+
+    // Writes go ahead only while this process holds the lock (null: no lock is kept, as in
+    // tests and capture runs). The lock must outlive its use here.
+    void guard_with(const eng::files::FolderLock* lock) { guard_ = lock; }
+    bool may_write() const;
+    // SaveIo::ANOTHER_COPY_RUNNING while writes are held back, else "".
+    std::string refusal_notice() const;
+
+    // Puts in a replacement writer; an empty function puts the atomic file writer back.
+    void set_writer(SaveIo::WriteFn fn) { writer_ = std::move(fn); }
+    // Atomic write (temporary file, fsync, rename) through the writer; refused without
+    // touching the disk while another copy holds the data folder. "" or an English error.
+    std::string write(const std::string& path, std::string_view data);
+
+    // The daily account's records, one per file path, shared by every account on this disk.
+    std::map<std::string, nlohmann::json>& accounts() { return accounts_; }
+
+  private:
+    SaveIo::WriteFn writer_;
+    const eng::files::FolderLock* guard_ = nullptr;
+    std::map<std::string, nlohmann::json> accounts_;
+};
+
+}  // namespace game
