@@ -69,7 +69,6 @@ class World : public eng::Node3D, public WorldHookBase {
     static constexpr double BOOST_MULTIPLIER = 1.5;
     static constexpr double BOOST_ACCELERATION = 5.2;
     static constexpr double DEFAULT_ACCELERATION = 3.5;
-    static constexpr double INFINITE_BOOST_ACCELERATION = 12.0;
     static constexpr double BRAKE_DECELERATION = 12.0;
     static constexpr double RUDDER_TURN_RATE = 1.05;
     static constexpr float WORLD_LIMIT = 380.0f;
