@@ -36,12 +36,12 @@ void show_effects(game::World* world, bool on) {
         if (!p) return;
         p->set_visible(on);
     };
-    if (world->stern_wake) {
-        hide(world->stern_wake->foam);
-        hide(world->stern_wake->twin);
+    if (world->component<game::SternWake>()) {
+        hide(world->component<game::SternWake>()->foam);
+        hide(world->component<game::SternWake>()->twin);
     }
-    if (world->exhaust)
-        for (eng::Particles3D* e : world->exhaust->emitters) hide(e);
+    if (world->component<game::BoatExhaust>())
+        for (eng::Particles3D* e : world->component<game::BoatExhaust>()->emitters) hide(e);
 }
 
 // Arguments: quality tier; 0 the frame with smoke and wake (its counters "base_ms" and "ratio"

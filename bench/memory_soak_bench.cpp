@@ -103,17 +103,17 @@ class Soak {
         step(round, "chart open and closed");
     }
     void rain_and_encounter(int round) {
-        world_->weather = 2;
-        world_->weather_clock = 0.0;
+        world_->voyage.weather = 2;
+        world_->voyage.weather_clock = 0.0;
         frames(60);
         world_->sea().open_encounter("squall");
         frames(40);
-        if (world_->sea_events) world_->sea_events->resolve();
+        if (world_->component<game::SeaEvents>()) world_->component<game::SeaEvents>()->resolve();
         frames(40);
-        if (world_->sea_events) world_->sea_events->close();
+        if (world_->component<game::SeaEvents>()) world_->component<game::SeaEvents>()->close();
         frames(10);
         step(round, "rain and an encounter");
-        world_->weather = 0;
+        world_->voyage.weather = 0;
         frames(20);
     }
     void fishing(int round) {
@@ -136,9 +136,9 @@ class Soak {
             world_->update_camera(0.0);
             frames(15);
         }
-        game::FishingStudio* v = world_->fishing ? world_->boat_fishing : nullptr;
+        game::FishingStudio* v = world_->fishing ? world_->component<game::FishingStudio>() : nullptr;
         if (!v) {
-            step(round, "fishing refused: " + (world_->event_label ? world_->event_label->text() : ""));
+            step(round, "fishing refused: " + (world_->hud.event_label ? world_->hud.event_label->text() : ""));
             return;
         }
         bool landed = false;
@@ -180,21 +180,21 @@ class Soak {
     }
     void counters(int round) {
         // A good day's hold: two dozen species, a few of them shiny, each with its picture.
-        world_->hold = nlohmann::json::array();
+        world_->voyage.hold = nlohmann::json::array();
         for (int i = 0; i < 24; ++i)
-            world_->hold.push_back(game::FishCatalog::make_catch(i * 3 % game::FishCatalog::BASE_COUNT,
+            world_->voyage.hold.push_back(game::FishCatalog::make_catch(i * 3 % game::FishCatalog::BASE_COUNT,
                                                                   40.0, 2.0, i % 6 == 5));
         for (const char* shop : {"harbor", "industry"}) {
-            world_->trade->open_shop(shop);
+            world_->component<game::SeaTrade>()->open_shop(shop);
             frames(15);
-            auto* panel = world_->trade->panel;
+            auto* panel = world_->component<game::SeaTrade>()->panel;
             if (!panel) continue;
             for (const std::string& tab :
                  game::TradePanel::tab_titles("shop", shop)) {
                 panel->select_tab(tab);
                 frames(12);
             }
-            world_->trade->close_panel();
+            world_->component<game::SeaTrade>()->close_panel();
             frames(15);
         }
         step(round, "counters, every page");

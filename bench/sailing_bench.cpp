@@ -147,8 +147,8 @@ void unbatch(eng::Node* root) {
 
 // The world drawn flat: every curved material and the sea without the bend.
 void flatten(game::World* world) {
-    if (world->world_curve)
-        for (auto& [flat, curved] : world->world_curve->converted) curved->curved = false;
+    if (world->component<game::WorldCurve>())
+        for (auto& [flat, curved] : world->component<game::WorldCurve>()->converted) curved->curved = false;
     if (world->water) world->water->set_param("curve_strength", 0.0f);
 }
 
@@ -240,15 +240,15 @@ void BM_NightSailingFrame(benchmark::State& state) {
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
     bench::set_tier(*app, *settings, int(state.range(0)), w, h);
-    world->world_time = world->daylight_time = 22.0 / 24.0;
-    world->weather = 1;
+    world->voyage.world_time = world->voyage.daylight_time = 22.0 / 24.0;
+    world->voyage.weather = 1;
     world->boat->set_position({-45.0f, 0.0f, 30.0f});
     world->boat->sync_transform();
     world->yaw = -0.26;
     world->pitch = 0.18;
     world->distance = 40.0;
     game::relight_for_demo(*world);
-    if (world->lighthouses) world->lighthouses->update_beam_exposure(10.0);
+    if (world->component<game::IslandLighthouses>()) world->component<game::IslandLighthouses>()->update_beam_exposure(10.0);
     int lights = 0;
     bench::visit(world, [&](eng::Node* n) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;

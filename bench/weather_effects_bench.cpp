@@ -31,11 +31,11 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "weather_bench_settings.cfg");
     bench::set_tier(*app, *settings, int(state.range(0)), w, h);
-    world->world_time = world->daylight_time = 0.5;
-    world->weather = int(state.range(1));
-    world->weather_clock = 0.0;
+    world->voyage.world_time = world->voyage.daylight_time = 0.5;
+    world->voyage.weather = int(state.range(1));
+    world->voyage.weather_clock = 0.0;
     world->apply_daylight();
-    game::Atmosphere* air = world->atmosphere;
+    game::Atmosphere* air = world->component<game::Atmosphere>();
     if (!air) {
         state.SkipWithError("no atmosphere");
         return;
@@ -46,7 +46,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
         if (effects) return;
         for (auto* s : air->sun_shafts) s->hide();
         if (air->spray_motes) air->spray_motes->hide();
-        if (world->weather_particles) world->weather_particles->hide();
+        if (world->component<game::WeatherParticles>()) world->component<game::WeatherParticles>()->hide();
     };
     strip();
     int shafts = 0;
@@ -57,7 +57,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     int frames = 0;
     auto frame = [&] {
         if (++frames % 180 == 0) world->return_to_port();
-        world->weather_clock = 0.0;  // the weather holds through the run
+        world->voyage.weather_clock = 0.0;  // the weather holds through the run
         tree.advance(DT);
         strip();  // the rain shows itself again each frame in weather 2
         r.time += DT;

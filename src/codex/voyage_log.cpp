@@ -151,4 +151,48 @@ void VoyageLog::caught(json& state, std::string_view id, bool is_new, double day
     if (is_new) add_line(trip, "new_fish", id);
 }
 
+void VoyageLog::start(json& state, std::string_view title, std::string_view target, double day,
+                      double time, double wallet) {
+    if (!state.is_object()) state = initial();
+    json& trip = state["active"];
+    if (!trip.is_object() || trip.empty()) {
+        trip = make_trip(title.empty() ? DEFAULT_TITLE : title, target, day, time, wallet);
+        return;
+    }
+    const json fresh = make_trip(title.empty() ? DEFAULT_TITLE : title, target, 0, 0, 0);
+    trip["title"] = fresh["title"];
+    trip["target"] = fresh["target"];
+}
+
+void VoyageLog::album(json& state, std::string_view id, std::string_view title,
+                      std::string_view text, std::string_view icon, double day) {
+    using eng::json_util::clamp_double;
+    if (id.empty() || eng::json_util::text_length(id) > MAX_ALBUM_KEY_CHARS) return;
+    if (!state.is_object()) state = initial();
+    json& entries = state["album"];
+    if (!entries.is_object()) entries = json::object();
+    const std::string key(id);
+    if (entries.contains(key) || entries.size() >= MAX_ALBUM) return;
+    entries[key] = json{{"title", RecordChecks::clip_text(title, MAX_ALBUM_TEXT_CHARS)},
+                        {"text", RecordChecks::clip_text(text, MAX_ALBUM_TEXT_CHARS)},
+                        {"icon", RecordChecks::clip_text(icon.empty() ? "notebook" : icon,
+                                                         MAX_ALBUM_TEXT_CHARS)},
+                        {"day", clamp_double(std::isfinite(day) ? day : 0.0, 0.0, MAX_AMOUNT)}};
+    json& trip = state["active"];
+    if (trip.is_object() && !trip.empty()) add_line(trip, "events", "纪念：" + std::string(title));
+}
+
+void VoyageLog::observe_money(json& state, double coins) {
+    using eng::json_util::clamp_double;
+    if (!state.is_object() || !state.contains("active") || !std::isfinite(coins)) return;
+    json& trip = state["active"];
+    if (!trip.is_object() || trip.empty()) return;
+    const double wallet = trip.value("wallet", 0.0);
+    const double change = coins - wallet;
+    const char* book = change > 0.0 ? "income" : "expense";
+    if (change != 0.0)
+        trip[book] = clamp_double(trip.value(book, 0.0) + std::abs(change), 0.0, MAX_AMOUNT);
+    trip["wallet"] = clamp_double(coins, 0.0, MAX_AMOUNT);
+}
+
 }  // namespace game

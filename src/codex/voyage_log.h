@@ -48,6 +48,17 @@ class VoyageLog {
     // species under "fish" and, when it was not yet discovered, under "new_fish".
     static void caught(json& state, std::string_view id, bool is_new, double day, double time,
                        double wallet);
+    // A trip begun by name (a boat trial): a running trip only takes the new title and target,
+    // otherwise a new one begins at `day`, `time` with `wallet` coins.
+    static void start(json& state, std::string_view title, std::string_view target, double day,
+                      double time, double wallet);
+    // A keepsake, earned once per id with the day it was earned ("notebook" without an icon);
+    // a running trip notes "纪念：" and the title. A full album or an over-long id takes nothing.
+    static void album(json& state, std::string_view id, std::string_view title,
+                      std::string_view text, std::string_view icon, double day);
+    // Books the coin change since the running trip's last look into its income or expense;
+    // without a running trip nothing changes.
+    static void observe_money(json& state, double coins);
 };
 
 }  // namespace game

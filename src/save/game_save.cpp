@@ -162,10 +162,8 @@ json GameSave::snapshot(LedgerWorld& world) {
     }
     cargo["bait_stock"] = std::move(counts);
     cargo["gear_level"] = std::clamp(world.gear_level(), 0, 3);
-    if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE)) {
-        double d = world.supply("hull_damage");
-        cargo["hull_damage"] = std::isfinite(d) ? d : 0.0;
-    }
+    const double damage = world.supply("hull_damage");
+    cargo["hull_damage"] = std::isfinite(damage) ? damage : 0.0;
 
     json doc = json::object();
     doc["version"] = SAVE_VERSION;
@@ -209,13 +207,12 @@ json GameSave::snapshot(LedgerWorld& world) {
                              {"positions", std::move(positions)},
                              {"generations", std::move(generations)}};
     doc["loot_records"] = loot_records;
-    if (world.offers(WorldSaveHooks::FLEET_STATE)) doc["fleet"] = world.fleet_state();
-    if (world.offers(WorldSaveHooks::RESTORE_STORY)) doc["story"] = world.story_state();
-    if (world.offers(WorldSaveHooks::CLOCK_STATE)) doc["clock"] = world.clock_state();
-    if (world.offers(WorldSaveHooks::QUEST_STATE)) doc["quest"] = world.quest_state();
-    if (world.offers(WorldSaveHooks::STORAGE_STATE)) doc["storage"] = world.storage_state();
-    if (world.offers(WorldSaveHooks::NAVIGATION_STATE))
-        doc["navigation"] = world.navigation_state();
+    doc["fleet"] = world.fleet_state();
+    doc["story"] = world.story_state();
+    doc["clock"] = world.clock_state();
+    doc["quest"] = world.quest_state();
+    doc["storage"] = world.storage_state();
+    doc["navigation"] = world.navigation_state();
     doc["saved_at"] = eng::local_datetime_text();
     return doc;
 }
@@ -383,12 +380,10 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
-    if (world.offers(WorldSaveHooks::RESTORE_STORY)) {
-        if (has(data, "story")) {
-            world.restore_story(data["story"]);
-        } else {
-            world.restore_story(StoryCatalog::initial());
-        }
+    if (has(data, "story")) {
+        world.restore_story(data["story"]);
+    } else {
+        world.restore_story(StoryCatalog::initial());
     }
     // Coins.
     ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
@@ -456,16 +451,12 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         if (is_true(at(at(data, "upgrades"), id.c_str()))) ledger.upgrades.insert(id);
     }
     // The boat: upgrades, fleet, hull damage, last impact.
-    if (world.offers(WorldSaveHooks::RESET_BOAT_UPGRADES)) world.reset_boat_upgrades();
-    if (world.offers(WorldSaveHooks::RESTORE_FLEET))
-        world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
-    if (world.offers(WorldSaveHooks::APPLY_BOAT_UPGRADE))
-        for (const auto& row : TradeCatalog::UPGRADES)
-            if (ledger.upgrades.count(std::string(row.id)))
-                world.apply_boat_upgrade(std::string(row.id));
-    if (world.offers(WorldSaveHooks::RESTORE_HULL_DAMAGE))
-        world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
-    if (world.offers(WorldSaveHooks::RESET_IMPACT)) world.reset_impact();
+    world.reset_boat_upgrades();
+    world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
+    for (const auto& row : TradeCatalog::UPGRADES)
+        if (ledger.upgrades.count(std::string(row.id))) world.apply_boat_upgrade(std::string(row.id));
+    world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
+    world.reset_impact();
     // Fish seen.
     ledger.discovered.clear();
     ledger.shiny_discovered.clear();
@@ -509,18 +500,15 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
             static_cast<int>(RecordChecks::to_int(at(cargo, "gear_level"), 0, 3, 1)));
     }
     // Clock.
-    if (has(data, "clock") && world.offers(WorldSaveHooks::RESTORE_CLOCK))
-        world.restore_clock(data["clock"]);
+    if (has(data, "clock")) world.restore_clock(data["clock"]);
     // Commission (an older one keeps its older reward).
     json quest = object_or_empty(at(data, "quest"));
     if (older && !quest.empty()) quest["locked_reward"] = legacy_quest_reward(quest);
-    if (world.offers(WorldSaveHooks::RESTORE_QUEST)) world.restore_quest(quest);
+    world.restore_quest(quest);
     // Reserve hold.
-    if (world.offers(WorldSaveHooks::RESTORE_STORAGE))
-        world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
+    world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
     // Navigation.
-    if (has(data, "navigation") && world.offers(WorldSaveHooks::RESTORE_NAVIGATION))
-        world.restore_navigation(data["navigation"]);
+    if (has(data, "navigation")) world.restore_navigation(data["navigation"]);
     return true;
 }
 

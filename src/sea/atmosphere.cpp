@@ -248,8 +248,8 @@ void Atmosphere::setup(World& world) {
     if (auto* m = MobileControls::of(&world)) touch = m->enabled();
     if (GameSettings* s = world.settings()) economy = s->mobile_economy();
     if (!clock_ms) clock_ms = [this] { return ms_; };
-    if (world.lighthouses && !world.lighthouses->beams.empty()) {
-        beacon = world.lighthouses->beams.front();
+    if (world.component<IslandLighthouses>() && !world.component<IslandLighthouses>()->beams.empty()) {
+        beacon = world.component<IslandLighthouses>()->beams.front();
         beacon->set_rotation({-3.0f * DEG, beacon->rotation().y, beacon->rotation().z});
         beacon->spot_angle = 9.0f;
         beacon->range = 220.0f;
@@ -295,8 +295,8 @@ void Atmosphere::setup(World& world) {
     solid_cloud->set_param("cloud_tint", cloud_material->albedo);
     solid_cloud->set_param("sun_direction", night_sky.sun_direction);
     solid_cloud->set_param("twilight_amount", 0.0f);
-    solid_cloud->set_param("curved", world.world_curve != nullptr);
-    if (world.world_curve) {
+    solid_cloud->set_param("curved", world.component<WorldCurve>() != nullptr);
+    if (world.component<WorldCurve>()) {
         // The numbers the cloud shader bends by.
         solid_cloud->bend_k = WorldCurve::STRENGTH;
         solid_cloud->bend_flat = WorldCurve::FLAT_RADIUS;
@@ -355,7 +355,7 @@ void Atmosphere::setup(World& world) {
         apply();
         s->changed.connect(this, apply);
     }
-    set_conditions(world.weather, world.night, true);
+    set_conditions(world.voyage.weather, world.voyage.night, true);
     if (touch) build_screen_haze();
 }
 

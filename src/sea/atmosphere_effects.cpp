@@ -161,11 +161,12 @@ void Atmosphere::update_effects(double weight) {
     }
 
     // The lighthouses.
-    if (world_ && world_->lighthouses) world_->lighthouses->set_darkness(D, k);
+    if (IslandLighthouses* beacons = world_ ? world_->component<IslandLighthouses>() : nullptr)
+        beacons->set_darkness(D, k);
 
     // The searchlight burns with the lamps.
     if (searchlight) {
-        const bool lamps = (world_ && world_->night) || w == 0 || w == 3;
+        const bool lamps = (world_ && world_->voyage.night) || w == 0 || w == 3;
         searchlight->set_visible(lamps);
         searchlight->energy = lamps ? float(toward(SEARCH_DAY, SEARCH_NIGHT, D)) : 0.0f;
     }

@@ -301,7 +301,7 @@ double IslandLighthouses::glare_comfort(const glm::vec3& origin, const glm::vec3
 void IslandLighthouses::update_beam_exposure(double delta) {
     if (!host_) return;
     delta = std::max(0.0, delta);
-    if (exposure_target(host_->night, host_->weather) > 0.0)
+    if (exposure_target(host_->voyage.night, host_->voyage.weather) > 0.0)
         activation = std::min(1.0, activation + SWITCH_ON_RATE * delta);
     else
         activation = 0.0;
@@ -312,7 +312,7 @@ void IslandLighthouses::update_beam_exposure(double delta) {
     if (lighting_)
         for (auto& p : lighting_->lights)
             if (p.beacon) p.light->energy = float(p.night_energy * a);
-    const double haze = host_->weather == 0 || host_->weather == 3 ? 1.15 : 0.78;
+    const double haze = host_->voyage.weather == 0 || host_->voyage.weather == 3 ? 1.15 : 0.78;
     eng::Camera3D* cam = host_->fishing && fishing_camera ? fishing_camera() : nullptr;
     for (size_t i = 0; i < beams.size(); ++i) {
         eng::SpotLight3D* spot = beams[i];

@@ -106,7 +106,7 @@ void SeaGulls::add_gull(int flock, int i, const glm::vec3& center, const glm::ve
     const float z = home ? -2.0f + 1.2f * float(i / 2) : -0.1f + 1.35f * float(i / 2);
     const glm::vec3 foot = origin + glm::vec3(s * d, 0.09f, z);
     g.perch = foot + glm::vec3(0.0f, 1.33f, 0.0f);
-    const double hour = host_ ? DayCycle::wrap_time(host_->world_time) * 24.0 : 12.0;
+    const double hour = host_ ? DayCycle::wrap_time(host_->voyage.world_time) * 24.0 : 12.0;
     g.flight = day_flight(i, hour);
     auto* post = add_child<eng::MeshInstance3D>(eng::format("GullPost%02d", int(gulls.size())));
     post->set_mesh(post_mesh());
@@ -213,10 +213,10 @@ bool SeaGulls::play_call(int gull) {
 
 void SeaGulls::update_calls(double delta) {
     if (!host_) return;
-    const double hour = DayCycle::wrap_time(host_->world_time) * 24.0;
+    const double hour = DayCycle::wrap_time(host_->voyage.world_time) * 24.0;
     const double volume = sfx_volume();
     const bool paused = tree() && tree()->paused;
-    const bool quiet = quiet_hour(hour) || host_->menu_active || paused || volume <= 0.001;
+    const bool quiet = quiet_hour(hour) || host_->voyage.menu_active || paused || volume <= 0.001;
     for (size_t v = 0; v < voices.size(); ++v) {
         eng::AudioPlayer3D* voice = voices[v];
         if (!voice) continue;
@@ -263,13 +263,13 @@ void SeaGulls::update_calls(double delta) {
 void SeaGulls::step(double delta) {
     update_listener();
     if (!host_) return;
-    if (host_->menu_active) {
+    if (host_->voyage.menu_active) {
         for (auto* v : voices)
             if (v) v->stop();
         return;
     }
     clock += delta;
-    const double hour = DayCycle::wrap_time(host_->world_time) * 24.0;
+    const double hour = DayCycle::wrap_time(host_->voyage.world_time) * 24.0;
     for (int i = 0; i < int(gulls.size()); ++i) {
         Gull& g = gulls[size_t(i)];
         const double before = g.flight;

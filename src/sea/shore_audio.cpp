@@ -108,9 +108,9 @@ double ShoreAudio::sfx_volume() const {
 void ShoreAudio::step(double delta) {
     if (!host_) return;
     const double volume = std::max(0.0, sfx_volume());
-    const bool menu = host_->menu_active;
-    const bool raining = host_->weather == 2;
-    const double rain_target = raining && (!menu || host_->photo_active) ? 1.0 : 0.0;
+    const bool menu = host_->voyage.menu_active;
+    const bool raining = host_->voyage.weather == 2;
+    const double rain_target = raining && (!menu || host_->voyage.photo_active) ? 1.0 : 0.0;
     rain_gain = toward(rain_gain, rain_target, 0.45 * delta);
     const double rain_volume = rain_gain * volume;
     if (rain) {

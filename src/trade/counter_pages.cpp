@@ -64,7 +64,7 @@ void TradePanel::build_supply_page() {
             }));
     } else {
         content->adopt(
-            std::unique_ptr<eng::Label>(label(FishingTutorial::upgrade_text(w.gear), 14, GOLD)));
+            std::unique_ptr<eng::Label>(label(FishingTutorial::upgrade_text(w.voyage.gear), 14, GOLD)));
     }
     put(content, label("向下滚动查看鱼竿、鱼线轮 · 购买自动装备 · 收回钓组后可切换", 13));
     subtitle->set_text(merchant ? std::string("海上行商 · 流动补给")
@@ -77,7 +77,7 @@ void TradePanel::build_supply_page() {
         const double have = w.supply(id);
         const bool full = have >= capacity;
         const bool affordable = coins >= price;
-        const std::string stock = id == "scrap" ? eng::format("%d 份", w.scrap)
+        const std::string stock = id == "scrap" ? eng::format("%d 份", w.voyage.scrap)
                                                 : eng::format("%d / %d", int64_t(std::floor(have)),
                                                               int64_t(std::floor(capacity)));
         const std::string detail = eng::format("%s +%d  ·  %d 银币  /  当前 %s", str(good.unit),
@@ -96,7 +96,7 @@ void TradePanel::build_supply_page() {
         const bool sold = merchant ? bait.level == 2 : bait.level < 2;
         const int64_t price = discounted_price(bait.price);
         const bool affordable = coins >= price;
-        const int have = w.bait_stock_counts[size_t(bait.level)];
+        const int have = w.voyage.bait_stock_counts[size_t(bait.level)];
         const std::string detail =
             eng::format("%s +%d  ·  当前 %d  ·  %d 银币", str(bait.unit), bait.amount, have, price);
         std::string text = !sold ? (merchant ? "岛屿商店" : "仅行商") : affordable ? "购买" : "银币不足";
@@ -111,7 +111,7 @@ void TradePanel::build_supply_page() {
         const bool sold = merchant ? rod.level == 2 : rod.level < 2;
         const int64_t price = discounted_price(rod.price);
         const bool affordable = coins >= price;
-        const bool owned = w.gear >= rod.level;
+        const bool owned = w.voyage.gear >= rod.level;
         const std::string detail = eng::format("线长 %d m  ·  %d 银币  ·  当前%s", 25 * (rod.level + 1),
                                                price, owned ? "已拥有" : "未拥有");
         std::string text = owned    ? "已拥有"
@@ -184,7 +184,7 @@ void TradePanel::build_sale_page() {
     SeaTrade& t = *trade;
     World& w = *t.world;
     TradeLedger& ledger = *t.ledger;
-    const nlohmann::json& hold = w.hold;
+    const nlohmann::json& hold = w.voyage.hold;
     double weight = 0.0;
     for (const auto& c : hold)
         if (c.is_object()) weight += c.value("weight", 0.0);
@@ -235,7 +235,7 @@ void TradePanel::build_sale_page() {
 
 void TradePanel::build_scrap_sale() {
     World& w = *trade->world;
-    const int64_t stock = w.scrap;
+    const int64_t stock = w.voyage.scrap;
     const int64_t top = std::max<int64_t>(1, stock);
     scrap_sale_quantity = int(std::clamp<int64_t>(scrap_sale_quantity, 1, top));
     item_row("修船木料",
@@ -278,7 +278,7 @@ void TradePanel::build_reserve_sales() {
     put(content, label("出售会腾出备用仓位；当前油箱、饱食度和饮水不变。货款按所选数量计算并向下取整。", 13));
     for (const cat::ReserveRate& rate : cat::SELL_RESERVES) {
         const std::string id(rate.id);
-        const int64_t stock = w.ship_reserves.value(id, 0);
+        const int64_t stock = w.voyage.ship_reserves.value(id, 0);
         const int64_t total = cat::reserve_sale_price(id, stock);
         std::string name = id;
         for (const auto& s : BoatStorage::SUPPLIES)

@@ -90,7 +90,7 @@ void SeaTrade::repair_at_counter(const std::string& kind) {
     transact(
         [&]() -> std::string {
             if (kind == "structure") return ledger->repair_structure(seller, *ledger_world);
-            if (world->hull >= world->hull_max) return "船体完好";
+            if (world->voyage.hull >= world->voyage.hull_max) return "船体完好";
             return ledger->buy_supply(seller, "hull", *ledger_world);
         },
         "维修完成");
@@ -149,16 +149,16 @@ void SeaTrade::buy_map(const std::string& id) {
 
 bool SeaTrade::can_request_aid() const {
     if (seller != "harbor" || !world || !ledger) return false;
-    if (ledger->coins() >= 12 || world->fish_count() > 0 || world->scrap > 0) return false;
-    return world->fuel < 12.0 || world->hunger < 20.0 || world->thirst < 20.0 || world->hull < 25.0;
+    if (ledger->coins() >= 12 || world->voyage.fish_count() > 0 || world->voyage.scrap > 0) return false;
+    return world->voyage.fuel < 12.0 || world->voyage.hunger < 20.0 || world->voyage.thirst < 20.0 || world->voyage.hull < 25.0;
 }
 
 void SeaTrade::request_aid() {
     if (!can_trade() || !can_request_aid()) return;
-    world->fuel = std::max(world->fuel, 12.0);
-    world->hunger = std::max(world->hunger, 20.0);
-    world->thirst = std::max(world->thirst, 20.0);
-    world->hull = std::max(world->hull, 25.0);
+    world->voyage.fuel = std::max(world->voyage.fuel, 12.0);
+    world->voyage.hunger = std::max(world->voyage.hunger, 20.0);
+    world->voyage.thirst = std::max(world->voyage.thirst, 20.0);
+    world->voyage.hull = std::max(world->voyage.hull, 25.0);
     transaction_result("", "雾港应急补给已装船");
 }
 

@@ -44,7 +44,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     auto owned = std::make_unique<TradePanel>();
     owned->trade = this;
     panel = canvas->adopt(std::move(owned));
-    if (world && world->hud_root) {
+    if (world && world->hud.root) {
         auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
         p->set_theme(TradeArt::theme());
         p->set_icon(TradeArt::texture("compass"));
@@ -62,7 +62,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
             else interact();
         });
         p->hide();
-        prompt = world->hud_root->adopt(std::move(p));
+        prompt = world->hud.root->adopt(std::move(p));
     }
     if (host.load_failed && host.load_failed() && world) world->show_event(LOAD_FAILED);
 }
@@ -190,10 +190,10 @@ void SeaTrade::open_journal() {
     panel->open("journal");
 }
 
-bool SeaTrade::hud_visible() const { return world && world->hud_root && world->hud_root->is_visible(); }
+bool SeaTrade::hud_visible() const { return world && world->hud.root && world->hud.root->is_visible(); }
 
 void SeaTrade::set_hud_visible(bool on) {
-    if (world && world->hud_root) world->hud_root->set_visible(on);
+    if (world && world->hud.root) world->hud.root->set_visible(on);
 }
 
 void SeaTrade::stop_boat() {
@@ -234,8 +234,8 @@ void SeaTrade::close_panel() {
 void SeaTrade::navigate_shop(const std::string& id) {
     const cat::ShopRecord& row = cat::shop(id);
     if (row.id.empty() || !world) return;
-    world->waypoint = World::map_position(row.approach);
-    world->has_waypoint = true;
+    world->voyage.waypoint = World::map_position(row.approach);
+    world->voyage.has_waypoint = true;
     close_panel();
     world->show_event("已标记：" + std::string(row.title));
 }
@@ -244,8 +244,8 @@ void SeaTrade::navigate_treasure(const std::string& id) {
     if (!ledger || !world || !ledger->maps.count(id) || ledger->opened.count(id)) return;
     TreasureSpot t = ledger->treasure(id);
     if (t.empty()) return;
-    world->waypoint = World::map_position({t.position.x, 0.0f, t.position.z});
-    world->has_waypoint = true;
+    world->voyage.waypoint = World::map_position({t.position.x, 0.0f, t.position.z});
+    world->voyage.has_waypoint = true;
     close_panel();
     world->show_event("已标记：" + t.title);
 }

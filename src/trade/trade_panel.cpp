@@ -299,8 +299,8 @@ void TradePanel::rebuild() {
     const std::string coins =
         ledger.infinite_money ? std::string("∞") : eng::format("%d", ledger.coins());
     const World* w = trade->world;
-    balance->set_text(eng::format("银币 %s   /   渔获 %d   /   废料 %d", coins, w ? w->fish_count() : 0,
-                                  w ? w->scrap : 0));
+    balance->set_text(eng::format("银币 %s   /   渔获 %d   /   废料 %d", coins, w ? w->voyage.fish_count() : 0,
+                                  w ? w->voyage.scrap : 0));
     heading->set_text(journal ? std::string("海图档案") : trade->seller_title());
     subtitle->set_text(eng::format("已开启 %d / %d 处藏宝点", int64_t(ledger.opened.size()),
                                    int64_t(TradeCatalog::TREASURES.size())));

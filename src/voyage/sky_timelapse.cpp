@@ -49,9 +49,9 @@ void SkyTimeLapse::start_shot(int index) {
         return;
     }
     const SkyShot& s = shots()[size_t(index)];
-    world_->world_time = s.time;
-    world_->daylight_time = s.time;
-    world_->weather = s.weather;
+    world_->voyage.world_time = s.time;
+    world_->voyage.daylight_time = s.time;
+    world_->voyage.weather = s.weather;
     world_->yaw = s.yaw;
     world_->pitch = s.pitch;
     world_->distance = s.distance;
@@ -61,7 +61,7 @@ void SkyTimeLapse::start_shot(int index) {
     }
     relight_for_demo(*world_);
     // Each shot shows its weather and darkness settled, not easing in from the last one.
-    if (world_->atmosphere) world_->atmosphere->update_effects(1.0);
+    if (auto* air = world_->component<Atmosphere>()) air->update_effects(1.0);
 }
 
 void SkyTimeLapse::process(double dt) {

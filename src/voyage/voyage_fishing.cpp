@@ -76,13 +76,13 @@ eng::Transform3D BoatFishingHost::deck_transform(const glm::vec3& point, float y
 
 float BoatFishingHost::sea_height(const glm::vec3& global_point) const {
     // The sea is drawn bent away from the boat; without the curved world it stays flat.
-    if (!w_.world_curve || !w_.boat) return 0.0f;
+    if (!w_.component<WorldCurve>() || !w_.boat) return 0.0f;
     return WorldCurve::surface_height(global_point, w_.boat->global_position());
 }
 
 // The darkness of the light shown (it ramps through dusk), not the clock's night flag.
 float BoatFishingHost::night_strength() const {
-    return float(std::clamp(day_clock::sample(w_.daylight_time).night, 0.0, 1.0));
+    return float(std::clamp(day_clock::sample(w_.voyage.daylight_time).night, 0.0, 1.0));
 }
 
 std::vector<int> BoatFishingHost::owned_line_reels() const {
@@ -130,14 +130,14 @@ std::string VoyageWorld::cast_restriction(const glm::vec3& point) const {
 
 CastContext VoyageWorld::fishing_cast_context() const {
     CastContext c;
-    if (!boat_fishing) return c;
-    const FishingSession& s = boat_fishing->session;
+    if (!component<FishingStudio>()) return c;
+    const FishingSession& s = component<FishingStudio>()->session;
     const double b = s.predicted_bearing(), d = s.predicted_distance();
-    glm::vec3 local = boat_fishing->rig_position() +
+    glm::vec3 local = component<FishingStudio>()->rig_position() +
                       glm::vec3(float(std::sin(b)), 0.0f, float(-std::cos(b))) * float(d);
-    c.point = map_position(boat_fishing->global_transform().xform(local));
-    c.night = night;
-    c.weather = weather;
+    c.point = map_position(component<FishingStudio>()->global_transform().xform(local));
+    c.night = voyage.night;
+    c.weather = voyage.weather;
     c.bait = s.bait;
     c.gear = s.gear;
     c.cast_distance = d;
@@ -156,21 +156,22 @@ void VoyageWorld::build_fishing_rig() {
     v->set_name("BoatFishing");
     v->hosted = true;
     v->host = fishing_host_.get();
-    v->host_bait_stock = &bait_stock_counts;
-    use_angler_rig(*v, [this] { return weather; });
+    v->host_bait_stock = &voyage.bait_stock_counts;
+    use_angler_rig(*v, [this] { return voyage.weather; });
     v->upgrade_text = FishingTutorial::upgrade_text;
-    boat_fishing = v.get();
+    FishingStudio* view = v.get();
     boat->add_child(std::move(v));
-    auto* port = dynamic_cast<AnglerRigPort*>(boat_fishing->rig);
-    if (port) fishing_rig = &port->angler();
+    components.add(*view);
+    auto* port = dynamic_cast<AnglerRigPort*>(view->rig);
+    if (port) components.add<FishingRig>(port->angler());
     // The view connected its own phase handler when it entered the tree; ours runs after it.
-    boat_fishing->exit_requested.connect([this] { finish_fishing(false); });
-    boat_fishing->cast_requested.connect([this] { prepare_boat_catch(); });
-    boat_fishing->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
-    boat_fishing->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
-    boat_fishing->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
+    view->exit_requested.connect([this] { finish_fishing(false); });
+    view->cast_requested.connect([this] { prepare_boat_catch(); });
+    view->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
+    view->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
+    view->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
     // No merchant at sea until the trade controller exists: no path is refused.
-    boat_fishing->cast_path_validator = [](const glm::vec3&, const glm::vec3&) {
+    view->cast_path_validator = [](const glm::vec3&, const glm::vec3&) {
         return std::string();
     };
     build_boat_crew(port);
@@ -178,44 +179,47 @@ void VoyageWorld::build_fishing_rig() {
 
 void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
     // Before the fleet is set up: it keeps the hatch and the rack on every hull.
-    boat_crew = add_child<BoatCrew>();
+    auto* crew = add_child<BoatCrew>();
+    components.add(*crew);
     BoatCrewHost h;
     h.visual = visual;
     h.rig = port ? &port->angler() : nullptr;
     h.mount = port;
-    h.gear_level = [this] { return gear; };
+    h.gear_level = [this] { return voyage.gear; };
     h.fishing = [this] { return fishing; };
     h.session = [this]() -> const FishingSession* {
-        return boat_fishing ? &boat_fishing->session : nullptr;
+        return component<FishingStudio>() ? &component<FishingStudio>()->session : nullptr;
     };
     h.open_cabin = [](eng::Node3D& model) { boat_cabin::remodel(model); };
-    boat_crew->setup(h);
+    crew->setup(h);
+    // The crew follows the deck while the rig walks back, once the hull has its pose.
+    boat_posed.connect(crew, [this, crew] {
+        if (rig_returning()) crew->pose_body();
+    });
 }
 
 void VoyageWorld::crew_return_tick(double delta) {
-    if (boat_crew) boat_crew->return_tick(float(delta));
+    if (auto* crew = component<BoatCrew>()) crew->return_tick(float(delta));
 }
 
-void VoyageWorld::crew_follow_deck() {
-    if (boat_crew && rig_returning()) boat_crew->pose_body();
+bool VoyageWorld::rig_returning() const {
+    const FishingRig* rig = component<FishingRig>();
+    return rig && rig->returning;
 }
-
-bool VoyageWorld::rig_returning() const { return fishing_rig && fishing_rig->returning; }
 
 void VoyageWorld::configure_fishing_equipment(bool preserve) {
-    if (!boat_fishing) return;
+    if (!component<FishingStudio>()) return;
     // The special rods: the frontier rod for the claimed bounty, the other two once unlocked.
     const GameSave& g = *save_;
-    boat_fishing->configure_host_equipment(bait_stock_counts, gear, preserve,
+    component<FishingStudio>()->configure_host_equipment(voyage.bait_stock_counts, voyage.gear, preserve,
                                            g.bounty_reward.claimed, g.henglan_unlocked,
                                            g.christmas_unlocked);
 }
 
 void VoyageWorld::begin_fishing() {
-    if (fishing || trade_busy() || !boat_fishing) return;
-    boat_fishing->dragon_trial = &save_->dragon_trial;
-    const bool free_bait = dev_switch("free_bait");
-    if (bait_stock_counts[0] + bait_stock_counts[1] + bait_stock_counts[2] <= 0 && !free_bait) {
+    if (fishing || trade_busy() || !component<FishingStudio>()) return;
+    component<FishingStudio>()->dragon_trial = &save_->dragon_trial;
+    if (voyage.bait_stock_counts[0] + voyage.bait_stock_counts[1] + voyage.bait_stock_counts[2] <= 0) {
         show_event(NO_BAIT_TEXT);
         return;
     }
@@ -228,46 +232,46 @@ void VoyageWorld::begin_fishing() {
     set_boat_velocity(glm::vec3(0.0f));
     dragging = false;
     set_chart_expanded(false);
-    fishing_hud_was_visible = hud_root && hud_root->is_visible();
-    if (hud_root) hud_root->hide();
+    fishing_hud_was_visible = hud.root && hud.root->is_visible();
+    if (hud.root) hud.root->hide();
     const std::string region = current_region();
     int zone = 1;
     if (region == "雾港") zone = 0;
     else if (region == "珊瑚灯岛" || region == "青岬渡口") zone = 2;
-    boat_fishing->session.zone = zone;
-    boat_fishing->session.gear = gear;
-    boat_fishing->equipment.settings[FishingEquipment::ZONE].selected = zone;
-    boat_fishing->bypass_bait = free_bait;
-    if (boat_crew) boat_crew->prepare();
-    if (!boat_fishing->set_host_active(true, camera)) {
+    component<FishingStudio>()->session.zone = zone;
+    component<FishingStudio>()->session.gear = voyage.gear;
+    component<FishingStudio>()->equipment.settings[FishingEquipment::ZONE].selected = zone;
+    component<FishingStudio>()->bypass_bait = false;
+    if (auto* crew = component<BoatCrew>()) crew->prepare();
+    if (!component<FishingStudio>()->set_host_active(true, camera)) {
         fishing = false;
-        if (hud_root) hud_root->set_visible(fishing_hud_was_visible);
+        if (hud.root) hud.root->set_visible(fishing_hud_was_visible);
         show_event(FishingStudio::NO_ROOM);
         return;
     }
-    if (boat_crew) boat_crew->begin();
+    if (auto* crew = component<BoatCrew>()) crew->begin();
     configure_fishing_equipment(false);
-    for (eng::MeshInstance3D* m : fish_markers) m->hide();
+    for (eng::MeshInstance3D* m : hud.fish_markers) m->hide();
 }
 
 void VoyageWorld::finish_fishing(bool immediate) {
     // A landed fish waiting for its card is kept: leaving never loses it.
-    if (boat_fishing && landed_fish_waiting() && !boat_fishing->session.stored)
-        boat_fishing->finish_catch(true);
+    if (component<FishingStudio>() && landed_fish_waiting() && !component<FishingStudio>()->session.stored)
+        component<FishingStudio>()->finish_catch(true);
     // On a touch device the camera cuts back at once, and the angler with it.
     if (MobileControls::touch_mode(this)) immediate = true;
     resolve_cast_bait(false);
     save_->dragon_trial.finish_cast();
     const bool was = fishing;
     fishing = false;
-    if (boat_fishing) boat_fishing->set_host_active(false);
-    if (boat_crew) boat_crew->finish(immediate || !was);
+    if (auto* view = component<FishingStudio>()) view->set_host_active(false);
+    if (auto* crew = component<BoatCrew>()) crew->finish(immediate || !was);
     if (camera) {
         camera->make_current();
         if (immediate) update_camera(1.0);
     }
-    if (was && hud_root) hud_root->set_visible(fishing_hud_was_visible);
-    for (eng::MeshInstance3D* m : fish_markers) m->show();
+    if (was && hud.root) hud.root->set_visible(fishing_hud_was_visible);
+    for (eng::MeshInstance3D* m : hud.fish_markers) m->show();
     if (visual) {
         glm::vec3 r = visual->rotation();
         visual->set_rotation({r.x, r.y, 0.0f});
@@ -275,48 +279,47 @@ void VoyageWorld::finish_fishing(bool immediate) {
 }
 
 void VoyageWorld::update_fishing(double delta) {
-    if (!fishing || !boat_fishing) return;
-    if (boat_crew) boat_crew->enter_tick(float(delta));
-    boat_fishing->physics_step(delta);
+    if (!fishing || !component<FishingStudio>()) return;
+    if (auto* crew = component<BoatCrew>()) crew->enter_tick(float(delta));
+    component<FishingStudio>()->physics_step(delta);
 }
 
 bool VoyageWorld::landed_fish_waiting() const {
-    return boat_fishing && boat_fishing->session.phase == Phase::RESULT &&
-           boat_fishing->session.landed;
+    return component<FishingStudio>() && component<FishingStudio>()->session.phase == Phase::RESULT &&
+           component<FishingStudio>()->session.landed;
 }
 
 // --- per cast -------------------------------------------------------------------------------
 
 void VoyageWorld::prepare_boat_catch() {
-    if (!boat_fishing) return;
+    if (!component<FishingStudio>()) return;
     daily_hook_recorded = false;
     daily_catch_settled = false;
     resolve_cast_bait(false);
-    FishingSession& s = boat_fishing->session;
-    const bool free_bait = dev_switch("free_bait");
+    FishingSession& s = component<FishingStudio>()->session;
     int level = std::clamp(s.bait, 0, 2);
-    if (bait_stock_counts[size_t(level)] <= 0 && !free_bait) {
+    if (voyage.bait_stock_counts[size_t(level)] <= 0) {
         level = 2;
         for (int i = 0; i < 3; ++i)
-            if (bait_stock_counts[size_t(i)] > 0) {
+            if (voyage.bait_stock_counts[size_t(i)] > 0) {
                 level = i;
                 break;
             }
     }
     s.bait = level;
     cast_bait_->begin(level);
-    cast_bait_->free_cast = free_bait;
+    cast_bait_->free_cast = false;
     select_hooked_fish();
     s.species_override = hooked_species;
     fishing_log.push_back("cast " + std::to_string(hooked_species));
 }
 
 void VoyageWorld::select_hooked_fish() {
-    FishingSession& s = boat_fishing->session;
-    s.weather = weather;
+    FishingSession& s = component<FishingStudio>()->session;
+    s.weather = voyage.weather;
     const CastContext context = fishing_cast_context();
     // No commission or order component yet: no target species.
-    const int species = FishCatalog::pick(current_region(), night, s.bait, weather,
+    const int species = FishCatalog::pick(current_region(), voyage.night, s.bait, voyage.weather,
                                           boat_in_shoal(), &s.rng, context);
     hooked_species = species;
     if (species >= 0 && species < FishCatalog::SPECIES_COUNT) {
@@ -334,12 +337,12 @@ void VoyageWorld::resolve_cast_bait(bool hooked) {
     if (!cast_bait_) return;
     const int level = cast_bait_->resolve(hooked);
     if (level < 0 || level > 2) return;
-    int& count = bait_stock_counts[size_t(level)];
+    int& count = voyage.bait_stock_counts[size_t(level)];
     count = std::max(0, count - 1);
     show_event(std::string(hooked ? "中鱼消耗" : "收回时损耗") +
                std::string(TradeCatalog::BAITS[size_t(level)].title));
-    if (boat_fishing) {
-        auto& menu = boat_fishing->equipment.settings[FishingEquipment::BAIT];
+    if (component<FishingStudio>()) {
+        auto& menu = component<FishingStudio>()->equipment.settings[FishingEquipment::BAIT];
         if (size_t(level) < menu.items.size())
             menu.items[size_t(level)].text =
                 std::string(BAIT_SHORT[size_t(level)]) + " ×" + std::to_string(count);
@@ -349,11 +352,11 @@ void VoyageWorld::resolve_cast_bait(bool hooked) {
 }
 
 void VoyageWorld::on_boat_fishing_phase() {
-    if (!boat_fishing) return;
-    FishingSession& s = boat_fishing->session;
+    if (!component<FishingStudio>()) return;
+    FishingSession& s = component<FishingStudio>()->session;
     DragonRodTrial& trial = save_->dragon_trial;
-    if (s.phase == Phase::CAST && trial.begin_cast(s.gear, gear)) {
-        if (trade) trade->save_in_background();
+    if (s.phase == Phase::CAST && trial.begin_cast(s.gear, voyage.gear)) {
+        if (auto* trade = component<SeaTrade>()) trade->save_in_background();
         else save_game_now();
         show_event(eng::format("屠龙鱼竿体验 · 剩余 %d 次", trial.remaining));
     }
@@ -378,7 +381,7 @@ void VoyageWorld::on_boat_fishing_phase() {
         const std::string id(FishCatalog::SPECIES[size_t(s.species)].id);
         // Read before the ledger learns of it: the card speaks of this fish.
         first_discovery = ledger().discovered.count(id) == 0;
-        VoyageLog::caught(story["voyage_log"], id, first_discovery, day_number, world_time,
+        VoyageLog::caught(voyage.story["voyage_log"], id, first_discovery, voyage.day_number, voyage.world_time,
                           double(ledger().coins()));
         ledger().discover(id, s.shiny);
         // Released or kept, a landed fish counts for a new rod's trial.
@@ -388,10 +391,10 @@ void VoyageWorld::on_boat_fishing_phase() {
 }
 
 void VoyageWorld::settle_boat_catch(bool keep) {
-    if (daily_catch_settled || !boat_fishing) return;
+    if (daily_catch_settled || !component<FishingStudio>()) return;
     daily_catch_settled = true;
-    const FishingSession& s = boat_fishing->session;
-    const bool full = hold.size() >= HOLD_LIMIT;
+    const FishingSession& s = component<FishingStudio>()->session;
+    const bool full = voyage.hold.size() >= HOLD_LIMIT;
     if (!keep) {
         show_event("渔获已放流 · 图鉴发现记录已保留");
         fishing_log.push_back("released");
@@ -400,7 +403,7 @@ void VoyageWorld::settle_boat_catch(bool keep) {
         fishing_log.push_back("hold full");
     } else {
         nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
-        hold.push_back(record);
+        voyage.hold.push_back(record);
         show_event(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", FishCatalog::catch_title(record),
                                record.value("weight", s.weight),
                                FishCatalog::sale_price(record)));

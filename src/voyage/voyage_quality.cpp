@@ -21,8 +21,8 @@ void visit(eng::Node* n, const std::function<void(eng::Node*)>& f) {
 }  // namespace
 
 void VoyageWorld::apply_world_quality(int tier, bool economy) {
-    if (atmosphere) atmosphere->apply_quality(tier);
-    if (boat_fishing) boat_fishing->apply_quality(tier, economy);
+    if (auto* air = component<Atmosphere>()) air->apply_quality(tier);
+    if (auto* view = component<FishingStudio>()) view->apply_quality(tier, economy);
     // The fish previews draw into targets of their own, sized by the same tier.
     visit(this, [](eng::Node* n) {
         if (auto* card = dynamic_cast<CatchShowcase*>(n)) card->apply_quality();

@@ -26,7 +26,7 @@ VoyageSaveLayer::VoyageSaveLayer() : eng::CanvasLayer(ORDER, "VoyageSave") {}
 void VoyageSaveLayer::setup(World& world, VoyageSave& slots) {
     world_ = &world;
     slots_ = &slots;
-    button_ = world.save_button;
+    button_ = world.hud.save_button;
     if (button_) button_->pressed.connect(this, [this] { slots_->button_pressed(); });
     // The save itself runs at the end of the frame: show its notice as soon as it is done.
     slots.save_finished.connect(this, [this](bool, const std::string&) { sync(); });
@@ -67,13 +67,13 @@ void VoyageSaveLayer::keep_notice_clear() {
     // under them rather than over them.
     float top = notice_top_;
     const eng::Ui* ui = eng::Ui::find(tree());
-    const SailingHud* hud = world_ ? world_->sailing_hud : nullptr;
+    const SailingHud* hud = world_ ? world_->component<SailingHud>() : nullptr;
     if (ui && hud) {
         // Their places count while a panel hides the HUD too: it comes back under the notice.
         const float centre = ui->viewport_size().x * 0.5f;
         const eng::Rect2 note(centre - NOTICE_WIDTH * 0.5f, top, NOTICE_WIDTH, notice_height_);
-        const bool minimap = world_->chart && !world_->chart->expanded;
-        const eng::Control* under[2] = {hud->compass, minimap ? world_->chart : nullptr};
+        const bool minimap = world_->component<SeaChart>() && !world_->component<SeaChart>()->expanded;
+        const eng::Control* under[2] = {hud->compass, minimap ? world_->component<SeaChart>() : nullptr};
         // Twice, since stepping under one may put the notice across the other.
         for (int pass = 0; pass < 2; ++pass)
             for (const eng::Control* c : under) {

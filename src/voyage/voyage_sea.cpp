@@ -53,9 +53,9 @@ std::string VoyageSea::island_shore_refusal() {
 }
 
 void VoyageSea::build_chart() {
-    if (!w_.hud_root || w_.chart) return;
-    auto* chart = w_.hud_root->add_child<SeaChart>();
-    w_.chart = chart;
+    if (!w_.hud.root || w_.component<SeaChart>()) return;
+    auto* chart = w_.hud.root->add_child<SeaChart>();
+    w_.components.add(*chart);
     chart->setup(*this);
     chart->destination_selected.connect(chart, [this](glm::vec3 p) {
         // The chart may hand a point beyond the seam: the waypoint lives inside the square.
@@ -65,34 +65,34 @@ void VoyageSea::build_chart() {
     // A click on the minimap or Esc changes the chart by itself: the close button follows.
     chart->expansion_changed.connect(chart, [this](bool on) { w_.chart_state_changed(on); });
     // The close button sits in the chart's corner, above the chart.
-    if (eng::Node* close = w_.hud_root->find_child("CloseChart", false))
-        chart->add_child(w_.hud_root->remove_child(close));
+    if (eng::Node* close = w_.hud.root->find_child("CloseChart", false))
+        chart->add_child(w_.hud.root->remove_child(close));
 }
 
 void VoyageSea::build_sailing_hud() {
-    if (!w_.hud_root || w_.sailing_hud) return;
+    if (!w_.hud.root || w_.component<SailingHud>()) return;
     // The sailing HUD shows its own title, clock and resources: the old header and footer stay
     // as text sources only.
-    if (w_.header) w_.header->hide();
-    if (w_.footer) w_.footer->hide();
+    if (w_.hud.header) w_.hud.header->hide();
+    if (w_.hud.footer) w_.hud.footer->hide();
     HudWidgets parts;
-    parts.settings = w_.settings_button;
-    parts.save = w_.save_button;
-    parts.fish = w_.fish_button;
-    parts.speed = w_.status_label;
-    parts.event_line = w_.event_label;
-    parts.fishing_hint = w_.fishing_hint;
-    auto* hud = w_.hud_root->add_child<SailingHud>();
-    w_.sailing_hud = hud;
-    hud->setup(*this, w_.chart, parts);
+    parts.settings = w_.hud.settings_button;
+    parts.save = w_.hud.save_button;
+    parts.fish = w_.hud.fish_button;
+    parts.speed = w_.hud.status_label;
+    parts.event_line = w_.hud.event_label;
+    parts.fishing_hint = w_.hud.fishing_hint;
+    auto* hud = w_.hud.root->add_child<SailingHud>();
+    w_.components.add(*hud);
+    hud->setup(*this, w_.component<SeaChart>(), parts);
     // The slot notice sits under the HUD's top row.
     if (w_.save_layer) w_.save_layer->place_notice(112.0f, 145.0f);
-    if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud_layer))
+    if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud.layer))
         w_.adopt(std::make_unique<HudScale>(layer));
 }
 
 void VoyageSea::build_sea_events() {
-    if (w_.sea_events) return;
+    if (w_.component<SeaEvents>()) return;
     // The encounter panel's modal layer, over the HUD and under the alerts.
     auto* layer = w_.add_child<eng::CanvasLayer>(12, "EncounterLayer");
     modal = layer->add_child<eng::Control>("Canvas");
@@ -100,19 +100,19 @@ void VoyageSea::build_sea_events() {
     modal->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     modal->set_theme(TradeArt::theme());
     auto* events = w_.add_child<SeaEvents>();
-    w_.sea_events = events;
+    w_.components.add(*events);
     events->setup(*this);
 }
 
 std::string VoyageSea::restriction(const glm::vec3& point) const {
     const glm::vec3 p = World::map_position(point);
     if (home_island::near_shore(p)) return HOME_SHORE_REFUSAL;
-    if (w_.chart && w_.chart->is_nearshore({p.x, p.z})) return island_shore_refusal();
+    if (w_.component<SeaChart>() && w_.component<SeaChart>()->is_nearshore({p.x, p.z})) return island_shore_refusal();
     return "";
 }
 
 bool VoyageSea::open_encounter(const std::string& id) {
-    SeaEvents* ev = w_.sea_events;
+    SeaEvents* ev = w_.component<SeaEvents>();
     if (!ev || !ev->panel || SeaEvents::encounter(id).id.empty() || w_.trade_busy()) return false;
     ev->pending = id;
     ev->last_event = id;
@@ -127,12 +127,12 @@ bool VoyageSea::open_encounter(const std::string& id) {
 
 glm::vec3 VoyageSea::boat_position() const { return w_.boat_position(); }
 float VoyageSea::boat_yaw() const { return float(w_.boat_heading()); }
-bool VoyageSea::has_waypoint() const { return w_.has_waypoint; }
-glm::vec3 VoyageSea::waypoint() const { return w_.waypoint; }
+bool VoyageSea::has_waypoint() const { return w_.voyage.has_waypoint; }
+glm::vec3 VoyageSea::waypoint() const { return w_.voyage.waypoint; }
 
 ChartHabitat VoyageSea::habitat_marker() const {
     ChartHabitat h;
-    const World::json& m = w_.habitat_marker;
+    const World::json& m = w_.voyage.habitat_marker;
     if (!m.is_object() || !m.contains("center") || !m["center"].is_array() ||
         m["center"].size() < 2 || !m["center"][0].is_number() || !m["center"][1].is_number())
         return h;
@@ -160,9 +160,10 @@ std::vector<ChartMarker> VoyageSea::chart_markers() const {
     return out;
 }
 
-bool VoyageSea::menu_active() const { return w_.menu_active; }
+bool VoyageSea::menu_active() const { return w_.voyage.menu_active; }
 bool VoyageSea::trade_busy() const { return w_.trade_busy(); }
-bool VoyageSea::codex_shown() const { return w_.codex_visible(); }
+// The handbook comes with its own folder: until then it is never shown.
+bool VoyageSea::codex_shown() const { return false; }
 const eng::Node* VoyageSea::scene_root() const { return &w_; }
 
 // --- compass and badge -----------------------------------------------------------------
@@ -175,21 +176,21 @@ glm::vec3 VoyageSea::camera_forward() const {
 bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
 
 NavigationTarget VoyageSea::navigation_target() const {
-    if (!w_.has_waypoint) return {};
-    const glm::vec3 off = World::navigation_offset(w_.boat_position(), w_.waypoint);
+    if (!w_.voyage.has_waypoint) return {};
+    const glm::vec3 off = World::navigation_offset(w_.boat_position(), w_.voyage.waypoint);
     const float d = glm::length(glm::vec2(off.x, off.z));
-    return {true, {w_.waypoint.x, w_.waypoint.z}, d <= World::WAYPOINT_REACHED, "标记点", d};
+    return {true, {w_.voyage.waypoint.x, w_.voyage.waypoint.z}, d <= World::WAYPOINT_REACHED, "标记点", d};
 }
 
 bool VoyageSea::touch() const { return MobileControls::touch_mode(&w_); }
 
-int VoyageSea::weather() const { return w_.weather; }
-bool VoyageSea::night() const { return w_.night; }
+int VoyageSea::weather() const { return w_.voyage.weather; }
+bool VoyageSea::night() const { return w_.voyage.night; }
 std::string VoyageSea::weather_region() const { return w_.weather_region(); }
 
 std::string VoyageSea::favoured_fish_line() const {
     std::string line = "活跃鱼种：";
-    const size_t i = size_t(std::clamp(w_.weather, 0, 3));
+    const size_t i = size_t(std::clamp(w_.voyage.weather, 0, 3));
     bool first = true;
     for (std::string_view id : FishCatalog::WEATHER_FAVORED[i]) {
         if (!first) line += "、";
@@ -201,28 +202,30 @@ std::string VoyageSea::favoured_fish_line() const {
 
 // --- sailing HUD -----------------------------------------------------------------------
 
-double VoyageSea::world_time() const { return w_.world_time; }
-int VoyageSea::day_number() const { return w_.day_number; }
+double VoyageSea::world_time() const { return w_.voyage.world_time; }
+int VoyageSea::day_number() const { return w_.voyage.day_number; }
 
 std::string VoyageSea::weather_label_text() const {
-    return w_.weather_label ? w_.weather_label->text() : std::string();
+    return w_.hud.weather_label ? w_.hud.weather_label->text() : std::string();
 }
 
 std::string VoyageSea::current_region() const { return w_.current_region(); }
 double VoyageSea::supply(const std::string& id) const { return w_.supply(id); }
-double VoyageSea::hull_max() const { return w_.hull_max; }
+double VoyageSea::hull_max() const { return w_.voyage.hull_max; }
 std::string VoyageSea::hull_status_tooltip() const { return w_.hull_status_tooltip(); }
 bool VoyageSea::infinite_money() const { return w_.ledger().infinite_money; }
 long long VoyageSea::coins() const { return w_.ledger().coins(); }
 int VoyageSea::treasure_maps() const { return int(w_.ledger().maps.size()); }
-int VoyageSea::scrap() const { return w_.scrap; }
-int VoyageSea::fish_count() const { return w_.fish_count(); }
+int VoyageSea::scrap() const { return w_.voyage.scrap; }
+int VoyageSea::fish_count() const { return w_.voyage.fish_count(); }
 
 std::string VoyageSea::catch_line() const {
-    return w_.catch_label ? w_.catch_label->text() : std::string();
+    return w_.hud.catch_label ? w_.hud.catch_label->text() : std::string();
 }
 
-void VoyageSea::toggle_codex() { w_.toggle_codex(); }
+void VoyageSea::open_interface_guide() { w_.not_open_yet("界面指引"); }
+
+void VoyageSea::toggle_codex() { w_.not_open_yet("航海图鉴"); }
 
 void VoyageSea::open_settings_tab(int tab) {
     if (GameSettings* s = w_.settings()) s->open_menu(tab);
@@ -232,13 +235,13 @@ void VoyageSea::open_settings_tab(int tab) {
 
 bool VoyageSea::fishing() const { return w_.fishing; }
 double VoyageSea::speed() const { return w_.speed; }
-double VoyageSea::fuel() const { return w_.fuel; }
+double VoyageSea::fuel() const { return w_.voyage.fuel; }
 void VoyageSea::set_fuel(double v) { w_.set_supply("fuel", v); }
 void VoyageSea::set_scrap(int v) { w_.set_supply("scrap", v); }
 
 int VoyageSea::bait_total() const {
     int n = 0;
-    for (int c : w_.bait_stock_counts) n += c;
+    for (int c : w_.voyage.bait_stock_counts) n += c;
     return n;
 }
 
@@ -257,12 +260,12 @@ void VoyageSea::stop_boat() {
     w_.speed = 0.0;
     w_.dragging = false;
     w_.set_chart_expanded(false);
-    hud_was_visible = w_.hud_root && w_.hud_root->is_visible();
-    if (w_.hud_root) w_.hud_root->hide();
+    hud_was_visible = w_.hud.root && w_.hud.root->is_visible();
+    if (w_.hud.root) w_.hud.root->hide();
 }
 
 void VoyageSea::restore_hud() {
-    if (w_.hud_root) w_.hud_root->set_visible(hud_was_visible);
+    if (w_.hud.root) w_.hud.root->set_visible(hud_was_visible);
 }
 
 void VoyageSea::update_camera() { w_.update_camera(1.0); }
@@ -274,7 +277,7 @@ void VoyageSea::save() {
 }
 
 void VoyageSea::close_panel() {
-    if (w_.sea_events) w_.sea_events->close();
+    if (auto* events = w_.component<SeaEvents>()) events->close();
 }
 
 void VoyageSea::navigate_shop(const std::string& id) {
@@ -304,33 +307,41 @@ namespace game {
 // --- the world's hooks -----------------------------------------------------------------
 
 void VoyageWorld::chart_redraw() {
-    if (chart) chart->queue_redraw();
+    if (SeaChart* chart = component<SeaChart>()) chart->queue_redraw();
 }
 
-bool VoyageWorld::chart_expanded() const { return chart ? chart->expanded : false; }
+bool VoyageWorld::chart_expanded() const {
+    const SeaChart* chart = component<SeaChart>();
+    return chart && chart->expanded;
+}
 
 void VoyageWorld::set_chart_expanded(bool on) {
+    SeaChart* chart = component<SeaChart>();
     if (chart && chart->expanded != on) chart->set_expanded(on);  // reaches chart_state_changed
     else chart_state_changed(on);
 }
 
 void VoyageWorld::chart_state_changed(bool expanded) {
-    World::set_chart_expanded(expanded);
+    SeaChart* chart = component<SeaChart>();
+    // Without the sea chart there is nothing to open (and no bare close button to show).
+    if (hud.close_chart) hud.close_chart->set_visible(expanded && chart);
     // Closing asks for a redraw at once, which brings the compass back.
     if (chart && !expanded) chart->queue_redraw();
 }
 
 void VoyageWorld::sea_events_tick(double delta) {
-    if (sea_events) sea_events->tick(delta);
+    if (SeaEvents* events = component<SeaEvents>()) events->tick(delta);
 }
 
 bool VoyageWorld::boat_in_shoal() const {
-    return sea_events && boat && sea_events->in_shoal(boat_position());
+    const SeaEvents* events = component<SeaEvents>();
+    return events && boat && events->in_shoal(boat_position());
 }
 
 std::string VoyageWorld::fishing_environment_text() const {
-    std::string line = day_clock::fishing_conditions(weather);
-    if (sea_events && boat) line += sea_events->shoal_note(boat_position());
+    std::string line = day_clock::fishing_conditions(voyage.weather);
+    if (const SeaEvents* events = component<SeaEvents>(); events && boat)
+        line += events->shoal_note(boat_position());
     return line;
 }
 
@@ -339,11 +350,12 @@ std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
 }
 
 bool VoyageWorld::sea_encounter_open() const {
-    return sea_events && sea_events->panel && sea_events->panel->is_visible();
+    const SeaEvents* events = component<SeaEvents>();
+    return events && events->panel && events->panel->is_visible();
 }
 
 void VoyageWorld::close_sea_encounter() {
-    if (sea_encounter_open()) sea_events->close();
+    if (sea_encounter_open()) component<SeaEvents>()->close();
 }
 
 }  // namespace game

@@ -78,7 +78,7 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     void toggle_codex() override;
     void developer_shortcut() override { open_settings_tab(4); }
     void open_settings_tab(int tab) override;
-    void open_interface_guide() override {}
+    void open_interface_guide() override;
 
     // EncounterWorld
     bool fishing() const override;

@@ -9,41 +9,41 @@
 namespace game {
 
 void VoyageWorld::build_fish_showcase() {
-    if (showcase || !hud_layer) return;
-    auto* view = hud_layer->add_child<CatchShowcase>();
+    if (component<CatchShowcase>() || !hud.layer) return;
+    auto* view = hud.layer->add_child<CatchShowcase>();
     view->set_name("CatchShowcase");
     view->close_requested.connect(this, [this] { end_showcase(); });
-    showcase = view;
+    components.add(*view);
 }
 
 void VoyageWorld::play_fish_showcase() {
-    if (!showcase) return;
+    if (!component<CatchShowcase>()) return;
     if (showcase_timer > 0.0) end_showcase();
     showcase_start_distance = distance;
-    showcase_hud_was_visible = hud_root ? hud_root->is_visible() : true;
+    showcase_hud_was_visible = hud.root ? hud.root->is_visible() : true;
     showcase_timer = CatchShowcase::DURATION;
-    if (hud_root) hud_root->hide();
+    if (hud.root) hud.root->hide();
     set_boat_velocity(glm::vec3(0.0f));
     dragging = false;
     set_chart_expanded(false);
     const int idx = std::clamp(hooked_species, 0, FishCatalog::SPECIES_COUNT - 1);
     const SpeciesRecord& row = FishCatalog::SPECIES[size_t(idx)];
     const double length = showcase_rng.randf_range(row.length.min, row.length.max);
-    showcase->present(row, length);
+    component<CatchShowcase>()->present(row, length);
 }
 
 void VoyageWorld::advance_showcase(double delta) {
     if (showcase_timer <= 0.0) return;
     showcase_timer = std::max(0.0, showcase_timer - delta);
-    if (showcase) showcase->animate(CatchShowcase::DURATION - showcase_timer);
+    if (auto* showcase = component<CatchShowcase>()) showcase->animate(CatchShowcase::DURATION - showcase_timer);
     if (showcase_timer <= 0.0) end_showcase();
 }
 
 void VoyageWorld::end_showcase() {
-    if (showcase) showcase->dismiss();
-    if (hud_root) hud_root->set_visible(showcase_hud_was_visible);
+    if (auto* showcase = component<CatchShowcase>()) showcase->dismiss();
+    if (hud.root) hud.root->set_visible(showcase_hud_was_visible);
     showcase_timer = 0.0;
-    if (fishing_hint) fishing_hint->hide();
+    if (hud.fishing_hint) hud.fishing_hint->hide();
     distance = showcase_start_distance;
 }
 

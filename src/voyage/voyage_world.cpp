@@ -30,6 +30,18 @@
 #include "data/fishing_bait.h"
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
+#include "codex/voyage_log.h"
+#include "fishing/catch_showcase.h"
+#include "world/boat_collision.h"
+#include "world/boat_exhaust.h"
+#include "world/home_island_node.h"
+#include "world/hull_feedback.h"
+#include "world/stern_wake.h"
+#include "world/weather_particles.h"
+#include "world/world_curve.h"
+#include "sea/sailing_hud.h"
+#include "sea/sea_chart.h"
+#include "sea/sea_events.h"
 
 namespace game {
 
@@ -38,9 +50,8 @@ class VoyageLedgerLink : public LedgerWorld {
   public:
     explicit VoyageLedgerLink(VoyageWorld& w) : w_(w) {}
 
-    bool offers(std::string_view hook) const override { return w_.offers(hook); }
     bool is_world_root() const override { return w_.is_world_root(); }
-    bool menu_active() const override { return w_.menu_active; }
+    bool menu_active() const override { return w_.voyage.menu_active; }
     json fleet_state() const override { return w_.fleet_state(); }
     json quest_state() const override { return w_.quest_state(); }
     json storage_state() const override { return w_.storage_state(); }
@@ -69,57 +80,82 @@ class VoyageLedgerLink : public LedgerWorld {
     void observe_money() override { w_.observe_money(); }
 
     int ship_reserve(std::string_view kind) const override {
-        return w_.ship_reserves.value(std::string(kind), 0);
+        return w_.voyage.ship_reserves.value(std::string(kind), 0);
     }
     void set_ship_reserve(std::string_view kind, int units) override {
-        w_.ship_reserves[std::string(kind)] = std::max(0, units);
+        w_.voyage.ship_reserves[std::string(kind)] = std::max(0, units);
     }
-    std::string active_boat() const override { return w_.active_boat_id; }
-    json* live_story_state() override { return &w_.story; }
+    std::string active_boat() const override { return w_.voyage.active_boat_id; }
+    json* live_story_state() override { return &w_.voyage.story; }
     glm::vec3 boat_position() const override { return w_.boat_position(); }
     double boat_speed() const override { return w_.speed; }
     bool is_fishing() const override { return w_.fishing; }
     void set_waypoint(const glm::vec3& p) override {
-        w_.waypoint = World::map_position({p.x, 0.0f, p.z});
-        w_.has_waypoint = true;
+        w_.voyage.waypoint = World::map_position({p.x, 0.0f, p.z});
+        w_.voyage.has_waypoint = true;
     }
     void show_event(const std::string& text) override { w_.show_event(text); }
     void save_game() override { w_.save_now(); }
 
     // No lesson component yet: the lesson sale rule is never in force.
     const TutorialSaleWorld* sale_world() const override { return nullptr; }
-    // Boats change only through the fleet component (built at step 10, before any load).
+    // Boats change only through the fleet component (built before the trade step loads the game).
     std::string switch_error(const std::string& id) const override {
-        return w_.fleet ? w_.fleet->switch_error(id) : "船只不存在";
+        return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->switch_error(id) : "船只不存在";
     }
     void apply_boat(const std::string& id) override {
-        if (w_.fleet) w_.fleet->apply(id);
+        if (auto* fleet = w_.component<BoatFleet>()) fleet->apply(id);
     }
     bool owns_boat(const std::string& id) const override {
-        return w_.fleet ? w_.fleet->owns(id) : id == "starter";
+        return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->owns(id) : id == "starter";
     }
     void mark_boat_owned(const std::string& id) override {
-        if (w_.fleet) w_.fleet->mark_owned(id);
+        if (auto* fleet = w_.component<BoatFleet>()) fleet->mark_owned(id);
     }
-    void story_record(std::string_view, int64_t) override {}
-    std::string recommend_target(int) const override { return "silver"; }
+    // The story component keeps these counters; until it exists they are not kept.
+    void story_record(std::string_view kind, int64_t) override {
+        log_absent(story_logged_, "story: the counter '%s' is not kept yet", kind);
+    }
+    // The catch advisor picks a rod trial's fish; until it exists no rod trial is proposed.
+    std::string recommend_target(int) const override {
+        log_absent(advisor_logged_, "trials: the catch advisor is not built yet%s", "");
+        return "";
+    }
     std::string fishing_restriction(const glm::vec3& p) const override {
         return w_.fishing_restriction_at(p);
     }
     bool in_near_shore_zone(const glm::vec3& p) const override {
         const glm::vec3 m = World::map_position(p);
-        return w_.chart && w_.chart->is_nearshore({m.x, m.z});
+        return w_.component<SeaChart>() && w_.component<SeaChart>()->is_nearshore({m.x, m.z});
     }
     void open_chart_full() override { w_.set_chart_expanded(true); }
-    void open_fish_advice(const std::string&) override {}
+    // A rod trial from an older save still opens its advice card: the card says it is not here.
+    void open_fish_advice(const std::string&) override { w_.not_open_yet("鱼情建议"); }
     bool trade_busy() const override { return w_.trade_busy(); }
     void close_trade_panel() override { w_.close_trade_panel(); }
-    void voyage_log_start(const std::string&) override {}
-    void voyage_log_album(const std::string&, const std::string&, const std::string&,
-                          const std::string&) override {}
+    // The log's record lives in the story record; its detector and card come later.
+    void voyage_log_start(const std::string& title) override {
+        if (!w_.voyage.story.is_object()) return;
+        VoyageLog::start(w_.voyage.story["voyage_log"], title, "", w_.voyage.day_number,
+                         w_.voyage.world_time, double(w_.ledger_->coins()));
+    }
+    void voyage_log_album(const std::string& id, const std::string& title,
+                          const std::string& text, const std::string& icon) override {
+        if (!w_.voyage.story.is_object()) return;
+        VoyageLog::album(w_.voyage.story["voyage_log"], id, title, text, icon,
+                         w_.voyage.day_number);
+    }
 
   private:
+    template <class... A>
+    static void log_absent(bool& logged, const char* fmt, A... args) {
+        if (logged) return;
+        logged = true;
+        eng::log_info(fmt, args...);
+    }
     VoyageWorld& w_;
+    mutable bool story_logged_ = false;
+    mutable bool advisor_logged_ = false;
 };
 
 VoyageWorld::VoyageWorld()
@@ -127,7 +163,7 @@ VoyageWorld::VoyageWorld()
       save_(std::make_unique<GameSave>(*ledger_)),
       link_(std::make_unique<VoyageLedgerLink>(*this)),
       sea_(std::make_unique<VoyageSea>(*this)) {
-    story = StoryCatalog::initial();
+    voyage.story = StoryCatalog::initial();
 }
 
 VoyageWorld::~VoyageWorld() = default;
@@ -171,73 +207,133 @@ void VoyageWorld::load_by_launch_mode() {
     save_->load_game(*link_);
 }
 
-void VoyageWorld::assemble(int step) {
-    // Step 16: the trade controller's set-up loads the game.
-    if (step == 6) sea_->build_chart();
-    if (step == 9) build_fishing_rig();
-    if (step == 11) build_fish_showcase();
-    if (step == 16) build_trade();
-    if (step == 23) sea_->build_sea_events();
-    if (step == 39) sea_->build_sailing_hud();
-    if (step == 31) {
-        slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
-            if (eng::SceneTree* t = tree()) t->call_deferred(std::move(fn));
-            else fn();
-        });
-        voyage_save = slots_.get();
-        save_layer = add_child<VoyageSaveLayer>();
-        save_layer->setup(*this, *slots_);
-        // What the title menu and the settings book ask of this world.
-        MenuWorld hooks;
-        hooks.enter_voyage = [this] { enter_voyage(); };
-        hooks.has_continue = [this] { return persistence && slots_ && slots_->has_continue(); };
-        hooks.day_number = [this] { return day_number; };
-        hooks.current_region = [this] { return current_region(); };
-        hooks.voyage_save = [this]() -> SlotStore* { return slots_.get(); };
-        hooks.release_inputs = [this] {
-            dragging = false;
-            if (boat_fishing) boat_fishing->release_held_inputs();
-            // The book has paused the game: the fishing view lets the pointer go.
-            if (fishing && boat_fishing) boat_fishing->sync_pointer();
-        };
-        hooks.sync_pointer = [this] {
-            if (fishing && boat_fishing) boat_fishing->sync_pointer();
-        };
-        set_meta(MENU_WORLD_META, hooks);
-        // Before step 32 attaches the world, so the first application reaches these too.
-        install_world_quality();
-    }
-    // Step 13: the settlement lights, over the island scene and the boat.
-    if (step == 13 && !settlement_lighting) {
-        auto* lights = add_child<SettlementLighting>();
-        lights->setup(*this, visual);
-        settlement_lighting = lights;
-    }
-    // Step 14: the lighthouses, after the settlement lights whose beacon pool they drive.
-    if (step == 14 && !lighthouses && find_child("Harbor", false)) {
-        auto* beacons = add_child<IslandLighthouses>();
-        beacons->setup(*this, settlement_lighting);
-        lighthouses = beacons;
-    }
-    // Step 24: the gulls and the boat's listener.
-    if (step == 24 && !sea_gulls) {
-        auto* flocks = add_child<SeaGulls>();
-        flocks->setup(*this);
-        sea_gulls = flocks;
-    }
-    // Step 25: the shore and sea loops (the chart's coastlines come with the chart).
-    if (step == 25 && !find_child("ShoreAudio", false)) add_child<ShoreAudio>()->setup(*this, {});
-    // Step 15: the atmosphere with its sky.
-    if (step == 15 && !atmosphere) {
-        auto* air = add_child<Atmosphere>();
-        air->setup(*this);
-        atmosphere = air;
-    }
+// The game's build, one line a step, in the order the world is put together: the HUD before
+// the chart that hangs in it, the settlement lights before the lighthouses that drive their
+// beacons, the trade controller (which loads the game) after the HUD, the rings and the
+// fleet, and the title menu's decision last.
+void VoyageWorld::run_build() {
+    using W = VoyageWorld;
+    static const BuildStep<W> STEPS[] = {
+        {"menu_active", &W::raise_menu_flag, nullptr},
+        {"home_island", &W::build_home_island, &W::has<HomeIsland>},
+        {"boat_placement", &W::place_boat, nullptr},
+        {"weather", &W::start_weather, nullptr},
+        {"collisions", &W::build_collisions, nullptr},
+        {"impact", &W::build_impact, &W::has<ImpactHandler>},
+        {"hud", &W::build_hud, &W::hud_made},
+        {"sea_chart", &W::build_chart, &W::has<SeaChart>},
+        {"stern_wake", &W::build_stern_wake, &W::has<SternWake>},
+        {"fishing_spots", &W::build_fishing_spot, &W::fishing_spots_made},
+        {"fishing_view", &W::build_fishing_rig, &W::has<FishingStudio>},
+        {"fleet", &W::build_fleet, &W::has<BoatFleet>},
+        {"catch_showcase", &W::build_fish_showcase, &W::has<CatchShowcase>},
+        {"rain", &W::build_atmosphere_particles, &W::has<WeatherParticles>},
+        {"region_lights", &W::build_region_lights, nullptr},
+        {"settlement_lights", &W::build_settlement_lights, &W::has<SettlementLighting>},
+        {"lighthouses", &W::build_lighthouses, &W::has<IslandLighthouses>},
+        {"atmosphere", &W::build_atmosphere, &W::has<Atmosphere>},
+        {"trade_and_save", &W::build_trade, &W::has<SeaTrade>},
+        {"hull_feedback", &W::build_hull_feedback, &W::has<HullFeedback>},
+        {"residents", &W::build_islanders, &W::residents_made},
+        {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
+        {"gulls", &W::build_gulls, &W::has<SeaGulls>},
+        {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
+        {"scenery_batching", &W::build_scenery_batches, nullptr},
+        {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
+        {"daylight", &W::start_daylight, nullptr},
+        {"hull_condition", &W::start_hull_condition, nullptr},
+        {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
+        {"settings", &W::attach_settings, nullptr},
+        {"engine", &W::build_engine, &W::has<BoatExhaust>},
+        {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
+        {"window_title", &W::set_game_title, nullptr},
+        {"camera", &W::make_camera_current, nullptr},
+        {"menu_decision", &W::schedule_menu_decision, nullptr},
+    };
+    run_steps<W>(*this, STEPS);
 }
 
+void VoyageWorld::build_chart() { sea_->build_chart(); }
+
+void VoyageWorld::build_sea_events() { sea_->build_sea_events(); }
+
+void VoyageWorld::build_sailing_hud() { sea_->build_sailing_hud(); }
+
+void VoyageWorld::build_save_slots() {
+    slots_ = std::make_unique<VoyageSave>(*save_, *link_, [this](std::function<void()> fn) {
+        if (eng::SceneTree* t = tree()) t->call_deferred(std::move(fn));
+        else fn();
+    });
+    components.add(*slots_);
+    save_layer = add_child<VoyageSaveLayer>();
+    save_layer->setup(*this, *slots_);
+    // What the title menu and the settings book ask of this world.
+    MenuWorld hooks;
+    hooks.enter_voyage = [this] { enter_voyage(); };
+    hooks.has_continue = [this] { return persistence && slots_ && slots_->has_continue(); };
+    hooks.day_number = [this] { return voyage.day_number; };
+    hooks.current_region = [this] { return current_region(); };
+    hooks.voyage_save = [this]() -> SlotStore* { return slots_.get(); };
+    hooks.release_inputs = [this] {
+        dragging = false;
+        FishingStudio* view = component<FishingStudio>();
+        if (view) view->release_held_inputs();
+        // The book has paused the game: the fishing view lets the pointer go.
+        if (fishing && view) view->sync_pointer();
+    };
+    hooks.sync_pointer = [this] {
+        FishingStudio* view = component<FishingStudio>();
+        if (fishing && view) view->sync_pointer();
+    };
+    set_meta(MENU_WORLD_META, hooks);
+    // Before the settings attach the world, so the first application reaches these too.
+    install_world_quality();
+}
+
+// The settlement lights, over the island scene and the boat.
+void VoyageWorld::build_settlement_lights() {
+    if (has<SettlementLighting>()) return;
+    auto* lights = add_child<SettlementLighting>();
+    components.add(*lights);
+    lights->setup(*this, visual);
+}
+
+// The lighthouses drive the settlement lights' beacon pool; they stand on the harbour scene.
+void VoyageWorld::build_lighthouses() {
+    if (has<IslandLighthouses>() || !find_child("Harbor", false)) return;
+    auto* beacons = add_child<IslandLighthouses>();
+    components.add(*beacons);
+    beacons->setup(*this, component<SettlementLighting>());
+}
+
+void VoyageWorld::build_atmosphere() {
+    if (has<Atmosphere>()) return;
+    auto* air = add_child<Atmosphere>();
+    components.add(*air);
+    air->setup(*this);
+}
+
+// The gulls and the boat's listener.
+void VoyageWorld::build_gulls() {
+    if (has<SeaGulls>()) return;
+    auto* flocks = add_child<SeaGulls>();
+    components.add(*flocks);
+    flocks->setup(*this);
+}
+
+// The shore and sea loops (the chart's coastlines come with the chart).
+void VoyageWorld::build_shore_sound() {
+    if (has<ShoreAudio>()) return;
+    auto* shore = add_child<ShoreAudio>();
+    components.add(*shore);
+    shore->setup(*this, {});
+}
+
+void VoyageWorld::set_game_title() { set_window_title("澪舟 - rado"); }
+
 void VoyageWorld::build_trade() {
-    auto owned = std::make_unique<SeaTrade>();
-    trade = adopt(std::move(owned));
+    SeaTrade* trade = adopt(std::make_unique<SeaTrade>());
+    components.add(*trade);
     SeaTrade::Host host;
     host.load = [this] { load_by_launch_mode(); };
     host.load_failed = [this] { return save_->load_failed; };
@@ -254,43 +350,41 @@ void VoyageWorld::build_trade() {
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
     // Closing the window keeps the voyage as it stands.
     if (eng::SceneTree* t = tree())
-        t->close_requested.connect(trade, [this] {
-            if (trade) trade->save();
-        });
+        t->close_requested.connect(trade, [trade] { trade->save(); });
 }
 
 void VoyageWorld::trade_tick(double delta) {
-    if (trade) trade->tick(delta);
+    if (auto* trade = component<SeaTrade>()) trade->tick(delta);
 }
 
 bool VoyageWorld::trade_busy() const {
-    return (trade && trade->is_busy()) || sea_encounter_open();
+    return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open();
 }
 
 void VoyageWorld::close_trade_panel() {
     if (sea_encounter_open()) close_sea_encounter();
-    else if (trade) trade->close_panel();
+    else if (auto* trade = component<SeaTrade>()) trade->close_panel();
 }
 
 void VoyageWorld::refresh_wallet() {
-    if (!wallet_label) return;
+    if (!hud.wallet_label) return;
     const std::string coins = ledger_->infinite_money ? std::string("∞")
                                                       : eng::format("%d", ledger_->coins());
-    wallet_label->set_text(
+    hud.wallet_label->set_text(
         eng::format("银币 %s  /  藏宝图 %d", coins, int64_t(ledger_->maps.size())));
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {
-    if (!trade || index < 0 || size_t(index) >= trade->shop_nodes.size()) return nullptr;
-    return trade->shop_nodes[size_t(index)];
+    if (!component<SeaTrade>() || index < 0 || size_t(index) >= component<SeaTrade>()->shop_nodes.size()) return nullptr;
+    return component<SeaTrade>()->shop_nodes[size_t(index)];
 }
 
 void VoyageWorld::interact() {
-    if (trade) trade->interact();
+    if (auto* trade = component<SeaTrade>()) trade->interact();
 }
 
 void VoyageWorld::open_journal() {
-    if (trade) trade->open_journal();
+    if (auto* trade = component<SeaTrade>()) trade->open_journal();
 }
 
 void VoyageWorld::open_title_menu() {
@@ -298,28 +392,34 @@ void VoyageWorld::open_title_menu() {
     menu->setup();
 }
 
-NightSky* VoyageWorld::night_sky() const { return atmosphere ? &atmosphere->night_sky : nullptr; }
+NightSky* VoyageWorld::night_sky() const { return component<Atmosphere>() ? &component<Atmosphere>()->night_sky : nullptr; }
 
-void VoyageWorld::shift_world_components(const glm::vec3& displacement) {
-    World::shift_world_components(displacement);
-    if (atmosphere) atmosphere->shift_world(displacement);
+void VoyageWorld::shift_voyage_components(const glm::vec3& displacement) {
+    if (auto* air = component<Atmosphere>()) air->shift_world(displacement);
+}
+
+void VoyageWorld::observe_money() {
+    json& story = voyage.story;
+    // No log record yet means no running trip: the story record stays as it is.
+    if (!story.is_object() || !story.contains("voyage_log")) return;
+    VoyageLog::observe_money(story["voyage_log"], double(ledger_->coins()));
 }
 
 void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
                                       bool lamps) {
-    if (settlement_lighting) settlement_lighting->set_darkness(darkness, lamps);
-    if (boat_fishing) boat_fishing->environment_text = fishing_environment_text();
-    if (!atmosphere) return;
-    NightSky& sky = atmosphere->night_sky;
+    if (auto* lights = component<SettlementLighting>()) lights->set_darkness(darkness, lamps);
+    if (auto* view = component<FishingStudio>()) view->environment_text = fishing_environment_text();
+    if (!component<Atmosphere>()) return;
+    NightSky& sky = component<Atmosphere>()->night_sky;
     if (sky.material) {
-        sky.set_daylight(DayCycle::from(light), daylight_time, day_number);
+        sky.set_daylight(DayCycle::from(light), voyage.daylight_time, voyage.day_number);
         if (water) water->set_param("twilight_amount", float(sky.twilight_amount));
     }
-    atmosphere->set_daylight(weather, darkness);
+    component<Atmosphere>()->set_daylight(voyage.weather, darkness);
 }
 
 void VoyageWorld::lighthouses_update(double time) {
-    if (lighthouses) lighthouses->update_pose(time);
+    if (auto* beacons = component<IslandLighthouses>()) beacons->update_pose(time);
 }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,

@@ -1,8 +1,7 @@
 #pragma once
-// The world root as the game runs it: the world's own build plus the parts that come from
-// higher folders. Today that is the ledger and the save chain of build step 16 and the story
-// record through the story catalog; every other component stays null until its folder
-// supplies it here.
+// The world root as the game runs it: the game's build table, which runs the world's own steps
+// and builds the components of the higher folders in one order, registering each into the
+// world's component table; and the answers to the world's calls into those components.
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +55,7 @@ class VoyageWorld : public World {
     NightSky* night_sky() const;
     // The world as the chart, the sailing HUD and the encounters see it.
     VoyageSea& sea() { return *sea_; }
-    // The save key, the save button and the slot notice (from build step 31).
+    // The save key, the save button and the slot notice (from the save-slot step).
     VoyageSaveLayer* save_layer = nullptr;
 
     // --- fishing from the boat (voyage_fishing.cpp) ---
@@ -114,16 +113,17 @@ class VoyageWorld : public World {
     void play_fish_showcase();
 
   protected:
-    void assemble(int step) override;
+    void run_build() override;
     void save_game_now() override;
     void request_midnight_save() override;
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
+    void observe_money() override;
     void lighthouses_update(double time) override;
     void daylight_components(const day_clock::LightSample& light, double darkness,
                              bool lamps) override;
-    void shift_world_components(const glm::vec3& displacement) override;
+    void shift_voyage_components(const glm::vec3& displacement) override;
     // The trade controller's hooks (an open sea encounter holds the world too).
     void trade_tick(double delta) override;
     bool trade_busy() const override;
@@ -140,14 +140,24 @@ class VoyageWorld : public World {
     eng::Node3D* trade_post(int index) const override;
     void advance_showcase(double delta) override;
     void end_showcase() override;
-    // The crew walk back runs at the top of every step and follows the deck after the move.
+    // The crew walk back runs at the top of every step.
     void crew_return_tick(double delta) override;
-    void crew_follow_deck() override;
     bool rig_returning() const override;
 
   private:
-    void load_by_launch_mode();
+    // The game's own build steps (the world's own are in World).
+    void build_chart();
+    void build_settlement_lights();
+    void build_lighthouses();
+    void build_atmosphere();
     void build_trade();
+    void build_sea_events();
+    void build_gulls();
+    void build_shore_sound();
+    void build_save_slots();
+    void build_sailing_hud();
+    void set_game_title();
+    void load_by_launch_mode();
     void chart_state_changed(bool expanded);
     bool sea_encounter_open() const;
     void close_sea_encounter();

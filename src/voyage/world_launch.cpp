@@ -247,11 +247,11 @@ class DriveScript : public eng::Node {
         std::printf("t=%5.1f s  boat (%7.2f, %7.2f)  heading %5.2f  %s  fuel %.2f  hunger %.3f  "
                     "thirst %.3f  region %s\n",
                     time, p.x, p.z, world_->boat_heading(), world_->status_text().c_str(),
-                    world_->fuel, world_->hunger, world_->thirst, world_->current_region().c_str());
-        if (world_->impact && !world_->impact->last_contact.empty) {
-            const ImpactContact& c = world_->impact->last_contact;
+                    world_->voyage.fuel, world_->voyage.hunger, world_->voyage.thirst, world_->current_region().c_str());
+        if (world_->component<ImpactHandler>() && !world_->component<ImpactHandler>()->last_contact.empty) {
+            const ImpactContact& c = world_->component<ImpactHandler>()->last_contact;
             std::printf("        contact %s / %s  hull %.2f / %.2f  permanent %.2f\n", c.kind.c_str(),
-                        c.material.c_str(), world_->hull, world_->hull_max, world_->hull_damage);
+                        c.material.c_str(), world_->voyage.hull, world_->voyage.hull_max, world_->voyage.hull_damage);
         }
         std::fflush(stdout);
     }
@@ -278,8 +278,8 @@ std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w)
     eng::AudioEngine::get().add_capture(tap);
     auto coins = [w](const char* what) {
         std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
-                    static_cast<long long>(w->ledger().coins()), w->fuel, w->fish_count(),
-                    w->trade && w->trade->panel ? w->trade->panel->status.c_str() : "");
+                    static_cast<long long>(w->ledger().coins()), w->voyage.fuel, w->voyage.fish_count(),
+                    w->component<SeaTrade>() && w->component<SeaTrade>()->panel ? w->component<SeaTrade>()->panel->status.c_str() : "");
         std::fflush(stdout);
     };
     auto loudness = [tap](const char* what) {
@@ -299,17 +299,17 @@ std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w)
         {1.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }},
         {1.2, [&app] { app.inject_event(eng::InputEvent::key('E', false)); }},
         {2.0, [w, coins] {
-             w->trade->buy_supply("fuel");
+             w->component<SeaTrade>()->buy_supply("fuel");
              coins("bought fuel");
          }},
-        {3.0, [w] { w->trade->panel->select_tab("出售"); }},
+        {3.0, [w] { w->component<SeaTrade>()->panel->select_tab("出售"); }},
         {4.0, [w, coins] {
-             w->trade->sell("fish_count", w->fish_count());
+             w->component<SeaTrade>()->sell("fish_count", w->voyage.fish_count());
              coins("sold the hold");
          }},
-        {5.0, [w] { w->trade->panel->select_tab("礼品"); }},
+        {5.0, [w] { w->component<SeaTrade>()->panel->select_tab("礼品"); }},
         {6.0, [w, coins] {
-             w->trade->close_panel();
+             w->component<SeaTrade>()->close_panel();
              coins("closed");
          }},
     };
@@ -358,19 +358,19 @@ int run_sail_fishing(eng::App& app, VoyageWorld* world) {
     press_fishing_key();
     std::printf("sail fishing: at the home berth (%.0f, %.0f): fishing %s, notice \"%s\"\n",
                 near_home.x, near_home.z, world->fishing ? "on" : "off",
-                world->event_label ? world->event_label->text().c_str() : "");
+                world->hud.event_label ? world->hud.event_label->text().c_str() : "");
     if (!cmd.has_user_switch("--at")) {
         world->boat->set_position(spot);
         world->boat->sync_transform();
     }
     world->update_camera(0.0);
-    const size_t hold_before = world->hold.size();
-    world->boat_fishing->catch_decided.connect([world, hold_before](bool keep) {
+    const size_t hold_before = world->voyage.hold.size();
+    world->component<FishingStudio>()->catch_decided.connect([world, hold_before](bool keep) {
         std::printf("sail fishing: %s · hold %zu -> %zu · bait %d/%d/%d · %s\n",
-                    keep ? "kept" : "released", hold_before, world->hold.size(),
-                    world->bait_stock_counts[0], world->bait_stock_counts[1],
-                    world->bait_stock_counts[2],
-                    world->event_label ? world->event_label->text().c_str() : "");
+                    keep ? "kept" : "released", hold_before, world->voyage.hold.size(),
+                    world->voyage.bait_stock_counts[0], world->voyage.bait_stock_counts[1],
+                    world->voyage.bait_stock_counts[2],
+                    world->hud.event_label ? world->hud.event_label->text().c_str() : "");
         std::fflush(stdout);
     });
     // The world already is the current scene: hand the check a bare holder it discards.
@@ -380,8 +380,8 @@ int run_sail_fishing(eng::App& app, VoyageWorld* world) {
             press_fishing_key();
             std::printf("sail fishing: at %s's spot: fishing %s, notice \"%s\"\n",
                         world->current_region().c_str(), world->fishing ? "on" : "off",
-                        world->event_label ? world->event_label->text().c_str() : "");
-            return world->fishing ? world->boat_fishing : nullptr;
+                        world->hud.event_label ? world->hud.event_label->text().c_str() : "");
+            return world->fishing ? world->component<FishingStudio>() : nullptr;
         },
         "sail_fish_");
 }
@@ -433,8 +433,8 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             std::fprintf(stderr, "--hour needs 0 to 24\n");
             return 2;
         }
-        world->world_time = std::fmod(hour / 24.0, 1.0);
-        world->daylight_time = world->world_time;
+        world->voyage.world_time = std::fmod(hour / 24.0, 1.0);
+        world->voyage.daylight_time = world->voyage.world_time;
     }
     if (auto wv = cmd.user_value("--weather"); wv && !wv->empty()) {
         const int weather = std::atoi(wv->c_str());
@@ -442,24 +442,24 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             std::fprintf(stderr, "--weather needs 0 to 3\n");
             return 2;
         }
-        world->weather = weather;
-        world->weather_clock = 0.0;
+        world->voyage.weather = weather;
+        world->voyage.weather_clock = 0.0;
     }
     if (auto pv = cmd.user_value("--pitch"); pv && !pv->empty())
         world->pitch = std::clamp(std::atof(pv->c_str()), World::MIN_PITCH, World::MAX_PITCH);
     if (auto dv = cmd.user_value("--distance"); dv && !dv->empty())
         world->distance = std::clamp(std::atof(dv->c_str()), World::MIN_DISTANCE, World::MAX_DISTANCE);
     world->apply_daylight();
-    if (world->atmosphere) world->atmosphere->update_effects(1.0);
+    if (auto* air = world->component<Atmosphere>()) air->update_effects(1.0);
     // --boat ID sails another boat of the fleet; --upgrades A,B mounts upgrades on it.
-    if (auto id = cmd.user_value("--boat"); id && !id->empty() && world->fleet) {
-        std::string err = world->fleet->switch_error(*id);
-        if (!err.empty() && *id != world->fleet->active) {
+    if (auto id = cmd.user_value("--boat"); id && !id->empty() && world->component<BoatFleet>()) {
+        std::string err = world->component<BoatFleet>()->switch_error(*id);
+        if (!err.empty() && *id != world->component<BoatFleet>()->active) {
             std::fprintf(stderr, "--boat %s: %s\n", id->c_str(), err.c_str());
             return 2;
         }
-        world->fleet->mark_owned(*id);
-        world->fleet->apply(*id);
+        world->component<BoatFleet>()->mark_owned(*id);
+        world->component<BoatFleet>()->apply(*id);
     }
     if (auto list = cmd.user_value("--upgrades"); list && !list->empty()) {
         std::string rest = *list;
@@ -474,8 +474,8 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         const glm::vec3 approach = TradeCatalog::shop("harbor").approach;
         world->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
         world->boat->sync_transform();
-        world->fuel = 40.0;
-        world->hold = nlohmann::json::array({FishCatalog::make_catch(0, 30, 1),
+        world->voyage.fuel = 40.0;
+        world->voyage.hold = nlohmann::json::array({FishCatalog::make_catch(0, 30, 1),
                                              FishCatalog::make_catch(3, 45, 2),
                                              FishCatalog::make_catch(5, 60, 3, true)});
     }
@@ -499,7 +499,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
             std::fprintf(stderr, "--waypoint needs X,Z\n");
             return 2;
         }
-        if (world->chart) world->chart->destination_selected.emit(glm::vec3(x, 0.0f, z));
+        if (auto* chart = world->component<SeaChart>()) chart->destination_selected.emit(glm::vec3(x, 0.0f, z));
     }
     auto at_time = [&](const char* name, double fallback) {
         auto v = cmd.user_value(name);
@@ -521,7 +521,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                                    }});
         if (cmd.has_user_switch("--resolve"))
             script->world_actions.push_back({t + 1.5, [world] {
-                                           if (world->sea_events) world->sea_events->resolve();
+                                           if (auto* events = world->component<SeaEvents>()) events->resolve();
                                        }});
     }
     std::stable_sort(script->world_actions.begin(), script->world_actions.end(),
@@ -559,7 +559,7 @@ int run_sky_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         if (!lapse->capture_due) return;
         lapse->capture_due = false;
         std::printf("sky %s: time %.3f weather %d night %d\n", lapse->shot_name().c_str(),
-                    world->world_time, world->weather, int(world->night));
+                    world->voyage.world_time, world->voyage.weather, int(world->voyage.night));
         std::fflush(stdout);
         if (!dir.empty()) {
             eng::Image img = eng::read_framebuffer(0, w, h);

@@ -159,12 +159,12 @@ void WorldSelfTest::capture_views() {
     }
     add(0.0, 0, false, [&w] {
         w.return_to_port();
-        if (w.chart) w.chart->set_expanded(true);
+        if (auto* chart = w.component<SeaChart>()) chart->set_expanded(true);
         return std::string();
     });
     add(0.5, 0, true, [this, &w] {
         std::string err = save_picture("archipelago_chart.png");
-        if (w.chart) w.chart->set_expanded(false);
+        if (auto* chart = w.component<SeaChart>()) chart->set_expanded(false);
         return err;
     });
     add(0.0, 0, false, [window] { window(540, 800); return std::string(); });
@@ -182,13 +182,13 @@ void WorldSelfTest::test_scene() {
     auto remembered = std::make_shared<glm::vec3>(0.0f);
     auto distance_before = std::make_shared<double>(0.0);
 
-    // 1. The harbour and the boat are built.
+    // The harbour and the boat are built.
     add(0.0, 1, false, [&w] {
         if (child_count_of(w, "Harbor") <= 20) return std::string("Harbor geometry is missing");
         if (boat_model_children(w) <= 20) return std::string("Boat geometry is missing");
         return std::string();
     });
-    // 2. A steering key moves the boat.
+    // A steering key moves the boat.
     add(0.0, 0, false, [this, &w, remembered] {
         *remembered = w.boat_position();
         if (host_.send_input) host_.send_input(eng::InputEvent::key(World::CMD_RIGHT, true));
@@ -198,7 +198,7 @@ void WorldSelfTest::test_scene() {
         if (host_.send_input) host_.send_input(eng::InputEvent::key(World::CMD_RIGHT, false));
         return check(flat_distance(w.boat_position(), *remembered) > 1.0f, "Boat failed to move");
     });
-    // 3-9. Back to port, day and night, the harbour's fishing point, the pier, the regions,
+    // Back to port, day and night, the harbour's fishing point, the pier, the regions,
     // the rings and the chart's coasts.
     add(0.0, 0, false, [&w] {
         w.return_to_port();
@@ -216,12 +216,12 @@ void WorldSelfTest::test_scene() {
             return std::string("Pier collision is missing");
         if (child_count_of(w, "Regions") != 4)
             return std::string("Four expanded regions are required");
-        if (w.fish_markers.size() != 5) return std::string("Every region needs a fishing spot");
-        if (!w.chart || w.chart->zones.coastlines.size() < 30)
+        if (w.hud.fish_markers.size() != 5) return std::string("Every region needs a fishing spot");
+        if (!w.component<SeaChart>() || w.component<SeaChart>()->zones.coastlines.size() < 30)
             return std::string("Chart is missing actual coastlines");
         return std::string();
     });
-    // 10. Every region's fishing point: reachable, named, clear of land, in the camera's view.
+    // Every region's fishing point: reachable, named, clear of land, in the camera's view.
     for (const Region& r : World::REGIONS) {
         add(0.0, 0, false, [this, r] {
             place_boat(r.fish.x, r.fish.z);
@@ -239,14 +239,14 @@ void WorldSelfTest::test_scene() {
             return std::string();
         });
     }
-    // 11-12. The flooded tunnel is open, the town wall is solid.
+    // The flooded tunnel is open, the town wall is solid.
     add(0.0, 0, false, [&w, check] {
         if (test_move_hits(w, {205.0f, 0.0f, 225.0f}, {0.0f, 0.0f, -85.0f}))
             return std::string("Flooded tunnel is not navigable");
         return check(test_move_hits(w, {-257.2f, 0.0f, -105.0f}, {0.0f, 0.0f, -80.0f}),
                      "New island collision is missing");
     });
-    // 13. Past the corner of the sea the boat comes round on the other side.
+    // Past the corner of the sea the boat comes round on the other side.
     add(0.0, 0, false, [this, &w] {
         place_boat(379.0f, 379.0f);
         w.set_boat_velocity({8.0f, 0.0f, 8.0f});
@@ -257,24 +257,24 @@ void WorldSelfTest::test_scene() {
         return check(p.x <= World::WORLD_LIMIT && p.z <= World::WORLD_LIMIT,
                      "World boundary failed");
     });
-    // 14. A destination picked on the chart becomes the waypoint.
+    // A destination picked on the chart becomes the waypoint.
     add(0.0, 0, false, [&w, check] {
         const glm::vec3 target(100.0f, 0.0f, 100.0f);
-        if (w.chart) w.chart->destination_selected.emit(target);
-        return check(w.has_waypoint && w.waypoint == target, "Chart waypoint failed");
+        if (auto* chart = w.component<SeaChart>()) chart->destination_selected.emit(target);
+        return check(w.voyage.has_waypoint && w.voyage.waypoint == target, "Chart waypoint failed");
     });
-    // 15. The world's own catch showcase starts and gives the camera back.
-    if (host_.play_showcase && w.showcase) {
+    // The world's own catch showcase starts and gives the camera back.
+    if (host_.play_showcase && w.component<CatchShowcase>()) {
         add(0.0, 0, false, [this, &w, check, distance_before] {
             *distance_before = w.distance;
             w.hooked_name = "普通鱼";
             w.hooked_reward = 1;
             host_.play_showcase();
-            return check(w.showcase->is_visible() && w.showcase_timer > 0.0,
+            return check(w.component<CatchShowcase>()->is_visible() && w.showcase_timer > 0.0,
                          "Fish showcase did not start");
         });
         add(4.1, 0, false, [&w, check, distance_before] {
-            return check(!w.showcase->is_visible() && w.distance == *distance_before,
+            return check(!w.component<CatchShowcase>()->is_visible() && w.distance == *distance_before,
                          "Fish showcase did not restore camera");
         });
     } else {
@@ -284,18 +284,18 @@ void WorldSelfTest::test_scene() {
             return std::string();
         });
     }
-    // 16. A manual night survives the running clock.
+    // A manual night survives the running clock.
     add(0.0, 0, false, [&w] {
         w.toggle_night(true);
         return std::string();
     });
     add(0.2, 0, false, [&w, check] {
-        return check(w.night, "Manual night toggle was immediately overwritten");
+        return check(w.voyage.night, "Manual night toggle was immediately overwritten");
     });
-    // 17-18. Back to port, all clear.
+    // Back to port, all clear.
     add(0.0, 0, false, [this, &w] {
         w.return_to_port();
-        if (w.has_waypoint || w.fishing || !at_spawn(w))
+        if (w.voyage.has_waypoint || w.fishing || !at_spawn(w))
             return std::string("Return to port left the voyage unsettled");
         finish(TESTS_PASSED, 0);
         return std::string();

@@ -77,7 +77,7 @@ double ImpactHandler::damage_for_speed(double normal_speed) {
 
 std::string ImpactHandler::contact_kind(const World& world, const eng::Node* collider) {
     if (!collider) return "water";
-    const Landmarks* marks = world.impact ? &world.impact->landmarks : nullptr;
+    const Landmarks* marks = world.component<ImpactHandler>() ? &world.component<ImpactHandler>()->landmarks : nullptr;
     if (marks && marks->merchant_body && under(marks->merchant_body(), collider)) return "ship";
     for (const eng::Node* n = collider; n && n != &world; n = n->parent()) {
         const std::string tag = n->get_meta_as<std::string>("impact_kind");
@@ -169,16 +169,16 @@ double ImpactHandler::apply_damage(World& world, double strongest) {
     last_damage = damage_for_speed(strongest);
     if (last_damage > 0.0) {
         cooldown = 1.2;
-        world.hull = std::max(0.0, world.hull - last_damage);
-        const double max_before = world.hull_max;
-        world.restore_hull_damage(world.hull_damage + last_damage * 0.3);
+        world.voyage.hull = std::max(0.0, world.voyage.hull - last_damage);
+        const double max_before = world.voyage.hull_max;
+        world.restore_hull_damage(world.voyage.hull_damage + last_damage * 0.3);
         world.update_hull_feedback(0.0);
         // The collision help card belongs to the guides, which present it themselves once
         // they exist.
-        if (eng::ProgressBar* bar = world.resource_bar("船体")) bar->set_value(world.hull);
+        if (eng::ProgressBar* bar = world.hud.resource_bar("船体")) bar->set_value(world.voyage.hull);
         world.show_event(eng::format("船体撞击 · 耐久 -%.1f · 上限 -%.1f（%d / %d）", last_damage,
-                                     std::max(0.0, max_before - world.hull_max), int(world.hull),
-                                     int(world.hull_max)));
+                                     std::max(0.0, max_before - world.voyage.hull_max), int(world.voyage.hull),
+                                     int(world.voyage.hull_max)));
     }
     return last_damage;
 }
@@ -193,9 +193,9 @@ void ImpactHandler::react(World& world, double speed) {
     glm::vec3 n = last_contact.empty ? glm::vec3(0.0f) : last_contact.normal;
     if (glm::dot(n, n) < 1e-8f && world.boat) n = world.boat->global_transform().basis[2];
     reaction_normal = horizontal_unit(n);
-    if (world.hull_feedback && world.boat) {
+    if (world.component<HullFeedback>() && world.boat) {
         const glm::mat3 b = eng::orthonormalized(world.boat->global_transform().basis);
-        world.hull_feedback->impact(reaction_strength, glm::transpose(b) * reaction_normal);
+        world.component<HullFeedback>()->impact(reaction_strength, glm::transpose(b) * reaction_normal);
     }
     if (speed >= 1.2) {
         if (world.boat) world.boat->velocity += reaction_normal * float(std::min(1.6, speed * 0.16));
@@ -220,9 +220,9 @@ void ImpactHandler::reset(World& world) {
     cooldown = last_damage = reaction_strength = drive_recovery = 0.0;
     reaction_age = 2.0;
     if (audio) audio->reset();
-    if (world.hull_feedback) {
-        world.hull_feedback->impact_age = 2.0;
-        world.hull_feedback->impact_strength = 0.0;
+    if (world.component<HullFeedback>()) {
+        world.component<HullFeedback>()->impact_age = 2.0;
+        world.component<HullFeedback>()->impact_strength = 0.0;
     }
 }
 

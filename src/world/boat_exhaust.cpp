@@ -97,7 +97,7 @@ void BoatExhaust::give_loop(eng::AudioPlayer3D* p, const std::string& path) {
 
 void BoatExhaust::select_audio() {
     if (!world_) return;
-    const std::string hull = world_->active_boat_id;
+    const std::string hull = world_->voyage.active_boat_id;
     if (hull == audio_hull) return;
     // The loops of the old hull fade out over the crossfade instead of stopping dead.
     for (eng::AudioPlayer3D* p : {cruise, boost}) {
@@ -122,12 +122,11 @@ void BoatExhaust::select_audio() {
 bool BoatExhaust::engine_allowed() const {
     if (!world_) return false;
     const World& w = *world_;
-    return !w.fishing && !w.rig_returning() && !w.trade_busy() && !w.menu_active && !w.opening &&
-           !w.rescue_active();
+    return !w.fishing && !w.rig_returning() && !w.trade_busy() && !w.voyage.menu_active;
 }
 
 bool BoatExhaust::engine_powered() const {
-    return world_ && (world_->fuel > 0.0 || world_->dev_switch("infinite_boost"));
+    return world_ && world_->voyage.fuel > 0.0;
 }
 
 void BoatExhaust::drive_player(eng::AudioPlayer3D* p, double gain) {
@@ -183,8 +182,8 @@ void BoatExhaust::rebuild() {
     emitters.clear();
     if (!world_ || !world_->visual) return;
     eng::Node3D* visual = world_->visual;
-    const std::string hull = world_->active_boat_id;
-    const int level = world_->engine_level;
+    const std::string hull = world_->voyage.active_boat_id;
+    const int level = world_->voyage.engine_level;
     const bool needs_stack = level <= 0 && hull != "starter";
     if (needs_stack && !stack) {
         auto m = std::make_shared<eng::StandardMaterial>();
@@ -244,7 +243,7 @@ void BoatExhaust::update(double delta) {
             configuration.clear();  // rebuilt at the new amount
         }
     }
-    const std::string config = world_->active_boat_id + std::to_string(world_->engine_level);
+    const std::string config = world_->voyage.active_boat_id + std::to_string(world_->voyage.engine_level);
     if (config != configuration) {
         configuration = config;
         rebuild();

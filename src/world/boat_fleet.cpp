@@ -142,8 +142,8 @@ std::string BoatFleet::switch_error(const std::string& id) const {
     if (world->fishing || world->rig_returning()) return "请先结束钓鱼并回到驾驶室";
     int used = 0;
     for (const char* k : StorageState::RESERVES)
-        used += int(world->ship_reserves.value(k, 0.0));
-    const int capacity = rec.cargo + int(StorageState::PER_LEVEL) * world->reserve_level;
+        used += int(world->voyage.ship_reserves.value(k, 0.0));
+    const int capacity = rec.cargo + int(StorageState::PER_LEVEL) * world->voyage.reserve_level;
     if (used > capacity)
         return eng::format("备用仓空间不足：现存 %d / 新船容量 %d\n需先取用或售出 %d 份备用燃料、"
                            "干粮或淡水；木料不占此仓",
@@ -175,7 +175,7 @@ void BoatFleet::apply(const std::string& id) {
         model_ = nullptr;
     }
     active = BoatCatalog::boat(id).id.empty() ? std::string(BoatCatalog::STARTER) : id;
-    if (world) world->active_boat_id = active;
+    if (world) world->voyage.active_boat_id = active;
     if (visual && active != BoatCatalog::STARTER) {
         if (std::unique_ptr<eng::Node3D> m = load_model(boat_model_path(active))) {
             m->set_name("FleetModel");
@@ -219,14 +219,14 @@ void BoatFleet::fit_upgrades() {
             const std::string l = collision_build::label(m->name());
             if (!has_word(l, {"locker", "grip", "tie down", "fish well", "spool"})) continue;
             const glm::vec3 p = position_in(*m, *visual);
-            bool show = !(world->engine_level > 0 && std::abs(p.x) < 1.1f && p.z > 1.0f);
+            bool show = !(world->voyage.engine_level > 0 && std::abs(p.x) < 1.1f && p.z > 1.0f);
             if (crane && glm::distance(p, crane_at) <= 0.95f) show = false;
             m->set_visible(show);
         }
     }
     if (active != BoatCatalog::STARTER) {
         for (const Remembered& r : starter_meshes_) r.node->hide();
-    } else if (world->engine_level > 0) {
+    } else if (world->voyage.engine_level > 0) {
         for (const Remembered& r : starter_meshes_) {
             const std::string l = collision_build::label(r.node->name());
             if (position_in(*r.node, *visual).z > 1.25f && has_word(l, {"crate", "barrel"}))

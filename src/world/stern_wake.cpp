@@ -89,7 +89,7 @@ void SternWake::setup(eng::KinematicBody3D* vessel) {
 
 std::string SternWake::active_hull() const {
     // The world keeps the active hull's id until the fleet takes it over.
-    if (auto* w = dynamic_cast<const World*>(parent())) return w->active_boat_id;
+    if (auto* w = dynamic_cast<const World*>(parent())) return w->voyage.active_boat_id;
     return hull_id.empty() ? std::string(BoatCatalog::STARTER) : hull_id;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// The world root: the shared game state of the voyage, the build of its components in their
-// fixed order, the 60 Hz main loop with boat driving, the wrap-around sea, supplies and the
-// hull condition, the fishing-spot rings and the world HUD.
+// The world root: the voyage's own state (a plain record), the HUD's nodes, and the table of
+// components that the build registers step by step; the 60 Hz main loop with boat driving, the
+// wrap-around sea, supplies and the hull condition, the fishing-spot rings.
 //
-// Components of higher game folders are members that stay null until their folder fills them
-// in; the build records every step and skips what is missing, and the main loop reaches those
-// components only through the virtual calls below, whose defaults stand for an absent
-// component. The assembly of higher components lives in src/voyage/ (a subclass).
+// The world knows no component of a higher folder by a member: the game's world (src/voyage/)
+// owns the build table, registers what it builds into `components`, and answers the loop's
+// calls upward, which are pure here. A component that does not exist yet is simply absent.
 #include <array>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,18 +20,16 @@
 #include "engine/core/signal.h"
 #include "engine/scene/node3d.h"
 #include "data/home_island.h"
+#include "world/voyage_state.h"
+#include "world/world_components.h"
+#include "world/world_hud.h"
 #include "world/world_save_hooks.h"
 
 namespace eng {
-class Button;
 class Camera3D;
-class CanvasLayer;
-class Control;
 class KinematicBody3D;
 class Label;
-class MeshInstance3D;
 class OmniLight3D;
-class ProgressBar;
 class ShaderMaterial;
 struct Environment;
 }  // namespace eng
@@ -43,48 +41,7 @@ struct LightSample;
 }
 
 class GameSettings;
-// Components that later folders supply (declared only; each stays null until it exists).
-class BoatCrew;
-class BoatFleet;
 class RegionalWeather;
-class CastBait;
-class DeveloperMode;
-class ImpactHandler;
-class SeaChart;
-class SternWake;
-class FishingStudio;
-class FishingRig;
-class CatchShowcase;
-class WeatherParticles;
-class SettlementLighting;
-class IslandLighthouses;
-class Atmosphere;
-class SeaTrade;
-class HullFeedback;
-class IslanderQuests;
-class VoyageGuides;
-class LiveFishingLesson;
-class BoatStorage;
-class SeaEvents;
-class SeaGulls;
-class IslandStory;
-class WorldCurve;
-class VoyageSave;
-class VoyageActivities;
-class FishAdvice;
-class VoyageLog;
-class DailyTasks;
-class TaskHub;
-class SailingHud;
-class InterfaceGuide;
-class TaskGuidance;
-class SurvivalRescue;
-class PhotoCamera;
-class CodexPanel;
-class OpeningFilm;
-class QuestCatchNotice;
-class HomeIsland;
-class BoatExhaust;
 
 struct Region {
     const char* title;
@@ -112,7 +69,6 @@ class World : public eng::Node3D, public WorldHookBase {
     static constexpr double BOOST_MULTIPLIER = 1.5;
     static constexpr double BOOST_ACCELERATION = 5.2;
     static constexpr double DEFAULT_ACCELERATION = 3.5;
-    static constexpr double INFINITE_BOOST_ACCELERATION = 12.0;
     static constexpr double BRAKE_DECELERATION = 12.0;
     static constexpr double RUDDER_TURN_RATE = 1.05;
     static constexpr float WORLD_LIMIT = 380.0f;
@@ -134,7 +90,6 @@ class World : public eng::Node3D, public WorldHookBase {
     static constexpr float CAMERA_FOCUS_HEIGHT = 1.3f;
     static constexpr double MIN_PITCH = 0.22, MAX_PITCH = 1.12;
     static constexpr double MIN_DISTANCE = 18.0, MAX_DISTANCE = 100.0;
-    static constexpr int BUILD_STEPS = 46;
     static const std::array<Region, 5> REGIONS;
     static const std::array<const char*, 4> WEATHER_NAMES;
     // Key commands, known by the code of their default key.
@@ -143,8 +98,6 @@ class World : public eng::Node3D, public WorldHookBase {
         CMD_FISH = 32, CMD_BRAKE = 67, CMD_INTERACT = 69, CMD_NEARBY = 70, CMD_CHART = 77,
         CMD_JOURNAL = 74, CMD_WAREHOUSE = 66, CMD_EAT = 72, CMD_REPAIR = 88, CMD_REST = 82,
     };
-    // The names of the build steps, in order (index 0 is step 1).
-    static const std::array<const char*, BUILD_STEPS> BUILD_STEP_NAMES;
 
     World();
     ~World() override;
@@ -152,43 +105,20 @@ class World : public eng::Node3D, public WorldHookBase {
     // Takes over the children of a built world scene (its root node is discarded).
     void adopt_scene(std::unique_ptr<eng::Node> scene);
 
-    // --- world flags: real bools, mirrored as node flags for the shell's readers ----------
-    bool menu_active = false;
-    bool photo_active = false;
-    bool ui_guide_active = false;
+    // --- the voyage's state, the HUD's nodes and the components -------------------------
+    VoyageState voyage;
+    WorldHud hud;
+    WorldComponents components;
+    template <class T>
+    T* component() const {
+        return components.get<T>();
+    }
+    template <class T>
+    bool has() const {
+        return components.has<T>();
+    }
+    // Sets a flag of the voyage and mirrors it as a node flag for the shell's readers.
     void set_flag(std::string_view name, bool on);
-
-    // --- shared game state ---------------------------------------------------------------
-    json hold = json::array();  // `fish_hold`
-    int fish_count() const { return int(hold.size()); }
-    int scrap = 2;
-    double fuel = 100.0;
-    double hunger = 100.0;
-    double thirst = 100.0;
-    double hull = 100.0;
-    double hull_max = 100.0;
-    double hull_damage = 0.0;
-    int engine_level = 0;
-    int medicines = 0;
-    std::array<int, 3> bait_stock_counts{12, 5, 0};
-    int gear = 0;
-    json ship_reserves = json{{"fuel", 0}, {"hunger", 0}, {"thirst", 0}};
-    int reserve_level = 0;
-    json island_quest = json::object();
-    int island_quest_index = -1;
-    json story = json::object();  // `story_state`
-    int day_number = 1;
-    double world_time = 0.32;
-    double daylight_time = 0.32;
-    bool night = false;
-    int weather = 0;
-    double weather_clock = 0.0;
-    int night_event_day = -1;
-    glm::vec3 waypoint{0.0f};
-    bool has_waypoint = false;
-    json habitat_marker = json::object();
-    std::string active_boat_id = "starter";  // the fleet's active boat, kept by the fleet
-    bool reinforced_plates = false;
 
     // --- running simulation and driving --------------------------------------------------
     double clock = 0.0;
@@ -200,7 +130,6 @@ class World : public eng::Node3D, public WorldHookBase {
     bool drive_reference_active = false;
     bool dragging = false;
     double mobile_rudder = 0.0;
-    double quest_refresh_clock = 0.0;
     double chart_redraw_clock = 0.0;
     int hull_warning_level = 0;
     double event_timer = 0.0;
@@ -233,86 +162,30 @@ class World : public eng::Node3D, public WorldHookBase {
     eng::Camera3D* camera = nullptr;
     eng::Environment* environment = nullptr;
     eng::ShaderMaterial* water = nullptr;
-    eng::Node* hud_layer = nullptr;
-
-    // --- components (null until their step has run and the component exists) -----------
-    BoatCrew* boat_crew = nullptr;
-    BoatFleet* fleet = nullptr;
-    RegionalWeather* regional_weather = nullptr;
-    CastBait* cast_bait = nullptr;
-    DeveloperMode* developer = nullptr;
-    ImpactHandler* impact = nullptr;
-    HomeIsland* home_island_node = nullptr;  // "HomeIsland"
-    SeaChart* chart = nullptr;
-    SternWake* stern_wake = nullptr;
-    FishingStudio* boat_fishing = nullptr;
-    FishingRig* fishing_rig = nullptr;
-    CatchShowcase* showcase = nullptr;
-    WeatherParticles* weather_particles = nullptr;
-    SettlementLighting* settlement_lighting = nullptr;
-    IslandLighthouses* lighthouses = nullptr;
-    Atmosphere* atmosphere = nullptr;
-    SeaTrade* trade = nullptr;
-    HullFeedback* hull_feedback = nullptr;
-    IslanderQuests* quests = nullptr;
-    VoyageGuides* guides = nullptr;
-    LiveFishingLesson* live_lesson = nullptr;
-    BoatStorage* storage = nullptr;
-    SeaEvents* sea_events = nullptr;
-    SeaGulls* sea_gulls = nullptr;
-    IslandStory* story_component = nullptr;  // `story`
-    WorldCurve* world_curve = nullptr;
-    VoyageSave* voyage_save = nullptr;
-    VoyageActivities* activities = nullptr;
-    FishAdvice* fish_advice = nullptr;
-    VoyageLog* voyage_log = nullptr;
-    DailyTasks* daily_tasks = nullptr;
-    TaskHub* task_hub = nullptr;
-    SailingHud* sailing_hud = nullptr;
-    InterfaceGuide* ui_guide = nullptr;
-    TaskGuidance* task_guidance = nullptr;
-    SurvivalRescue* survival_rescue = nullptr;
-    PhotoCamera* photo_camera = nullptr;
-    CodexPanel* codex_panel = nullptr;
-    OpeningFilm* opening = nullptr;
-    BoatExhaust* exhaust = nullptr;  // engine sound and smoke (`boat_exhaust`)
-
-    // --- HUD pieces ----------------------------------------------------------------------
-    eng::CanvasLayer* alerts_layer = nullptr;
-    QuestCatchNotice* quest_catch_notice = nullptr;
-    eng::Control* hud_root = nullptr;
-    eng::Control* header = nullptr;
-    eng::Control* footer = nullptr;
-    eng::Label* status_label = nullptr;
-    eng::Label* survival_label = nullptr;
-    eng::Label* event_label = nullptr;
-    eng::Label* region_label = nullptr;
-    eng::Label* wallet_label = nullptr;
-    eng::Label* navigation_label = nullptr;
-    eng::Label* day_label = nullptr;
-    eng::Label* weather_label = nullptr;
-    eng::Label* catch_label = nullptr;
-    eng::Label* fishing_hint = nullptr;
-    eng::ProgressBar* fishing_bar = nullptr;
-    eng::Button* fish_button = nullptr;
-    eng::Button* save_button = nullptr;
-    eng::Button* settings_button = nullptr;
-    eng::Button* chart_button = nullptr;
-    eng::Button* codex_button = nullptr;
-    std::vector<std::pair<std::string, eng::ProgressBar*>> resource_bars;
-    eng::ProgressBar* resource_bar(std::string_view name) const;
-    std::vector<eng::MeshInstance3D*> fish_markers;
 
     // --- the build -----------------------------------------------------------------------
+    // One line of a build table: its name, what it builds, and whether its component was made
+    // (null for a step of the world's own that makes no component).
+    template <class W>
+    struct BuildStep {
+        const char* name;
+        void (W::*build)();
+        bool (W::*made)() const;
+    };
     struct BuildRecord {
-        int step;
         std::string name;
         bool made;  // the step's component exists after it ran
     };
     std::vector<BuildRecord> build_trace;
-    eng::Signal<int> step_done;
+    // The record of the step of that name, or null.
+    const BuildRecord* build_record(std::string_view name) const;
+    eng::Signal<const std::string&> step_done;
     eng::Signal<> build_finished;
     eng::Signal<> menu_decided;
+    // The voyage has begun (the title menu left it, or the launch went straight in).
+    eng::Signal<> voyage_entered;
+    // The boat has moved and its hull has taken its pose for this step.
+    eng::Signal<> boat_posed;
     bool built() const { return built_; }
     // Whether the fixed-rate step runs (stopped under the title menu and the opening film).
     bool fixed_step_enabled() const { return fixed_step_; }
@@ -322,7 +195,8 @@ class World : public eng::Node3D, public WorldHookBase {
     void build();
     void show_main_menu();
     void enter_voyage();
-    void play_opening(bool arrival = false);
+    // A story record still in its first chapter whose opening was never seen.
+    bool opening_due() const;
 
     // --- main loop and driving -----------------------------------------------------------
     void physics_process(double dt) override;
@@ -391,15 +265,14 @@ class World : public eng::Node3D, public WorldHookBase {
     void interact_resident(int index);
 
     // --- save hooks ----------------------------------------------------------------------
-    bool offers(std::string_view hook) const override;
     bool is_world_root() const override { return true; }
-    bool title_menu_holds() const override { return menu_active; }
+    bool title_menu_holds() const override { return voyage.menu_active; }
     json fleet_state() const override;
     json quest_state() const override;
     json storage_state() const override;
     json clock_state() const override;
     json navigation_state() const override;
-    json story_state() const override { return story; }
+    json story_state() const override { return voyage.story; }
     void restore_fleet(const json& state) override;
     void restore_quest(const json& value) override;
     void restore_storage(const json& state) override;
@@ -411,13 +284,12 @@ class World : public eng::Node3D, public WorldHookBase {
     void reset_impact() override;
     double supply(std::string_view name) const override;
     void set_supply(std::string_view name, double value) override;
-    json fish_hold() const override { return hold; }
+    json fish_hold() const override { return voyage.hold; }
     void set_fish_hold(const json& records) override;
     json bait_stock() const override;
     void set_bait_stock(const json& counts) override;
-    int gear_level() const override { return gear; }
+    int gear_level() const override { return voyage.gear; }
     void set_gear_level(int level) override;
-    void observe_money() override {}
 
     GameSettings* settings() const;
     // The game's own switches, read at the build (tests set them directly).
@@ -428,89 +300,97 @@ class World : public eng::Node3D, public WorldHookBase {
   protected:
     friend class BoatFleet;
     void ready() override;
+    // Runs the game's build table (every line in order, each recorded with its made-check).
+    virtual void run_build() = 0;
+    template <class W>
+    void run_steps(W& self, std::span<const BuildStep<W>> steps) {
+        for (const BuildStep<W>& s : steps) {
+            (self.*s.build)();
+            record_step(s.name, s.made ? (self.*s.made)() : true);
+        }
+    }
 
-    // --- the assembly of higher components (src/voyage fills these in) ----------------
-    // Runs after the world's own part of each build step.
-    virtual void assemble(int step) { (void)step; }
-    // Whether the component that a step makes exists now.
-    virtual bool step_made(int step) const;
-    virtual void save_game_now() {}
-    virtual json story_merged(const json& saved) const { return saved; }
-    virtual void set_window_title(const std::string& title) { (void)title; }
-    virtual void open_title_menu() { enter_voyage(); }
-    virtual void start_opening(bool arrival) { (void)arrival; }
-    virtual void set_story_auto_letter(bool on) { (void)on; }
+    // --- the world's own build steps, in the order the game's table runs them ------------
+    void raise_menu_flag();
+    void build_home_island();
+    void place_boat();
+    void start_weather();
+    void build_collisions();
+    void build_impact();
+    void build_stern_wake();
+    void build_fleet();
+    void build_hull_feedback();
+    void build_scenery_batches();
+    void build_curved_world();
+    void start_daylight();
+    void start_hull_condition();
+    void attach_settings();
+    void build_engine();
+    void make_camera_current();
+    void schedule_menu_decision();
+    bool hud_made() const { return hud.root != nullptr; }
+    bool fishing_spots_made() const { return hud.fish_markers.size() == REGIONS.size(); }
+    bool residents_made() const { return residents_group != nullptr; }
 
-    // --- calls into components that may be absent (a default stands for the absent one) --
-    virtual bool can_play() const { return true; }
-    virtual bool check_exhaustion() { return false; }
-    virtual bool rescue_active() const { return false; }
-    virtual void crew_return_tick(double) {}
-    virtual void crew_follow_deck() {}
-    virtual void impact_tick(double delta);
-    virtual void trade_tick(double) {}
-    virtual bool trade_busy() const { return false; }
-    virtual void close_trade_panel() {}
-    virtual void refresh_tracker() {}
-    virtual void set_warehouse_button(bool) {}
-    virtual void refresh_wallet() {}
-    virtual bool codex_visible() const { return false; }
-    virtual bool landed_fish_waiting() const { return false; }
-    virtual void update_fishing(double) {}
-    virtual void advance_showcase(double) {}
-    virtual void end_showcase() { showcase_timer = 0.0; }
-    virtual void update_time_and_weather(double delta);
-    // The developer's forced weather 0..3, or -1; the midnight save request.
-    virtual int forced_weather() const { return -1; }
-    virtual void request_midnight_save() {}
-    virtual bool rig_returning() const { return false; }
-    virtual bool dev_switch(std::string_view) const { return false; }
-    virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
-    virtual double drive_factor() const;
-    // The collision move; without the collision component the body slides itself.
-    virtual void collision_move(const glm::vec3& velocity, double delta);
-    virtual void curve_update_origin();
-    virtual void sea_events_tick(double) {}
-    virtual void hull_apply_pose();
-    virtual void lighthouses_update(double) {}
+    // --- what the game answers for its components (src/voyage) ---------------------------
+    virtual void save_game_now() = 0;
+    virtual void request_midnight_save() = 0;
+    virtual json story_merged(const json& saved) const = 0;
+    virtual void set_window_title(const std::string& title) = 0;
+    virtual void open_title_menu() = 0;
+    // The crew's walk back, at the top of every step (the crew follows the deck on boat_posed).
+    virtual void crew_return_tick(double delta) = 0;
+    virtual bool rig_returning() const = 0;
+    virtual void trade_tick(double delta) = 0;
+    virtual bool trade_busy() const = 0;
+    virtual void close_trade_panel() = 0;
+    virtual void refresh_wallet() = 0;
+    virtual bool landed_fish_waiting() const = 0;
+    virtual void update_fishing(double delta) = 0;
+    virtual void begin_fishing() = 0;
+    virtual void finish_fishing(bool instant) = 0;
+    virtual std::string fishing_restriction_at(const glm::vec3& point) const = 0;
+    virtual void advance_showcase(double delta) = 0;
+    virtual void end_showcase() = 0;
+    virtual void sea_events_tick(double delta) = 0;
+    virtual void lighthouses_update(double time) = 0;
     // Each daylight application hands its sample to the sky, the town lights and the
-    // atmosphere (none without them).
-    virtual void daylight_components(const day_clock::LightSample&, double, bool) {}
-    virtual void chart_redraw() {}
-    virtual bool chart_expanded() const { return chart_expanded_; }
-    virtual void set_chart_expanded(bool on);
-    virtual void shift_world_components(const glm::vec3& displacement);
-    virtual std::string fishing_restriction_at(const glm::vec3& point) const;
-    virtual void finish_fishing(bool instant) { (void)instant; fishing = false; }
-    virtual void begin_fishing() {}
-    virtual void interact();
-    virtual void interact_nearby();
-    virtual void open_journal() {}
-    virtual void open_warehouse() {}
-    virtual void eat_fish();
-    virtual void repair_boat() {}
-    virtual void open_sleep() {}
-    virtual void toggle_codex() {}
-    virtual void open_photo() {}
-    virtual double hull_flooding() const;
-    virtual void interrupt_companion() {}
-    virtual void clear_stern_wake();
-    // The trade posts in shop order, the dock behaviour of a resident, the companion aboard,
-    // the resident conversation and the fishing tutorial's entry.
-    virtual eng::Node3D* trade_post(int index) const { (void)index; return nullptr; }
-    virtual void setup_dock_resident(eng::Node3D&, eng::Node3D&, int) {}
-    virtual bool companion_aboard() const { return false; }
-    virtual bool tutorial_is_primary() const { return false; }
-    virtual void open_tutorial_entry() {}
-    virtual void open_resident_panel(int) {}
-    virtual bool trade_has_target() const { return false; }
-    virtual void trade_interact() { show_event("附近没有可交互的码头、商船或藏宝点"); }
+    // atmosphere.
+    virtual void daylight_components(const day_clock::LightSample& light, double darkness,
+                                     bool lamps) = 0;
+    virtual void chart_redraw() = 0;
+    virtual bool chart_expanded() const = 0;
+    virtual void set_chart_expanded(bool on) = 0;
+    // The components above the world that move with a wrap of the sea.
+    virtual void shift_voyage_components(const glm::vec3& displacement) = 0;
+    // The E key: the trade controller's docks, merchants and treasure spots.
+    virtual void interact() = 0;
+    virtual void open_journal() = 0;
+    // The trade posts in shop order (null before the trade controller).
+    virtual eng::Node3D* trade_post(int index) const = 0;
+
+    // --- the world's own parts of the loop -----------------------------------------------
+    void impact_tick(double delta);
+    void update_time_and_weather(double delta);
+    double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
+    double drive_factor() const;
+    // The collision move; without the collision handler the body slides itself.
+    void collision_move(const glm::vec3& velocity, double delta);
+    void curve_update_origin();
+    void hull_apply_pose();
+    void shift_world_components(const glm::vec3& displacement);
+    void interact_nearby();
+    void eat_fish();
+    double hull_flooding() const;
+    void clear_stern_wake();
+    // A control whose component does not exist yet: says so, and logs it once per control.
+    void not_open_yet(std::string_view what);
 
   private:
     // The boat's feel: collisions, hull feedback, wake and engine (world_boat_feel.cpp).
     friend class ImpactHandler;
     friend class BoatExhaust;
-    void build_boat_feel(int step);
+    void record_step(const char* name, bool made);
     void update_hull_condition(double delta);
     void apply_impact_shake();
     bool touch_enabled() const;
@@ -522,8 +402,8 @@ class World : public eng::Node3D, public WorldHookBase {
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     bool fixed_step_ = true;
-    bool chart_expanded_ = false;
-    eng::Button* close_chart_ = nullptr;
+    std::vector<std::string> not_open_logged_;
+    bool opening_logged_ = false;
     int settings_conn_ = 0;
 };
 

@@ -17,6 +17,8 @@
 
 namespace game {
 
+class Atmosphere;  // the sea folder's sky and fog, when it is built
+
 namespace {
 
 glm::vec3 hex(unsigned rgb) {
@@ -33,20 +35,20 @@ constexpr std::array<float, 4> FOG_DENSITY = {0.0085f, 0.0042f, 0.0068f, 0.0135f
 void World::update_time_and_weather(double delta) {
     if (capture_mode) return;
     const double dt = std::isfinite(delta) ? std::max(delta, 0.0) : 0.0;
-    day_clock::Clock c{day_number, world_time, daylight_time, weather, weather_clock};
+    day_clock::Clock c{voyage.day_number, voyage.world_time, voyage.daylight_time, voyage.weather, voyage.weather_clock};
     const std::string area = weather_region();
-    if (regional_weather) regional_weather->crossed(area, dt);
+    if (auto* c = component<RegionalWeather>()) c->crossed(area, dt);
     const day_clock::StepResult r = day_clock::step(
-        c, dt, dev_switch("freeze_time"), forced_weather(), [&](int current) {
-            return regional_weather ? regional_weather->pick_next(area, current)
+        c, dt, false, -1, [&](int current) {
+            return component<RegionalWeather>() ? component<RegionalWeather>()->pick_next(area, current)
                                     : RegionalWeather::pick_with(area, current, 0.5);
         });
-    day_number = c.day_number;
-    world_time = c.world_time;
-    daylight_time = c.daylight_time;
-    weather = c.weather;
-    weather_clock = c.weather_clock;
-    if (weather_particles) weather_particles->emitting = weather == 2;
+    voyage.day_number = c.day_number;
+    voyage.world_time = c.world_time;
+    voyage.daylight_time = c.daylight_time;
+    voyage.weather = c.weather;
+    voyage.weather_clock = c.weather_clock;
+    if (auto* rain = component<WeatherParticles>()) rain->emitting = voyage.weather == 2;
     daylight_refresh += dt;
     GameSettings* s = settings();
     if (!(s && s->mobile_economy()) || daylight_refresh >= day_clock::ECONOMY_REFRESH) {
@@ -57,15 +59,15 @@ void World::update_time_and_weather(double delta) {
 }
 
 void World::apply_daylight() {
-    const day_clock::LightSample light = day_clock::sample(daylight_time);
+    const day_clock::LightSample light = day_clock::sample(voyage.daylight_time);
     const float darkness = float(std::clamp(light.night, 0.0, 1.0));
-    night = day_clock::is_night(world_time);
-    const int w = std::clamp(weather, 0, 3);
+    voyage.night = day_clock::is_night(voyage.world_time);
+    const int w = std::clamp(voyage.weather, 0, 3);
 
     // The sun by day, the moon (never lower than 0.15) by night.
-    const glm::vec3 sun_dir = day_clock::orbit(daylight_time);
-    const double phase = std::fmod(double(day_number - 1) + daylight_time, 28.0) / 28.0;
-    glm::vec3 moon_dir = day_clock::orbit(daylight_time - 0.5 - phase);
+    const glm::vec3 sun_dir = day_clock::orbit(voyage.daylight_time);
+    const double phase = std::fmod(double(voyage.day_number - 1) + voyage.daylight_time, 28.0) / 28.0;
+    glm::vec3 moon_dir = day_clock::orbit(voyage.daylight_time - 0.5 - phase);
     glm::vec3 from = sun_dir;
     if (sun_dir.y <= 0.0f) {
         from = moon_dir;
@@ -78,7 +80,7 @@ void World::apply_daylight() {
         sun->look_at_from_position(glm::vec3(0.0f), -from, {0.0f, 1.0f, 0.0f});
     }
 
-    const bool lamps = night || w == 0 || w == 3;
+    const bool lamps = voyage.night || w == 0 || w == 3;
     if (visual) {
         if (auto* cabin = dynamic_cast<eng::OmniLight3D*>(visual->find_child("CabinLight", true))) {
             cabin->set_visible(lamps);
@@ -108,7 +110,7 @@ void World::apply_daylight() {
         env.fog_color = fog;
         env.fog_enabled = true;
         // With an atmosphere the fog's density and its veil over the sky ease there.
-        if (!atmosphere) {
+        if (!component<Atmosphere>()) {
             env.fog_density = FOG_DENSITY[size_t(w)];
             env.fog_sky_affect = 0.6f;
         }
@@ -128,36 +130,35 @@ void World::apply_daylight() {
     }
 
     daylight_components(light, darkness, lamps);
-    if (weather_particles) weather_particles->emitting = w == 2;
-    if (day_label) day_label->set_text(day_clock::day_line(day_number, world_time));
-    if (weather_label) {
-        weather_label->set_text(day_clock::weather_line(w, world_time));
-        weather_label->set_mouse_filter(eng::Control::MouseFilter::PASS);
-        weather_label->set_tooltip_text(day_clock::favored_tooltip(w));
+    if (auto* rain = component<WeatherParticles>()) rain->emitting = w == 2;
+    if (hud.day_label) hud.day_label->set_text(day_clock::day_line(voyage.day_number, voyage.world_time));
+    if (hud.weather_label) {
+        hud.weather_label->set_text(day_clock::weather_line(w, voyage.world_time));
+        hud.weather_label->set_mouse_filter(eng::Control::MouseFilter::PASS);
+        hud.weather_label->set_tooltip_text(day_clock::favored_tooltip(w));
     }
 }
 
 void World::toggle_night(bool value) {
-    world_time = value ? 0.875 : 0.32;
-    night = value;
+    voyage.world_time = value ? 0.875 : 0.32;
+    voyage.night = value;
 }
 
 void World::set_night(bool value) {
-    world_time = value ? 0.92 : 0.5;
-    daylight_time = world_time;
+    voyage.world_time = value ? 0.92 : 0.5;
+    voyage.daylight_time = voyage.world_time;
     apply_daylight();
 }
 
 void World::build_atmosphere_particles() {
-    if (weather_particles) return;
-    auto rain = std::make_unique<WeatherParticles>();
-    weather_particles = static_cast<WeatherParticles*>(add_child(std::move(rain)));
+    if (has<WeatherParticles>()) return;
+    components.add(*add_child<WeatherParticles>());
     update_rain_view(camera);
 }
 
 void World::update_rain_view(eng::Camera3D* view) {
-    if (!weather_particles || !view) return;
-    weather_particles->follow(view->global_position(), weather);
+    if (!component<WeatherParticles>() || !view) return;
+    component<WeatherParticles>()->follow(view->global_position(), voyage.weather);
 }
 
 void World::build_region_lights() {
@@ -175,9 +176,9 @@ void World::build_region_lights() {
 namespace game {
 
 void World::curve_update_origin() {
-    if (world_curve) world_curve->update_origin();
+    if (auto* curve = component<WorldCurve>()) curve->update_origin();
     // Without an atmosphere to carry it, the rain follows the sailing camera from here.
-    if (!atmosphere) update_rain_view(camera);
+    if (!component<Atmosphere>()) update_rain_view(camera);
 }
 
 }  // namespace game

@@ -86,29 +86,15 @@ glm::vec2 World::drive_axis() const {
 }
 
 void World::physics_step(double delta) {
-    // 1-3: the gate, the title menu, a rescue.
-    if (!can_play()) return;
-    if (menu_active) return;
-    if (check_exhaustion()) return;
-    // 4: housekeeping that runs while a panel holds the world.
+    if (voyage.menu_active) return;
+    // Housekeeping that runs even while a panel holds the world.
     crew_return_tick(delta);
     impact_tick(delta);
     trade_tick(delta);
-    quest_refresh_clock -= delta;
-    if (quest_refresh_clock <= 0.0) {
-        GameSettings* s = settings();
-        quest_refresh_clock = (s && s->mobile_economy()) ? 0.1 : 0.0;
-        refresh_tracker();
-    }
-    set_warehouse_button(!chart_expanded());
     refresh_wallet();
     update_hull_feedback(delta);
-    // 5-8: what holds the world.
+    // What holds the world: a panel, a landed fish waiting for its decision, the showcase.
     if (trade_busy()) return;
-    if (codex_visible()) {
-        set_boat_velocity(glm::vec3(0.0f));
-        return;
-    }
     if (fishing && landed_fish_waiting()) {
         update_fishing(delta);
         return;
@@ -117,12 +103,11 @@ void World::physics_step(double delta) {
         advance_showcase(delta);
         return;
     }
-    // 9-12: time and supplies.
+    // Time and supplies.
     clock += delta;
     update_time_and_weather(delta);
     update_survival(delta);
-    if (rescue_active()) return;
-    // 13-19: the drive.
+    // The drive: brake, boost, heading and the speed the boat works toward.
     const bool touch = touch_enabled();
     const glm::vec2 axis = drive_axis();
     GameSettings* s = settings();
@@ -130,8 +115,7 @@ void World::physics_step(double delta) {
     const bool boost_held = s && s->down(eng::key::SHIFT);
     const bool returning = rig_returning();
     braking = !fishing && !returning && brake_held;
-    const bool infinite = dev_switch("infinite_boost");
-    const bool can_drive = !fishing && !returning && (fuel > 0.0 || infinite);
+    const bool can_drive = !fishing && !returning && voyage.fuel > 0.0;
     const glm::vec3 direction =
         (can_drive && !braking) ? sailing_direction(axis, delta) : sailing_direction(axis, 0.0);
     boosting = boost_held && !braking;
@@ -158,9 +142,8 @@ void World::physics_step(double delta) {
     const float step = float(braking ? delta * BRAKE_DECELERATION
                                      : delta * accel * drive_factor());
     const glm::vec3 velocity = move_toward(boat_velocity(), desired * float(limit), step);
-    // 20-24: move, wrap, settle.
+    // Move, wrap round the sea, settle on the water.
     collision_move(velocity, delta);
-    if (check_exhaustion()) return;
     apply_world_bounds();
     if (boat) {
         glm::vec3 p = boat->position();
@@ -169,18 +152,18 @@ void World::physics_step(double delta) {
     }
     curve_update_origin();
     speed = glm::length(boat_velocity());
-    // 25-27: encounters, then the fuel.
+    // Encounters at sea (one may open and hold the world), then the fuel burnt.
     sea_events_tick(delta);
     if (trade_busy()) return;
-    if (!infinite) fuel = std::max(0.0, fuel - sailing_fuel_rate(boosting, speed) * delta);
-    // 28-32: poses, the fishing view, the camera, the showcase.
+    voyage.fuel = std::max(0.0, voyage.fuel - sailing_fuel_rate(boosting, speed) * delta);
+    // Poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
-    crew_follow_deck();
+    boat_posed.emit();
     lighthouses_update(clock);
     if (fishing) update_fishing(delta);
     update_camera(delta);
     if (showcase_timer > 0.0) advance_showcase(delta);
-    // 33: the HUD texts and the rings.
+    // The HUD texts and the rings.
     refresh_hud_texts();
     chart_redraw_clock += delta;
     if (chart_redraw_clock >= 0.1) {
@@ -192,7 +175,7 @@ void World::physics_step(double delta) {
 
 void World::collision_move(const glm::vec3& velocity, double delta) {
     if (!boat) return;
-    if (impact) {
+    if (auto* impact = component<ImpactHandler>()) {
         impact->move(*this, velocity, delta);
         return;
     }
@@ -258,8 +241,8 @@ std::string World::status_text() const {
 }
 
 std::string World::navigation_text() const {
-    if (!has_waypoint) return "";
-    glm::vec3 off = navigation_offset(boat_position(), waypoint);
+    if (!voyage.has_waypoint) return "";
+    glm::vec3 off = navigation_offset(boat_position(), voyage.waypoint);
     const double d = glm::length(glm::vec2(off.x, off.z));
     if (d <= WAYPOINT_REACHED) return "航点  已到达";
     return eng::format("航点  %03d m", int(d));
@@ -278,22 +261,17 @@ std::string World::weather_region() const {
     return current_region();
 }
 
-std::string World::fishing_restriction_at(const glm::vec3& point) const {
-    (void)point;
-    return "";
-}
-
 void World::refresh_hud_texts() {
-    if (status_label) {
-        status_label->set_text(status_text());
-        status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
+    if (hud.status_label) {
+        hud.status_label->set_text(status_text());
+        hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
                                              : eng::Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
-    const double values[4] = {fuel, hunger, thirst, hull};
-    for (size_t i = 0; i < resource_bars.size() && i < 4; ++i)
-        resource_bars[i].second->set_value(values[i]);
-    if (region_label) region_label->set_text(current_region() + "  /  rado");
-    if (navigation_label) navigation_label->set_text(navigation_text());
+    const double values[4] = {voyage.fuel, voyage.hunger, voyage.thirst, voyage.hull};
+    for (size_t i = 0; i < hud.resource_bars.size() && i < 4; ++i)
+        hud.resource_bars[i].second->set_value(values[i]);
+    if (hud.region_label) hud.region_label->set_text(current_region() + "  /  rado");
+    if (hud.navigation_label) hud.navigation_label->set_text(navigation_text());
     refresh_catch_line();
 }
 
@@ -301,22 +279,11 @@ void World::refresh_hud_texts() {
 
 void World::unhandled_input(eng::InputEvent& ev) { handle_input(ev); }
 
-void World::set_chart_expanded(bool on) {
-    // Without the sea chart there is nothing to open (and no bare close button to show).
-    chart_expanded_ = on && chart != nullptr;
-    if (close_chart_) close_chart_->set_visible(chart_expanded_);
-}
-
 void World::handle_input(eng::InputEvent& ev) {
     using T = eng::InputEvent::Type;
-    if (menu_active) return;
+    if (voyage.menu_active) return;
     const bool esc_press = ev.type == T::KEY && ev.pressed && !ev.echo &&
                            (ev.physical == eng::key::ESCAPE || ev.keycode == eng::key::ESCAPE);
-    if (codex_visible()) {
-        if (esc_press) toggle_codex();
-        ev.handled = true;
-        return;
-    }
     if (trade_busy()) {
         if (esc_press) close_trade_panel();
         ev.handled = true;
@@ -356,10 +323,10 @@ void World::handle_input(eng::InputEvent& ev) {
     case CMD_INTERACT: interact(); break;
     case CMD_NEARBY: interact_nearby(); break;
     case CMD_JOURNAL: open_journal(); break;
-    case CMD_WAREHOUSE: open_warehouse(); break;
+    case CMD_WAREHOUSE: not_open_yet("船舱仓库"); break;
     case CMD_EAT: eat_fish(); break;
-    case CMD_REPAIR: repair_boat(); break;
-    case CMD_REST: open_sleep(); break;
+    case CMD_REPAIR: not_open_yet("维修"); break;
+    case CMD_REST: not_open_yet("休息"); break;
     case CMD_FISH:
         if (!rig_returning()) begin_fishing();
         break;
@@ -402,7 +369,7 @@ void World::apply_world_bounds() {
     // Until the curved world keeps the sea travel, the world keeps it: the wave pattern is
     // sampled in travel space, so it stays where it was under the jumped boat.
     sea_travel -= d;
-    if (world_curve) world_curve->shift_world(d);
+    if (auto* curve = component<WorldCurve>()) curve->shift_world(d);
     else eng::shader_globals::set("ocean_travel", sea_travel);
     shift_world_components(d);
 }

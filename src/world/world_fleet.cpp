@@ -29,8 +29,8 @@ int whole(const World::json& v) {
 }  // namespace
 
 World::json World::fleet_state() const {
-    if (fleet) return fleet->state();
-    return FleetState::make(active_boat_id, json::object());
+    if (component<BoatFleet>()) return component<BoatFleet>()->state();
+    return FleetState::make(voyage.active_boat_id, json::object());
 }
 
 void World::restore_fleet(const json& state) {
@@ -38,31 +38,31 @@ void World::restore_fleet(const json& state) {
     const std::string active = state.contains("active") && state["active"].is_string()
                                    ? state["active"].get<std::string>()
                                    : std::string(BoatCatalog::STARTER);
-    if (!fleet) {
-        active_boat_id = BoatCatalog::boat(active).id.empty() ? std::string(BoatCatalog::STARTER)
+    if (!component<BoatFleet>()) {
+        voyage.active_boat_id = BoatCatalog::boat(active).id.empty() ? std::string(BoatCatalog::STARTER)
                                                               : active;
         return;
     }
-    fleet->owned = state.contains("owned") && state["owned"].is_object() ? state["owned"]
+    component<BoatFleet>()->owned = state.contains("owned") && state["owned"].is_object() ? state["owned"]
                                                                          : json::object();
-    fleet->apply(active);
+    component<BoatFleet>()->apply(active);
 }
 
 void World::restore_storage(const json& state) {
     const json& s = state.is_object() ? state : json::object();
-    reserve_level = s.contains("level") ? whole(s["level"]) : 0;
+    voyage.reserve_level = s.contains("level") ? whole(s["level"]) : 0;
     const json reserves = s.contains("reserves") && s["reserves"].is_object() ? s["reserves"]
                                                                               : json::object();
     for (const char* k : StorageState::RESERVES)
-        ship_reserves[k] = reserves.contains(k) ? whole(reserves[k]) : 0;
+        voyage.ship_reserves[k] = reserves.contains(k) ? whole(reserves[k]) : 0;
 }
 
 void World::reset_boat_upgrades() {
-    hull_damage = 0.0;
-    hull_max = HULL_CAPACITY;
-    engine_level = 0;
-    reinforced_plates = false;
-    if (eng::ProgressBar* bar = resource_bar("船体")) bar->set_max(HULL_CAPACITY);
+    voyage.hull_damage = 0.0;
+    voyage.hull_max = HULL_CAPACITY;
+    voyage.engine_level = 0;
+    voyage.reinforced_plates = false;
+    if (eng::ProgressBar* bar = hud.resource_bar("船体")) bar->set_max(HULL_CAPACITY);
     if (!visual) return;
     for (const BoatFleet::Upgrade& u : BoatFleet::UPGRADES)
         if (eng::Node* n = visual->find_child(u.node, false)) visual->remove_child(n);
@@ -85,19 +85,19 @@ void World::apply_boat_upgrade(const std::string& id) {
     model->set_name(node);
     eng::Node3D* mounted = visual->adopt(std::move(model));
     if (id == "hull_reinforced") {
-        reinforced_plates = true;
-        hull += 35.0;
-        hull_max = std::max(LEAST_HULL_CAPACITY, REINFORCED_HULL_CAPACITY - hull_damage);
-        hull = std::min(hull, hull_max);
-        if (eng::ProgressBar* bar = resource_bar("船体")) bar->set_max(hull_max);
+        voyage.reinforced_plates = true;
+        voyage.hull += 35.0;
+        voyage.hull_max = std::max(LEAST_HULL_CAPACITY, REINFORCED_HULL_CAPACITY - voyage.hull_damage);
+        voyage.hull = std::min(voyage.hull, voyage.hull_max);
+        if (eng::ProgressBar* bar = hud.resource_bar("船体")) bar->set_max(voyage.hull_max);
     } else if (id == "engine_turbo") {
-        engine_level = 1;
+        voyage.engine_level = 1;
         for (eng::Node3D* n : nodes_under(*visual))
             if (dynamic_cast<eng::MeshInstance3D*>(n) && !mounted->is_ancestor_of(n) &&
                 crate_or_barrel(*n) && position_in(*n, *visual).z > 1.25f)
                 n->hide();
     }
-    if (fleet) fleet->fit_upgrades();
+    if (auto* fleet = component<BoatFleet>()) fleet->fit_upgrades();
 }
 
 }  // namespace game

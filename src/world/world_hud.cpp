@@ -46,12 +46,6 @@ std::unique_ptr<eng::VBoxContainer> column(const char* name, int sep = 2) {
 
 }  // namespace
 
-eng::ProgressBar* World::resource_bar(std::string_view name) const {
-    for (const auto& [n, bar] : resource_bars)
-        if (n == name) return bar;
-    return nullptr;
-}
-
 eng::Label* World::make_label(const std::string& text, int size, const std::string& color) {
     auto* l = new eng::Label(text);
     l->set_font_size(size);
@@ -76,118 +70,118 @@ std::string World::photo_shortcut_hint() const {
 }
 
 void World::refresh_key_texts() {
-    if (save_button) save_button->set_text(save_button_text());
-    if (status_label && !status_label->text().empty()) status_label->set_text(status_text());
+    if (hud.save_button) hud.save_button->set_text(save_button_text());
+    if (hud.status_label && !hud.status_label->text().empty()) hud.status_label->set_text(status_text());
     apply_hull_bar(hull_flooding());
 }
 
 void World::refresh_catch_line() {
     if (fishing) return;
     const std::string r = fishing_restriction_at(boat_position());
-    if (catch_label)
-        catch_label->set_text(eng::format("渔获 %02d  /  %s", fish_count(),
+    if (hud.catch_label)
+        hud.catch_label->set_text(eng::format("渔获 %02d  /  %s", voyage.fish_count(),
                                           r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));
-    if (fish_button) {
-        fish_button->set_disabled(!r.empty());
-        fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
+    if (hud.fish_button) {
+        hud.fish_button->set_disabled(!r.empty());
+        hud.fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
     }
 }
 
 void World::destination_selected(const glm::vec3& point) {
-    waypoint = point;
-    has_waypoint = true;
+    voyage.waypoint = point;
+    voyage.has_waypoint = true;
 }
 
 void World::destination_cleared() {
-    has_waypoint = false;
-    waypoint = glm::vec3(0.0f);
-    habitat_marker = json::object();
-    if (navigation_label) navigation_label->set_text("");
+    voyage.has_waypoint = false;
+    voyage.waypoint = glm::vec3(0.0f);
+    voyage.habitat_marker = json::object();
+    if (hud.navigation_label) hud.navigation_label->set_text("");
 }
 
 void World::build_hud() {
     using eng::Control;
-    // 1. The alerts layer; the quest-catch notice joins it with the commissions.
-    alerts_layer = adopt(std::make_unique<eng::CanvasLayer>(20, "Alerts"));
-    // 2. The HUD root.
-    eng::Node* layer = hud_layer ? hud_layer : this;
+    // The alerts layer, above the HUD, for the notices that come with later components.
+    hud.alerts_layer = adopt(std::make_unique<eng::CanvasLayer>(20, "Alerts"));
+    // The HUD root.
+    eng::Node* layer = hud.layer ? hud.layer : this;
     auto root = std::make_unique<Control>("HudRoot");
     root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     root->set_mouse_filter(Control::MouseFilter::IGNORE);
-    hud_root = add(layer, std::move(root));
+    hud.root = add(layer, std::move(root));
     const eng::ThemeRef& theme = TradeArt::theme();
 
-    // 3. Header: the title column and the time column.
+    // Header: the title column and the time column.
     auto head = margin_box("Header", eng::LayoutPreset::TOP_WIDE);
     head->set_margins(30, 24, 30, 0);
-    header = add(hud_root, std::move(head));
-    auto* row = add(header, std::make_unique<eng::HBoxContainer>("HeaderRow"));
+    hud.header = add(hud.root, std::move(head));
+    auto* row = add(hud.header, std::make_unique<eng::HBoxContainer>("HeaderRow"));
     row->set_mouse_filter(Control::MouseFilter::IGNORE);
     auto* titles = add(row, column("TitleColumn"));
     titles->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     titles->add_child(std::unique_ptr<eng::Node>(make_label("澪舟", 28, "#eee9d0")));
-    region_label = static_cast<eng::Label*>(
+    hud.region_label = static_cast<eng::Label*>(
         titles->add_child(std::unique_ptr<eng::Node>(make_label("雾港  /  rado", 14, "#c1d3cb"))));
-    wallet_label = static_cast<eng::Label*>(
+    hud.wallet_label = static_cast<eng::Label*>(
         titles->add_child(std::unique_ptr<eng::Node>(make_label("", 15, "#ebc578"))));
-    navigation_label = static_cast<eng::Label*>(
+    hud.navigation_label = static_cast<eng::Label*>(
         titles->add_child(std::unique_ptr<eng::Node>(make_label("", 14, "#e6bb69"))));
     auto* times = add(row, column("TimeColumn", 4));
-    day_label = static_cast<eng::Label*>(
+    hud.day_label = static_cast<eng::Label*>(
         times->add_child(std::unique_ptr<eng::Node>(make_label("", 15, "#e2e5d8"))));
-    weather_label = static_cast<eng::Label*>(
+    hud.weather_label = static_cast<eng::Label*>(
         times->add_child(std::unique_ptr<eng::Node>(make_label("薄雾  /  07:40", 13, "#b7cbc3"))));
-    for (eng::Label* l : {day_label, weather_label}) l->set_horizontal_alignment(eng::HAlign::RIGHT);
+    for (eng::Label* l : {hud.day_label, hud.weather_label}) l->set_horizontal_alignment(eng::HAlign::RIGHT);
     auto* buttons = add(times, std::make_unique<eng::HBoxContainer>("TimeButtons"));
     buttons->set_mouse_filter(Control::MouseFilter::IGNORE);
     buttons->set_alignment(eng::BoxContainer::Alignment::END);
-    chart_button = add(buttons, std::make_unique<eng::Button>("海图", "ChartButton"));
-    chart_button->set_theme(theme);
-    chart_button->pressed.connect([this] { set_chart_expanded(!chart_expanded()); });
-    codex_button = add(buttons, std::make_unique<eng::Button>("航海图鉴", "CodexButton"));
-    codex_button->set_theme(theme);
-    codex_button->pressed.connect([this] { toggle_codex(); });
-    // 4. The save button in the trade look, margins 2 above and below in every state.
-    save_button = add(buttons, std::make_unique<eng::Button>(save_button_text(), "SaveButton"));
-    save_button->set_theme(theme);
-    save_button->set_font_size(14);
+    hud.chart_button = add(buttons, std::make_unique<eng::Button>("海图", "ChartButton"));
+    hud.chart_button->set_theme(theme);
+    hud.chart_button->pressed.connect([this] { set_chart_expanded(!chart_expanded()); });
+    hud.codex_button = add(buttons, std::make_unique<eng::Button>("航海图鉴", "CodexButton"));
+    hud.codex_button->set_theme(theme);
+    hud.codex_button->pressed.connect([this] { not_open_yet("航海图鉴"); });
+    // The save button in the trade look, margins 2 above and below in every state.
+    hud.save_button = add(buttons, std::make_unique<eng::Button>(save_button_text(), "SaveButton"));
+    hud.save_button->set_theme(theme);
+    hud.save_button->set_font_size(14);
     for (const char* state : {"normal", "hover", "pressed", "disabled", "focus"}) {
         eng::StyleBoxRef box = theme->get_stylebox(state, "Button");
         if (!box) continue;
         eng::StyleBoxRef copy = box->clone();
         copy->set_content_margin(eng::SIDE_TOP, 2.0f);
         copy->set_content_margin(eng::SIDE_BOTTOM, 2.0f);
-        save_button->add_theme_stylebox_override(state, copy);
+        hud.save_button->add_theme_stylebox_override(state, copy);
     }
-    // 5. The settings button.
-    settings_button = add(hud_root, std::make_unique<eng::Button>("", "SettingsButton"));
-    settings_button->set_theme(theme);
-    settings_button->set_icon(MenuArt::icon("wheel"));
-    settings_button->set_icon_max_width(28);
-    settings_button->set_tooltip_text("暂停 / 设置 / 读取存档");
-    settings_button->set_position(eng::Vec2(24.0f, 138.0f));
-    settings_button->set_custom_minimum_size(eng::Vec2(44.0f, 44.0f));
-    settings_button->set_size(eng::Vec2(44.0f, 44.0f));
-    settings_button->pressed.connect([this] {
+    // The settings button.
+    hud.settings_button = add(hud.root, std::make_unique<eng::Button>("", "SettingsButton"));
+    hud.settings_button->set_theme(theme);
+    hud.settings_button->set_icon(MenuArt::icon("wheel"));
+    hud.settings_button->set_icon_max_width(28);
+    hud.settings_button->set_tooltip_text("暂停 / 设置 / 读取存档");
+    hud.settings_button->set_position(eng::Vec2(24.0f, 138.0f));
+    hud.settings_button->set_custom_minimum_size(eng::Vec2(44.0f, 44.0f));
+    hud.settings_button->set_size(eng::Vec2(44.0f, 44.0f));
+    hud.settings_button->pressed.connect([this] {
         if (GameSettings* s = settings()) s->open_menu(0);
     });
 
-    // 6. Footer: the readings column, the fishing bar and the fishing button.
+    // Footer: the readings column, the fishing bar and the fishing button.
     auto foot = margin_box("Footer", eng::LayoutPreset::BOTTOM_WIDE);
     foot->set_margins(30, 0, 30, 20);
     foot->set_offset(eng::SIDE_TOP, -136.0f);
-    footer = add(hud_root, std::move(foot));
-    auto* frow = add(footer, std::make_unique<eng::HBoxContainer>("FooterRow"));
+    hud.footer = add(hud.root, std::move(foot));
+    auto* frow = add(hud.footer, std::make_unique<eng::HBoxContainer>("FooterRow"));
     frow->set_mouse_filter(Control::MouseFilter::IGNORE);
     frow->set_separation(12);
     auto* readings = add(frow, column("Readings", 3));
     readings->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     readings->set_v_size_flags(Control::SIZE_SHRINK_END);
-    status_label = static_cast<eng::Label*>(
+    hud.status_label = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 16, "#e7e8da"))));
-    survival_label = static_cast<eng::Label*>(
+    hud.survival_label = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 13, "#d7d0ad"))));
-    // 7. The four supply bars.
+    // The four supply bars.
     auto* bars = add(readings, std::make_unique<eng::HBoxContainer>("SupplyBars"));
     bars->set_mouse_filter(Control::MouseFilter::IGNORE);
     bars->set_separation(8);
@@ -211,31 +205,31 @@ void World::build_hud() {
         fill->set_corner_radius_all(3);
         bar->add_theme_stylebox_override("fill", fill);
         bar->add_theme_stylebox_override("background", background);
-        resource_bars.emplace_back(name, bar);
+        hud.resource_bars.emplace_back(name, bar);
     }
-    catch_label = static_cast<eng::Label*>(
+    hud.catch_label = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 14, "#b6cfc5"))));
-    fishing_hint = static_cast<eng::Label*>(
+    hud.fishing_hint = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 13, "#e9d99e"))));
-    fishing_hint->hide();
-    event_label = static_cast<eng::Label*>(
+    hud.fishing_hint->hide();
+    hud.event_label = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 14, "#f0d28a"))));
-    event_label->hide();
-    fishing_bar = add(frow, std::make_unique<eng::ProgressBar>("FishingBar"));
-    fishing_bar->set_custom_minimum_size(eng::Vec2(180.0f, 8.0f));
-    fishing_bar->show_percentage = false;
-    fishing_bar->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
-    fishing_bar->hide();
-    // 8. The fishing button.
-    fish_button = add(frow, std::make_unique<eng::Button>("垂钓", "FishButton"));
-    fish_button->set_theme(theme);
-    fish_button->set_icon(TradeArt::texture("fish"));
-    fish_button->set_icon_max_width(24);
-    fish_button->set_custom_minimum_size(eng::Vec2(96.0f, 36.0f));
-    fish_button->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
-    fish_button->pressed.connect([this] { begin_fishing(); });
+    hud.event_label->hide();
+    hud.fishing_bar = add(frow, std::make_unique<eng::ProgressBar>("FishingBar"));
+    hud.fishing_bar->set_custom_minimum_size(eng::Vec2(180.0f, 8.0f));
+    hud.fishing_bar->show_percentage = false;
+    hud.fishing_bar->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    hud.fishing_bar->hide();
+    // The fishing button.
+    hud.fish_button = add(frow, std::make_unique<eng::Button>("垂钓", "FishButton"));
+    hud.fish_button->set_theme(theme);
+    hud.fish_button->set_icon(TradeArt::texture("fish"));
+    hud.fish_button->set_icon_max_width(24);
+    hud.fish_button->set_custom_minimum_size(eng::Vec2(96.0f, 36.0f));
+    hud.fish_button->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    hud.fish_button->pressed.connect([this] { begin_fishing(); });
 
-    // 9-10. The sea chart comes with its own folder; its close button is ready for it.
+    // The sea chart comes with its own folder; its close button is ready for it.
     auto close = std::make_unique<eng::Button>("×", "CloseChart");
     close->set_tooltip_text("关闭海图 · Esc");
     close->set_font_size(28);
@@ -250,8 +244,8 @@ void World::build_hud() {
     close->set_offset(eng::SIDE_TOP, 20.0f);
     close->set_offset(eng::SIDE_BOTTOM, 64.0f);
     close->hide();
-    close_chart_ = add(hud_root, std::move(close));
-    close_chart_->pressed.connect([this] { set_chart_expanded(false); });
+    hud.close_chart = add(hud.root, std::move(close));
+    hud.close_chart->pressed.connect([this] { set_chart_expanded(false); });
 
     // Texts that name a key follow a rebinding at once.
     if (GameSettings* s = settings())
@@ -272,7 +266,7 @@ void World::add_fishing_spot(const glm::vec3& point) {
     auto ripple_mesh = std::make_shared<eng::Mesh>();
     ripple_mesh->add_surface(eng::primitives::torus(0.26f, 0.3f, 12, 3), mat);
     auto ring = std::make_unique<eng::MeshInstance3D>(
-        eng::format("FishingSpot%d", int(fish_markers.size())));
+        eng::format("FishingSpot%d", int(hud.fish_markers.size())));
     ring->set_mesh(ring_mesh);
     ring->set_position(point + glm::vec3(0.0f, 0.12f, 0.0f));
     for (int i = 0; i < 5; ++i) {
@@ -280,7 +274,7 @@ void World::add_fishing_spot(const glm::vec3& point) {
         ripple->set_mesh(ripple_mesh);
         ripple->set_position({std::sin(2.4f * i) * 1.2f, 0.0f, std::cos(2.4f * i) * 1.2f});
     }
-    fish_markers.push_back(adopt(std::move(ring)));
+    hud.fish_markers.push_back(adopt(std::move(ring)));
 }
 
 void World::build_fishing_spot() {
@@ -288,7 +282,7 @@ void World::build_fishing_spot() {
 }
 
 void World::update_fishing_spots() {
-    for (eng::MeshInstance3D* ring : fish_markers) {
+    for (eng::MeshInstance3D* ring : hud.fish_markers) {
         glm::vec3 p = ring->position();
         p.y = float(0.12 + 0.035 * std::sin(clock));
         ring->set_position(p);

@@ -26,7 +26,10 @@ std::string World::resident_name(int index) {
 }
 
 eng::Node3D* World::resident_dock(int index) const {
-    if (index == 0) return home_island_node ? home_island_node->dock : nullptr;
+    if (index == 0) {
+        HomeIsland* home = component<HomeIsland>();
+        return home ? home->dock : nullptr;
+    }
     if (index == FOG_RESIDENT) return trade_post(0);
     return trade_post(index);
 }
@@ -54,7 +57,6 @@ void World::build_islanders() {
         eng::Node3D* r = residents_group->adopt(std::move(model));
         r->set_global_transform(stand->global_transform());
         residents_[size_t(i)] = r;
-        setup_dock_resident(*r, *dock, i);
     }
 }
 
@@ -67,32 +69,16 @@ int World::nearby_resident() const {
     if (!residents_group) return -1;
     const glm::vec3 boat_at = boat ? boat->global_position() : boat_position();
     for (int i = 0; i < RESIDENT_COUNT; ++i) {
-        if (i == 0 && companion_aboard()) continue;
         eng::Node3D* r = residents_[size_t(i)];
         if (r && glm::distance(r->global_position(), boat_at) <= RESIDENT_REACH) return i;
     }
     return -1;
 }
 
+// The resident conversations come with their own panel; until then the islander says so.
 void World::interact_resident(int index) {
-    if (index == 0 && nearby_resident() == 0 && tutorial_is_primary()) {
-        open_tutorial_entry();
-        return;
-    }
-    open_resident_panel(index);
-}
-
-void World::interact() {
-    if (trade_has_target()) {
-        trade_interact();
-        return;
-    }
-    const int near = nearby_resident();
-    if (near >= 0 && !fishing && !trade_busy()) {
-        interact_resident(near);
-        return;
-    }
-    trade_interact();
+    (void)index;
+    not_open_yet("岛民对话");
 }
 
 void World::interact_nearby() {
@@ -102,26 +88,26 @@ void World::interact_nearby() {
 }
 
 void World::eat_fish() {
-    if (!hold.is_array() || hold.empty()) {
+    if (!voyage.hold.is_array() || voyage.hold.empty()) {
         show_event("没有可食用的鱼");
         return;
     }
     size_t pick = 0;
     int lowest = 0;
-    for (size_t i = 0; i < hold.size(); ++i) {
-        const int price = FishCatalog::sale_price(hold[i]);
+    for (size_t i = 0; i < voyage.hold.size(); ++i) {
+        const int price = FishCatalog::sale_price(voyage.hold[i]);
         if (i == 0 || price < lowest) {
             lowest = price;
             pick = i;
         }
     }
     const std::string species =
-        hold[pick].contains("species") && hold[pick]["species"].is_string()
-            ? hold[pick]["species"].get<std::string>()
+        voyage.hold[pick].contains("species") && voyage.hold[pick]["species"].is_string()
+            ? voyage.hold[pick]["species"].get<std::string>()
             : std::string();
     const FishCatalog::SpeciesRecord& sp = FishCatalog::species_by_id(species);
-    hold.erase(hold.begin() + std::ptrdiff_t(pick));
-    hunger = std::min(100.0, hunger + 24.0);
+    voyage.hold.erase(voyage.hold.begin() + std::ptrdiff_t(pick));
+    voyage.hunger = std::min(100.0, voyage.hunger + 24.0);
     show_event(eng::format("食用%s，饥饿 +24", sp.title.empty() ? std::string("鱼")
                                                                : std::string(sp.title)));
     save_game_now();

@@ -1,9 +1,7 @@
 #pragma once
 // What the save document needs of the world root. The ledger builds and restores saves through
-// this interface, asking `offers(name)` before each hook so the same ledger also serves a world
-// that has only some of them (tests, the standalone fishing view). The game's world root offers
-// every hook. Every hook is pure: a world that forgets one does not compile, so no record is
-// dropped on save or restore without a word.
+// this interface. Every hook is pure: a world that forgets one does not compile, so no record
+// is dropped on save or restore without a word.
 
 #include <string>
 #include <string_view>
@@ -16,27 +14,8 @@ class WorldSaveHooks {
   public:
     using json = nlohmann::json;
 
-    // Hook names, as `offers` is asked for them.
-    static constexpr std::string_view FLEET_STATE = "fleet_state";
-    static constexpr std::string_view RESTORE_FLEET = "restore_fleet";
-    static constexpr std::string_view QUEST_STATE = "quest_state";
-    static constexpr std::string_view RESTORE_QUEST = "restore_quest";
-    static constexpr std::string_view STORAGE_STATE = "storage_state";
-    static constexpr std::string_view RESTORE_STORAGE = "restore_storage";
-    static constexpr std::string_view RESTORE_STORY = "restore_story";
-    static constexpr std::string_view CLOCK_STATE = "clock_state";
-    static constexpr std::string_view RESTORE_CLOCK = "restore_clock";
-    static constexpr std::string_view NAVIGATION_STATE = "navigation_state";
-    static constexpr std::string_view RESTORE_NAVIGATION = "restore_navigation";
-    static constexpr std::string_view RESTORE_HULL_DAMAGE = "restore_hull_damage";
-    static constexpr std::string_view RESET_BOAT_UPGRADES = "reset_boat_upgrades";
-    static constexpr std::string_view APPLY_BOAT_UPGRADE = "apply_boat_upgrade";
-    static constexpr std::string_view RESET_IMPACT = "reset_impact";
-
     virtual ~WorldSaveHooks() = default;
 
-    // Whether the world offers the hook of that name.
-    virtual bool offers(std::string_view hook) const = 0;
     // True only for the game's own world root: bait counts, the rod level and the voyage log's
     // money look are then read and written as well.
     virtual bool is_world_root() const = 0;

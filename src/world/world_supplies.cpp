@@ -20,38 +20,37 @@ double hull_ratio(double hull, double hull_max) { return hull_max > 0.0 ? hull /
 }  // namespace
 
 double World::sailing_speed() const {
-    const BoatCatalog::BoatRecord& rec = BoatCatalog::boat(active_boat_id);
+    const BoatCatalog::BoatRecord& rec = BoatCatalog::boat(voyage.active_boat_id);
     const double base = rec.id.empty() ? BoatCatalog::boat("starter").speed : rec.speed;
-    return base * (engine_level > 0 ? ENGINE_SPEED_FACTOR : 1.0) *
-           HullFeedback::speed_factor(hull_ratio(hull, hull_max));
+    return base * (voyage.engine_level > 0 ? ENGINE_SPEED_FACTOR : 1.0) *
+           HullFeedback::speed_factor(hull_ratio(voyage.hull, voyage.hull_max));
 }
 
 double World::sailing_acceleration(bool boosting_now) const {
-    if (boosting_now && dev_switch("infinite_boost")) return INFINITE_BOOST_ACCELERATION;
-    const BoatCatalog::BoatRecord& rec = BoatCatalog::boat(active_boat_id);
+    const BoatCatalog::BoatRecord& rec = BoatCatalog::boat(voyage.active_boat_id);
     if (boosting_now) return rec.boost_acceleration.value_or(BOOST_ACCELERATION);
     return rec.acceleration.value_or(DEFAULT_ACCELERATION);
 }
 
 double World::sailing_fuel_rate(bool boosting_now, double actual_speed) const {
-    const double r = hull_ratio(hull, hull_max);
+    const double r = hull_ratio(voyage.hull, voyage.hull_max);
     return std::max(0.0, actual_speed) / HullFeedback::speed_factor(r) *
            (boosting_now ? BOOST_FUEL_PER_METRE : FUEL_PER_METRE) * HullFeedback::fuel_factor(r);
 }
 
 double World::supply_capacity(std::string_view id) const {
-    if (id == "hull") return hull_max;
+    if (id == "hull") return voyage.hull_max;
     if (id == "scrap") return 999.0;
     return 100.0;
 }
 
 void World::restore_hull_damage(double value) {
-    const double capacity = reinforced_plates ? REINFORCED_HULL_CAPACITY : HULL_CAPACITY;
+    const double capacity = voyage.reinforced_plates ? REINFORCED_HULL_CAPACITY : HULL_CAPACITY;
     if (!std::isfinite(value)) value = 0.0;
-    hull_damage = std::clamp(value, 0.0, capacity - LEAST_HULL_CAPACITY);
-    hull_max = capacity - hull_damage;
-    hull = std::min(hull, hull_max);
-    if (eng::ProgressBar* bar = resource_bar("船体")) bar->set_max(hull_max);
+    voyage.hull_damage = std::clamp(value, 0.0, capacity - LEAST_HULL_CAPACITY);
+    voyage.hull_max = capacity - voyage.hull_damage;
+    voyage.hull = std::min(voyage.hull, voyage.hull_max);
+    if (eng::ProgressBar* bar = hud.resource_bar("船体")) bar->set_max(voyage.hull_max);
 }
 
 int World::night_slot(int day, double time_of_day) {
@@ -59,32 +58,31 @@ int World::night_slot(int day, double time_of_day) {
 }
 
 std::string World::survival_text() const {
-    return eng::format("燃料 %03d  饥饿 %03d  饮水 %03d  船体 %03d  废料 %02d", int(fuel),
-                       int(hunger), int(thirst), int(hull), scrap);
+    return eng::format("燃料 %03d  饥饿 %03d  饮水 %03d  船体 %03d  废料 %02d", int(voyage.fuel),
+                       int(voyage.hunger), int(voyage.thirst), int(voyage.hull), voyage.scrap);
 }
 
 void World::update_survival(double delta) {
-    hunger = std::max(0.0, hunger - delta * HUNGER_DRAIN);
-    thirst = std::max(0.0, thirst - delta * THIRST_DRAIN);
-    if (check_exhaustion()) return;
-    const int slot = night_slot(day_number, world_time);
-    if (night && slot != night_event_day) {
-        night_event_day = slot;
+    voyage.hunger = std::max(0.0, voyage.hunger - delta * HUNGER_DRAIN);
+    voyage.thirst = std::max(0.0, voyage.thirst - delta * THIRST_DRAIN);
+    const int slot = night_slot(voyage.day_number, voyage.world_time);
+    if (voyage.night && slot != voyage.night_event_day) {
+        voyage.night_event_day = slot;
         static eng::Rng driftwood_rng;
         const double roll = random_unit ? random_unit() : double(driftwood_rng.randf());
         if (roll < DRIFTWOOD_CHANCE) {
-            scrap = std::min(999, scrap + 1);
+            voyage.scrap = std::min(999, voyage.scrap + 1);
             show_event("晚风里捡到漂流木，废料 +1");
         }
     }
     if (event_timer > 0.0) event_timer -= delta;
-    if (event_timer <= 0.0 && event_label) event_label->hide();
-    if (survival_label) survival_label->set_text(survival_text());
+    if (event_timer <= 0.0 && hud.event_label) hud.event_label->hide();
+    if (hud.survival_label) hud.survival_label->set_text(survival_text());
     update_hull_warning();
 }
 
 void World::update_hull_warning() {
-    const double percent = hull_max > 0.0 ? hull / hull_max * 100.0 : 0.0;
+    const double percent = voyage.hull_max > 0.0 ? voyage.hull / voyage.hull_max * 100.0 : 0.0;
     const int level = percent <= 35.0 ? 2 : percent < 70.0 ? 1 : 0;
     if (level > hull_warning_level)
         show_event(level == 2 ? "船舱严重进水！" : "船体破损，船舱开始渗水");
@@ -92,7 +90,7 @@ void World::update_hull_warning() {
 }
 
 std::string World::hull_status_tooltip() const {
-    const double percent = hull_max > 0.0 ? hull / hull_max * 100.0 : 0.0;
+    const double percent = voyage.hull_max > 0.0 ? voyage.hull / voyage.hull_max * 100.0 : 0.0;
     const int water = int(std::lround(hull_flooding() * 100.0));
     GameSettings* s = settings();
     const std::string repair = s ? s->key_name(CMD_REPAIR) : std::string(GameSettings::UNBOUND);
@@ -104,12 +102,12 @@ std::string World::hull_status_tooltip() const {
 }
 
 void World::apply_hull_bar(double flooding) {
-    eng::ProgressBar* bar = resource_bar("船体");
+    eng::ProgressBar* bar = hud.resource_bar("船体");
     if (!bar) return;
-    bar->set_max(hull_max);
-    bar->set_value(hull);
+    bar->set_max(voyage.hull_max);
+    bar->set_value(voyage.hull);
     // The fill colour follows the hull feedback's condition colour once that exists.
-    bar->set_tooltip_text(eng::format("船体 %d / %d · 积水 %d%%", int(hull), int(hull_max),
+    bar->set_tooltip_text(eng::format("船体 %d / %d · 积水 %d%%", int(voyage.hull), int(voyage.hull_max),
                                       int(std::lround(flooding * 100.0))));
 }
 
@@ -118,11 +116,10 @@ void World::update_hull_feedback(double delta) {
     update_hull_warning();
     hull_apply_pose();
     apply_hull_bar(hull_flooding());
-    if (survival_label) survival_label->set_text(survival_text());
+    if (hud.survival_label) hud.survival_label->set_text(survival_text());
 }
 
 void World::return_to_port() {
-    interrupt_companion();
     reset_impact();
     if (trade_busy()) close_trade_panel();
     if (showcase_timer > 0.0) end_showcase();
@@ -139,15 +136,15 @@ void World::return_to_port() {
     dragging = false;
     pitch = 0.56;
     distance = 54.0;
-    has_waypoint = false;
+    voyage.has_waypoint = false;
     set_chart_expanded(false);
     update_camera(10.0);
 }
 
 void World::show_event(const std::string& text) {
-    if (event_label) {
-        event_label->set_text(text);
-        event_label->show();
+    if (hud.event_label) {
+        hud.event_label->set_text(text);
+        hud.event_label->show();
     }
     event_timer = EVENT_SECONDS;
 }

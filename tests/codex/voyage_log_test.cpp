@@ -132,3 +132,58 @@ TEST(VoyageLog, ALandedFishJoinsTheRunningTripOrStartsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using game::VoyageLog;
+using json = nlohmann::json;
+
+// The entries the equipment trials write: a named start, keepsakes, the coin book.
+TEST(VoyageLog, ANamedStartKeepsakesAndTheCoinBook) {
+    json state;  // no log yet: the first write makes one
+    VoyageLog::start(state, "新船首航 · 快艇", "", 3, 0.25, 100);
+    ASSERT_TRUE(VoyageLog::valid(state)) << state.dump();
+    EXPECT_EQ(state["active"]["title"], "新船首航 · 快艇");
+    EXPECT_EQ(state["active"]["wallet"], 100);
+    // A running trip only takes the new title and target; its money and lists stay.
+    VoyageLog::observe_money(state, 130);
+    VoyageLog::observe_money(state, 90);
+    EXPECT_EQ(state["active"]["income"], 30);
+    EXPECT_EQ(state["active"]["expense"], 40);
+    EXPECT_EQ(state["active"]["wallet"], 90);
+    VoyageLog::start(state, "寻找银鱼", "silver", 9, 0.9, 0);
+    EXPECT_EQ(state["active"]["title"], "寻找银鱼");
+    EXPECT_EQ(state["active"]["target"], "silver");
+    EXPECT_EQ(state["active"]["day"], 3);
+    EXPECT_EQ(state["active"]["income"], 30);
+    VoyageLog::start(state, "x", "no_such_fish", 9, 0.9, 0);
+    EXPECT_EQ(state["active"]["target"], "") << "an unknown target is dropped";
+
+    // A keepsake is earned once, with its first day, and the running trip notes it.
+    VoyageLog::album(state, "boat_swift", "新船首航 · 快艇", "……", "map", 4);
+    VoyageLog::album(state, "boat_swift", "again", "again", "fish", 7);
+    VoyageLog::album(state, "rod_1", "新竿第一尾", "……", "", 5);
+    ASSERT_TRUE(VoyageLog::valid(state)) << state.dump();
+    EXPECT_EQ(state["album"]["boat_swift"]["title"], "新船首航 · 快艇");
+    EXPECT_EQ(state["album"]["boat_swift"]["day"], 4);
+    EXPECT_EQ(state["album"]["rod_1"]["icon"], "notebook");
+    EXPECT_EQ(state["active"]["events"], json::array({"纪念：新船首航 · 快艇", "纪念：新竿第一尾"}));
+    // An id the record would refuse, or a full album, takes nothing.
+    VoyageLog::album(state, std::string(81, 'k'), "t", "t", "map", 1);
+    for (int i = 0; state["album"].size() < VoyageLog::MAX_ALBUM; ++i)
+        VoyageLog::album(state, "k" + std::to_string(i), "t", "t", "map", 1);
+    VoyageLog::album(state, "one_more", "t", "t", "map", 1);
+    EXPECT_EQ(state["album"].size(), VoyageLog::MAX_ALBUM);
+    EXPECT_TRUE(VoyageLog::valid(state));
+}
+
+TEST(VoyageLog, NoRunningTripBooksNoMoney) {
+    json state = VoyageLog::initial();
+    VoyageLog::observe_money(state, 500);
+    EXPECT_EQ(state, VoyageLog::initial());
+    json none;
+    VoyageLog::observe_money(none, 500);
+    EXPECT_TRUE(none.is_null()) << "no log is made for a look at the coins";
+}
+
+}  // namespace

@@ -346,23 +346,6 @@ TEST(SaveDocumentRules, AbsentWorldRecordsLeaveTheWorldAsBuilt) {
     EXPECT_EQ(world.story, StoryCatalog::initial());
 }
 
-TEST(SaveDocumentRules, HooksAreCalledOnlyWhenOffered) {
-    TradeLedger ledger;
-    GameSave save{ledger};
-    FakeWorld bare;
-    bare.offer_all = false;
-    bare.root = false;
-    bare.gear = 0;
-    ASSERT_TRUE(save.restore(fixture("full_v10.json"), bare));
-    EXPECT_EQ(bare.active, "starter");
-    EXPECT_EQ(bare.story, StoryCatalog::initial());
-    EXPECT_EQ(bare.impact_resets, 0);
-    EXPECT_TRUE(bare.mounted.empty());
-    EXPECT_EQ(bare.gear, 0);          // rod level and baits only into the game's own world root
-    EXPECT_EQ(bare.hold.size(), 2u);  // cargo is always restored
-    EXPECT_EQ(ledger.stored_coins, 4321);
-}
-
 TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     // A running game at its limits must still write a document its restore accepts.
     TradeLedger ledger;
@@ -378,13 +361,6 @@ TEST(SaveDocumentSnapshot, GameWritesOnlyWhatItAccepts) {
     EXPECT_TRUE(save.restore(doc, world, true)) << doc.dump();
     EXPECT_EQ(world.observed, 1);
     EXPECT_EQ(doc["cargo"]["bait_stock"], json::array({99, 0, 0}));
-    // A bare host writes no world parts.
-    FakeWorld bare;
-    bare.offer_all = false;
-    json plain = save.snapshot(bare);
-    for (const char* key : {"fleet", "story", "clock", "quest", "storage", "navigation"})
-        EXPECT_FALSE(plain.contains(key)) << key;
-    EXPECT_FALSE(plain["cargo"].contains("hull_damage"));
 }
 
 }  // namespace

@@ -235,9 +235,6 @@ TEST_F(VoyageSaveTest, ContinueNeedsAValidMainFileWithProgress) {
     EXPECT_TRUE(v->has_continue());
     EXPECT_EQ(v->preserve_previous_voyage(), "");
     EXPECT_EQ(read(v->slot_path(5)), read(main));
-    world.offer_all = false;  // a document without a story
-    ASSERT_TRUE(save.save_game(world));
-    EXPECT_TRUE(v->has_continue());
 }
 
 TEST_F(VoyageSaveTest, PersistenceOffTouchesNoFile) {

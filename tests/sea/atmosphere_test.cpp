@@ -9,14 +9,14 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/particles3d.h"
-#include "world/world.h"
+#include "../world/world_fixture.h"
 
 namespace {
 
 using game::Atmosphere;
 
 struct Air {
-    game::World world;
+    world_test::LoggedWorld world;
     eng::Environment env;
     eng::ShaderMaterial ocean;
     Atmosphere* air = nullptr;
@@ -24,7 +24,7 @@ struct Air {
     explicit Air(int weather = 0, bool boat = false) {
         world.environment = &env;
         world.water = &ocean;
-        world.weather = weather;
+        world.voyage.weather = weather;
         if (boat) {
             world.boat = world.add_child<eng::KinematicBody3D>("Boat");
             world.visual = world.boat->add_child<eng::Node3D>("Visual");
@@ -163,7 +163,7 @@ TEST(Atmosphere, EffectTargetsByWeatherAndDarkness) {
     };
     for (const auto& c : cases) {
         Air a(1, true);
-        a.world.night = c.dark > 0.99;
+        a.world.voyage.night = c.dark > 0.99;
         a.air->set_daylight(c.weather, c.dark);
         a.air->update_effects(10.0);  // as 1: every value at its target
         SCOPED_TRACE(testing::Message() << "weather " << c.weather << " dark " << c.dark);
@@ -184,7 +184,7 @@ TEST(Atmosphere, EasingWeightsAndNightThreshold) {
     const double sea = a.air->sea_state;
     const glm::vec4 cloud = a.air->cloud_material->albedo;
     // Weight 0 moves nothing eased, but the at-once values follow the new conditions.
-    a.world.night = true;
+    a.world.voyage.night = true;
     a.air->set_daylight(2, 1.0);
     a.air->update_effects(0.0);
     EXPECT_EQ(a.air->sea_state, sea);

@@ -9,7 +9,7 @@
 #include "engine/scene/camera3d.h"
 #include "sea/settlement_lighting.h"
 #include "sea_scene.h"
-#include "world/world.h"
+#include "../world/world_fixture.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Beacons {
     bool ok = false;
     Beacons() {
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
-        auto w = std::make_unique<game::World>();
+        auto w = std::make_unique<world_test::LoggedWorld>();
         world = w.get();
         sea_test::fill_scene(*world);
         auto* boat = world->add_child<eng::KinematicBody3D>("Boat");
@@ -36,8 +36,8 @@ struct Beacons {
         lights->setup(*world, nullptr);
         beacons = world->add_child<IslandLighthouses>();
         beacons->fishing_camera = [this] { return eye; };
-        world->weather = 1;
-        world->night = false;
+        world->voyage.weather = 1;
+        world->voyage.night = false;
         ok = beacons->setup(*world, lights);
     }
 };
@@ -76,7 +76,7 @@ TEST(IslandLighthouses, FiveBeaconsWithTowersOnTheIslands) {
 
 TEST(IslandLighthouses, MissingFootingIsReported) {
     eng::SceneTree tree{true};
-    auto w = std::make_unique<game::World>();
+    auto w = std::make_unique<world_test::LoggedWorld>();
     game::World* world = w.get();
     tree.set_scene_now(std::move(w));
     world->add_child<eng::Node3D>("Harbor");
@@ -101,7 +101,7 @@ TEST(IslandLighthouses, SwitchOnAtNightfallAndInFog) {
     Beacons b;
     EXPECT_EQ(b.beacons->activation, 0.0);
     EXPECT_FALSE(b.beacons->beams[0]->visible());
-    b.world->night = true;  // 20:00
+    b.world->voyage.night = true;  // 20:00
     b.beacons->update_beam_exposure(0.5);
     EXPECT_NEAR(b.beacons->activation, 0.7, 1e-9);
     b.beacons->update_beam_exposure(0.0143);
@@ -111,7 +111,7 @@ TEST(IslandLighthouses, SwitchOnAtNightfallAndInFog) {
     EXPECT_TRUE(b.beacons->beams[0]->visible());
     EXPECT_NEAR(b.beacons->beams[0]->energy, 2.6f, 1e-5f);  // darkness 0 yet
     EXPECT_NEAR(b.lights->beacon_pool()->light->energy, 2.4f, 1e-5f);
-    b.world->night = false;  // 05:00: out in the same frame
+    b.world->voyage.night = false;  // 05:00: out in the same frame
     b.beacons->update_beam_exposure(1.0 / 60.0);
     EXPECT_EQ(b.beacons->activation, 0.0);
     EXPECT_FALSE(b.beacons->shafts[3]->visible());
@@ -124,12 +124,12 @@ float visibility(const IslandLighthouses& l, size_t i) {
 
 TEST(IslandLighthouses, ShaftHazeAndDarkness) {
     Beacons b;
-    b.world->night = true;
+    b.world->voyage.night = true;
     b.beacons->set_darkness(1.0, 1.0);
     b.beacons->update_beam_exposure(10.0);
     EXPECT_NEAR(visibility(*b.beacons, 0), 0.095f * 0.78f, 1e-6f);
     EXPECT_NEAR(b.beacons->beams[1]->energy, 4.2f, 1e-5f);
-    b.world->weather = 3;
+    b.world->voyage.weather = 3;
     b.beacons->update_beam_exposure(0.0);
     EXPECT_NEAR(visibility(*b.beacons, 0), 0.095f * 1.15f, 1e-6f);
     b.beacons->set_darkness(0.0, 0.5);
@@ -153,7 +153,7 @@ TEST(IslandLighthouses, GlareDimsOnlyWhileFishingInTheBeam) {
     EXPECT_LT(mid, 1.0);
 
     Beacons b;
-    b.world->night = true;
+    b.world->voyage.night = true;
     b.beacons->update_beam_exposure(10.0);
     const eng::Transform3D xf = b.beacons->beams[0]->global_transform();
     b.eye->set_position(xf.origin + xf.forward() * 40.0f);

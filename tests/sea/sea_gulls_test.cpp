@@ -8,7 +8,7 @@
 #include "data/home_island.h"
 #include "engine/audio/audio_player.h"
 #include "engine/physics/physics_nodes.h"
-#include "world/world.h"
+#include "../world/world_fixture.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ class HeardGulls : public SeaGulls {
 };
 
 struct Flocks {
-    game::World world;
+    world_test::LoggedWorld world;
     HeardGulls* gulls = nullptr;
     explicit Flocks(double hour) {
-        world.world_time = hour / 24.0;
+        world.voyage.world_time = hour / 24.0;
         world.boat = world.add_child<eng::KinematicBody3D>("Boat");
         world.boat->set_position(game::home_island::ORIGIN + glm::vec3(0, 0, -30));
         gulls = world.add_child<HeardGulls>();
@@ -85,7 +85,7 @@ TEST(SeaGulls, PoseFromPerchToCircle) {
 TEST(SeaGulls, TakeOffCallsOnceThenCoolsDown) {
     Flocks f(5.95);
     ASSERT_EQ(f.gulls->gulls.size(), 24u);
-    f.world.world_time = 6.3 / 24.0;
+    f.world.voyage.world_time = 6.3 / 24.0;
     f.gulls->step(0.1);  // every gull lifts off in this step
     ASSERT_EQ(f.gulls->heard.size(), 1u);
     EXPECT_LT(f.gulls->heard[0], 4) << "a gull of the home flock, near the boat";
@@ -112,7 +112,7 @@ TEST(SeaGulls, QuietHoursMenusAndZeroVolume) {
         Flocks f(c.hour);
         for (auto& g : f.gulls->gulls) g.flight = 1.0;  // in the air whatever the hour
         f.gulls->volume = c.volume;
-        f.world.menu_active = c.menu;
+        f.world.voyage.menu_active = c.menu;
         f.gulls->ambient_timer = 0.0;
         f.gulls->update_calls(0.1);
         EXPECT_EQ(!f.gulls->heard.empty(), c.calls) << c.what;
@@ -124,7 +124,7 @@ TEST(SeaGulls, QuietHoursMenusAndZeroVolume) {
 
 TEST(SeaGulls, ListenerRidesAboveTheBoatEvenUnderMenus) {
     Flocks f(12.0);
-    f.world.menu_active = true;
+    f.world.voyage.menu_active = true;
     f.world.boat->set_position({5, 0, 7});
     const double clock = f.gulls->clock;
     f.gulls->step(0.5);

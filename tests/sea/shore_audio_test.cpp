@@ -8,7 +8,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
 #include "engine/physics/physics_nodes.h"
-#include "world/world.h"
+#include "../world/world_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class QuietShore : public ShoreAudio {
 
 // A square island 20 m a side centred at (0, 0), and one just inside the west edge.
 struct Coast {
-    game::World world;
+    world_test::LoggedWorld world;
     QuietShore* shore = nullptr;
     Coast() {
         world.boat = world.add_child<eng::KinematicBody3D>("Boat");
@@ -80,7 +80,7 @@ TEST(ShoreAudio, GainsEaseTowardTheirTargets) {
         c.at(0, 40);  // 30 m from the coast
         c.shore->busy = k.busy;
         c.world.fishing = k.fishing;
-        c.world.menu_active = k.menu;
+        c.world.voyage.menu_active = k.menu;
         for (int i = 0; i < 240; ++i) c.shore->step(1.0 / 60.0);  // 4 s: past every fade
         EXPECT_NEAR(c.shore->surf_gain, k.surf, 1e-9) << k.what;
         EXPECT_NEAR(c.shore->bed_gain, k.bed, 1e-9) << k.what;
@@ -89,11 +89,11 @@ TEST(ShoreAudio, GainsEaseTowardTheirTargets) {
     c.at(0, 12);
     c.shore->step(1.0);
     EXPECT_NEAR(c.shore->surf_gain, 0.6, 1e-9) << "0.6 a second";
-    c.world.weather = 2;
+    c.world.voyage.weather = 2;
     c.shore->step(1.0);
     EXPECT_NEAR(c.shore->rain_gain, 0.45, 1e-9);
-    c.world.menu_active = true;
-    c.world.photo_active = true;
+    c.world.voyage.menu_active = true;
+    c.world.voyage.photo_active = true;
     c.shore->step(1.0);
     EXPECT_NEAR(c.shore->rain_gain, 0.9, 1e-9) << "photo mode keeps the rain";
     c.shore->volume = 0.0;

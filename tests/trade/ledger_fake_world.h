@@ -40,7 +40,6 @@ class FakeWorld : public LedgerWorld {
   public:
     using json = nlohmann::json;
 
-    bool offer_all = true;
     bool root = true;
     bool menu = false;
     std::map<std::string, double> supplies = {{"fuel", 100},     {"hunger", 100}, {"thirst", 100},
@@ -72,7 +71,6 @@ class FakeWorld : public LedgerWorld {
     std::function<bool(const glm::vec3&)> restricted;
     std::function<void()> on_save;
 
-    bool offers(std::string_view) const override { return offer_all; }
     bool is_world_root() const override { return root; }
     bool menu_active() const override { return menu; }
 

@@ -32,7 +32,7 @@ constexpr HullState HULL_STATES[] = {
 
 // The hull posed at `clock` of its sway; the pose the player sees when asking to fish.
 void sway(game::VoyageWorld& w, const HullState& h, double clock) {
-    game::HullFeedback& f = *w.hull_feedback;
+    game::HullFeedback& f = *w.component<game::HullFeedback>();
     f.motion_clock = clock;
     f.flooding = h.flooding;
     f.impact_age = h.knocked ? 0.04 + 0.02 * std::fmod(clock, 3.0) : 2.0;
@@ -41,7 +41,7 @@ void sway(game::VoyageWorld& w, const HullState& h, double clock) {
     f.apply_pose(w.visual, 0.0, false);
 }
 
-std::string toast(const game::VoyageWorld& w) { return w.event_label ? w.event_label->text() : ""; }
+std::string toast(const game::VoyageWorld& w) { return w.hud.event_label ? w.hud.event_label->text() : ""; }
 
 class FishingRoom : public testing::Test {
   protected:
@@ -52,15 +52,15 @@ class FishingRoom : public testing::Test {
 TEST_F(FishingRoom, OpenWaterLetsEveryBoatStartThroughItsSwayAndARockBesideTheBowRefuses) {
     live_voyage::LiveWorld live;
     game::VoyageWorld& w = *live.world;
-    ASSERT_NE(w.hull_feedback, nullptr);
-    ASSERT_NE(w.fleet, nullptr);
+    ASSERT_NE(w.component<game::HullFeedback>(), nullptr);
+    ASSERT_NE(w.component<game::BoatFleet>(), nullptr);
     const glm::vec3 open_sea{300.0f, 0.0f, -300.0f};
     ASSERT_EQ(w.fishing_restriction_at(open_sea), "");
     // Through several periods of heave (3.5 s), pitch (4.2 s) and roll (4.8 s).
     constexpr int POSES = 100;
     constexpr double CLOCK_STEP = 0.23;
     for (const char* boat : {"starter", "swift", "mule", "tide"}) {
-        w.fleet->apply(boat);
+        w.component<game::BoatFleet>()->apply(boat);
         live.place_boat(open_sea);
         for (const HullState& h : HULL_STATES) {
             SCOPED_TRACE(std::string(boat) + ", " + h.what);
@@ -79,7 +79,7 @@ TEST_F(FishingRoom, OpenWaterLetsEveryBoatStartThroughItsSwayAndARockBesideTheBo
     }
 
     // A rock face right off the bow, over every way the camera could come in.
-    w.fleet->apply("starter");
+    w.component<game::BoatFleet>()->apply("starter");
     live.place_boat(open_sea);
     auto* rock = w.add_child<eng::CollisionBody3D>("Rock");
     rock->add_shape(eng::ConvexShape::box({6.0f, 12.0f, 1.0f}));
@@ -94,7 +94,7 @@ TEST_F(FishingRoom, OpenWaterLetsEveryBoatStartThroughItsSwayAndARockBesideTheBo
             w.show_event("");
             w.begin_fishing();
             ASSERT_FALSE(w.fishing);
-            EXPECT_FALSE(w.boat_fishing->host_active);
+            EXPECT_FALSE(w.component<FishingStudio>()->host_active);
             EXPECT_EQ(toast(w), FishingStudio::NO_ROOM);
         }
     }

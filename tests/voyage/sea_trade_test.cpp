@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
@@ -28,6 +29,7 @@
 #include "save/game_save.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
+#include "story/story_catalog.h"
 #include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
@@ -50,7 +52,7 @@ struct Voyage : voyage_fixture::Launched {
     SeaTrade* trade = nullptr;
     Voyage(const std::string& mode, const std::string& save_path, bool persistence)
         : Launched(mode, save_path, persistence) {
-        trade = world->trade;
+        trade = world->component<game::SeaTrade>();
         trade->sale_sound->volume_override = 1.0;
     }
     void at(glm::vec3 p) {
@@ -64,7 +66,7 @@ struct Voyage : voyage_fixture::Launched {
         trade->merchant_anchor = p;
         trade->merchant_position = p;
     }
-    std::string event() const { return world->event_label ? world->event_label->text() : ""; }
+    std::string event() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
     // Counts the saves the trade asks for instead of writing them.
     void count_saves(int& saves) {
         trade->host.write_save = [&saves] {
@@ -180,13 +182,13 @@ TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
     v.trade->interact();
     ASSERT_TRUE(v.trade->is_busy()) << "E at the post opens the shop";
     EXPECT_EQ(v.trade->seller, "harbor");
-    EXPECT_FALSE(v.world->hud_root->is_visible());
+    EXPECT_FALSE(v.world->hud.root->is_visible());
     EXPECT_TRUE(v.trade->hud_was_visible);
     // Esc reaches the router through the world's input handling.
     eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
     v.world->handle_input(esc);
     EXPECT_FALSE(v.trade->is_busy());
-    EXPECT_TRUE(v.world->hud_root->is_visible());
+    EXPECT_TRUE(v.world->hud.root->is_visible());
     EXPECT_EQ(v.trade->seller, "");
 
     // A salvage holds the world on its own; Esc cancels it and closes the panel in one call.
@@ -196,15 +198,15 @@ TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
     EXPECT_EQ(v.event(), "已取消打捞");
     EXPECT_FALSE(v.trade->panel->is_visible());
     EXPECT_TRUE(v.trade->salvage_id.empty());
-    EXPECT_TRUE(v.world->hud_root->is_visible());
+    EXPECT_TRUE(v.world->hud.root->is_visible());
     EXPECT_FALSE(v.trade->is_busy());
 
     // A HUD hidden before the shop opened stays hidden after it closes.
-    v.world->hud_root->hide();
+    v.world->hud.root->hide();
     v.trade->open_shop("harbor");
     v.trade->close_panel();
-    EXPECT_FALSE(v.world->hud_root->is_visible());
-    v.world->hud_root->show();
+    EXPECT_FALSE(v.world->hud.root->is_visible());
+    v.world->hud.root->show();
 
     // Out of reach, or while fishing, nothing opens; with nothing near the player is told.
     v.at({40.0f, 0.0f, 40.0f});
@@ -250,7 +252,7 @@ TEST_F(SeaTradeTest, TestSwitchesTurnPersistenceOffAndSavesStillSucceed) {
     Voyage v("new", path_, false);
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
-    v.world->fuel = 40.0;
+    v.world->voyage.fuel = 40.0;
     v.trade->buy_supply("fuel");
     EXPECT_EQ(v.trade->panel->status, "补给已装船");
     EXPECT_FALSE(eng::files::exists(path_));
@@ -289,7 +291,7 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     TradePanel& p = *v.trade->panel;
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
-    v.world->fuel = 50.0;
+    v.world->voyage.fuel = 50.0;
     p.rebuild();
     Row water = row_titled(p, "净水补给");
     EXPECT_EQ(water.title, "净水补给  ·  八折");
@@ -311,8 +313,8 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     EXPECT_EQ(row_titled(p, reel0).button, "已装备");
     EXPECT_EQ(row_titled(p, reel3).button, "仅行商");
     // A full supply, and coins exactly at the price.
-    v.world->fuel = 100.0;
-    v.world->thirst = 50.0;
+    v.world->voyage.fuel = 100.0;
+    v.world->voyage.thirst = 50.0;
     ledger.set_coins(8);
     p.rebuild();
     EXPECT_EQ(row_titled(p, "燃油桶").button, "已满");
@@ -330,7 +332,7 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
     v.anchor_merchant({60.0f, 0.0f, 60.0f});
     v.trade->open_shop("merchant");
     ASSERT_TRUE(p.is_visible());
-    v.world->fuel = 50.0;
+    v.world->voyage.fuel = 50.0;
     p.rebuild();
     EXPECT_NE(row_titled(p, "燃油桶").detail.find("19 银币"), std::string::npos);
     EXPECT_EQ(row_titled(p, "燃油桶").title, "燃油桶") << "no badge at the merchant";
@@ -345,10 +347,10 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
 TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     Voyage v("new", path_, false);
     TradePanel& p = *v.trade->panel;
-    v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1),
+    v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1),
                                            game::FishCatalog::make_catch(1, 30, 1, true)});
-    v.world->scrap = 0;
-    v.world->ship_reserves = {{"fuel", 9}, {"hunger", 3}, {"thirst", 0}};
+    v.world->voyage.scrap = 0;
+    v.world->voyage.ship_reserves = {{"fuel", 9}, {"hunger", 3}, {"thirst", 0}};
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     p.select_tab("出售");
@@ -382,7 +384,7 @@ TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     const int64_t total = v.world->ledger().fish_total(v.world->ledger_world());
     all.node->press();
     EXPECT_EQ(v.world->ledger().coins(), before + total);
-    EXPECT_TRUE(v.world->hold.empty());
+    EXPECT_TRUE(v.world->voyage.hold.empty());
     EXPECT_EQ(p.status, "货款已入账");
     EXPECT_EQ(v.trade->sale_sound->last_played, "income");
     EXPECT_NE(rows(p).empty(), true);
@@ -398,12 +400,12 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     saves = 0;
-    v.world->fuel = 50.0;
+    v.world->voyage.fuel = 50.0;
     p.rebuild();
     const int64_t coins = ledger.coins();
     row_titled(p, "燃油桶").node->press();
     EXPECT_EQ(ledger.coins(), coins - 16);
-    EXPECT_GT(v.world->fuel, 50.0);
+    EXPECT_GT(v.world->voyage.fuel, 50.0);
     EXPECT_EQ(p.status, "补给已装船");
     EXPECT_EQ(p.message->text(), "补给已装船");
     EXPECT_EQ(saves, 1);
@@ -411,11 +413,11 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
 
     // A refusal changes nothing, saves nothing, plays nothing.
     ledger.set_coins(3);
-    v.world->fuel = 50.0;
+    v.world->voyage.fuel = 50.0;
     const int plays = v.trade->sale_sound->plays;
     v.trade->buy_supply("fuel");
     EXPECT_EQ(p.status, "银币不足");
-    EXPECT_EQ(v.world->fuel, 50.0);
+    EXPECT_EQ(v.world->voyage.fuel, 50.0);
     EXPECT_EQ(ledger.coins(), 3);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(v.trade->sale_sound->plays, plays);
@@ -437,18 +439,18 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     // The emergency aid raises what is low and leaves the rest.
     v.at_shop("harbor");
     ledger.set_coins(5);
-    v.world->hold = nlohmann::json::array();
-    v.world->scrap = 0;
-    v.world->fuel = 50.0;
-    v.world->hunger = 10.0;
-    v.world->thirst = 30.0;
-    v.world->hull = 90.0;
+    v.world->voyage.hold = nlohmann::json::array();
+    v.world->voyage.scrap = 0;
+    v.world->voyage.fuel = 50.0;
+    v.world->voyage.hunger = 10.0;
+    v.world->voyage.thirst = 30.0;
+    v.world->voyage.hull = 90.0;
     ASSERT_TRUE(v.trade->can_request_aid());
     p.rebuild();
     row_titled(p, "雾港应急援助").node->press();
-    EXPECT_EQ(v.world->fuel, 50.0);
-    EXPECT_EQ(v.world->hunger, 20.0);
-    EXPECT_EQ(v.world->thirst, 30.0);
+    EXPECT_EQ(v.world->voyage.fuel, 50.0);
+    EXPECT_EQ(v.world->voyage.hunger, 20.0);
+    EXPECT_EQ(v.world->voyage.thirst, 30.0);
     EXPECT_EQ(p.status, "雾港应急补给已装船");
     EXPECT_EQ(ledger.coins(), 5);
 }
@@ -484,7 +486,7 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         v.world->restore_hull_damage(c.damage);
-        v.world->hull = c.hull;
+        v.world->voyage.hull = c.hull;
         ledger.set_coins(c.coins);
         saves = 0;
         const int plays = v.trade->sale_sound->plays;
@@ -495,7 +497,7 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
         if (!row.disabled) row.node->press();
         else v.trade->buy_supply("hull");
         EXPECT_EQ(p.status, c.status);
-        EXPECT_DOUBLE_EQ(v.world->hull, c.hull_after);
+        EXPECT_DOUBLE_EQ(v.world->voyage.hull, c.hull_after);
         EXPECT_EQ(ledger.coins(), c.paid ? c.coins - price : c.coins) << "charged once";
         EXPECT_EQ(saves, c.paid ? 1 : 0);
         EXPECT_EQ(v.trade->sale_sound->plays, plays + (c.paid ? 1 : 0));
@@ -504,10 +506,25 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
         }
         EXPECT_TRUE(p.is_visible()) << "the counter stays open on its message";
         EXPECT_EQ(p.message->text(), c.status);
-        const eng::ProgressBar* bar = v.world->resource_bar("船体");
+        const eng::ProgressBar* bar = v.world->hud.resource_bar("船体");
         ASSERT_NE(bar, nullptr);
         EXPECT_DOUBLE_EQ(bar->value(), c.hull_after);
     }
+}
+
+// The trials' log entries land in the story record the save keeps, and pass its rules.
+TEST_F(SeaTradeTest, TrialEntriesReachTheVoyageLogRecord) {
+    Voyage v("new", path_, false);
+    game::LedgerWorld& view = v.world->ledger_world();
+    view.voyage_log_start("新船首航 · 快艇");
+    view.voyage_log_album("boat_swift", "新船首航 · 快艇", "……", "map");
+    view.observe_money();
+    const nlohmann::json& log = v.world->voyage.story["voyage_log"];
+    EXPECT_EQ(log["active"]["title"], "新船首航 · 快艇");
+    EXPECT_EQ(log["album"]["boat_swift"]["day"], v.world->voyage.day_number);
+    EXPECT_EQ(log["active"]["events"], nlohmann::json::array({"纪念：新船首航 · 快艇"}));
+    EXPECT_TRUE(game::VoyageLog::valid(log)) << log.dump();
+    EXPECT_TRUE(game::StoryCatalog::valid(v.world->voyage.story));
 }
 
 TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
@@ -523,22 +540,29 @@ TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
     };
     for (int gear : {0, 1, 2, 3}) {
         SCOPED_TRACE(gear);
-        v.world->gear = gear;
+        v.world->voyage.gear = gear;
         p.rebuild();
         const std::vector<std::string> lines = gold_lines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), game::FishingTutorial::upgrade_text(gear));
     }
-    // A rod trial waiting to be tried takes the line's place.
-    v.world->gear = 1;
+    // Without the catch advisor a new rod proposes no trial: the line stays.
+    v.world->voyage.gear = 1;
     game::LedgerWorld& view = v.world->ledger_world();
     game::EquipmentTrials::purchased(view, "gear", 1);
+    EXPECT_EQ(game::EquipmentTrials::pending(view), "");
+    // A rod trial kept from an earlier save, waiting to be tried, takes the line's place.
+    v.world->voyage.story["equipment_trials"]["gear"] = {
+        {"level", 1}, {"target", "silver"}, {"done", false}};
     ASSERT_EQ(game::EquipmentTrials::pending(view), "gear");
     p.rebuild();
     const std::vector<std::string> lines = gold_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), game::EquipmentTrials::description(view));
     for (const std::string& line : lines) EXPECT_NE(line, game::FishingTutorial::upgrade_text(1));
+    // Its "开始这次试用" would open the advice card, which comes with the handbook.
+    game::EquipmentTrials::open(view);
+    EXPECT_EQ(v.world->hud.event_label->text(), "鱼情建议 · 尚未开放");
 }
 
 int refuse_rename(const char*, const char*) { return -1; }
@@ -546,9 +570,9 @@ int refuse_rename(const char*, const char*) { return -1; }
 TEST_F(SeaTradeTest, ASaleWhoseSaveFailsIsReportedAndKept) {
     Voyage v("new", path_, true);
     ASSERT_TRUE(eng::files::exists(path_));
-    v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1)});
-    const std::string uid = v.world->hold[0]["uid"];
-    const int64_t price = game::FishCatalog::sale_price(v.world->hold[0]);
+    v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1)});
+    const std::string uid = v.world->voyage.hold[0]["uid"];
+    const int64_t price = game::FishCatalog::sale_price(v.world->voyage.hold[0]);
     v.at_shop("harbor");
     v.trade->open_shop("harbor");
     const int64_t before = v.world->ledger().coins();
@@ -556,14 +580,14 @@ TEST_F(SeaTradeTest, ASaleWhoseSaveFailsIsReportedAndKept) {
     v.trade->sell_fish(uid);
     eng::files::testing::rename_hook = nullptr;
     EXPECT_EQ(v.world->ledger().coins(), before + price);
-    EXPECT_TRUE(v.world->hold.empty());
+    EXPECT_TRUE(v.world->voyage.hold.empty());
     EXPECT_EQ(v.trade->panel->status, "渔获已售出 · 银币 +" + std::to_string(price));
     EXPECT_EQ(v.event(), SeaTrade::SAVE_FAILED);
     // The next save that works carries the sale.
     v.trade->save();
     Voyage again("menu", path_, true);
     EXPECT_EQ(again.world->ledger().coins(), before + price);
-    EXPECT_TRUE(again.world->hold.empty());
+    EXPECT_TRUE(again.world->voyage.hold.empty());
 }
 
 TEST_F(SeaTradeTest, TheAutosaveIsWrittenBehindThePlayAndNeverLost) {
@@ -605,8 +629,8 @@ TEST_F(SeaTradeTest, CoinsBoughtAndSoldSurviveARelaunch) {
     int64_t coins = 0;
     {
         Voyage v("new", path_, true);
-        v.world->fuel = 40.0;
-        v.world->hold = nlohmann::json::array({game::FishCatalog::make_catch(2, 40, 2)});
+        v.world->voyage.fuel = 40.0;
+        v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(2, 40, 2)});
         v.at_shop("harbor");
         v.trade->open_shop("harbor");
         v.trade->buy_supply("fuel");
@@ -617,7 +641,7 @@ TEST_F(SeaTradeTest, CoinsBoughtAndSoldSurviveARelaunch) {
     }
     Voyage v("menu", path_, true);
     EXPECT_EQ(v.world->ledger().coins(), coins);
-    EXPECT_TRUE(v.world->hold.empty());
+    EXPECT_TRUE(v.world->voyage.hold.empty());
 }
 
 TEST_F(SeaTradeTest, PostsStandInShopOrderWithTaggedColliders) {

@@ -83,8 +83,8 @@ class BoatFishing : public testing::Test {
         world = w.get();
         tree_.set_scene_now(std::move(w));
         tree_.advance(0.0);
-        ASSERT_NE(world->boat_fishing, nullptr);
-        view = world->boat_fishing;
+        ASSERT_NE(world->component<game::FishingStudio>(), nullptr);
+        view = world->component<game::FishingStudio>();
         place(OPEN_SEA);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -93,7 +93,7 @@ class BoatFishing : public testing::Test {
         world->boat->set_position(p);
         world->boat->sync_transform();
     }
-    std::string toast() const { return world->event_label ? world->event_label->text() : ""; }
+    std::string toast() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
 
     // Steps the session through a hooked cast to a landed fish of the species fixed at the cast.
     void land_a_fish() {
@@ -145,7 +145,7 @@ TEST_F(BoatFishing, TheViewShowsTheRealAnglerAndLine) {
     EXPECT_EQ(view->parent(), world->boat);
     EXPECT_NE(dynamic_cast<game::AnglerRigPort*>(view->rig), nullptr);
     EXPECT_NE(dynamic_cast<game::AnglerLinePort*>(view->line), nullptr);
-    EXPECT_NE(world->fishing_rig, nullptr);
+    EXPECT_NE(world->component<game::FishingRig>(), nullptr);
 }
 
 TEST_F(BoatFishing, RefusalsLeaveTheWorldSailing) {
@@ -165,7 +165,7 @@ TEST_F(BoatFishing, RefusalsLeaveTheWorldSailing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world->bait_stock_counts = c.bait;
+        world->voyage.bait_stock_counts = c.bait;
         place(c.at);
         world->show_event("");
         world->begin_fishing();
@@ -180,23 +180,23 @@ TEST_F(BoatFishing, BeginAndFinish) {
     world->begin_fishing();
     ASSERT_TRUE(world->fishing);
     EXPECT_TRUE(view->host_active);
-    EXPECT_FALSE(world->hud_root->is_visible());
+    EXPECT_FALSE(world->hud.root->is_visible());
     world->finish_fishing(false);
     EXPECT_FALSE(world->fishing);
     EXPECT_FALSE(view->host_active);
-    EXPECT_TRUE(world->hud_root->is_visible());
+    EXPECT_TRUE(world->hud.root->is_visible());
     EXPECT_TRUE(world->camera->is_current());
 }
 
 TEST_F(BoatFishing, CastFixesTheSpeciesAndSpendsOneBaitAtTheHook) {
-    world->bait_stock_counts = {0, 2, 0};
+    world->voyage.bait_stock_counts = {0, 2, 0};
     world->begin_fishing();
     ASSERT_TRUE(world->fishing);
     view->session.bait = 0;  // run out: the first stocked level is used
     land_a_fish();
     const FishingSession& s = view->session;
     EXPECT_EQ(s.bait, 1);
-    EXPECT_EQ(world->bait_stock_counts, (std::array<int, 3>{0, 1, 0}));
+    EXPECT_EQ(world->voyage.bait_stock_counts, (std::array<int, 3>{0, 1, 0}));
     ASSERT_GE(world->hooked_species, 0);
     EXPECT_EQ(s.species_override, world->hooked_species);
     EXPECT_EQ(world->hooked_name,
@@ -204,7 +204,7 @@ TEST_F(BoatFishing, CastFixesTheSpeciesAndSpendsOneBaitAtTheHook) {
     // A second HOOK (a shark interception) spends nothing more.
     view->session.change(Phase::HOOK);
     view->session.change(Phase::RESULT);
-    EXPECT_EQ(world->bait_stock_counts, (std::array<int, 3>{0, 1, 0}));
+    EXPECT_EQ(world->voyage.bait_stock_counts, (std::array<int, 3>{0, 1, 0}));
 }
 
 TEST_F(BoatFishing, KeepReleaseAndEscape) {
@@ -225,41 +225,41 @@ TEST_F(BoatFishing, KeepReleaseAndEscape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world->hold = nlohmann::json::array();
-        world->bait_stock_counts = {5, 0, 0};
+        world->voyage.hold = nlohmann::json::array();
+        world->voyage.bait_stock_counts = {5, 0, 0};
         world->begin_fishing();
         ASSERT_TRUE(world->fishing);
         land_a_fish();
         ASSERT_TRUE(world->landed_fish_waiting());
         const std::string id(game::FishCatalog::SPECIES[size_t(view->session.species)].id);
         c.decide(*world, *view);
-        ASSERT_EQ(world->hold.size(), c.hold_after);
+        ASSERT_EQ(world->voyage.hold.size(), c.hold_after);
         if (c.hold_after) {
-            EXPECT_EQ(world->hold[0].value("species", ""), id);
+            EXPECT_EQ(world->voyage.hold[0].value("species", ""), id);
         }
         // Released or kept, the codex knows the fish.
         EXPECT_EQ(world->ledger().discovered.count(id), 1u);
-        EXPECT_EQ(world->bait_stock_counts[0], 4);
+        EXPECT_EQ(world->voyage.bait_stock_counts[0], 4);
         world->finish_fishing(false);
-        EXPECT_EQ(world->hold.size(), c.hold_after) << "settled once";
+        EXPECT_EQ(world->voyage.hold.size(), c.hold_after) << "settled once";
     }
 }
 
 TEST_F(BoatFishing, FullHoldReleasesTheFish) {
     nlohmann::json full = nlohmann::json::array();
     for (int i = 0; i < 999; ++i) full.push_back(game::FishCatalog::make_catch(0, 30.0, 0.5));
-    world->hold = full;
+    world->voyage.hold = full;
     world->begin_fishing();
     land_a_fish();
     view->finish_catch(true);
-    EXPECT_EQ(world->hold.size(), 999u);
+    EXPECT_EQ(world->voyage.hold.size(), 999u);
     EXPECT_EQ(toast(), "鱼舱已满，渔获已放流");
 }
 
 TEST_F(BoatFishing, TheWorldSettlesBeforeLaterHandlersAndReadsDiscoveryFirst) {
     // A later handler (the live lesson's) sees the kept fish already in the hold.
     std::vector<size_t> seen;
-    view->catch_decided.connect([&](bool) { seen.push_back(world->hold.size()); });
+    view->catch_decided.connect([&](bool) { seen.push_back(world->voyage.hold.size()); });
     world->begin_fishing();
     land_a_fish();
     EXPECT_TRUE(world->first_discovery);
@@ -291,7 +291,7 @@ TEST_F(BoatFishing, TheWorldSettlesBeforeLaterHandlersAndReadsDiscoveryFirst) {
 }
 
 TEST_F(BoatFishing, TheBookLetsGoOfACastBeingChargedAndGivesThePointerBack) {
-    world->bait_stock_counts = {5, 0, 0};
+    world->voyage.bait_stock_counts = {5, 0, 0};
     world->begin_fishing();
     ASSERT_TRUE(world->fishing);
     view->session.change(Phase::READY);
@@ -325,13 +325,13 @@ TEST_F(BoatFishing, TheBookLetsGoOfACastBeingChargedAndGivesThePointerBack) {
     for (int i = 0; i < 120; ++i) view->physics_step(eng::SceneTree::PHYSICS_DT);
     EXPECT_NE(view->session.phase, Phase::CAST);
     EXPECT_NE(view->session.phase, Phase::WAIT);
-    EXPECT_EQ(world->bait_stock_counts[0], 5);
+    EXPECT_EQ(world->voyage.bait_stock_counts[0], 5);
 }
 
 TEST_F(BoatFishing, QualityTierReachesTheFloatCloseUpAndTheSunShafts) {
     ASSERT_NE(view->float_view, nullptr);
-    ASSERT_NE(world->atmosphere, nullptr);
-    ASSERT_FALSE(world->atmosphere->sun_shafts.empty());
+    ASSERT_NE(world->component<game::Atmosphere>(), nullptr);
+    ASSERT_FALSE(world->component<game::Atmosphere>()->sun_shafts.empty());
     struct Case {
         int tier;
         glm::ivec2 close_up;
@@ -342,22 +342,22 @@ TEST_F(BoatFishing, QualityTierReachesTheFloatCloseUpAndTheSunShafts) {
         SCOPED_TRACE(c.tier);
         settings->set_quality(c.tier);
         EXPECT_EQ(view->float_view->size(), c.close_up);
-        for (eng::SpotLight3D* shaft : world->atmosphere->sun_shafts)
+        for (eng::SpotLight3D* shaft : world->component<game::Atmosphere>()->sun_shafts)
             EXPECT_EQ(shaft->visible(), c.shafts);
     }
     // The battery saver halves the close-up below tier 2, shafts as the tier.
     world->apply_world_quality(1, true);
     EXPECT_EQ(view->float_view->size(), glm::ivec2(160, 120));
-    EXPECT_TRUE(world->atmosphere->sun_shafts.front()->visible());
+    EXPECT_TRUE(world->component<game::Atmosphere>()->sun_shafts.front()->visible());
 }
 
 TEST_F(BoatFishing, TheHostWritesTheConditionsLineTheUpgradeHintAndTheDuskGlow) {
-    world->weather = 2;
+    world->voyage.weather = 2;
     world->set_night(false);
     EXPECT_EQ(view->environment_text, "骤雨 · " + game::day_clock::favored_titles(2));
     ASSERT_TRUE(view->upgrade_text);
     EXPECT_EQ(view->upgrade_text(1), game::FishingTutorial::upgrade_text(1));
-    world->bait_stock_counts = {5, 0, 0};
+    world->voyage.bait_stock_counts = {5, 0, 0};
     world->begin_fishing();
     view->session.change(Phase::READY);
     view->physics_step(eng::SceneTree::PHYSICS_DT);
@@ -370,17 +370,17 @@ TEST_F(BoatFishing, TheHostWritesTheConditionsLineTheUpgradeHintAndTheDuskGlow) 
     ASSERT_NE(view->host, nullptr);
     for (double time : {0.5, 18.9 / 24.0, 19.5 / 24.0, 0.95}) {
         SCOPED_TRACE(time);
-        world->world_time = world->daylight_time = time;
+        world->voyage.world_time = world->voyage.daylight_time = time;
         const double darkness = game::day_clock::sample(time).night;
         EXPECT_NEAR(view->host->night_strength(), darkness, 1e-6);
     }
-    world->world_time = world->daylight_time = 19.5 / 24.0;
-    ASSERT_FALSE(game::day_clock::is_night(world->world_time));
+    world->voyage.world_time = world->voyage.daylight_time = 19.5 / 24.0;
+    ASSERT_FALSE(game::day_clock::is_night(world->voyage.world_time));
     EXPECT_GT(view->host->night_strength(), 0.3f) << "dusk already lights the float";
 }
 
 TEST_F(BoatFishing, TheAnglerWalksOutOfTheCabinAndBack) {
-    game::BoatCrew* crew = world->boat_crew;
+    game::BoatCrew* crew = world->component<game::BoatCrew>();
     ASSERT_NE(crew, nullptr);
     ASSERT_NE(world->visual->find_child("FishingCabinHatch", true), nullptr);
     ASSERT_NE(crew->rack, nullptr);
@@ -393,18 +393,18 @@ TEST_F(BoatFishing, TheAnglerWalksOutOfTheCabinAndBack) {
     EXPECT_TRUE(angler()->visible());
     EXPECT_NEAR(crew->door_angle, game::BoatCrew::DOOR_OPEN, 1e-4f);
     const glm::vec3 mid = world->visual->global_transform().affine_inverse().xform(
-        world->fishing_rig->global_position());
+        world->component<game::FishingRig>()->global_position());
     const float inside = game::BoatCrew::INSIDE.z / game::BoatCrew::MODEL_SCALE.z;
     const float berth = game::BoatCrew::BERTH.z / game::BoatCrew::MODEL_SCALE.z;
     EXPECT_LT(mid.z, inside - 0.05f);
     EXPECT_GT(mid.z, berth + 0.05f);
     run(5.0);  // the intro is over: the angler stands where the view puts it
     EXPECT_EQ(view->session.phase, Phase::READY);
-    EXPECT_EQ(world->fishing_rig->position(), glm::vec3(0.0f));
-    EXPECT_FALSE(world->fishing_rig->returning);
+    EXPECT_EQ(world->component<game::FishingRig>()->position(), glm::vec3(0.0f));
+    EXPECT_FALSE(world->component<game::FishingRig>()->returning);
 
     world->finish_fishing(false);
-    EXPECT_TRUE(world->fishing_rig->returning);
+    EXPECT_TRUE(world->component<game::FishingRig>()->returning);
     EXPECT_TRUE(angler()->visible()) << "walks back in sight";
     // While the angler walks back the boat neither brakes nor drives: it drifts to a stop.
     const std::string brake = GameSettings::action(VoyageWorld::CMD_BRAKE);
@@ -420,7 +420,7 @@ TEST_F(BoatFishing, TheAnglerWalksOutOfTheCabinAndBack) {
     EXPECT_LT(glm::length(world->boat_velocity()), 0.01f) << "not driven";
     eng::input_map().release(ahead);
     run(2.8);
-    EXPECT_FALSE(world->fishing_rig->returning);
+    EXPECT_FALSE(world->component<game::FishingRig>()->returning);
     EXPECT_FALSE(angler()->visible());
     EXPECT_NEAR(crew->door_angle, 0.0f, 1e-4f) << "the hatch closed behind it";
 }
@@ -437,13 +437,13 @@ TEST_F(BoatFishing, LeavingAtOnceSkipsTheWalkBack) {
         ASSERT_TRUE(world->fishing);
         run(c.fished);
         world->finish_fishing(c.immediate);
-        EXPECT_FALSE(world->fishing_rig->returning);
+        EXPECT_FALSE(world->component<game::FishingRig>()->returning);
         EXPECT_FALSE(angler()->visible());
-        EXPECT_NEAR(world->boat_crew->door_angle, 0.0f, 1e-4f);
+        EXPECT_NEAR(world->component<game::BoatCrew>()->door_angle, 0.0f, 1e-4f);
     }
     // Ending when nothing was fished walks nobody back either.
     world->finish_fishing(false);
-    EXPECT_FALSE(world->fishing_rig->returning);
+    EXPECT_FALSE(world->component<game::FishingRig>()->returning);
 }
 
 TEST_F(BoatFishing, TheRodsOnOfferFollowTheLedger) {
@@ -464,7 +464,7 @@ TEST_F(BoatFishing, TheRodsOnOfferFollowTheLedger) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world->gear = c.owned;
+        world->voyage.gear = c.owned;
         world->save().dragon_trial.remaining = c.trial_casts;
         world->save().bounty_reward.claimed = c.bounty;
         world->save().henglan_unlocked = c.henglan;
@@ -482,7 +482,7 @@ TEST_F(BoatFishing, TheRodsOnOfferFollowTheLedger) {
 }
 
 TEST_F(BoatFishing, ATrialCastIsCountedAtTheCastAndEndsAtReady) {
-    world->gear = 0;
+    world->voyage.gear = 0;
     world->save().dragon_trial.remaining = 2;
     world->begin_fishing();
     ASSERT_EQ(view->session.gear, 3);
@@ -498,7 +498,7 @@ TEST_F(BoatFishing, ATrialCastIsCountedAtTheCastAndEndsAtReady) {
     EXPECT_FALSE(world->save().dragon_trial.cast_active);
     // An ordinary rod spends no trial cast.
     s.gear = 1;
-    world->gear = 1;
+    world->voyage.gear = 1;
     world->show_event("");
     world->prepare_boat_catch();
     s.change(Phase::CAST);
@@ -518,17 +518,17 @@ TEST_F(BoatFishing, ALandedFishCompletesTheRodTrialAndTheTripLog) {
                           {"the new rod does, kept or released", 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world->story["equipment_trials"] = {{"gear", {{"level", 2}, {"target", id}, {"done", false}}}};
-        world->gear = 2;
+        world->voyage.story["equipment_trials"] = {{"gear", {{"level", 2}, {"target", id}, {"done", false}}}};
+        world->voyage.gear = 2;
         world->begin_fishing();
         view->session.gear = c.rod;
         land(species);
-        EXPECT_EQ(world->story["equipment_trials"]["gear"]["done"].get<bool>(), c.done);
+        EXPECT_EQ(world->voyage.story["equipment_trials"]["gear"]["done"].get<bool>(), c.done);
         view->finish_catch(false);
         world->finish_fishing(true);
     }
     // The trip log lists the species once, as new only on its first landing.
-    const nlohmann::json& log = world->story["voyage_log"];
+    const nlohmann::json& log = world->voyage.story["voyage_log"];
     ASSERT_TRUE(game::VoyageLog::valid(log));
     EXPECT_EQ(log["active"]["fish"], nlohmann::json::array({id}));
     EXPECT_EQ(log["active"]["new_fish"], nlohmann::json::array({id}));
@@ -604,7 +604,7 @@ TEST_F(BoatFishing, AKeptFishMayBringUpACacheOrAMap) {
 }
 
 TEST_F(BoatFishing, TheSeaUnderALongCastIsTheBentSea) {
-    ASSERT_NE(world->world_curve, nullptr);
+    ASSERT_NE(world->component<game::WorldCurve>(), nullptr);
     const glm::vec3 boat = world->boat->global_position();
     struct Case {
         float distance;

@@ -66,7 +66,7 @@ struct Launched {
         tree.set_scene_now(std::move(w));
         tree.advance(0.0);
         // A "menu" launch shows the title menu: continue as the player would.
-        if (world->menu_active) {
+        if (world->voyage.menu_active) {
             game::MenuWorld hooks = game::menu_world_of(world);
             if (hooks.enter_voyage) hooks.enter_voyage();
             tree.advance(0.0);

@@ -56,9 +56,9 @@ TEST_F(VoyageFleetSave, BoatUpgradesCommissionStorageAndStoryComeBack) {
         ASSERT_EQ(ledger.buy_upgrade("industry", "engine_turbo", w.ledger_world()), "");
         ASSERT_EQ(ledger.buy_upgrade("industry", "salvage_crane", w.ledger_world()), "");
         w.restore_quest({{"kind", "fish"}, {"species", "silver"}, {"island", 2}, {"amount", 2}});
-        w.ship_reserves = {{"fuel", 10}, {"hunger", 20}, {"thirst", 30}};
-        w.reserve_level = 2;
-        w.story["caught"] = 7;
+        w.voyage.ship_reserves = {{"fuel", 10}, {"hunger", 20}, {"thirst", 30}};
+        w.voyage.reserve_level = 2;
+        w.voyage.story["caught"] = 7;
         ASSERT_EQ(w.save_now(), "");
         fleet = w.fleet_state();
         quest = w.quest_state();
@@ -72,7 +72,7 @@ TEST_F(VoyageFleetSave, BoatUpgradesCommissionStorageAndStoryComeBack) {
     VoyageWorld& w = *v.world;
     EXPECT_EQ(w.fleet_state(), fleet);
     EXPECT_EQ(w.quest_state(), quest);
-    EXPECT_EQ(w.island_quest_index, 2);
+    EXPECT_EQ(w.voyage.island_quest_index, 2);
     EXPECT_EQ(w.storage_state(), storage);
     EXPECT_EQ(w.story_state().value("caught", 0), 7);
     nlohmann::json restored = w.story_state();
@@ -80,15 +80,15 @@ TEST_F(VoyageFleetSave, BoatUpgradesCommissionStorageAndStoryComeBack) {
     story.erase("voyage_started");
     EXPECT_EQ(restored, story);
     // The swift's model and hull, with the upgrades on it.
-    ASSERT_NE(w.fleet->model(), nullptr);
-    EXPECT_EQ(w.visual->find_child("FleetModel", false), w.fleet->model());
+    ASSERT_NE(w.component<game::BoatFleet>()->model(), nullptr);
+    EXPECT_EQ(w.visual->find_child("FleetModel", false), w.component<game::BoatFleet>()->model());
     EXPECT_EQ(w.boat->find_child("CollisionShape", false)
                   ->get_meta_as<std::vector<glm::vec3>>("hull_points"),
               game::BoatFleet::shape_for("swift").points);
     EXPECT_NE(w.visual->find_child("TurboExhaust", false), nullptr);
     EXPECT_NE(w.visual->find_child("SalvageCrane", false), nullptr);
     EXPECT_EQ(w.visual->find_child("ReinforcedHullPlates", false), nullptr);
-    EXPECT_EQ(w.engine_level, 1);
+    EXPECT_EQ(w.voyage.engine_level, 1);
     EXPECT_TRUE(w.ledger_world().owns_boat("mule"));
     EXPECT_EQ(w.ledger_world().switch_error("swift"), "当前已驾驶这艘船");
 }
@@ -112,11 +112,11 @@ TEST_F(VoyageFleetSave, StorageWithoutARecordEmptiesTheHold) {
     };
     for (const Case& c : cases) {
         Voyage v("new", path_);
-        v.world->ship_reserves = {{"fuel", 40}, {"hunger", 40}, {"thirst", 40}};
-        v.world->reserve_level = 3;
+        v.world->voyage.ship_reserves = {{"fuel", 40}, {"hunger", 40}, {"thirst", 40}};
+        v.world->voyage.reserve_level = 3;
         v.world->restore_storage(c.state);
-        EXPECT_EQ(v.world->ship_reserves, c.reserves) << c.name;
-        EXPECT_EQ(v.world->reserve_level, c.level) << c.name;
+        EXPECT_EQ(v.world->voyage.ship_reserves, c.reserves) << c.name;
+        EXPECT_EQ(v.world->voyage.reserve_level, c.level) << c.name;
     }
 }
 

@@ -33,17 +33,17 @@ TEST(SailingHudLayout, NothingOverlapsOnEitherWindowShape) {
         SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
         live_voyage::LiveWorld live;
         game::World& w = *live.world;
-        ASSERT_NE(w.sailing_hud, nullptr);
+        ASSERT_NE(w.component<game::SailingHud>(), nullptr);
         eng::Ui* ui = eng::Ui::of(&live.tree);
         ui->set_viewport_size(window);
         live.tree.advance(1.0 / 60.0);
         // The longest speed line the drive writes.
-        w.status_label->set_text("99.9 节 · 加速 · [Shift] 刹车");
+        w.hud.status_label->set_text("99.9 节 · 加速 · [Shift] 刹车");
         for (int i = 0; i < 3; ++i) {
             live.tree.advance(1.0 / 60.0);
             ui->layout();
         }
-        game::SailingHud& hud = *w.sailing_hud;
+        game::SailingHud& hud = *w.component<game::SailingHud>();
         const eng::Vec2 view = window;  // the pieces' rectangles are in window pixels
         auto* speed = dynamic_cast<eng::Control*>(hud.find_child("SpeedBox", false));
         ASSERT_NE(speed, nullptr);
@@ -53,13 +53,13 @@ TEST(SailingHudLayout, NothingOverlapsOnEitherWindowShape) {
             {"speed", speed->global_rect()},
             {"shortcuts", hud.shortcuts->global_rect()},
             {"compass", hud.compass->global_rect()},
-            {"minimap", w.chart->global_rect()},
+            {"minimap", w.component<game::SeaChart>()->global_rect()},
             {"footer", hud.footer->global_rect()},
         };
         if (auto* notices = dynamic_cast<eng::Control*>(hud.find_child("Notices", false)))
             pieces.emplace_back("notices", notices->global_rect());
-        if (w.fish_button->parent() != hud.footer)
-            pieces.emplace_back("fishing button", w.fish_button->global_rect());
+        if (w.hud.fish_button->parent() != hud.footer)
+            pieces.emplace_back("fishing button", w.hud.fish_button->global_rect());
         for (size_t i = 0; i < pieces.size(); ++i) {
             const auto& [name, r] = pieces[i];
             EXPECT_GE(r.position.x, -0.5f) << name << text(r);
@@ -71,7 +71,7 @@ TEST(SailingHudLayout, NothingOverlapsOnEitherWindowShape) {
                     << name << text(r) << " and " << pieces[j].first << text(pieces[j].second);
         }
         // The speed line is never cut.
-        EXPECT_LE(w.status_label->get_minimum_size().x, w.status_label->size().x + 0.5f);
+        EXPECT_LE(w.hud.status_label->get_minimum_size().x, w.hud.status_label->size().x + 0.5f);
     }
 }
 

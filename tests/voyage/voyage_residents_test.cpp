@@ -16,8 +16,8 @@ using game::World;
 TEST(VoyageResidents, EachStandsAtItsPost) {
     live_voyage::LiveWorld live;
     World& w = *live.world;
-    ASSERT_NE(w.trade, nullptr);
-    ASSERT_EQ(w.trade->shop_nodes.size(), game::TradeCatalog::SHOPS.size());
+    ASSERT_NE(w.component<game::SeaTrade>(), nullptr);
+    ASSERT_EQ(w.component<game::SeaTrade>()->shop_nodes.size(), game::TradeCatalog::SHOPS.size());
     struct Case {
         int resident;
         const char* post;  // "" for the home dock
@@ -32,8 +32,8 @@ TEST(VoyageResidents, EachStandsAtItsPost) {
         eng::Node3D* r = w.resident(c.resident);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->name(), c.name);
-        eng::Node* dock = *c.post ? w.trade->find_child(c.post, false)
-                                  : static_cast<eng::Node*>(w.home_island_node->dock);
+        eng::Node* dock = *c.post ? w.component<game::SeaTrade>()->find_child(c.post, false)
+                                  : static_cast<eng::Node*>(w.component<game::HomeIsland>()->dock);
         ASSERT_NE(dock, nullptr);
         auto* stand = dynamic_cast<eng::Node3D*>(dock->find_child(game::home_island::STAND_NAME, true));
         ASSERT_NE(stand, nullptr);

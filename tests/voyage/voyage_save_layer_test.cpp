@@ -27,9 +27,9 @@ constexpr int KEY_G = 71;  // bound to no command by default
 class QuickSave : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(live.world->menu_active);
+        ASSERT_FALSE(live.world->voyage.menu_active);
         ASSERT_NE(live.world->save_layer, nullptr);
-        ASSERT_NE(live.world->voyage_save, nullptr);
+        ASSERT_NE(live.world->component<game::VoyageSave>(), nullptr);
         slot1 = VoyageSave::slot_file(live.save_path, 1);
         std::remove(slot1.c_str());
     }
@@ -70,10 +70,10 @@ TEST_F(QuickSave, RepeatsOtherKeysAndTheTitleMenuDoNotSave) {
                           Case{"another key", KEY_G, false, false},
                           Case{"title menu up", eng::key::F5, false, true}}) {
         SCOPED_TRACE(c.what);
-        live.world->menu_active = c.menu;
+        live.world->voyage.menu_active = c.menu;
         EXPECT_FALSE(press(c.code, c.echo));
         EXPECT_FALSE(saved());
-        live.world->menu_active = false;
+        live.world->voyage.menu_active = false;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(QuickSave, FollowsARebindingAndTheButtonSavesToo) {
     EXPECT_TRUE(saved());
 
     std::remove(slot1.c_str());
-    eng::Button* button = live.world->save_button;
+    eng::Button* button = live.world->hud.save_button;
     ASSERT_NE(button, nullptr);
     // In the sailing HUD's shortcuts it is an icon with the HUD's hint.
     EXPECT_EQ(button->text(), "");
@@ -113,7 +113,7 @@ TEST_F(QuickSave, TheSailingHudMovesTheNoticeUnderTheTopRow) {
 TEST_F(QuickSave, MidnightWritesItsOwnCopy) {
     const std::string midnight = VoyageSave::slot_file(live.save_path, VoyageSave::MIDNIGHT_SLOT);
     std::remove(midnight.c_str());
-    live.world->world_time = 1.0 - 0.5 / game::day_clock::DAY_SECONDS;  // half a second to go
+    live.world->voyage.world_time = 1.0 - 0.5 / game::day_clock::DAY_SECONDS;  // half a second to go
     for (int i = 0; i < 60 && !eng::files::exists(midnight); ++i)
         live.tree.advance(1.0 / 60.0);
     EXPECT_TRUE(eng::files::exists(midnight));
@@ -135,8 +135,8 @@ TEST_F(QuickSave, OnAPortraitWindowTheNoticeKeepsClearOfCompassAndMinimap) {
     const eng::Rect2 note = live.world->save_layer->notice_box->global_rect();
     EXPECT_TRUE(live.world->save_layer->notice_box->is_visible());
     EXPECT_LE(note.position.y + note.size.y, 960.0f);
-    for (const eng::Control* c : {static_cast<const eng::Control*>(live.world->sailing_hud->compass),
-                                  static_cast<const eng::Control*>(live.world->chart)}) {
+    for (const eng::Control* c : {static_cast<const eng::Control*>(live.world->component<game::SailingHud>()->compass),
+                                  static_cast<const eng::Control*>(live.world->component<game::SeaChart>())}) {
         const eng::Rect2 r = c->global_rect();
         const bool apart = note.position.y >= r.position.y + r.size.y ||
                            r.position.y >= note.position.y + note.size.y ||

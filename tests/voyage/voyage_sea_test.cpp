@@ -3,6 +3,9 @@
 // encounter's fuel rule, and casting inside a rare shoal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <cmath>
 
 #include "content/content_registry.h"
@@ -37,76 +40,102 @@ using game::VoyageWorld;
 
 class LiveSea : public testing::Test, protected live_voyage::LiveWorld {
   protected:
-    void SetUp() override { ASSERT_FALSE(world->menu_active); }
+    void SetUp() override { ASSERT_FALSE(world->voyage.menu_active); }
     void press(int code) {
         eng::InputEvent ev = eng::InputEvent::key(code, true);
         world->handle_input(ev);
     }
-    const VoyageWorld::BuildRecord& step(int n) const { return world->build_trace[size_t(n - 1)]; }
+    const VoyageWorld::BuildRecord* step(const char* name) const {
+        return world->build_record(name);
+    }
 };
 
 TEST_F(LiveSea, ChartHudAndEncountersExistAfterTheBuild) {
-    ASSERT_EQ(world->build_trace.size(), size_t(game::World::BUILD_STEPS));
-    for (auto [n, name] : {std::pair{6, "hud"}, {23, "sea_encounters"}, {39, "sailing_hud"}}) {
-        EXPECT_EQ(step(n).name, name);
-        EXPECT_TRUE(step(n).made) << name;
+    for (const char* name : {"hud", "sea_chart", "sea_encounters", "sailing_hud"}) {
+        ASSERT_NE(step(name), nullptr) << name;
+        EXPECT_TRUE(step(name)->made) << name;
     }
-    ASSERT_NE(world->chart, nullptr);
-    ASSERT_NE(world->sailing_hud, nullptr);
-    ASSERT_NE(world->sea_events, nullptr);
-    EXPECT_EQ(world->chart->parent(), world->hud_root);
-    EXPECT_EQ(world->sailing_hud->parent(), world->hud_root);
+    ASSERT_NE(world->component<game::SeaChart>(), nullptr);
+    ASSERT_NE(world->component<game::SailingHud>(), nullptr);
+    ASSERT_NE(world->component<game::SeaEvents>(), nullptr);
+    EXPECT_EQ(world->component<game::SeaChart>()->parent(), world->hud.root);
+    EXPECT_EQ(world->component<game::SailingHud>()->parent(), world->hud.root);
     // The coasts come from the real scene, home outline included.
-    EXPECT_GE(world->chart->zones.coastlines.size(), 30u);
-    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_GE(world->component<game::SeaChart>()->zones.coastlines.size(), 30u);
+    EXPECT_FALSE(world->component<game::SeaChart>()->expanded);
     // One of each gauge: the old header and footer are text sources only; the pieces the
     // sailing HUD keeps now live in its layout.
-    EXPECT_FALSE(world->header->is_visible());
-    EXPECT_FALSE(world->footer->is_visible());
-    EXPECT_FALSE(world->resource_bar("燃料")->is_visible_in_tree());
-    EXPECT_TRUE(world->sailing_hud->resource_values.at("fuel")->is_visible_in_tree());
+    EXPECT_FALSE(world->hud.header->is_visible());
+    EXPECT_FALSE(world->hud.footer->is_visible());
+    EXPECT_FALSE(world->hud.resource_bar("燃料")->is_visible_in_tree());
+    EXPECT_TRUE(world->component<game::SailingHud>()->resource_values.at("fuel")->is_visible_in_tree());
     for (eng::Control* moved :
-         {static_cast<eng::Control*>(world->fish_button), static_cast<eng::Control*>(world->save_button),
-          static_cast<eng::Control*>(world->settings_button),
-          static_cast<eng::Control*>(world->status_label)})
-        EXPECT_TRUE(world->sailing_hud->is_ancestor_of(moved)) << moved->name();
-    EXPECT_EQ(world->sailing_hud->guide_targets.count("暂停 / 设置"), 1u);
+         {static_cast<eng::Control*>(world->hud.fish_button), static_cast<eng::Control*>(world->hud.save_button),
+          static_cast<eng::Control*>(world->hud.settings_button),
+          static_cast<eng::Control*>(world->hud.status_label)})
+        EXPECT_TRUE(world->component<game::SailingHud>()->is_ancestor_of(moved)) << moved->name();
+    EXPECT_EQ(world->component<game::SailingHud>()->guide_targets.count("暂停 / 设置"), 1u);
     // The close button sits in the chart's corner.
-    eng::Node* close = world->chart->find_child("CloseChart", false);
+    eng::Node* close = world->component<game::SeaChart>()->find_child("CloseChart", false);
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(static_cast<eng::Control*>(close)->is_visible());
 }
 
+// The game's table in the order its parts lean on each other, every component made.
+TEST_F(LiveSea, TheGameBuildRunsInItsOrderAndMakesEveryComponent) {
+    std::vector<std::string> names;
+    for (const auto& r : world->build_trace) {
+        names.push_back(r.name);
+        EXPECT_TRUE(r.made) << r.name;
+    }
+    auto at = [&](const char* name) {
+        auto it = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(it, names.end()) << name;
+        return it - names.begin();
+    };
+    const std::pair<const char*, const char*> before[] = {
+        {"menu_active", "home_island"},     {"home_island", "residents"},
+        {"hud", "sea_chart"},               {"fishing_spots", "trade_and_save"},
+        {"fleet", "trade_and_save"},        {"fishing_view", "fleet"},
+        {"trade_and_save", "hull_feedback"}, {"trade_and_save", "residents"},
+        {"settlement_lights", "lighthouses"}, {"save_slots", "settings"},
+        {"sea_chart", "sailing_hud"},       {"camera", "menu_decision"},
+    };
+    for (const auto& [first, then] : before) EXPECT_LT(at(first), at(then)) << first << " < " << then;
+    EXPECT_EQ(names.back(), "menu_decision");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+}
+
 TEST_F(LiveSea, ChartKeyOpensAndClosesTheChart) {
-    auto* close = static_cast<eng::Control*>(world->chart->find_child("CloseChart", false));
+    auto* close = static_cast<eng::Control*>(world->component<game::SeaChart>()->find_child("CloseChart", false));
     press('M');
-    EXPECT_TRUE(world->chart->expanded);
+    EXPECT_TRUE(world->component<game::SeaChart>()->expanded);
     EXPECT_TRUE(close->is_visible());
-    world->sailing_hud->process(0.016);
-    EXPECT_FALSE(world->sailing_hud->is_visible()) << "the HUD hides under the full chart";
+    world->component<game::SailingHud>()->process(0.016);
+    EXPECT_FALSE(world->component<game::SailingHud>()->is_visible()) << "the HUD hides under the full chart";
     press('M');
-    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_FALSE(world->component<game::SeaChart>()->expanded);
     EXPECT_FALSE(close->is_visible());
-    world->sailing_hud->process(0.016);
-    EXPECT_TRUE(world->sailing_hud->is_visible());
+    world->component<game::SailingHud>()->process(0.016);
+    EXPECT_TRUE(world->component<game::SailingHud>()->is_visible());
 
     // A click on the minimap opens it too, and the close button follows.
     eng::InputEvent click = eng::InputEvent::mouse_button(1, true, {80.0f, 80.0f});
-    world->chart->gui_input(click);
-    EXPECT_TRUE(world->chart->expanded);
+    world->component<game::SeaChart>()->gui_input(click);
+    EXPECT_TRUE(world->component<game::SeaChart>()->expanded);
     EXPECT_TRUE(close->is_visible());
     // Esc closes it.
     eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
-    world->chart->input(esc);
-    EXPECT_FALSE(world->chart->expanded);
+    world->component<game::SeaChart>()->input(esc);
+    EXPECT_FALSE(world->component<game::SeaChart>()->expanded);
     EXPECT_FALSE(close->is_visible());
 
     // Rebound: the chart follows the binding, M no longer does.
     settings->bind_key(game::World::CMD_CHART, 0, 'N');
     press('M');
-    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_FALSE(world->component<game::SeaChart>()->expanded);
     press('N');
-    EXPECT_TRUE(world->chart->expanded);
+    EXPECT_TRUE(world->component<game::SeaChart>()->expanded);
 }
 
 TEST_F(LiveSea, ChartWaypointsWrapAcrossTheSeam) {
@@ -119,25 +148,25 @@ TEST_F(LiveSea, ChartWaypointsWrapAcrossTheSeam) {
         {{120.0f, 0.0f, -40.0f}, {120.0f, 0.0f, -40.0f}},
     };
     for (const Case& c : cases) {
-        world->chart->destination_selected.emit(c.chosen);
-        EXPECT_TRUE(world->has_waypoint);
-        EXPECT_FLOAT_EQ(world->waypoint.x, c.stored.x);
-        EXPECT_FLOAT_EQ(world->waypoint.z, c.stored.z);
+        world->component<game::SeaChart>()->destination_selected.emit(c.chosen);
+        EXPECT_TRUE(world->voyage.has_waypoint);
+        EXPECT_FLOAT_EQ(world->voyage.waypoint.x, c.stored.x);
+        EXPECT_FLOAT_EQ(world->voyage.waypoint.z, c.stored.z);
     }
     // From near the east edge to near the west edge the way runs across the seam.
     place_boat({370.0f, 0.0f, 0.0f});
-    world->chart->destination_selected.emit(glm::vec3(-370.0f, 0.0f, 0.0f));
+    world->component<game::SeaChart>()->destination_selected.emit(glm::vec3(-370.0f, 0.0f, 0.0f));
     EXPECT_EQ(world->navigation_text(), "航点  020 m");
     game::NavigationTarget t = world->sea().navigation_target();
     EXPECT_TRUE(t.present);
     EXPECT_NEAR(t.distance, 20.0f, 1e-3f);
-    auto pieces = world->chart->navigation_segments({370.0f, 0.0f}, {-370.0f, 0.0f});
+    auto pieces = world->component<game::SeaChart>()->navigation_segments({370.0f, 0.0f}, {-370.0f, 0.0f});
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_FLOAT_EQ(pieces[0].second.x, 380.0f);
     EXPECT_FLOAT_EQ(pieces[1].first.x, -380.0f);
     // Clearing on the chart empties the waypoint.
-    world->chart->destination_cleared.emit();
-    EXPECT_FALSE(world->has_waypoint);
+    world->component<game::SeaChart>()->destination_cleared.emit();
+    EXPECT_FALSE(world->voyage.has_waypoint);
     EXPECT_FALSE(world->sea().navigation_target().present);
 }
 
@@ -146,7 +175,7 @@ TEST_F(LiveSea, ShoreZonesRefuseFishingWithTheirText) {
     glm::vec2 coast{0.0f};
     bool found = false;
     const glm::vec2 home(game::home_island::ORIGIN.x, game::home_island::ORIGIN.z);
-    for (const auto& ring : world->chart->zones.coastlines)
+    for (const auto& ring : world->component<game::SeaChart>()->zones.coastlines)
         for (glm::vec2 p : ring)
             if (!found && glm::length(p - home) > 120.0f) {
                 coast = p;
@@ -176,8 +205,8 @@ TEST_F(LiveSea, ShoreZonesRefuseFishingWithTheirText) {
     // The main loop's HUD step disables the fishing button with the refusal as its tooltip.
     place_boat({coast.x, 0.0f, coast.y});
     world->physics_step(0.0);
-    EXPECT_TRUE(world->fish_button->disabled());
-    EXPECT_EQ(world->fish_button->tooltip_text(), island);
+    EXPECT_TRUE(world->hud.fish_button->disabled());
+    EXPECT_EQ(world->hud.fish_button->tooltip_text(), island);
 }
 
 TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
@@ -197,14 +226,14 @@ TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " at " + std::to_string(c.fuel));
-        world->fuel = c.fuel;
+        world->voyage.fuel = c.fuel;
         const long long coins = world->ledger().coins();
-        const int scrap = world->scrap;
+        const int scrap = world->voyage.scrap;
         ASSERT_TRUE(world->sea().open_encounter(c.id));
-        game::SeaEvents& ev = *world->sea_events;
+        game::SeaEvents& ev = *world->component<game::SeaEvents>();
         EXPECT_TRUE(ev.panel->is_visible());
         EXPECT_TRUE(world->sea().trade_busy()) << "an open encounter holds the world";
-        EXPECT_FALSE(world->hud_root->is_visible());
+        EXPECT_FALSE(world->hud.root->is_visible());
         ASSERT_NE(ev.panel->primary, nullptr);
         EXPECT_EQ(ev.panel->primary->disabled(), !c.allowed);
         if (!c.allowed) {
@@ -212,21 +241,21 @@ TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
         }
         ev.resolve();
         EXPECT_EQ(ev.resolved, c.allowed);
-        EXPECT_DOUBLE_EQ(world->fuel, c.fuel_after);
+        EXPECT_DOUBLE_EQ(world->voyage.fuel, c.fuel_after);
         EXPECT_EQ(world->ledger().coins() - coins, c.coins_gained);
-        EXPECT_EQ(world->scrap - scrap, c.scrap_gained);
+        EXPECT_EQ(world->voyage.scrap - scrap, c.scrap_gained);
         // Esc through the world closes the encounter and gives the HUD back.
         press(eng::key::ESCAPE);
         EXPECT_FALSE(ev.panel->is_visible());
         EXPECT_TRUE(ev.pending.empty());
-        EXPECT_TRUE(world->hud_root->is_visible());
+        EXPECT_TRUE(world->hud.root->is_visible());
     }
 }
 
 TEST_F(LiveSea, EncounterClockOpensAnEncounterAtSea) {
     place_boat({0.0f, 0.0f, 330.0f});
     world->speed = 6.0;
-    game::SeaEvents& ev = *world->sea_events;
+    game::SeaEvents& ev = *world->component<game::SeaEvents>();
     ev.cooldown = 0.05;
     ev.tick(0.1);
     EXPECT_FALSE(ev.pending.empty());
@@ -244,15 +273,15 @@ TEST_F(LiveSea, ACastInsideTheShoalDrawsARareSpeciesAndTheLineCountsItDown) {
     ASSERT_EQ(world->fishing_restriction_at(met), "");
     ASSERT_EQ(world->fishing_restriction_at(far_off), "");
     place_boat(met);
-    world->bait_stock_counts = {40, 0, 0};
+    world->voyage.bait_stock_counts = {40, 0, 0};
     ASSERT_TRUE(world->sea().open_encounter("shoal"));
-    game::SeaEvents& ev = *world->sea_events;
+    game::SeaEvents& ev = *world->component<game::SeaEvents>();
     ev.resolve();
     ASSERT_DOUBLE_EQ(ev.shoal_time, game::SeaEvents::SHOAL_SECONDS);
     ev.close();
     world->begin_fishing();
     ASSERT_TRUE(world->fishing);
-    game::FishingStudio& view = *world->boat_fishing;
+    game::FishingStudio& view = *world->component<game::FishingStudio>();
     view.session.rng.seed(20261231);
 
     const auto rare = [](int species) {
@@ -294,7 +323,7 @@ TEST_F(LiveSea, ACastInsideTheShoalDrawsARareSpeciesAndTheLineCountsItDown) {
         else EXPECT_LT(rare_casts, casts) << "commoner fish come back outside the shoal";
         world->physics_step(1.0 / 60.0);
         const std::string& line = view.environment_text;
-        EXPECT_EQ(line, game::day_clock::fishing_conditions(world->weather) + c.note);
+        EXPECT_EQ(line, game::day_clock::fishing_conditions(world->voyage.weather) + c.note);
         EXPECT_DOUBLE_EQ(ev.shoal_time, c.shoal_time) << "fishing holds the shoal's clock";
     }
 }

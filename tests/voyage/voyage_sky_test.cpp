@@ -20,7 +20,7 @@ TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
     fs::create_directories(dir);
     voyage_fixture::Launched v("new", (dir / "save.json").string(), false);
     game::VoyageWorld& w = *v.world;
-    ASSERT_NE(w.atmosphere, nullptr);
+    ASSERT_NE(w.component<game::Atmosphere>(), nullptr);
     const struct {
         double hour;
         int weather;
@@ -28,14 +28,14 @@ TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
         bool night;
     } cases[] = {{22.0, 2, 1.0, true}, {12.0, 1, 0.0, false}, {6.0, 3, 0.5, false}};
     for (const auto& c : cases) {
-        w.world_time = w.daylight_time = c.hour / 24.0;
-        w.weather = c.weather;
+        w.voyage.world_time = w.voyage.daylight_time = c.hour / 24.0;
+        w.voyage.weather = c.weather;
         w.apply_daylight();
-        EXPECT_EQ(w.atmosphere->weather_index, c.weather) << c.hour;
-        EXPECT_DOUBLE_EQ(w.atmosphere->darkness, c.dark) << c.hour;
-        EXPECT_EQ(w.atmosphere->is_night, c.night) << c.hour;
-        w.atmosphere->update_effects(1.0);
-        EXPECT_DOUBLE_EQ(w.atmosphere->rain_amount, c.weather == 2 ? 1.0 : 0.0) << c.hour;
+        EXPECT_EQ(w.component<game::Atmosphere>()->weather_index, c.weather) << c.hour;
+        EXPECT_DOUBLE_EQ(w.component<game::Atmosphere>()->darkness, c.dark) << c.hour;
+        EXPECT_EQ(w.component<game::Atmosphere>()->is_night, c.night) << c.hour;
+        w.component<game::Atmosphere>()->update_effects(1.0);
+        EXPECT_DOUBLE_EQ(w.component<game::Atmosphere>()->rain_amount, c.weather == 2 ? 1.0 : 0.0) << c.hour;
     }
     fs::remove_all(dir);
 }
@@ -50,7 +50,7 @@ TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
     eng::ShaderMaterial sea;  // the small test scene has no ocean of its own
     voyage_fixture::Launched v("new", (dir / "save.json").string(), false);
     game::VoyageWorld& w = *v.world;
-    ASSERT_NE(w.atmosphere, nullptr);
+    ASSERT_NE(w.component<game::Atmosphere>(), nullptr);
     if (!w.water) w.water = &sea;
     const struct {
         int tier, weather;
@@ -61,9 +61,9 @@ TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tier " << c.tier << " weather " << c.weather);
         v.settings->set_quality(c.tier);
-        w.weather = c.weather;
+        w.voyage.weather = c.weather;
         w.apply_daylight();
-        for (int i = 0; i < 3; ++i) w.atmosphere->update_effects(1.0);
+        for (int i = 0; i < 3; ++i) w.component<game::Atmosphere>()->update_effects(1.0);
         const auto& d = w.water->defines;
         EXPECT_EQ(std::count(d.begin(), d.end(), "SEA_RAIN"), c.rings ? 1 : 0);
         EXPECT_FLOAT_EQ(std::get<float>(*w.water->param("rain_amount")), c.rain);

@@ -1,4 +1,4 @@
-// The world root with the save chain: what build step 16 loads by the launch mode, and the
+// The world root with the save chain: what the trade step loads by the launch mode, and the
 // save that entering the voyage writes.
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ class VoyageWorldSave : public voyage_fixture::SaveFolderTest {
     void write_main_save() {
         Voyage v("new", path_);
         ASSERT_TRUE(eng::files::exists(path_)) << "entering the voyage saves";
-        v.world->fuel = 50.0;
-        v.world->story["caught"] = 3;
+        v.world->voyage.fuel = 50.0;
+        v.world->voyage.story["caught"] = 3;
         v.world->boat->set_position({120.0f, 0.0f, -40.0f});
         ASSERT_EQ(v.world->save_now(), "");
     }
@@ -56,33 +56,33 @@ TEST_F(VoyageWorldSave, TheLaunchModeDecidesWhatStepSixteenLoads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.persistence ? "" : " without saves"));
         Voyage v(c.mode, path_, c.persistence);
-        EXPECT_EQ(v.world->fuel, c.fuel);
-        EXPECT_EQ(v.world->story.value("caught", 0), c.caught);
+        EXPECT_EQ(v.world->voyage.fuel, c.fuel);
+        EXPECT_EQ(v.world->voyage.story.value("caught", 0), c.caught);
         // The story record is merged into a fresh one: every key of a new game is there.
         const nlohmann::json fresh = game::StoryCatalog::initial();
         for (auto it = fresh.begin(); it != fresh.end(); ++it)
-            EXPECT_TRUE(v.world->story.contains(it.key())) << it.key();
-        EXPECT_FALSE(v.world->menu_active);
-        EXPECT_TRUE(v.world->story.value("voyage_started", false));
+            EXPECT_TRUE(v.world->voyage.story.contains(it.key())) << it.key();
+        EXPECT_FALSE(v.world->voyage.menu_active);
+        EXPECT_TRUE(v.world->voyage.story.value("voyage_started", false));
         EXPECT_NEAR(v.world->boat_position().x, c.fuel == 50.0 ? 120.0f : -78.0f, 1e-3)
             << "the navigation hook";
     }
     // A new voyage's first save has replaced the main file.
     Voyage again("menu", path_);
-    EXPECT_EQ(again.world->fuel, 100.0);
+    EXPECT_EQ(again.world->voyage.fuel, 100.0);
 }
 
 TEST_F(VoyageWorldSave, ALoadLaunchRestoresTheHandedDocument) {
     nlohmann::json doc;
     {
         Voyage v("new", path_, false);
-        v.world->thirst = 42.0;
-        v.world->hull = 77.0;
+        v.world->voyage.thirst = 42.0;
+        v.world->voyage.hull = 77.0;
         doc = v.world->save().snapshot(v.world->ledger_world());
     }
     Voyage v("load", path_, true, doc);
-    EXPECT_EQ(v.world->thirst, 42.0);
-    EXPECT_EQ(v.world->hull, 77.0);
+    EXPECT_EQ(v.world->voyage.thirst, 42.0);
+    EXPECT_EQ(v.world->voyage.hull, 77.0);
     EXPECT_EQ(v.settings->launch_mode, "menu");
 }
 
@@ -102,7 +102,7 @@ namespace {
 TEST_F(VoyageWorldSave, TheSettingsRelaunchBuildsAFreshWorldThroughTheFactory) {
     Voyage v("new", path_);
     VoyageWorld* first = v.world;
-    first->fuel = 12.0;
+    first->voyage.fuel = 12.0;
     const std::string path = path_;
     v.settings->set_world_factory([path](const game::LaunchRequest& req) {
         auto w = game::make_world(req, small_scene, nullptr);
@@ -114,8 +114,8 @@ TEST_F(VoyageWorldSave, TheSettingsRelaunchBuildsAFreshWorldThroughTheFactory) {
     auto* second = dynamic_cast<VoyageWorld*>(v.tree.current_scene());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(second->fuel, 100.0) << "a new voyage keeps the start values";
-    EXPECT_FALSE(second->menu_active);
+    EXPECT_EQ(second->voyage.fuel, 100.0) << "a new voyage keeps the start values";
+    EXPECT_FALSE(second->voyage.menu_active);
     EXPECT_EQ(v.settings->launch_mode, "menu");
     EXPECT_EQ(v.settings->world(), second);
 }

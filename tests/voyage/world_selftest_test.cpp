@@ -36,7 +36,7 @@ using game::WorldSelfTest;
 class HarborRun : public testing::Test, public live_voyage::LiveWorld {
   public:
     void SetUp() override {
-        ASSERT_FALSE(world->menu_active);
+        ASSERT_FALSE(world->voyage.menu_active);
         host.send_input = [this](eng::InputEvent ev) {
             eng::input_map().feed(ev);
             tree.dispatch_input(ev);
@@ -86,8 +86,8 @@ TEST_F(HarborRun, ChecksPassOnTheWorldAsBuilt) {
     EXPECT_EQ(t->result_line(), WorldSelfTest::TESTS_PASSED);
     // The run ends back at the berth, by night, the waypoint gone.
     EXPECT_EQ(world->boat_position(), game::World::SPAWN);
-    EXPECT_FALSE(world->has_waypoint);
-    EXPECT_TRUE(world->night);
+    EXPECT_FALSE(world->voyage.has_waypoint);
+    EXPECT_TRUE(world->voyage.night);
 }
 
 // The pictures are taken through the sailing camera from the first frame on, not through a
@@ -112,9 +112,9 @@ const std::vector<Breakage>& breakages() {
         {"land_on_a_fishing_point",
          [](HarborRun& f) { f.add_rock({200.0f, 0.0f, -110.0f}, {4.0f, 6.0f, 4.0f}); },
          {"Fishing arrival overlaps land", "Region is outside sailing bounds"}},
-        {"a_region_without_its_ring", [](HarborRun& f) { f.world->fish_markers.pop_back(); },
+        {"a_region_without_its_ring", [](HarborRun& f) { f.world->hud.fish_markers.pop_back(); },
          {"Every region needs a fishing spot"}},
-        {"no_sea_chart", [](HarborRun& f) { f.world->chart = nullptr; },
+        {"no_sea_chart", [](HarborRun& f) { f.world->components.remove<game::SeaChart>(); },
          {"Chart is missing actual coastlines"}},
     };
     return cases;
@@ -158,7 +158,7 @@ TEST_F(HarborRun, CaptureWritesTheTenPicturesAtTheirSizes) {
         {1280, 720}, {1280, 720}, {1280, 720}, {1280, 720}, {540, 800}};
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(window, std::make_pair(540, 800));
-    EXPECT_FALSE(world->chart->expanded);
+    EXPECT_FALSE(world->component<game::SeaChart>()->expanded);
 }
 
 TEST_F(HarborRun, APictureThatCannotBeSavedEndsTheCaptureUnfinished) {

@@ -17,7 +17,7 @@ struct FeelRig : world_test::Harness {
     FeelRig() {
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
                               std::make_unique<eng::PhysicsSpace>());
-        auto w = std::make_unique<game::World>();
+        auto w = std::make_unique<world_test::LoggedWorld>();
         w->adopt_scene(world_test::small_scene(true));
         w->script_switch = true;
         world = w.get();

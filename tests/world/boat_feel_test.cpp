@@ -81,9 +81,9 @@ TEST(BoatCollision, LandmarksOfOtherFoldersGiveShipStructureAndDock) {
     auto* post = w.add_child<eng::Node3D>("TradePost");
     auto* deck = post->add_child<eng::Node3D>("Deck");
     auto* beam = lights->add_child<eng::Node3D>("Rock beam");
-    w.impact->landmarks.merchant_body = [=] { return merchant; };
-    w.impact->landmarks.lighthouses = [=] { return lights; };
-    w.impact->landmarks.trade_posts = [=] { return std::vector<const eng::Node*>{post}; };
+    w.component<game::ImpactHandler>()->landmarks.merchant_body = [=] { return merchant; };
+    w.component<game::ImpactHandler>()->landmarks.lighthouses = [=] { return lights; };
+    w.component<game::ImpactHandler>()->landmarks.trade_posts = [=] { return std::vector<const eng::Node*>{post}; };
     EXPECT_EQ(ImpactHandler::contact_kind(w, hull), "ship");
     EXPECT_EQ(ImpactHandler::contact_material(w, hull), "metal");
     EXPECT_EQ(ImpactHandler::contact_kind(w, lamp), "structure");
@@ -106,50 +106,50 @@ TEST(BoatCollision, DamageAndReactionBySpeed) {
     for (const Case& c : cases) {
         FeelRig rig;
         game::World& w = *rig.world;
-        ImpactHandler& h = *w.impact;
+        ImpactHandler& h = *w.component<game::ImpactHandler>();
         EXPECT_NEAR(ImpactHandler::damage_for_speed(c.speed), c.damage, 1e-9) << c.speed;
         h.remember_contact(w, nullptr, {0, 0, 0}, {1, 0, 0}, {-float(c.speed), 0, 0});
         w.boat->velocity = glm::vec3(0.0f);
         EXPECT_NEAR(h.apply_damage(w, c.speed), c.damage, 1e-9) << c.speed;
-        EXPECT_NEAR(w.hull, 100.0 - c.damage, 1e-9) << c.speed;
-        EXPECT_NEAR(w.hull_damage, c.capacity_lost, 1e-9) << c.speed;
+        EXPECT_NEAR(w.voyage.hull, 100.0 - c.damage, 1e-9) << c.speed;
+        EXPECT_NEAR(w.voyage.hull_damage, c.capacity_lost, 1e-9) << c.speed;
         EXPECT_NEAR(h.reaction_strength, c.strength, 1e-3) << c.speed;
         EXPECT_NEAR(w.boat->velocity.x, c.bounce, 1e-5) << c.speed;
         EXPECT_NEAR(h.drive_recovery, c.weak, 1e-3) << c.speed;
         EXPECT_DOUBLE_EQ(h.drive_factor(), c.weak > 0.0 ? 0.15 : 1.0);
-        ASSERT_NE(w.hull_feedback, nullptr);
-        EXPECT_NEAR(w.hull_feedback->impact_strength, c.strength, 1e-3) << "the recoil starts";
-        EXPECT_DOUBLE_EQ(w.hull_feedback->impact_age, 0.0);
+        ASSERT_NE(w.component<game::HullFeedback>(), nullptr);
+        EXPECT_NEAR(w.component<game::HullFeedback>()->impact_strength, c.strength, 1e-3) << "the recoil starts";
+        EXPECT_DOUBLE_EQ(w.component<game::HullFeedback>()->impact_age, 0.0);
     }
 }
 
 TEST(BoatCollision, HitAtFiveMetresASecondTellsTheHull) {
     FeelRig rig;
     game::World& w = *rig.world;
-    w.impact->remember_contact(w, nullptr, {}, {0, 0, 1}, {0, 0, -5});
-    w.impact->apply_damage(w, 5.0);
-    EXPECT_NEAR(w.hull, 93.6, 1e-9);
-    EXPECT_NEAR(w.hull_damage, 1.92, 1e-9);
-    EXPECT_NEAR(w.hull_max, 98.08, 1e-9);
-    ASSERT_NE(w.event_label, nullptr);
-    EXPECT_EQ(w.event_label->text(), "船体撞击 · 耐久 -6.4 · 上限 -1.9（93 / 98）");
-    EXPECT_DOUBLE_EQ(w.resource_bar("船体")->value(), w.hull);
+    w.component<game::ImpactHandler>()->remember_contact(w, nullptr, {}, {0, 0, 1}, {0, 0, -5});
+    w.component<game::ImpactHandler>()->apply_damage(w, 5.0);
+    EXPECT_NEAR(w.voyage.hull, 93.6, 1e-9);
+    EXPECT_NEAR(w.voyage.hull_damage, 1.92, 1e-9);
+    EXPECT_NEAR(w.voyage.hull_max, 98.08, 1e-9);
+    ASSERT_NE(w.hud.event_label, nullptr);
+    EXPECT_EQ(w.hud.event_label->text(), "船体撞击 · 耐久 -6.4 · 上限 -1.9（93 / 98）");
+    EXPECT_DOUBLE_EQ(w.hud.resource_bar("船体")->value(), w.voyage.hull);
 
     // At the capacity's floor a hit still costs hull, and the capacity drop reads 0.0.
     FeelRig floor;
     game::World& f = *floor.world;
     f.restore_hull_damage(75.0);
-    f.hull = 25.0;
-    f.impact->apply_damage(f, 3.0);
-    EXPECT_NEAR(f.hull, 21.8, 1e-9);
-    EXPECT_DOUBLE_EQ(f.hull_max, 25.0);
-    EXPECT_EQ(f.event_label->text(), "船体撞击 · 耐久 -3.2 · 上限 -0.0（21 / 25）");
+    f.voyage.hull = 25.0;
+    f.component<game::ImpactHandler>()->apply_damage(f, 3.0);
+    EXPECT_NEAR(f.voyage.hull, 21.8, 1e-9);
+    EXPECT_DOUBLE_EQ(f.voyage.hull_max, 25.0);
+    EXPECT_EQ(f.hud.event_label->text(), "船体撞击 · 耐久 -3.2 · 上限 -0.0（21 / 25）");
 }
 
 TEST(BoatCollision, CooldownBetweenDamagingHits) {
     FeelRig rig;
     game::World& w = *rig.world;
-    ImpactHandler& h = *w.impact;
+    ImpactHandler& h = *w.component<game::ImpactHandler>();
     auto wait = [&](double seconds) {
         for (int i = 0; i < int(std::lround(seconds / DT)); ++i) h.tick(DT);
     };
@@ -164,13 +164,13 @@ TEST(BoatCollision, QuietEffectsStillShakeRecoilAndBounce) {
     FeelRig rig;
     game::World& w = *rig.world;
     rig.settings->values.set("sfx_volume", 0.0);
-    w.impact->remember_contact(w, nullptr, {}, {1, 0, 0}, {-5, 0, 0});
+    w.component<game::ImpactHandler>()->remember_contact(w, nullptr, {}, {1, 0, 0}, {-5, 0, 0});
     w.boat->velocity = glm::vec3(0.0f);
-    w.impact->apply_damage(w, 5.0);
-    ASSERT_NE(w.impact->audio, nullptr);
-    EXPECT_EQ(w.impact->audio->plays, 0);
+    w.component<game::ImpactHandler>()->apply_damage(w, 5.0);
+    ASSERT_NE(w.component<game::ImpactHandler>()->audio, nullptr);
+    EXPECT_EQ(w.component<game::ImpactHandler>()->audio->plays, 0);
     EXPECT_NEAR(w.boat->velocity.x, 0.8f, 1e-5f);
-    EXPECT_NEAR(w.impact->reaction_strength, 0.407, 1e-3);
+    EXPECT_NEAR(w.component<game::ImpactHandler>()->reaction_strength, 0.407, 1e-3);
 }
 
 // The boat driven into real bodies through the world's collision move.
@@ -179,11 +179,11 @@ TEST(BoatCollision, RealMoveStopsSlidesAndRemembersTheStrongestContact) {
     game::World& w = *rig.world;
     auto* pier = rig.wall({0, 0.5f, -10}, {6, 1.5f, 0.5f}, "Pier plank east");
     rig.place_boat({0, 0, 0});
-    w.impact->reset(w);
+    w.component<game::ImpactHandler>()->reset(w);
     // Head-on at 5 m/s: stopped at the pier face after 1.5 s, pressing on for 2.5 s more.
-    for (int i = 0; i < 240; ++i) w.impact->move(w, {0, 0, -5}, DT), w.impact->tick(DT);
-    ASSERT_FALSE(w.impact->last_contact.empty);
-    const game::ImpactContact& c = w.impact->last_contact;
+    for (int i = 0; i < 240; ++i) w.component<game::ImpactHandler>()->move(w, {0, 0, -5}, DT), w.component<game::ImpactHandler>()->tick(DT);
+    ASSERT_FALSE(w.component<game::ImpactHandler>()->last_contact.empty);
+    const game::ImpactContact& c = w.component<game::ImpactHandler>()->last_contact;
     EXPECT_EQ(c.kind, "dock");
     EXPECT_EQ(c.material, "wood");
     EXPECT_TRUE(c.has_collider);
@@ -192,19 +192,19 @@ TEST(BoatCollision, RealMoveStopsSlidesAndRemembersTheStrongestContact) {
     EXPECT_NEAR(c.velocity.z, -5.0f, 1e-5f);
     EXPECT_GT(w.boat->position().z, -10.0f + 0.5f + 2.0f - 0.1f) << "never inside the pier";
     // Pressing on without a break: one reaction, damage every 1.2 s (three hits).
-    EXPECT_NEAR(w.hull_damage, 3 * 1.92, 1e-6);
-    EXPECT_EQ(w.impact->audio->contact_age < BoatImpactAudio::REARM_TIME, true);
+    EXPECT_NEAR(w.voyage.hull_damage, 3 * 1.92, 1e-6);
+    EXPECT_EQ(w.component<game::ImpactHandler>()->audio->contact_age < BoatImpactAudio::REARM_TIME, true);
 
     // Glancing along a wall keeps the motion along it.
     FeelRig slide;
     game::World& s = *slide.world;
     slide.wall({-3.5f, 0.5f, 0}, {0.5f, 1.5f, 40}, "Harbor wall");
     slide.place_boat({0, 0, 0});
-    s.impact->move(s, {-60, 0, -30}, DT * 10);
+    s.component<game::ImpactHandler>()->move(s, {-60, 0, -30}, DT * 10);
     EXPECT_LT(s.boat->position().z, -4.0f) << "slid along the wall";
     // The hull is a 16-point outline, so the contact normal is the wall's only to a hair: the
     // motion into the wall is taken away along that normal and the 1.6 m/s bounce added back.
-    const glm::vec3 n = s.impact->last_contact.normal;
+    const glm::vec3 n = s.component<game::ImpactHandler>()->last_contact.normal;
     EXPECT_GT(n.x, 0.999f) << "the wall faces +x";
     glm::vec3 expected = glm::vec3(-60, 0, -30) - n * glm::dot(glm::vec3(-60, 0, -30), n);
     expected.y = 0.0f;
@@ -214,29 +214,29 @@ TEST(BoatCollision, RealMoveStopsSlidesAndRemembersTheStrongestContact) {
     // may each see a slightly different normal).
     const float into_wall = std::abs(glm::dot(glm::vec3(-60, 0, -30), n));
     EXPECT_NEAR(s.boat->velocity.z, -30.0f, (into_wall + 1.6f) * std::abs(n.z) + 1e-3f);
-    EXPECT_EQ(s.impact->last_contact.kind, "structure");
+    EXPECT_EQ(s.component<game::ImpactHandler>()->last_contact.kind, "structure");
 
     // A step with no velocity touches nothing and keeps the earlier contact.
-    const glm::vec3 before = w.impact->last_contact.point;
-    w.impact->move(w, {0, 0, 0}, DT);
-    EXPECT_FALSE(w.impact->last_contact.empty);
-    EXPECT_EQ(w.impact->last_contact.point, before);
-    EXPECT_DOUBLE_EQ(w.impact->last_damage, 0.0);
+    const glm::vec3 before = w.component<game::ImpactHandler>()->last_contact.point;
+    w.component<game::ImpactHandler>()->move(w, {0, 0, 0}, DT);
+    EXPECT_FALSE(w.component<game::ImpactHandler>()->last_contact.empty);
+    EXPECT_EQ(w.component<game::ImpactHandler>()->last_contact.point, before);
+    EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->last_damage, 0.0);
 }
 
 TEST(BoatCollision, ResetForgetsContactCooldownShakeAndRecoil) {
     FeelRig rig;
     game::World& w = *rig.world;
-    w.impact->remember_contact(w, nullptr, {}, {1, 0, 0}, {-5, 0, 0});
-    w.impact->apply_damage(w, 5.0);
+    w.component<game::ImpactHandler>()->remember_contact(w, nullptr, {}, {1, 0, 0}, {-5, 0, 0});
+    w.component<game::ImpactHandler>()->apply_damage(w, 5.0);
     w.return_to_port();
-    EXPECT_TRUE(w.impact->last_contact.empty);
-    EXPECT_DOUBLE_EQ(w.impact->cooldown, 0.0);
-    EXPECT_DOUBLE_EQ(w.impact->reaction_age, 2.0);
-    EXPECT_DOUBLE_EQ(w.impact->drive_recovery, 0.0);
-    EXPECT_DOUBLE_EQ(w.hull_feedback->impact_age, 2.0);
-    EXPECT_DOUBLE_EQ(w.hull_feedback->impact_strength, 0.0);
-    EXPECT_DOUBLE_EQ(w.impact->audio->contact_age, BoatImpactAudio::REARM_TIME);
+    EXPECT_TRUE(w.component<game::ImpactHandler>()->last_contact.empty);
+    EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->cooldown, 0.0);
+    EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->reaction_age, 2.0);
+    EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->drive_recovery, 0.0);
+    EXPECT_DOUBLE_EQ(w.component<game::HullFeedback>()->impact_age, 2.0);
+    EXPECT_DOUBLE_EQ(w.component<game::HullFeedback>()->impact_strength, 0.0);
+    EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->audio->contact_age, BoatImpactAudio::REARM_TIME);
 }
 
 // --- hull feedback -----------------------------------------------------------------------------
@@ -261,7 +261,7 @@ TEST(HullFeedback, ConditionFactorsAndColour) {
 
 TEST(HullFeedback, FloodedHullSinksListsAndLeaks) {
     FeelRig rig;
-    HullFeedback& h = *rig.world->hull_feedback;
+    HullFeedback& h = *rig.world->component<game::HullFeedback>();
     EXPECT_FALSE(h.aft_water->visible()) << "a sound hull holds no water";
     for (int i = 0; i < 1200; ++i) h.update_condition(0.3, DT);
     EXPECT_NEAR(h.flooding, 0.647, 1e-3);
@@ -347,8 +347,8 @@ TEST(ImpactShake, CameraShakesOnTopOfItsPoseAndNeverAddsUp) {
     w.update_camera(0.0);
     const eng::Transform3D calm = w.camera->transform();
     auto* rock = w.add_child<eng::Node3D>("Rock");
-    w.impact->remember_contact(w, rock, {}, {1, 0, 0}, {-5, 0, 0});
-    w.impact->apply_damage(w, 5.0);
+    w.component<game::ImpactHandler>()->remember_contact(w, rock, {}, {1, 0, 0}, {-5, 0, 0});
+    w.component<game::ImpactHandler>()->apply_damage(w, 5.0);
     w.update_camera(0.0);
     const eng::Transform3D shaken = w.camera->transform();
     EXPECT_FALSE(shaken.is_equal_approx(calm, 1e-4f));
@@ -431,7 +431,7 @@ struct EngineRig : FeelRig {
     BoatExhaust* ex = nullptr;
     std::vector<std::string> loaded;
     EngineRig() {
-        ex = world->exhaust;
+        ex = world->component<game::BoatExhaust>();
         // Loops that exist: a short tone per path, so the players really hold a stream.
         ex->loader = [this](const std::string& path) {
             loaded.push_back(path);
@@ -515,7 +515,7 @@ TEST(EngineSound, SwitchingBoatCrossfadesTheLoops) {
     eng::AudioPlayer3D* old_cruise = rig.ex->cruise;
     ASSERT_TRUE(old_cruise->is_playing());
     const float start = old_cruise->volume_db();
-    w.active_boat_id = "swift";
+    w.voyage.active_boat_id = "swift";
     rig.run(DT, 6.0);
     EXPECT_EQ(rig.loaded.back(), "assets/audio/engines/swift_boost.wav");
     EXPECT_EQ(rig.loaded[rig.loaded.size() - 2], "assets/audio/engines/swift_cruise.wav");
@@ -546,7 +546,7 @@ TEST(EngineSound, SwitchingBoatCrossfadesTheLoops) {
 TEST(Exhaust, OutletsPerHullAndEngine) {
     FeelRig rig;
     game::World& w = *rig.world;
-    BoatExhaust& ex = *w.exhaust;
+    BoatExhaust& ex = *w.component<game::BoatExhaust>();
     struct Case {
         const char* hull;
         int level;
@@ -555,8 +555,8 @@ TEST(Exhaust, OutletsPerHullAndEngine) {
     };
     for (const Case& c : {Case{"starter", 0, 1, false}, Case{"starter", 1, 2, false},
                           Case{"swift", 0, 1, true}, Case{"mule", 1, 2, false}}) {
-        w.active_boat_id = c.hull;
-        w.engine_level = c.level;
+        w.voyage.active_boat_id = c.hull;
+        w.voyage.engine_level = c.level;
         ex.update(DT);
         ASSERT_EQ(ex.emitters.size(), c.outlets) << c.hull;
         EXPECT_EQ(ex.stack != nullptr && ex.stack->visible(), c.stack_shown) << c.hull;
@@ -591,9 +591,9 @@ TEST(SternWake, ProfilesTrailsAndFlow) {
         EXPECT_NEAR(SternWake::emission_point(c.hull, -1).x, -c.twin, 1e-6f);
         FeelRig rig;
         game::World& w = *rig.world;
-        SternWake& wake = *w.stern_wake;
+        SternWake& wake = *w.component<game::SternWake>();
         rig.place_boat({0, 0, 0}, 0.0);
-        w.active_boat_id = c.hull;
+        w.voyage.active_boat_id = c.hull;
         rig.settings->values.set("quality", 2);
         const double top = game::BoatCatalog::boat(c.hull).speed;
         w.boat->velocity = {0, 0, -float(top * 0.5)};
@@ -616,7 +616,7 @@ TEST(SternWake, ProfilesTrailsAndFlow) {
 TEST(SternWake, WrapCarriesTheTrailAndReturningToPortWipesIt) {
     FeelRig rig;
     game::World& w = *rig.world;
-    SternWake& wake = *w.stern_wake;
+    SternWake& wake = *w.component<game::SternWake>();
     rig.place_boat({379, 0, 0}, 1.5708);  // heading west... then east across the edge
     w.boat->velocity = {6, 0, 0};
     for (int i = 0; i < 60; ++i) {

@@ -68,14 +68,14 @@ TEST(BoatFleetSwitch, RefusalsInOrder) {
         {"from the mule with 75 aboard", "swift",
          [](FleetRig& r) {
              r.fleet().apply("mule");
-             r.world->ship_reserves = {{"fuel", 30}, {"hunger", 25}, {"thirst", 20}};
-             r.world->scrap = 400;  // scrap is not in the reserve hold
+             r.world->voyage.ship_reserves = {{"fuel", 30}, {"hunger", 25}, {"thirst", 20}};
+             r.world->voyage.scrap = 400;  // scrap is not in the reserve hold
          },
          hold_full},
         {"75 aboard at level 1 fits 90", "swift",
          [](FleetRig& r) {
-             r.world->ship_reserves = {{"fuel", 30}, {"hunger", 25}, {"thirst", 20}};
-             r.world->reserve_level = 1;
+             r.world->voyage.ship_reserves = {{"fuel", 30}, {"hunger", 25}, {"thirst", 20}};
+             r.world->voyage.reserve_level = 1;
          },
          ""},
         {"a pier across the new hull", "mule",
@@ -122,7 +122,7 @@ TEST(BoatFleetApply, SwapsModelAndHullAndStopsTheBoat) {
     w.speed = 8.0;
     w.set_boat_velocity({3.0f, 0.0f, -2.0f});
     rig.fleet().apply("swift");
-    EXPECT_EQ(w.active_boat_id, "swift");
+    EXPECT_EQ(w.voyage.active_boat_id, "swift");
     EXPECT_EQ(rig.fleet().record().id, "swift");
     EXPECT_EQ(w.speed, 0.0);
     EXPECT_EQ(glm::length(w.boat_velocity()), 0.0f);
@@ -154,9 +154,9 @@ TEST(BoatFleetApply, TheReserveHoldIsSavedAgainstTheActiveHull) {
     FleetRig rig;
     game::World& w = *rig.world;
     rig.fleet().apply("mule");
-    w.ship_reserves = {{"fuel", 60}, {"hunger", 50}, {"thirst", 40}};
+    w.voyage.ship_reserves = {{"fuel", 60}, {"hunger", 50}, {"thirst", 40}};
     const nlohmann::json saved = w.storage_state();
-    EXPECT_EQ(saved["reserves"], w.ship_reserves);
+    EXPECT_EQ(saved["reserves"], w.voyage.ship_reserves);
     EXPECT_TRUE(game::StorageState::valid(saved, BoatCatalog::boat("mule").cargo));
 }
 
@@ -177,7 +177,7 @@ TEST(BoatUpgrades, FittedByNamesAndPositions) {
 
     // The turbo hides the aft crates and barrels, not the forward ones.
     w.apply_boat_upgrade("engine_turbo");
-    EXPECT_EQ(w.engine_level, 1);
+    EXPECT_EQ(w.voyage.engine_level, 1);
     EXPECT_FALSE(rig.find(v, "Aft crate")->visible());
     EXPECT_TRUE(rig.find(v, "Bow barrel")->visible());
 
@@ -202,25 +202,25 @@ TEST(BoatUpgrades, FittedByNamesAndPositions) {
     // Resetting takes every upgrade off and shows the aft crates again.
     w.reset_boat_upgrades();
     for (const auto& u : BoatFleet::UPGRADES) EXPECT_EQ(v->find_child(u.node, false), nullptr);
-    EXPECT_EQ(w.engine_level, 0);
-    EXPECT_EQ(w.hull_max, 100.0);
+    EXPECT_EQ(w.voyage.engine_level, 0);
+    EXPECT_EQ(w.voyage.hull_max, 100.0);
     EXPECT_TRUE(rig.find(v, "Aft crate")->visible());
 }
 
 TEST(BoatUpgrades, ReinforcedPlatesOnceAndUnknownIdsIgnored) {
     FleetRig rig;
     game::World& w = *rig.world;
-    w.hull = 90.0;
+    w.voyage.hull = 90.0;
     w.apply_boat_upgrade("hull_reinforced");
-    EXPECT_EQ(w.hull, 125.0);
-    EXPECT_EQ(w.hull_max, 135.0);
+    EXPECT_EQ(w.voyage.hull, 125.0);
+    EXPECT_EQ(w.voyage.hull_max, 135.0);
     w.apply_boat_upgrade("hull_reinforced");
-    EXPECT_EQ(w.hull, 125.0) << "mounting twice changes the hull once";
+    EXPECT_EQ(w.voyage.hull, 125.0) << "mounting twice changes the hull once";
     const size_t children = rig.visual()->child_count();
     for (const char* bad : {"ReinforcedHullPlates", "", "../x", "engine"})
         w.apply_boat_upgrade(bad);
     EXPECT_EQ(rig.visual()->child_count(), children);
-    EXPECT_EQ(w.engine_level, 0);
+    EXPECT_EQ(w.voyage.engine_level, 0);
 }
 
 TEST(BoatCabin, RemodelOpensTheWheelhouse) {

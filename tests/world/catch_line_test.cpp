@@ -19,9 +19,9 @@ nlohmann::json fish(int n) {
 TEST(CatchLine, FollowsTheHoldWhileAShopHoldsTheLoop) {
     Rig rig("menu", true);
     world_test::LoggedWorld& w = *rig.world;
-    ASSERT_NE(w.catch_label, nullptr);
+    ASSERT_NE(w.hud.catch_label, nullptr);
     rig.steps(1);
-    EXPECT_EQ(w.catch_label->text(), "渔获 00  /  可垂钓水域");
+    EXPECT_EQ(w.hud.catch_label->text(), "渔获 00  /  可垂钓水域");
 
     w.busy = true;  // a shop panel is open: the main loop stops before the HUD texts
     struct Case {
@@ -31,9 +31,9 @@ TEST(CatchLine, FollowsTheHoldWhileAShopHoldsTheLoop) {
     for (const Case& c : {Case{3, "渔获 03  /  可垂钓水域"}, Case{1, "渔获 01  /  可垂钓水域"},
                           Case{0, "渔获 00  /  可垂钓水域"}}) {
         w.set_fish_hold(fish(c.count));
-        EXPECT_EQ(w.catch_label->text(), c.line) << "right after the change";
+        EXPECT_EQ(w.hud.catch_label->text(), c.line) << "right after the change";
         rig.steps(2);
-        EXPECT_EQ(w.catch_label->text(), c.line) << "and it stays";
+        EXPECT_EQ(w.hud.catch_label->text(), c.line) << "and it stays";
     }
 }
 
@@ -44,10 +44,10 @@ TEST(CatchLine, LeftAloneWhileFishing) {
     rig.steps(1);
     w.fishing = true;
     w.set_fish_hold(fish(2));
-    EXPECT_EQ(w.catch_label->text(), "渔获 00  /  可垂钓水域");
+    EXPECT_EQ(w.hud.catch_label->text(), "渔获 00  /  可垂钓水域");
     w.fishing = false;
     w.set_fish_hold(fish(2));
-    EXPECT_EQ(w.catch_label->text(), "渔获 02  /  可垂钓水域");
+    EXPECT_EQ(w.hud.catch_label->text(), "渔获 02  /  可垂钓水域");
 }
 
 }  // namespace

@@ -218,20 +218,10 @@ TEST(RegionalWeather, ACrossingCountsAfterThreeSecondsInTheNewArea) {
     EXPECT_FALSE(rw.crossed("雾港", 10.0));
 }
 
-// The world's own clock step, without the logging fixture's stand-in.
+// The world's own clock step.
 class ClockWorld : public world_test::LoggedWorld {
   public:
-    int midnight_saves = 0;
-    int forced = -1;
-    bool frozen = false;
-    void update_time_and_weather(double delta) override { World::update_time_and_weather(delta); }
-
-  protected:
-    void request_midnight_save() override { ++midnight_saves; }
-    int forced_weather() const override { return forced; }
-    bool dev_switch(std::string_view name) const override {
-        return name == "freeze_time" && frozen;
-    }
+    using World::update_time_and_weather;
 };
 
 TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
@@ -240,47 +230,42 @@ TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
     owned->adopt_scene(world_test::small_scene());
     ClockWorld* w = owned.get();
     tree.set_scene_now(std::move(owned));
-    ASSERT_NE(w->weather_particles, nullptr);
+    ASSERT_NE(w->component<game::WeatherParticles>(), nullptr);
     ASSERT_NE(w->region_warning_light, nullptr);
     EXPECT_NEAR(w->region_warning_light->position().x, -239.8f, 1e-4f);
-    EXPECT_EQ(w->weather, 1);
-    EXPECT_EQ(w->weather_label->text(), "晴朗  /  07:40");
-    EXPECT_EQ(w->day_label->text(), "第 01 天  /  早晨");
+    EXPECT_EQ(w->voyage.weather, 1);
+    EXPECT_EQ(w->hud.weather_label->text(), "晴朗  /  07:40");
+    EXPECT_EQ(w->hud.day_label->text(), "第 01 天  /  早晨");
 
-    w->world_time = 0.999;
-    w->daylight_time = 0.999;
+    w->voyage.world_time = 0.999;
+    w->voyage.daylight_time = 0.999;
     for (int i = 0; i < 600; ++i) w->update_time_and_weather(0.5);
     EXPECT_EQ(w->midnight_saves, 1);
-    EXPECT_EQ(w->day_number, 2);
+    EXPECT_EQ(w->voyage.day_number, 2);
 
-    // Forced rain: the rain falls; released, the next change waits for the weather clock.
-    w->forced = 2;
+    // Rain: the rain falls; the next change waits for the weather clock.
+    w->voyage.weather = 2;
+    w->voyage.weather_clock = 0.0;
     w->update_time_and_weather(0.1);
-    EXPECT_EQ(w->weather, 2);
-    EXPECT_TRUE(w->weather_particles->emitting);
-    EXPECT_EQ(w->weather_label->text().rfind("骤雨", 0), 0u);
-    w->forced = -1;
-    w->weather_clock = 10.0;
+    EXPECT_EQ(w->voyage.weather, 2);
+    EXPECT_TRUE(w->component<game::WeatherParticles>()->emitting);
+    EXPECT_EQ(w->hud.weather_label->text().rfind("骤雨", 0), 0u);
+    w->voyage.weather_clock = 10.0;
     w->update_time_and_weather(1.0);
-    EXPECT_EQ(w->weather, 2);
+    EXPECT_EQ(w->voyage.weather, 2);
     w->update_rain_view(w->camera);
-    EXPECT_TRUE(w->weather_particles->visible());
-    w->weather_clock = 179.9;
+    EXPECT_TRUE(w->component<game::WeatherParticles>()->visible());
+    w->voyage.weather_clock = 179.9;
     w->update_time_and_weather(0.2);
-    EXPECT_NE(w->weather, 2);
-    EXPECT_FALSE(w->weather_particles->emitting);
+    EXPECT_NE(w->voyage.weather, 2);
+    EXPECT_FALSE(w->component<game::WeatherParticles>()->emitting);
     w->update_rain_view(w->camera);
-    EXPECT_FALSE(w->weather_particles->visible());
+    EXPECT_FALSE(w->component<game::WeatherParticles>()->visible());
 
-    // A frozen clock keeps its day and time.
-    w->frozen = true;
-    const double t = w->world_time;
-    w->update_time_and_weather(30.0);
-    EXPECT_EQ(w->world_time, t);
     w->capture_mode = true;
-    const double wc = w->weather_clock;
+    const double wc = w->voyage.weather_clock;
     w->update_time_and_weather(30.0);
-    EXPECT_EQ(w->weather_clock, wc) << "capture mode stops the whole step";
+    EXPECT_EQ(w->voyage.weather_clock, wc) << "capture mode stops the whole step";
 }
 
 TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {
@@ -289,11 +274,11 @@ TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {
     a->adopt_scene(world_test::small_scene());
     ClockWorld* w = a.get();
     tree.set_scene_now(std::move(a));
-    w->day_number = 12;
-    w->world_time = 0.7431;
-    w->weather = 3;
-    w->weather_clock = 99.5;
-    w->night_event_day = 90;
+    w->voyage.day_number = 12;
+    w->voyage.world_time = 0.7431;
+    w->voyage.weather = 3;
+    w->voyage.weather_clock = 99.5;
+    w->voyage.night_event_day = 90;
     const nlohmann::json saved = nlohmann::json::parse(w->clock_state().dump());
     ASSERT_TRUE(game::ClockState::valid(saved)) << saved.dump();
 
@@ -303,12 +288,12 @@ TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {
     ClockWorld* r = b.get();
     tree2.set_scene_now(std::move(b));
     r->restore_clock(saved);
-    EXPECT_EQ(r->day_number, 12);
-    EXPECT_DOUBLE_EQ(r->world_time, 0.7431);
-    EXPECT_DOUBLE_EQ(r->daylight_time, 0.7431) << "the restored light shows at once";
-    EXPECT_EQ(r->weather, 3);
-    EXPECT_DOUBLE_EQ(r->weather_clock, 99.5);
-    EXPECT_EQ(r->night_event_day, 90);
+    EXPECT_EQ(r->voyage.day_number, 12);
+    EXPECT_DOUBLE_EQ(r->voyage.world_time, 0.7431);
+    EXPECT_DOUBLE_EQ(r->voyage.daylight_time, 0.7431) << "the restored light shows at once";
+    EXPECT_EQ(r->voyage.weather, 3);
+    EXPECT_DOUBLE_EQ(r->voyage.weather_clock, 99.5);
+    EXPECT_EQ(r->voyage.night_event_day, 90);
     EXPECT_EQ(r->clock_state(), saved);
 }
 
@@ -316,15 +301,15 @@ TEST(WorldClock, SetNightAndToggleNight) {
     world_test::Rig rig("menu", true);
     game::World* w = rig.world;
     w->set_night(true);
-    EXPECT_DOUBLE_EQ(w->world_time, 0.92);
-    EXPECT_DOUBLE_EQ(w->daylight_time, 0.92);
-    EXPECT_TRUE(w->night);
+    EXPECT_DOUBLE_EQ(w->voyage.world_time, 0.92);
+    EXPECT_DOUBLE_EQ(w->voyage.daylight_time, 0.92);
+    EXPECT_TRUE(w->voyage.night);
     w->set_night(false);
-    EXPECT_DOUBLE_EQ(w->world_time, 0.5);
-    EXPECT_FALSE(w->night);
+    EXPECT_DOUBLE_EQ(w->voyage.world_time, 0.5);
+    EXPECT_FALSE(w->voyage.night);
     w->toggle_night(true);
-    EXPECT_DOUBLE_EQ(w->world_time, 0.875);
-    EXPECT_DOUBLE_EQ(w->daylight_time, 0.5) << "the light eases toward it";
+    EXPECT_DOUBLE_EQ(w->voyage.world_time, 0.875);
+    EXPECT_DOUBLE_EQ(w->voyage.daylight_time, 0.5) << "the light eases toward it";
 }
 
 }  // namespace

@@ -77,27 +77,17 @@ inline std::unique_ptr<eng::Node> scene() {
     return root;
 }
 
-// A world root that can give the residents their trade posts and remembers the calls of the
-// interaction key.
+// A world root that can give the residents their trade posts.
 class PostWorld : public world_test::LoggedWorld {
   public:
     std::vector<eng::Node3D*> posts;
-    bool trade_target = false, aboard = false, tutorial = false;
-    std::vector<std::string> calls;
     using World::eat_fish;
-    using World::interact;
     using World::interact_nearby;
 
   protected:
     eng::Node3D* trade_post(int index) const override {
         return index >= 0 && size_t(index) < posts.size() ? posts[size_t(index)] : nullptr;
     }
-    bool companion_aboard() const override { return aboard; }
-    bool tutorial_is_primary() const override { return tutorial; }
-    void open_tutorial_entry() override { calls.push_back("tutorial"); }
-    void open_resident_panel(int i) override { calls.push_back("resident " + std::to_string(i)); }
-    bool trade_has_target() const override { return trade_target; }
-    void trade_interact() override { calls.push_back("trade"); }
 };
 
 struct FleetRig : world_test::Harness {
@@ -121,7 +111,7 @@ struct FleetRig : world_test::Harness {
         tree.advance(0.0);
     }
     ~FleetRig() { eng::AssetLibrary::instance().reset(); }
-    game::BoatFleet& fleet() { return *world->fleet; }
+    game::BoatFleet& fleet() { return *world->component<game::BoatFleet>(); }
     eng::Node3D* visual() { return world->visual; }
     eng::Node3D* find(eng::Node* under, const std::string& name) {
         return dynamic_cast<eng::Node3D*>(under->find_child(name, true));

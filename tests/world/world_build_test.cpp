@@ -16,89 +16,88 @@ using game::World;
 using world_test::LoggedWorld;
 using world_test::Rig;
 
-TEST(WorldBuild, RunsTheStepsInOrderAndRecordsWhatIsMissing) {
+TEST(WorldBuild, RunsTheTableInOrderAndRecordsWhatWasMade) {
     eng::SceneTree tree{true};
     auto owned = std::make_unique<LoggedWorld>();
     owned->adopt_scene(world_test::small_scene());
     LoggedWorld* w = owned.get();
     // What each step sees, recorded by the signals as they come.
     std::vector<std::string> trace;
-    w->step_done.connect([&](int step) {
-        trace.push_back("step " + std::to_string(step));
-        EXPECT_TRUE(w->menu_active) << "the title-menu flag holds through the whole build";
-        EXPECT_EQ(w->hud_root != nullptr, step >= 6) << "step " << step;
-        EXPECT_EQ(w->fish_markers.size(), step >= 8 ? 5u : 0u) << "step " << step;
-        if (step == 16) {
-            // The load sees the HUD, the rings and the world's records, nothing after it.
-            EXPECT_EQ(w->hull_feedback, nullptr);
-            EXPECT_EQ(w->quests, nullptr);
+    bool hud_seen = false, rings_seen = false;
+    w->step_done.connect([&](const std::string& name) {
+        trace.push_back(name);
+        EXPECT_TRUE(w->voyage.menu_active) << "the title-menu flag holds through the build";
+        hud_seen = hud_seen || name == "hud";
+        rings_seen = rings_seen || name == "fishing_spots";
+        EXPECT_EQ(w->hud.root != nullptr, hud_seen) << name;
+        EXPECT_EQ(w->hud.fish_markers.size(), rings_seen ? 5u : 0u) << name;
+        if (name == "home_island") {
+            EXPECT_NE(w->find_child("HomeIsland", false), nullptr) << "it stands at its step";
         }
     });
     w->build_finished.connect([&] { trace.push_back("built"); });
     w->menu_decided.connect([&] { trace.push_back("menu decided"); });
     tree.set_scene_now(std::move(owned));
-    ASSERT_EQ(trace.size(), 47u) << "the build runs when the world enters the tree";
+    ASSERT_EQ(trace.size(), w->build_trace.size() + 1) << "the build runs on entering the tree";
     EXPECT_EQ(trace.back(), "built") << "the menu decision waits for the deferred call";
     tree.advance(0.0);
     EXPECT_EQ(trace.back(), "menu decided");
-
-    ASSERT_EQ(w->build_trace.size(), size_t(World::BUILD_STEPS));
-    for (int i = 0; i < World::BUILD_STEPS; ++i) {
-        EXPECT_EQ(trace[size_t(i)], "step " + std::to_string(i + 1));
-        EXPECT_EQ(w->build_trace[size_t(i)].step, i + 1);
-        EXPECT_EQ(w->build_trace[size_t(i)].name, World::BUILD_STEP_NAMES[size_t(i)]);
+    for (size_t i = 0; i < w->build_trace.size(); ++i) {
+        EXPECT_EQ(trace[i], w->build_trace[i].name);
+        EXPECT_EQ(w->build_record(trace[i]), &w->build_trace[i]) << "names are unique";
     }
-    // Steps whose component does not exist yet are recorded as not made; the world's own are.
-    struct Case {
-        int step;
-        const char* name;
-        bool made;
-    };
-    const Case cases[] = {
-        {1, "menu_active", true},       {2, "home_island", true},   {4, "weather", true},
-        {6, "hud", true},               {7, "stern_wake", true},    {8, "fishing_spots", true},
-        {9, "fishing_view", false},     {16, "trade_and_save", false}, {17, "hull_feedback", true},
-        {26, "story", false},           {28, "curved_world", true}, {30, "hull_condition", true},
-        {32, "settings", true},         {39, "sailing_hud", false},  {42, "rescue", false},
-        {43, "photo_mode", false},      {45, "camera", true},        {46, "menu_decision", true},
-    };
-    for (const Case& c : cases) {
-        const auto& r = w->build_trace[size_t(c.step - 1)];
-        EXPECT_EQ(r.name, c.name);
-        EXPECT_EQ(r.made, c.made) << c.name;
+    EXPECT_EQ(w->build_record("no such step"), nullptr);
+    // Each component step registered its component; the world's own steps count as made.
+    for (const char* name : {"menu_active", "home_island", "impact", "hud", "stern_wake",
+                             "fishing_spots", "fleet", "rain", "hull_feedback", "residents",
+                             "curved_world", "engine", "menu_decision"}) {
+        const World::BuildRecord* r = w->build_record(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_TRUE(r->made) << name;
     }
-    EXPECT_EQ(w->weather, 1);
+    EXPECT_EQ(w->voyage.weather, 1);
     EXPECT_NEAR(w->boat_position().x, World::SPAWN.x, 1e-4);
     EXPECT_NEAR(w->boat_position().z, World::SPAWN.z, 1e-4);
     EXPECT_NEAR(w->boat_heading(), World::SPAWN_HEADING - 2.0 * M_PI, 1e-4);
 }
 
-TEST(WorldBuild, TheHomeIslandStandsAtStepTwo) {
-    eng::SceneTree tree{true};
-    auto w = std::make_unique<LoggedWorld>();
-    w->adopt_scene(world_test::small_scene());
-    bool seen_at_two = false;
-    LoggedWorld* raw = w.get();
-    w->step_done.connect([&](int step) {
-        if (step == 2) seen_at_two = raw->find_child("HomeIsland", false) != nullptr;
-    });
-    tree.set_scene_now(std::move(w));
-    EXPECT_TRUE(seen_at_two);
-    EXPECT_TRUE(raw->build_trace[1].made);
+// The table's made-check reads the component table, so a component freed after its step
+// reads absent again instead of leaving a dangling pointer.
+TEST(WorldComponents, FindsByTypeAndForgetsAFreedNode) {
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    game::SternWake* wake = w.component<game::SternWake>();
+    ASSERT_NE(wake, nullptr);
+    EXPECT_EQ(w.component<game::SternWake>(), wake);
+    struct NeverBuilt;  // only declared, as a later component is where it is looked up
+    EXPECT_EQ(w.component<NeverBuilt>(), nullptr) << "never registered";
+    wake->queue_free();
+    rig.tree.advance(0.0);
+    EXPECT_EQ(w.component<game::SternWake>(), nullptr);
+    EXPECT_FALSE(w.has<game::SternWake>());
+    // A second registration of a type replaces the first.
+    game::WorldComponents table;
+    int a = 1, b = 2;
+    table.add(a);
+    table.add(b);
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.get<int>(), &b);
+    table.remove<int>();
+    EXPECT_EQ(table.get<int>(), nullptr);
 }
 
 TEST(WorldBuild, FlagsAreRealBoolsMirroredForTheShell) {
     Rig rig("menu", false, false, false);
     World& w = *rig.world;
-    EXPECT_TRUE(w.menu_active);
+    EXPECT_TRUE(w.voyage.menu_active);
     EXPECT_TRUE(w.meta_flag("menu_active")) << "the shell's hotkeys read the node flag";
     EXPECT_TRUE(w.has_meta("photo_active"));
     EXPECT_FALSE(w.meta_flag("photo_active"));
     EXPECT_TRUE(w.WorldHookBase::menu_active()) << "nothing is saved under the title menu";
     w.set_flag("photo_active", true);
-    EXPECT_TRUE(w.photo_active);
+    EXPECT_TRUE(w.voyage.photo_active);
     EXPECT_TRUE(w.meta_flag("photo_active"));
-    EXPECT_EQ(rig.settings->world(), &w) << "step 32 attaches the world to the settings";
+    EXPECT_EQ(rig.settings->world(), &w) << "the build attaches the world to the settings";
 }
 
 TEST(WorldMenu, TheDecisionByLaunchModeAndSwitches) {
@@ -121,57 +120,38 @@ TEST(WorldMenu, TheDecisionByLaunchModeAndSwitches) {
         SCOPED_TRACE(c.name);
         Rig rig(c.mode, c.script, c.test);
         LoggedWorld& w = *rig.world;
-        EXPECT_FALSE(w.menu_active);
+        EXPECT_FALSE(w.voyage.menu_active);
         EXPECT_FALSE(w.meta_flag("menu_active"));
         EXPECT_TRUE(w.fixed_step_enabled());
         EXPECT_EQ(rig.settings->launch_mode, "menu") << "the mode goes back to menu";
         EXPECT_EQ(w.title_menus, c.title_menus);
-        EXPECT_EQ(w.story.value("voyage_started", false), c.entered);
+        EXPECT_EQ(w.voyage.story.value("voyage_started", false), c.entered);
         EXPECT_EQ(w.saves, c.entered ? 1 : 0);
-        EXPECT_TRUE(w.hud_root->is_visible());
-        // A fresh record (chapter 0, no intro) plays the opening as an arrival.
-        EXPECT_EQ(w.openings, c.entered ? 1 : 0);
+        EXPECT_TRUE(w.hud.root->is_visible());
+        EXPECT_EQ(w.entered, c.entered ? 1 : 0) << "the voyage's start is announced once";
         const double before = w.clock;
         rig.tree.advance(1.0 / 60.0);
         EXPECT_NEAR(w.clock - before, 1.0 / 60.0, 1e-9) << "the fixed tick runs one step";
     }
 }
 
-TEST(WorldMenu, EnterVoyageOpensTheFilmOnlyForAFreshStory) {
+TEST(WorldMenu, TheOpeningIsDueOnlyForAFreshStory) {
     struct Case {
         nlohmann::json story;
-        int openings, auto_letter_off;
+        bool due;
     };
     const Case cases[] = {
-        {nlohmann::json::object(), 1, 0},
-        {{{"chapter", 0}, {"intro_seen", false}}, 1, 0},
-        {{{"chapter", 0.0}, {"intro_seen", true}}, 0, 1},
-        {{{"chapter", 3}}, 0, 1},
+        {nlohmann::json::object(), true},
+        {{{"chapter", 0}, {"intro_seen", false}}, true},
+        {{{"chapter", 0.0}, {"intro_seen", true}}, false},
+        {{{"chapter", 3}}, false},
     };
     for (const Case& c : cases) {
         Rig rig("menu", true);
         LoggedWorld& w = *rig.world;
-        w.story = c.story;
-        w.openings = w.auto_letter_off = 0;
-        w.enter_voyage();
-        EXPECT_EQ(w.openings, c.openings) << c.story.dump();
-        EXPECT_EQ(w.auto_letter_off, c.auto_letter_off) << c.story.dump();
+        w.voyage.story = c.story;
+        EXPECT_EQ(w.opening_due(), c.due) << c.story.dump();
     }
-}
-
-TEST(WorldMenu, PlayOpeningIsRefusedWhileFishingOrBusy) {
-    Rig rig("menu", true);
-    LoggedWorld& w = *rig.world;
-    w.openings = 0;
-    w.fishing = true;
-    w.play_opening(true);
-    w.fishing = false;
-    w.busy = true;
-    w.play_opening(true);
-    EXPECT_EQ(w.openings, 0);
-    w.busy = false;
-    w.play_opening(false);
-    EXPECT_EQ(w.openings, 1);
 }
 
 TEST(WorldLoop, StepsRunInTheirOrder) {
@@ -180,11 +160,9 @@ TEST(WorldLoop, StepsRunInTheirOrder) {
     w.log_on = true;
     rig.steps(1);
     const std::vector<std::string> expected = {
-        "check_exhaustion", "crew_return_tick", "impact_tick", "trade_tick", "refresh_tracker",
-        "warehouse_button", "refresh_wallet", "hull_apply_pose",  // housekeeping
-        "update_time_and_weather", "check_exhaustion",           // time, survival
-        "collision_move", "check_exhaustion", "curve_update_origin", "sea_events_tick",
-        "hull_apply_pose", "lighthouses_update",
+        "crew_return_tick", "trade_tick", "refresh_wallet",  // housekeeping
+        "sea_events_tick",                                   // after the move
+        "boat_posed",        "lighthouses_update",
     };
     EXPECT_EQ(w.log, expected);
     // The chart redraws every 0.1 s of running simulation.
@@ -204,10 +182,7 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
     const Case cases[] = {
         {"title menu", [](LoggedWorld& w) { w.set_flag("menu_active", true); }, false, false,
          nullptr},
-        {"rescue starting", [](LoggedWorld& w) { w.exhausted = true; }, false, false,
-         "check_exhaustion"},
-        {"trade panel", [](LoggedWorld& w) { w.busy = true; }, false, true, "hull_apply_pose"},
-        {"handbook", [](LoggedWorld& w) { w.codex = true; }, false, true, "hull_apply_pose"},
+        {"trade panel", [](LoggedWorld& w) { w.busy = true; }, false, true, "refresh_wallet"},
         {"landed fish",
          [](LoggedWorld& w) {
              w.fishing = true;
@@ -216,8 +191,6 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
          false, true, "update_fishing"},
         {"showcase", [](LoggedWorld& w) { w.showcase_timer = 2.0; }, false, true,
          "advance_showcase"},
-        {"rescue from the survival update", [](LoggedWorld& w) { w.hunger = 1e-6; }, true, true,
-         "check_exhaustion"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,17 +198,17 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
         LoggedWorld& w = *rig.world;
         w.set_boat_velocity({2.0f, 0.0f, 0.0f});
         c.set(w);
-        const double hunger = w.hunger, fuel = w.fuel;
+        const double hunger = w.voyage.hunger, fuel = w.voyage.fuel;
         const glm::vec3 p = w.boat_position();
-        const float ring_y = w.fish_markers[0]->position().y;
+        const float ring_y = w.hud.fish_markers[0]->position().y;
         w.log_on = true;
         rig.steps(3);
         EXPECT_EQ(w.clock > 0.0, c.time_runs);
-        EXPECT_EQ(w.hunger < hunger, c.time_runs);
+        EXPECT_EQ(w.voyage.hunger < hunger, c.time_runs);
         EXPECT_EQ(w.clock, c.time_runs ? DT : 0.0) << "a held step adds no running time";
-        EXPECT_EQ(w.fuel, fuel) << "no fuel is burnt";
+        EXPECT_EQ(w.voyage.fuel, fuel) << "no fuel is burnt";
         EXPECT_EQ(w.boat_position(), p) << "the boat does not move";
-        EXPECT_EQ(w.fish_markers[0]->position().y, ring_y) << "the rings stand still";
+        EXPECT_EQ(w.hud.fish_markers[0]->position().y, ring_y) << "the rings stand still";
         const bool kept_house =
             std::find(w.log.begin(), w.log.end(), "trade_tick") != w.log.end();
         EXPECT_EQ(kept_house, c.housekeeping);
@@ -244,9 +217,6 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
             EXPECT_EQ(w.log.back(), c.last);
         } else {
             EXPECT_TRUE(w.log.empty());
-        }
-        if (std::string(c.name) == "handbook") {
-            EXPECT_EQ(w.boat_velocity(), glm::vec3(0.0f));
         }
     }
 }

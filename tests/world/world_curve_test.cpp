@@ -50,15 +50,15 @@ bool curved(const eng::MeshInstance3D* mi) {
 TEST(WorldCurve, TheOriginFollowsTheBoatAndTheWrapFeedsTheSeaTravel) {
     world_test::Rig rig("menu", true);
     game::World* w = rig.world;
-    ASSERT_NE(w->world_curve, nullptr) << "made even headless";
-    EXPECT_FALSE(w->world_curve->render_enabled);
+    ASSERT_NE(w->component<game::WorldCurve>(), nullptr) << "made even headless";
+    EXPECT_FALSE(w->component<game::WorldCurve>()->render_enabled);
     EXPECT_EQ(global("curve_origin"), w->boat_position());
     EXPECT_EQ(global("ocean_travel"), glm::vec3(0.0f));
 
     // Carried east over the edge: the wrap by (-760, 0, 0) grows the travel by (760, 0, 0).
     w->boat->set_position({379.9f, 0, 10});
     w->boat->velocity = {60, 0, 0};
-    w->world_curve->update_origin();
+    w->component<game::WorldCurve>()->update_origin();
     const glm::vec3 before_origin = global("curve_origin");
     const glm::vec3 sea_point = before_origin + glm::vec3(130, 0, -40);
     const glm::vec3 pattern_before = sea_point + global("ocean_travel");
@@ -83,7 +83,7 @@ TEST(WorldCurve, TheOriginFollowsTheBoatAndTheWrapFeedsTheSeaTravel) {
 TEST(WorldCurve, DescribesTheBentSeaAsTheGroundThatHidesTheFarWorld) {
     world_test::Rig rig("menu", true);
     game::World* w = rig.world;
-    WorldCurve& curve = *w->world_curve;
+    WorldCurve& curve = *w->component<game::WorldCurve>();
     curve.setup(*w, true);
     // The rig's sea is a bare node and it has no environment: a sheet like the game's.
     eng::Environment env;
@@ -114,7 +114,7 @@ TEST(WorldCurve, DescribesTheBentSeaAsTheGroundThatHidesTheFarWorld) {
 TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
     world_test::Rig rig("menu", true);
     game::World* w = rig.world;
-    WorldCurve& curve = *w->world_curve;
+    WorldCurve& curve = *w->component<game::WorldCurve>();
     curve.setup(*w, true);  // as with a display: the rings and the rest are converted now
     const size_t converted_before = curve.converted.size();
     auto shared = std::make_shared<eng::StandardMaterial>();
@@ -123,7 +123,7 @@ TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
     auto* a = add_box(harbor, "A", shared);
     auto* b = add_box(harbor, "B", shared);
     auto* on_boat = add_box(w->boat, "Deck", shared);
-    auto* on_hud = add_box(w->hud_layer, "Gizmo", shared);
+    auto* on_hud = add_box(w->hud.layer, "Gizmo", shared);
     auto* managed = harbor->add_child<eng::Node3D>("Crane");
     managed->set_meta("curve_managed", true);
     auto* crane = add_box(managed, "Arm", shared);
@@ -150,7 +150,7 @@ TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
 TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
     world_test::Rig rig("menu", true);
     game::World* w = rig.world;
-    WorldCurve& curve = *w->world_curve;
+    WorldCurve& curve = *w->component<game::WorldCurve>();
     curve.render_enabled = true;
     w->boat->set_position({0, 0, 0});
     auto* harbor = w->find_child("Harbor", false);

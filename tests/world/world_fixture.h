@@ -1,7 +1,7 @@
 #pragma once
 // A headless tree with the settings service and a small world scene of the named nodes the
-// world root needs (boat with its model, camera, HUD layer, sea), and a world root that logs
-// every call it makes into a component that does not exist yet.
+// world root needs (boat with its model, camera, HUD layer, sea), and a world root of the
+// world's own steps that logs the calls it makes up into the game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +16,15 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/control.h"
 #include "shell/game_settings.h"
+#include "world/boat_collision.h"
+#include "world/boat_exhaust.h"
+#include "world/boat_fleet.h"
+#include "world/home_island_node.h"
+#include "world/hull_feedback.h"
+#include "world/stern_wake.h"
+#include "world/weather_particles.h"
 #include "world/world.h"
+#include "world/world_curve.h"
 
 namespace world_test {
 
@@ -37,55 +45,84 @@ inline std::unique_ptr<eng::Node> small_scene(bool solid_boat = false) {
     return root;
 }
 
-// The world root with a log of the calls it makes into absent components.
+// The world root alone: its own build steps in the game's order, and a log of the calls it
+// makes upward into the game (which the fake answers from plain fields).
 class LoggedWorld : public game::World {
   public:
     std::vector<std::string> log;
-    bool busy = false, codex = false, landed = false, rescue = false, exhausted = false;
-    int exhaustion_checks = 0, openings = 0, auto_letter_off = 0, title_menus = 0, saves = 0;
+    bool busy = false, landed = false, expanded = false, returning = false;
+    int title_menus = 0, saves = 0, midnight_saves = 0, fishing_starts = 0, entered = 0;
     bool log_on = false;
-    bool rescue_active() const override { return rescue; }
+    LoggedWorld() {
+        voyage_entered.connect([this] { ++entered; });
+        boat_posed.connect([this] { note("boat_posed"); });
+    }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
     }
-    using World::assemble;
+    using World::not_open_yet;
 
   protected:
-    bool check_exhaustion() override {
-        note("check_exhaustion");
-        ++exhaustion_checks;
-        // Like the rescue controller: a rescue that starts stays active.
-        if (exhausted || hunger <= 0.0 || thirst <= 0.0 || hull <= 0.0) rescue = true;
-        return rescue;
-    }
-    void crew_return_tick(double) override { note("crew_return_tick"); }
-    void impact_tick(double) override { note("impact_tick"); }
-    void trade_tick(double) override { note("trade_tick"); }
-    bool trade_busy() const override { return busy; }
-    void refresh_tracker() override { note("refresh_tracker"); }
-    void set_warehouse_button(bool) override { note("warehouse_button"); }
-    void refresh_wallet() override { note("refresh_wallet"); }
-    bool codex_visible() const override { return codex; }
-    bool landed_fish_waiting() const override { return landed; }
-    void update_fishing(double) override { note("update_fishing"); }
-    void advance_showcase(double) override { note("advance_showcase"); }
-    void update_time_and_weather(double) override { note("update_time_and_weather"); }
-    void collision_move(const glm::vec3& v, double dt) override {
-        note("collision_move");
-        World::collision_move(v, dt);
-    }
-    void curve_update_origin() override { note("curve_update_origin"); }
-    void sea_events_tick(double) override { note("sea_events_tick"); }
-    void hull_apply_pose() override { note("hull_apply_pose"); }
-    void lighthouses_update(double) override { note("lighthouses_update"); }
-    void chart_redraw() override { note("chart_redraw"); }
-    void start_opening(bool) override { ++openings; }
-    void set_story_auto_letter(bool) override { ++auto_letter_off; }
-    void open_title_menu() override {
-        ++title_menus;
-        World::open_title_menu();
+    void run_build() override {
+        using W = LoggedWorld;
+        static const BuildStep<W> STEPS[] = {
+            {"menu_active", &W::raise_menu_flag, nullptr},
+            {"home_island", &W::build_home_island, &W::has<game::HomeIsland>},
+            {"boat_placement", &W::place_boat, nullptr},
+            {"weather", &W::start_weather, nullptr},
+            {"collisions", &W::build_collisions, nullptr},
+            {"impact", &W::build_impact, &W::has<game::ImpactHandler>},
+            {"hud", &W::build_hud, &W::hud_made},
+            {"stern_wake", &W::build_stern_wake, &W::has<game::SternWake>},
+            {"fishing_spots", &W::build_fishing_spot, &W::fishing_spots_made},
+            {"fleet", &W::build_fleet, &W::has<game::BoatFleet>},
+            {"rain", &W::build_atmosphere_particles, &W::has<game::WeatherParticles>},
+            {"region_lights", &W::build_region_lights, nullptr},
+            {"hull_feedback", &W::build_hull_feedback, &W::has<game::HullFeedback>},
+            {"residents", &W::build_islanders, &W::residents_made},
+            {"scenery_batching", &W::build_scenery_batches, nullptr},
+            {"curved_world", &W::build_curved_world, &W::has<game::WorldCurve>},
+            {"daylight", &W::start_daylight, nullptr},
+            {"hull_condition", &W::start_hull_condition, nullptr},
+            {"settings", &W::attach_settings, nullptr},
+            {"engine", &W::build_engine, &W::has<game::BoatExhaust>},
+            {"camera", &W::make_camera_current, nullptr},
+            {"menu_decision", &W::schedule_menu_decision, nullptr},
+        };
+        run_steps<W>(*this, STEPS);
     }
     void save_game_now() override { ++saves; }
+    void request_midnight_save() override { ++midnight_saves; }
+    json story_merged(const json& saved) const override { return saved; }
+    void set_window_title(const std::string&) override {}
+    void open_title_menu() override {
+        ++title_menus;
+        enter_voyage();
+    }
+    void observe_money() override {}
+    void crew_return_tick(double) override { note("crew_return_tick"); }
+    bool rig_returning() const override { return returning; }
+    void trade_tick(double) override { note("trade_tick"); }
+    bool trade_busy() const override { return busy; }
+    void close_trade_panel() override { busy = false; }
+    void refresh_wallet() override { note("refresh_wallet"); }
+    bool landed_fish_waiting() const override { return landed; }
+    void update_fishing(double) override { note("update_fishing"); }
+    void begin_fishing() override { ++fishing_starts; }
+    void finish_fishing(bool) override { fishing = false; }
+    std::string fishing_restriction_at(const glm::vec3&) const override { return ""; }
+    void advance_showcase(double) override { note("advance_showcase"); }
+    void end_showcase() override { showcase_timer = 0.0; }
+    void sea_events_tick(double) override { note("sea_events_tick"); }
+    void lighthouses_update(double) override { note("lighthouses_update"); }
+    void daylight_components(const game::day_clock::LightSample&, double, bool) override {}
+    void chart_redraw() override { note("chart_redraw"); }
+    bool chart_expanded() const override { return expanded; }
+    void set_chart_expanded(bool on) override { expanded = on; }
+    void shift_voyage_components(const glm::vec3&) override {}
+    void interact() override { note("interact"); }
+    void open_journal() override { note("open_journal"); }
+    eng::Node3D* trade_post(int) const override { return nullptr; }
 };
 
 // A settings file of the running test's own (tests run side by side in processes of their own).

@@ -26,22 +26,22 @@ TEST(WorldHud, EveryPieceFitsTheWindow) {
         Rig rig("menu", true);
         World& w = *rig.world;
         // The longest readings the HUD shows.
-        w.hold = nlohmann::json::array();
-        w.hull_max = 135.0;
-        w.hull = 135.0;
-        w.scrap = 999;
+        w.voyage.hold = nlohmann::json::array();
+        w.voyage.hull_max = 135.0;
+        w.voyage.hull = 135.0;
+        w.voyage.scrap = 999;
         w.speed = 99.9;
-        w.has_waypoint = true;
-        w.waypoint = w.boat_position() + glm::vec3(300, 0, 0);
+        w.voyage.has_waypoint = true;
+        w.voyage.waypoint = w.boat_position() + glm::vec3(300, 0, 0);
         w.show_event("船体破损，船舱开始渗水");
         eng::Ui* ui = eng::Ui::of(&rig.tree);
         ui->set_viewport_size(view);
         rig.steps(1);
-        w.status_label->set_text("99.9 节 · 刹车中 · [Shift] 刹车");
+        w.hud.status_label->set_text("99.9 节 · 刹车中 · [Shift] 刹车");
         rig.tree.advance(1.0 / 60.0);
         ui->layout();
         int checked = 0;
-        visit(w.hud_root, [&](eng::Node* n) {
+        visit(w.hud.root, [&](eng::Node* n) {
             auto* c = dynamic_cast<eng::Control*>(n);
             if (!c || !c->is_visible_in_tree() || c->size().x <= 0.0f) return;
             const eng::Rect2 r = c->global_rect();
@@ -61,35 +61,35 @@ TEST(WorldHud, EveryPieceFitsTheWindow) {
 TEST(WorldHud, PiecesAndTheirFirstLooks) {
     Rig rig("menu", true);
     World& w = *rig.world;
-    ASSERT_EQ(w.resource_bars.size(), 4u);
+    ASSERT_EQ(w.hud.resource_bars.size(), 4u);
     const char* names[4] = {"燃料", "饥饿", "饮水", "船体"};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(w.resource_bars[i].first, names[i]);
-        EXPECT_EQ(w.resource_bars[i].second->max_value(), 100.0);
-        EXPECT_FALSE(w.resource_bars[i].second->show_percentage);
+        EXPECT_EQ(w.hud.resource_bars[i].first, names[i]);
+        EXPECT_EQ(w.hud.resource_bars[i].second->max_value(), 100.0);
+        EXPECT_FALSE(w.hud.resource_bars[i].second->show_percentage);
     }
-    EXPECT_FALSE(w.event_label->is_visible());
-    EXPECT_FALSE(w.fishing_hint->is_visible());
-    EXPECT_FALSE(w.fishing_bar->is_visible());
-    EXPECT_EQ(w.region_label->text(), "雾港  /  rado");
+    EXPECT_FALSE(w.hud.event_label->is_visible());
+    EXPECT_FALSE(w.hud.fishing_hint->is_visible());
+    EXPECT_FALSE(w.hud.fishing_bar->is_visible());
+    EXPECT_EQ(w.hud.region_label->text(), "雾港  /  rado");
     // The first daylight of the build has written the live weather over the authored text.
-    EXPECT_EQ(w.weather_label->text(), "晴朗  /  07:40");
-    EXPECT_EQ(w.fish_button->text(), "垂钓");
-    EXPECT_EQ(w.settings_button->tooltip_text(), "暂停 / 设置 / 读取存档");
+    EXPECT_EQ(w.hud.weather_label->text(), "晴朗  /  07:40");
+    EXPECT_EQ(w.hud.fish_button->text(), "垂钓");
+    EXPECT_EQ(w.hud.settings_button->tooltip_text(), "暂停 / 设置 / 读取存档");
     // The save button keeps inner margins of 2 above and below in all five states.
     for (const char* state : {"normal", "hover", "pressed", "disabled", "focus"}) {
-        eng::StyleBoxRef box = w.save_button->get_theme_stylebox(state);
+        eng::StyleBoxRef box = w.hud.save_button->get_theme_stylebox(state);
         ASSERT_TRUE(box) << state;
         EXPECT_EQ(box->content_margin(eng::SIDE_TOP), 2.0f) << state;
         EXPECT_EQ(box->content_margin(eng::SIDE_BOTTOM), 2.0f) << state;
     }
     // After a step the main loop's lines are written.
     rig.steps(1);
-    EXPECT_EQ(w.region_label->text(), "外海航道  /  rado");
-    EXPECT_EQ(w.catch_label->text(), "渔获 00  /  可垂钓水域");
-    EXPECT_EQ(w.status_label->text(), "00.0 节 · 停泊 · [C] 刹车");
+    EXPECT_EQ(w.hud.region_label->text(), "外海航道  /  rado");
+    EXPECT_EQ(w.hud.catch_label->text(), "渔获 00  /  可垂钓水域");
+    EXPECT_EQ(w.hud.status_label->text(), "00.0 节 · 停泊 · [C] 刹车");
     // Until the sea chart exists, the chart key opens nothing and shows no bare close button.
-    auto* close = dynamic_cast<eng::Button*>(w.hud_root->find_child("CloseChart", false));
+    auto* close = dynamic_cast<eng::Button*>(w.hud.root->find_child("CloseChart", false));
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->is_visible());
     eng::InputEvent m = eng::InputEvent::key('M', true);
@@ -104,14 +104,14 @@ TEST(WorldHud, ClearingTheDestination) {
     Rig rig("menu", true);
     World& w = *rig.world;
     w.destination_selected({40, 0, 50});
-    w.habitat_marker = {{"species", "anthias"}};
+    w.voyage.habitat_marker = {{"species", "anthias"}};
     rig.steps(1);
-    EXPECT_FALSE(w.navigation_label->text().empty());
+    EXPECT_FALSE(w.hud.navigation_label->text().empty());
     w.destination_cleared();
-    EXPECT_FALSE(w.has_waypoint);
-    EXPECT_EQ(w.waypoint, glm::vec3(0.0f));
-    EXPECT_TRUE(w.habitat_marker.empty());
-    EXPECT_EQ(w.navigation_label->text(), "");
+    EXPECT_FALSE(w.voyage.has_waypoint);
+    EXPECT_EQ(w.voyage.waypoint, glm::vec3(0.0f));
+    EXPECT_TRUE(w.voyage.habitat_marker.empty());
+    EXPECT_EQ(w.hud.navigation_label->text(), "");
 }
 
 }  // namespace

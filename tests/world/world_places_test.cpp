@@ -48,7 +48,7 @@ TEST(WorldRegions, RegionAndWeatherAreaAtTheirEdges) {
 
 TEST(HomeIsland, StandsAtTheOriginWithItsDock) {
     FleetRig rig;
-    game::HomeIsland* isl = rig.world->home_island_node;
+    game::HomeIsland* isl = rig.world->component<game::HomeIsland>();
     ASSERT_NE(isl, nullptr);
     EXPECT_EQ(isl->name(), "HomeIsland");
     EXPECT_EQ(isl->position(), game::home_island::ORIGIN);
@@ -125,59 +125,29 @@ TEST(WorldResidents, NearbyByReachAndIndex) {
     FleetRig rig(add_posts);
     place_boat(*rig.world, rig.world->resident(0)->global_position());
     EXPECT_EQ(rig.world->nearby_resident(), 0);
-    rig.world->aboard = true;
-    EXPECT_EQ(rig.world->nearby_resident(), -1) << "Old Corn sails along";
 }
 
 TEST(WorldResidents, NoneBeforeTheGroupAndNoneWithoutPosts) {
-    game::World bare;
+    world_test::LoggedWorld bare;
     EXPECT_EQ(bare.nearby_resident(), -1);
     FleetRig rig;  // no trade posts: only Old Corn stands
     EXPECT_NE(rig.world->resident(0), nullptr);
     for (int i = 1; i < World::RESIDENT_COUNT; ++i) EXPECT_EQ(rig.world->resident(i), nullptr);
 }
 
-TEST(WorldInteraction, TheKeyPicksTradeResidentOrTutorial) {
-    struct Case {
-        const char* name;
-        bool trade_target, fishing, busy, tutorial;
-        int resident;  // where the boat stands (-1: open sea)
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"shop and resident: the shop", true, false, false, false, 1, "trade"},
-        {"resident alone", false, false, false, false, 2, "resident 2"},
-        {"resident while fishing", false, true, false, false, 2, "trade"},
-        {"resident while trade busy", false, false, true, false, 2, "trade"},
-        {"nothing near", false, false, false, false, -1, "trade"},
-        {"Old Corn before the tutorial", false, false, false, true, 0, "tutorial"},
-        {"another resident with the tutorial pending", false, false, false, true, 3,
-         "resident 3"},
-    };
-    for (const Case& c : cases) {
-        FleetRig rig(far_posts);
-        PostWorld& w = *rig.world;
-        w.trade_target = c.trade_target;
-        w.fishing = c.fishing;
-        w.busy = c.busy;
-        w.tutorial = c.tutorial;
-        place_boat(w, c.resident >= 0 ? w.resident(c.resident)->global_position()
-                                      : glm::vec3(300.0f, 0.0f, -300.0f));
-        w.calls.clear();
-        w.interact();
-        EXPECT_EQ(w.calls, std::vector<std::string>{c.expected}) << c.name;
-    }
-}
-
+// The conversations come with their own panel: a resident in reach says so (and the log
+// says it once); with nobody in reach the key falls back to the game's interaction.
 TEST(WorldInteraction, TheNearbyKeyTalksToTheResidentFirst) {
     FleetRig rig(far_posts);
     PostWorld& w = *rig.world;
-    w.trade_target = true;  // a shop in reach as well
+    w.log_on = true;
     place_boat(w, w.resident(2)->global_position());
     w.interact_nearby();
+    EXPECT_EQ(w.hud.event_label->text(), "岛民对话 · 尚未开放");
+    EXPECT_TRUE(w.log.empty());
     place_boat(w, glm::vec3(300.0f, 0.0f, -300.0f));
     w.interact_nearby();
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"resident 2", "trade"}));
+    EXPECT_EQ(w.log, std::vector<std::string>{"interact"});
 }
 
 TEST(WorldEating, CheapestFirstHungerCapped) {
@@ -185,29 +155,29 @@ TEST(WorldEating, CheapestFirstHungerCapped) {
     using game::FishCatalog::sale_price;
     FleetRig rig;
     PostWorld& w = *rig.world;
-    ASSERT_NE(w.event_label, nullptr);
+    ASSERT_NE(w.hud.event_label, nullptr);
     w.eat_fish();
-    EXPECT_EQ(w.event_label->text(), "没有可食用的鱼");
+    EXPECT_EQ(w.hud.event_label->text(), "没有可食用的鱼");
     // Two fish of the same lowest price: the earlier one goes.
     nlohmann::json cheap_a = make_catch(0, 1.0, 0.01), cheap_b = make_catch(0, 1.0, 0.01);
     nlohmann::json dear = make_catch(40, 999.0, 999.0, true);
     ASSERT_EQ(sale_price(cheap_a), sale_price(cheap_b));
     ASSERT_LT(sale_price(cheap_a), sale_price(dear));
-    w.hold = nlohmann::json::array({dear, cheap_a, cheap_b});
-    w.hunger = 90.0;
+    w.voyage.hold = nlohmann::json::array({dear, cheap_a, cheap_b});
+    w.voyage.hunger = 90.0;
     const int saves = w.saves;
     w.eat_fish();
-    ASSERT_EQ(w.hold.size(), 2u);
-    EXPECT_EQ(w.hold[0]["uid"], dear["uid"]);
-    EXPECT_EQ(w.hold[1]["uid"], cheap_b["uid"]);
-    EXPECT_EQ(w.hunger, 100.0);
+    ASSERT_EQ(w.voyage.hold.size(), 2u);
+    EXPECT_EQ(w.voyage.hold[0]["uid"], dear["uid"]);
+    EXPECT_EQ(w.voyage.hold[1]["uid"], cheap_b["uid"]);
+    EXPECT_EQ(w.voyage.hunger, 100.0);
     EXPECT_EQ(w.saves, saves + 1);
     const std::string title(game::FishCatalog::SPECIES[0].title);
-    EXPECT_EQ(w.event_label->text(), "食用" + title + "，饥饿 +24");
+    EXPECT_EQ(w.hud.event_label->text(), "食用" + title + "，饥饿 +24");
     // A shiny fish is named by its plain title.
-    w.hold = nlohmann::json::array({make_catch(3, 1.0, 0.01, true)});
+    w.voyage.hold = nlohmann::json::array({make_catch(3, 1.0, 0.01, true)});
     w.eat_fish();
-    EXPECT_EQ(w.event_label->text(),
+    EXPECT_EQ(w.hud.event_label->text(),
                   "食用" + std::string(game::FishCatalog::SPECIES[3].title) + "，饥饿 +24");
 }
 
@@ -228,8 +198,8 @@ TEST(WorldNavigation, RestoreWrapsHeadingAndYawAndStopsTheBoat) {
     EXPECT_EQ(glm::length(w.boat_velocity()), 0.0f);
     EXPECT_FALSE(w.drive_reference_active);
     EXPECT_FALSE(w.dragging);
-    EXPECT_TRUE(w.has_waypoint);
-    EXPECT_EQ(w.waypoint, glm::vec3(10.0f, 0.0f, 20.0f));
+    EXPECT_TRUE(w.voyage.has_waypoint);
+    EXPECT_EQ(w.voyage.waypoint, glm::vec3(10.0f, 0.0f, 20.0f));
     // What was restored is what the next save writes.
     const nlohmann::json again = w.navigation_state();
     EXPECT_NEAR(again["camera_yaw"].get<double>(), -3.2 + 2.0 * M_PI, 1e-9);

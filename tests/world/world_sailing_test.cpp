@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -81,12 +84,12 @@ TEST(WorldWrap, TheBoatAndCameraJumpTogetherAndOffsetsStayContinuous) {
 TEST(WorldWrap, TheRainJumpsWithTheBoatAndKeepsFallingAroundTheCamera) {
     Rig rig("menu", true);
     World& w = *rig.world;
-    ASSERT_NE(w.weather_particles, nullptr);
-    w.weather = 2;
+    ASSERT_NE(w.component<game::WeatherParticles>(), nullptr);
+    w.voyage.weather = 2;
     w.boat->set_position({379.9f, 0.0f, 0.0f});
     w.update_camera(0.0);
     w.update_rain_view(w.camera);
-    game::WeatherParticles& rain = *w.weather_particles;
+    game::WeatherParticles& rain = *w.component<game::WeatherParticles>();
     ASSERT_GT(rain.alive_count(), 0);
     const glm::vec3 box_before = rain.position() - w.camera->position();
     w.set_boat_velocity({8, 0, 0});
@@ -200,7 +203,7 @@ TEST(WorldDrive, StatusAndWaypointLines) {
     w.speed = 3.0;
     EXPECT_EQ(w.status_text(), "05.8 节 · 航行中 · [C] 刹车");
     EXPECT_EQ(w.navigation_text(), "");
-    w.has_waypoint = true;
+    w.voyage.has_waypoint = true;
     const glm::vec3 p = w.boat_position();
     struct Case {
         float d;
@@ -208,12 +211,12 @@ TEST(WorldDrive, StatusAndWaypointLines) {
     };
     for (const Case& c : {Case{7.0f, "航点  已到达"}, Case{7.5f, "航点  007 m"},
                           Case{123.9f, "航点  123 m"}}) {
-        w.waypoint = p + glm::vec3(c.d, 0.0f, 0.0f);
+        w.voyage.waypoint = p + glm::vec3(c.d, 0.0f, 0.0f);
         EXPECT_EQ(w.navigation_text(), c.text);
     }
     // Across the seam the waypoint is measured the short way.
     w.boat->set_position({375, 0, 0});
-    w.waypoint = {-375, 0, 0};
+    w.voyage.waypoint = {-375, 0, 0};
     EXPECT_EQ(w.navigation_text(), "航点  010 m");
 }
 
@@ -270,9 +273,9 @@ TEST(WorldSupplies, SpeedFuelAndAccelerationRates) {
     for (const Case& c : cases) {
         Rig rig("menu", true);
         World& w = *rig.world;
-        w.active_boat_id = c.boat;
-        w.hull = c.hull;
-        w.engine_level = c.engine;
+        w.voyage.active_boat_id = c.boat;
+        w.voyage.hull = c.hull;
+        w.voyage.engine_level = c.engine;
         const double limit = w.sailing_speed();
         EXPECT_NEAR(limit, c.speed, 1e-9) << c.boat << " " << c.hull;
         EXPECT_NEAR(w.sailing_fuel_rate(false, limit), c.fuel_full, 1e-9);
@@ -284,7 +287,7 @@ TEST(WorldSupplies, SpeedFuelAndAccelerationRates) {
     World& w = *rig.world;
     EXPECT_EQ(w.sailing_acceleration(false), 3.5);
     EXPECT_EQ(w.sailing_acceleration(true), 5.2);
-    w.active_boat_id = "swift";
+    w.voyage.active_boat_id = "swift";
     EXPECT_EQ(w.sailing_acceleration(false), 6.0);
     EXPECT_EQ(w.sailing_acceleration(true), 9.0);
 }
@@ -293,13 +296,13 @@ TEST(WorldSupplies, FuelBurnsWhileSailingAndNotAtRest) {
     Rig rig("menu", true);
     World& w = *rig.world;
     rig.steps(60);
-    EXPECT_EQ(w.fuel, 100.0);
+    EXPECT_EQ(w.voyage.fuel, 100.0);
     rig.hold(World::CMD_FORWARD, true);
     rig.steps(240);
-    const double f = w.fuel;
+    const double f = w.voyage.fuel;
     rig.steps(60);
-    EXPECT_NEAR(f - w.fuel, 0.108, 1e-3);
-    w.fuel = 0.0;
+    EXPECT_NEAR(f - w.voyage.fuel, 0.108, 1e-3);
+    w.voyage.fuel = 0.0;
     rig.steps(120);
     EXPECT_LT(w.speed, 6.0) << "without fuel the boat only coasts down";
 }
@@ -317,35 +320,30 @@ TEST(WorldSupplies, CapacityAndHullDamage) {
     for (const Case& c : {Case{false, 200, 75, 25}, Case{true, 200, 110, 25},
                           Case{false, -5, 0, 100}, Case{true, 10, 10, 125},
                           Case{false, NAN, 0, 100}}) {
-        w.reinforced_plates = c.plates;
-        w.hull = 100.0;
+        w.voyage.reinforced_plates = c.plates;
+        w.voyage.hull = 100.0;
         w.restore_hull_damage(c.value);
-        EXPECT_EQ(w.hull_damage, c.damage) << c.value;
-        EXPECT_EQ(w.hull_max, c.max);
+        EXPECT_EQ(w.voyage.hull_damage, c.damage) << c.value;
+        EXPECT_EQ(w.voyage.hull_max, c.max);
         EXPECT_EQ(w.supply_capacity("hull"), c.max);
-        EXPECT_EQ(w.hull, std::min(100.0, c.max));
-        EXPECT_EQ(w.resource_bar("船体")->max_value(), c.max);
+        EXPECT_EQ(w.voyage.hull, std::min(100.0, c.max));
+        EXPECT_EQ(w.hud.resource_bar("船体")->max_value(), c.max);
     }
     w.set_supply("fuel", 250.0);
-    EXPECT_EQ(w.fuel, 100.0) << "supplies are written within their capacity";
+    EXPECT_EQ(w.voyage.fuel, 100.0) << "supplies are written within their capacity";
     w.set_supply("hunger", -4.0);
-    EXPECT_EQ(w.hunger, 0.0);
+    EXPECT_EQ(w.voyage.hunger, 0.0);
 }
 
-TEST(WorldSupplies, DrainAndTheRescueAtZero) {
+TEST(WorldSupplies, DrainStopsAtZero) {
     Rig rig("menu", true);
     LoggedWorld& w = *rig.world;
     rig.steps(1);
-    EXPECT_NEAR(w.hunger, 100.0 - 0.0075 * DT, 1e-12);
-    EXPECT_NEAR(w.thirst, 100.0 - 0.0116666667 * DT, 1e-12);
-    w.hunger = 0.0001;
-    const int checks = w.exhaustion_checks;
-    w.log.clear();
-    w.log_on = true;
+    EXPECT_NEAR(w.voyage.hunger, 100.0 - 0.0075 * DT, 1e-12);
+    EXPECT_NEAR(w.voyage.thirst, 100.0 - 0.0116666667 * DT, 1e-12);
+    w.voyage.hunger = 0.0001;
     rig.steps(1);
-    EXPECT_EQ(w.hunger, 0.0);
-    EXPECT_EQ(w.exhaustion_checks, checks + 2) << "the survival update asks in the same step";
-    EXPECT_EQ(w.log.back(), "check_exhaustion") << "and the step ends there";
+    EXPECT_EQ(w.voyage.hunger, 0.0);
 }
 
 TEST(WorldSupplies, HullWarningsAtTheirThresholds) {
@@ -365,25 +363,25 @@ TEST(WorldSupplies, HullWarningsAtTheirThresholds) {
     for (const Case& c : cases) {
         Rig rig("menu", true);
         World& w = *rig.world;
-        w.event_label->set_text("");
+        w.hud.event_label->set_text("");
         for (double h : c.hulls) {
-            w.hull = h;
+            w.voyage.hull = h;
             w.update_hull_warning();
         }
         EXPECT_EQ(w.hull_warning_level, c.level);
-        EXPECT_EQ(w.event_label->text(), c.shown);
+        EXPECT_EQ(w.hud.event_label->text(), c.shown);
     }
     // A repair lifts the level, so the next drop warns again.
     Rig rig("menu", true);
     World& w = *rig.world;
-    w.hull = 60.0;
+    w.voyage.hull = 60.0;
     w.update_hull_warning();
-    w.event_label->set_text("");
-    w.hull = 90.0;
+    w.hud.event_label->set_text("");
+    w.voyage.hull = 90.0;
     w.update_hull_warning();
-    w.hull = 60.0;
+    w.voyage.hull = 60.0;
     w.update_hull_warning();
-    EXPECT_EQ(w.event_label->text(), "船体破损，船舱开始渗水");
+    EXPECT_EQ(w.hud.event_label->text(), "船体破损，船舱开始渗水");
 }
 
 TEST(WorldSupplies, NightDriftwoodOncePerSlot) {
@@ -391,28 +389,29 @@ TEST(WorldSupplies, NightDriftwoodOncePerSlot) {
     World& w = *rig.world;
     double roll = 0.3;
     w.random_unit = [&] { return roll; };
-    w.night = true;
-    w.world_time = 21.5 / 24.0;  // 21:30, slot 7 of day 1
+    w.voyage.night = true;
+    w.voyage.world_time = 21.5 / 24.0;  // 21:30, slot 7 of day 1
     rig.steps(1);
-    EXPECT_EQ(w.scrap, 3);
-    EXPECT_EQ(w.night_event_day, 7);
-    EXPECT_EQ(w.event_label->text(), "晚风里捡到漂流木，废料 +1");
+    EXPECT_EQ(w.voyage.scrap, 3);
+    EXPECT_EQ(w.voyage.night_event_day, 7);
+    EXPECT_EQ(w.hud.event_label->text(), "晚风里捡到漂流木，废料 +1");
     rig.steps(10);
-    EXPECT_EQ(w.scrap, 3) << "one roll per slot";
-    w.day_number = 2;
+    EXPECT_EQ(w.voyage.scrap, 3) << "one roll per slot";
+    w.voyage.day_number = 2;
     roll = 0.45;
     rig.steps(1);
-    EXPECT_EQ(w.scrap, 3) << "0.45 misses";
-    EXPECT_EQ(w.night_event_day, 15);
-    w.night = false;
-    w.day_number = 3;
+    EXPECT_EQ(w.voyage.scrap, 3) << "0.45 misses";
+    EXPECT_EQ(w.voyage.night_event_day, 15);
+    w.voyage.night = false;
+    w.voyage.day_number = 3;
+    w.voyage.world_time = w.voyage.daylight_time = 0.5;  // noon
     roll = 0.0;
     rig.steps(1);
-    EXPECT_EQ(w.scrap, 3) << "no driftwood by day";
-    w.scrap = 999;
-    w.night = true;
+    EXPECT_EQ(w.voyage.scrap, 3) << "no driftwood by day";
+    w.voyage.scrap = 999;
+    w.voyage.night = true;
     rig.steps(1);
-    EXPECT_EQ(w.scrap, 999);
+    EXPECT_EQ(w.voyage.scrap, 999);
 }
 
 TEST(WorldSupplies, TheEventNoticeCountsRunningTimeOnly) {
@@ -420,34 +419,34 @@ TEST(WorldSupplies, TheEventNoticeCountsRunningTimeOnly) {
     LoggedWorld& w = *rig.world;
     w.show_event("第一条");
     w.show_event("第二条");
-    EXPECT_EQ(w.event_label->text(), "第二条");
-    EXPECT_TRUE(w.event_label->is_visible());
+    EXPECT_EQ(w.hud.event_label->text(), "第二条");
+    EXPECT_TRUE(w.hud.event_label->is_visible());
     rig.steps(120);
     w.busy = true;  // a panel holds the world: the notice stays
     rig.steps(600);
-    EXPECT_TRUE(w.event_label->is_visible());
+    EXPECT_TRUE(w.hud.event_label->is_visible());
     w.busy = false;
     rig.steps(119);
-    EXPECT_TRUE(w.event_label->is_visible());
+    EXPECT_TRUE(w.hud.event_label->is_visible());
     rig.steps(2);
-    EXPECT_FALSE(w.event_label->is_visible());
+    EXPECT_FALSE(w.hud.event_label->is_visible());
 }
 
 TEST(WorldSupplies, TheSurvivalLineAndTheHullTooltip) {
     Rig rig("menu", true);
     World& w = *rig.world;
-    w.fuel = 99.9;
-    w.hunger = 7.2;
-    w.thirst = 100;
-    w.hull = 42.5;
+    w.voyage.fuel = 99.9;
+    w.voyage.hunger = 7.2;
+    w.voyage.thirst = 100;
+    w.voyage.hull = 42.5;
     rig.steps(1);
-    EXPECT_EQ(w.survival_label->text(), "燃料 099  饥饿 007  饮水 099  船体 042  废料 02");
-    w.hull = 100.0;
+    EXPECT_EQ(w.hud.survival_label->text(), "燃料 099  饥饿 007  饮水 099  船体 042  废料 02");
+    w.voyage.hull = 100.0;
     rig.steps(600);  // the water of the damaged hull drains away
     EXPECT_EQ(w.hull_status_tooltip(),
               "船体 100% · 积水 0%\n航速 100% · 油耗 ×1.0 · X 修缮\n"
               "耐久归零将遇险返航：损失 50% 银币、70% 渔获。");
-    w.hull = 42.5;
+    w.voyage.hull = 42.5;
     EXPECT_NE(w.hull_status_tooltip().find("航速 68% · 油耗 ×1.9"), std::string::npos);
 }
 
@@ -459,8 +458,8 @@ TEST(WorldSupplies, ReturnToPort) {
     w.yaw = 0.3;
     w.pitch = 1.0;
     w.distance = 20.0;
-    w.dragging = w.drive_reference_active = w.has_waypoint = true;
-    w.waypoint = {5, 0, 6};
+    w.dragging = w.drive_reference_active = w.voyage.has_waypoint = true;
+    w.voyage.waypoint = {5, 0, 6};
     w.speed = 3.0;
     w.return_to_port();
     EXPECT_EQ(w.boat_position(), World::SPAWN);
@@ -468,8 +467,8 @@ TEST(WorldSupplies, ReturnToPort) {
     EXPECT_NEAR(w.yaw, World::SPAWN_HEADING, 1e-9);
     EXPECT_EQ(w.pitch, 0.56);
     EXPECT_EQ(w.distance, 54.0);
-    EXPECT_FALSE(w.dragging || w.drive_reference_active || w.has_waypoint);
-    EXPECT_EQ(w.waypoint, glm::vec3(5, 0, 6)) << "the waypoint itself is kept";
+    EXPECT_FALSE(w.dragging || w.drive_reference_active || w.voyage.has_waypoint);
+    EXPECT_EQ(w.voyage.waypoint, glm::vec3(5, 0, 6)) << "the waypoint itself is kept";
     EXPECT_EQ(w.speed, 3.0) << "the callers stop the boat";
 }
 
@@ -478,26 +477,26 @@ TEST(WorldSupplies, ReturnToPort) {
 TEST(WorldSpots, FiveRingsTurnAndBobOnTheRunningClock) {
     Rig rig("menu", true);
     World& w = *rig.world;
-    ASSERT_EQ(w.fish_markers.size(), 5u);
+    ASSERT_EQ(w.hud.fish_markers.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
-        const glm::vec3 p = w.fish_markers[i]->position();
+        const glm::vec3 p = w.hud.fish_markers[i]->position();
         EXPECT_EQ(p.x, World::REGIONS[i].fish.x);
         EXPECT_EQ(p.z, World::REGIONS[i].fish.z);
         EXPECT_NEAR(p.y, 0.12, 1e-6);
-        EXPECT_EQ(w.fish_markers[i]->child_count(), 5u) << "five ripples";
+        EXPECT_EQ(w.hud.fish_markers[i]->child_count(), 5u) << "five ripples";
     }
     // Through the engine's fixed tick, as the game runs it.
     for (int i = 0; i < 90; ++i) rig.tree.advance(DT);
     const double t = w.clock;
     EXPECT_NEAR(t, 1.5, 1e-9);
-    for (eng::MeshInstance3D* ring : w.fish_markers) {
+    for (eng::MeshInstance3D* ring : w.hud.fish_markers) {
         EXPECT_NEAR(ring->position().y, 0.12 + 0.035 * std::sin(t), 1e-5);
         EXPECT_NEAR(ring->rotation().y, t * 0.12, 1e-5);
     }
     // Under the title menu they stand still.
     w.set_flag("menu_active", true);
     for (int i = 0; i < 30; ++i) rig.tree.advance(DT);
-    EXPECT_NEAR(w.fish_markers[0]->rotation().y, t * 0.12, 1e-5);
+    EXPECT_NEAR(w.hud.fish_markers[0]->rotation().y, t * 0.12, 1e-5);
 }
 
 // --- texts that name keys ------------------------------------------------------------------
@@ -506,21 +505,21 @@ TEST(WorldKeys, TextsFollowARebinding) {
     Rig rig("menu", true);
     World& w = *rig.world;
     game::GameSettings& s = *rig.settings;
-    EXPECT_EQ(w.save_button->text(), "存档 · F5");
+    EXPECT_EQ(w.hud.save_button->text(), "存档 · F5");
     EXPECT_EQ(w.photo_shortcut_hint(), "相机 · F7 / 截图 F12 / 录像 F10");
     ASSERT_EQ(s.bind_key(World::CMD_BRAKE, 0, 'V'), "");
     ASSERT_EQ(s.bind_key(World::CMD_REPAIR, 0, 'K'), "");
     ASSERT_EQ(s.bind_key(eng::key::F5, 0, eng::key::F5 + 1), "");
     ASSERT_EQ(s.bind_key(eng::key::F7, 0, eng::key::F1 + 3), "");
     rig.steps(1);
-    EXPECT_NE(w.status_label->text().find("[V] 刹车"), std::string::npos);
+    EXPECT_NE(w.hud.status_label->text().find("[V] 刹车"), std::string::npos);
     EXPECT_NE(w.hull_status_tooltip().find("K 修缮"), std::string::npos);
-    EXPECT_EQ(w.save_button->text(), "存档 · F6") << "changed at the rebinding itself";
+    EXPECT_EQ(w.hud.save_button->text(), "存档 · F6") << "changed at the rebinding itself";
     EXPECT_EQ(w.photo_shortcut_hint(), "相机 · F4 / 截图 F12 / 录像 F10");
     // A refused rebinding leaves the texts as they were.
     EXPECT_NE(s.bind_key(World::CMD_REPAIR, 0, 'V'), "");
     rig.steps(1);
-    EXPECT_NE(w.status_label->text().find("[V] 刹车"), std::string::npos);
+    EXPECT_NE(w.hud.status_label->text().find("[V] 刹车"), std::string::npos);
     s.reset_bindings(false);
 }
 
@@ -589,6 +588,45 @@ TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
     rig.steps(1);
     EXPECT_NEAR(w.speed, 6.0 - 4.5 * DT, 1e-3);
     EXPECT_EQ(w.status_text().find("刹车"), std::string::npos) << "no brake key on touch";
+}
+
+}  // namespace
+
+namespace {
+
+// Keys and buttons whose component does not exist yet say so in the event line, and the log
+// notes each of them once however often it is pressed.
+TEST(WorldInput, KeysOfAbsentComponentsSaySoAndLogOnce) {
+    const std::string log_path = testing::TempDir() + "/world_not_open.log";
+    std::remove(log_path.c_str());
+    eng::log_set_file(log_path);
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    struct Case {
+        int key;
+        const char* event;
+    };
+    const Case cases[] = {
+        {World::CMD_WAREHOUSE, "船舱仓库 · 尚未开放"},
+        {World::CMD_REPAIR, "维修 · 尚未开放"},
+        {World::CMD_REST, "休息 · 尚未开放"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            w.hud.event_label->set_text("");
+            eng::InputEvent ev = eng::InputEvent::key(c.key, true);
+            w.handle_input(ev);
+            EXPECT_EQ(w.hud.event_label->text(), c.event);
+            EXPECT_TRUE(w.hud.event_label->is_visible());
+        }
+    w.hud.codex_button->pressed.emit();
+    EXPECT_EQ(w.hud.event_label->text(), "航海图鉴 · 尚未开放");
+    eng::log_set_file("");
+    std::ifstream in(log_path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("is not built yet") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 4) << "one line for each of the three keys and the handbook button";
 }
 
 }  // namespace
