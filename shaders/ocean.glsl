@@ -75,16 +75,31 @@ void main() {
     float ripple = 1.0 - min(dist / 140.0, 1.0);
     sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);
     vec3 col = sea_surface_color(w, v_world);
-    // Where the bent sheet turns away from the eye it melts into the fog, the colour the sky
-    // takes at and below the horizon, so sea and sky meet without a line.
+    // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
+    // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
+    // line from any camera height.
     if (u_fog_density > 0.0) {
         vec2 off = v_flat.xz - curve_origin.xz;
         float d = length(off);
         float e = max(d - curve_flat_radius, 0.0);
         vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
         vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
-        float graze = dot(ng, normalize(u_camera_pos - v_world));
-        col = mix(col, u_fog_color, 1.0 - smoothstep(0.0, 0.09, graze));
+        vec3 to_eye = u_camera_pos - v_world;
+        float graze = dot(ng, to_eye) / max(length(to_eye), 1e-3);
+        // A high eye sees the sea bend away over a wide band; a low one sees it only near the
+        // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
+        float band = curve_strength > 0.0 ? clamp(u_camera_pos.y * 0.005, 0.03, 0.15) : 0.09;
+        float haze = 1.0 - smoothstep(0.0, band, graze);
+        // Near its rim the grazing angle changes within a few pixels, so the haze also gathers
+        // over the outer two thirds of the way to the rim (its distance seen from the eye's height).
+        if (curve_strength > 0.0) {
+            float h = max(u_camera_pos.y, 1.0);
+            float rim = sqrt(curve_flat_radius * curve_flat_radius + h / curve_strength) +
+                        length(u_camera_pos.xz - curve_origin.xz);
+            float q = length(v_world.xz - u_camera_pos.xz);
+            haze = max(haze, smoothstep(0.3 * rim, 0.85 * rim, q));
+        }
+        col = mix(col, fog_tint(-normalize(to_eye)), haze * haze * (3.0 - 2.0 * haze));
     }
     frag_color = output_color(vec4(col, 1.0));
 }

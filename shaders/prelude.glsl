@@ -297,16 +297,20 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
                                  hemisphere_ambient(n));
 }
 
+// The fog's colour along a unit view direction: lit up toward the sun.
+vec3 fog_tint(vec3 dir) {
+    float sun = max(dot(dir, -u_sun_dir), 0.0);
+    sun *= sun;  // to the eighth power, without pow()
+    sun *= sun;
+    sun *= sun;
+    return u_fog_color + u_fog_sun_color * sun;
+}
+
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
     float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
-    float sun = max(dot(d / max(dist, 1e-4), -u_sun_dir), 0.0);
-    sun *= sun;  // to the eighth power, without pow()
-    sun *= sun;
-    sun *= sun;
-    vec3 fc = u_fog_color + u_fog_sun_color * sun;
-    return mix(col, fc, clamp(f, 0.0, 1.0));
+    return mix(col, fog_tint(d / max(dist, 1e-4)), clamp(f, 0.0, 1.0));
 }
 #endif
