@@ -74,6 +74,12 @@ void main() {
     // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
     float ripple = 1.0 - min(dist / 140.0, 1.0);
     sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);
+    // Seen from afar the longest swells cross in a regular lattice of dark troughs and bright
+    // crests, which a high camera shows as blotches: their share in the colour and the normal
+    // thins out beyond the near water.
+    float far = smoothstep(40.0, 200.0, dist);
+    w.x *= 1.0 - 0.9 * far;
+    w.yz *= 1.0 - 0.8 * far;
     vec3 col = sea_surface_color(w, v_world);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
