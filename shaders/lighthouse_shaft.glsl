@@ -12,13 +12,22 @@ uniform float cone_tan;
 uniform float u_curve_k;
 uniform float u_curve_flat;
 
+// The box is drawn flat while the sea under it bends away: the beam fades where the sea has
+// fallen further below it than below its lamp, so it never hangs over the rim on its own.
+const float LIFT_FADE_FROM = 3.0;
+const float LIFT_FADE_TO = 14.0;
+
 #ifdef VERTEX
 out vec3 v_local;
 flat out vec3 v_eye;
+flat out mat4 v_model;
+flat out float v_lamp_drop;
 void main() {
     mat4 m = model_matrix();
     v_local = a_position;
     v_eye = (inverse(m) * vec4(u_camera_pos, 1.0)).xyz;
+    v_model = m;
+    v_lamp_drop = curve_drop(m[3].xyz, WORLD_CURVE_FLAT_RADIUS, WORLD_CURVE_STRENGTH);
     vec3 wp = (m * vec4(a_position, 1.0)).xyz;
     if (u_curve_k > 0.0) wp.y += curve_drop(wp, u_curve_flat, u_curve_k);
     gl_Position = u_view_proj * vec4(wp, 1.0);
@@ -28,7 +37,17 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_local;
 flat in vec3 v_eye;
+flat in mat4 v_model;
+flat in float v_lamp_drop;
 out vec4 frag_color;
+
+// 1 where the sea under a point of the beam lies as far below it as under the lamp, falling
+// to 0 as the bend takes the sea away beneath it.
+float on_the_bend(vec3 local) {
+    vec3 wp = (v_model * vec4(local, 1.0)).xyz;
+    float lift = v_lamp_drop - curve_drop(wp, WORLD_CURVE_FLAT_RADIUS, WORLD_CURVE_STRENGTH);
+    return 1.0 - smoothstep(LIFT_FADE_FROM, LIFT_FADE_TO, lift);
+}
 
 const float SHARPNESS = 4.5;  // of the Gaussian across the beam, at the cone's radius
 const float CORE = 2.5;       // metres: the lamp's light spreads from this width on
@@ -52,7 +71,7 @@ float density(vec3 p) {
     float r = length(p.xy) / c;
     // Never reaches the box's sides, so they never show as edges.
     float inside = 1.0 - smoothstep(26.0, 33.0, max(abs(p.x), abs(p.y)));
-    return exp(-r * r * SHARPNESS) * strength(-p.z) * inside;
+    return exp(-r * r * SHARPNESS) * strength(-p.z) * inside * on_the_bend(p);
 }
 
 void main() {
@@ -74,7 +93,8 @@ void main() {
     vec3 pc = v_eye + d * tc;
     float c = cone_at(-pc.z);
     float width = min(sqrt(3.14159265 / max(SHARPNESS * dd / (c * c), 1e-6)), span);
-    float across = exp(-dot(pc.xy, pc.xy) / (c * c) * SHARPNESS) * strength(-pc.z) * width;
+    float across = exp(-dot(pc.xy, pc.xy) / (c * c) * SHARPNESS) * strength(-pc.z) * width *
+                   on_the_bend(pc);
 
     // Down the beam the closest pass says little: march it instead.
     const int STEPS = 16;
