@@ -9,6 +9,7 @@ uniform float beam_length;
 uniform float visibility;
 uniform vec3 beam_color;
 uniform float cone_tan;
+uniform float bend_fade;  // 1 in the curved world, 0 over a flat sea
 uniform float u_curve_k;
 uniform float u_curve_flat;
 
@@ -46,7 +47,7 @@ out vec4 frag_color;
 float on_the_bend(vec3 local) {
     vec3 wp = (v_model * vec4(local, 1.0)).xyz;
     float lift = v_lamp_drop - curve_drop(wp, WORLD_CURVE_FLAT_RADIUS, WORLD_CURVE_STRENGTH);
-    return 1.0 - smoothstep(LIFT_FADE_FROM, LIFT_FADE_TO, lift);
+    return 1.0 - smoothstep(LIFT_FADE_FROM, LIFT_FADE_TO, lift) * bend_fade;
 }
 
 const float SHARPNESS = 4.5;  // of the Gaussian across the beam, at the cone's radius
