@@ -1,7 +1,7 @@
-// The world's sky through the day: a dome from the horizon colour to the top colour over
-// the haze of the distance fog (ground_bottom_color is kept for the scenes' own skies but the
-// world's sky below the horizon is always that haze), sun and moon discs (the moon lit by its phase), stars that fade in at
-// night and turn with the time of day, and a warm sunset glow; clarity dims what shines.
+// The world's sky through the day: a dome from the horizon colour to the top colour over the
+// ground colour (under fog, over the haze the fog gives the far sea), sun and moon discs (the
+// moon lit by its phase), stars that fade in at night and turn with the time of day, and a
+// warm sunset glow; clarity dims what shines.
 // Drawn like sky.glsl on a fullscreen triangle at the far plane (and into the small radiance
 // cube that lights the world's ambient). Colours are sRGB; directions point toward the body.
 #include "tonemap.glsl"
@@ -33,7 +33,7 @@ vec3 safe_dir(vec3 d, vec3 fallback) {
 
 // The view ray before normalising is linear across the screen, so the corners carry it.
 out vec3 v_ray;
-flat out vec3 v_top, v_horizon;
+flat out vec3 v_top, v_horizon, v_ground;
 flat out vec3 v_sun, v_moon;
 flat out vec2 v_sun_side;
 flat out vec4 v_turn;  // cos and sin of the stars' turn, then the stars' and the glow's strength
@@ -51,6 +51,7 @@ void main() {
     float lens = clamp(sun_lens_scale, 1.0, 1.8);
     v_top = srgb_to_linear(sky_top_color.rgb);
     v_horizon = srgb_to_linear(sky_horizon_color.rgb);
+    v_ground = srgb_to_linear(ground_bottom_color.rgb);
     v_sun = safe_dir(sun_direction, vec3(0.0, 1.0, 0.0));
     v_moon = safe_dir(moon_direction, vec3(0.0, -1.0, 0.0));
     v_sun_side = safe_dir(vec3(v_sun.x, 0.0, v_sun.z), vec3(0.0, 0.0, -1.0)).xz;
@@ -64,7 +65,7 @@ void main() {
 
 #ifdef FRAGMENT
 in vec3 v_ray;
-flat in vec3 v_top, v_horizon;
+flat in vec3 v_top, v_horizon, v_ground;
 flat in vec3 v_sun, v_moon;
 flat in vec2 v_sun_side;
 flat in vec4 v_turn;
@@ -83,18 +84,21 @@ void main() {
     float clear = v_amounts.x;
     vec3 sun = v_sun, moon = v_moon;
 
-    // Below the horizon the sky is the haze the bent sea thickens into, lit the same way
-    // toward the sun, so a high camera sees sea, haze and sky meet without a band.
+    // Under fog the sky below the horizon is the haze the bent sea thickens into, lit the same
+    // way toward the sun, so a high camera sees sea, haze and sky meet without a band.
     float sun8 = max(dot(dir, -u_sun_dir), 0.0);
     sun8 *= sun8;
     sun8 *= sun8;
     sun8 *= sun8;
     vec3 haze = u_fog_color + u_fog_sun_color * sun8;
+    bool hazy = u_fog_sky_affect > 0.0;
     if (dir.y < 0.0) {
-        frag_color = output_color(vec4(haze, 1.0));
+        vec3 below = hazy ? haze : mix(v_horizon, v_ground, pow(clamp(-dir.y, 0.0, 1.0), 0.4));
+        frag_color = output_color(vec4(below, 1.0));
         return;
     }
     vec3 col = mix(v_horizon, v_top, pow(clamp(dir.y, 0.0, 1.0), 0.55));
+    vec3 shine = vec3(0.0);  // the sunset glow and the sun, which shine through the haze
 
     // Sunset glow on the sun's side, hugging the horizon.
     if (v_turn.w > 0.0) {
@@ -103,7 +107,7 @@ void main() {
         float side = max(dot(v_sun_side, dh), 0.0);
         float low = 1.0 - clamp(abs(dir.y), 0.0, 1.0);
         low *= low;
-        col += vec3(1.0, 0.42, 0.16) * v_turn.w * (side * side * side) * (low * low);
+        shine += vec3(1.0, 0.42, 0.16) * v_turn.w * (side * side * side) * (low * low);
     }
 
     {
@@ -151,12 +155,16 @@ void main() {
     h16 *= h16;
     h16 *= h16;
     h16 *= h16;
-    col += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + h16 * h16 * h16 * 0.35) * clear;
+    shine += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + h16 * h16 * h16 * 0.35) * clear;
 
-    // The sky's own fog veil, and right above the horizon the haze itself.
-    float veil = max(u_fog_sky_affect * (1.0 - clamp(dir.y * 2.0, 0.0, 1.0)),
-                     1.0 - smoothstep(0.0, 0.05, dir.y));
-    col = mix(col, haze, veil);
+    // The sky's own fog veil, and over the low sky the haze itself, thinning upward so the sky
+    // comes out of the haze gradually; the sun and its glow keep most of their light in it.
+    float veil = u_fog_sky_affect * (1.0 - clamp(dir.y * 2.0, 0.0, 1.0));
+    col = mix(col + shine, haze, veil);
+    if (hazy) {
+        float low = 1.0 - smoothstep(0.0, 0.24, dir.y);
+        col = mix(col, haze + shine * (1.0 - veil) * 0.6 * smoothstep(0.0, 0.03, dir.y), low);
+    }
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

@@ -27,7 +27,7 @@ bool is_light(const eng::Node* n) {
 
 std::vector<float> WorldCurve::sea_ring_radii() {
     // Two rings over the flat middle (its detail is in the fragment stage), then rings that
-    // widen slowly outward: about 6 m apart past the flat edge, 16 m at the disc's rim.
+    // widen slowly outward: about 6 m apart past the flat edge, 18 m at the disc's rim.
     std::vector<float> r = {0.0f, FLAT_RADIUS * 0.5f, FLAT_RADIUS};
     for (int j = 1; j <= SEA_RINGS; ++j)
         r.push_back(FLAT_RADIUS +
