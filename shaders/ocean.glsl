@@ -16,7 +16,15 @@ uniform float rain_amount;
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_flat;
+flat out float v_rim;
 void main() {
+    // How far off the sea's rim lies seen from the eye's height (the same for every vertex,
+    // so worked out here rather than per pixel).
+    float h = max(u_camera_pos.y, 1.0);
+    v_rim = curve_strength > 0.0
+                ? sqrt(curve_flat_radius * curve_flat_radius + h / curve_strength) +
+                      length(u_camera_pos.xz - curve_origin.xz)
+                : 0.0;
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_flat = wp;
     wp = bend_world(wp, curve_flat_radius, curve_strength);
@@ -28,6 +36,7 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_world;
 in vec3 v_flat;
+flat in float v_rim;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -91,21 +100,16 @@ void main() {
         vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
         vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
         vec3 to_eye = u_camera_pos - v_world;
-        float graze = dot(ng, to_eye) / max(length(to_eye), 1e-3);
+        vec3 eye_dir = to_eye / max(dist, 1e-3);
+        float graze = dot(ng, eye_dir);
         // A high eye sees the sea bend away over a wide band; a low one sees it only near the
         // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
         float band = curve_strength > 0.0 ? clamp(u_camera_pos.y * 0.005, 0.03, 0.15) : 0.09;
         float haze = 1.0 - smoothstep(0.0, band, graze);
         // Near its rim the grazing angle changes within a few pixels, so the haze also gathers
-        // over the outer two thirds of the way to the rim (its distance seen from the eye's height).
-        if (curve_strength > 0.0) {
-            float h = max(u_camera_pos.y, 1.0);
-            float rim = sqrt(curve_flat_radius * curve_flat_radius + h / curve_strength) +
-                        length(u_camera_pos.xz - curve_origin.xz);
-            float q = length(v_world.xz - u_camera_pos.xz);
-            haze = max(haze, smoothstep(0.3 * rim, 0.85 * rim, q));
-        }
-        col = mix(col, fog_tint(-normalize(to_eye)), haze * haze * (3.0 - 2.0 * haze));
+        // over the outer two thirds of the way to the rim.
+        if (v_rim > 0.0) haze = max(haze, smoothstep(0.3 * v_rim, 0.85 * v_rim, dist));
+        col = mix(col, fog_tint(-eye_dir), haze * haze * (3.0 - 2.0 * haze));
     }
     frag_color = output_color(vec4(col, 1.0));
 }
