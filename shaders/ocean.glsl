@@ -16,16 +16,13 @@ uniform float rain_amount;
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_flat;
-flat out float v_rim;
+out float v_haze;
 void main() {
-    // How far off the sea's rim lies seen from the eye's height (the same for every vertex,
-    // so worked out here rather than per pixel).
-    float h = max(u_camera_pos.y, 1.0);
-    v_rim = curve_strength > 0.0
-                ? sqrt(curve_flat_radius * curve_flat_radius + h / curve_strength) +
-                      length(u_camera_pos.xz - curve_origin.xz)
-                : 0.0;
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
+    // The haze toward the rim changes slowly across the sea, so per vertex; the scenery on
+    // the bent sea takes the same.
+    v_haze = horizon_haze(bend_world(wp, curve_flat_radius, curve_strength), curve_flat_radius,
+                          curve_strength);
     v_flat = wp;
     wp = bend_world(wp, curve_flat_radius, curve_strength);
     v_world = wp;
@@ -36,7 +33,7 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_world;
 in vec3 v_flat;
-flat in float v_rim;
+in float v_haze;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -106,9 +103,9 @@ void main() {
         // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
         float band = curve_strength > 0.0 ? clamp(u_camera_pos.y * 0.005, 0.03, 0.15) : 0.09;
         float haze = 1.0 - smoothstep(0.0, band, graze);
-        // Near its rim the grazing angle changes within a few pixels, so the haze also gathers
-        // over the outer two thirds of the way to the rim.
-        if (v_rim > 0.0) haze = max(haze, smoothstep(0.3 * v_rim, 0.85 * v_rim, dist));
+        // Near its rim the grazing angle changes within a few pixels, so seen from above the
+        // haze also gathers over the outer two thirds of the way to the rim.
+        haze = max(haze, v_haze);
         col = mix(col, fog_tint(-eye_dir), haze * haze * (3.0 - 2.0 * haze));
     }
     frag_color = output_color(vec4(col, 1.0));
