@@ -1,11 +1,14 @@
-// The world's sky through the day: a dome from the horizon colour to the top colour over
-// the ground colour, sun and moon discs (the moon lit by its phase), stars that fade in at
-// night and turn with the time of day, and a warm sunset glow; clarity dims what shines.
+// The world's sky through the day: a dome from the horizon colour to the top colour over the
+// ground colour (under fog, over the haze the fog gives the far sea), sun and moon discs (the
+// moon lit by its phase), stars that fade in at night and turn with the time of day, and a
+// warm sunset glow; clarity dims what shines.
 // Drawn like sky.glsl on a fullscreen triangle at the far plane (and into the small radiance
 // cube that lights the world's ambient). Colours are sRGB; directions point toward the body.
 #include "tonemap.glsl"
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_fog_color;
+uniform vec3 u_fog_sun_color;
+uniform vec3 u_sun_dir;  // direction the sunlight travels
 uniform float u_fog_sky_affect;
 
 uniform vec4 sky_top_color;
@@ -81,8 +84,21 @@ void main() {
     float clear = v_amounts.x;
     vec3 sun = v_sun, moon = v_moon;
 
-    vec3 col = dir.y >= 0.0 ? mix(v_horizon, v_top, pow(clamp(dir.y, 0.0, 1.0), 0.55))
-                            : mix(v_horizon, v_ground, pow(clamp(-dir.y, 0.0, 1.0), 0.4));
+    // Under fog the sky below the horizon is the haze the bent sea thickens into, lit the same
+    // way toward the sun, so a high camera sees sea, haze and sky meet without a band.
+    float sun8 = max(dot(dir, -u_sun_dir), 0.0);
+    sun8 *= sun8;
+    sun8 *= sun8;
+    sun8 *= sun8;
+    vec3 haze = u_fog_color + u_fog_sun_color * sun8;
+    bool hazy = u_fog_sky_affect > 0.0;
+    if (dir.y < 0.0) {
+        vec3 below = hazy ? haze : mix(v_horizon, v_ground, pow(clamp(-dir.y, 0.0, 1.0), 0.4));
+        frag_color = output_color(vec4(below, 1.0));
+        return;
+    }
+    vec3 col = mix(v_horizon, v_top, pow(clamp(dir.y, 0.0, 1.0), 0.55));
+    vec3 shine = vec3(0.0);  // the sunset glow and the sun, which shine through the haze
 
     // Sunset glow on the sun's side, hugging the horizon.
     if (v_turn.w > 0.0) {
@@ -91,10 +107,10 @@ void main() {
         float side = max(dot(v_sun_side, dh), 0.0);
         float low = 1.0 - clamp(abs(dir.y), 0.0, 1.0);
         low *= low;
-        col += vec3(1.0, 0.42, 0.16) * v_turn.w * (side * side * side) * (low * low);
+        shine += vec3(1.0, 0.42, 0.16) * v_turn.w * (side * side * side) * (low * low);
     }
 
-    if (dir.y > -0.05) {
+    {
         // Stars turn with the time of day about a tilted pole; none where the night is not dark
         // or the sky not clear.
         if (v_turn.z > 0.0) {
@@ -139,9 +155,16 @@ void main() {
     h16 *= h16;
     h16 *= h16;
     h16 *= h16;
-    col += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + h16 * h16 * h16 * 0.35) * clear;
+    shine += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + h16 * h16 * h16 * 0.35) * clear;
 
-    col = mix(col, u_fog_color, u_fog_sky_affect * (1.0 - clamp(abs(dir.y) * 2.0, 0.0, 1.0)));
+    // The sky's own fog veil, and over the low sky the haze itself, thinning upward so the sky
+    // comes out of the haze gradually; the sun and its glow keep most of their light in it.
+    float veil = u_fog_sky_affect * (1.0 - clamp(dir.y * 2.0, 0.0, 1.0));
+    col = mix(col + shine, haze, veil);
+    if (hazy) {
+        float low = 1.0 - smoothstep(0.0, 0.24, dir.y);
+        col = mix(col, haze + shine * (1.0 - veil) * 0.6 * smoothstep(0.0, 0.03, dir.y), low);
+    }
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

@@ -16,8 +16,13 @@ uniform float rain_amount;
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_flat;
+out float v_haze;
 void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
+    // The haze toward the rim changes slowly across the sea, so per vertex; the scenery on
+    // the bent sea takes the same.
+    v_haze = horizon_haze(bend_world(wp, curve_flat_radius, curve_strength), curve_flat_radius,
+                          curve_strength);
     v_flat = wp;
     wp = bend_world(wp, curve_flat_radius, curve_strength);
     v_world = wp;
@@ -28,6 +33,7 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_world;
 in vec3 v_flat;
+in float v_haze;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -74,17 +80,33 @@ void main() {
     // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
     float ripple = 1.0 - min(dist / 140.0, 1.0);
     sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);
+    // Seen from afar the longest swells cross in a regular lattice of dark troughs and bright
+    // crests, which a high camera shows as blotches: their share in the colour and the normal
+    // thins out beyond the near water.
+    float far = smoothstep(40.0, 200.0, dist);
+    w.x *= 1.0 - 0.9 * far;
+    w.yz *= 1.0 - 0.8 * far;
     vec3 col = sea_surface_color(w, v_world);
-    // Where the bent sheet turns away from the eye it melts into the fog, the colour the sky
-    // takes at and below the horizon, so sea and sky meet without a line.
+    // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
+    // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
+    // line from any camera height.
     if (u_fog_density > 0.0) {
         vec2 off = v_flat.xz - curve_origin.xz;
         float d = length(off);
         float e = max(d - curve_flat_radius, 0.0);
         vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
         vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
-        float graze = dot(ng, normalize(u_camera_pos - v_world));
-        col = mix(col, u_fog_color, 1.0 - smoothstep(0.0, 0.09, graze));
+        vec3 to_eye = u_camera_pos - v_world;
+        vec3 eye_dir = to_eye / max(dist, 1e-3);
+        float graze = dot(ng, eye_dir);
+        // A high eye sees the sea bend away over a wide band; a low one sees it only near the
+        // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
+        float band = curve_strength > 0.0 ? clamp(u_camera_pos.y * 0.005, 0.03, 0.15) : 0.09;
+        float haze = 1.0 - smoothstep(0.0, band, graze);
+        // Near its rim the grazing angle changes within a few pixels, so seen from above the
+        // haze also gathers over the outer two thirds of the way to the rim.
+        haze = max(haze, v_haze);
+        col = mix(col, fog_tint(-eye_dir), haze * haze * (3.0 - 2.0 * haze));
     }
     frag_color = output_color(vec4(col, 1.0));
 }

@@ -137,6 +137,16 @@ vec3 hemisphere_ambient(vec3 n) {
     return mix(u_ambient, hemi, u_sky_ambient);
 }
 
+// The haze the bent world thickens into toward its rim, seen from the camera: 0 near the eye,
+// 1 at the rim (its distance worked out from the eye's height over the sea), and only for eyes
+// high enough to look down on the bend; a low eye sees islands sink into a clear horizon.
+float horizon_haze(vec3 wp, float flat_radius, float k) {
+    if (k <= 0.0) return 0.0;
+    float h = max(u_camera_pos.y, 1.0);
+    float rim = sqrt(flat_radius * flat_radius + h / k) + length(u_camera_pos.xz - curve_origin.xz);
+    return smoothstep(8.0, 30.0, h) * smoothstep(0.3 * rim, 0.85 * rim, distance(wp, u_camera_pos));
+}
+
 #ifdef FRAGMENT
 // 1 = lit, 0 = fully in the sun's shadow. The renderer defines SUN_SHADOW only when the frame
 // has the maps: llvmpipe runs both sides of a branch, so a test of u_shadow_splits alone would
@@ -297,16 +307,20 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
                                  hemisphere_ambient(n));
 }
 
+// The fog's colour along a unit view direction: lit up toward the sun.
+vec3 fog_tint(vec3 dir) {
+    float sun = max(dot(dir, -u_sun_dir), 0.0);
+    sun *= sun;  // to the eighth power, without pow()
+    sun *= sun;
+    sun *= sun;
+    return u_fog_color + u_fog_sun_color * sun;
+}
+
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
     float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
-    float sun = max(dot(d / max(dist, 1e-4), -u_sun_dir), 0.0);
-    sun *= sun;  // to the eighth power, without pow()
-    sun *= sun;
-    sun *= sun;
-    vec3 fc = u_fog_color + u_fog_sun_color * sun;
-    return mix(col, fc, clamp(f, 0.0, 1.0));
+    return mix(col, fog_tint(d / max(dist, 1e-4)), clamp(f, 0.0, 1.0));
 }
 #endif

@@ -1,7 +1,8 @@
 // A solid cloud cluster: the merged puffs shaded as one soft volume around cloud_center
 // (mesh space) within cloud_radius, brighter on the side facing sun_direction, warmed toward
 // sunset by twilight_amount, coloured by cloud_tint (alpha = opacity) and dimmed at night.
-// cloud_life fades a cluster in and out by a dither, so the clouds stay opaque to draw.
+// cloud_life fades a cluster in and out by a dither, so the clouds stay opaque to draw; so
+// does an eye that comes close to a cluster or rises above it.
 // With curved set the cluster bends down with the world's curved horizon.
 #include "prelude.glsl"
 
@@ -18,9 +19,17 @@ uniform bool curved;
 out vec3 v_world;
 out vec3 v_normal;
 out float v_core;
+flat out float v_seen;
 void main() {
     mat4 m = model_matrix();
     vec3 wp = (m * vec4(a_position, 1.0)).xyz;
+    // A cluster the eye comes close to, or looks down on, fades out whole: from inside one it
+    // is a flat wall cut by the near plane, and from above a solid blot lying on the water.
+    vec3 centre = (m * vec4(cloud_center, 1.0)).xyz;
+    if (curved) centre.y += curve_drop(centre, 60.0, 0.0012);
+    float reach = max(cloud_radius * length(m[0].xyz), 1.0);
+    v_seen = smoothstep(reach * 1.1, reach * 2.2, distance(centre, u_camera_pos)) *
+             (1.0 - smoothstep(2.0, 14.0, u_camera_pos.y - centre.y));
     if (curved) wp.y += curve_drop(wp, 60.0, 0.0012);
     v_world = wp;
     v_normal = model_normal(a_normal);
@@ -34,11 +43,12 @@ void main() {
 in vec3 v_world;
 in vec3 v_normal;
 in float v_core;
+flat in float v_seen;
 out vec4 frag_color;
 
 void main() {
     float bayer = fract(dot(floor(gl_FragCoord.xy), vec2(0.5, 0.25)) + 0.125 * mod(floor(gl_FragCoord.y), 2.0));
-    float life = clamp(cloud_life, 0.0, 1.0) * clamp(cloud_tint.a, 0.0, 1.0);
+    float life = clamp(cloud_life, 0.0, 1.0) * clamp(cloud_tint.a, 0.0, 1.0) * v_seen;
     if (life < 0.999 && bayer >= life) discard;
     vec3 n = normalize(v_normal);
     vec3 sun = normalize(sun_direction);

@@ -32,6 +32,9 @@ out vec4 v_color;
 out vec3 v_ambient_front;
 out vec3 v_ambient_back;  // for faces seen from behind, whose normal flips
 #endif
+#ifdef CURVED
+out float v_haze;
+#endif
 void main() {
     mat4 m = model_matrix();
 #ifdef BILLBOARD
@@ -47,6 +50,8 @@ void main() {
 #endif
 #ifdef CURVED
     wp = bend_world(wp, u_curve_flat, u_curve_k);
+    // Far scenery goes into the haze with the sea it stands on.
+    v_haze = horizon_haze(wp, u_curve_flat, u_curve_k);
 #endif
     v_world = wp;
     v_uv = a_uv;
@@ -69,6 +74,9 @@ in vec4 v_color;
 #ifdef VERTEX_AMBIENT
 in vec3 v_ambient_front;
 in vec3 v_ambient_back;
+#endif
+#ifdef CURVED
+in float v_haze;
 #endif
 out vec4 frag_color;
 
@@ -110,7 +118,13 @@ void main() {
     em *= srgb_texture(u_emission_tex, uv).rgb;
 #endif
     col += em;
-    if (u_fog_on > 0.5) col = apply_fog(col, v_world);
+    if (u_fog_on > 0.5) {
+        col = apply_fog(col, v_world);
+#ifdef CURVED
+        if (u_fog_density > 0.0)
+            col = mix(col, fog_tint(normalize(v_world - u_camera_pos)), v_haze);
+#endif
+    }
     frag_color = output_color(vec4(col, base.a * u_fade));
 #endif
 }

@@ -122,6 +122,7 @@ void IslandLighthouses::add_beacon(const glm::vec3& centre, float aperture,
     mat->set_param("visibility", 0.0f);
     mat->set_param("beam_color", rgb(0xffe1a4));
     mat->set_param("cone_tan", std::tan(SPOT_ANGLE * DEG));
+    mat->set_param("bend_fade", 1.0f);
     shaft->material_override = mat;
     shaft->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
     shaft->extra_cull_margin = 16.0f;

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
@@ -23,6 +24,48 @@ bool is_light(const eng::Node* n) {
 }
 
 }  // namespace
+
+std::vector<float> WorldCurve::sea_ring_radii() {
+    // Two rings over the flat middle (its detail is in the fragment stage), then rings that
+    // widen slowly outward: about 6 m apart past the flat edge, 18 m at the disc's rim.
+    std::vector<float> r = {0.0f, FLAT_RADIUS * 0.5f, FLAT_RADIUS};
+    for (int j = 1; j <= SEA_RINGS; ++j)
+        r.push_back(FLAT_RADIUS +
+                    (SEA_RADIUS - FLAT_RADIUS) * std::pow(float(j) / float(SEA_RINGS), 1.25f));
+    return r;
+}
+
+eng::SurfaceArrays WorldCurve::sea_disc() {
+    const std::vector<float> radii = sea_ring_radii();
+    eng::SurfaceArrays a;
+    auto vertex = [&](glm::vec3 p) {
+        a.positions.push_back(p);
+        a.normals.push_back({0.0f, 1.0f, 0.0f});
+        a.uvs.push_back({0.5f + p.x / (2.0f * SEA_RADIUS), 0.5f + p.z / (2.0f * SEA_RADIUS)});
+        a.colors.push_back({1.0f, 1.0f, 1.0f, 1.0f});
+    };
+    // Counter-clockwise seen from above, so the sea's front faces the sky.
+    auto triangle = [&](uint32_t i, uint32_t j, uint32_t k) {
+        const glm::vec3 n = glm::cross(a.positions[j] - a.positions[i], a.positions[k] - a.positions[i]);
+        if (n.y >= 0.0f) a.indices.insert(a.indices.end(), {i, j, k});
+        else a.indices.insert(a.indices.end(), {i, k, j});
+    };
+    vertex(glm::vec3(0.0f));
+    const int n = SEA_SEGMENTS;
+    for (size_t ring = 1; ring < radii.size(); ++ring)
+        for (int s = 0; s < n; ++s) {
+            const float t = 6.2831853f * float(s) / float(n);
+            vertex({radii[ring] * std::cos(t), 0.0f, radii[ring] * std::sin(t)});
+        }
+    auto at = [n](size_t ring, int s) { return uint32_t(1 + (ring - 1) * size_t(n) + size_t(s % n)); };
+    for (int s = 0; s < n; ++s) triangle(0, at(1, s), at(1, s + 1));
+    for (size_t ring = 1; ring + 1 < radii.size(); ++ring)
+        for (int s = 0; s < n; ++s) {
+            triangle(at(ring, s), at(ring + 1, s), at(ring, s + 1));
+            triangle(at(ring, s + 1), at(ring + 1, s), at(ring + 1, s + 1));
+        }
+    return a;
+}
 
 WorldCurve::WorldCurve() : eng::Node("WorldCurve") {}
 
@@ -76,6 +119,7 @@ void WorldCurve::setup(World& world, bool render) {
     ocean_travel = glm::vec3(0.0f);
     eng::shader_globals::set("ocean_travel", ocean_travel);
     if (!render_enabled) return;
+    adopt_sea_disc();
     for (const auto& c : world.children()) {
         eng::Node* n = c.get();
         if (n == world.boat || n == this || dynamic_cast<eng::CanvasLayer*>(n)) continue;
@@ -87,12 +131,39 @@ void WorldCurve::setup(World& world, bool render) {
         });
 }
 
+void WorldCurve::adopt_sea_disc() {
+    auto* sea = dynamic_cast<eng::MeshInstance3D*>(host->find_child("Ocean", false));
+    if (!sea || !sea->mesh() || sea->mesh()->surface_count() == 0 || !host->water) return;
+    const eng::MaterialRef& water = sea->mesh()->surface_material(0);
+    if (water.get() != host->water) return;
+    const auto* k = host->water->param("curve_strength");
+    const float* kf = k ? std::get_if<float>(k) : nullptr;
+    if (!kf || *kf <= 0.0f) return;
+    // A square sheet round the world's middle ends in corners and coarse cells where the rim
+    // falls; a disc that travels with the boat ends in one round, fine rim at every position.
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = sea->mesh()->name;
+    mesh->add_surface(sea_disc(), water, "ocean");
+    sea->set_mesh(std::move(mesh));
+    ocean = sea;
+    sea_follows_boat = true;
+    place_sea();
+}
+
+void WorldCurve::place_sea() {
+    eng::MeshInstance3D* sea = ocean.get();
+    if (!sea_follows_boat || !sea || !host) return;
+    const glm::vec3 boat = host->boat_position();
+    sea->set_global_position({boat.x, sea->global_position().y, boat.z});
+}
+
 void WorldCurve::update_origin() {
     if (!host) return;
     const glm::vec3 p = host->boat_position();
     if (p == last_origin) return;
     last_origin = p;
     eng::shader_globals::set("curve_origin", p);
+    place_sea();
 }
 
 void WorldCurve::shift_world(const glm::vec3& displacement) {
@@ -158,6 +229,7 @@ std::shared_ptr<eng::StandardMaterial> WorldCurve::curved_material(
 void WorldCurve::frame_update() {
     update_origin();
     if (!render_enabled || !host) return;
+    place_sea();
     update_ground();
     std::vector<eng::WeakRef<eng::Node>> pending;
     pending.swap(pending_nodes);

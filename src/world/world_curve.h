@@ -19,6 +19,7 @@ class Material;
 class MeshInstance3D;
 class Node3D;
 class StandardMaterial;
+struct SurfaceArrays;
 }  // namespace eng
 
 namespace game {
@@ -31,6 +32,11 @@ class WorldCurve : public eng::Node {
     static constexpr float FLAT_RADIUS = 60.0f;
     // How far under the sea's surface the ground that hides the far world is taken to lie.
     static constexpr float GROUND_SLACK = 3.0f;
+    // The sea the bend is drawn on: a disc round the boat, reaching past the rim seen from the
+    // highest camera, in rings that are finest where the rim falls.
+    static constexpr float SEA_RADIUS = 440.0f;
+    static constexpr int SEA_SEGMENTS = 96;
+    static constexpr int SEA_RINGS = 26;
 
     WorldCurve();
     ~WorldCurve() override;
@@ -40,6 +46,9 @@ class WorldCurve : public eng::Node {
     // The variant key of a flat material: transparency, shading and cull modes and the
     // solid-cloud flag, joined by underscores.
     static std::string variant_key(const eng::StandardMaterial& flat);
+    // The disc's ring radii, centre outward (the first is 0), and the disc itself, facing up.
+    static std::vector<float> sea_ring_radii();
+    static eng::SurfaceArrays sea_disc();
 
     // `render` false (a headless run): nothing is converted and nothing moves, but the
     // origin still follows the boat.
@@ -72,12 +81,18 @@ class WorldCurve : public eng::Node {
         glm::vec3 color;
     };
     std::vector<Emissive> emissive_materials;
+    // Whether the sea is the disc that travels with the boat.
+    bool sea_follows() const { return sea_follows_boat; }
 
   private:
     void convert_node(eng::Node* node);
     // The bent sea as the ground the renderer culls the world beyond the horizon by.
     void update_ground();
+    // Gives the bent sea its disc round the boat; the sheet of a flat scene stays.
+    void adopt_sea_disc();
+    void place_sea();
     eng::WeakRef<eng::MeshInstance3D> ocean;
+    bool sea_follows_boat = false;
     int added_conn_ = 0;
 };
 

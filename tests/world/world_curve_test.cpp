@@ -2,8 +2,11 @@
 // curved materials and how lights are moved onto the bent surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/light3d.h"
 #include "world/world_curve.h"
@@ -109,6 +112,65 @@ TEST(WorldCurve, DescribesTheBentSeaAsTheGroundThatHidesTheFarWorld) {
     w->water->set_param("curve_strength", 0.0f);
     curve.frame_update();
     EXPECT_FALSE(w->environment->curved_ground.enabled);
+}
+
+// The bent sea ends in one round, fine rim round the boat wherever it sails; a flat sea keeps
+// the sheet it was built with.
+TEST(WorldCurve, TheBentSeaIsARoundFineDiscThatTravelsWithTheBoat) {
+    for (const float strength : {WorldCurve::STRENGTH, 0.0f}) {
+        SCOPED_TRACE(strength);
+        world_test::Rig rig("menu", true);
+        game::World* w = rig.world;
+        eng::Environment env;
+        w->environment = &env;
+        auto water = std::make_shared<eng::ShaderMaterial>();
+        water->set_param("curve_strength", strength);
+        water->set_param("curve_flat_radius", WorldCurve::FLAT_RADIUS);
+        w->water = water.get();
+        auto* sea = dynamic_cast<eng::MeshInstance3D*>(w->find_child("Ocean", false));
+        ASSERT_NE(sea, nullptr);
+        const eng::MeshRef sheet = eng::primitives::make_mesh(eng::primitives::plane({1600, 1600}), water);
+        sea->set_mesh(sheet);
+        WorldCurve& curve = *w->world_curve;
+        curve.setup(*w, true);
+        w->boat->set_position({300.0f, 0.0f, -210.0f});
+        curve.frame_update();
+        if (strength == 0.0f) {
+            EXPECT_FALSE(curve.sea_follows());
+            EXPECT_EQ(sea->mesh(), sheet);
+            EXPECT_EQ(sea->global_position(), glm::vec3(0.0f));
+            continue;
+        }
+        ASSERT_TRUE(curve.sea_follows());
+        ASSERT_NE(sea->mesh(), sheet);
+        EXPECT_EQ(sea->mesh()->surface_material(0).get(), w->water);  // the same sea material
+        const glm::vec3 at = sea->global_position();
+        EXPECT_FLOAT_EQ(at.x, 300.0f);
+        EXPECT_FLOAT_EQ(at.z, -210.0f);
+        EXPECT_NEAR(env.curved_ground.extent, WorldCurve::SEA_RADIUS, 0.5f);
+
+        // Every triangle faces the sky, and the outermost vertices all lie on one circle.
+        const std::vector<glm::vec3> tris = sea->mesh()->faces();
+        ASSERT_FALSE(tris.empty());
+        float reach = 0.0f;
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const glm::vec3 n = glm::cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i]);
+            ASSERT_GT(n.y, 0.0f) << "triangle " << i / 3;
+            for (size_t k = 0; k < 3; ++k)
+                reach = std::max(reach, glm::length(glm::vec2(tris[i + k].x, tris[i + k].z)));
+        }
+        EXPECT_NEAR(reach, WorldCurve::SEA_RADIUS, 0.01f);
+        // Where the rim falls from any camera (100-340 m out) cells are at most 18 m deep and
+        // 25 m wide, so the bend between vertices sags by well under half a metre.
+        const std::vector<float> radii = WorldCurve::sea_ring_radii();
+        EXPECT_FLOAT_EQ(radii.back(), WorldCurve::SEA_RADIUS);
+        for (size_t i = 1; i < radii.size(); ++i) {
+            ASSERT_GT(radii[i], radii[i - 1]);
+            if (radii[i] < 100.0f || radii[i - 1] > 340.0f) continue;
+            EXPECT_LE(radii[i] - radii[i - 1], 18.0f) << radii[i];
+            EXPECT_LE(6.2832f * radii[i] / float(WorldCurve::SEA_SEGMENTS), 25.0f) << radii[i];
+        }
+    }
 }
 
 TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {

@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -27,6 +28,13 @@
 namespace game::startup_film {
 
 namespace {
+
+// Where the beam's light has thinned out (the camera stands about 90 m from the lamp), and how
+// much of it the mist gives back; the colour caps its brightest core, which over the bright
+// dawn sky would otherwise read as a solid white cone.
+constexpr float BEAM_LENGTH = 70.0f;
+constexpr float BEAM_VISIBILITY = 0.02f;
+constexpr glm::vec3 BEAM_COLOR{0.42f, 0.36f, 0.26f};
 
 float smooth(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -70,20 +78,42 @@ void make_dawn(eng::Node* scene) {
     if (auto* beam = dynamic_cast<eng::SpotLight3D*>(scene->find_child("Beacon", true))) {
         beam->energy = 6.0f;
     }
-    // The beam itself, seen in the mist: a faint additive cone along the lamp's sweep.
-    if (auto* sweep = dynamic_cast<eng::Node3D*>(scene->find_child("LighthouseSweep", false))) {
-        auto mat = std::make_shared<eng::StandardMaterial>();
-        mat->albedo = {0.16f, 0.13f, 0.09f, 1.0f};
-        mat->unshaded = true;
+    // The beam itself, seen in the mist: light scattered out of the lantern along the lamp's
+    // sweep, a faint soft shaft that thins out well before it reaches the camera.
+    if (auto* beam = dynamic_cast<eng::SpotLight3D*>(scene->find_child("Beacon", true))) {
+        constexpr float BOX = 220.0f;
+        eng::SurfaceArrays box = eng::primitives::box({68.0f, 68.0f, BOX});
+        for (auto& p : box.positions) p.z -= BOX * 0.5f;
+        auto mesh = std::make_shared<eng::Mesh>();
+        mesh->add_surface(std::move(box));
+        auto mat = std::make_shared<eng::ShaderMaterial>();
+        mat->shader = "lighthouse_shaft.glsl";
         mat->blend = eng::BlendMode::ADD;
-        mat->set_double_sided(true);
-        mat->shadow_receive = false;
-        const float length = 90.0f;
-        auto* cone = sweep->add_child<eng::MeshInstance3D>("BeamCone");
-        cone->set_mesh(eng::primitives::make_mesh(eng::primitives::cylinder(7.0f, 0.5f, length, 20, false), mat));
-        cone->set_position({0.0f, -0.8f, -length * 0.5f - 1.5f});
-        cone->set_rotation({-1.5708f, 0.0f, 0.0f});
-        cone->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
+        mat->transparent = true;
+        mat->depth_write = false;
+        mat->cull = eng::CullMode::FRONT;
+        mat->casts_shadow = false;
+        mat->set_param("beam_length", BEAM_LENGTH);
+        mat->set_param("visibility", BEAM_VISIBILITY);
+        mat->set_param("beam_color", BEAM_COLOR);
+        mat->set_param("cone_tan", std::tan(glm::radians(beam->spot_angle)));
+        mat->set_param("bend_fade", 0.0f);
+        auto* shaft = beam->add_child<eng::MeshInstance3D>("AtmosphericBeam");
+        shaft->set_mesh(mesh);
+        shaft->material_override = mat;
+        shaft->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
+    }
+    // Dawn water: blue-grey in the troughs under a calm swell, warmed only where it mirrors
+    // the sky, not a pattern of dark stripes.
+    if (auto* ocean = dynamic_cast<eng::MeshInstance3D*>(scene->find_child("Ocean", false));
+        ocean && ocean->mesh() && ocean->mesh()->surface_count() > 0) {
+        if (auto sea = std::dynamic_pointer_cast<eng::ShaderMaterial>(
+                ocean->mesh()->surface_material(0))) {
+            sea->set_param("deep_color", glm::vec3(0.13f, 0.25f, 0.33f));
+            sea->set_param("crest_color", glm::vec3(0.22f, 0.36f, 0.42f));
+            sea->set_param("wave_scale", 0.45f);
+            sea->set_param("sun_direction", -travel);
+        }
     }
 }
 

@@ -1682,6 +1682,8 @@ void Renderer::Impl::set_sky_uniforms(const Frame& f, ShaderProgram* sky) {
     sky->set("u_sun_disc_size", E.sun_disc_size);
     sky->set("u_fog_color", lin(E.fog_color));
     sky->set("u_fog_sky_affect", E.fog_enabled ? E.fog_sky_affect : 0.0f);
+    sky->set("u_fog_sun_color",
+             E.fog_enabled ? lin(E.fog_light_color) * E.fog_light_energy : glm::vec3(0.0f));
     sky->set("u_time", float(self->time));
     if (E.sky_material)
         for (const auto& [n, v] : E.sky_material->params) apply_uniform(*sky, n, v);
@@ -1747,7 +1749,8 @@ bool Renderer::Impl::material_sky_unchanged(const Frame& f) {
             },
             v);
     }
-    for (const glm::vec3& c : {lin(E.fog_color), f.sun_dir, glm::normalize(E.moon_direction)})
+    for (const glm::vec3& c : {lin(E.fog_color), lin(E.fog_light_color) * E.fog_light_energy,
+                               f.sun_dir, glm::normalize(E.moon_direction)})
         add(&c.x, 3);
     const float fog = E.fog_enabled ? E.fog_sky_affect : 0.0f;
     add(&fog, 1);
