@@ -131,7 +131,7 @@ TEST(WorldCurve, TheBentSeaIsARoundFineDiscThatTravelsWithTheBoat) {
         ASSERT_NE(sea, nullptr);
         const eng::MeshRef sheet = eng::primitives::make_mesh(eng::primitives::plane({1600, 1600}), water);
         sea->set_mesh(sheet);
-        WorldCurve& curve = *w->world_curve;
+        WorldCurve& curve = *w->component<game::WorldCurve>();
         curve.setup(*w, true);
         w->boat->set_position({300.0f, 0.0f, -210.0f});
         curve.frame_update();
