@@ -64,25 +64,43 @@ void ensure_physics(eng::SceneTree& tree) {
                               std::make_unique<eng::PhysicsSpace>());
 }
 
-// Milliseconds of each film frame given to linking the world's programs: the film's own
-// frame takes a fraction of its 42 ms.
-constexpr double LINK_MS_PER_FILM_FRAME = 6.0;
 // The first film frames go out before any warm-up work.
 constexpr int FILM_FRAMES_FIRST = 3;
 // World frames after which the programs built so far are remembered for the next run.
 constexpr uint64_t REMEMBER_AT[] = {1, 120, 1200};
 
-void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr) {
-    app.add_draw_pass(0, [&app, warm, frames = uint64_t(0)](int w, int h) mutable {
+// Above the interface, below the capture passes.
+constexpr int CURTAIN_PASS_ORDER = 900;
+
+// `first_behind_curtain`: each new world's first frame is drawn and then covered in black, the
+// programs still listed for warming are linked first, so the driver's compiled draw states, the
+// shadow maps and the sky's light are made behind it and the first frame shown is a steady one.
+void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr,
+                    bool first_behind_curtain = false) {
+    auto curtain = std::make_shared<bool>(false);
+    app.add_draw_pass(0, [&app, warm, curtain, first_behind_curtain, frames = uint64_t(0),
+                          drawn = eng::WeakRef<World>()](int w, int h) mutable {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
         eng::Renderer& r = eng::Renderer::instance();
         r.time += app.frame_delta();
+        if (first_behind_curtain && drawn.get() != world) {
+            drawn.reset(world);
+            if (warm)
+                while (!warm->done()) warm->step(1e9);
+            *curtain = true;
+        }
         r.draw_frame(world, w, h);
         ++frames;
         if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), frames) !=
                         std::end(REMEMBER_AT))
             warm->remember();
+    });
+    if (!first_behind_curtain) return;
+    app.add_draw_pass(CURTAIN_PASS_ORDER, [curtain](int w, int h) {
+        if (!*curtain) return;
+        *curtain = false;
+        eng::clear_window_black(w, h);
     });
 }
 
@@ -93,15 +111,17 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     ensure_physics(app.tree());
     // Linked programs are kept between runs; the world's are made ready while the film plays.
     eng::set_program_cache_dir(eng::default_program_cache_dir());
-    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir());
+    // A first run, with no list of its own yet, warms the programs a new world starts with.
+    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir(),
+                                                     eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = [warm, frames = 0]() mutable {
-            if (++frames > FILM_FRAMES_FIRST) warm->step(LINK_MS_PER_FILM_FRAME);
+            if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
         };
     s->set_world_factory([scene, home_island](const LaunchRequest& req) {
         return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
     });
-    add_world_pass(app, warm);
+    add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
 }
