@@ -8,8 +8,7 @@
 // timed. Reports the medians of the first shown and the steady frame and their ratio, and of
 // the hidden frame.
 //
-// BM_FilmWhileWarming: what the warm-up adds to each frame of the film (the budget the launch
-// gives it a frame), cold and warm, until every listed program is ready.
+// BM_FilmWhileWarming: the launch film's frames while the warm-up runs on them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,6 +28,9 @@
 #include "engine/render/shader_warmup.h"
 #include "frame_timing.h"
 #include "sailing_fixture.h"
+#include "engine/ui/ui.h"
+#include "engine/video/film_player.h"
+#include "shell/startup_video.h"
 #include "voyage/world_launch.h"
 
 namespace {
@@ -37,6 +39,7 @@ enum Cache { COLD = 0, WARM = 1, DRIVER_ONLY = 2 };
 
 struct Timing {
     double hidden_ms = 0.0, first_ms = 0.0, steady_ms = 0.0;
+    double first_cpu_ms = 0.0, steady_cpu_ms = 0.0;  // every thread of the process
 };
 
 std::string shipped_list() {
@@ -67,13 +70,18 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
         frame();
         eng::clear_window_black(w, h);
     });
-    out.first_ms = bench::timed_ms(frame);
-    std::vector<double> steady;
+    out.first_ms = bench::timed_ms(frame, &out.first_cpu_ms);
+    std::vector<double> steady, steady_cpu;
     for (int i = 0; i < 30; ++i) {
-        const double ms = bench::timed_ms(frame);
-        if (i >= 10) steady.push_back(ms);
+        double cpu = 0.0;
+        const double ms = bench::timed_ms(frame, &cpu);
+        if (i >= 10) {
+            steady.push_back(ms);
+            steady_cpu.push_back(cpu);
+        }
     }
     out.steady_ms = bench::median(steady);
+    out.steady_cpu_ms = bench::median(steady_cpu);
     warm.remember();
     eng::set_program_cache_dir("");  // waits for the stored binaries
     return true;
@@ -89,7 +97,7 @@ void BM_FirstWorldFrame(benchmark::State& state) {
     // The earlier start a warm one follows.
     if (mode != COLD && !start_once(state, driver_dir, mode == WARM ? program_dir : "", t))
         return;
-    std::vector<double> hidden, first, steady;
+    std::vector<double> hidden, first, steady, first_cpu, steady_cpu;
     int n = 0;
     for (auto _ : state) {
         std::string d = driver_dir, p = mode == WARM ? program_dir : "";
@@ -103,6 +111,8 @@ void BM_FirstWorldFrame(benchmark::State& state) {
         hidden.push_back(t.hidden_ms);
         first.push_back(t.first_ms);
         steady.push_back(t.steady_ms);
+        first_cpu.push_back(t.first_cpu_ms);
+        steady_cpu.push_back(t.steady_cpu_ms);
     }
     std::filesystem::remove_all(base);
     unsetenv("MESA_SHADER_CACHE_DIR");
@@ -111,6 +121,9 @@ void BM_FirstWorldFrame(benchmark::State& state) {
     state.counters["first_ms"] = f;
     state.counters["steady_ms"] = s;
     state.counters["ratio"] = s > 0.0 ? f / s : 0.0;
+    // The same in CPU time, which a machine busy with other work sways far less.
+    const double fc = bench::median(first_cpu), sc = bench::median(steady_cpu);
+    state.counters["cpu_ratio"] = sc > 0.0 ? fc / sc : 0.0;
 }
 BENCHMARK(BM_FirstWorldFrame)
     ->ArgName("cache")
@@ -119,23 +132,37 @@ BENCHMARK(BM_FirstWorldFrame)
     ->Arg(DRIVER_ONLY)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
-// The launch's warm-up on the film's frames: each frame's share (the game's budget), until
-// every listed program is ready. Cold: both caches empty; warm: filled by an earlier start.
+// The launch film played as the game plays it (its scene over the interface, the app's own
+// frames), with the launch's warm-up on its frames or none, until it ends. Reports the film's
+// frames that were never shown (decoded late and passed over), the slowest app frame, the
+// time between pictures, and at which film frame every listed program was ready.
+enum FilmWarm { FILM_COLD = 0, FILM_WARM = 1, FILM_NO_WARM_UP = 2 };
+
 void BM_FilmWhileWarming(benchmark::State& state) {
+#ifndef LZ_GENERATED_DIR
+    state.SkipWithError("no generated assets in this build");
+    return;
+#else
     eng::AudioEngine::request_no_device();
-    const bool warm_cache = state.range(0) == WARM;
+    const FilmWarm mode = FilmWarm(state.range(0));
+    const std::string film = std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM;
+    if (!std::filesystem::exists(film)) {
+        state.SkipWithError("the film is not built (the generated_assets target)");
+        return;
+    }
     const std::string base = eng::format("/tmp/lz_film_warm_%d", int(getpid()));
     std::filesystem::remove_all(base);
     const std::string driver_dir = base + "/driver", program_dir = base + "/programs";
     Timing t;
-    if (warm_cache && !start_once(state, driver_dir, program_dir, t)) return;
-    std::vector<double> steps;
-    int frames = 0, n = 0;
+    if (mode == FILM_WARM && !start_once(state, driver_dir, program_dir, t)) return;
+    std::vector<double> frames_ms, gaps_ms;
+    double dropped = 0, ready_at = 0;
+    int n = 0;
     for (auto _ : state) {
         std::string d = driver_dir, p = program_dir;
-        if (!warm_cache) {
+        if (mode != FILM_WARM) {
             d = eng::format("%s/driver_%d", base, n);
             p = eng::format("%s/programs_%d", base, n);
             ++n;
@@ -144,13 +171,31 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         setenv("MESA_SHADER_CACHE_DIR", d.c_str(), 1);
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return;
+        eng::attach_ui(*app);
         eng::set_program_cache_dir(p);
-        eng::ProgramWarmUp warm(p, shipped_list());
-        frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        while (!warm.done()) {
-            steps.push_back(bench::timed_ms([&] { warm.step(game::FILM_FRAME_WARM_MS); }));
-            ++frames;
+        auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());
+        auto owned = std::make_unique<game::StartupVideo>(nullptr, film);
+        game::StartupVideo* video = owned.get();
+        if (mode != FILM_NO_WARM_UP) video->warm_up = game::film_warm_up(warm);
+        app->tree().set_scene_now(std::move(owned));
+        int shown = 0;
+        auto last_picture = std::chrono::steady_clock::now();
+        const auto start = last_picture;
+        while (!video->completed && app->run_frame()) {
+            const auto now = std::chrono::steady_clock::now();
+            frames_ms.push_back(std::chrono::duration<double, std::milli>(now - start).count());
+            const int s = video->film()->frames_shown();
+            if (s > shown) {
+                if (shown > 0) {
+                    gaps_ms.push_back(
+                        std::chrono::duration<double, std::milli>(now - last_picture).count());
+                    dropped += s - shown - 1;
+                }
+                shown = s;
+                last_picture = now;
+            }
+            if (ready_at == 0 && warm->done() && mode != FILM_NO_WARM_UP) ready_at = s;
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
         }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -158,19 +203,25 @@ void BM_FilmWhileWarming(benchmark::State& state) {
     }
     std::filesystem::remove_all(base);
     unsetenv("MESA_SHADER_CACHE_DIR");
-    std::sort(steps.begin(), steps.end());
-    int over = 0;
-    for (double s : steps) over += s > game::FILM_FRAME_WARM_MS ? 1 : 0;
-    state.counters["budget_ms"] = game::FILM_FRAME_WARM_MS;
-    state.counters["frames"] = frames;
-    state.counters["step_p50_ms"] = bench::median(steps);
-    state.counters["step_max_ms"] = steps.empty() ? 0.0 : steps.back();
-    state.counters["over_budget"] = over;
+    // Frame times from the running clock.
+    std::vector<double> per_frame;
+    for (size_t i = 1; i < frames_ms.size(); ++i)
+        if (frames_ms[i] > frames_ms[i - 1]) per_frame.push_back(frames_ms[i] - frames_ms[i - 1]);
+    std::sort(per_frame.begin(), per_frame.end());
+    std::sort(gaps_ms.begin(), gaps_ms.end());
+    const double iterations = double(state.iterations());
+    state.counters["film_frames_dropped"] = dropped / iterations;
+    state.counters["app_frame_max_ms"] = per_frame.empty() ? 0.0 : per_frame.back();
+    state.counters["picture_gap_p50_ms"] = bench::median(gaps_ms);
+    state.counters["picture_gap_max_ms"] = gaps_ms.empty() ? 0.0 : gaps_ms.back();
+    state.counters["ready_at_film_frame"] = ready_at;
+#endif
 }
 BENCHMARK(BM_FilmWhileWarming)
     ->ArgName("cache")
-    ->Arg(COLD)
-    ->Arg(WARM)
+    ->Arg(FILM_COLD)
+    ->Arg(FILM_WARM)
+    ->Arg(FILM_NO_WARM_UP)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -106,6 +106,12 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nu
 
 }  // namespace
 
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm) {
+    return [warm, frames = 0]() mutable {
+        if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
+    };
+}
+
 void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
@@ -115,9 +121,7 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir(),
                                                      eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
-        film->warm_up = [warm, frames = 0]() mutable {
-            if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
-        };
+        film->warm_up = film_warm_up(warm);
     s->set_world_factory([scene, home_island](const LaunchRequest& req) {
         return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
     });

@@ -1,11 +1,15 @@
 #pragma once
 // Hooks the world into the shell's scene launch: the settings service builds each world scene
 // through the factory registered here, and the window draws the running world.
+#include <functional>
+#include <memory>
+
 #include "voyage/voyage_world.h"
 
 namespace eng {
 class App;
-}
+class ProgramWarmUp;
+}  // namespace eng
 
 namespace game {
 
@@ -16,6 +20,8 @@ inline constexpr const char* WORLD_PROGRAMS = "world_programs.txt";
 // Milliseconds of each frame of the launch film given to linking them: the film's own frame
 // takes a fraction of its 42 ms.
 inline constexpr double FILM_FRAME_WARM_MS = 6.0;
+// What the launch film runs each frame to warm them (after its first few frames are out).
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm);
 
 // Registers the world factory with the settings service (creating and starting the service
 // when the boot chain has not), adds the 3D draw pass of the running world and, when no scene
