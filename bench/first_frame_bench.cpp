@@ -147,10 +147,15 @@ void BM_FilmWhileWarming(benchmark::State& state) {
 #else
     eng::AudioEngine::request_no_device();
     const FilmWarm mode = FilmWarm(state.range(0));
-    const std::string film = std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM;
-    if (!std::filesystem::exists(film)) {
+    if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
         state.SkipWithError("the film is not built (the generated_assets target)");
         return;
+    }
+    // Found as the game finds it.
+    auto roots = eng::AssetLibrary::instance().search_roots();
+    if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) == roots.end()) {
+        roots.insert(roots.begin(), LZ_GENERATED_DIR);
+        eng::AssetLibrary::instance().set_search_roots(roots);
     }
     const std::string base = eng::format("/tmp/lz_film_warm_%d", int(getpid()));
     std::filesystem::remove_all(base);
@@ -174,7 +179,7 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         eng::attach_ui(*app);
         eng::set_program_cache_dir(p);
         auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());
-        auto owned = std::make_unique<game::StartupVideo>(nullptr, film);
+        auto owned = std::make_unique<game::StartupVideo>(nullptr);
         game::StartupVideo* video = owned.get();
         if (mode != FILM_NO_WARM_UP) video->warm_up = game::film_warm_up(warm);
         app->tree().set_scene_now(std::move(owned));
@@ -200,6 +205,10 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         eng::set_program_cache_dir("");
+        if (shown == 0) {
+            state.SkipWithError("the film did not play");
+            return;
+        }
     }
     std::filesystem::remove_all(base);
     unsetenv("MESA_SHADER_CACHE_DIR");

@@ -64,7 +64,7 @@ void ensure_physics(eng::SceneTree& tree) {
                               std::make_unique<eng::PhysicsSpace>());
 }
 
-// The first film frames go out before any warm-up work.
+// The first pictures of the film go out before any warm-up work.
 constexpr int FILM_FRAMES_FIRST = 3;
 // World frames after which the programs built so far are remembered for the next run.
 constexpr uint64_t REMEMBER_AT[] = {1, 120, 1200};

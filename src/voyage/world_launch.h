@@ -17,9 +17,9 @@ namespace game {
 // (see Renderer::program_recipes), in the shader folder: what a first run warms while the
 // film plays.
 inline constexpr const char* WORLD_PROGRAMS = "world_programs.txt";
-// Milliseconds of each frame of the launch film given to linking them: the film's own frame
-// takes a fraction of its 42 ms.
-inline constexpr double FILM_FRAME_WARM_MS = 6.0;
+// Milliseconds of each picture of the launch film given to linking them: the film's own work
+// takes a fraction of the 42 ms before the next picture is due.
+inline constexpr double FILM_FRAME_WARM_MS = 10.0;
 // What the launch film runs each frame to warm them (after its first few frames are out).
 std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm);
 
