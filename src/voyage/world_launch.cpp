@@ -77,29 +77,34 @@ constexpr int CURTAIN_PASS_ORDER = 900;
 // shadow maps and the sky's light are made behind it and the first frame shown is a steady one.
 void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr,
                     bool first_behind_curtain = false) {
-    auto curtain = std::make_shared<bool>(false);
-    app.add_draw_pass(0, [&app, warm, curtain, first_behind_curtain, frames = uint64_t(0),
-                          drawn = eng::WeakRef<World>()](int w, int h) mutable {
+    // Shared, not held in the pass: the app runs a copy of its passes each frame.
+    struct State {
+        uint64_t frames = 0;
+        eng::WeakRef<World> drawn;  // the world whose first frame went behind the curtain
+        bool curtain = false;
+    };
+    auto st = std::make_shared<State>();
+    app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
         eng::Renderer& r = eng::Renderer::instance();
         r.time += app.frame_delta();
-        if (first_behind_curtain && drawn.get() != world) {
-            drawn.reset(world);
+        if (first_behind_curtain && st->drawn.get() != world) {
+            st->drawn.reset(world);
             if (warm)
                 while (!warm->done()) warm->step(1e9);
-            *curtain = true;
+            st->curtain = true;
         }
         r.draw_frame(world, w, h);
-        ++frames;
-        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), frames) !=
+        ++st->frames;
+        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), st->frames) !=
                         std::end(REMEMBER_AT))
             warm->remember();
     });
     if (!first_behind_curtain) return;
-    app.add_draw_pass(CURTAIN_PASS_ORDER, [curtain](int w, int h) {
-        if (!*curtain) return;
-        *curtain = false;
+    app.add_draw_pass(CURTAIN_PASS_ORDER, [st](int w, int h) {
+        if (!st->curtain) return;
+        st->curtain = false;
         eng::clear_window_black(w, h);
     });
 }

@@ -1,6 +1,7 @@
-// The programs a first run warms while the film plays (shaders/world_programs.txt) are the ones
-// a new world's first frames link: a shader change that adds or drops a program fails here,
-// with the list to put in its place.
+// The launch's first world frames: the programs a first run warms while the film plays
+// (shaders/world_programs.txt) are the ones a new world's first frames link (a shader change
+// that adds or drops a program fails here, with the list to put in its place), and each new
+// world's first frame stays behind the black curtain while the next one shows the world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/render/gl.h"
+#include "engine/render/image.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
@@ -105,6 +107,49 @@ TEST(WorldPrograms, EveryShippedLineBuilds) {
     EXPECT_EQ(warm.source(), eng::shader_file_path(game::WORLD_PROGRAMS));
     EXPECT_FALSE(warm.list().empty());
     EXPECT_EQ(warm.prepared(), warm.list().size());
+}
+
+// The mean brightness (0..255) of the window each frame, read after every pass has drawn.
+TEST(WorldLaunch, EachNewWorldsFirstFrameStaysBehindTheCurtain) {
+    const std::string home = testing::TempDir() + "/world_curtain_home";
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    const int w = 320, h = 180;
+    auto app = gl_app(w, h);
+    if (!app) LZ_NO_GL_CONTEXT();
+    game::register_content_assets(eng::AssetLibrary::instance());
+    eng::SceneTree& tree = app->tree();
+    tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto* settings = static_cast<game::GameSettings*>(tree.register_service(
+        game::GameSettings::SERVICE_NAME,
+        std::make_unique<game::GameSettings>(home + "/settings.cfg")));
+    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+    settings->launch_mode = "new";
+    // A placeholder scene, as the film is: the launch then only installs itself.
+    tree.set_scene_now(std::make_unique<eng::Node>("launch"));
+    game::install_world_launch(*app, game::build_fog_harbor, game::build_home_island_model);
+    std::vector<double> seen;
+    app->add_draw_pass(1000, [&](int pw, int ph) {
+        const eng::Image img = eng::Renderer::instance().capture_window(pw, ph);
+        double sum = 0;
+        for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+            sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];
+        seen.push_back(img.empty() ? -1.0 : sum / double(size_t(img.width) * img.height));
+    });
+    auto launch_world = [&] {
+        tree.set_scene_now(settings->world_factory()({"new", nlohmann::json::object()}));
+    };
+    // Twice: the second world comes where the first one was freed.
+    for (int world = 0; world < 2; ++world) {
+        SCOPED_TRACE(world);
+        launch_world();
+        seen.clear();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->run_frame());
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_LT(seen[0], 1.0);
+        EXPECT_GT(seen[1], 10.0);
+        EXPECT_GT(seen[2], 10.0);
+    }
+    eng::set_program_cache_dir("");
 }
 
 }  // namespace
