@@ -23,13 +23,13 @@
 #include "bench_scene.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
-#include "engine/render/shader.h"
 #include "engine/render/gl.h"
+#include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
-#include "frame_timing.h"
-#include "sailing_fixture.h"
 #include "engine/ui/ui.h"
 #include "engine/video/film_player.h"
+#include "frame_timing.h"
+#include "sailing_fixture.h"
 #include "shell/startup_video.h"
 #include "voyage/world_launch.h"
 
@@ -95,8 +95,7 @@ void BM_FirstWorldFrame(benchmark::State& state) {
     const std::string driver_dir = base + "/driver", program_dir = base + "/programs";
     Timing t;
     // The earlier start a warm one follows.
-    if (mode != COLD && !start_once(state, driver_dir, mode == WARM ? program_dir : "", t))
-        return;
+    if (mode != COLD && !start_once(state, driver_dir, mode == WARM ? program_dir : "", t)) return;
     std::vector<double> hidden, first, steady, first_cpu, steady_cpu;
     int n = 0;
     for (auto _ : state) {

@@ -17,10 +17,10 @@
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
-#include "engine/render/gl.h"
-#include "engine/render/image.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
@@ -119,9 +119,9 @@ TEST(WorldLaunch, EachNewWorldsFirstFrameStaysBehindTheCurtain) {
     game::register_content_assets(eng::AssetLibrary::instance());
     eng::SceneTree& tree = app->tree();
     tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
-    auto* settings = static_cast<game::GameSettings*>(tree.register_service(
-        game::GameSettings::SERVICE_NAME,
-        std::make_unique<game::GameSettings>(home + "/settings.cfg")));
+    auto* settings = static_cast<game::GameSettings*>(
+        tree.register_service(game::GameSettings::SERVICE_NAME,
+                              std::make_unique<game::GameSettings>(home + "/settings.cfg")));
     settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
     settings->launch_mode = "new";
     // A placeholder scene, as the film is: the launch then only installs itself.

@@ -62,8 +62,10 @@ void ProgramWarmUp::step(double budget_ms) {
     while (next_ < list_.size()) {
         const double before = clock_ms();
         // A line that no longer builds (a shader renamed) is passed over.
-        if (prepare(list_[next_])) ++prepared_;
-        else failed_.push_back(list_[next_]);
+        if (prepare(list_[next_]))
+            ++prepared_;
+        else
+            failed_.push_back(list_[next_]);
         ++next_;
         const double now = clock_ms();
         slowest_ms_ = std::max(slowest_ms_, now - before);

@@ -94,7 +94,9 @@ TEST_F(WarmUpFolder, EachStepKeepsToItsBudget) {
 // The player's own list wins; a missing one, or one that is damaged or not a list at all,
 // gives way to the shipped list, and the next run's list is written over it.
 TEST_F(WarmUpFolder, ReadsTheOwnListElseTheShippedOne) {
-    const char junk[] = "\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x01\x02";
+    const char junk[] =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x01\x02";
     const struct {
         const char* what;
         bool exists;
