@@ -2,12 +2,19 @@
 // context as a new start of the game would be: from a cold cache (the driver's shader cache and
 // ours both empty), from a warm one (both filled by an earlier start, and the programs the
 // world needed then linked beforehand, as the launch film does), and warm in the driver's cache
-// only, with none of ours (as the game started before it kept programs). Reports the medians
-// of the first and the steady frame and their ratio.
+// only, with none of ours (as the game started before it kept programs). Every start warms as
+// the game's does: the player's list, or the shipped one when there is none; the world's first
+// frame goes behind the curtain as the game's launch draws it, and the first frame shown is
+// timed. Reports the medians of the first shown and the steady frame and their ratio, and of
+// the hidden frame.
+//
+// BM_FilmWhileWarming: the launch film's frames while the warm-up runs on them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,18 +23,28 @@
 #include "bench_scene.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
+#include "engine/render/gl.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
+#include "engine/ui/ui.h"
+#include "engine/video/film_player.h"
 #include "frame_timing.h"
 #include "sailing_fixture.h"
+#include "shell/startup_video.h"
+#include "voyage/world_launch.h"
 
 namespace {
 
 enum Cache { COLD = 0, WARM = 1, DRIVER_ONLY = 2 };
 
 struct Timing {
-    double first_ms = 0.0, steady_ms = 0.0;
+    double hidden_ms = 0.0, first_ms = 0.0, steady_ms = 0.0;
+    double first_cpu_ms = 0.0, steady_cpu_ms = 0.0;  // every thread of the process
 };
+
+std::string shipped_list() {
+    return eng::shader_file_path(game::WORLD_PROGRAMS);
+}
 
 // One start: the driver's cache in `driver_dir`, ours in `program_dir` ("" = off).
 bool start_once(benchmark::State& state, const std::string& driver_dir,
@@ -39,7 +56,7 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
     if (!app) return false;
     eng::set_program_cache_dir(program_dir);
     // What the launch film's frames do before the world exists.
-    eng::ProgramWarmUp warm(program_dir);
+    eng::ProgramWarmUp warm(program_dir, shipped_list());
     while (!warm.done()) warm.step(1e9);
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world =
@@ -49,13 +66,22 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
         app->tree().advance(1.0 / 60.0);
         r.draw_frame(world, w, h);
     };
-    out.first_ms = bench::timed_ms(frame);
-    std::vector<double> steady;
+    out.hidden_ms = bench::timed_ms([&] {
+        frame();
+        eng::clear_window_black(w, h);
+    });
+    out.first_ms = bench::timed_ms(frame, &out.first_cpu_ms);
+    std::vector<double> steady, steady_cpu;
     for (int i = 0; i < 30; ++i) {
-        const double ms = bench::timed_ms(frame);
-        if (i >= 10) steady.push_back(ms);
+        double cpu = 0.0;
+        const double ms = bench::timed_ms(frame, &cpu);
+        if (i >= 10) {
+            steady.push_back(ms);
+            steady_cpu.push_back(cpu);
+        }
     }
     out.steady_ms = bench::median(steady);
+    out.steady_cpu_ms = bench::median(steady_cpu);
     warm.remember();
     eng::set_program_cache_dir("");  // waits for the stored binaries
     return true;
@@ -69,9 +95,8 @@ void BM_FirstWorldFrame(benchmark::State& state) {
     const std::string driver_dir = base + "/driver", program_dir = base + "/programs";
     Timing t;
     // The earlier start a warm one follows.
-    if (mode != COLD && !start_once(state, driver_dir, mode == WARM ? program_dir : "", t))
-        return;
-    std::vector<double> first, steady;
+    if (mode != COLD && !start_once(state, driver_dir, mode == WARM ? program_dir : "", t)) return;
+    std::vector<double> hidden, first, steady, first_cpu, steady_cpu;
     int n = 0;
     for (auto _ : state) {
         std::string d = driver_dir, p = mode == WARM ? program_dir : "";
@@ -82,15 +107,22 @@ void BM_FirstWorldFrame(benchmark::State& state) {
         }
         if (!start_once(state, d, p, t)) return;
         state.SetIterationTime(t.first_ms / 1000.0);
+        hidden.push_back(t.hidden_ms);
         first.push_back(t.first_ms);
         steady.push_back(t.steady_ms);
+        first_cpu.push_back(t.first_cpu_ms);
+        steady_cpu.push_back(t.steady_cpu_ms);
     }
     std::filesystem::remove_all(base);
     unsetenv("MESA_SHADER_CACHE_DIR");
     const double f = bench::median(first), s = bench::median(steady);
+    state.counters["hidden_ms"] = bench::median(hidden);
     state.counters["first_ms"] = f;
     state.counters["steady_ms"] = s;
     state.counters["ratio"] = s > 0.0 ? f / s : 0.0;
+    // The same in CPU time, which a machine busy with other work sways far less.
+    const double fc = bench::median(first_cpu), sc = bench::median(steady_cpu);
+    state.counters["cpu_ratio"] = sc > 0.0 ? fc / sc : 0.0;
 }
 BENCHMARK(BM_FirstWorldFrame)
     ->ArgName("cache")
@@ -99,7 +131,108 @@ BENCHMARK(BM_FirstWorldFrame)
     ->Arg(DRIVER_ONLY)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
+
+// The launch film played as the game plays it (its scene over the interface, the app's own
+// frames), with the launch's warm-up on its frames or none, until it ends. Reports the film's
+// frames that were never shown (decoded late and passed over), the slowest app frame, the
+// time between pictures, and at which film frame every listed program was ready.
+enum FilmWarm { FILM_COLD = 0, FILM_WARM = 1, FILM_NO_WARM_UP = 2 };
+
+void BM_FilmWhileWarming(benchmark::State& state) {
+#ifndef LZ_GENERATED_DIR
+    state.SkipWithError("no generated assets in this build");
+    return;
+#else
+    eng::AudioEngine::request_no_device();
+    const FilmWarm mode = FilmWarm(state.range(0));
+    if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
+        state.SkipWithError("the film is not built (the generated_assets target)");
+        return;
+    }
+    // Found as the game finds it.
+    auto roots = eng::AssetLibrary::instance().search_roots();
+    if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) == roots.end()) {
+        roots.insert(roots.begin(), LZ_GENERATED_DIR);
+        eng::AssetLibrary::instance().set_search_roots(roots);
+    }
+    const std::string base = eng::format("/tmp/lz_film_warm_%d", int(getpid()));
+    std::filesystem::remove_all(base);
+    const std::string driver_dir = base + "/driver", program_dir = base + "/programs";
+    Timing t;
+    if (mode == FILM_WARM && !start_once(state, driver_dir, program_dir, t)) return;
+    std::vector<double> frames_ms, gaps_ms;
+    double dropped = 0, ready_at = 0;
+    int n = 0;
+    for (auto _ : state) {
+        std::string d = driver_dir, p = program_dir;
+        if (mode != FILM_WARM) {
+            d = eng::format("%s/driver_%d", base, n);
+            p = eng::format("%s/programs_%d", base, n);
+            ++n;
+        }
+        std::filesystem::create_directories(d);
+        setenv("MESA_SHADER_CACHE_DIR", d.c_str(), 1);
+        auto app = bench::gl_app(state, 1280, 720);
+        if (!app) return;
+        eng::attach_ui(*app);
+        eng::set_program_cache_dir(p);
+        auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());
+        auto owned = std::make_unique<game::StartupVideo>(nullptr);
+        game::StartupVideo* video = owned.get();
+        if (mode != FILM_NO_WARM_UP) video->warm_up = game::film_warm_up(warm);
+        app->tree().set_scene_now(std::move(owned));
+        int shown = 0;
+        auto last_picture = std::chrono::steady_clock::now();
+        const auto start = last_picture;
+        while (!video->completed && app->run_frame()) {
+            const auto now = std::chrono::steady_clock::now();
+            frames_ms.push_back(std::chrono::duration<double, std::milli>(now - start).count());
+            const int s = video->film()->frames_shown();
+            if (s > shown) {
+                if (shown > 0) {
+                    gaps_ms.push_back(
+                        std::chrono::duration<double, std::milli>(now - last_picture).count());
+                    dropped += s - shown - 1;
+                }
+                shown = s;
+                last_picture = now;
+            }
+            if (ready_at == 0 && warm->done() && mode != FILM_NO_WARM_UP) ready_at = s;
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        eng::set_program_cache_dir("");
+        if (shown == 0) {
+            state.SkipWithError("the film did not play");
+            return;
+        }
+    }
+    std::filesystem::remove_all(base);
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    // Frame times from the running clock.
+    std::vector<double> per_frame;
+    for (size_t i = 1; i < frames_ms.size(); ++i)
+        if (frames_ms[i] > frames_ms[i - 1]) per_frame.push_back(frames_ms[i] - frames_ms[i - 1]);
+    std::sort(per_frame.begin(), per_frame.end());
+    std::sort(gaps_ms.begin(), gaps_ms.end());
+    const double iterations = double(state.iterations());
+    state.counters["film_frames_dropped"] = dropped / iterations;
+    state.counters["app_frame_max_ms"] = per_frame.empty() ? 0.0 : per_frame.back();
+    state.counters["picture_gap_p50_ms"] = bench::median(gaps_ms);
+    state.counters["picture_gap_max_ms"] = gaps_ms.empty() ? 0.0 : gaps_ms.back();
+    state.counters["ready_at_film_frame"] = ready_at;
+#endif
+}
+BENCHMARK(BM_FilmWhileWarming)
+    ->ArgName("cache")
+    ->Arg(FILM_COLD)
+    ->Arg(FILM_WARM)
+    ->Arg(FILM_NO_WARM_UP)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

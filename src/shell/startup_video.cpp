@@ -60,7 +60,10 @@ void StartupVideo::ready() {
 
 void StartupVideo::process(double) {
     if (film_ && picture_->texture() != film_->texture()) picture_->set_texture(film_->texture());
-    if (warm_up && !completed) warm_up();
+    if (warm_up && !completed && film_ && film_->frames_shown() > warmed_at_) {
+        warmed_at_ = film_->frames_shown();
+        warm_up();
+    }
 }
 
 void StartupVideo::input(eng::InputEvent& ev) {

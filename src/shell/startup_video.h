@@ -26,8 +26,9 @@ class StartupVideo : public eng::CanvasLayer {
     explicit StartupVideo(std::function<std::unique_ptr<eng::Node>()> next,
                           std::string film = FILM);
 
-    // Runs once a frame while the film plays, after the film's own work: a place for work
-    // that is better done before the next scene than in its first frame.
+    // Runs on each frame that shows a new picture of the film, after the film's own work (so
+    // it has the longest while before the next picture is due): a place for work that is
+    // better done before the next scene than in its first frame.
     std::function<void()> warm_up;
 
     bool completed = false;
@@ -59,6 +60,7 @@ class StartupVideo : public eng::CanvasLayer {
     eng::TextureRect* picture_ = nullptr;
     eng::ColorRect* backdrop_ = nullptr;
     int handovers_ = 0;
+    int warmed_at_ = 0;  // the picture warm_up last ran after
     int resize_conn_ = 0;
 };
 

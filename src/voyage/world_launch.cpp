@@ -64,44 +64,73 @@ void ensure_physics(eng::SceneTree& tree) {
                               std::make_unique<eng::PhysicsSpace>());
 }
 
-// Milliseconds of each film frame given to linking the world's programs: the film's own
-// frame takes a fraction of its 42 ms.
-constexpr double LINK_MS_PER_FILM_FRAME = 6.0;
-// The first film frames go out before any warm-up work.
+// The first pictures of the film go out before any warm-up work.
 constexpr int FILM_FRAMES_FIRST = 3;
 // World frames after which the programs built so far are remembered for the next run.
 constexpr uint64_t REMEMBER_AT[] = {1, 120, 1200};
 
-void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr) {
-    app.add_draw_pass(0, [&app, warm, frames = uint64_t(0)](int w, int h) mutable {
+// Above the interface, below the capture passes.
+constexpr int CURTAIN_PASS_ORDER = 900;
+
+// `first_behind_curtain`: each new world's first frame is drawn and then covered in black, the
+// programs still listed for warming are linked first, so the driver's compiled draw states, the
+// shadow maps and the sky's light are made behind it and the first frame shown is a steady one.
+void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nullptr,
+                    bool first_behind_curtain = false) {
+    // Shared, not held in the pass: the app runs a copy of its passes each frame.
+    struct State {
+        uint64_t frames = 0;
+        eng::WeakRef<World> drawn;  // the world whose first frame went behind the curtain
+        bool curtain = false;
+    };
+    auto st = std::make_shared<State>();
+    app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
         eng::Renderer& r = eng::Renderer::instance();
         r.time += app.frame_delta();
+        if (first_behind_curtain && st->drawn.get() != world) {
+            st->drawn.reset(world);
+            if (warm)
+                while (!warm->done()) warm->step(1e9);
+            st->curtain = true;
+        }
         r.draw_frame(world, w, h);
-        ++frames;
-        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), frames) !=
+        ++st->frames;
+        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), st->frames) !=
                         std::end(REMEMBER_AT))
             warm->remember();
+    });
+    if (!first_behind_curtain) return;
+    app.add_draw_pass(CURTAIN_PASS_ORDER, [st](int w, int h) {
+        if (!st->curtain) return;
+        st->curtain = false;
+        eng::clear_window_black(w, h);
     });
 }
 
 }  // namespace
+
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm) {
+    return [warm, frames = 0]() mutable {
+        if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
+    };
+}
 
 void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
     // Linked programs are kept between runs; the world's are made ready while the film plays.
     eng::set_program_cache_dir(eng::default_program_cache_dir());
-    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir());
+    // A first run, with no list of its own yet, warms the programs a new world starts with.
+    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir(),
+                                                     eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
-        film->warm_up = [warm, frames = 0]() mutable {
-            if (++frames > FILM_FRAMES_FIRST) warm->step(LINK_MS_PER_FILM_FRAME);
-        };
+        film->warm_up = film_warm_up(warm);
     s->set_world_factory([scene, home_island](const LaunchRequest& req) {
         return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
     });
-    add_world_pass(app, warm);
+    add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
 }

@@ -1,17 +1,32 @@
 #pragma once
 // Hooks the world into the shell's scene launch: the settings service builds each world scene
 // through the factory registered here, and the window draws the running world.
+#include <functional>
+#include <memory>
+
 #include "voyage/voyage_world.h"
 
 namespace eng {
 class App;
-}
+class ProgramWarmUp;
+}  // namespace eng
 
 namespace game {
 
+// The programs a new world's first frames link at the default settings, one recipe a line
+// (see Renderer::program_recipes), in the shader folder: what a first run warms while the
+// film plays.
+inline constexpr const char* WORLD_PROGRAMS = "world_programs.txt";
+// Milliseconds of each picture of the launch film given to linking them: the film's own work
+// takes a fraction of the 42 ms before the next picture is due.
+inline constexpr double FILM_FRAME_WARM_MS = 10.0;
+// What the launch film runs each frame to warm them (after its first few frames are out).
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm);
+
 // Registers the world factory with the settings service (creating and starting the service
 // when the boot chain has not), adds the 3D draw pass of the running world and, when no scene
-// runs yet, launches the world in the settings' launch mode.
+// runs yet, launches the world in the settings' launch mode. Each new world's first frame is
+// drawn behind a black curtain (see world_launch.cpp), so the first one shown is a steady one.
 void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 // `lingzhou --demo sail`: a scripted drive from the home berth (or `--at X,Z`), with

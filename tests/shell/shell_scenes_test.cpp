@@ -2,6 +2,8 @@
 // applied to a real world tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -167,12 +169,19 @@ TEST(StartupVideo, FilmPlaysToItsEndThenHandsOver) {
                                                  [] { return small_film(12); });
     register_track();
     FilmRun run("assets/video/test_play.ogv");
+    // The warm-up hook runs once for each new picture, never twice on one.
+    std::vector<int> warmed_on;
+    run.video->warm_up = [&] { warmed_on.push_back(run.video->film()->frames_shown()); };
     run.frames(10);
     EXPECT_GT(run.video->film()->frames_shown(), 0);
     EXPECT_FALSE(run.video->completed);
     run.frames(40);  // the film scene is replaced (and freed) once it ends
     EXPECT_EQ(run.boots, 1);
     EXPECT_EQ(run.tree.current_scene()->name(), "compliance_boot");
+    ASSERT_FALSE(warmed_on.empty());
+    EXPECT_TRUE(std::adjacent_find(warmed_on.begin(), warmed_on.end(),
+                                   [](int a, int b) { return b <= a; }) == warmed_on.end());
+    EXPECT_LT(warmed_on.size(), 30u);  // far fewer than the frames the film ran
 }
 
 TEST(StartupVideo, UndecodableFilmCountsAsEndedAtOnce) {

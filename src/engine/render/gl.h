@@ -16,4 +16,6 @@ uint64_t gl_generation();
 inline bool gl_owns(uint64_t gen) {
     return gen != 0 && gl_available() && gen == gl_generation();
 }
+// Covers the whole window (w×h) in opaque black, depth and stencil cleared too.
+void clear_window_black(int w, int h);
 }  // namespace eng

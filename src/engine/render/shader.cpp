@@ -521,6 +521,10 @@ void ShaderProgram::set_array(const std::string& n, const glm::mat4* v, int c) c
         glUniformMatrix4fv(l, c, GL_FALSE, glm::value_ptr(v[0]));
 }
 
+std::string shader_file_path(const std::string& name) {
+    return shader_dir() + name;
+}
+
 std::string load_shader_source(const std::string& name, std::string* err) {
     std::set<std::string> seen{name};
     std::string out;

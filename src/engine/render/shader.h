@@ -87,6 +87,9 @@ void store_cache_file(std::string path, std::string data);
 std::vector<std::string> effective_defines(std::string_view source,
                                            const std::vector<std::string>& defines);
 
+// shaders/NAME in the source tree.
+std::string shader_file_path(const std::string& name);
+
 // Reads shaders/NAME from the source tree and expands `#include "file"` lines (once each).
 // Returns "" and fills `err` when the file is missing.
 std::string load_shader_source(const std::string& name, std::string* err = nullptr);

@@ -12,37 +12,64 @@
 
 namespace eng {
 
-ProgramWarmUp::ProgramWarmUp(std::string dir) : dir_(std::move(dir)) {}
+ProgramWarmUp::ProgramWarmUp(std::string dir, std::string fallback)
+    : dir_(std::move(dir)), fallback_(std::move(fallback)) {
+    prepare = [](const std::string& line) { return Renderer::instance().prepare_program(line); };
+    clock_ms = [] {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+}
+
+bool ProgramWarmUp::read_list(const std::string& path, std::string* kept) {
+    if (!files::is_file(path)) return false;
+    std::string text, err;
+    if (!files::read_file(path, text, size_t(1) << 20, &err)) {
+        log_warning("Shader warm-up list unreadable: %s", err);
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line;
+    size_t recipes = 0;
+    while (std::getline(in, line) && list_.size() < MAX_LINES) {
+        if (line.empty()) continue;
+        list_.push_back(line);
+        if (line.find(".glsl") != std::string::npos) ++recipes;
+    }
+    // A file with no line shaped like a program (damaged, or not ours) is no list at all.
+    if (recipes == 0) {
+        list_.clear();
+        return false;
+    }
+    source_ = path;
+    if (kept) *kept = std::move(text);
+    return true;
+}
 
 void ProgramWarmUp::load() {
     loaded_ = true;
-    if (dir_.empty()) return;
-    const std::string path = files::join(dir_, LIST_FILE);
-    if (!files::is_file(path)) return;
-    std::string err;
-    if (!files::read_file(path, stored_, size_t(1) << 20, &err)) {
-        log_warning("Shader warm-up list unreadable: %s", err);
-        stored_.clear();
-        return;
+    if (!dir_.empty()) {
+        const std::string path = files::join(dir_, LIST_FILE);
+        read_list(path, &stored_);
     }
-    std::istringstream in(stored_);
-    std::string line;
-    while (std::getline(in, line) && list_.size() < MAX_LINES)
-        if (!line.empty()) list_.push_back(line);
+    if (source_.empty() && !fallback_.empty()) read_list(fallback_, nullptr);
 }
 
 void ProgramWarmUp::step(double budget_ms) {
     if (!loaded_) load();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = clock_ms();
     while (next_ < list_.size()) {
+        const double before = clock_ms();
         // A line that no longer builds (a shader renamed) is passed over.
-        if (Renderer::instance().prepare_program(list_[next_])) ++prepared_;
-        else failed_.push_back(list_[next_]);
+        if (prepare(list_[next_]))
+            ++prepared_;
+        else
+            failed_.push_back(list_[next_]);
         ++next_;
-        const double spent =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        if (spent >= budget_ms) break;
+        const double now = clock_ms();
+        slowest_ms_ = std::max(slowest_ms_, now - before);
+        if (now - start + slowest_ms_ > budget_ms) break;
     }
 }
 
