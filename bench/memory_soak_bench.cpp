@@ -17,6 +17,7 @@
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "engine/render/renderer.h"
@@ -56,9 +57,17 @@ class Soak {
     }
     void step(int round, const std::string& name) {
         const double rss = status_mb("VmRSS");
-        std::printf("round %d  %-30s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB\n",
+        std::printf("round %d  %-30s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
+                    "  programs %zu, buffer sets %zu\n",
                     round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"));
+                    status_mb("VmHWM"), eng::Renderer::instance().program_recipes().size(),
+                    eng::Renderer::instance().post_buffer_sets());
+        // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
+        const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
+        if (std::getenv("LZ_SOAK_PROGRAMS"))
+            for (size_t i = recipes_seen_; i < recipes.size(); ++i)
+                std::printf("    + %s\n", recipes[i].c_str());
+        recipes_seen_ = recipes.size();
         std::fflush(stdout);
         rss_.push_back(rss);
     }
@@ -209,10 +218,20 @@ class Soak {
     game::GameSettings* settings_;
     double start_heading_;
     std::vector<double> rss_;
+    size_t recipes_seen_ = 0;
 };
 
 void BM_MemorySoak(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef LZ_GENERATED_DIR
+    // The sounds and music the build made, as the game finds them: without them every player
+    // stays silent and holds no samples.
+    {
+        auto roots = eng::AssetLibrary::instance().search_roots();
+        roots.insert(roots.begin(), LZ_GENERATED_DIR);
+        eng::AssetLibrary::instance().set_search_roots(roots);
+    }
+#endif
     auto app = bench::gl_app(state, 1280, 720);
     if (!app) return;
     eng::attach_ui(*app);
