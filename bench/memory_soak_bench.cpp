@@ -60,7 +60,7 @@ class Soak {
         std::printf("round %d  %-30s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
                     "  programs %zu, buffer sets %zu\n",
                     round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"), eng::Renderer::instance().program_recipes().size(),
+                    status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
                     eng::Renderer::instance().post_buffer_sets());
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
         const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
@@ -151,6 +151,7 @@ class Soak {
             return;
         }
         bool landed = false;
+        std::string caught;
         for (int frame = 0, in_phase = 0; frame < 60 * 150 && world_->fishing; ++frame) {
             game::FishingSession& s = v->session;
             const game::Phase before = s.phase;
@@ -172,6 +173,10 @@ class Soak {
                 v->controls.mouse_reel = v->controls.mouse_lift = false;
             } else if (s.phase == Phase::RESULT && in_phase == 90) {
                 landed = s.landed;
+                caught = std::string(game::FishCatalog::SPECIES[size_t(std::clamp(
+                                         s.species, 0, game::FishCatalog::SPECIES_COUNT - 1))]
+                                         .id) +
+                         (s.shiny ? ", shiny" : "");
                 v->finish_catch(s.landed);
                 if (!landed) v->primary_down();
             }
@@ -185,7 +190,7 @@ class Soak {
             world_->handle_input(esc);
             frames(30);
         }
-        step(round, landed ? "fishing, a fight landed" : "fishing, nothing landed");
+        step(round, landed ? "fishing, landed " + caught : "fishing, nothing landed");
     }
     void counters(int round) {
         // A good day's hold: two dozen species, a few of them shiny, each with its picture.
