@@ -12,6 +12,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -456,9 +459,23 @@ struct Renderer::Impl {
     static constexpr uint64_t POST_SET_IDLE_FRAMES = 120;
     void drop_idle_post_sets() {
         for (auto it = post_sets.begin(); it != post_sets.end();) {
-            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) it = post_sets.erase(it);
-            else ++it;
+            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) {
+                it = post_sets.erase(it);
+                released_memory = true;
+            } else {
+                ++it;
+            }
         }
+    }
+    // Set when buffers or programs went this frame: the heap's free pages go back then, or
+    // what they held would stay resident between the blocks still in use.
+    bool released_memory = false;
+    void return_released_memory() {
+        if (!released_memory) return;
+        released_memory = false;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
     // The sun's splits side by side in one depth map, so a pixel reads one of them with one set
     // of taps: llvmpipe would run the taps of both if they were two samplers.
@@ -609,8 +626,12 @@ struct Renderer::Impl {
             return c.program && c.used_in + idle_frames < window_frames;
         };
         for (auto it = standard.begin(); it != standard.end();) {
-            if (idle(it->second)) it = standard.erase(it);
-            else ++it;
+            if (idle(it->second)) {
+                it = standard.erase(it);
+                released_memory = true;
+            } else {
+                ++it;
+            }
         }
         for (auto it = custom.begin(); it != custom.end();) {
             if (idle(it->second)) {
@@ -619,6 +640,7 @@ struct Renderer::Impl {
                     else ++p;
                 }
                 it = custom.erase(it);
+                released_memory = true;
             } else {
                 ++it;
             }
@@ -837,6 +859,7 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     ++impl_->window_frames;
     impl_->drop_idle_post_sets();
     impl_->drop_idle_programs();
+    impl_->return_released_memory();
     // The views and cameras of a tree whose shape has not changed since the last frame are
     // the same: walking thousands of nodes for them every frame is not free.
     SceneTree* tree = root->tree();
