@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "engine/render/renderer.h"
@@ -56,9 +58,18 @@ class Soak {
     }
     void step(int round, const std::string& name) {
         const double rss = status_mb("VmRSS");
-        std::printf("round %d  %-30s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB\n",
+        std::printf("round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
+                    "  programs %zu, buffer sets %zu, frame %llu\n",
                     round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"));
+                    status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
+                    eng::Renderer::instance().post_buffer_sets(),
+                    static_cast<unsigned long long>(app_.frames_run()));
+        // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
+        const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
+        if (std::getenv("LZ_SOAK_PROGRAMS"))
+            for (size_t i = recipes_seen_; i < recipes.size(); ++i)
+                std::printf("    + %s\n", recipes[i].c_str());
+        recipes_seen_ = recipes.size();
         std::fflush(stdout);
         rss_.push_back(rss);
     }
@@ -142,7 +153,13 @@ class Soak {
             return;
         }
         bool landed = false;
+        std::string caught;
+        // The view's first half second of frames (its own programs and buffers are made
+        // then) and the slowest frame of the whole fight: what a release costs on reopening.
+        using clock = std::chrono::steady_clock;
+        double open_ms = 0.0, slowest_ms = 0.0;
         for (int frame = 0, in_phase = 0; frame < 60 * 150 && world_->fishing; ++frame) {
+            const clock::time_point frame_start = clock::now();
             game::FishingSession& s = v->session;
             const game::Phase before = s.phase;
             ++in_phase;
@@ -163,10 +180,18 @@ class Soak {
                 v->controls.mouse_reel = v->controls.mouse_lift = false;
             } else if (s.phase == Phase::RESULT && in_phase == 90) {
                 landed = s.landed;
+                caught = std::string(game::FishCatalog::SPECIES[size_t(std::clamp(
+                                         s.species, 0, game::FishCatalog::SPECIES_COUNT - 1))]
+                                         .id) +
+                         (s.shiny ? ", shiny" : "");
                 v->finish_catch(s.landed);
                 if (!landed) v->primary_down();
             }
             app_.run_frame();
+            const double ms =
+                std::chrono::duration<double, std::milli>(clock::now() - frame_start).count();
+            if (frame < 30) open_ms += ms;
+            slowest_ms = std::max(slowest_ms, ms);
             if (v->session.phase != before) in_phase = 0;
             if (landed) break;
         }
@@ -176,7 +201,10 @@ class Soak {
             world_->handle_input(esc);
             frames(30);
         }
-        step(round, landed ? "fishing, a fight landed" : "fishing, nothing landed");
+        char timing[96];
+        std::snprintf(timing, sizeof timing, " (open %.0f ms, slowest frame %.0f ms)", open_ms,
+                      slowest_ms);
+        step(round, (landed ? "fishing, landed " + caught : "fishing, nothing landed") + timing);
     }
     void counters(int round) {
         // A good day's hold: two dozen species, a few of them shiny, each with its picture.
@@ -209,10 +237,20 @@ class Soak {
     game::GameSettings* settings_;
     double start_heading_;
     std::vector<double> rss_;
+    size_t recipes_seen_ = 0;
 };
 
 void BM_MemorySoak(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef LZ_GENERATED_DIR
+    // The sounds and music the build made, as the game finds them: without them every player
+    // stays silent and holds no samples.
+    {
+        auto roots = eng::AssetLibrary::instance().search_roots();
+        roots.insert(roots.begin(), LZ_GENERATED_DIR);
+        eng::AssetLibrary::instance().set_search_roots(roots);
+    }
+#endif
     auto app = bench::gl_app(state, 1280, 720);
     if (!app) return;
     eng::attach_ui(*app);
@@ -221,6 +259,10 @@ void BM_MemorySoak(benchmark::State& state) {
     game::install_settings_menu(*settings);
     settings->attach_world(world);
     eng::Renderer& renderer = eng::Renderer::instance();
+    // LZ_SOAK_PROGRAM_IDLE_FRAMES=N releases programs sooner, so the rounds show what building
+    // them again costs.
+    if (const char* idle = std::getenv("LZ_SOAK_PROGRAM_IDLE_FRAMES"))
+        renderer.program_idle_frames = std::max(1, std::atoi(idle));
     app->add_draw_pass(0, [&](int w, int h) {
         renderer.time += app->frame_delta();
         renderer.draw_frame(world, w, h);

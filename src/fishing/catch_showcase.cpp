@@ -219,6 +219,17 @@ void CatchShowcase::present(const SpeciesRecord& species, double length_cm, doub
     }
     motion = anim.get();
     motion->set_quality(std::string(species.rarity), is_shiny);
+    model_order.erase(std::remove(model_order.begin(), model_order.end(), key), model_order.end());
+    model_order.push_back(key);
+    while (model_order.size() > MODELS_KEPT) {
+        const std::string old = model_order.front();
+        model_order.erase(model_order.begin());
+        motions.erase(old);
+        if (auto m = models.find(old); m != models.end()) {
+            if (m->second) m->second->queue_free();  // its glow goes with it
+            models.erase(m);
+        }
+    }
 
     model_bounds = motion->body_bounds;
     species_id = std::string(species.id);

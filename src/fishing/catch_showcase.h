@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/signal.h"
 #include "engine/scene/math3d.h"
@@ -60,8 +61,12 @@ class CatchShowcase : public eng::Control {
     bool flat = false;
     eng::Aabb model_bounds;
     glm::vec3 model_scale{1.0f};
+    // By model key: the fish shown and the one before it, most recent last in model_order (a
+    // day of many species keeps no more).
+    static constexpr size_t MODELS_KEPT = 2;
     std::map<std::string, eng::Node3D*> models;
     std::map<std::string, std::unique_ptr<FishMotion>> motions;
+    std::vector<std::string> model_order;
     // How many models were fetched from the asset library (once per key).
     int model_loads = 0;
 

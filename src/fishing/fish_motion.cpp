@@ -151,6 +151,10 @@ void FishMotion::setup(eng::Node3D* model, bool shiny, bool mask_only) {
     });
 }
 
+FishMotion::~FishMotion() {
+    if (FishAura* a = aura_ref_.get()) a->source_motion = nullptr;
+}
+
 void FishMotion::set_quality(const std::string& rarity, bool shiny) {
     quality_energy = quality_energy_for(rarity, shiny);
     const eng::Color tint = rarity_tint(rarity);

@@ -39,6 +39,12 @@ class FishMotion {
     FishAura* aura = nullptr;
     double quality_energy = 0.0;
 
+    FishMotion() = default;
+    FishMotion(const FishMotion&) = delete;
+    FishMotion& operator=(const FishMotion&) = delete;
+    // The glow it drives stops reading it (and goes when its model does).
+    ~FishMotion();
+
     void setup(eng::Node3D* model, bool shiny = false, bool mask_only = false);
     void set_quality(const std::string& rarity, bool shiny);
     void animate(double time, double intensity);

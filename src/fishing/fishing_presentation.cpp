@@ -140,6 +140,19 @@ void FishingStudio::prepare_fish_actor() {
     }
     presentation.fish_actor = model;
     presentation.fish_motion = presentation.fish_motions[key].get();
+    auto& order = presentation.fish_actor_order;
+    order.erase(std::remove(order.begin(), order.end(), key), order.end());
+    order.push_back(key);
+    while (order.size() > FishingPresentationState::FISH_ACTORS_KEPT) {
+        const std::string old = order.front();
+        order.erase(order.begin());
+        // Its glow sees the model leave and goes with it.
+        presentation.fish_motions.erase(old);
+        if (auto it = presentation.fish_actors.find(old); it != presentation.fish_actors.end()) {
+            if (it->second) it->second->queue_free();
+            presentation.fish_actors.erase(it);
+        }
+    }
     const std::string rarity(row.rarity);
     setup_rarity_fx(model, rarity, session.shiny);
     presentation.active_fish_meshes.clear();

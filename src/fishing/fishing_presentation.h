@@ -79,9 +79,13 @@ struct FishingPresentationState {
     bool float_view_drawing = false;
     bool reel_audible = false;
     std::vector<std::string> sound_log;  // sounds asked for (the audio comes later)
-    // Loaded fish models and their animators by model key; kept for the view's life.
+    // Loaded fish models and their animators by model key: the fish on the line and the one
+    // before it (a second bite of either loads nothing), most recent last in fish_actor_order.
+    // A day of many species keeps no more than these.
+    static constexpr size_t FISH_ACTORS_KEPT = 2;
     std::map<std::string, eng::Node3D*> fish_actors;
     std::map<std::string, std::unique_ptr<FishMotion>> fish_motions;
+    std::vector<std::string> fish_actor_order;
     FishMotion* fish_motion = nullptr;
     std::vector<eng::MeshInstance3D*> active_fish_meshes;
     double fish_yaw = 0.0;

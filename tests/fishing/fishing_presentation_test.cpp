@@ -164,3 +164,34 @@ TEST(FishingPresentation, LandedResultHidesTheSceneAndStopsTheShake) {
     EXPECT_FALSE(v.presentation.fish_actor->visible());
     EXPECT_DOUBLE_EQ(v.camera_state.cam.shake, 0.0);
 }
+
+// Each bite of a new species loads its model: a day of many keeps the fish on the line and
+// the one before it, not one model (with its glow) per species ever hooked.
+TEST(FishingPresentation, ManySpeciesKeepTwoFishModels) {
+    Studio s;
+    s.standalone(true);
+    FishingStudio& v = *s.view;
+    auto actors_in_tree = [&] {
+        int n = 0;
+        for (const auto& c : v.children()) n += c->name().rfind("FishActor_", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    for (int species = 0; species < 6; ++species) {
+        v.session.species = species;
+        v.session.shiny = true;
+        v.prepare_fish_actor();
+        s.tree.advance(DT);  // the tree frees what was let go
+        EXPECT_LE(actors_in_tree(), 2) << species;
+        EXPECT_LE(v.presentation.fish_actors.size(), 2u) << species;
+        ASSERT_NE(v.presentation.fish_actor, nullptr);
+        EXPECT_TRUE(v.presentation.fish_actor->is_inside_tree()) << species;
+        EXPECT_EQ(v.presentation.fish_motions.size(), v.presentation.fish_actors.size());
+    }
+    // The one before is kept: the same model again.
+    eng::Node3D* last = v.presentation.fish_actor;
+    v.session.species = 4;
+    v.prepare_fish_actor();
+    v.session.species = 5;
+    v.prepare_fish_actor();
+    EXPECT_EQ(v.presentation.fish_actor, last);
+}

@@ -585,6 +585,43 @@ TEST(CatchShowcase, SameSpeciesTwiceLoadsOnceAndTheGlowCopiesFromTheCache) {
     EXPECT_NE(s.view->motion->aura->mask_model()->find_child("Body"), nullptr);
 }
 
+// A day of many species keeps the fish shown and the one before it, not one model (and one
+// glow with its own view) per species ever landed.
+TEST(CatchShowcase, ManySpeciesKeepTwoModelsAndTheirGlows) {
+    Showcase s;
+    auto count_in_stage = [&](auto is) {
+        int n = 0;
+        for (const auto& c : s.view->stage->children()) n += is(c.get()) ? 1 : 0;
+        return n;
+    };
+    auto models = [&] {
+        return count_in_stage([](eng::Node* n) { return n->name().rfind("Fish_", 0) == 0; });
+    };
+    auto glows = [&] {
+        return count_in_stage([](eng::Node* n) { return dynamic_cast<FishAura*>(n) != nullptr; });
+    };
+    for (int i = 0; i < 6; ++i) {
+        s.view->present(FishCatalog::SPECIES[size_t(i)], 30.0, -1.0, true);
+        s.view->animate(1.0);
+        s.tree.advance(0.016);
+        s.tree.advance(0.016);
+        EXPECT_LE(models(), 2) << i;
+        EXPECT_LE(glows(), 2) << i;
+    }
+    EXPECT_EQ(s.view->models.size(), 2u);
+    EXPECT_EQ(s.view->motions.size(), 2u);
+    // One that went comes back whole.
+    s.view->present(FishCatalog::SPECIES[0], 30.0, -1.0, true);
+    s.view->animate(1.0);
+    s.tree.advance(0.016);
+    ASSERT_NE(s.view->model, nullptr);
+    EXPECT_TRUE(s.view->model->is_inside_tree());
+    ASSERT_NE(s.view->motion, nullptr);
+    ASSERT_NE(s.view->motion->aura, nullptr);
+    EXPECT_TRUE(s.view->motion->aura->overlay_shown());
+    EXPECT_EQ(models(), 2);
+}
+
 TEST(CatchShowcase, MissingOrDamagedModelsShowTheStandIn) {
     Showcase s;
     const fs::path dir = fs::path(testing::TempDir()) / "showcase_bad_models";

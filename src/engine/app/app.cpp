@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -111,6 +114,13 @@ App::App(AppInfo info, int argc, const char* const* argv)
     : App(std::move(info), CommandLine(argc, argv)) {}
 
 App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
+#ifdef __GLIBC__
+    // Large blocks (the software driver's render targets and textures) mapped on their own,
+    // so freeing one gives its pages back. Left to itself the allocator raises this bound to
+    // the largest block freed so far, and a view's buffers made again would then sit in the
+    // heap and stay resident after they go.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // First: the log file opens in the data folder the description names.
     set_app_info(std::move(info));
     parse_engine_switches();

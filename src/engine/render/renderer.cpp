@@ -12,6 +12,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -68,6 +71,7 @@ struct CachedProgram {
     std::shared_ptr<ShaderProgram> program;  // shared by the variants that build the same text
     uint64_t frame_stamp = 0;    // last render_world that set its frame uniforms
     uint64_t globals_stamp = 0;  // shader_globals::version() last applied
+    uint64_t used_in = 0;        // the window frame that last drew with it
     bool failed = false;
 };
 
@@ -424,6 +428,7 @@ struct Renderer::Impl {
         custom.clear();
         linked.clear();
         recipes.clear();
+        recipe_keys.clear();
         shader_picks.clear();
         sky = CachedProgram{};
         sky_display = CachedProgram{};
@@ -454,9 +459,23 @@ struct Renderer::Impl {
     static constexpr uint64_t POST_SET_IDLE_FRAMES = 120;
     void drop_idle_post_sets() {
         for (auto it = post_sets.begin(); it != post_sets.end();) {
-            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) it = post_sets.erase(it);
-            else ++it;
+            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) {
+                it = post_sets.erase(it);
+                released_memory = true;
+            } else {
+                ++it;
+            }
         }
+    }
+    // Set when buffers or programs went this frame: the heap's free pages go back then, or
+    // what they held would stay resident between the blocks still in use.
+    bool released_memory = false;
+    void return_released_memory() {
+        if (!released_memory) return;
+        released_memory = false;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
     // The sun's splits side by side in one depth map, so a pixel reads one of them with one set
     // of taps: llvmpipe would run the taps of both if they were two samplers.
@@ -596,10 +615,59 @@ struct Renderer::Impl {
         return true;
     }
 
+    // Surface programs no frame drew with for a while go: each holds a megabyte or two of the
+    // software driver's memory, and the light counts and places a long voyage passes through
+    // would otherwise keep every variant they ever needed. The sky's and the post chain's few
+    // stay.
+    void drop_idle_programs() {
+        const uint64_t idle_frames = uint64_t(std::max(1, self->program_idle_frames));
+        if (window_frames % std::min<uint64_t>(60, idle_frames) != 0) return;
+        auto idle = [&](const CachedProgram& c) {
+            return c.program && c.used_in + idle_frames < window_frames;
+        };
+        for (auto it = standard.begin(); it != standard.end();) {
+            if (idle(it->second)) {
+                it = standard.erase(it);
+                released_memory = true;
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = custom.begin(); it != custom.end();) {
+            if (idle(it->second)) {
+                for (auto p = shader_picks.begin(); p != shader_picks.end();) {
+                    if (p->second.cp == &it->second) p = shader_picks.erase(p);
+                    else ++p;
+                }
+                it = custom.erase(it);
+                released_memory = true;
+            } else {
+                ++it;
+            }
+        }
+        // A linked program only this table still holds belongs to no variant now (one built
+        // ahead, while the film plays, gets the same while to be picked up).
+        for (auto it = linked.begin(); it != linked.end();) {
+            const Linked& l = it->second;
+            if (l.program && l.program.use_count() == 1 &&
+                l.built_in + idle_frames < window_frames)
+                it = linked.erase(it);
+            else
+                ++it;
+        }
+    }
+
     // Every program built, by its file and the defines that change it: variants whose extra
     // defines the file never reads share one program.
-    std::map<std::string, std::shared_ptr<ShaderProgram>> linked;
-    std::vector<std::string> recipes;  // the keys of `linked`, in the order they were built
+    struct Linked {
+        std::shared_ptr<ShaderProgram> program;  // null when it failed
+        uint64_t built_in = 0;                   // the window frame it was built in
+    };
+    std::map<std::string, Linked> linked;
+    // Every key ever linked, in the order first built (the warm-up's list: one released and
+    // built again is not a new one).
+    std::vector<std::string> recipes;
+    std::set<std::string> recipe_keys;
 
     std::shared_ptr<ShaderProgram> link(const std::string& file, const std::string& src,
                                         const std::vector<std::string>& defs,
@@ -608,16 +676,16 @@ struct Renderer::Impl {
         std::string key = file;
         for (const auto& d : used) key += "\t" + d;
         auto it = linked.find(key);
-        if (it != linked.end()) return it->second;
+        if (it != linked.end()) return it->second.program;
         auto p = std::make_shared<ShaderProgram>();
         std::string log;
         if (!p->build_combined(src, used, &log)) {
             log_error("shader %s failed: %s", what, log);
             p.reset();
-        } else {
+        } else if (recipe_keys.insert(key).second) {
             recipes.push_back(key);
         }
-        linked.emplace(key, p);
+        linked.emplace(key, Linked{p, window_frames});
         return p;
     }
 
@@ -632,6 +700,7 @@ struct Renderer::Impl {
 
     CachedProgram* standard_program(uint32_t v) {
         auto& c = standard[v];
+        c.used_in = window_frames;
         if (!c.program && !c.failed) {
             std::vector<std::string> d;
             if (v & V_INSTANCED) d.push_back("INSTANCED");
@@ -662,6 +731,7 @@ struct Renderer::Impl {
         std::string key = file;
         for (const auto& d : defines) key += "|" + d;
         auto& c = custom[key];
+        c.used_in = window_frames;
         if (c.program) return &c;
         if (c.failed) return nullptr;
         std::string err;
@@ -788,6 +858,8 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     stats_ = {};
     ++impl_->window_frames;
     impl_->drop_idle_post_sets();
+    impl_->drop_idle_programs();
+    impl_->return_released_memory();
     // The views and cameras of a tree whose shape has not changed since the last frame are
     // the same: walking thousands of nodes for them every frame is not free.
     SceneTree* tree = root->tree();
@@ -807,6 +879,12 @@ void Renderer::draw_frame(Node* root, int width, int height) {
 
 size_t Renderer::post_buffer_sets() const {
     return impl_->post_sets.size();
+}
+
+size_t Renderer::live_programs() const {
+    size_t n = 0;
+    for (const auto& [key, l] : impl_->linked) n += l.program ? 1 : 0;
+    return n;
 }
 
 void Renderer::draw_viewport(SubViewport* vp) {
@@ -1009,6 +1087,7 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         }
         it.cached = pick.cp;
         if (!it.cached) return;
+        it.cached->used_in = window_frames;
         it.program = it.cached->program.get();
         it.transparent = shm->is_transparent() || it.fade < 0.999f;
         it.cast_shadow = it.cast_shadow && shm->casts_shadow;

@@ -66,6 +66,10 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     // The sets of intermediate buffers (HDR, glow, 8-bit) alive, one per output size in use.
     size_t post_buffer_sets() const;
+    // Programs linked and alive; those no frame drew with for a minute or so are released.
+    size_t live_programs() const;
+    // Window frames a surface program may go undrawn before it is released (about a minute).
+    int program_idle_frames = 3600;
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these

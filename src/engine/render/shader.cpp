@@ -277,24 +277,158 @@ void store_cache_file(std::string path, std::string data) {
     binary_writer().put(std::move(path), std::move(data));
 }
 
+namespace {
+
+bool ident_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Whether `name` stands as a whole word somewhere in `text`.
+bool names(std::string_view text, std::string_view name) {
+    if (name.empty()) return false;
+    for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !ident_char(text[at - 1])) && (end == text.size() || !ident_char(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The source cut into its functions' bodies and what lies between them, so a define read only
+// inside functions nothing calls (the prelude's lighting, in an unlit shader) counts as unread.
+struct SourceParts {
+    struct Function {
+        std::string name;
+        std::string body;
+    };
+    std::vector<Function> functions;
+    std::string outside;  // everything else, the functions' own names blanked
+};
+
+// False when the braces do not pair up: then nothing is cut.
+bool split_functions(std::string_view source, SourceParts& parts) {
+    // Comments become spaces: a name in a comment is not a use.
+    std::string code(source);
+    for (size_t i = 0; i + 1 < code.size(); ++i) {
+        if (code[i] == '/' && code[i + 1] == '/') {
+            while (i < code.size() && code[i] != '\n') code[i++] = ' ';
+        } else if (code[i] == '/' && code[i + 1] == '*') {
+            const size_t close = code.find("*/", i + 2);
+            const size_t stop = close == std::string::npos ? code.size() : close + 2;
+            for (; i < stop; ++i)
+                if (code[i] != '\n') code[i] = ' ';
+            --i;
+        }
+    }
+    size_t copied = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '}') return false;
+        if (code[i] != '{') continue;
+        size_t close = i + 1;
+        for (int depth = 1; depth > 0; ++close) {
+            if (close >= code.size()) return false;
+            if (code[close] == '{') ++depth;
+            else if (code[close] == '}') --depth;
+        }
+        // A function's body follows its parameter list; a struct or block's does not.
+        size_t k = i;
+        while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+        if (k > 0 && code[k - 1] == ')') {
+            int parens = 0;
+            size_t open = k - 1;
+            for (;; --open) {
+                if (code[open] == ')') ++parens;
+                else if (code[open] == '(' && --parens == 0) break;
+                if (open == 0) return false;
+            }
+            size_t name_end = open;
+            while (name_end > 0 && std::isspace(static_cast<unsigned char>(code[name_end - 1])))
+                --name_end;
+            size_t name_begin = name_end;
+            while (name_begin > 0 && ident_char(code[name_begin - 1])) --name_begin;
+            if (name_begin < name_end && name_begin >= copied) {
+                parts.outside.append(code, copied, name_begin - copied);
+                parts.outside.append(name_end - name_begin, ' ');
+                parts.outside.append(code, name_end, i - name_end);
+                parts.functions.push_back(
+                    {code.substr(name_begin, name_end - name_begin), code.substr(i, close - i)});
+                copied = close;
+            }
+        }
+        i = close - 1;
+    }
+    parts.outside.append(code, copied, std::string::npos);
+    return true;
+}
+
+// `#ifndef NAME` / `#define NAME default` / `#endif`, and `#define NAME`, give a name its value
+// without reading it: taken out, so only real reads are left.
+std::string without_own_defaults(const std::string& text, std::string_view name) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto directive = [](const std::string& line, std::string_view word,
+                        std::string_view arg) {
+        std::istringstream ls(line);
+        std::string w, a;
+        ls >> w;
+        if (w == "#") ls >> w;
+        else if (w.size() > 1 && w[0] == '#') w.erase(0, 1);
+        else return false;
+        ls >> a;
+        a = a.substr(0, a.find('('));
+        return w == word && (arg.empty() || a == arg);
+    };
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (directive(lines[i], "ifndef", name) && i + 2 < lines.size() &&
+            directive(lines[i + 1], "define", name) && directive(lines[i + 2], "endif", "")) {
+            i += 2;
+            continue;
+        }
+        if (directive(lines[i], "define", name)) continue;
+        out += lines[i];
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> effective_defines(std::string_view source,
                                            const std::vector<std::string>& defines) {
-    auto is_ident = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    };
+    SourceParts parts;
+    const bool split = split_functions(source, parts);
+    // The functions main reaches, through calls and through what lies outside any function.
+    std::vector<bool> reached(parts.functions.size(), false);
+    if (split) {
+        std::vector<const std::string*> open{&parts.outside};
+        for (size_t f = 0; f < parts.functions.size(); ++f)
+            if (parts.functions[f].name == "main") {
+                reached[f] = true;
+                open.push_back(&parts.functions[f].body);
+            }
+        while (!open.empty()) {
+            const std::string* text = open.back();
+            open.pop_back();
+            for (size_t f = 0; f < parts.functions.size(); ++f)
+                if (!reached[f] && names(*text, parts.functions[f].name)) {
+                    reached[f] = true;
+                    open.push_back(&parts.functions[f].body);
+                }
+        }
+    }
     std::vector<std::string> out;
     for (const std::string& d : defines) {
         const std::string name = d.substr(0, d.find_first_of(" \t("));
         bool used = false;
-        for (size_t at = source.find(name); !name.empty() && at != std::string_view::npos;
-             at = source.find(name, at + 1)) {
-            const bool starts = at == 0 || !is_ident(source[at - 1]);
-            const size_t end = at + name.size();
-            if (starts && (end == source.size() || !is_ident(source[end]))) {
-                used = true;
-                break;
-            }
+        if (!split) {
+            used = names(source, name);
+        } else if (names(parts.outside, name)) {
+            used = names(without_own_defaults(parts.outside, name), name);
         }
+        for (size_t f = 0; !used && f < parts.functions.size(); ++f)
+            used = reached[f] && names(parts.functions[f].body, name);
         if (used && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
     }
     return out;

@@ -134,6 +134,43 @@ TEST_F(RendererGl, BuffersOfSizesNoLongerDrawnAreReleased) {
     EXPECT_LT(mid[2], 60);
 }
 
+// Programs no frame draws with go after a while, or every light count and place a voyage
+// passes through would keep its variant for good. A material drawn again, the same object
+// (its remembered program went with the rest) or a new one, gets its program back.
+TEST_F(RendererGl, ProgramsNoFrameDrawsWithAreReleasedAndBuiltAgain) {
+    Renderer& r = Renderer::instance();
+    struct IdleFrames {
+        Renderer& r;
+        int kept = r.program_idle_frames;
+        ~IdleFrames() { r.program_idle_frames = kept; }
+    } restore{r};
+    r.program_idle_frames = 30;
+    Node window_world("WindowWorld");
+    auto idle = [&] {
+        for (int frame = 0; frame < 100; ++frame) r.draw_frame(&window_world, 32, 24);
+    };
+    idle();
+    const size_t bare = r.live_programs();
+    auto flat = std::make_shared<ShaderMaterial>();
+    flat->shader = "unlit_color.glsl";
+    flat->set_param("u_color", glm::vec4(0, 1, 0, 1));
+    for (int round = 0; round < 2; ++round) {
+        for (MaterialRef m : {MaterialRef(unshaded({1, 0, 0, 1})), MaterialRef(flat)}) {
+            SubViewport* vp = make_view({64, 48}, m);
+            r.draw_frame(scene_.get(), 32, 24);
+            EXPECT_GT(r.live_programs(), bare) << "round " << round;
+            const Image img = vp->get_image();
+            ASSERT_EQ(img.width, 64);
+            const uint8_t* mid = img.at(32, 24);
+            EXPECT_GT(std::max(mid[0], mid[1]), 200) << "round " << round;
+            EXPECT_LT(mid[2], 60) << "round " << round;
+            scene_.reset();
+        }
+        idle();
+        EXPECT_EQ(r.live_programs(), bare) << "round " << round;
+    }
+}
+
 TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
     struct Case {
         const char* what;
