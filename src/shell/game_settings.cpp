@@ -356,7 +356,9 @@ void GameSettings::start(const eng::CommandLine& cmd, eng::App* app) {
     set_process_mode(ProcessMode::ALWAYS);
     reset_bindings(false);
     if (!script) read_config();
-    apply_display(true);
+    // A size asked for on the command line holds for this run; the saved resolution waits
+    // for the next start or a change in the book.
+    apply_display(!cmd.engine_value("--window").has_value());
     if (app_ && !resize_conn_)
         resize_conn_ = app_->resized.connect(this, [this](int, int) { on_resized(); });
     build_overlay();
