@@ -321,7 +321,7 @@ struct ShownCase {
 TEST_F(VoyageSaveTest, SaveTimeIsShownWithoutControlsOrDirectionMarks) {
     const ShownCase cases[] = {
         {"a plain time", "2026-05-01 18:30:05", "2026-05-01 18:30:05"},
-        {"C0 controls", std::string("2026\x01-05\x1b[2J-01\x00", 20), "2026-05[2J-01"},
+        {"C0 controls", std::string("2026\x01-05\x1b[2J-01\x00", 16), "2026-05[2J-01"},
         {"DEL and C1", "2026\x7f-05\xc2\x85-01\xc2\x9b", "2026-05 -01"},
         {"line breaks and tabs", "2026-05-01\n18:30\t05\r\n", "2026-05-01 18:30 05"},
         {"direction marks", "\u202e2026-05-01\u200e 18:30\u2066\u2069\u200f\u061c",
