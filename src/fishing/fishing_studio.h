@@ -41,41 +41,19 @@
 #include "fishing/quest_cast_hud.h"
 
 namespace eng {
-class BoxContainer;
-class Button;
 class Camera3D;
-class CanvasLayer;
-class Control;
-class HSlider;
-class Label;
 class MeshInstance3D;
-class OptionButton;
-class PanelContainer;
-class ProgressBar;
 class ShaderMaterial;
 class StandardMaterial;
-class StyleBoxFlat;
 class SubViewport;
-class TextureRect;
-class Tween;
 }  // namespace eng
 
 namespace game {
 
-class BiteCue;
-class CastDepthHud;
-class CastDistanceHud;
-class CatchShowcase;
 class DragonRodTrial;
-class FightCues;
-class FishHealthHud;
-class FishMotion;
-class FishingActionIcon;
 class FishingAudio;
 class FishingHost;
 class FishingSplash;
-class FishingViewHint;
-class RareFireflies;
 
 class FishingStudio : public eng::Node3D {
   public:
