@@ -26,12 +26,17 @@ std::string SaveDisk::refusal_notice() const {
 
 namespace {
 constexpr const char* HELD_BACK = "not written: another running copy of the game holds the data folder";
+
+// The replacement writer when one is put in, else the atomic file writer.
+std::string write_through(const SaveIo::WriteFn& fn, const std::string& path,
+                          std::string_view data) {
+    return fn ? fn(path, data) : eng::files::write_atomic(path, data);
 }
+}  // namespace
 
 std::string SaveDisk::write(const std::string& path, std::string_view data) {
     if (!may_write()) return HELD_BACK;
-    if (writer_) return writer_(path, data);
-    return eng::files::write_atomic(path, data);
+    return write_through(writer_, path, data);
 }
 
 SaveIo::WriteFn SaveDisk::detached_writer() const {
@@ -40,8 +45,7 @@ SaveIo::WriteFn SaveDisk::detached_writer() const {
     if (!may_write())
         return [](const std::string&, std::string_view) { return std::string(HELD_BACK); };
     return [fn = writer_](const std::string& path, std::string_view data) {
-        if (fn) return fn(path, data);
-        return eng::files::write_atomic(path, data);
+        return write_through(fn, path, data);
     };
 }
 
