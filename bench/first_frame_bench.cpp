@@ -88,7 +88,8 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
 }
 
 void BM_FirstWorldFrame(benchmark::State& state) {
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const Cache mode = Cache(state.range(0));
     const std::string base = eng::format("/tmp/lz_first_frame_%d", int(getpid()));
     std::filesystem::remove_all(base);
@@ -144,7 +145,8 @@ void BM_FilmWhileWarming(benchmark::State& state) {
     state.SkipWithError("no generated assets in this build");
     return;
 #else
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const FilmWarm mode = FilmWarm(state.range(0));
     if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
         state.SkipWithError("the film is not built (the generated_assets target)");

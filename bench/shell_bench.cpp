@@ -50,7 +50,8 @@ BENCHMARK(BM_StartToFirstFilmFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 void BM_WorldFrameBySettings(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const int w = 1280, h = 720;
     eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
     if (!app.init().empty() || !app.has_gl()) {

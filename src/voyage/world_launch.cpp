@@ -14,6 +14,7 @@
 
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -304,7 +305,7 @@ class DriveScript : public eng::Node {
 std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w) {
     // The master mix is tapped so each step reports how loud the coins were since the last.
     auto tap = std::make_shared<eng::AudioCapture>(4.0);
-    eng::AudioEngine::get().add_capture(tap);
+    if (eng::AudioEngine* mixer = eng::AudioService::of(&app.tree())) mixer->add_capture(tap);
     auto coins = [w](const char* what) {
         std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
                     static_cast<long long>(w->ledger().coins()), w->voyage.fuel, w->voyage.fish_count(),

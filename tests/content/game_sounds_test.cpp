@@ -21,13 +21,14 @@
 #include "engine/audio/sound_library.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
+#include "support/test_mixer.h"
 
 namespace {
 
 using namespace game;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -212,12 +213,13 @@ TEST(GameSounds, CharacterOfTheLoopsAndCues) {
 std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stream, double from,
                                    double seconds) {
     eng::SceneTree tree(true);
+    test_support::install_manual_mixer(tree);
     tree.set_scene_now(std::make_unique<eng::Node>("Ears"));
     auto* p = tree.current_scene()->add_child<eng::AudioPlayer>("Effect");
     p->set_stream(stream);
     p->play(from);
     tree.advance(0.0);
-    eng::AudioEngine& a = eng::AudioEngine::get();
+    eng::AudioEngine& a = test_support::mixer();
     a.set_master_volume_db(0.0f);
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
     a.add_capture(cap);
@@ -233,7 +235,7 @@ std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stre
 TEST(GameSounds, HeardThroughTheMix) {
     game_sounds::register_sounds([] { return true; });
     eng::sounds::clear_cache();
-    if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
+    if (!test_support::mixer().has_mixer()) GTEST_SKIP() << "no mixer";
     for (const SoundRecipe& recipe : game_sounds::all()) {
         SCOPED_TRACE(recipe.path);
         std::string err;

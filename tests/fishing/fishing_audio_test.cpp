@@ -20,6 +20,7 @@
 #include "fishing/fishing_audio.h"
 #include "fishing/fishing_session.h"
 #include "shell/game_settings.h"
+#include "support/test_mixer.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using game::Phase;
 using Ch = FishingAudio::Channel;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -69,6 +70,7 @@ void register_stand_ins() {
 
 struct Rig {
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
     FishingAudio* audio = nullptr;
     FishingSession session{7};
     game::GameSettings* settings = nullptr;
@@ -103,7 +105,7 @@ struct Heard {
     double hz = 0.0, rms = 0.0;
 };
 Heard hear(double seconds) {
-    auto& engine = eng::AudioEngine::get();
+    auto& engine = test_support::mixer();
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
     engine.add_capture(cap);
     const int frames = int(seconds * engine.mix_rate());

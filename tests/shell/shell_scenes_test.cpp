@@ -28,19 +28,21 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/startup_video.h"
+#include "support/test_mixer.h"
 
 namespace {
 
 using namespace game;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
 // A tree with the services as the game registers them (no settings file, no save reset).
 struct Services {
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
     GameSettings* settings = nullptr;
     BackgroundMusic* music = nullptr;
     explicit Services(std::vector<std::string> args = {"--", "--test-harbor"},
@@ -315,7 +317,7 @@ TEST(GameSettingsHotkeys, OpenTheBookWithTheirGuards) {
 
 double mix_rms(double seconds) {
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
-    eng::AudioEngine& a = eng::AudioEngine::get();
+    eng::AudioEngine& a = test_support::mixer();
     a.add_capture(cap);
     std::vector<float> out(size_t(2 * seconds * a.mix_rate()));
     a.render(out.data(), int(out.size() / 2));
@@ -561,7 +563,7 @@ TEST(RenderQuality, MasterVolumeInDecibels) {
     } cases[] = {{0.0, -80.0f}, {1.0, 0.0f}, {0.5, -6.0206f}};
     for (const auto& c : cases) {
         s.settings->set_value("volume", c.volume);
-        EXPECT_NEAR(eng::AudioEngine::get().master_volume_db(), c.db, 1e-3);
+        EXPECT_NEAR(test_support::mixer().master_volume_db(), c.db, 1e-3);
     }
     s.settings->set_value("volume", 1.0);
     EXPECT_EQ(s.settings->version_text().rfind("澪舟 · v", 0), 0u);

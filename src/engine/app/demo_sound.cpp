@@ -8,6 +8,7 @@
 #include "engine/app/demos.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
+#include "engine/audio/audio_service.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
 
@@ -75,7 +76,7 @@ class SoundDemo : public Node {
         bell_->set_volume_db(-4.0f);
 
         log_info("Sound demo: mixing at %d Hz; a hum circles the listener, a bell rings",
-                 AudioEngine::get().mix_rate());
+                 AudioService::of(this) ? AudioService::of(this)->mix_rate() : 0);
     }
 
     void process(double dt) override {

@@ -13,13 +13,14 @@
 #include "engine/core/scene_tree.h"
 #include "engine/video/film_encoder.h"
 #include "engine/video/film_player.h"
+#include "support/test_mixer.h"
 
 using namespace eng;
 
 namespace {
 
 [[maybe_unused]] const bool manual = [] {
-    AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -76,6 +77,7 @@ void expect_colour(const Image& img, int x, int y, uint32_t want) {
 
 struct Stage {
     SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
     FilmPlayer* film;
     int ends = 0;
     Stage() {
@@ -122,7 +124,7 @@ TEST(FilmPlayer, SoundGoesThroughTheMasterBus) {
     Stage s;
     ASSERT_TRUE(s.film->open_bytes(make_film(true)));
     s.film->play();
-    auto& engine = AudioEngine::get();
+    auto& engine = test_support::mixer();
     auto tap = std::make_shared<AudioCapture>(1.0);
     engine.add_capture(tap);
     std::vector<float> buf(2 * 4800);
