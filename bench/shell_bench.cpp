@@ -58,19 +58,16 @@ void BM_WorldFrameBySettings(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    static const bool registered = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)registered;
     eng::SceneTree& tree = app.tree();
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    if (!lib.has_provider(game::STARTER_BOAT_MODEL)) game::register_content_assets(lib);
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME,
         std::make_unique<game::GameSettings>("/tmp/lz_shell_bench_settings.cfg")));
     settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), &app);
-    auto scene = game::build_fog_harbor();
+    auto scene = game::build_fog_harbor(lib);
     game::add_home_island(scene.get());
     // Leaving the home berth toward the harbour.
     game::aim_camera(scene.get(), {"bench", {-76, 6.5f, 60}, {-40, 2, 10}});

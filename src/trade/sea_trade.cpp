@@ -71,7 +71,7 @@ void SeaTrade::build_shops() {
     shop_nodes.clear();
     for (const cat::ShopRecord& row : cat::SHOPS) {
         std::string err;
-        std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(SHOP_MODEL, &err);
+        std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::of(this) ? eng::AssetLibrary::of(this)->instantiate(SHOP_MODEL, &err) : nullptr;
         if (!model) {
             // A post without its model still stands where residents and collisions expect it.
             eng::log_error("trade: cannot load %s: %s", SHOP_MODEL, err);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/format.h"
@@ -128,8 +129,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
                                                      eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = film_warm_up(warm);
-    s->set_world_factory([scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
+    eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
+    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
+        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
     });
     add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
@@ -429,8 +431,8 @@ static VoyageWorld* start_demo_world(eng::App& app, const SceneBuilder& scene,
             app.set_window_size(w, h);
     }
     s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
-                                                    home_island);
+    std::unique_ptr<VoyageWorld> owned = make_world(
+        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
     owned->persistence = false;
     VoyageWorld* world = owned.get();
     app.tree().set_scene_now(std::move(owned));
@@ -612,12 +614,13 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const std::string run = self_test_run(cmd);
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
-    s->set_world_factory([scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
+    eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
+    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
+        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
     });
     s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
-                                                    home_island);
+    std::unique_ptr<VoyageWorld> owned = make_world(
+        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
     // The switches already turn saving off; a run never writes the player's voyage anyway.
     owned->persistence = false;
     VoyageWorld* world = owned.get();

@@ -28,7 +28,7 @@ void HomeIsland::setup() {
     set_position(home_island::ORIGIN);
     std::string err;
     if (std::unique_ptr<eng::Node3D> scenery =
-            eng::AssetLibrary::instance().instantiate(SCENERY, &err)) {
+            eng::AssetLibrary::of(this) ? eng::AssetLibrary::of(this)->instantiate(SCENERY, &err) : nullptr) {
         eng::Node3D* s = adopt(std::move(scenery));
         // Every mesh of the island is solid, whatever its name.
         if (eng::PhysicsWorld* pw = eng::PhysicsSpace::world_of(this)) solidify(s, *pw, bodies);

@@ -77,7 +77,7 @@ void World::apply_boat_upgrade(const std::string& id) {
     if (!node || !visual || visual->find_child(node, false)) return;
     std::string err;
     std::unique_ptr<eng::Node3D> model =
-        eng::AssetLibrary::instance().instantiate(BoatFleet::upgrade_model_path(id), &err);
+        eng::AssetLibrary::of(this) ? eng::AssetLibrary::of(this)->instantiate(BoatFleet::upgrade_model_path(id), &err) : nullptr;
     if (!model) {
         eng::log_error("world: cannot load the upgrade %s (%s)", id, err);
         return;

@@ -48,7 +48,7 @@ void World::build_islanders() {
         }
         std::string err;
         std::unique_ptr<eng::Node3D> model =
-            eng::AssetLibrary::instance().instantiate(resident_model_path(i), &err);
+            eng::AssetLibrary::of(this) ? eng::AssetLibrary::of(this)->instantiate(resident_model_path(i), &err) : nullptr;
         if (!model) {
             eng::log_error("world: cannot load resident %d (%s)", i, err);
             continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/sound/game_sounds.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
@@ -53,8 +54,7 @@ struct Player {
     std::shared_ptr<eng::AudioCapture> cap;
 
     Player() {
-        game::game_sounds::register_sounds([] { return true; });
-        eng::sounds::clear_cache();
+        game::game_sounds::register_sounds(eng::AssetLibrary::install(tree), [] { return true; });
         tree.set_scene_now(std::make_unique<eng::Node>("View"));
         audio = tree.current_scene()->add_child<FishingAudio>();
         audio->volume_override = 0.85;  // the default effects volume

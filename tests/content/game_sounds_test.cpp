@@ -15,6 +15,7 @@
 
 #include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
@@ -82,8 +83,9 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
     for (const SoundRecipe& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
     for (const std::string& p : expected_paths()) EXPECT_TRUE(have.count(p)) << "missing: " << p;
     EXPECT_EQ(have.size(), expected_paths().size());
-    game_sounds::register_sounds([] { return true; });
-    for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return true; });
+    for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(lib, p)) << p;
     // The engines, the gulls and the surf play from points in the world; the rest flat.
     for (const SoundRecipe& s : game_sounds::all()) {
         const bool placed = s.path.find("/engines/") != std::string::npos ||
@@ -95,11 +97,11 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
 
 TEST(GameSounds, MadeByTheBuildNotAtAStart) {
     // Outside a generating run a provider builds nothing: the game reads the build's files.
-    game_sounds::register_sounds([] { return false; });
-    eng::sounds::clear_cache();
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return false; });
     const std::string probe = "assets/audio/fishing/reel.wav";
     std::string err;
-    EXPECT_EQ(eng::sounds::load(probe, &err), nullptr);
+    EXPECT_EQ(eng::sounds::load(lib, probe, &err), nullptr);
     EXPECT_NE(err.find("built no sound"), std::string::npos) << err;
 
     // The build's step writes every one of them, whole.
@@ -116,8 +118,6 @@ TEST(GameSounds, MadeByTheBuildNotAtAStart) {
         EXPECT_EQ(back->rate(), 48000);
         EXPECT_EQ(back->frames(), int64_t(rendered().at(recipe.path).frames()));
     }
-    game_sounds::register_sounds([] { return true; });
-    eng::sounds::clear_cache();
 }
 
 TEST(GameSounds, LengthsLevelsAndSeams) {
@@ -233,14 +233,14 @@ std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stre
 }
 
 TEST(GameSounds, HeardThroughTheMix) {
-    game_sounds::register_sounds([] { return true; });
-    eng::sounds::clear_cache();
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return true; });
     if (!test_support::mixer().has_mixer()) GTEST_SKIP() << "no mixer";
     for (const SoundRecipe& recipe : game_sounds::all()) {
         SCOPED_TRACE(recipe.path);
         std::string err;
         auto t0 = std::chrono::steady_clock::now();
-        auto stream = eng::sounds::load(recipe.path, &err);
+        auto stream = eng::sounds::load(lib, recipe.path, &err);
         const double made_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_TRUE(stream) << err;

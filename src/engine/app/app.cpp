@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_service.h"
 
@@ -131,6 +132,9 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     tree_->register_service(AudioService::SERVICE_NAME,
                             std::make_unique<AudioService>(headless_ ? AudioEngine::Mode::PACED
                                                                      : AudioEngine::Mode::DEVICE));
+    // Held by the process, not by the tree.
+    AssetLibrary::install(*tree_, std::shared_ptr<AssetLibrary>(std::shared_ptr<void>(),
+                                                                &AssetLibrary::instance()));
     input_map().attach(*tree_);
     translator_ = [](const SDL_Event& e) { return translate(e); };
     g_current = this;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/sound_library.h"
@@ -66,8 +67,9 @@ void AudioPlayback::set_stream(std::shared_ptr<AudioStream> stream) {
 }
 
 bool AudioPlayback::load(const std::string& path) {
-    std::string err;
-    auto s = sounds::load(path, &err);
+    std::string err = "no asset library on this player's tree";
+    AssetLibrary* lib = AssetLibrary::of(&owner_);
+    auto s = lib ? sounds::load(*lib, path, &err) : nullptr;
     if (!s) {
         log_error("Cannot load sound %s: %s", path, err);
         return false;

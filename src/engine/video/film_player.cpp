@@ -232,8 +232,9 @@ bool FilmPlayer::fail(const std::string& label, const std::string& why) {
 }
 
 bool FilmPlayer::open(const std::string& path) {
-    std::string bytes, err;
-    if (!AssetLibrary::instance().load_bytes(path, bytes, &err)) {
+    std::string bytes, err = "no asset library on this film's tree";
+    AssetLibrary* lib = AssetLibrary::of(this);
+    if (!lib || !lib->load_bytes(path, bytes, &err)) {
         close();
         label_ = path;
         return fail(path, err);

@@ -78,6 +78,7 @@ void expect_colour(const Image& img, int x, int y, uint32_t want) {
 struct Stage {
     SceneTree tree{true};
     eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
+    AssetLibrary& lib = AssetLibrary::install(tree);
     FilmPlayer* film;
     int ends = 0;
     Stage() {
@@ -212,14 +213,13 @@ TEST(FilmPlayer, BrokenFilmsEndAtOnce) {
 // A bytes provider of the asset library builds the film when no file exists; a real file
 // at the path wins over it.
 TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
-    auto& lib = AssetLibrary::instance();
-    const auto old_roots = lib.search_roots();
+    Stage s;
+    AssetLibrary& lib = s.lib;
     const std::string path = "assets/video/test_provider.ogv";
     lib.register_bytes(path, [] { return make_film(false, 3); });
     const std::string root = files::join(files::data_dir(), "film-root");
     files::remove_file(files::join(root, path));
     lib.set_search_roots({root});
-    Stage s;
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 3);
 
@@ -227,7 +227,6 @@ TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
     ASSERT_EQ(files::write_atomic(files::join(root, path), make_film(false, 5)), "");
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 5);
-    lib.set_search_roots(old_roots);
 }
 
 namespace {
