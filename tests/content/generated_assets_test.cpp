@@ -73,6 +73,20 @@ TEST(GeneratedAssets, AnAbsentOrEmptyFileIsMissing) {
     EXPECT_EQ(missing_generated_assets(root.lib), (std::vector<std::string>{paths.front(), paths.back()}));
 }
 
+// The switch that lets the providers render belongs to the library the content went into:
+// turning it on for one run's library leaves another library reading files only.
+TEST(GeneratedAssets, GenerationIsAllowedPerLibrary) {
+    ScratchRoot first("switch_first"), second("switch_second");
+    register_content_assets(first.lib);
+    register_content_assets(second.lib);
+    allow_generation(first.lib, true);
+    const std::string path = two_short_sounds()[0];
+    EXPECT_NE(eng::sounds::load(first.lib, path), nullptr);
+    std::string err;
+    EXPECT_EQ(eng::sounds::load(second.lib, path, &err), nullptr);
+    EXPECT_NE(err.find("built no sound"), std::string::npos) << err;
+}
+
 TEST(GeneratedAssets, MakeGeneratedSoundKnowsOnlyTheSounds) {
     const std::string wav = make_generated_sound(two_short_sounds()[0]);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");

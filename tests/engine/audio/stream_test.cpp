@@ -257,6 +257,29 @@ TEST(SoundLibrary, LoadsBytesProviders) {
     EXPECT_NEAR(s->length(), 0.2, 0.01);
 }
 
+// Sound providers and the loaded sounds belong to the library they were registered with: a
+// second library neither finds the sound nor shares the first one's stream.
+TEST(SoundLibrary, ProvidersAndCacheBelongToTheirLibrary) {
+    AssetLibrary first, second;
+    const std::string path = "assets/audio/test/own.wav";
+    int built = 0;
+    sounds::register_provider(first, path, [&] {
+        ++built;
+        return audio_test::tone(0.05);
+    });
+    EXPECT_TRUE(sounds::has_provider(first, path));
+    EXPECT_FALSE(sounds::has_provider(second, path));
+    std::string err;
+    EXPECT_EQ(sounds::load(second, path, &err), nullptr);
+    EXPECT_NE(err.find("own.wav"), std::string::npos) << err;
+    auto s = sounds::load(first, path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(sounds::load(first, path), s);
+    sounds::register_provider(second, path, [] { return audio_test::tone(0.05); });
+    EXPECT_NE(sounds::load(second, path), s);
+    EXPECT_EQ(built, 1);
+}
+
 // Export goes through the asset library: a ".ogg" sound is written as Ogg Vorbis, others
 // as WAV, and both read back.
 TEST(SoundLibrary, ExportWritesEveryProvider) {
