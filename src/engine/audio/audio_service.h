@@ -26,7 +26,7 @@ class AudioService : public Node {
     // The engine installed on the tree of `any` (or on `tree`), or null.
     static AudioEngine* of(const Node* any);
     static AudioEngine* of(const SceneTree* tree);
-    // Puts `engine` on the tree; a tree that has an engine already keeps it.
+    // Puts `engine` (not null) on the tree; a tree that has an engine already keeps it.
     static AudioEngine& install(SceneTree& tree, std::shared_ptr<AudioEngine> engine);
 
   private:
