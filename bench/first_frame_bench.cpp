@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_scene.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/render/gl.h"
@@ -88,7 +89,8 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
 }
 
 void BM_FirstWorldFrame(benchmark::State& state) {
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const Cache mode = Cache(state.range(0));
     const std::string base = eng::format("/tmp/lz_first_frame_%d", int(getpid()));
     std::filesystem::remove_all(base);
@@ -144,17 +146,12 @@ void BM_FilmWhileWarming(benchmark::State& state) {
     state.SkipWithError("no generated assets in this build");
     return;
 #else
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const FilmWarm mode = FilmWarm(state.range(0));
     if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
         state.SkipWithError("the film is not built (the generated_assets target)");
         return;
-    }
-    // Found as the game finds it.
-    auto roots = eng::AssetLibrary::instance().search_roots();
-    if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) == roots.end()) {
-        roots.insert(roots.begin(), LZ_GENERATED_DIR);
-        eng::AssetLibrary::instance().set_search_roots(roots);
     }
     const std::string base = eng::format("/tmp/lz_film_warm_%d", int(getpid()));
     std::filesystem::remove_all(base);
@@ -175,6 +172,15 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         setenv("MESA_SHADER_CACHE_DIR", d.c_str(), 1);
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return;
+        {
+            // Found as the game finds it.
+            eng::AssetLibrary& lib = eng::AssetLibrary::install(app->tree());
+            auto roots = lib.search_roots();
+            if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) == roots.end()) {
+                roots.insert(roots.begin(), LZ_GENERATED_DIR);
+                lib.set_search_roots(roots);
+            }
+        }
         eng::attach_ui(*app);
         eng::set_program_cache_dir(p);
         auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());

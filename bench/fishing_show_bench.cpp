@@ -33,9 +33,9 @@ void BM_FishingShowFrame(benchmark::State& state) {
     const int mode = int(state.range(1));
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
-    eng::AssetLibrary::instance().reset();
-    game::register_content_assets(eng::AssetLibrary::instance());
     eng::SceneTree& tree = app->tree();
+    eng::AssetLibrary::install(tree).reset();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
     eng::Node* root = nullptr;
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, tier);
@@ -79,7 +79,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
         state.counters["stage_msaa"] = show->stage->msaa;
         state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;
     }
-    eng::AssetLibrary::instance().reset();
+    eng::AssetLibrary::install(tree).reset();
 }
 BENCHMARK(BM_FishingShowFrame)
     ->ArgNames({"tier", "mode"})

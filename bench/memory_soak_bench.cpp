@@ -242,17 +242,18 @@ class Soak {
 
 void BM_MemorySoak(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto app = bench::gl_app(state, 1280, 720);
+    if (!app) return;
 #ifdef LZ_GENERATED_DIR
     // The sounds and music the build made, as the game finds them: without them every player
     // stays silent and holds no samples.
     {
-        auto roots = eng::AssetLibrary::instance().search_roots();
+        eng::AssetLibrary& lib = eng::AssetLibrary::install(app->tree());
+        auto roots = lib.search_roots();
         roots.insert(roots.begin(), LZ_GENERATED_DIR);
-        eng::AssetLibrary::instance().set_search_roots(roots);
+        lib.set_search_roots(roots);
     }
 #endif
-    auto app = bench::gl_app(state, 1280, 720);
-    if (!app) return;
     eng::attach_ui(*app);
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(app->tree(), settings, "memory_soak_settings.cfg");

@@ -85,7 +85,6 @@ BENCHMARK(BM_WorldPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 // between timed steps when it strays).
 void BM_TreeLogicStep(benchmark::State& state) {
     // Every sound the voyage plays, as the game reads them from the build's files.
-    game::allow_generation(true);
     const char* tmp = std::getenv("TMPDIR");
     const std::string data =
         eng::format("%s/lz_step_bench_%d", tmp ? tmp : "/tmp", int(getpid()));
@@ -94,6 +93,7 @@ void BM_TreeLogicStep(benchmark::State& state) {
     const std::string kept_data = old_data ? old_data : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     eng::SceneTree tree{true};
+    game::allow_generation(eng::AssetLibrary::install(tree), true);
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world =
         bench::sailing_world(tree, settings, "sailing_bench_settings.cfg", true);
@@ -121,7 +121,7 @@ void BM_TreeLogicStep(benchmark::State& state) {
     // The last autosave may still be on its way to the scratch folder removed below.
     if (auto* writes = tree.service_as<eng::WriteQueue>(eng::WriteQueue::SERVICE_NAME))
         writes->drain();
-    game::allow_generation(false);
+    game::allow_generation(eng::AssetLibrary::install(tree), false);
     if (old_data) setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     std::error_code ec;

@@ -21,11 +21,8 @@ namespace bench {
 // folder first).
 inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings,
                                         const char* settings_file, bool persistence = false) {
-    static bool registered = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)registered;
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    if (!lib.has_provider(game::STARTER_BOAT_MODEL)) game::register_content_assets(lib);
     ensure_physics(tree);
     game::SaveDisk::install(tree);
     settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
@@ -38,7 +35,7 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
     }
     settings->launch_mode = "new";
-    auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
+    auto w = game::make_world({"new", nlohmann::json::object()}, lib, game::build_fog_harbor,
                               game::build_home_island_model);
     w->persistence = persistence;
     game::VoyageWorld* world = w.get();

@@ -16,8 +16,9 @@ namespace {
 
 const game::CoastZones& world_zones() {
     static game::CoastZones zones = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        auto scene = game::build_fog_harbor();
+        eng::AssetLibrary lib;
+        game::register_content_assets(lib);
+        auto scene = game::build_fog_harbor(lib);
         game::CoastZones z;
         z.build(scene.get());
         return z;

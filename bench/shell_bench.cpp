@@ -50,26 +50,24 @@ BENCHMARK(BM_StartToFirstFilmFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 void BM_WorldFrameBySettings(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::AudioEngine::request_no_device();
+    // Mixed without an output device; apps made here share this engine.
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const int w = 1280, h = 720;
     eng::App app(eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
     if (!app.init().empty() || !app.has_gl()) {
         state.SkipWithError("no GL context");
         return;
     }
-    static const bool registered = [] {
-        game::register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)registered;
     eng::SceneTree& tree = app.tree();
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    if (!lib.has_provider(game::STARTER_BOAT_MODEL)) game::register_content_assets(lib);
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME,
         std::make_unique<game::GameSettings>("/tmp/lz_shell_bench_settings.cfg")));
     settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), &app);
-    auto scene = game::build_fog_harbor();
+    auto scene = game::build_fog_harbor(lib);
     game::add_home_island(scene.get());
     // Leaving the home berth toward the harbour.
     game::aim_camera(scene.get(), {"bench", {-76, 6.5f, 60}, {-40, 2, 10}});

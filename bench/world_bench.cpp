@@ -14,6 +14,7 @@
 #include "content/world/fog_harbor.h"
 #include "content/world/world_views.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -50,7 +51,7 @@ void BM_WorldFrame(benchmark::State& state) {
     if (!app) return;
     eng::SceneTree& tree = app->tree();
     bench::ensure_physics(tree);
-    auto scene = game::build_fog_harbor();
+    auto scene = game::build_fog_harbor(eng::AssetLibrary::install(tree));
     game::flatten_sea(scene.get());
     game::add_home_island(scene.get());
     const SailingView& v = VIEWS[state.range(0)];

@@ -166,14 +166,16 @@ int main(int argc, char** argv) {
     if (print_usage_if_asked(argc, argv)) return 0;
     eng::App app(game_info(), argc, argv);
     const eng::CommandLine& cmd = app.command_line();
-    // Every generated asset answers by path before anything loads one.
-    game::register_content_assets(eng::AssetLibrary::instance());
+    // Every generated asset answers by path before anything loads one, from the library the
+    // app put on its tree.
+    eng::AssetLibrary& assets = eng::AssetLibrary::install(app.tree());
+    game::register_content_assets(assets);
 #ifdef LZ_GENERATED_DIR
     {
         // The music and film made by the build.
-        auto roots = eng::AssetLibrary::instance().search_roots();
+        auto roots = assets.search_roots();
         roots.insert(roots.begin(), LZ_GENERATED_DIR);
-        eng::AssetLibrary::instance().set_search_roots(roots);
+        assets.set_search_roots(roots);
     }
 #endif
 
@@ -187,14 +189,14 @@ int main(int argc, char** argv) {
     if (cmd.has_engine_switch("--export-assets")) {
         // The film is rendered by the engine: give the export a GL context where one can be had.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        game::allow_generation(true);
+        game::allow_generation(assets, true);
         if (std::string gl = app.init(); !gl.empty()) eng::log_warning("%s", gl);
         auto dir = cmd.engine_value("--export-assets");
         if (!dir || dir->empty() || (*dir)[0] == '-') {
             std::fprintf(stderr, "--export-assets needs a target folder.\n");
             return 2;
         }
-        return eng::export_assets(*dir);
+        return eng::export_assets(assets, *dir);
     }
 
     // The capture run resizes its window between pictures (largest 1280 × 800).

@@ -1,5 +1,6 @@
 #include "content/content_registry.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,7 +28,11 @@ namespace game {
 
 namespace {
 
-bool g_generation_allowed = false;
+// Whether the providers of the generated assets may render; off unless a generating run
+// turns it on.
+struct GenerationSwitch {
+    std::atomic<bool> on{false};
+};
 
 using Builder = std::function<std::unique_ptr<eng::Node3D>()>;
 
@@ -74,6 +79,7 @@ const std::vector<std::string>& model_asset_paths() {
 }
 
 void register_content_assets(eng::AssetLibrary& library) {
+    const GenerationSwitch* gen = &library.attached<GenerationSwitch>();
     for (auto& e : entries()) {
         Builder build = e.build;
         library.register_scene(e.path, [build]() -> std::shared_ptr<eng::SceneAsset> {
@@ -87,14 +93,14 @@ void register_content_assets(eng::AssetLibrary& library) {
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);
-    game_sounds::register_sounds([] { return g_generation_allowed; });
-    eng::sounds::register_provider(tide_lullaby::PATH, []() -> std::shared_ptr<eng::AudioStream> {
-        if (!g_generation_allowed) return nullptr;
+    game_sounds::register_sounds(library, [gen] { return gen->on.load(); });
+    eng::sounds::register_provider(library, tide_lullaby::PATH, [gen]() -> std::shared_ptr<eng::AudioStream> {
+        if (!gen->on) return nullptr;
         return synth::to_stream(tide_lullaby::render());
     });
-    library.register_bytes(startup_film::PATH, []() -> std::string {
+    library.register_bytes(startup_film::PATH, [gen]() -> std::string {
         eng::App* app = eng::App::current();
-        if (!g_generation_allowed || !app || !app->has_gl()) return "";
+        if (!gen->on || !app || !app->has_gl()) return "";
         std::string out;
         std::string err = startup_film::render(*app, out);
         if (!err.empty()) eng::log_error("Cannot render the start-up film: %s", err);
@@ -102,7 +108,9 @@ void register_content_assets(eng::AssetLibrary& library) {
     });
 }
 
-void allow_generation(bool on) { g_generation_allowed = on; }
+void allow_generation(eng::AssetLibrary& library, bool on) {
+    library.attached<GenerationSwitch>().on = on;
+}
 
 const std::vector<std::string>& generated_asset_paths() {
     static const std::vector<std::string> k = [] {
@@ -114,9 +122,8 @@ const std::vector<std::string>& generated_asset_paths() {
     return k;
 }
 
-std::vector<std::string> missing_generated_assets() {
+std::vector<std::string> missing_generated_assets(const eng::AssetLibrary& lib) {
     std::vector<std::string> out;
-    const eng::AssetLibrary& lib = eng::AssetLibrary::instance();
     for (const std::string& path : generated_asset_paths()) {
         std::string file = lib.find_file(path);
         std::error_code ec;
@@ -143,7 +150,7 @@ std::string write_file(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int write_generated_assets(eng::App& app, const std::string& dir) {
-    allow_generation(true);
+    allow_generation(eng::AssetLibrary::install(app.tree()), true);
     for (const std::string& path : generated_asset_paths()) {
         if (path == startup_film::PATH) continue;
         std::string bytes = make_generated_sound(path);

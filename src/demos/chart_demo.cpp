@@ -13,6 +13,7 @@
 #include "trade/trade_ledger.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
@@ -220,7 +221,7 @@ class LayerScale : public eng::Node {
 int run_chart_demo(eng::App& app) {
     eng::SceneTree& tree = app.tree();
     const auto& cmd = app.command_line();
-    auto scene = build_fog_harbor();
+    auto scene = build_fog_harbor(eng::AssetLibrary::install(app.tree()));
     flatten_sea(scene.get());
     add_home_island(scene.get());
     auto sea = std::make_unique<DemoSea>();

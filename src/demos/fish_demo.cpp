@@ -65,13 +65,13 @@ void add_caption(eng::Node3D& parent, const std::string& text, glm::vec3 at, flo
 }
 
 // One fish on a stand: the pivot turns, the label (when `font` is set) stays below.
-eng::Node3D* place_fish(eng::Node3D& scene, const std::string& id, bool shiny, glm::vec3 at,
-                        float size, Turntable& table, int font) {
+eng::Node3D* place_fish(eng::AssetLibrary& library, eng::Node3D& scene, const std::string& id,
+                        bool shiny, glm::vec3 at, float size, Turntable& table, int font) {
     auto* stand = scene.add_child<eng::Node3D>("Stand_" + FishCatalog::model_key(id, shiny));
     stand->set_position(at);
     auto* pivot = stand->add_child<eng::Node3D>("Pivot");
     std::string err;
-    auto model = eng::AssetLibrary::instance().instantiate(fish_models::model_path(id, shiny), &err);
+    auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
     if (!model) {
         eng::log_error("fish demo: %s", err);
         return stand;
@@ -106,6 +106,7 @@ eng::Node3D* place_fish(eng::Node3D& scene, const std::string& id, bool shiny, g
 }  // namespace
 
 int run_fish_demo(eng::App& app) {
+    eng::AssetLibrary& library = eng::AssetLibrary::install(app.tree());
     auto scene = std::make_unique<eng::Node3D>("FishDemo");
     auto* we = scene->add_child<eng::WorldEnvironment>();
     we->environment->background = eng::Environment::Background::CLEAR_COLOR;
@@ -146,7 +147,7 @@ int run_fish_demo(eng::App& app) {
         // The two pictures on quads, as the screens get them (transparent background).
         for (int f = 0; f < 2; ++f) {
             std::string err;
-            auto tex = eng::AssetLibrary::instance().load_texture(
+            auto tex = library.load_texture(
                 fish_pictures::picture_path(pic, f == 1), &err);
             if (!tex) {
                 eng::log_error("fish demo: %s", err);
@@ -172,8 +173,8 @@ int run_fish_demo(eng::App& app) {
         for (int i = 0; i < n; ++i) {
             float cx = (float(i % cols) - (cols - 1) * 0.5f) * dx;
             float cy = ((rows - 1) * 0.5f - float(i / cols)) * dy;
-            place_fish(*scene, some[size_t(i)], false, {cx - 0.75f, cy + 0.05f, 0}, size, table, 40);
-            place_fish(*scene, some[size_t(i)], true, {cx + 0.75f, cy + 0.05f, 0}, size, table, 40);
+            place_fish(library, *scene, some[size_t(i)], false, {cx - 0.75f, cy + 0.05f, 0}, size, table, 40);
+            place_fish(library, *scene, some[size_t(i)], true, {cx + 0.75f, cy + 0.05f, 0}, size, table, 40);
         }
         float dist = cols == 2 ? 2.35f * float(std::max(rows, 2)) : 2.9f;
         cam->set_transform(eng::Transform3D::looking_at({0, 0.2f, dist}, {0, 0, 0}));
@@ -187,7 +188,7 @@ int run_fish_demo(eng::App& app) {
                 int c = cell % cols, r = cell / cols;
                 glm::vec3 at((float(c) - (cols - 1) * 0.5f) * dx + (f ? -0.06f : 0.06f),
                              ((rows - 1) * 0.5f - float(r)) * dy, 0.0f);
-                place_fish(*scene, ids[i], f == 1, at, 0.95f, table, 0);
+                place_fish(library, *scene, ids[i], f == 1, at, 0.95f, table, 0);
             }
         // One caption a pair, across both cells, tall enough to read at 1280 × 720 (about
         // 13 px there); the right one of each pair is the shiny form.

@@ -7,6 +7,7 @@
 #include "content/world/fog_harbor.h"
 #include "content/world/world_views.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
 #include "fishing/fishing_host.h"
@@ -63,7 +64,7 @@ int run_fishing_demo(eng::App& app) {
     eng::SceneTree& tree = app.tree();
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
-    auto scene = build_fog_harbor();
+    auto scene = build_fog_harbor(eng::AssetLibrary::install(app.tree()));
     if (!scene) return 1;
     flatten_sea(scene.get());
     add_home_island(scene.get());

@@ -18,6 +18,7 @@
 #include "voyage/voyage_world.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/renderer.h"
@@ -111,7 +112,7 @@ int run_menu_demo(eng::App& app) {
     const bool capture = cmd.user_value("--capture").has_value();
     settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), capture ? nullptr : &app);
 
-    auto scene = build_fog_harbor();
+    auto scene = build_fog_harbor(eng::AssetLibrary::install(app.tree()));
     if (!scene) return 1;
     flatten_sea(scene.get());
     add_home_island(scene.get());

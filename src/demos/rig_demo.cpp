@@ -121,7 +121,8 @@ class RigDemo : public eng::Node3D {
     // long into the walk back after a full walk out.
     void show_walk(float seconds, bool back) {
         for (auto& a : anglers_) a.stand->hide();
-        auto boat = eng::AssetLibrary::instance().instantiate("assets/models/trawler.glb");
+        eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
+        auto boat = lib ? lib->instantiate("assets/models/trawler.glb") : nullptr;
         if (!boat) return;
         auto* holder = add_child<eng::Node3D>("Boat");
         auto* visual = static_cast<eng::Node3D*>(holder->add_child(std::move(boat)));
@@ -340,7 +341,7 @@ int run_rig_demo(eng::App& app) {
             }
             for (const std::string& path : rig_models::rod_gallery_paths()) {
                 std::string e;
-                auto pic = eng::AssetLibrary::instance().load_image(path, &e);
+                auto pic = eng::AssetLibrary::install(app.tree()).load_image(path, &e);
                 std::string name = path.substr(path.find_last_of('/') + 1);
                 if (!pic || pic->empty()) {
                     eng::log_error("rig demo: no gallery picture %s: %s", path, e);

@@ -6,6 +6,7 @@
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
 #include "engine/app/capture_pass.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/physics/physics_nodes.h"
@@ -88,7 +89,7 @@ class FreeFlight : public eng::Node {
 
 int run_world_demo(eng::App& app) {
     eng::SceneTree& tree = app.tree();
-    auto scene = build_fog_harbor();
+    auto scene = build_fog_harbor(eng::AssetLibrary::install(app.tree()));
     flatten_sea(scene.get());
     add_home_island(scene.get());
     auto* cam = dynamic_cast<eng::Camera3D*>(scene->find_child("Camera", false));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/environment.h"
@@ -203,7 +204,7 @@ void CatchShowcase::present(const SpeciesRecord& species, double length_cm, doub
     const std::string key = FishCatalog::model_key(species.id, is_shiny);
     auto it = models.find(key);
     if (it == models.end()) {
-        auto loaded = load_fish_model(model_folder + "/" + key + ".glb");
+        auto loaded = load_fish_model(eng::AssetLibrary::of(this), model_folder + "/" + key + ".glb");
         ++model_loads;
         loaded->set_name("Fish_" + key);
         it = models.emplace(key, stage->adopt(std::move(loaded))).first;

@@ -249,9 +249,10 @@ std::unique_ptr<eng::Node3D> build_fallback_fish(bool shiny) {
     return root;
 }
 
-std::unique_ptr<eng::Node3D> load_fish_model(const std::string& path, bool* fallback) {
-    std::string err;
-    std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(path, &err);
+std::unique_ptr<eng::Node3D> load_fish_model(eng::AssetLibrary* library, const std::string& path,
+                                             bool* fallback) {
+    std::string err = "no asset library";
+    std::unique_ptr<eng::Node3D> model = library ? library->instantiate(path, &err) : nullptr;
     if (fallback) *fallback = !model;
     if (model) {
         model->set_meta(FishMotion::MODEL_PATH_META, path);

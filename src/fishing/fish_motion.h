@@ -9,6 +9,7 @@
 #include "engine/scene/math3d.h"
 
 namespace eng {
+class AssetLibrary;
 class Node3D;
 class ShaderMaterial;
 }  // namespace eng
@@ -66,9 +67,10 @@ class FishMotion {
 };
 
 // A fish model by asset path: the library's cached model, or, when the file is missing or
-// cannot be read, a plain built-in fish (with a warning in the log). Never null. A model
-// that came from the library carries its path in MODEL_PATH_META.
-std::unique_ptr<eng::Node3D> load_fish_model(const std::string& path, bool* fallback = nullptr);
+// cannot be read (or there is no library), a plain built-in fish (with a warning in the log).
+// Never null. A model that came from the library carries its path in MODEL_PATH_META.
+std::unique_ptr<eng::Node3D> load_fish_model(eng::AssetLibrary* library, const std::string& path,
+                                             bool* fallback = nullptr);
 // The built-in stand-in fish: body, tail under "TailPivot", eye, "Mouth0" and a
 // "MouthAttachment" marker, nose toward +x, 1 m long.
 std::unique_ptr<eng::Node3D> build_fallback_fish(bool shiny = false);

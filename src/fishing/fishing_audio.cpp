@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
@@ -24,9 +25,9 @@ bool is_struggle(std::string_view kind) { return kind.starts_with("struggle_"); 
 bool has_takes(std::string_view kind) { return kind == "reel" || kind == "run"; }
 
 // A private copy that never loops by itself: the loops restart takes instead.
-std::shared_ptr<eng::AudioStream> load_one_shot(const std::string& path) {
+std::shared_ptr<eng::AudioStream> load_one_shot(eng::AssetLibrary& library, const std::string& path) {
     std::string err;
-    std::shared_ptr<eng::AudioStream> s = eng::sounds::load(path, &err);
+    std::shared_ptr<eng::AudioStream> s = eng::sounds::load(library, path, &err);
     if (!s) {
         eng::log_error("Fishing sound %s cannot be loaded (%s); it stays silent", path, err);
         return nullptr;
@@ -67,13 +68,6 @@ double FishingAudio::reel_pace(double speed) {
 
 FishingAudio::FishingAudio() {
     set_name("FishingAudio");
-    for (std::string_view kind : KINDS) {
-        const std::string k(kind);
-        auto& takes = streams_[k];
-        takes[0] = load_one_shot(eng::format(SOUND_PATH, k));
-        if (has_takes(kind))
-            for (int t : {1, 2}) takes[size_t(t)] = load_one_shot(eng::format(TAKE_PATH, k, t));
-    }
     for (size_t c = 0; c < CHANNEL_COUNT; ++c)
         channels_[c] = add_child<eng::AudioPlayer>(std::string(CHANNEL_NAMES[c]));
     field_index["reel"] = 0;
@@ -83,7 +77,22 @@ FishingAudio::FishingAudio() {
 
 FishingAudio::~FishingAudio() = default;
 
+// From the library of the tree it first enters.
+void FishingAudio::load_streams() {
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    if (!streams_.empty() || !library) return;
+    for (std::string_view kind : KINDS) {
+        const std::string k(kind);
+        auto& takes = streams_[k];
+        takes[0] = load_one_shot(*library, eng::format(SOUND_PATH, k));
+        if (has_takes(kind))
+            for (int t : {1, 2})
+                takes[size_t(t)] = load_one_shot(*library, eng::format(TAKE_PATH, k, t));
+    }
+}
+
 void FishingAudio::enter_tree() {
+    load_streams();
     if (GameSettings* s = GameSettings::find(this)) {
         if (settings_conn_ != 0) s->changed.disconnect(settings_conn_);
         settings_conn_ = s->changed.connect(this, [this] {

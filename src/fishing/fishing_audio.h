@@ -111,6 +111,7 @@ class FishingAudio : public eng::Node {
     // Reads the effects volume from the settings, which is then kept until they change.
     void read_settings();
 
+    void load_streams();
     std::map<std::string, std::array<std::shared_ptr<eng::AudioStream>, 3>> streams_;
     std::array<eng::AudioPlayer*, CHANNEL_COUNT> channels_{};
     int settings_conn_ = 0;

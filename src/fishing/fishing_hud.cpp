@@ -132,9 +132,9 @@ void set_color_once(eng::Label* l, std::string& last, const std::string& color) 
 
 // The line-break picture, rasterised at twice its drawn size; none (and one log line) when the
 // picture is missing.
-eng::TextureRef line_break_picture() {
-    std::string svg, err;
-    if (eng::AssetLibrary::instance().load_bytes(BREAK_PICTURE, svg, &err))
+eng::TextureRef line_break_picture(eng::AssetLibrary* library) {
+    std::string svg, err = "no asset library";
+    if (library && library->load_bytes(BREAK_PICTURE, svg, &err))
         if (auto tex = eng::svg_texture(svg, 264, 185)) return tex;
     eng::log_warning("fishing HUD: no picture %s: %s", BREAK_PICTURE, err.empty() ? "unreadable SVG" : err);
     return nullptr;
@@ -451,7 +451,7 @@ void FishingHud::build_result_line(const HudBox& box) {
 }
 
 void FishingHud::build_break_picture(const HudBox& picture_box, const HudBox& hint_box) {
-    break_icon = ui->add_child<eng::TextureRect>(line_break_picture(), "BreakIcon");
+    break_icon = ui->add_child<eng::TextureRect>(line_break_picture(eng::AssetLibrary::of(ui)), "BreakIcon");
     break_icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     break_icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     break_icon->flip_h = true;

@@ -122,9 +122,10 @@ void FishingStudio::prepare_fish_actor() {
     if (auto it = presentation.fish_actors.find(key); it != presentation.fish_actors.end()) {
         model = it->second;
     } else {
-        std::string err;
-        auto inst = eng::AssetLibrary::instance().instantiate(
-            "assets/models/fish_refined/" + key + ".glb", &err);
+        std::string err = "no asset library";
+        eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+        auto inst = library ? library->instantiate("assets/models/fish_refined/" + key + ".glb", &err)
+                            : nullptr;
         if (!inst) {
             // A plain body keeps the fight visible when the model is missing.
             eng::log_warning("fishing view: no model for %s: %s", key, err);

@@ -138,7 +138,8 @@ void FishingStudio::build_world() {
     // The platform: a real model where one exists, else a plain jetty end under the angler.
     std::string err;
     std::unique_ptr<eng::Node3D> platform;
-    platform = eng::AssetLibrary::instance().instantiate(PLATFORM_MODEL, &err);
+    if (eng::AssetLibrary* library = eng::AssetLibrary::of(this))
+        platform = library->instantiate(PLATFORM_MODEL, &err);
     if (platform) {
         platform->set_name("Platform");
         add_child(std::move(platform));

@@ -198,7 +198,8 @@ void FishAura::build() {
     std::unique_ptr<eng::Node3D> copy;
     if (source) {
         std::string path = source->get_meta_as<std::string>(FishMotion::MODEL_PATH_META, "");
-        if (!path.empty()) copy = eng::AssetLibrary::instance().instantiate(path);
+        eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+        if (!path.empty() && library) copy = library->instantiate(path);
         if (!copy) copy = eng::SceneAsset::from_tree(*source)->instantiate();
     }
     if (!copy) copy = std::make_unique<eng::Node3D>("FishMask");

@@ -6,6 +6,7 @@
 #include "content/content_registry.h"
 #include "content/film/startup_film.h"
 #include "content/music/tide_lullaby.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -42,14 +43,17 @@ std::string describe(const std::vector<std::string>& missing) {
 
 GeneratedAssetMender* GeneratedAssetMender::start_if_needed(eng::SceneTree& tree,
                                                            const std::string& dir) {
-    std::vector<std::string> missing = missing_generated_assets();
+    eng::AssetLibrary& library = eng::AssetLibrary::install(tree);
+    std::vector<std::string> missing = missing_generated_assets(library);
     if (missing.empty()) return nullptr;
     return static_cast<GeneratedAssetMender*>(tree.register_service(
-        SERVICE_NAME, std::make_unique<GeneratedAssetMender>(std::move(missing), dir)));
+        SERVICE_NAME, std::make_unique<GeneratedAssetMender>(library, std::move(missing), dir)));
 }
 
-GeneratedAssetMender::GeneratedAssetMender(std::vector<std::string> missing, std::string dir)
-    : eng::Node(SERVICE_NAME), missing_(std::move(missing)), dir_(std::move(dir)) {
+GeneratedAssetMender::GeneratedAssetMender(eng::AssetLibrary& library,
+                                           std::vector<std::string> missing, std::string dir)
+    : eng::Node(SERVICE_NAME), missing_(std::move(missing)), dir_(std::move(dir)),
+      library_(&library) {
     set_process_mode(ProcessMode::ALWAYS);
     const bool film = this->missing(startup_film::PATH);
     const bool only_film = film && missing_.size() == 1;
@@ -89,7 +93,7 @@ void GeneratedAssetMender::make_sounds_now() {
 void GeneratedAssetMender::offer(const Made& m) {
     if (m.bytes.empty()) return;
     auto bytes = std::make_shared<const std::string>(m.bytes);
-    eng::sounds::register_provider(m.path, [bytes]() -> std::shared_ptr<eng::AudioStream> {
+    eng::sounds::register_provider(*library_, m.path, [bytes]() -> std::shared_ptr<eng::AudioStream> {
         return eng::AudioStream::from_bytes(*bytes, nullptr);
     });
 }

@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 
 namespace eng {
+class AssetLibrary;
 class SceneTree;
 }
 
@@ -27,7 +28,9 @@ class GeneratedAssetMender : public eng::Node {
     // `dir` is where the build writes them ("" when there is nowhere to write).
     static GeneratedAssetMender* start_if_needed(eng::SceneTree& tree, const std::string& dir);
 
-    GeneratedAssetMender(std::vector<std::string> missing, std::string dir);
+    // What it makes is offered through the sound registry of `library`, which must outlive it.
+    GeneratedAssetMender(eng::AssetLibrary& library, std::vector<std::string> missing,
+                         std::string dir);
     ~GeneratedAssetMender() override;
 
     bool missing(const std::string& path) const;
@@ -49,6 +52,7 @@ class GeneratedAssetMender : public eng::Node {
 
     std::vector<std::string> missing_;
     std::string dir_;
+    eng::AssetLibrary* library_;
     std::vector<Made> made_;
     std::thread worker_;
     std::atomic<bool> worker_done_{false};

@@ -178,7 +178,8 @@ void BoatCrew::update_parked_rod() {
             if (auto old = rack->remove_child(parked_rod)) old.reset();
             parked_rod = nullptr;
         }
-        if (auto copy = eng::AssetLibrary::instance().instantiate(rig->rod_model_paths[size_t(level)])) {
+        eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+        if (auto copy = library ? library->instantiate(rig->rod_model_paths[size_t(level)]) : nullptr) {
             copy->set_name("ParkedFishingRod");
             prepare_parked_copy(copy.get());
             parked_rod = static_cast<eng::Node3D*>(rack->add_child(std::move(copy)));

@@ -70,7 +70,7 @@ RodRuntime* CastingRig::runtime_for(int gear) const {
 void CastingRig::build() {
     FishingRig::build();
     if (!model) return;
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
+    eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
     // Detailed hands.
     detailed_hands = model->add_child<eng::Node3D>("DetailedHands");
     detailed_hand_r = detailed_hands->add_child<FisherHand>("HandR");
@@ -78,7 +78,7 @@ void CastingRig::build() {
     detailed_hand_l = detailed_hands->add_child<FisherHand>("HandL");
     detailed_hand_l->setup(true);
     // Sleeves from the arms model.
-    if (auto arms = lib.instantiate(FisherHand::ARM_MODEL)) {
+    if (auto arms = lib ? lib->instantiate(FisherHand::ARM_MODEL) : nullptr) {
         auto sleeve = [&](const char* n) -> eng::MeshRef {
             auto* m = dynamic_cast<eng::MeshInstance3D*>(arms->find_child(n));
             return m ? m->mesh() : nullptr;
@@ -122,7 +122,7 @@ void CastingRig::build() {
     // Baits and the tether.
     bait_visual = add_child<eng::Node3D>("BaitVisual");
     for (int i = 0; i < int(TradeCatalog::BAITS.size()); ++i) {
-        auto b = lib.instantiate(bait_model_path(i));
+        auto b = lib ? lib->instantiate(bait_model_path(i)) : nullptr;
         if (!b) b = std::make_unique<eng::Node3D>();
         b->set_name(std::string(TradeCatalog::BAITS[size_t(i)].id));
         bait_models.push_back(static_cast<eng::Node3D*>(bait_visual->add_child(std::move(b))));
@@ -143,7 +143,7 @@ void CastingRig::build() {
     if (rod) rod->hide();
     for (int level = 0; level < ROD_LEVELS; ++level) {
         std::string path = rod_model_path(level);
-        auto r = lib.instantiate(path);
+        auto r = lib ? lib->instantiate(path) : nullptr;
         if (!r) {
             eng::log_error("casting rig: cannot load %s", path);
             r = std::make_unique<eng::Node3D>(std::string(ROD_STYLES[size_t(level)].id));

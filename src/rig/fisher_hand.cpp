@@ -24,7 +24,8 @@ void collect(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
 bool FisherHand::setup(bool left) {
     mirror = left ? -1.0f : 1.0f;
     std::string side = left ? "L" : "R";
-    auto model = eng::AssetLibrary::instance().instantiate(ARM_MODEL);
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    auto model = library ? library->instantiate(ARM_MODEL) : nullptr;
     if (!model) {
         eng::log_error("fisher hand: cannot load %s", ARM_MODEL);
         return false;

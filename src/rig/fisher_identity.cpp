@@ -31,7 +31,8 @@ void apply(FishingRig& rig) {
         it = gone ? rig.parts.erase(it) : std::next(it);
     }
     while (head->child_count() > 0) head->remove_child(head->child(head->child_count() - 1));
-    if (auto face_model = eng::AssetLibrary::instance().instantiate(FACE_MODEL)) {
+    eng::AssetLibrary* library = eng::AssetLibrary::of(&rig);
+    if (auto face_model = library ? library->instantiate(FACE_MODEL) : nullptr) {
         if (auto* pivot = dynamic_cast<eng::Node3D*>(face_model->find_child("HeadPivot"))) {
             std::unique_ptr<eng::Node> taken = pivot->parent()->remove_child(pivot);
             pivot->set_name("ProtagonistFace");

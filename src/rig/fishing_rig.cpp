@@ -35,8 +35,9 @@ void FishingRig::gather_parts(eng::Node* n) {
 }
 
 void FishingRig::build() {
-    std::string err;
-    auto inst = eng::AssetLibrary::instance().instantiate(model_scene, &err);
+    std::string err = "no asset library on this rig's tree";
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    auto inst = library ? library->instantiate(model_scene, &err) : nullptr;
     if (!inst) {
         eng::log_error("fishing rig: cannot load %s: %s", model_scene, err);
         return;

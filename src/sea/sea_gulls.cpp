@@ -111,8 +111,9 @@ void SeaGulls::add_gull(int flock, int i, const glm::vec3& center, const glm::ve
     auto* post = add_child<eng::MeshInstance3D>(eng::format("GullPost%02d", int(gulls.size())));
     post->set_mesh(post_mesh());
     post->set_position(foot);
-    std::string err;
-    std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(MODEL, &err);
+    std::string err = "no asset library";
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    std::unique_ptr<eng::Node3D> model = library ? library->instantiate(MODEL, &err) : nullptr;
     if (model) {
         model->set_name(eng::format("Gull%02d", int(gulls.size())));
         const float scale = 1.1f + 0.12f * float(i);
@@ -134,10 +135,11 @@ void SeaGulls::setup(World& host) {
     update_listener();
     rng_.seed(std::random_device{}());
     int missing = 0;
-    std::string err;
+    std::string err = "no asset library";
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
     for (int t = 0; t < 3; ++t) {
         const std::string path = eng::format(CALL_SAMPLE, t);
-        calls[size_t(t)] = eng::sounds::load(path, &err);
+        calls[size_t(t)] = library ? eng::sounds::load(*library, path, &err) : nullptr;
         if (!calls[size_t(t)]) ++missing;
     }
     if (missing > 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
@@ -23,9 +24,9 @@ float level_db(double base, double volume) {
     return volume <= 0.001 ? -80.0f : float(base + 20.0 * std::log10(volume));
 }
 
-std::shared_ptr<eng::AudioStream> looped(const char* path) {
-    std::string err;
-    std::shared_ptr<eng::AudioStream> s = eng::sounds::load(path, &err);
+std::shared_ptr<eng::AudioStream> looped(eng::AssetLibrary* library, const char* path) {
+    std::string err = "no asset library";
+    std::shared_ptr<eng::AudioStream> s = library ? eng::sounds::load(*library, path, &err) : nullptr;
     if (!s) {
         eng::log_error("shore sound: %s; it stays silent", err);
         return nullptr;
@@ -41,7 +42,9 @@ std::shared_ptr<eng::AudioStream> looped(const char* path) {
 ShoreAudio::ShoreAudio() : eng::Node3D("ShoreAudio") {}
 ShoreAudio::~ShoreAudio() = default;
 
-std::shared_ptr<eng::AudioStream> ShoreAudio::loop_stream() { return looped(SHORE_SOUND); }
+std::shared_ptr<eng::AudioStream> ShoreAudio::loop_stream(eng::AssetLibrary* library) {
+    return looped(library, SHORE_SOUND);
+}
 
 std::vector<ShoreAudio::Edge> ShoreAudio::edges_of(const std::vector<std::vector<glm::vec2>>& lines) {
     std::vector<Edge> out;
@@ -66,7 +69,7 @@ void ShoreAudio::setup(World& host, const std::vector<std::vector<glm::vec2>>& c
     surf->set_attenuation(eng::AudioPlayer3D::Attenuation::DISABLED);
     surf->set_max_db(0.0f);
     surf->set_volume_db(-80.0f);
-    surf->set_stream(loop_stream());
+    surf->set_stream(loop_stream(eng::AssetLibrary::of(this)));
     if (surf->stream()) surf->play();
     bed = add_child<eng::AudioPlayer>("OpenSeaWaves");
     bed->set_pitch(0.88f);
@@ -75,7 +78,7 @@ void ShoreAudio::setup(World& host, const std::vector<std::vector<glm::vec2>>& c
     if (bed->stream()) bed->play(3.0);
     rain = add_child<eng::AudioPlayer>("SoftRain");
     rain->set_volume_db(-80.0f);
-    rain->set_stream(looped(RAIN_SOUND));
+    rain->set_stream(looped(eng::AssetLibrary::of(this), RAIN_SOUND));
 }
 
 glm::vec3 ShoreAudio::nearest_shore(const glm::vec3& point) {

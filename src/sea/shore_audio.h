@@ -10,6 +10,7 @@
 #include "engine/scene/node3d.h"
 
 namespace eng {
+class AssetLibrary;
 class AudioPlayback;
 class AudioPlayer;
 class AudioPlayer3D;
@@ -34,8 +35,9 @@ class ShoreAudio : public eng::Node3D {
     ShoreAudio();
     ~ShoreAudio() override;
 
-    // The shore loop, a private copy looping over the file's own frames (null when missing).
-    static std::shared_ptr<eng::AudioStream> loop_stream();
+    // The shore loop from `library`, a private copy looping over the file's own frames (null
+    // when missing).
+    static std::shared_ptr<eng::AudioStream> loop_stream(eng::AssetLibrary* library);
     static std::vector<Edge> edges_of(const std::vector<std::vector<glm::vec2>>& coastlines);
     static double surf_target(double shore_distance);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
@@ -35,7 +36,8 @@ eng::AudioPlayer* BackgroundMusic::player() const { return player_; }
 void BackgroundMusic::start_music() {
     if (player_) return;
     std::string err;
-    auto stream = eng::sounds::load(TRACK, &err);
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    auto stream = library ? eng::sounds::load(*library, TRACK, &err) : nullptr;
     if (!stream) {
         eng::log_error("Cannot load background piano music");
         return;

@@ -12,6 +12,7 @@
 
 #include "engine/app/app.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -604,7 +605,7 @@ float GameSettings::master_db() const {
 }
 
 void GameSettings::apply_display(bool resize_window) {
-    eng::AudioEngine::get().set_master_volume_db(master_db());
+    if (eng::AudioEngine* mixer = eng::AudioService::of(this)) mixer->set_master_volume_db(master_db());
     if (app_) app_->set_max_fps(frame_cap());
     if (trailer_capture_ || headless_ || !app_) return;
     app_->set_vsync(values.get_bool("vsync"));

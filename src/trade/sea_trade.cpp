@@ -69,9 +69,10 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
 
 void SeaTrade::build_shops() {
     shop_nodes.clear();
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
     for (const cat::ShopRecord& row : cat::SHOPS) {
-        std::string err;
-        std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(SHOP_MODEL, &err);
+        std::string err = "no asset library";
+        std::unique_ptr<eng::Node3D> model = library ? library->instantiate(SHOP_MODEL, &err) : nullptr;
         if (!model) {
             // A post without its model still stands where residents and collisions expect it.
             eng::log_error("trade: cannot load %s: %s", SHOP_MODEL, err);

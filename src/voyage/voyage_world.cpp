@@ -3,6 +3,7 @@
 #include "world/boat_fleet.h"
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/write_queue.h"
@@ -422,11 +423,11 @@ void VoyageWorld::lighthouses_update(double time) {
     if (auto* beacons = component<IslandLighthouses>()) beacons->update_pose(time);
 }
 
-std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,
-                                        const ModelBuilder& home_island) {
+std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, eng::AssetLibrary& library,
+                                        const SceneBuilder& scene, const ModelBuilder& home_island) {
     auto w = std::make_unique<VoyageWorld>();
     w->pending_save = req.data.is_object() ? req.data : nlohmann::json::object();
-    if (scene) w->adopt_scene(scene());
+    if (scene) w->adopt_scene(scene(library));
     (void)home_island;  // the home island loads its own scenery by path
     if (eng::App* app = eng::App::current()) {
         const eng::CommandLine& cmd = app->command_line();

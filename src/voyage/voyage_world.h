@@ -13,6 +13,7 @@
 
 namespace eng {
 class App;
+class AssetLibrary;
 }
 
 namespace game {
@@ -170,10 +171,11 @@ class VoyageWorld : public World {
     std::unique_ptr<FishingBait> cast_bait_;
 };
 
-// Builds the world root over a freshly built world scene.
-using SceneBuilder = std::function<std::unique_ptr<eng::Node>()>;
+// Builds the world root over a freshly built world scene, whose models come from `library`
+// (the library of the tree the world will run on).
+using SceneBuilder = std::function<std::unique_ptr<eng::Node>(eng::AssetLibrary&)>;
 using ModelBuilder = std::function<std::unique_ptr<eng::Node3D>()>;
-std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, const SceneBuilder& scene,
-                                        const ModelBuilder& home_island);
+std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, eng::AssetLibrary& library,
+                                        const SceneBuilder& scene, const ModelBuilder& home_island);
 
 }  // namespace game

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -127,8 +129,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
                                                      eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = film_warm_up(warm);
-    s->set_world_factory([scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
+    eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
+    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
+        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
     });
     add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
@@ -304,7 +307,7 @@ class DriveScript : public eng::Node {
 std::vector<DriveScript::Action> trade_post_visit(eng::App& app, VoyageWorld* w) {
     // The master mix is tapped so each step reports how loud the coins were since the last.
     auto tap = std::make_shared<eng::AudioCapture>(4.0);
-    eng::AudioEngine::get().add_capture(tap);
+    if (eng::AudioEngine* mixer = eng::AudioService::of(&app.tree())) mixer->add_capture(tap);
     auto coins = [w](const char* what) {
         std::printf("%s: coins %lld  fuel %.1f  fish %d  status \"%s\"\n", what,
                     static_cast<long long>(w->ledger().coins()), w->voyage.fuel, w->voyage.fish_count(),
@@ -428,8 +431,8 @@ static VoyageWorld* start_demo_world(eng::App& app, const SceneBuilder& scene,
             app.set_window_size(w, h);
     }
     s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
-                                                    home_island);
+    std::unique_ptr<VoyageWorld> owned = make_world(
+        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
     owned->persistence = false;
     VoyageWorld* world = owned.get();
     app.tree().set_scene_now(std::move(owned));
@@ -611,12 +614,13 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const std::string run = self_test_run(cmd);
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
-    s->set_world_factory([scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, scene, home_island));
+    eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
+    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
+        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
     });
     s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()}, scene,
-                                                    home_island);
+    std::unique_ptr<VoyageWorld> owned = make_world(
+        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
     // The switches already turn saving off; a run never writes the player's voyage anyway.
     owned->persistence = false;
     VoyageWorld* world = owned.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
@@ -74,9 +75,10 @@ eng::AudioPlayer3D* BoatExhaust::make_player(const std::string& name, float db) 
 void BoatExhaust::setup(World* host) {
     world_ = host;
     if (!loader) {
-        loader = [](const std::string& path) -> std::shared_ptr<eng::AudioStream> {
+        loader = [this](const std::string& path) -> std::shared_ptr<eng::AudioStream> {
             std::string err;
-            auto s = eng::sounds::load(path, &err);
+            eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+            auto s = library ? eng::sounds::load(*library, path, &err) : nullptr;
             return s ? s->copy() : nullptr;
         };
     }

@@ -46,10 +46,10 @@ bool inside(const eng::Node* node, const eng::Node* group) {
     return group && (node == group || group->is_ancestor_of(node));
 }
 
-std::unique_ptr<eng::Node3D> load_model(const std::string& path) {
+std::unique_ptr<eng::Node3D> load_model(eng::AssetLibrary* library, const std::string& path) {
     if (path.empty()) return nullptr;
-    std::string err;
-    std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(path, &err);
+    std::string err = "no asset library";
+    std::unique_ptr<eng::Node3D> model = library ? library->instantiate(path, &err) : nullptr;
     if (!model) eng::log_error("fleet: cannot load %s (%s)", path, err);
     return model;
 }
@@ -177,7 +177,7 @@ void BoatFleet::apply(const std::string& id) {
     active = BoatCatalog::boat(id).id.empty() ? std::string(BoatCatalog::STARTER) : id;
     if (world) world->voyage.active_boat_id = active;
     if (visual && active != BoatCatalog::STARTER) {
-        if (std::unique_ptr<eng::Node3D> m = load_model(boat_model_path(active))) {
+        if (std::unique_ptr<eng::Node3D> m = load_model(eng::AssetLibrary::of(this), boat_model_path(active))) {
             m->set_name("FleetModel");
             model_ = visual->adopt(std::move(m));
             boat_cabin::remodel(*model_);

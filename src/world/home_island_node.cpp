@@ -26,9 +26,9 @@ void solidify(eng::Node* node, eng::PhysicsWorld& world, int& made) {
 void HomeIsland::setup() {
     set_name("HomeIsland");
     set_position(home_island::ORIGIN);
-    std::string err;
-    if (std::unique_ptr<eng::Node3D> scenery =
-            eng::AssetLibrary::instance().instantiate(SCENERY, &err)) {
+    std::string err = "no asset library";
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
+    if (std::unique_ptr<eng::Node3D> scenery = library ? library->instantiate(SCENERY, &err) : nullptr) {
         eng::Node3D* s = adopt(std::move(scenery));
         // Every mesh of the island is solid, whatever its name.
         if (eng::PhysicsWorld* pw = eng::PhysicsSpace::world_of(this)) solidify(s, *pw, bodies);

@@ -75,9 +75,10 @@ void World::reset_boat_upgrades() {
 void World::apply_boat_upgrade(const std::string& id) {
     const char* node = BoatFleet::upgrade_node(id);
     if (!node || !visual || visual->find_child(node, false)) return;
-    std::string err;
+    std::string err = "no asset library";
+    eng::AssetLibrary* library = eng::AssetLibrary::of(this);
     std::unique_ptr<eng::Node3D> model =
-        eng::AssetLibrary::instance().instantiate(BoatFleet::upgrade_model_path(id), &err);
+        library ? library->instantiate(BoatFleet::upgrade_model_path(id), &err) : nullptr;
     if (!model) {
         eng::log_error("world: cannot load the upgrade %s (%s)", id, err);
         return;

@@ -46,9 +46,10 @@ void World::build_islanders() {
             eng::log_info("world: resident %d has no dock to stand on yet", i);
             continue;
         }
-        std::string err;
+        std::string err = "no asset library";
+        eng::AssetLibrary* library = eng::AssetLibrary::of(this);
         std::unique_ptr<eng::Node3D> model =
-            eng::AssetLibrary::instance().instantiate(resident_model_path(i), &err);
+            library ? library->instantiate(resident_model_path(i), &err) : nullptr;
         if (!model) {
             eng::log_error("world: cannot load resident %d (%s)", i, err);
             continue;

@@ -32,8 +32,9 @@ struct Loaded {
 };
 
 // Built by the provider, exported as .glb and imported again: the file the game would load.
-std::unique_ptr<eng::Node3D> through_file(const std::string& path, std::string& err) {
-    auto built = eng::AssetLibrary::instance().build_scene(path, &err);
+std::unique_ptr<eng::Node3D> through_file(eng::AssetLibrary& lib, const std::string& path,
+                                          std::string& err) {
+    auto built = lib.build_scene(path, &err);
     if (!built) return nullptr;
     std::string glb;
     err = eng::export_gltf(*built, true, glb);
@@ -45,10 +46,11 @@ std::unique_ptr<eng::Node3D> through_file(const std::string& path, std::string& 
 class FishModels : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        eng::AssetLibrary::instance().reset();
-        register_content_assets(eng::AssetLibrary::instance());
+        lib_ = std::make_unique<eng::AssetLibrary>();
+        register_content_assets(*lib_);
     }
-    static void TearDownTestSuite() { eng::AssetLibrary::instance().reset(); }
+    static void TearDownTestSuite() { lib_.reset(); }
+    static inline std::unique_ptr<eng::AssetLibrary> lib_;
 };
 
 float length_axis(std::string_view id, const eng::Aabb& b) {
@@ -73,9 +75,9 @@ TEST_F(FishModels, EveryFileHasTheNamedPiecesOrientationAndSize) {
             const std::string path = fish_models::model_path(id, shiny);
             SCOPED_TRACE(path);
             EXPECT_EQ(path, "assets/models/fish_refined/" + FishCatalog::model_key(id, shiny) + ".glb");
-            ASSERT_TRUE(eng::AssetLibrary::instance().has_provider(path));
+            ASSERT_TRUE(lib_->has_provider(path));
             std::string err;
-            auto root = through_file(path, err);
+            auto root = through_file(*lib_, path, err);
             ASSERT_NE(root, nullptr) << err;
 
             // Named nodes: the mouth marker as a direct child, the tail pivot anywhere, the
@@ -184,7 +186,7 @@ TEST_F(FishModels, UnknownSpeciesBuildsNothing) {
 // The interface kit looks a picture id up under assets/trade/<id>.png once no navigation icon
 // of that id exists; every fish id must land there, never on the generic fish picture.
 TEST_F(FishModels, EveryPictureIdResolvesToItsOwnPicture) {
-    auto& lib = eng::AssetLibrary::instance();
+    auto& lib = *lib_;
     std::set<std::string> paths;
     for (const std::string& id : fish_models::species_ids())
         for (bool shiny : {false, true}) {
@@ -205,7 +207,7 @@ TEST_F(FishModels, EveryPictureIdResolvesToItsOwnPicture) {
 
 TEST_F(FishModels, LineBreakPictureIsTenBySeven) {
     std::string svg;
-    ASSERT_TRUE(eng::AssetLibrary::instance().load_bytes(fish_pictures::LINE_BREAK_PATH, svg));
+    ASSERT_TRUE(lib_->load_bytes(fish_pictures::LINE_BREAK_PATH, svg));
     EXPECT_NE(svg.find("viewBox=\"0 0 200 140\""), std::string::npos);
     eng::Image img;
     ASSERT_EQ(eng::rasterize_svg(svg, 200, 140, img), "");

@@ -22,10 +22,14 @@ class FishPictures : public ::testing::Test {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "320x240"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available())
             LZ_NO_GL_CONTEXT();
-        eng::AssetLibrary::instance().reset();
-        register_content_assets(eng::AssetLibrary::instance());
+        library().reset();
+        register_content_assets(library());
     }
-    void TearDown() override { eng::AssetLibrary::instance().reset(); }
+    void TearDown() override {
+        if (app_) library().reset();
+    }
+    // The library of the app's tree.
+    eng::AssetLibrary& library() { return eng::AssetLibrary::install(app_->tree()); }
     std::unique_ptr<eng::App> app_;
 };
 
@@ -58,7 +62,7 @@ Coverage measure(const eng::Image& img) {
 }
 
 TEST_F(FishPictures, EverySpeciesHasTwoPicturesOnTransparentGround) {
-    auto& lib = eng::AssetLibrary::instance();
+    auto& lib = library();
     for (const std::string& id : fish_models::species_ids()) {
         SCOPED_TRACE(id);
         Coverage form[2];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/sound/game_sounds.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
@@ -23,6 +24,7 @@
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_audio.h"
 #include "fishing/fishing_session.h"
+#include "support/test_mixer.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ using game::FishingAudio;
 using game::Phase;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -45,24 +47,24 @@ struct Mix {
 // Runs `script(tick)` then one audio tick per 1/60 s, pulling the mix after each.
 struct Player {
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
     FishingAudio* audio = nullptr;
     game::FishingSession session{11};
     Mix mix;
     std::shared_ptr<eng::AudioCapture> cap;
 
     Player() {
-        game::game_sounds::register_sounds([] { return true; });
-        eng::sounds::clear_cache();
+        game::game_sounds::register_sounds(eng::AssetLibrary::install(tree), [] { return true; });
         tree.set_scene_now(std::make_unique<eng::Node>("View"));
         audio = tree.current_scene()->add_child<FishingAudio>();
         audio->volume_override = 0.85;  // the default effects volume
         tree.advance(0.0);
         cap = std::make_shared<eng::AudioCapture>(30.0);
-        eng::AudioEngine::get().add_capture(cap);
+        test_support::mixer().add_capture(cap);
     }
     ~Player() {
         audio->stop_all();
-        eng::AudioEngine::get().remove_capture(cap.get());
+        test_support::mixer().remove_capture(cap.get());
     }
     void run(double seconds, const std::function<void(int)>& script, bool reeling_default = false) {
         std::vector<float> buf(TICK_FRAMES * 2);
@@ -74,7 +76,7 @@ struct Player {
             audio->tick(session, reeling, DT);
             if (audio->play_counts["reel"] + audio->play_counts["run"] != reel_before)
                 mix.take_starts.push_back(size_t(k) * TICK_FRAMES);
-            eng::AudioEngine::get().render(buf.data(), TICK_FRAMES);
+            test_support::mixer().render(buf.data(), TICK_FRAMES);
         }
         for (const eng::StereoFrame& f : cap->take()) mix.left.push_back(f.left);
     }
@@ -114,7 +116,7 @@ void dump(const std::vector<float>& s, const char* name) {
 }
 
 TEST(FishingAudioMix, AWholeCatch) {
-    if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
+    if (!test_support::mixer().has_mixer()) GTEST_SKIP() << "no mixer";
     Player p;
     game::FishingSession& s = p.session;
     auto at = [](int k, double t) { return k == int(std::lround(t / DT)); };
@@ -213,7 +215,7 @@ TEST(FishingAudioMix, AWholeCatch) {
 }
 
 TEST(FishingAudioMix, ALineBreakIsOnlyTheSnap) {
-    if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
+    if (!test_support::mixer().has_mixer()) GTEST_SKIP() << "no mixer";
     // The snap alone, then the snap after an escape in the same step: the same mix.
     std::vector<float> alone, both;
     for (bool with_escape : {false, true}) {

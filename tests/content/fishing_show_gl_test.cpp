@@ -35,8 +35,9 @@ class FishingShowPictures : public ::testing::Test {
         app_ = std::make_unique<eng::App>(eng::CommandLine({"--window", "1280x720"}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available())
             LZ_NO_GL_CONTEXT();
-        eng::AssetLibrary::instance().reset();
-        register_content_assets(eng::AssetLibrary::instance());
+        eng::AssetLibrary& lib = eng::AssetLibrary::install(app_->tree());
+        lib.reset();
+        register_content_assets(lib);
         auto root = std::make_unique<eng::Node>("ShowRoot");
         root_ = root.get();
         app_->tree().set_scene_now(std::move(root));
@@ -57,7 +58,7 @@ class FishingShowPictures : public ::testing::Test {
             app_->remove_draw_pass(ui_pass_);
             app_->remove_draw_pass(shot_);
         }
-        eng::AssetLibrary::instance().reset();
+        if (app_) eng::AssetLibrary::install(app_->tree()).reset();
     }
     // Runs frames, calling `each(t)` before each; the last frame is kept.
     eng::Image frames(int n, const std::function<void(double)>& each, const std::string& name) {

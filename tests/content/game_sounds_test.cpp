@@ -15,19 +15,21 @@
 
 #include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
+#include "support/test_mixer.h"
 
 namespace {
 
 using namespace game;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -81,8 +83,9 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
     for (const SoundRecipe& s : game_sounds::all()) EXPECT_TRUE(have.insert(s.path).second) << "twice: " << s.path;
     for (const std::string& p : expected_paths()) EXPECT_TRUE(have.count(p)) << "missing: " << p;
     EXPECT_EQ(have.size(), expected_paths().size());
-    game_sounds::register_sounds([] { return true; });
-    for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(p)) << p;
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return true; });
+    for (const std::string& p : expected_paths()) EXPECT_TRUE(eng::sounds::has_provider(lib, p)) << p;
     // The engines, the gulls and the surf play from points in the world; the rest flat.
     for (const SoundRecipe& s : game_sounds::all()) {
         const bool placed = s.path.find("/engines/") != std::string::npos ||
@@ -94,11 +97,11 @@ TEST(GameSounds, EveryPathTheGameLoadsHasASound) {
 
 TEST(GameSounds, MadeByTheBuildNotAtAStart) {
     // Outside a generating run a provider builds nothing: the game reads the build's files.
-    game_sounds::register_sounds([] { return false; });
-    eng::sounds::clear_cache();
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return false; });
     const std::string probe = "assets/audio/fishing/reel.wav";
     std::string err;
-    EXPECT_EQ(eng::sounds::load(probe, &err), nullptr);
+    EXPECT_EQ(eng::sounds::load(lib, probe, &err), nullptr);
     EXPECT_NE(err.find("built no sound"), std::string::npos) << err;
 
     // The build's step writes every one of them, whole.
@@ -115,8 +118,6 @@ TEST(GameSounds, MadeByTheBuildNotAtAStart) {
         EXPECT_EQ(back->rate(), 48000);
         EXPECT_EQ(back->frames(), int64_t(rendered().at(recipe.path).frames()));
     }
-    game_sounds::register_sounds([] { return true; });
-    eng::sounds::clear_cache();
 }
 
 TEST(GameSounds, LengthsLevelsAndSeams) {
@@ -212,12 +213,13 @@ TEST(GameSounds, CharacterOfTheLoopsAndCues) {
 std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stream, double from,
                                    double seconds) {
     eng::SceneTree tree(true);
+    test_support::install_manual_mixer(tree);
     tree.set_scene_now(std::make_unique<eng::Node>("Ears"));
     auto* p = tree.current_scene()->add_child<eng::AudioPlayer>("Effect");
     p->set_stream(stream);
     p->play(from);
     tree.advance(0.0);
-    eng::AudioEngine& a = eng::AudioEngine::get();
+    eng::AudioEngine& a = test_support::mixer();
     a.set_master_volume_db(0.0f);
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
     a.add_capture(cap);
@@ -231,14 +233,14 @@ std::vector<eng::StereoFrame> hear(const std::shared_ptr<eng::AudioStream>& stre
 }
 
 TEST(GameSounds, HeardThroughTheMix) {
-    game_sounds::register_sounds([] { return true; });
-    eng::sounds::clear_cache();
-    if (!eng::AudioEngine::get().has_mixer()) GTEST_SKIP() << "no mixer";
+    eng::AssetLibrary lib;
+    game_sounds::register_sounds(lib, [] { return true; });
+    if (!test_support::mixer().has_mixer()) GTEST_SKIP() << "no mixer";
     for (const SoundRecipe& recipe : game_sounds::all()) {
         SCOPED_TRACE(recipe.path);
         std::string err;
         auto t0 = std::chrono::steady_clock::now();
-        auto stream = eng::sounds::load(recipe.path, &err);
+        auto stream = eng::sounds::load(lib, recipe.path, &err);
         const double made_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_TRUE(stream) << err;

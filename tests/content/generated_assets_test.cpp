@@ -22,23 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game;
 
-// A scratch folder that is the asset library's only search root while it lives.
+// A scratch folder that is its asset library's only search root.
 struct ScratchRoot {
     fs::path dir;
-    std::vector<std::string> old_roots = eng::AssetLibrary::instance().search_roots();
+    eng::AssetLibrary lib;
     explicit ScratchRoot(const std::string& name) {
         const char* tmp = std::getenv("TEST_TMPDIR");
         dir = fs::path(tmp ? tmp : "/tmp") / ("generated_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        eng::AssetLibrary::instance().set_search_roots({dir.string()});
-        eng::sounds::clear_cache();
+        lib.set_search_roots({dir.string()});
     }
-    ~ScratchRoot() {
-        eng::AssetLibrary::instance().set_search_roots(old_roots);
-        eng::sounds::clear_cache();
-        fs::remove_all(dir);
-    }
+    ~ScratchRoot() { fs::remove_all(dir); }
     void put(const std::string& path, const std::string& bytes) const {
         fs::create_directories((dir / path).parent_path());
         std::ofstream(dir / path, std::ios::binary) << bytes;
@@ -72,10 +67,24 @@ TEST(GeneratedAssets, AnAbsentOrEmptyFileIsMissing) {
     ScratchRoot root("missing");
     const auto& paths = generated_asset_paths();
     for (const std::string& p : paths) root.put(p, "x");
-    EXPECT_TRUE(missing_generated_assets().empty());
+    EXPECT_TRUE(missing_generated_assets(root.lib).empty());
     fs::remove(root.dir / paths.front());
     root.put(paths.back(), "");
-    EXPECT_EQ(missing_generated_assets(), (std::vector<std::string>{paths.front(), paths.back()}));
+    EXPECT_EQ(missing_generated_assets(root.lib), (std::vector<std::string>{paths.front(), paths.back()}));
+}
+
+// The switch that lets the providers render belongs to the library the content went into:
+// turning it on for one run's library leaves another library reading files only.
+TEST(GeneratedAssets, GenerationIsAllowedPerLibrary) {
+    ScratchRoot first("switch_first"), second("switch_second");
+    register_content_assets(first.lib);
+    register_content_assets(second.lib);
+    allow_generation(first.lib, true);
+    const std::string path = two_short_sounds()[0];
+    EXPECT_NE(eng::sounds::load(first.lib, path), nullptr);
+    std::string err;
+    EXPECT_EQ(eng::sounds::load(second.lib, path, &err), nullptr);
+    EXPECT_NE(err.find("built no sound"), std::string::npos) << err;
 }
 
 TEST(GeneratedAssets, MakeGeneratedSoundKnowsOnlyTheSounds) {
@@ -97,7 +106,7 @@ TEST(GeneratedAssets, TheMenderMakesMissingSoundsLoadable) {
         ScratchRoot root(c.name);
         const std::vector<std::string> sounds = two_short_sounds();
         const int errors = eng::log_error_count();
-        GeneratedAssetMender mender(sounds, c.writable ? root.dir.string() : "");
+        GeneratedAssetMender mender(root.lib, sounds, c.writable ? root.dir.string() : "");
         EXPECT_EQ(eng::log_error_count(), errors + 1);
         mender.finish_now();
         EXPECT_TRUE(mender.done());
@@ -107,7 +116,7 @@ TEST(GeneratedAssets, TheMenderMakesMissingSoundsLoadable) {
                 EXPECT_GT(fs::file_size(root.dir / p, ec), 44u) << p;
             else
                 EXPECT_FALSE(fs::exists(root.dir / p)) << p;
-            EXPECT_TRUE(eng::sounds::load(p)) << p;
+            EXPECT_TRUE(eng::sounds::load(root.lib, p)) << p;
         }
         EXPECT_EQ(eng::log_error_count(), errors + 1);
     }

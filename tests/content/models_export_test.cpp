@@ -34,8 +34,7 @@ std::vector<std::string> placed(const eng::SceneAsset& a) {
 }
 
 TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
-    lib.reset();
+    eng::AssetLibrary lib;
     register_content_assets(lib);
     const auto& paths = model_asset_paths();
     ASSERT_EQ(paths.size(), 4u + 3u + 9u + 4u);
@@ -43,7 +42,7 @@ TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
         std::string(std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "/tmp") +
         "/models_export";
     std::filesystem::remove_all(dir);
-    eng::export_assets(dir);  // the world's own assets are checked by their tests
+    eng::export_assets(lib, dir);  // the world's own assets are checked by their tests
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(lib.has_provider(path));

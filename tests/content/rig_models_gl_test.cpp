@@ -7,6 +7,7 @@
 #include "content/content_registry.h"
 #include "content/rig/rig_models.h"
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -20,11 +21,8 @@ namespace game {
 namespace {
 
 struct Views : testing::Test {
-    void SetUp() override {
-        eng::AssetLibrary::instance().reset();
-        register_content_assets(eng::AssetLibrary::instance());
-    }
-    void TearDown() override { eng::AssetLibrary::instance().reset(); }
+    eng::AssetLibrary lib;
+    void SetUp() override { register_content_assets(lib); }
 };
 
 // Pixels that differ clearly from the picture's top-left corner (the backdrop).
@@ -42,7 +40,7 @@ int figure_pixels(const eng::Image& img) {
 TEST_F(Views, RodGalleryPicturesShowTheWholeRod) {
     for (const std::string& path : rig_models::rod_gallery_paths()) {
         SCOPED_TRACE(path);
-        auto img = eng::AssetLibrary::instance().load_image(path);
+        auto img = lib.load_image(path);
         ASSERT_NE(img, nullptr);
         EXPECT_GE(img->width, 280);
         EXPECT_GE(img->height, 190);
@@ -69,15 +67,19 @@ TEST_F(Views, RodGalleryPicturesShowTheWholeRod) {
 TEST_F(Views, PosedAnglerShowsCoatAndRod) {
     if (!eng::gl_available()) {
         // The gallery opened an offscreen context when there was none; so do we.
-        (void)eng::AssetLibrary::instance().load_image(rig_models::rod_gallery_paths()[0]);
+        (void)lib.load_image(rig_models::rod_gallery_paths()[0]);
     }
     ASSERT_TRUE(eng::gl_available());
-    eng::SubViewport view("RigView");
-    view.set_size({640, 360});
-    view.set_own_world(true);
-    view.update_mode = eng::SubViewport::UpdateMode::ONCE;
-    view.environment = std::make_shared<eng::Environment>(eng::Renderer::default_environment());
-    auto* stage = view.add_child<eng::Node3D>("Stage");
+    // The rig takes its models from the library of its tree.
+    eng::SceneTree tree{true};
+    eng::AssetLibrary::install(tree, std::shared_ptr<eng::AssetLibrary>(std::shared_ptr<void>(), &lib));
+    tree.set_scene_now(std::make_unique<eng::Node>("Scene"));
+    auto* view = tree.current_scene()->add_child<eng::SubViewport>("RigView");
+    view->set_size({640, 360});
+    view->set_own_world(true);
+    view->update_mode = eng::SubViewport::UpdateMode::ONCE;
+    view->environment = std::make_shared<eng::Environment>(eng::Renderer::default_environment());
+    auto* stage = view->add_child<eng::Node3D>("Stage");
     auto* rig = stage->add_child<CastingRig>();
     ASSERT_TRUE(rig->start());
     FishingSession s(4);
@@ -89,8 +91,8 @@ TEST_F(Views, PosedAnglerShowsCoatAndRod) {
     auto* cam = stage->add_child<eng::Camera3D>("Camera");
     cam->look_at_from_position({4.0f, 1.6f, -1.4f}, {0.0f, 1.3f, -1.4f});
     cam->make_current();
-    eng::Renderer::instance().draw_viewport(&view);
-    eng::Image img = view.get_image();
+    eng::Renderer::instance().draw_viewport(view);
+    eng::Image img = view->get_image();
     ASSERT_FALSE(img.empty());
     // Coat-yellow pixels on the left (the angler), rod pixels reaching the right half.
     int coat = 0, right_half = 0;

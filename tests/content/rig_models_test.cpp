@@ -9,6 +9,7 @@
 #include "content/rig/rig_models.h"
 #include "data/trade_catalog.h"
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "fishing/fishing_session.h"
 #include "rig/boat_crew.h"
@@ -19,11 +20,20 @@ namespace game {
 namespace {
 
 struct Library : testing::Test {
+    eng::AssetLibrary lib;
+    void SetUp() override { register_content_assets(lib); }
+};
+
+// The rig on a tree of its own, which holds the library its models come from.
+struct OnTree : Library {
+    eng::SceneTree tree{true};
+    eng::Node3D* stage = nullptr;
     void SetUp() override {
-        eng::AssetLibrary::instance().reset();
-        register_content_assets(eng::AssetLibrary::instance());
+        Library::SetUp();
+        eng::AssetLibrary::install(tree, std::shared_ptr<eng::AssetLibrary>(std::shared_ptr<void>(), &lib));
+        tree.set_scene_now(std::make_unique<eng::Node3D>("Stage"));
+        stage = static_cast<eng::Node3D*>(tree.current_scene());
     }
-    void TearDown() override { eng::AssetLibrary::instance().reset(); }
 };
 
 std::set<std::string> names_in(const eng::SceneAsset& a) {
@@ -65,7 +75,6 @@ TEST_F(Library, EveryNamedPieceOfEveryAnglerModel) {
     }
     for (int b = 0; b < 3; ++b) table[bait_model_path(b)] = {std::string(TradeCatalog::BAITS[size_t(b)].id)};
     ASSERT_EQ(table.size(), rig_models::rig_model_paths().size());
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
     for (const auto& [path, wanted] : table) {
         SCOPED_TRACE(path);
         auto asset = lib.build_scene(path);
@@ -101,15 +110,15 @@ TEST_F(Library, ModelPathsComeFromTheCatalogRows) {
     EXPECT_EQ(bait_model_path(1), "assets/models/baits/" + std::string(TradeCatalog::BAITS[1].id) + ".glb");
     for (size_t i = 0; i < ROD_STYLES.size(); ++i) EXPECT_EQ(ROD_STYLES[i].title, TradeCatalog::GEARS[i].title);
     EXPECT_EQ(rig_models::rod_gallery_paths().front(), "assets/ui/rod_gallery/driftwood.png");
-    for (const auto& p : rig_models::rod_gallery_paths()) EXPECT_TRUE(eng::AssetLibrary::instance().has_provider(p));
+    for (const auto& p : rig_models::rod_gallery_paths()) EXPECT_TRUE(lib.has_provider(p));
 }
 
-struct BuiltRig : Library {
-    std::unique_ptr<CastingRig> rig;
+struct BuiltRig : OnTree {
+    CastingRig* rig = nullptr;
     FishingSession session{3};
     void SetUp() override {
-        Library::SetUp();
-        rig = std::make_unique<CastingRig>();
+        OnTree::SetUp();
+        rig = stage->add_child<CastingRig>();
         ASSERT_TRUE(rig->start());
     }
 };
@@ -273,35 +282,37 @@ TEST_F(BuiltRig, NightGlowFadesAwayAndFollowsTheShaft) {
 }
 
 struct Crew : BuiltRig {
-    eng::Node3D world{"World"};
+    eng::Node3D* world = nullptr;
     eng::Node3D* visual = nullptr;
-    BoatCrew crew;
+    BoatCrew* crew = nullptr;
     int gear = 2;
     bool fishing = false;
     bool chest = false;
     void SetUp() override {
         BuiltRig::SetUp();
-        visual = world.add_child<eng::Node3D>("Visual");
+        world = stage->add_child<eng::Node3D>("World");
+        crew = world->add_child<BoatCrew>();
+        visual = world->add_child<eng::Node3D>("Visual");
         visual->set_position({5, 0.2f, -3});
         BoatCrewHost host;
         host.visual = visual;
-        host.rig = rig.get();
+        host.rig = rig;
         host.gear_level = [this] { return gear; };
         host.fishing = [this] { return fishing; };
         host.deck_chest_present = [this] { return chest; };
         host.session = [this] { return &session; };
-        crew.setup(host);
+        crew->setup(host);
     }
     void walk_out_to(float seconds) {
         fishing = true;
-        crew.prepare();
-        crew.begin();
+        crew->prepare();
+        crew->begin();
         session.phase = Phase::INTRO;
         session.phase_time = 0.0;
         session.gear = gear;
         const float dt = 1.0f / 60.0f;
         while (session.phase_time + 1e-6 < seconds) {
-            crew.enter_tick(dt);
+            crew->enter_tick(dt);
             session.phase_time += dt;
             rig->animate_session(session, false, false, dt);
         }
@@ -309,73 +320,73 @@ struct Crew : BuiltRig {
 };
 
 TEST_F(Crew, ParkedRodFollowsTheBestRodAndTheChest) {
-    EXPECT_EQ(crew.rack_gear, 2);
-    ASSERT_NE(crew.parked_rod, nullptr);
-    EXPECT_EQ(crew.parked_rod->name(), "ParkedFishingRod");
-    EXPECT_TRUE(crew.parked_rod->visible());
-    EXPECT_NE(crew.parked_rod->find_child("RodBlank"), nullptr);
-    EXPECT_NEAR(glm::length(crew.parked_rod->global_position() - crew.rack_transform().origin), 0.0f, 1e-4f);
+    EXPECT_EQ(crew->rack_gear, 2);
+    ASSERT_NE(crew->parked_rod, nullptr);
+    EXPECT_EQ(crew->parked_rod->name(), "ParkedFishingRod");
+    EXPECT_TRUE(crew->parked_rod->visible());
+    EXPECT_NE(crew->parked_rod->find_child("RodBlank"), nullptr);
+    EXPECT_NEAR(glm::length(crew->parked_rod->global_position() - crew->rack_transform().origin), 0.0f, 1e-4f);
     gear = 9;  // clamped to the rods there are
-    crew.return_tick(1.0f / 60.0f);
-    EXPECT_EQ(crew.rack_gear, 6);
+    crew->return_tick(1.0f / 60.0f);
+    EXPECT_EQ(crew->rack_gear, 6);
     chest = true;
-    crew.return_tick(1.0f / 60.0f);
-    EXPECT_FALSE(crew.rack->visible());
+    crew->return_tick(1.0f / 60.0f);
+    EXPECT_FALSE(crew->rack->visible());
     chest = false;
-    crew.return_tick(1.0f / 60.0f);
-    EXPECT_TRUE(crew.rack->visible());
+    crew->return_tick(1.0f / 60.0f);
+    EXPECT_TRUE(crew->rack->visible());
     EXPECT_FALSE(rig->visible());
 }
 
 TEST_F(Crew, WalkOutOwnsThePoseUntilItFadesIntoTheRig) {
     walk_out_to(2.5f);
-    EXPECT_TRUE(crew.owns_pose());
-    EXPECT_NEAR(crew.door_angle, BoatCrew::DOOR_OPEN, 1e-4f);
-    EXPECT_GT(crew.walk_progress, 0.4f);
+    EXPECT_TRUE(crew->owns_pose());
+    EXPECT_NEAR(crew->door_angle, BoatCrew::DOOR_OPEN, 1e-4f);
+    EXPECT_GT(crew->walk_progress, 0.4f);
     // Halfway along the deck, facing the bow.
-    eng::Transform3D deck0 = crew.deck_transform(glm::vec3(0.0f));
+    eng::Transform3D deck0 = crew->deck_transform(glm::vec3(0.0f));
     glm::vec3 p = deck0.affine_inverse().xform(rig->global_position());
     EXPECT_LT(p.z, BoatCrew::INSIDE.z);
     EXPECT_GT(p.z, BoatCrew::BERTH.z);
-    EXPECT_TRUE(crew.shins[0]->visible());
+    EXPECT_TRUE(crew->shins[0]->visible());
     walk_out_to(5.6f);
-    EXPECT_FALSE(crew.owns_pose());
-    EXPECT_NEAR(crew.pickup, 1.0f, 1e-4f);
+    EXPECT_FALSE(crew->owns_pose());
+    EXPECT_NEAR(crew->pickup, 1.0f, 1e-4f);
 }
 
 TEST_F(Crew, EarlyEndWalksBackWithoutTheRod) {
     walk_out_to(3.0f);
     fishing = false;
-    crew.finish(false);
+    crew->finish(false);
     EXPECT_TRUE(rig->returning);
-    EXPECT_TRUE(crew.return_early);
+    EXPECT_TRUE(crew->return_early);
     const float dt = 1.0f / 60.0f;
     float t = 0.0f;
     while (t < 3.8f) {
-        crew.return_tick(dt);
+        crew->return_tick(dt);
         t += dt;
-        EXPECT_NEAR(crew.pickup, 0.0f, 1e-6f);
+        EXPECT_NEAR(crew->pickup, 0.0f, 1e-6f);
     }
-    EXPECT_NEAR(crew.door_angle, BoatCrew::DOOR_OPEN, 1e-3f);  // still open until 3.85 s
-    while (crew.return_time >= 0.0f && t < 5.0f) {
-        crew.return_tick(dt);
+    EXPECT_NEAR(crew->door_angle, BoatCrew::DOOR_OPEN, 1e-3f);  // still open until 3.85 s
+    while (crew->return_time >= 0.0f && t < 5.0f) {
+        crew->return_tick(dt);
         t += dt;
     }
     EXPECT_NEAR(t, BoatCrew::RETURN_DURATION, 2 * dt);
     EXPECT_FALSE(rig->returning);
-    EXPECT_EQ(crew.door_angle, 0.0f);
+    EXPECT_EQ(crew->door_angle, 0.0f);
     EXPECT_FALSE(rig->visible());
-    EXPECT_TRUE(crew.parked_rod->visible());
+    EXPECT_TRUE(crew->parked_rod->visible());
 }
 
 TEST_F(Crew, ImmediateEndHidesTheAnglerAtOnce) {
     walk_out_to(5.6f);
     fishing = false;
-    crew.finish(true);
+    crew->finish(true);
     EXPECT_FALSE(rig->returning);
     EXPECT_FALSE(rig->visible());
-    EXPECT_EQ(crew.door_angle, 0.0f);
-    EXPECT_LT(crew.return_time, 0.0f);
+    EXPECT_EQ(crew->door_angle, 0.0f);
+    EXPECT_LT(crew->return_time, 0.0f);
 }
 
 }  // namespace

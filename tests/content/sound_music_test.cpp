@@ -10,13 +10,14 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/scene_tree.h"
+#include "support/test_mixer.h"
 
 namespace {
 
 using namespace game;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -149,6 +150,7 @@ TEST(TideLullaby, AMinuteOfPianoThatLoopsSeamlessly) {
 
     // Heard through the capture tap across the seam: steady level, no click.
     eng::SceneTree tree(true);
+    test_support::install_manual_mixer(tree);
     tree.set_scene_now(std::make_unique<eng::Node>("Ears"));
     auto* p = tree.current_scene()->add_child<eng::AudioPlayer>("PianoLoop");
     auto looped = stream->copy();
@@ -156,7 +158,7 @@ TEST(TideLullaby, AMinuteOfPianoThatLoopsSeamlessly) {
     p->set_stream(looped);
     p->play(seconds - 2.0);
     tree.advance(0.0);
-    eng::AudioEngine& a = eng::AudioEngine::get();
+    eng::AudioEngine& a = test_support::mixer();
     a.set_master_volume_db(0.0f);
     auto cap = std::make_shared<eng::AudioCapture>(5.0);
     a.add_capture(cap);

@@ -84,13 +84,9 @@ TEST_F(UiPictures, ExportWritesEveryKitPicture) {
     fs::path dir = fs::path(::testing::TempDir()) / "kit_export";
     fs::remove_all(dir);
     // Only the kit's own pictures: others (fish pictures) need a GL context to draw.
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
-    lib.reset();
+    eng::AssetLibrary lib;
     ui_pictures::register_ui_assets(lib);
-    const int rc = eng::export_assets(dir.string());
-    lib.reset();
-    register_content_assets(lib);
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(eng::export_assets(lib, dir.string()), 0);
     for (const char* p : {"assets/trade/fish.png", "assets/trade/wood.png", "assets/menu/wheel.png",
                           "assets/ui/navigation/wheel.svg", "assets/trade/shop_reef.png"})
         EXPECT_TRUE(fs::exists(dir / p)) << p;

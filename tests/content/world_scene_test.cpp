@@ -46,8 +46,9 @@ eng::QueryFilter layer1() {
 class FogHarborWorld : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        register_content_assets(eng::AssetLibrary::instance());
-        scene_ = build_fog_harbor().release();
+        eng::AssetLibrary lib;
+        register_content_assets(lib);
+        scene_ = build_fog_harbor(lib).release();
         harbor_ = scene_->get_node("Harbor");
         regions_ = scene_->get_node("Regions");
         world_ = new eng::PhysicsWorld();
@@ -493,7 +494,7 @@ namespace game {
 namespace {
 
 TEST(WorldAssets, RegisteredScenesSurviveAGltfRoundTrip) {
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
+    eng::AssetLibrary lib;
     register_content_assets(lib);
     for (const char* path : {HOME_ISLAND_MODEL, FOG_HARBOR_SCENE}) {
         ASSERT_TRUE(lib.has_provider(path)) << path;

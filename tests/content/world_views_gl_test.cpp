@@ -12,6 +12,7 @@
 #include "content/world/world_views.h"
 #include "demos/world_demo.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
@@ -71,7 +72,7 @@ class WorldViews : public ::testing::Test {
             eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
         if (!app_->init().empty() || !app_->has_gl() || !eng::gl_available()) return;
         ok_ = true;
-        auto scene = build_fog_harbor();
+        auto scene = build_fog_harbor(eng::AssetLibrary::install(app_->tree()));
         flatten_sea(scene.get());
         add_home_island(scene.get());
         if (!app_->tree().service(eng::PhysicsSpace::SERVICE_NAME)) {

@@ -32,14 +32,6 @@ struct Rgb {
     }
 };
 
-void register_once() {
-    static bool done = [] {
-        register_content_assets(eng::AssetLibrary::instance());
-        return true;
-    }();
-    (void)done;
-}
-
 // Runs the demo showing `show` and returns its frame (empty without GL).
 eng::Image capture(const std::string& show, int* status) {
     std::string path = eng::test_support::picture_path("chart_" + show + ".png");
@@ -50,12 +42,12 @@ eng::Image capture(const std::string& show, int* status) {
         *status = -1;
         return {};
     }
+    register_content_assets(eng::AssetLibrary::install(app.tree()));
     *status = run_chart_demo(app);
     return eng::test_support::load_picture(path);
 }
 
 TEST(ChartDemoPicture, FullChartStandsWhereTheLayoutSays) {
-    register_once();
     int status = 0;
     eng::Image img = capture("chart", &status);
     if (status == -1) LZ_NO_GL_CONTEXT();
@@ -70,7 +62,8 @@ TEST(ChartDemoPicture, FullChartStandsWhereTheLayoutSays) {
     Rgb legend = eng::test_support::block_mean<Rgb>(img, int(gap.x), int(gap.y), 1);
     EXPECT_LT(legend.dist(Color::hex("#173840")), 16.0);
     // The largest coast's centre is drawn in the land colour.
-    auto scene = build_fog_harbor();
+    eng::AssetLibrary lib;
+    auto scene = build_fog_harbor(lib);
     CoastZones zones;
     zones.build(scene.get());
     size_t best = 0;
@@ -98,7 +91,6 @@ TEST(ChartDemoPicture, FullChartStandsWhereTheLayoutSays) {
 }
 
 TEST(ChartDemoPicture, SailingScreenShowsTheMinimap) {
-    register_once();
     int status = 0;
     eng::Image img = capture("sail", &status);
     if (status == -1) LZ_NO_GL_CONTEXT();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
@@ -20,6 +21,7 @@
 #include "fishing/fishing_audio.h"
 #include "fishing/fishing_session.h"
 #include "shell/game_settings.h"
+#include "support/test_mixer.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ using game::Phase;
 using Ch = FishingAudio::Channel;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -53,10 +55,10 @@ const std::map<std::string, StandIn>& stand_ins() {
 
 std::string path_of(const std::string& name) { return "assets/audio/fishing/" + name + ".wav"; }
 
-void register_stand_ins() {
+void register_stand_ins(eng::AssetLibrary& lib) {
     for (const auto& [name, s] : stand_ins()) {
         const StandIn tone = s;
-        eng::sounds::register_provider(path_of(name), [tone] {
+        eng::sounds::register_provider(lib, path_of(name), [tone] {
             const size_t n = size_t(tone.seconds * 48000);
             std::vector<float> v(n * 2);
             for (size_t i = 0; i < n; ++i)
@@ -64,17 +66,18 @@ void register_stand_ins() {
             return eng::AudioStream::from_samples(v, 2, 48000);
         });
     }
-    eng::sounds::clear_cache();
 }
 
 struct Rig {
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
     FishingAudio* audio = nullptr;
     FishingSession session{7};
     game::GameSettings* settings = nullptr;
 
     explicit Rig(bool with_settings = false) {
-        register_stand_ins();
+        register_stand_ins(lib);
         if (with_settings) {
             const auto* info = testing::UnitTest::GetInstance()->current_test_info();
             settings = static_cast<game::GameSettings*>(tree.register_service(
@@ -103,7 +106,7 @@ struct Heard {
     double hz = 0.0, rms = 0.0;
 };
 Heard hear(double seconds) {
-    auto& engine = eng::AudioEngine::get();
+    auto& engine = test_support::mixer();
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
     engine.add_capture(cap);
     const int frames = int(seconds * engine.mix_rate());
@@ -598,12 +601,14 @@ TEST(FishingAudio, StopActionAndStopAll) {
 }
 
 TEST(FishingAudio, MissingFileStaysSilentWithOneLogLine) {
-    register_stand_ins();
-    eng::sounds::register_provider(path_of("bite"), [] { return std::shared_ptr<eng::AudioStream>(); });
-    eng::sounds::register_provider(path_of("reel_2"), [] { return std::shared_ptr<eng::AudioStream>(); });
-    eng::sounds::clear_cache();
+    eng::SceneTree tree{true};
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    register_stand_ins(lib);
+    eng::sounds::register_provider(lib, path_of("bite"), [] { return std::shared_ptr<eng::AudioStream>(); });
+    eng::sounds::register_provider(lib, path_of("reel_2"), [] { return std::shared_ptr<eng::AudioStream>(); });
+    tree.set_scene_now(std::make_unique<eng::Node>("View"));
     const int errors = eng::log_error_count();
-    auto audio = std::make_unique<FishingAudio>();
+    auto* audio = tree.current_scene()->add_child<FishingAudio>();
     EXPECT_EQ(eng::log_error_count(), errors + 2);
     EXPECT_EQ(audio->stream_of("bite"), nullptr);
     audio->play_event("bite");
@@ -617,7 +622,6 @@ TEST(FishingAudio, MissingFileStaysSilentWithOneLogLine) {
     EXPECT_EQ(audio->play_counts["reel"], 3);
     EXPECT_EQ(audio->channel(Ch::MECHANISM)->stream(), audio->stream_of("reel"));
     audio->stop_all();
-    register_stand_ins();
 }
 
 }  // namespace

@@ -65,15 +65,15 @@ const SpeciesRecord& of_rarity(std::string_view rarity) {
     return FishCatalog::SPECIES[0];
 }
 
-// Registers fixture models under a test folder; counts how often the library builds them.
+// Registers fixture models under a test folder in a library of its own, which a test puts on
+// its tree; counts how often the library builds them.
 struct FixtureModels {
     std::string folder = "assets/test_fish";
     std::map<std::string, int> builds;
-    FixtureModels() { eng::AssetLibrary::instance().reset(); }
-    ~FixtureModels() { eng::AssetLibrary::instance().reset(); }
+    std::shared_ptr<eng::AssetLibrary> library = std::make_shared<eng::AssetLibrary>();
     void add(const std::string& key) {
         std::string path = folder + "/" + key + ".glb";
-        eng::AssetLibrary::instance().register_scene(path, [this, path] {
+        library->register_scene(path, [this, path] {
             ++builds[path];
             return eng::SceneAsset::from_tree(*fixture_fish());
         });
@@ -475,6 +475,7 @@ struct Showcase {
     eng::SceneTree tree;
     CatchShowcase* view = nullptr;
     Showcase() {
+        eng::AssetLibrary::install(tree, lib.library);
         tree.set_scene_now(std::make_unique<eng::Node>("Root"));
         auto* layer = tree.current_scene()->add_child<eng::CanvasLayer>(1, "HUD");
         view = layer->add_child<CatchShowcase>();
@@ -499,6 +500,7 @@ TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
     // Through the settings service: the stage and the halo's mask follow a change of tier.
     FixtureModels lib;
     eng::SceneTree tree;
+    eng::AssetLibrary::install(tree, lib.library);
     auto* settings = static_cast<GameSettings*>(
         tree.register_service(GameSettings::SERVICE_NAME, std::make_unique<GameSettings>()));
     settings->values.set("quality", 0);
@@ -627,7 +629,7 @@ TEST(CatchShowcase, MissingOrDamagedModelsShowTheStandIn) {
     const fs::path dir = fs::path(testing::TempDir()) / "showcase_bad_models";
     fs::create_directories(dir / "assets/broken");
     std::ofstream(dir / "assets/broken/perch.glb") << "not a model at all";
-    eng::AssetLibrary::instance().set_search_roots({dir.string()});
+    s.lib.library->set_search_roots({dir.string()});
     struct Case {
         const char* folder;
         const char* what;

@@ -131,8 +131,9 @@ TEST(CoastZones, HomeIslandIsLastAndUnchanged) {
 class RealScene : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        register_content_assets(eng::AssetLibrary::instance());
-        scene_ = build_fog_harbor().release();
+        eng::AssetLibrary lib;
+        register_content_assets(lib);
+        scene_ = build_fog_harbor(lib).release();
         physics_ = new eng::PhysicsWorld();
         collision_build::build_collisions(scene_->get_node("Harbor"), *physics_);
         collision_build::build_collisions(scene_->get_node("Regions"), *physics_);

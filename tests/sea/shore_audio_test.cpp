@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sound_library.h"
@@ -105,11 +106,12 @@ TEST(ShoreAudio, GainsEaseTowardTheirTargets) {
 
 TEST(ShoreAudio, LoopEndsAtTheFilesOwnFrameCount) {
     // A 22.05 kHz file: its loop must not be measured in mix-rate frames.
-    eng::sounds::register_provider(ShoreAudio::SHORE_SOUND, [] {
+    eng::AssetLibrary lib;
+    eng::sounds::register_provider(lib, ShoreAudio::SHORE_SOUND, [] {
         return eng::AudioStream::from_samples(std::vector<float>(22050 * 2, 0.1f), 1, 22050);
     });
-    auto a = ShoreAudio::loop_stream();
-    auto b = ShoreAudio::loop_stream();
+    auto a = ShoreAudio::loop_stream(&lib);
+    auto b = ShoreAudio::loop_stream(&lib);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get()) << "each caller its own copy";
     EXPECT_EQ(a->loop_end(), a->frames());

@@ -18,6 +18,7 @@
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "shell/game_settings.h"
+#include "support/test_mixer.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using game::SettingValue;
 namespace fs = std::filesystem;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -275,6 +276,7 @@ TEST_F(SettingsFile, IndentedOrLongLinesKeepEveryCustomBinding) {
 
 TEST_F(SettingsFile, ASecondCopyOfTheGameKeepsTheFirstOnesFile) {
     eng::SceneTree tree;
+    test_support::install_manual_mixer(tree);
     game::SaveDisk& disk = game::SaveDisk::install(tree);
     auto* s = static_cast<GameSettings*>(tree.register_service(GameSettings::SERVICE_NAME, started()));
     ASSERT_TRUE(s->save_config());

@@ -28,19 +28,28 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/startup_video.h"
+#include "support/test_mixer.h"
 
 namespace {
 
 using namespace game;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
+
+// The library every tree here is given; the tests register their films and music in it.
+const std::shared_ptr<eng::AssetLibrary>& library() {
+    static const auto lib = std::make_shared<eng::AssetLibrary>();
+    return lib;
+}
 
 // A tree with the services as the game registers them (no settings file, no save reset).
 struct Services {
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
+    eng::AssetLibrary& assets = eng::AssetLibrary::install(tree, library());
     GameSettings* settings = nullptr;
     BackgroundMusic* music = nullptr;
     explicit Services(std::vector<std::string> args = {"--", "--test-harbor"},
@@ -83,7 +92,7 @@ std::string small_film(int frames) {
 
 void register_track() {
     // A steady tone stands in for the piano piece.
-    eng::sounds::register_provider(BackgroundMusic::TRACK, [] {
+    eng::sounds::register_provider(*library(), BackgroundMusic::TRACK, [] {
         std::vector<float> s(48000);
         for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * float(std::sin(2 * M_PI * 400.0 * double(i) / 48000.0));
         return eng::AudioStream::from_samples(s, 1, 48000);
@@ -125,7 +134,7 @@ TEST(StartupVideo, FitsLetterboxedInAnyViewport) {
 }
 
 TEST(StartupVideo, RefitsOnResizeSwallowsInputAndHandsOverOnce) {
-    eng::AssetLibrary::instance().register_bytes("assets/video/test_short.ogv",
+    library()->register_bytes("assets/video/test_short.ogv",
                                                  [] { return small_film(6); });
     register_track();
     FilmRun run("assets/video/test_short.ogv");
@@ -165,7 +174,7 @@ TEST(StartupVideo, RefitsOnResizeSwallowsInputAndHandsOverOnce) {
 }
 
 TEST(StartupVideo, FilmPlaysToItsEndThenHandsOver) {
-    eng::AssetLibrary::instance().register_bytes("assets/video/test_play.ogv",
+    library()->register_bytes("assets/video/test_play.ogv",
                                                  [] { return small_film(12); });
     register_track();
     FilmRun run("assets/video/test_play.ogv");
@@ -185,7 +194,7 @@ TEST(StartupVideo, FilmPlaysToItsEndThenHandsOver) {
 }
 
 TEST(StartupVideo, UndecodableFilmCountsAsEndedAtOnce) {
-    eng::AssetLibrary::instance().register_bytes("assets/video/test_broken.ogv",
+    library()->register_bytes("assets/video/test_broken.ogv",
                                                  [] { return std::string("not a film at all"); });
     register_track();
     const int errors = eng::log_error_count();
@@ -315,7 +324,7 @@ TEST(GameSettingsHotkeys, OpenTheBookWithTheirGuards) {
 
 double mix_rms(double seconds) {
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
-    eng::AudioEngine& a = eng::AudioEngine::get();
+    eng::AudioEngine& a = test_support::mixer();
     a.add_capture(cap);
     std::vector<float> out(size_t(2 * seconds * a.mix_rate()));
     a.render(out.data(), int(out.size() / 2));
@@ -328,7 +337,7 @@ double mix_rms(double seconds) {
 
 TEST(BackgroundMusic, FadesInSixDecibelsBelowTheSetting) {
     register_track();
-    eng::sounds::clear_cache();
+    eng::sounds::clear_cache(*library());
     Services s({"--"}, /*film_first=*/false);
     ASSERT_NE(s.music->player(), nullptr);
     EXPECT_EQ(s.music->player()->name(), "PianoLoop");
@@ -561,7 +570,7 @@ TEST(RenderQuality, MasterVolumeInDecibels) {
     } cases[] = {{0.0, -80.0f}, {1.0, 0.0f}, {0.5, -6.0206f}};
     for (const auto& c : cases) {
         s.settings->set_value("volume", c.volume);
-        EXPECT_NEAR(eng::AudioEngine::get().master_volume_db(), c.db, 1e-3);
+        EXPECT_NEAR(test_support::mixer().master_volume_db(), c.db, 1e-3);
     }
     s.settings->set_value("volume", 1.0);
     EXPECT_EQ(s.settings->version_text().rfind("澪舟 · v", 0), 0u);

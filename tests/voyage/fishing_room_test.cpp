@@ -43,11 +43,7 @@ void sway(game::VoyageWorld& w, const HullState& h, double clock) {
 
 std::string toast(const game::VoyageWorld& w) { return w.hud.event_label ? w.hud.event_label->text() : ""; }
 
-class FishingRoom : public testing::Test {
-  protected:
-    // The fleet's boat models stay cached after their load: later tests register their own.
-    void TearDown() override { eng::AssetLibrary::instance().reset(); }
-};
+class FishingRoom : public testing::Test {};
 
 TEST_F(FishingRoom, OpenWaterLetsEveryBoatStartThroughItsSwayAndARockBesideTheBowRefuses) {
     live_voyage::LiveWorld live;

@@ -37,7 +37,7 @@ struct LiveWorld {
     // With `persistence` the world saves into a file of this test's own.
     explicit LiveWorld(bool persistence = false) {
         game::SaveDisk::install(tree);
-        game::register_content_assets(eng::AssetLibrary::instance());
+        game::register_content_assets(eng::AssetLibrary::install(tree));
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,
             std::make_unique<game::GameSettings>(test_file(".settings.cfg"))));
@@ -45,8 +45,8 @@ struct LiveWorld {
         settings->launch_mode = "new";
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
                               std::make_unique<eng::PhysicsSpace>());
-        auto w = game::make_world({"new", nlohmann::json::object()}, game::build_fog_harbor,
-                                  game::build_home_island_model);
+        auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
+                                  game::build_fog_harbor, game::build_home_island_model);
         w->persistence = persistence;
         save_path = test_file("_save.json");
         w->save().save_path = save_path;

@@ -22,6 +22,7 @@
 #include "shell/main_menu.h"
 #include "shell/mobile_controls.h"
 #include "shell/settings_menu.h"
+#include "support/test_mixer.h"
 
 namespace game {
 namespace {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 const bool kManualAudio = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -139,6 +140,7 @@ class MenuFixture : public ::testing::Test {
     }
 
     eng::SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
     GameSettings* settings = nullptr;
     eng::Node* world = nullptr;
     std::string dir;

@@ -15,6 +15,7 @@
 #include "world/world_curve.h"
 #include "data/home_island.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
 #include "engine/physics/physics_nodes.h"
@@ -77,7 +78,8 @@ class BoatFishing : public testing::Test {
         settings->launch_mode = "new";
         game::install_settings_menu(*settings);
         this->settings = settings;
-        auto w = game::make_world({"new", nlohmann::json::object()}, small_scene, nullptr);
+        auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree_),
+                                  [](eng::AssetLibrary&) { return small_scene(); }, nullptr);
         w->persistence = false;
         w->save().save_path = (dir_ / "save.json").string();
         world = w.get();

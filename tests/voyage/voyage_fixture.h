@@ -10,6 +10,7 @@
 
 #include "data/save_disk.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
@@ -59,7 +60,8 @@ struct Launched {
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = mode;
         settings->pending_save = pending;
-        auto w = game::make_world({mode, pending}, small_scene, nullptr);
+        auto w = game::make_world({mode, pending}, eng::AssetLibrary::install(tree),
+                                  [](eng::AssetLibrary&) { return small_scene(); }, nullptr);
         w->persistence = persistence;
         w->save().save_path = save_path;
         world = w.get();

@@ -6,6 +6,7 @@
 
 #include "../world/fleet_fixture.h"
 #include "data/save_disk.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
 #include "save/game_save.h"
 #include "trade/ledger_world.h"
@@ -23,7 +24,7 @@ struct Voyage {
     eng::SceneTree tree{true};
     VoyageWorld* world = nullptr;
     Voyage(const std::string& mode, const std::string& save_path) {
-        fleet_test::register_models();
+        fleet_test::register_models(eng::AssetLibrary::install(tree));
         game::SaveDisk::install(tree);
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
                               std::make_unique<eng::PhysicsSpace>());
@@ -32,13 +33,13 @@ struct Voyage {
             std::make_unique<GameSettings>(save_path + ".settings.cfg")));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
         settings->launch_mode = mode;
-        auto w = game::make_world({mode, nlohmann::json::object()}, fleet_test::scene, nullptr);
+        auto w = game::make_world({mode, nlohmann::json::object()}, eng::AssetLibrary::install(tree),
+                                  [](eng::AssetLibrary&) { return fleet_test::scene(); }, nullptr);
         w->save().save_path = save_path;
         world = w.get();
         tree.set_scene_now(std::move(w));
         tree.advance(0.0);
     }
-    ~Voyage() { eng::AssetLibrary::instance().reset(); }
 };
 
 class VoyageFleetSave : public voyage_fixture::SaveFolderTest {

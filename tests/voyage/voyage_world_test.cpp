@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_map.h"
@@ -104,8 +105,10 @@ TEST_F(VoyageWorldSave, TheSettingsRelaunchBuildsAFreshWorldThroughTheFactory) {
     VoyageWorld* first = v.world;
     first->voyage.fuel = 12.0;
     const std::string path = path_;
-    v.settings->set_world_factory([path](const game::LaunchRequest& req) {
-        auto w = game::make_world(req, small_scene, nullptr);
+    eng::AssetLibrary* lib = &eng::AssetLibrary::install(v.tree);
+    v.settings->set_world_factory([path, lib](const game::LaunchRequest& req) {
+        auto w = game::make_world(req, *lib,
+                                  [](eng::AssetLibrary&) { return small_scene(); }, nullptr);
         w->save().save_path = path;
         return std::unique_ptr<eng::Node>(std::move(w));
     });

@@ -51,8 +51,8 @@ std::set<std::string> lines_of(const std::string& text) {
 std::vector<std::string> first_frame_programs(const std::string& mode) {
     auto app = gl_app(1280, 720);
     if (!app) return {};
-    game::register_content_assets(eng::AssetLibrary::instance());
     eng::SceneTree& tree = app->tree();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
     tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
     auto* settings = static_cast<game::GameSettings*>(tree.register_service(
         game::GameSettings::SERVICE_NAME,
@@ -60,8 +60,8 @@ std::vector<std::string> first_frame_programs(const std::string& mode) {
                                              ".cfg")));
     settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
     settings->launch_mode = mode;
-    auto w = game::make_world({mode, nlohmann::json::object()}, game::build_fog_harbor,
-                              game::build_home_island_model);
+    auto w = game::make_world({mode, nlohmann::json::object()}, eng::AssetLibrary::install(tree),
+                              game::build_fog_harbor, game::build_home_island_model);
     w->persistence = false;
     game::VoyageWorld* world = w.get();
     tree.set_scene_now(std::move(w));
@@ -116,8 +116,8 @@ TEST(WorldLaunch, EachNewWorldsFirstFrameStaysBehindTheCurtain) {
     const int w = 320, h = 180;
     auto app = gl_app(w, h);
     if (!app) LZ_NO_GL_CONTEXT();
-    game::register_content_assets(eng::AssetLibrary::instance());
     eng::SceneTree& tree = app->tree();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
     tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
     auto* settings = static_cast<game::GameSettings*>(
         tree.register_service(game::GameSettings::SERVICE_NAME,

@@ -27,8 +27,9 @@ inline eng::MeshInstance3D* part(eng::Node3D& parent, const std::string& name,
     return m;
 }
 
-inline void provide(const std::string& path, std::function<std::unique_ptr<eng::Node3D>()> make) {
-    eng::AssetLibrary::instance().register_scene(path, [make] {
+inline void provide(eng::AssetLibrary& lib, const std::string& path,
+                    std::function<std::unique_ptr<eng::Node3D>()> make) {
+    lib.register_scene(path, [make] {
         std::unique_ptr<eng::Node3D> root = make();
         return eng::SceneAsset::from_tree(*root);
     });
@@ -36,8 +37,8 @@ inline void provide(const std::string& path, std::function<std::unique_ptr<eng::
 
 // The swift's fixture model: a closed wheelhouse, stowage aft (under the turbo) and on the
 // starboard quarter (under the crane), and a forward window.
-inline void register_models() {
-    provide("assets/models/fleet/swift.glb", [] {
+inline void register_models(eng::AssetLibrary& lib) {
+    provide(lib, "assets/models/fleet/swift.glb", [] {
         auto root = std::make_unique<eng::Node3D>("Swift");
         part(*root, "Wheelhouse", {0.0f, 1.3f, -1.0f}, {1.6f, 1.4f, 1.2f});
         part(*root, "Rod locker", {0.0f, 0.8f, 2.0f});
@@ -46,21 +47,21 @@ inline void register_models() {
         part(*root, "Forward window", {-0.3f, 1.7f, -1.6f});
         return root;
     });
-    provide("assets/models/fleet/mule.glb", [] {
+    provide(lib, "assets/models/fleet/mule.glb", [] {
         auto root = std::make_unique<eng::Node3D>("Mule");
         part(*root, "Swept_pilothouse", {0.0f, 1.4f, -0.5f}, {1.8f, 1.6f, 1.4f});
         return root;
     });
     for (const auto& u : game::BoatFleet::UPGRADES) {
         std::string node = u.node;
-        provide(game::BoatFleet::upgrade_model_path(u.id), [node] {
+        provide(lib, game::BoatFleet::upgrade_model_path(u.id), [node] {
             auto root = std::make_unique<eng::Node3D>(node);
             part(*root, node + " part", {0.0f, 0.5f, 0.0f});
             return root;
         });
     }
     for (int i = 0; i < game::World::RESIDENT_COUNT; ++i)
-        provide(game::World::resident_model_path(i), [] {
+        provide(lib, game::World::resident_model_path(i), [] {
             auto root = std::make_unique<eng::Node3D>("Figure");
             part(*root, "Body", {0.0f, 0.9f, 0.0f});
             return root;
@@ -96,7 +97,7 @@ struct FleetRig : world_test::Harness {
 
     // `before` runs on the world before it enters the tree (trade posts, switches).
     explicit FleetRig(const std::function<void(PostWorld&)>& before = {}) {
-        register_models();
+        register_models(eng::AssetLibrary::install(tree));
         auto* space = static_cast<eng::PhysicsSpace*>(tree.register_service(
             eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>()));
         physics = &space->world;
@@ -110,7 +111,6 @@ struct FleetRig : world_test::Harness {
         tree.set_scene_now(std::move(w));
         tree.advance(0.0);
     }
-    ~FleetRig() { eng::AssetLibrary::instance().reset(); }
     game::BoatFleet& fleet() { return *world->component<game::BoatFleet>(); }
     eng::Node3D* visual() { return world->visual; }
     eng::Node3D* find(eng::Node* under, const std::string& name) {

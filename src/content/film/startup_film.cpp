@@ -7,6 +7,7 @@
 #include "content/world/world_layout.h"
 #include "content/world/world_views.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/physics/physics_nodes.h"
@@ -124,7 +125,7 @@ std::string render(eng::App& app, std::string& out, const std::string& frames_di
     eng::SceneTree& tree = app.tree();
     if (!tree.service(eng::PhysicsSpace::SERVICE_NAME))
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
-    auto scene = build_fog_harbor();
+    auto scene = build_fog_harbor(eng::AssetLibrary::install(tree));
     flatten_sea(scene.get());
     add_home_island(scene.get());
     make_dawn(scene.get());

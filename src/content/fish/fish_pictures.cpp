@@ -107,11 +107,11 @@ const std::vector<std::string>& picture_paths() {
     return paths;
 }
 
-std::string render_picture(std::string_view id, bool shiny, eng::Image& out) {
+std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
+                           eng::Image& out) {
     if (std::string err = ensure_context(); !err.empty()) return err;
     std::string err;
-    auto model =
-        eng::AssetLibrary::instance().instantiate(fish_models::model_path(id, shiny), &err);
+    auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
     if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
 
     eng::SubViewport view("FishPicture");
@@ -195,9 +195,9 @@ void register_fish_pictures(eng::AssetLibrary& library) {
     for (const auto& id : fish_models::species_ids())
         for (bool shiny : {false, true}) {
             std::string key = id;
-            library.register_image(picture_path(id, shiny), [key, shiny]() {
+            library.register_image(picture_path(id, shiny), [&library, key, shiny]() {
                 eng::Image img;
-                if (std::string err = render_picture(key, shiny, img); !err.empty()) {
+                if (std::string err = render_picture(library, key, shiny, img); !err.empty()) {
                     eng::log_error("fish picture %s: %s", key, err);
                     return eng::Image();
                 }

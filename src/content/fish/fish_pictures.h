@@ -24,8 +24,10 @@ std::string picture_path(std::string_view id, bool shiny);
 const std::vector<std::string>& picture_paths();
 
 // Draws one fish into `out` (PICTURE_SIZE square, straight alpha). Needs a GL context; when
-// none is current it opens the running application's window first. "" or an English error.
-std::string render_picture(std::string_view id, bool shiny, eng::Image& out);
+// none is current it opens the running application's window first. The model comes from
+// `library`. "" or an English error.
+std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
+                           eng::Image& out);
 
 // Gives the fish in `img` a light rim a few pixels wide on its transparent ground, so a dark
 // species stays visible on the dark panels; the fish itself is left as it is.

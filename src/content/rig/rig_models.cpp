@@ -565,12 +565,12 @@ bool ensure_gl_context() {
 
 }  // namespace
 
-eng::Image render_rod_picture(const std::string& model_path) {
+eng::Image render_rod_picture(eng::AssetLibrary& library, const std::string& model_path) {
     if (!ensure_gl_context()) {
         eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
         return {};
     }
-    auto rod = eng::AssetLibrary::instance().instantiate(model_path);
+    auto rod = library.instantiate(model_path);
     if (!rod) return {};
     eng::SubViewport view("RodGalleryView");
     view.set_size({320, 200});
@@ -625,7 +625,7 @@ void register_rig_assets(eng::AssetLibrary& library) {
         scene(rod_model_path(i), [id] { return build_rod(id); });
         std::string model = rod_model_path(i);
         library.register_image(rod_gallery_paths()[size_t(i)],
-                               [model] { return render_rod_picture(model); });
+                               [&library, model] { return render_rod_picture(library, model); });
     }
     for (int i = 0; i < 3; ++i) {
         std::string id(TradeCatalog::BAITS[size_t(i)].id);

@@ -29,7 +29,7 @@ const std::vector<std::string>& rod_gallery_paths();
 
 // The rod model of that path drawn by the engine into a 320 × 200 picture on a soft
 // backdrop; empty without a current GL context.
-eng::Image render_rod_picture(const std::string& model_path);
+eng::Image render_rod_picture(eng::AssetLibrary& library, const std::string& model_path);
 
 void register_rig_assets(eng::AssetLibrary& library);
 

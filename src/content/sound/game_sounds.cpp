@@ -4,6 +4,7 @@
 #include "content/sound/boat_sounds.h"
 #include "content/sound/fishing_sounds.h"
 #include "content/sound/trade_sounds.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/files.h"
 
@@ -20,9 +21,9 @@ const std::vector<SoundRecipe>& all() {
     return k;
 }
 
-void register_sounds(std::function<bool()> allowed) {
+void register_sounds(eng::AssetLibrary& library, std::function<bool()> allowed) {
     for (const SoundRecipe& recipe : all()) {
-        eng::sounds::register_provider(recipe.path,
+        eng::sounds::register_provider(library, recipe.path,
                                        [recipe, allowed]() -> std::shared_ptr<eng::AudioStream> {
                                            if (allowed && !allowed()) return nullptr;
                                            return recipe.make();

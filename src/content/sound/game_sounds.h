@@ -10,11 +10,16 @@
 
 #include "content/sound/sound_recipe.h"
 
+namespace eng {
+class AssetLibrary;
+}
+
 namespace game::game_sounds {
 
 const std::vector<SoundRecipe>& all();
-// `allowed` is asked at each load: false makes the provider build nothing.
-void register_sounds(std::function<bool()> allowed);
+// Into the sound registry of `library`. `allowed` is asked at each load: false makes the
+// provider build nothing.
+void register_sounds(eng::AssetLibrary& library, std::function<bool()> allowed);
 // Writes every sound as WAV under dir at its path. Empty on success, else an English reason.
 std::string write_all(const std::string& dir);
 

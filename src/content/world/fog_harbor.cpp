@@ -63,13 +63,13 @@ void add_lights(eng::Node* root) {
     glow->range = 18.0f;
 }
 
-void add_boat(eng::Node* root) {
+void add_boat(eng::AssetLibrary& library, eng::Node* root) {
     auto* boat = root->add_child<eng::KinematicBody3D>("Boat");
     boat->set_position({world_layout::SPAWN.x, 0.0f, world_layout::SPAWN.z});
     boat->set_rotation({0.0f, world_layout::SPAWN_HEADING, 0.0f});
     std::string err;
     std::unique_ptr<eng::Node3D> visual =
-        eng::AssetLibrary::instance().instantiate(STARTER_BOAT_MODEL, &err);
+        library.instantiate(STARTER_BOAT_MODEL, &err);
     if (!visual) {
         // Not registered (a bare library): build the same model directly.
         eng::log_info("fog harbor: %s not loaded (%s); building the starter model",
@@ -101,7 +101,7 @@ std::vector<glm::vec3> starter_hull_points() {
     return pts;
 }
 
-std::unique_ptr<eng::Node> build_fog_harbor() {
+std::unique_ptr<eng::Node> build_fog_harbor(eng::AssetLibrary& library) {
     auto root = std::make_unique<eng::Node3D>("FogHarbor");
     add_environment(root.get());
     add_lights(root.get());
@@ -112,7 +112,7 @@ std::unique_ptr<eng::Node> build_fog_harbor() {
     auto* regions = root->add_child<eng::Node3D>("Regions");
     build_regions(regions);
 
-    add_boat(root.get());
+    add_boat(library, root.get());
     // The sailing camera starts behind and above the boat at the spawn.
     auto* cam = root->add_child<eng::Camera3D>("Camera");
     glm::vec3 spawn = world_layout::SPAWN;

@@ -12,6 +12,7 @@
 #include "engine/scene/node3d.h"
 
 namespace eng {
+class AssetLibrary;
 class MeshInstance3D;
 class ShaderMaterial;
 }  // namespace eng
@@ -22,7 +23,8 @@ inline constexpr const char* FOG_HARBOR_SCENE = "scenes/fog_harbor";
 inline constexpr const char* HOME_ISLAND_MODEL = "assets/models/opening/home_coastal_life.glb";
 inline constexpr const char* STARTER_BOAT_MODEL = "assets/models/trawler.glb";
 
-std::unique_ptr<eng::Node> build_fog_harbor();
+// The boat's model comes from `library` (built here when the library has none).
+std::unique_ptr<eng::Node> build_fog_harbor(eng::AssetLibrary& library);
 
 // The branches, each filled under the given node.
 void build_harbor(eng::Node3D* harbor);

@@ -10,8 +10,8 @@ void register_world_assets(eng::AssetLibrary& library) {
         auto model = build_home_island_model();
         return eng::SceneAsset::from_tree(*model);
     });
-    library.register_scene(FOG_HARBOR_SCENE, [] {
-        auto scene = build_fog_harbor();
+    library.register_scene(FOG_HARBOR_SCENE, [&library] {
+        auto scene = build_fog_harbor(library);
         return eng::SceneAsset::from_tree(static_cast<const eng::Node3D&>(*scene));
     });
 }

@@ -1,6 +1,8 @@
 #include "engine/app/app.h"
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -125,6 +127,14 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     set_app_info(std::move(info));
     parse_engine_switches();
     tree_ = std::make_unique<SceneTree>(headless_);
+    // The mixer opens when something first plays; a headless run needs no sound card, and
+    // ALSA would only complain.
+    tree_->register_service(AudioService::SERVICE_NAME,
+                            std::make_unique<AudioService>(headless_ ? AudioEngine::Mode::PACED
+                                                                     : AudioEngine::Mode::DEVICE));
+    // Held by the process, not by the tree.
+    AssetLibrary::install(*tree_, std::shared_ptr<AssetLibrary>(std::shared_ptr<void>(),
+                                                                &AssetLibrary::instance()));
     input_map().attach(*tree_);
     translator_ = [](const SDL_Event& e) { return translate(e); };
     g_current = this;
@@ -195,8 +205,6 @@ std::string App::init() {
     initialised_ = true;
     last_tick_us_ = ticks_usec();
     if (headless_) {
-        // No sound card is needed for a headless run, and ALSA would only complain.
-        AudioEngine::request_no_device();
         return "";
     }
     keep_gl_driver_loaded();

@@ -6,8 +6,10 @@
 
 #include "engine/app/app.h"
 #include "engine/app/demos.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
+#include "engine/audio/audio_service.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
 
@@ -75,7 +77,7 @@ class SoundDemo : public Node {
         bell_->set_volume_db(-4.0f);
 
         log_info("Sound demo: mixing at %d Hz; a hum circles the listener, a bell rings",
-                 AudioEngine::get().mix_rate());
+                 AudioService::of(this) ? AudioService::of(this)->mix_rate() : 0);
     }
 
     void process(double dt) override {
@@ -104,8 +106,9 @@ class SoundDemo : public Node {
 }  // namespace
 
 int run_sound_demo(App& app) {
-    if (!sounds::has_provider(HUM_PATH)) sounds::register_provider(HUM_PATH, make_hum);
-    if (!sounds::has_provider(BELL_PATH)) sounds::register_provider(BELL_PATH, make_bell);
+    AssetLibrary& lib = AssetLibrary::install(app.tree());
+    if (!sounds::has_provider(lib, HUM_PATH)) sounds::register_provider(lib, HUM_PATH, make_hum);
+    if (!sounds::has_provider(lib, BELL_PATH)) sounds::register_provider(lib, BELL_PATH, make_bell);
     app.set_clear_color(0.05f, 0.12f, 0.18f);
     app.tree().set_scene_now(std::make_unique<SoundDemo>());
     return app.run();

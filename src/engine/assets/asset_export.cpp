@@ -19,12 +19,11 @@ std::string parent_dir(const std::string& p) {
 }
 }  // namespace
 
-int export_assets(const std::string& dir) {
+int export_assets(AssetLibrary& lib, const std::string& dir) {
     if (dir.empty()) {
         log_error("export: no target folder");
         return 1;
     }
-    AssetLibrary& lib = AssetLibrary::instance();
     int failures = 0, written = 0;
     for (const auto& [path, kind] : lib.providers()) {
         std::string target = dir + "/" + path;

@@ -5,8 +5,10 @@
 
 namespace eng {
 
-// Returns the process exit code: 0 when every asset was written, 1 otherwise (each failure
-// is logged in English).
-int export_assets(const std::string& dir);
+class AssetLibrary;
+
+// Every provider of `library`. Returns the process exit code: 0 when every asset was written,
+// 1 otherwise (each failure is logged in English).
+int export_assets(AssetLibrary& library, const std::string& dir);
 
 }  // namespace eng

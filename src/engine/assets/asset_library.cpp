@@ -3,6 +3,7 @@
 #include "engine/assets/gltf.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 #include <cctype>
 
@@ -32,6 +33,36 @@ AssetLibrary::AssetLibrary() : roots_{std::string(LZ_SOURCE_DIR)} {}
 AssetLibrary& AssetLibrary::instance() {
     static AssetLibrary lib;
     return lib;
+}
+
+namespace {
+// The tree's hold on its library.
+class LibraryService : public Node {
+  public:
+    explicit LibraryService(std::shared_ptr<AssetLibrary> lib)
+        : Node(AssetLibrary::SERVICE_NAME), lib_(std::move(lib)) {}
+    AssetLibrary& library() const { return *lib_; }
+
+  private:
+    std::shared_ptr<AssetLibrary> lib_;
+};
+}  // namespace
+
+AssetLibrary* AssetLibrary::of(const Node* any) {
+    return any ? of(any->tree()) : nullptr;
+}
+
+AssetLibrary* AssetLibrary::of(const SceneTree* tree) {
+    auto* s = tree ? tree->service_as<LibraryService>(SERVICE_NAME) : nullptr;
+    return s ? &s->library() : nullptr;
+}
+
+AssetLibrary& AssetLibrary::install(SceneTree& tree, std::shared_ptr<AssetLibrary> library) {
+    if (AssetLibrary* lib = of(&tree)) return *lib;
+    if (!library) library = std::make_shared<AssetLibrary>();
+    auto* s = static_cast<LibraryService*>(
+        tree.register_service(SERVICE_NAME, std::make_unique<LibraryService>(std::move(library))));
+    return s->library();
 }
 
 bool AssetLibrary::valid_path(const std::string& p) {

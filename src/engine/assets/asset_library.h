@@ -2,10 +2,16 @@
 // Loading by path with a cache. A real file at the path (under a search root) wins;
 // otherwise the provider registered for that path builds the asset in code.
 // Paths are relative ("assets/models/boat.glb"); ".." and absolute paths are refused.
+//
+// A service on the scene tree: the app installs its library where it makes the tree, each
+// test its own. Nodes reach it through their tree (AssetLibrary::of), free functions take it
+// from their caller.
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/assets/scene_asset.h"
@@ -14,14 +20,31 @@
 
 namespace eng {
 
+class Node;
+class SceneTree;
+
 class AssetLibrary {
   public:
+    static constexpr const char* SERVICE_NAME = "AssetLibrary";
     using SceneProvider = std::function<std::shared_ptr<SceneAsset>()>;
     using ImageProvider = std::function<Image()>;
     using BytesProvider = std::function<std::string()>;
     enum class Kind { SCENE, IMAGE, BYTES };
 
+    AssetLibrary();
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
+
+    // The process's library: every app puts it on the tree it makes, and the trade and menu
+    // art still read it directly. Everything else reaches the library of its tree.
     static AssetLibrary& instance();
+
+    // The library installed on the tree of `any` (or on `tree`), or null.
+    static AssetLibrary* of(const Node* any);
+    static AssetLibrary* of(const SceneTree* tree);
+    // Puts `library` (a new one when null) on the tree; a tree that has a library keeps it.
+    // Trees may share one library (a test's, kept for its whole run).
+    static AssetLibrary& install(SceneTree& tree, std::shared_ptr<AssetLibrary> library = nullptr);
 
     // Later registrations for the same path replace earlier ones (and drop its cache).
     void register_scene(const std::string& path, SceneProvider p);
@@ -55,14 +78,23 @@ class AssetLibrary {
     // The real file for `path`, or "" when none exists.
     std::string find_file(const std::string& path) const;
     void clear_cache();
-    // Drops every provider and cache entry (tests).
+    // Drops every provider and cache entry (tests); what is attached stays.
     void reset();
+
+    // What a layer above keeps per library (the sound registry, the generation switch): made
+    // on first use, kept as long as the library. Safe off the main thread.
+    template <typename T>
+    T& attached() {
+        std::lock_guard<std::mutex> lock(attached_mutex_);
+        std::shared_ptr<void>& slot = attached_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     static bool valid_path(const std::string& path);
     static constexpr size_t MAX_FILE_BYTES = 256u << 20;
 
   private:
-    AssetLibrary();
     struct Provider {
         Kind kind;
         SceneProvider scene;
@@ -74,6 +106,8 @@ class AssetLibrary {
     std::map<std::string, std::weak_ptr<const Image>> images_;
     std::map<std::string, TextureRef> textures_;
     std::vector<std::string> roots_;
+    std::mutex attached_mutex_;
+    std::map<std::type_index, std::shared_ptr<void>> attached_;
 };
 
 }  // namespace eng

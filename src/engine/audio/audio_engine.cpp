@@ -17,9 +17,6 @@ namespace eng {
 
 namespace {
 
-bool g_manual_requested = false;
-bool g_no_device_requested = false;
-
 constexpr int PREFERRED_RATE = 48000;
 constexpr double MAX_PUMP_SECONDS = 0.25;  // a stall is skipped, not replayed
 
@@ -101,29 +98,34 @@ void AudioCapture::push(const float* data, size_t frames) {
 // --- AlBuffer ----------------------------------------------------------------------------
 
 AlBuffer::~AlBuffer() {
-    if (id_ != 0 && alcGetCurrentContext() != nullptr) {
+    std::shared_ptr<const AudioEngine> engine = engine_.lock();
+    if (id_ != 0 && engine && engine->al_context_ != nullptr &&
+        alcGetCurrentContext() == engine->al_context_) {
         ALuint b = id_;
         alDeleteBuffers(1, &b);
     }
 }
 
+bool AlBuffer::made_by(const AudioEngine& engine) const {
+    std::shared_ptr<const AudioEngine> e = engine_.lock();
+    return e.get() == &engine;
+}
+
 // --- AudioEngine -------------------------------------------------------------------------
 
-AudioEngine& AudioEngine::get() {
-    static AudioEngine engine;
-    return engine;
+std::shared_ptr<AudioEngine> AudioEngine::open(Mode wanted) {
+    // One context per process: a second holder shares the engine the first one opened.
+    static std::mutex open_mutex;
+    static std::weak_ptr<AudioEngine> held;
+    std::lock_guard<std::mutex> lock(open_mutex);
+    if (std::shared_ptr<AudioEngine> e = held.lock()) return e;
+    std::shared_ptr<AudioEngine> e(new AudioEngine(wanted));
+    held = e;
+    return e;
 }
 
-void AudioEngine::request_manual_mode() {
-    g_manual_requested = true;
-}
-
-void AudioEngine::request_no_device() {
-    g_no_device_requested = true;
-}
-
-AudioEngine::AudioEngine() {
-    open();
+AudioEngine::AudioEngine(Mode wanted) {
+    if (wanted != Mode::NONE) open_mixer(wanted);
 }
 
 AudioEngine::~AudioEngine() {
@@ -143,7 +145,7 @@ AudioEngine::~AudioEngine() {
     if (al_device_ != nullptr) alcCloseDevice(static_cast<ALCdevice*>(al_device_));
 }
 
-void AudioEngine::open() {
+void AudioEngine::open_mixer(Mode wanted) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         log_error("Audio: OpenAL has no loopback device support; sound is off");
         return;
@@ -161,7 +163,7 @@ void AudioEngine::open() {
     // The output device decides the mix rate; without one we mix at 48 kHz.
     int rate = PREFERRED_RATE;
     SDL_AudioSpec obtained{};
-    if (!g_manual_requested && !g_no_device_requested) {
+    if (wanted == Mode::DEVICE) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             sdl_audio_init_ = true;
             SDL_AudioSpec want{};
@@ -220,7 +222,7 @@ void AudioEngine::open() {
     alListenerfv(AL_ORIENTATION, ori);
     alListenerf(AL_GAIN, 1.0f);
 
-    if (g_manual_requested) {
+    if (wanted == Mode::MANUAL) {
         mode_ = Mode::MANUAL;
     } else if (sdl_device_ != 0) {
         mode_ = Mode::DEVICE;

@@ -6,6 +6,10 @@
 // With no usable output device the mix is still rendered, paced by the wall clock from
 // the players' updates, so playback positions, loops and end notices behave as usual.
 // Tests select the manual mode and pull the mix themselves with render().
+//
+// OpenAL keeps one current context per process, so there is one engine per process, shared
+// by its holders: the app opens it where it makes its tree and hands it to the tree as a
+// service (see AudioService); code reaches it through that service, never through here.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -47,20 +51,27 @@ class AudioCapture {
     size_t count_ = 0;
 };
 
-// One OpenAL buffer; deleted when the last player that holds it lets go.
+class AudioEngine;
+
+// One OpenAL buffer; deleted when the last player that holds it lets go. A buffer outlived
+// by its engine is gone with the engine's device and is left alone.
 class AlBuffer {
   public:
-    AlBuffer(unsigned id) : id_(id) {}
+    AlBuffer(unsigned id, std::weak_ptr<const AudioEngine> engine)
+        : id_(id), engine_(std::move(engine)) {}
     ~AlBuffer();
     AlBuffer(const AlBuffer&) = delete;
     AlBuffer& operator=(const AlBuffer&) = delete;
     unsigned id() const { return id_; }
+    // False for a buffer of an engine that has since closed (or of another engine).
+    bool made_by(const AudioEngine& engine) const;
 
   private:
     unsigned id_;
+    std::weak_ptr<const AudioEngine> engine_;
 };
 
-class AudioEngine {
+class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
   public:
     enum class Mode {
         DEVICE,  // SDL's callback pulls the mix
@@ -69,12 +80,11 @@ class AudioEngine {
         NONE,    // OpenAL itself is unavailable: players stay silent
     };
 
-    // Opens on first use.
-    static AudioEngine& get();
-    // Must be called before the first get(); tests use it for deterministic mixing.
-    static void request_manual_mode();
-    // Before the first get(): mix without opening an output device (headless runs).
-    static void request_no_device();
+    // The process's engine, opened now in the way asked when no one holds it yet (DEVICE falls
+    // back to PACED without an output device; PACED mixes without opening one, for headless
+    // runs; MANUAL for tests' deterministic mixing); while it is held it is returned as it is.
+    // Only the app and tests' fixtures call this.
+    static std::shared_ptr<AudioEngine> open(Mode wanted);
 
     Mode mode() const { return mode_; }
     bool has_mixer() const { return mode_ != Mode::NONE; }
@@ -109,9 +119,9 @@ class AudioEngine {
     ~AudioEngine();
 
   private:
-    AudioEngine();
-    void open();
-    void open_device();
+    explicit AudioEngine(Mode wanted);
+    void open_mixer(Mode wanted);
+    friend class AlBuffer;
 
     Mode mode_ = Mode::NONE;
     int mix_rate_ = 48000;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -42,6 +44,12 @@ glm::mat3 orthonormal(const glm::mat3& m) {
     return glm::mat3(x, y, z);
 }
 
+// Off the tree (or on one without a mixer) the listener stands at the origin.
+glm::vec3 listener_of(const Node& n) {
+    AudioEngine* e = AudioService::of(&n);
+    return e ? e->listener_position() : glm::vec3(0.0f);
+}
+
 }  // namespace
 
 // --- AudioPlayback ---------------------------------------------------------------------------
@@ -59,8 +67,9 @@ void AudioPlayback::set_stream(std::shared_ptr<AudioStream> stream) {
 }
 
 bool AudioPlayback::load(const std::string& path) {
-    std::string err;
-    auto s = sounds::load(path, &err);
+    std::string err = "no asset library on this player's tree";
+    AssetLibrary* lib = AssetLibrary::of(&owner_);
+    auto s = lib ? sounds::load(*lib, path, &err) : nullptr;
     if (!s) {
         log_error("Cannot load sound %s: %s", path, err);
         return false;
@@ -71,18 +80,23 @@ bool AudioPlayback::load(const std::string& path) {
 
 bool AudioPlayback::ensure_source() {
     if (source_ != 0) return true;
-    auto& eng = AudioEngine::get();
-    if (!eng.has_mixer()) return false;
-    source_ = eng.make_source();
+    AudioEngine* eng = AudioService::of(&owner_);
+    if (!eng || !eng->has_mixer()) return false;
+    source_ = eng->make_source();
     if (source_ == 0) return false;
+    source_engine_ = eng->weak_from_this();
     alSourcef(source_, AL_MAX_GAIN, 64.0f);
     configure_source();
     return true;
 }
 
 void AudioPlayback::release_source() {
-    if (source_ != 0) AudioEngine::get().free_source(source_);
+    if (source_ != 0) {
+        // A source outlived by its engine went with the engine's context.
+        if (std::shared_ptr<AudioEngine> eng = source_engine_.lock()) eng->free_source(source_);
+    }
     source_ = 0;
+    source_engine_.reset();
     attached_.reset();
 }
 
@@ -100,7 +114,7 @@ void AudioPlayback::play(double from_seconds) {
     if (!stream_ || stream_->frames() == 0) {
         return;
     }
-    AudioEngine::get().pump();
+    if (AudioEngine* eng = AudioService::of(&owner_)) eng->pump();
     if (!ensure_source()) {
         // No mixer: a one-shot still ends, so code waiting for `finished` moves on.
         playing_ = true;
@@ -109,7 +123,8 @@ void AudioPlayback::play(double from_seconds) {
     }
     const bool loops = stream_->loop_mode() == AudioStream::Loop::FORWARD;
     alSourceStop(source_);
-    auto buf = stream_->device_buffer();
+    std::shared_ptr<AudioEngine> eng = source_engine_.lock();
+    auto buf = eng ? stream_->device_buffer(*eng) : nullptr;
     if (!buf) {
         playing_ = true;
         end_pending_ = stream_->loop_mode() == AudioStream::Loop::NONE;
@@ -211,7 +226,7 @@ void AudioPlayback::detach() {
 }
 
 void AudioPlayback::frame_update() {
-    AudioEngine::get().pump();
+    if (AudioEngine* eng = AudioService::of(&owner_)) eng->pump();
     // The end is read before any resume: resuming a source that already ran out would
     // start it over.
     std::weak_ptr<void> life = owner_.lifetime();
@@ -273,7 +288,7 @@ float AudioPlayer3D::compute_gain() const {
     if (!(volume_db() > -80.0f)) return 0.0f;
     float db = volume_db();
     if (attenuation_ == Attenuation::INVERSE_DISTANCE) {
-        float dist = glm::length(global_position() - AudioEngine::get().listener_position());
+        float dist = glm::length(global_position() - listener_of(*this));
         if (max_distance_ > 0.0f && dist > max_distance_) return 0.0f;
         db += 20.0f * std::log10(unit_size_ / std::max(dist, 1e-4f));
     }
@@ -288,7 +303,7 @@ void AudioPlayer3D::configure_source() {
     alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
     // A source as wide as a share of its distance keeps the same spread near and far, so
     // the far ear still hears it when it passes to one side (a point source pans it away).
-    const float dist = glm::length(p - AudioEngine::get().listener_position());
+    const float dist = glm::length(p - listener_of(*this));
     alSourcef(source(), AL_SOURCE_RADIUS, dist * SPREAD_SHARE);
     alGetError();
 }
@@ -309,7 +324,7 @@ void AudioListener3D::make_current() {
 void AudioListener3D::clear_current() {
     if (g_listener.get() != this) return;
     g_listener.reset();
-    AudioEngine::get().set_listener(glm::vec3(0.0f), glm::mat3(1.0f));
+    if (AudioEngine* eng = AudioService::of(this)) eng->set_listener(glm::vec3(0.0f), glm::mat3(1.0f));
 }
 
 bool AudioListener3D::is_current() const {
@@ -322,8 +337,10 @@ AudioListener3D* AudioListener3D::current() {
 
 void AudioListener3D::update() {
     if (!is_current()) return;
+    AudioEngine* eng = AudioService::of(this);
+    if (!eng) return;
     Transform3D t = global_transform();
-    AudioEngine::get().set_listener(t.origin, orthonormal(t.basis));
+    eng->set_listener(t.origin, orthonormal(t.basis));
 }
 
 void AudioListener3D::enter_tree() {

@@ -15,6 +15,7 @@
 namespace eng {
 
 class AlBuffer;
+class AudioEngine;
 
 // What both kinds of player share; the node that owns it drives it through the tree.
 class AudioPlayback {
@@ -78,6 +79,7 @@ class AudioPlayback {
     std::shared_ptr<AudioStream> stream_;
     std::shared_ptr<AlBuffer> attached_;
     unsigned source_ = 0;
+    std::weak_ptr<AudioEngine> source_engine_;  // the engine the source was made on
     float volume_db_ = 0.0f;
     float pitch_ = 1.0f;
     float applied_gain_ = 0.0f;

@@ -214,10 +214,11 @@ double AudioStream::length() const {
     return double(pcm_->frames()) / pcm_->rate;
 }
 
-std::shared_ptr<AlBuffer> AudioStream::device_buffer() const {
-    if (buffer_) return buffer_;
+std::shared_ptr<AlBuffer> AudioStream::device_buffer(const AudioEngine& engine) const {
+    if (buffer_ && buffer_->made_by(engine)) return buffer_;
+    buffer_.reset();
     if (!pcm_ || pcm_->frames() == 0) return nullptr;
-    if (!AudioEngine::get().has_mixer()) return nullptr;
+    if (!engine.has_mixer()) return nullptr;
     alGetError();
     ALuint id = 0;
     alGenBuffers(1, &id);
@@ -234,7 +235,7 @@ std::shared_ptr<AlBuffer> AudioStream::device_buffer() const {
         alBufferiv(id, AL_LOOP_POINTS_SOFT, pts);
         alGetError();  // without the extension the whole stream loops
     }
-    buffer_ = std::make_shared<AlBuffer>(id);
+    buffer_ = std::make_shared<AlBuffer>(id, engine.weak_from_this());
     return buffer_;
 }
 

@@ -18,6 +18,7 @@ struct PcmData {
 };
 
 class AlBuffer;
+class AudioEngine;
 
 class AudioStream {
   public:
@@ -54,8 +55,9 @@ class AudioStream {
     const std::shared_ptr<const PcmData>& pcm() const { return pcm_; }
 
     // The device buffer for the current loop settings; made on first use, shared by every
-    // player of this stream. Null when the stream is empty or no device exists.
-    std::shared_ptr<AlBuffer> device_buffer() const;
+    // player of this stream on `engine`. Null when the stream is empty or the engine has no
+    // mixer.
+    std::shared_ptr<AlBuffer> device_buffer(const AudioEngine& engine) const;
 
     // Writes the samples as a 16-bit PCM WAV file image.
     std::string to_wav() const;

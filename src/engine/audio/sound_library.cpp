@@ -17,9 +17,8 @@ struct Registry {
     std::map<std::string, std::shared_ptr<AudioStream>> cache;
 };
 
-Registry& reg() {
-    static Registry r;
-    return r;
+Registry& reg(AssetLibrary& library) {
+    return library.attached<Registry>();
 }
 
 bool is_ogg_path(const std::string& path) {
@@ -28,41 +27,41 @@ bool is_ogg_path(const std::string& path) {
 
 }  // namespace
 
-void register_provider(const std::string& path, Provider provider) {
+void register_provider(AssetLibrary& library, const std::string& path, Provider provider) {
     if (!AssetLibrary::valid_path(path)) {
         log_error("Sound provider refused for bad path '%s'", path);
         return;
     }
     {
-        auto& r = reg();
+        auto& r = reg(library);
         std::lock_guard<std::mutex> lock(r.mutex);
         r.providers[path] = provider;
         r.cache.erase(path);
     }
     // For export only: loading takes the samples straight from the provider.
-    AssetLibrary::instance().register_bytes(path, [path, provider]() -> std::string {
+    library.register_bytes(path, [path, provider]() -> std::string {
         auto s = provider ? provider() : nullptr;
         if (!s) return "";
         return is_ogg_path(path) ? s->to_ogg() : s->to_wav();
     });
 }
 
-bool has_provider(const std::string& path) {
-    auto& r = reg();
+bool has_provider(AssetLibrary& library, const std::string& path) {
+    auto& r = reg(library);
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.providers.count(path) > 0;
 }
 
-std::vector<std::string> provider_paths() {
-    auto& r = reg();
+std::vector<std::string> provider_paths(AssetLibrary& library) {
+    auto& r = reg(library);
     std::lock_guard<std::mutex> lock(r.mutex);
     std::vector<std::string> out;
     for (const auto& [k, v] : r.providers) out.push_back(k);
     return out;
 }
 
-std::shared_ptr<AudioStream> load(const std::string& path, std::string* err) {
-    auto& r = reg();
+std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path, std::string* err) {
+    auto& r = reg(library);
     Provider provider;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -71,7 +70,7 @@ std::shared_ptr<AudioStream> load(const std::string& path, std::string* err) {
         auto p = r.providers.find(path);
         if (p != r.providers.end()) provider = p->second;
     }
-    AssetLibrary& lib = AssetLibrary::instance();
+    AssetLibrary& lib = library;
     std::shared_ptr<AudioStream> stream;
     std::string why;
     if (!AssetLibrary::valid_path(path)) {
@@ -101,8 +100,8 @@ std::shared_ptr<AudioStream> load(const std::string& path, std::string* err) {
     return stream;
 }
 
-void clear_cache() {
-    auto& r = reg();
+void clear_cache(AssetLibrary& library) {
+    auto& r = reg(library);
     std::lock_guard<std::mutex> lock(r.mutex);
     r.cache.clear();
 }

@@ -3,13 +3,18 @@
 // library: a real file under its search roots wins; otherwise a provider registered here
 // builds the sound in code (or a bytes provider of the asset library supplies WAV/Ogg
 // data). Loaded streams are cached and shared: callers that change loop settings take
-// copy() first.
+// copy() first. The providers and the cache are kept per asset library, so each tree (and
+// each test) has its own.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_stream.h"
+
+namespace eng {
+class AssetLibrary;
+}
 
 namespace eng::sounds {
 
@@ -18,12 +23,13 @@ using Provider = std::function<std::shared_ptr<AudioStream>()>;
 // A later registration under the same path replaces the earlier one. The sound is also
 // listed with the asset library, so `--export-assets` writes it (Ogg Vorbis for a ".ogg"
 // path, else WAV).
-void register_provider(const std::string& path, Provider provider);
-bool has_provider(const std::string& path);
-std::vector<std::string> provider_paths();  // sorted
+void register_provider(AssetLibrary& library, const std::string& path, Provider provider);
+bool has_provider(AssetLibrary& library, const std::string& path);
+std::vector<std::string> provider_paths(AssetLibrary& library);  // sorted
 
 // Null with an English reason in *err when neither a readable file nor a provider exists.
-std::shared_ptr<AudioStream> load(const std::string& path, std::string* err = nullptr);
-void clear_cache();
+std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path,
+                                  std::string* err = nullptr);
+void clear_cache(AssetLibrary& library);
 
 }  // namespace eng::sounds

@@ -12,6 +12,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
+#include "engine/audio/audio_service.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -231,8 +232,9 @@ bool FilmPlayer::fail(const std::string& label, const std::string& why) {
 }
 
 bool FilmPlayer::open(const std::string& path) {
-    std::string bytes, err;
-    if (!AssetLibrary::instance().load_bytes(path, bytes, &err)) {
+    std::string bytes, err = "no asset library on this film's tree";
+    AssetLibrary* lib = AssetLibrary::of(this);
+    if (!lib || !lib->load_bytes(path, bytes, &err)) {
         close();
         label_ = path;
         return fail(path, err);
@@ -396,8 +398,9 @@ void FilmPlayer::process(double dt) {
     time_ += std::max(0.0, dt);
     // With a live mixer the sound is the clock, so a stalled frame cannot pull the picture
     // away from it.
-    if (sound_ != nullptr && sound_->is_playing() &&
-        AudioEngine::get().mode() != AudioEngine::Mode::MANUAL) {
+    AudioEngine* mixer = AudioService::of(this);
+    if (sound_ != nullptr && sound_->is_playing() && mixer &&
+        mixer->mode() != AudioEngine::Mode::MANUAL) {
         double heard = sound_->playback_position();
         if (std::abs(heard - time_) > 0.08) time_ = heard;
     }

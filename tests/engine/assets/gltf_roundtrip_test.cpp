@@ -68,19 +68,14 @@ std::shared_ptr<SceneAsset> build_boat() {
 
 class GltfRoundTrip : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override { AssetLibrary::instance().reset(); }
-    void TearDown() override {
-        AssetLibrary::instance().reset();
-        AssetLibrary::instance().set_search_roots({LZ_SOURCE_DIR});
-    }
+    AssetLibrary lib;
 };
 
 TEST_P(GltfRoundTrip, NamesClipLengthAndMorphNamesSurvive) {
     const std::string path = std::string("assets/models/test_boat.") + GetParam();
-    AssetLibrary& lib = AssetLibrary::instance();
     lib.register_scene(path, build_boat);
     std::string dir = temp_dir(GetParam());
-    ASSERT_EQ(export_assets(dir), 0);
+    ASSERT_EQ(export_assets(lib, dir), 0);
     ASSERT_TRUE(files::exists(dir + "/" + path));
 
     // Now the real file is found first and read back through the importer.
@@ -191,8 +186,7 @@ TEST(Gltf, AccessorCountsBeyondTheBufferDropThePrimitive) {
 }
 
 TEST(AssetLibrary, PathsFilesProvidersAndCache) {
-    AssetLibrary& lib = AssetLibrary::instance();
-    lib.reset();
+    AssetLibrary lib;
     struct Case {
         const char* path;
         bool ok;
@@ -241,8 +235,7 @@ TEST(AssetLibrary, PathsFilesProvidersAndCache) {
 // A decoded picture lives as long as someone holds it: one only uploaded and let go costs no
 // memory on the CPU side, while a library texture keeps its picture for export.
 TEST(AssetLibrary, PicturesAreKeptOnlyWhileHeld) {
-    AssetLibrary& lib = AssetLibrary::instance();
-    lib.reset();
+    AssetLibrary lib;
     int built = 0;
     for (const char* path : {"assets/ui/loose.png", "assets/ui/held.png"})
         lib.register_image(path, [&] {

@@ -1,4 +1,5 @@
 #include "audio_fixture.h"
+#include "support/test_mixer.h"
 
 #include <cmath>
 
@@ -7,7 +8,7 @@ namespace audio_test {
 namespace {
 // Before any test touches the mixer.
 [[maybe_unused]] const bool manual = [] {
-    eng::AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 }  // namespace
@@ -39,7 +40,7 @@ Levels rms(const std::vector<eng::StereoFrame>& frames, size_t from, size_t coun
 }
 
 std::vector<eng::StereoFrame> render(double seconds, std::vector<float>* out) {
-    auto& engine = eng::AudioEngine::get();
+    auto& engine = test_support::mixer();
     auto cap = std::make_shared<eng::AudioCapture>(seconds + 1.0);
     engine.add_capture(cap);
     int frames = int(seconds * engine.mix_rate());

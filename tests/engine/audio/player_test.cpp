@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio_fixture.h"
+#include "support/test_mixer.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/scene_tree.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct Scene {
     SceneTree tree{true};
+    AudioEngine& mixer = test_support::install_manual_mixer(tree);
     AudioListener3D* listener = nullptr;
     Scene() {
         auto root = std::make_unique<Node>("Scene");
@@ -25,8 +27,8 @@ struct Scene {
         listener = tree.current_scene()->add_child<AudioListener3D>("Ears");
         listener->make_current();
         listener->set_transform(Transform3D());  // at the origin, facing -z
-        AudioEngine::get().set_master_volume_db(0.0f);
-        AudioEngine::get().set_master_mute(false);
+        test_support::mixer().set_master_volume_db(0.0f);
+        test_support::mixer().set_master_mute(false);
     }
     template <typename T>
     T* add(const char* name) {
@@ -44,8 +46,8 @@ std::shared_ptr<AudioStream> looped_tone() {
 }  // namespace
 
 TEST(AudioEngine, MixerRunsHeadless) {
-    ASSERT_EQ(AudioEngine::get().mode(), AudioEngine::Mode::MANUAL);
-    EXPECT_GT(AudioEngine::get().mix_rate(), 0);
+    ASSERT_EQ(test_support::mixer().mode(), AudioEngine::Mode::MANUAL);
+    EXPECT_GT(test_support::mixer().mix_rate(), 0);
 }
 
 // A source on one side of the listener comes out louder on that side, wherever the
@@ -138,8 +140,8 @@ TEST(AudioEngine, CaptureTapIsBeforeTheMasterGain) {
         auto* p = s.add<AudioPlayer>("Music");
         p->set_stream(looped_tone());
         p->play();
-        AudioEngine::get().set_master_volume_db(c.master_db);
-        AudioEngine::get().set_master_mute(c.mute);
+        test_support::mixer().set_master_volume_db(c.master_db);
+        test_support::mixer().set_master_mute(c.mute);
         std::vector<float> out;
         auto tap = rms(render(0.2, &out));
         double sum = 0;
@@ -148,8 +150,8 @@ TEST(AudioEngine, CaptureTapIsBeforeTheMasterGain) {
         EXPECT_GT(tap.left, 0.2);
         EXPECT_NEAR(speaker / tap.left, c.speaker_ratio, 0.01);
     }
-    AudioEngine::get().set_master_volume_db(0.0f);
-    AudioEngine::get().set_master_mute(false);
+    test_support::mixer().set_master_volume_db(0.0f);
+    test_support::mixer().set_master_mute(false);
 }
 
 TEST(AudioPlayer3D, DistanceGain) {
@@ -267,6 +269,23 @@ TEST(AudioPlayer, OffsetPastTheEndEndsAtOnce) {
     EXPECT_FALSE(p->is_playing());
 }
 
+// A tree with no mixer on it: the player makes no sound (the shared mixer hears nothing of it)
+// and a one-shot still ends, so code waiting for the end goes on.
+TEST(AudioPlayer, WithoutAMixerOnItsTreeAOneShotStillEnds) {
+    SceneTree tree{true};
+    tree.set_scene_now(std::make_unique<Node>("Quiet"));
+    auto* p = tree.current_scene()->add_child<AudioPlayer>("Cue");
+    p->set_stream(tone(5.0));
+    int ends = 0;
+    p->finished.connect([&] { ++ends; });
+    p->play();
+    const auto cap = render(0.2);
+    EXPECT_LT(rms(cap).left, 1e-4);
+    tree.advance(1.0 / 60.0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(p->is_playing());
+}
+
 TEST(AudioPlayer, PitchChangesWhilePlaying) {
     Scene s;
     auto* p = s.add<AudioPlayer>("Engine");
@@ -324,8 +343,8 @@ TEST(AudioStream, LoopRegionSkipsTheLeadIn) {
         auto cap = render(1.0);
         // The quietest 20 ms window after the first pass.
         double quietest = 1.0;
-        const size_t win = size_t(AudioEngine::get().mix_rate()) / 50;
-        for (size_t at = size_t(AudioEngine::get().mix_rate()) / 4; at + win < cap.size();
+        const size_t win = size_t(test_support::mixer().mix_rate()) / 50;
+        for (size_t at = size_t(test_support::mixer().mix_rate()) / 4; at + win < cap.size();
              at += win / 2) {
             quietest = std::min(quietest, rms(cap, at, win).left);
         }
@@ -432,7 +451,7 @@ TEST(AudioEngine, RemovingACaptureRemovesEveryAttachment) {
     p->set_stream(looped_tone());
     p->play();
     auto cap = std::make_shared<AudioCapture>(1.0);
-    auto& engine = AudioEngine::get();
+    auto& engine = test_support::mixer();
     engine.add_capture(cap);
     engine.add_capture(cap);
     std::vector<float> buf(2 * 480);

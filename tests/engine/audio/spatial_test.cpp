@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio_fixture.h"
+#include "support/test_mixer.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/scene_tree.h"
@@ -16,12 +17,13 @@ TEST(AudioPlayer3D, CirclingSourceNeverLeavesAnEarSilent) {
         for (int deg = 0; deg < 360; deg += 30) {
             SCOPED_TRACE(::testing::Message() << distance << " m at " << deg << " degrees");
             SceneTree tree{true};
+            test_support::install_manual_mixer(tree);
             tree.set_scene_now(std::make_unique<Node>("Scene"));
             auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
             ears->make_current();
             ears->set_transform(Transform3D());
-            AudioEngine::get().set_master_volume_db(0.0f);
-            AudioEngine::get().set_master_mute(false);
+            test_support::mixer().set_master_volume_db(0.0f);
+            test_support::mixer().set_master_mute(false);
             tree.advance(1.0 / 60.0);
             auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
             auto st = audio_test::tone(0.5, 440.0, 0.5f);

@@ -207,55 +207,77 @@ TEST(AudioStream, LoopRegionIsClampedIntoTheStream) {
 
 // Real file first, then the provider; a file that will not decode falls back too.
 TEST(SoundLibrary, RealFileFirstThenProvider) {
-    auto& lib = AssetLibrary::instance();
-    const auto old_roots = lib.search_roots();
+    AssetLibrary lib;
     std::string root = temp_dir("sound-lib");
     lib.set_search_roots({root});
     const std::string path = "assets/audio/test/ping.wav";
     int built = 0;
-    sounds::register_provider(path, [&] {
+    sounds::register_provider(lib, path, [&] {
         ++built;
         return audio_test::tone(0.1, 880.0, 0.5f, 1, 48000);
     });
     files::remove_file(files::join(root, path));
-    auto a = sounds::load(path);
+    auto a = sounds::load(lib, path);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->rate(), 48000);
-    EXPECT_EQ(sounds::load(path), a);  // cached
+    EXPECT_EQ(sounds::load(lib, path), a);  // cached
     EXPECT_EQ(built, 1);
 
     // A real file at the path replaces the built sound.
     files::make_dirs(files::join(root, "assets/audio/test"));
     auto real = audio_test::tone(0.3, 220.0, 0.5f, 2, 22050);
     ASSERT_EQ(files::write_atomic(files::join(root, path), real->to_wav()), "");
-    sounds::clear_cache();
-    auto b = sounds::load(path);
+    sounds::clear_cache(lib);
+    auto b = sounds::load(lib, path);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->rate(), 22050);
     EXPECT_EQ(b->channels(), 2);
 
     // An unreadable real file falls back to the provider.
     ASSERT_EQ(files::write_atomic(files::join(root, path), "garbage"), "");
-    sounds::clear_cache();
-    auto c = sounds::load(path);
+    sounds::clear_cache(lib);
+    auto c = sounds::load(lib, path);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->rate(), 48000);
 
     std::string err;
-    EXPECT_FALSE(sounds::load("assets/audio/test/missing.ogg", &err));
+    EXPECT_FALSE(sounds::load(lib, "assets/audio/test/missing.ogg", &err));
     EXPECT_NE(err.find("missing.ogg"), std::string::npos);
-    EXPECT_FALSE(sounds::load("../outside.wav", &err));
-    lib.set_search_roots(old_roots);
+    EXPECT_FALSE(sounds::load(lib, "../outside.wav", &err));
 }
 
 // Bytes registered with the asset library (a WAV or Ogg image) load as sounds.
 TEST(SoundLibrary, LoadsBytesProviders) {
     const std::string path = "assets/audio/test/bytes.ogg";
-    AssetLibrary::instance().register_bytes(path, [] { return audio_test::tone(0.2)->to_ogg(); });
+    AssetLibrary lib;
+    lib.register_bytes(path, [] { return audio_test::tone(0.2)->to_ogg(); });
     std::string err;
-    auto s = sounds::load(path, &err);
+    auto s = sounds::load(lib, path, &err);
     ASSERT_TRUE(s) << err;
     EXPECT_NEAR(s->length(), 0.2, 0.01);
+}
+
+// Sound providers and the loaded sounds belong to the library they were registered with: a
+// second library neither finds the sound nor shares the first one's stream.
+TEST(SoundLibrary, ProvidersAndCacheBelongToTheirLibrary) {
+    AssetLibrary first, second;
+    const std::string path = "assets/audio/test/own.wav";
+    int built = 0;
+    sounds::register_provider(first, path, [&] {
+        ++built;
+        return audio_test::tone(0.05);
+    });
+    EXPECT_TRUE(sounds::has_provider(first, path));
+    EXPECT_FALSE(sounds::has_provider(second, path));
+    std::string err;
+    EXPECT_EQ(sounds::load(second, path, &err), nullptr);
+    EXPECT_NE(err.find("own.wav"), std::string::npos) << err;
+    auto s = sounds::load(first, path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(sounds::load(first, path), s);
+    sounds::register_provider(second, path, [] { return audio_test::tone(0.05); });
+    EXPECT_NE(sounds::load(second, path), s);
+    EXPECT_EQ(built, 1);
 }
 
 // Export goes through the asset library: a ".ogg" sound is written as Ogg Vorbis, others
@@ -267,11 +289,12 @@ TEST(SoundLibrary, ExportWritesEveryProvider) {
     };
     const Case cases[] = {{"assets/audio/test/export_me.ogg", "OggS"},
                           {"assets/audio/test/export_me.wav", "RIFF"}};
+    AssetLibrary lib;
     for (const auto& c : cases) {
-        sounds::register_provider(c.path, [] { return audio_test::tone(0.05); });
+        sounds::register_provider(lib, c.path, [] { return audio_test::tone(0.05); });
     }
     std::string dir = temp_dir("sound-export");
-    EXPECT_EQ(export_assets(dir), 0);
+    EXPECT_EQ(export_assets(lib, dir), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string bytes;

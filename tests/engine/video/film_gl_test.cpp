@@ -8,13 +8,14 @@
 #include "engine/render/gl.h"
 #include "engine/video/film_encoder.h"
 #include "engine/video/film_player.h"
+#include "support/test_mixer.h"
 
 using namespace eng;
 
 namespace {
 
 [[maybe_unused]] const bool manual = [] {
-    AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 

@@ -13,13 +13,14 @@
 #include "engine/core/scene_tree.h"
 #include "engine/video/film_encoder.h"
 #include "engine/video/film_player.h"
+#include "support/test_mixer.h"
 
 using namespace eng;
 
 namespace {
 
 [[maybe_unused]] const bool manual = [] {
-    AudioEngine::request_manual_mode();
+    test_support::manual_mixer();
     return true;
 }();
 
@@ -76,6 +77,8 @@ void expect_colour(const Image& img, int x, int y, uint32_t want) {
 
 struct Stage {
     SceneTree tree{true};
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(tree);
+    AssetLibrary& lib = AssetLibrary::install(tree);
     FilmPlayer* film;
     int ends = 0;
     Stage() {
@@ -122,7 +125,7 @@ TEST(FilmPlayer, SoundGoesThroughTheMasterBus) {
     Stage s;
     ASSERT_TRUE(s.film->open_bytes(make_film(true)));
     s.film->play();
-    auto& engine = AudioEngine::get();
+    auto& engine = test_support::mixer();
     auto tap = std::make_shared<AudioCapture>(1.0);
     engine.add_capture(tap);
     std::vector<float> buf(2 * 4800);
@@ -210,14 +213,13 @@ TEST(FilmPlayer, BrokenFilmsEndAtOnce) {
 // A bytes provider of the asset library builds the film when no file exists; a real file
 // at the path wins over it.
 TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
-    auto& lib = AssetLibrary::instance();
-    const auto old_roots = lib.search_roots();
+    Stage s;
+    AssetLibrary& lib = s.lib;
     const std::string path = "assets/video/test_provider.ogv";
     lib.register_bytes(path, [] { return make_film(false, 3); });
     const std::string root = files::join(files::data_dir(), "film-root");
     files::remove_file(files::join(root, path));
     lib.set_search_roots({root});
-    Stage s;
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 3);
 
@@ -225,7 +227,6 @@ TEST(FilmPlayer, LoadsByAssetPathFileFirst) {
     ASSERT_EQ(files::write_atomic(files::join(root, path), make_film(false, 5)), "");
     ASSERT_TRUE(s.film->open(path));
     EXPECT_EQ(s.film->frame_count(), 5);
-    lib.set_search_roots(old_roots);
 }
 
 namespace {

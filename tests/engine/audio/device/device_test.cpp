@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_service.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/scene_tree.h"
 
@@ -49,10 +50,12 @@ void levels(const std::vector<StereoFrame>& f, double& l, double& r) {
 }  // namespace
 
 TEST(AudioDevice, TapHearsOneSideThenSilence) {
-    auto& engine = AudioEngine::get();
+    const std::shared_ptr<AudioEngine> held = AudioEngine::open(AudioEngine::Mode::DEVICE);
+    AudioEngine& engine = *held;
     ASSERT_TRUE(engine.mode() == AudioEngine::Mode::DEVICE ||
                 engine.mode() == AudioEngine::Mode::PACED);
     SceneTree tree(true);
+    AudioService::install(tree, held);
     tree.set_scene_now(std::make_unique<Node>("Scene"));
     auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
     ears->make_current();
