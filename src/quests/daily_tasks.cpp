@@ -214,7 +214,7 @@ void DailyTasks::record(std::string_view id, int64_t amount) {
     const int64_t after = std::min<int64_t>(row.target, before + amount);
     progress[row.id] = after;
     if (before >= row.target || after < row.target) return;
-    if (auto_claim) queue_claims();
+    if (auto_claim) claims_due_ = true;
     else if (world) world->show_event("每日任务完成：" + std::string(row.title) + " · 打开任务领取");
 }
 
@@ -320,7 +320,7 @@ bool DailyTasks::grant(const std::string& token, int64_t amount) {
     return true;
 }
 
-std::string DailyTasks::claim_ready() {
+std::string DailyTasks::claim_ready(bool quiet) {
     std::vector<std::string> parts;
     auto outcome = [&](const std::string& what, bool ok, bool elsewhere, int64_t face) {
         if (!ok) return what + " · 暂未领取";
@@ -342,32 +342,30 @@ std::string DailyTasks::claim_ready() {
             continue;
         const bool elsewhere = claimed_elsewhere(task_token(row.id));
         const bool ok = claim_task(row.id, day);
-        parts.push_back(outcome("每日任务完成：" + std::string(row.title), ok, elsewhere, row.coins));
+        if (ok || !quiet) parts.push_back(outcome("每日任务完成：" + std::string(row.title), ok, elsewhere, row.coins));
     }
     for (size_t i = 0; i < MILESTONES.size(); ++i) {
         const int m = MILESTONES[i];
         if (points() < m || listed(state()["rewards"], json(m))) continue;
         const bool elsewhere = claimed_elsewhere(chest_token(m));
         const bool ok = claim_reward(m, day);
-        parts.push_back(outcome(eng::format("活跃宝箱 %d", int64_t(m)), ok, elsewhere, REWARDS[i]));
+        if (ok || !quiet) parts.push_back(outcome(eng::format("活跃宝箱 %d", int64_t(m)), ok, elsewhere, REWARDS[i]));
     }
     std::string text;
     for (const std::string& p : parts) text += (text.empty() ? "" : " · ") + p;
     return text;
 }
 
-void DailyTasks::queue_claims() {
-    if (claims_queued_) return;
-    claims_queued_ = true;
-    auto run = [life = lifetime(), this] {
-        if (life.expired()) return;
-        claims_queued_ = false;
-        if (!holds_records()) return;
-        const std::string text = claim_ready();
-        if (!text.empty() && world) world->show_event(text);
-    };
-    if (eng::SceneTree* t = tree()) t->call_deferred(std::move(run));
-    else run();
+void DailyTasks::run_auto_claims(double delta) {
+    if (!auto_claim) return;
+    retry_clock_ += delta;
+    const bool retry = retry_clock_ >= CLAIM_RETRY_SECONDS;
+    if (retry) retry_clock_ = 0.0;
+    if (!claims_due_ && !(retry && ready_count() > 0)) return;
+    const bool quiet = !claims_due_;
+    claims_due_ = false;
+    const std::string text = claim_ready(quiet);
+    if (!text.empty() && world) world->show_event(text);
 }
 
 void DailyTasks::tick(double delta) {
@@ -397,6 +395,7 @@ void DailyTasks::tick(double delta) {
             visit(shop.id);
     if (glm::length(World::navigation_offset(here, home_island::BERTH)) <= PORT_RADIUS)
         visit("home");
+    run_auto_claims(delta);
 }
 
 void DailyTasks::physics_process(double dt) { tick(dt); }

@@ -98,9 +98,11 @@ class DailyTasks : public eng::Node {
     glm::vec3 previous{0.0f};
     double travel = 0.0;
     int64_t last_paid = 0;
-    // With no task page to claim from, every finished task and reached chest is claimed as it
-    // comes, and a notice says what it paid.
+    // With no task page to claim from, every finished task and reached chest is claimed as soon
+    // as the world is free again (not fishing, no panel), and a notice says what it paid. A
+    // refused claim is tried again every few seconds.
     bool auto_claim = false;
+    static constexpr double CLAIM_RETRY_SECONDS = 5.0;
 
     void setup(World& host_world, Host hooks);
     json& state();
@@ -111,8 +113,9 @@ class DailyTasks : public eng::Node {
     int64_t payout(const std::string& token, int64_t amount);
     int points();
     int ready_count();
-    // Claims every finished task, then every reached chest; the notice of what each paid.
-    std::string claim_ready();
+    // Claims every finished task, then every reached chest; the notice of what each paid (with
+    // `quiet` refusals are left out).
+    std::string claim_ready(bool quiet = false);
     // One physics tick of `delta` seconds.
     void tick(double delta);
     void physics_process(double dt) override;
@@ -120,8 +123,9 @@ class DailyTasks : public eng::Node {
   private:
     bool holds_records() const;
     bool grant(const std::string& token, int64_t amount);
-    void queue_claims();
-    bool claims_queued_ = false;
+    void run_auto_claims(double delta);
+    bool claims_due_ = false;
+    double retry_clock_ = 0.0;
     json detached_ = json::object();
 };
 
