@@ -43,6 +43,11 @@ bool valid_offers(const json& offers) {
     return true;
 }
 
+size_t port_count(const json& st) {
+    const json& ports = at(st, "ports");
+    return ports.is_array() ? ports.size() : 0;
+}
+
 bool listed(const json& list, const json& value) {
     return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -209,9 +214,13 @@ void DailyTasks::record(std::string_view id, int64_t amount) {
     if (!holds_records() || amount <= 0) return;
     const TaskRecord row = task(id);
     if (row.id[0] == '\0') return;
-    json& progress = state()["progress"];
+    json& st = state();
+    json& progress = st["progress"];
     const int64_t before = RecordChecks::to_int(at(progress, row.id), 0, row.target, 0);
-    const int64_t after = std::min<int64_t>(row.target, before + amount);
+    int64_t after = std::min<int64_t>(row.target, before + amount);
+    // The port count follows the ports listed, whoever reports a visit.
+    if (std::string_view(row.id) == "visit")
+        after = std::min<int64_t>(row.target, int64_t(port_count(st)));
     progress[row.id] = after;
     if (before >= row.target || after < row.target) return;
     if (auto_claim) claims_due_ = true;

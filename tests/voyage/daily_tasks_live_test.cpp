@@ -107,6 +107,7 @@ TEST_F(DailyTasksLive, RecordsCountUpToTheTargetAndAnnounceTheCompletionOnce) {
     d.tasks->record("sold", 0);
     d.tasks->record("sold", -3);
     d.tasks->record("dance");
+    d.tasks->record("visit", 2);  // only ports approached count as visits
     d.world->set_flag("menu_active", true);
     d.tasks->record("sold");
     d.world->set_flag("menu_active", false);
