@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "shell/trade_art.h"
 #include "trade/npc_bonds.h"
 #include "world/world.h"
@@ -214,6 +215,8 @@ namespace {
 // The keepsakes the log earns by itself.
 constexpr const char* THREE_PORTS_TEXT = "在三座码头都留下了问候，群岛开始记得这艘船。";
 constexpr const char* ALL_PORTS_TEXT = "六座码头都有人记得你的名字，rado 的航路连成了一张网。";
+constexpr float CARD_PADDING_X = 12.0f;
+constexpr float CARD_PADDING_Y = 8.0f;
 constexpr const char* BOUNTY_TEXT = "鱼单和物资单一张张交到岛民手里，群岛的委托簿上有了你的名字。";
 
 std::string resident_name(int person) {
@@ -237,8 +240,10 @@ void VoyageLog::setup(World& host_world, Host hooks) {
     row->set_theme(TradeArt::theme());
     row->set_separation(4);
     card_button = row->add_child<eng::Button>("", "ReturnButton");
-    card_button->set_font_size(13);
     card_button->pressed.connect(this, [this] { open_card(); });
+    card_label = card_button->add_child<eng::Label>("", "ReturnText");
+    card_label->set_font_size(13);
+    card_label->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     card_close = row->add_child<eng::Button>("×", "ReturnClose");
     card_close->set_tooltip_text(CARD_HINT);
     card_close->pressed.connect(this, [this] { hide_card(); });
@@ -375,7 +380,14 @@ void VoyageLog::finish() {
                             int64_t(RecordChecks::at(done, "new_fish").size()),
                             int64_t(std::llround(done.value("income", 0.0))),
                             int64_t(std::llround(done.value("expense", 0.0))));
-    if (card_button) card_button->set_text(card_text);
+    if (card_label) {
+        card_label->set_text(card_text);
+        const eng::Vec2 text = card_label->combined_minimum_size();
+        card_label->set_position(eng::Vec2(CARD_PADDING_X, CARD_PADDING_Y));
+        card_label->set_size(text);
+        card_button->set_custom_minimum_size(
+            eng::Vec2(text.x + 2 * CARD_PADDING_X, text.y + 2 * CARD_PADDING_Y));
+    }
     card_time = CARD_SECONDS;
     if (host.save) host.save();
     world->show_event(FINISHED_EVENT);

@@ -20,6 +20,7 @@
 namespace eng {
 class Button;
 class HBoxContainer;
+class Label;
 }  // namespace eng
 
 namespace game {
@@ -70,6 +71,8 @@ class VoyageLog : public eng::Node {
     std::string card_text;
     eng::HBoxContainer* card = nullptr;
     eng::Button* card_button = nullptr;
+    // The card's two lines (a button draws one line only).
+    eng::Label* card_label = nullptr;
     eng::Button* card_close = nullptr;
 
     void setup(World& host_world, Host hooks);

@@ -247,7 +247,12 @@ TEST(VoyageLogbook, TheReturnCardShowsOnlyWhileTheSeaViewIsFree) {
     b.log->tick();
     b.tree.advance(1.0 / 60.0);
     EXPECT_TRUE(b.log->card_shown());
-    EXPECT_EQ(b.log->card_button->text(), b.log->card_text);
+    EXPECT_EQ(b.log->card_label->text(), b.log->card_text);
+    // Both lines fit in the card, and the card in a 1280-wide view.
+    const eng::Rect2 card = b.log->card->global_rect();
+    EXPECT_GE(b.log->card_button->size().y, b.log->card_label->size().y);
+    EXPECT_GT(card.size.x, 150.0f);
+    EXPECT_LE(card.position.x + card.size.x, 1280.0f);
 
     b.world->fishing = true;
     b.tree.advance(1.0 / 60.0);
