@@ -481,9 +481,10 @@ void VoyageLog::process(double dt) {
     }
 }
 
-VoyageLog::CardPlace VoyageLog::card_place(float view_width) {
-    const float f = std::min(1.0f, view_width / 1280.0f);
-    return {view_width - 300.0f * f, 330.0f * f, f};
+VoyageLog::CardPlace VoyageLog::card_place(float view_width, float card_width) {
+    const float f = std::clamp(view_width / 1280.0f, MIN_CARD_SCALE, 1.0f);
+    const float left = std::min(view_width - 300.0f * f, view_width - card_width * f - 8.0f);
+    return {std::max(0.0f, left), 330.0f * f, f};
 }
 
 bool VoyageLog::card_shown() const { return card && card->is_visible(); }
@@ -496,9 +497,9 @@ void VoyageLog::place_card() {
     card->set_visible(show);
     if (!show) return;
     const eng::Vec2 view = world->hud.root->size();
-    const CardPlace at = card_place(view.x);
-    card->set_scale(eng::Vec2(at.scale, at.scale));
     card->set_size(card->combined_minimum_size());
+    const CardPlace at = card_place(view.x, card->size().x);
+    card->set_scale(eng::Vec2(at.scale, at.scale));
     card->set_position(eng::Vec2(at.left, at.top));
 }
 

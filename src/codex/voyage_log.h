@@ -94,11 +94,14 @@ class VoyageLog : public eng::Node {
     // One detector step (every half second of running game time).
     void tick();
     void process(double dt) override;
-    // Where the card goes in a view of that width: its left edge and top, and its scale.
+    // Where a card of that width goes in a view of that width: its left edge and top, and its
+    // scale. It shrinks with views narrower than 1280 but never below legible text, and it
+    // always ends inside the view.
     struct CardPlace {
         float left, top, scale;
     };
-    static CardPlace card_place(float view_width);
+    static constexpr float MIN_CARD_SCALE = 0.8f;
+    static CardPlace card_place(float view_width, float card_width);
     bool card_shown() const;
 
     static constexpr size_t MAX_RECORDS = 20;

@@ -279,16 +279,24 @@ TEST(VoyageLogbook, TheReturnCardShowsOnlyWhileTheSeaViewIsFree) {
     EXPECT_FALSE(b.log->card_shown());
 }
 
-TEST(VoyageLogbook, TheCardScalesWithNarrowViews) {
+TEST(VoyageLogbook, TheCardShrinksWithNarrowViewsButStaysLegibleAndInside) {
     struct Place {
-        float width, left, top, scale;
+        float width, card, left, top, scale;
     };
-    for (const Place& p : {Place{1280, 980, 330, 1}, Place{1920, 1620, 330, 1},
-                           Place{540, 540 - 300 * 540.0f / 1280, 330 * 540.0f / 1280, 540.0f / 1280}}) {
-        const VoyageLog::CardPlace at = VoyageLog::card_place(p.width);
+    const Place places[] = {
+        {1280, 250, 980, 330, 1},     // 300 px from the right edge, 330 down
+        {1920, 250, 1620, 330, 1},    // wider views do not grow it
+        {1152, 250, 882, 297, 0.9f},  // narrower ones shrink it with the width
+        {540, 250, 300, 264, 0.8f},   // but not below legible text, clear of the minimap
+        {540, 320, 276, 264, 0.8f},   // a wider card is pulled in to end inside
+        {1280, 400, 872, 330, 1},
+    };
+    for (const Place& p : places) {
+        const VoyageLog::CardPlace at = VoyageLog::card_place(p.width, p.card);
         EXPECT_FLOAT_EQ(at.left, p.left) << p.width;
         EXPECT_FLOAT_EQ(at.top, p.top) << p.width;
         EXPECT_FLOAT_EQ(at.scale, p.scale) << p.width;
+        EXPECT_LE(at.left + p.card * at.scale, p.width) << p.width;
     }
 }
 
