@@ -482,9 +482,8 @@ void VoyageLog::process(double dt) {
 }
 
 VoyageLog::CardPlace VoyageLog::card_place(float view_width, float card_width) {
-    const float f = std::clamp(view_width / 1280.0f, MIN_CARD_SCALE, 1.0f);
-    const float left = std::min(view_width - 300.0f * f, view_width - card_width * f - 8.0f);
-    return {std::max(0.0f, left), 330.0f * f, f};
+    const float left = std::min(view_width - 300.0f, view_width - card_width - 8.0f);
+    return {std::max(0.0f, left), 330.0f};
 }
 
 bool VoyageLog::card_shown() const { return card && card->is_visible(); }
@@ -499,7 +498,6 @@ void VoyageLog::place_card() {
     const eng::Vec2 view = world->hud.root->size();
     card->set_size(card->combined_minimum_size());
     const CardPlace at = card_place(view.x, card->size().x);
-    card->set_scale(eng::Vec2(at.scale, at.scale));
     card->set_position(eng::Vec2(at.left, at.top));
 }
 

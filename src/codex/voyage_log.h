@@ -94,13 +94,13 @@ class VoyageLog : public eng::Node {
     // One detector step (every half second of running game time).
     void tick();
     void process(double dt) override;
-    // Where a card of that width goes in a view of that width: its left edge and top, and its
-    // scale. It shrinks with views narrower than 1280 but never below legible text, and it
-    // always ends inside the view.
+    // Where a card of that width goes in a HUD of that width: 300 px from the right edge and
+    // 330 px down, pulled in to end inside the view. It keeps the HUD's own scale, which already
+    // follows the window: shrinking it again with a portrait window's width made its text
+    // unreadable and laid it over the minimap.
     struct CardPlace {
-        float left, top, scale;
+        float left, top;
     };
-    static constexpr float MIN_CARD_SCALE = 0.8f;
     static CardPlace card_place(float view_width, float card_width);
     bool card_shown() const;
 

@@ -279,24 +279,21 @@ TEST(VoyageLogbook, TheReturnCardShowsOnlyWhileTheSeaViewIsFree) {
     EXPECT_FALSE(b.log->card_shown());
 }
 
-TEST(VoyageLogbook, TheCardShrinksWithNarrowViewsButStaysLegibleAndInside) {
+TEST(VoyageLogbook, TheCardSitsBelowTheMinimapAndEndsInsideTheView) {
     struct Place {
-        float width, card, left, top, scale;
+        float width, card, left;
     };
     const Place places[] = {
-        {1280, 250, 980, 330, 1},     // 300 px from the right edge, 330 down
-        {1920, 250, 1620, 330, 1},    // wider views do not grow it
-        {1152, 250, 882, 297, 0.9f},  // narrower ones shrink it with the width
-        {540, 250, 300, 264, 0.8f},   // but not below legible text, clear of the minimap
-        {540, 320, 276, 264, 0.8f},   // a wider card is pulled in to end inside
-        {1280, 400, 872, 330, 1},
+        {1280, 250, 980},  // 300 px from the right edge
+        {1920, 250, 1620},
+        {720, 250, 420},   // a portrait window's HUD keeps the card at its size
+        {720, 320, 392},   // a wider card is pulled in to end inside
+        {200, 320, 0},
     };
     for (const Place& p : places) {
         const VoyageLog::CardPlace at = VoyageLog::card_place(p.width, p.card);
-        EXPECT_FLOAT_EQ(at.left, p.left) << p.width;
-        EXPECT_FLOAT_EQ(at.top, p.top) << p.width;
-        EXPECT_FLOAT_EQ(at.scale, p.scale) << p.width;
-        EXPECT_LE(at.left + p.card * at.scale, p.width) << p.width;
+        EXPECT_FLOAT_EQ(at.left, p.left) << p.width << " " << p.card;
+        EXPECT_FLOAT_EQ(at.top, 330.0f);
     }
 }
 
