@@ -4,8 +4,19 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "data/home_island.h"
 #include "data/record_checks.h"
+#include "engine/core/format.h"
 #include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "shell/trade_art.h"
+#include "trade/npc_bonds.h"
+#include "world/world.h"
 
 namespace game {
 
@@ -144,6 +155,8 @@ bool VoyageLog::add_line(json& trip, std::string_view list, std::string_view lin
 
 void VoyageLog::caught(json& state, std::string_view id, bool is_new, double day, double time,
                        double wallet) {
+    // A fish the catalog does not know would make the whole log refuse to load.
+    if (FishCatalog::species_number(id) < 0) return;
     if (!state.is_object()) state = initial();
     json& trip = state["active"];
     if (!trip.is_object() || trip.empty()) trip = make_trip(DEFAULT_TITLE, "", day, time, wallet);
@@ -193,6 +206,309 @@ void VoyageLog::observe_money(json& state, double coins) {
     if (change != 0.0)
         trip[book] = clamp_double(trip.value(book, 0.0) + std::abs(change), 0.0, MAX_AMOUNT);
     trip["wallet"] = clamp_double(coins, 0.0, MAX_AMOUNT);
+}
+
+// --- the running log ------------------------------------------------------------------------
+
+namespace {
+
+// The keepsakes the log earns by itself.
+constexpr const char* THREE_PORTS_TEXT = "在三座码头都留下了问候，群岛开始记得这艘船。";
+constexpr const char* ALL_PORTS_TEXT = "六座码头都有人记得你的名字，rado 的航路连成了一张网。";
+constexpr float CARD_PADDING_X = 12.0f;
+constexpr float CARD_PADDING_Y = 8.0f;
+constexpr const char* BOUNTY_TEXT = "鱼单和物资单一张张交到岛民手里，群岛的委托簿上有了你的名字。";
+
+std::string resident_name(int person) {
+    if (person < 0 || person >= int(NpcBonds::NAMES.size())) return "";
+    return NpcBonds::NAMES[size_t(person)];
+}
+
+}  // namespace
+
+VoyageLog::VoyageLog() : eng::Node("VoyageLog") {}
+VoyageLog::~VoyageLog() = default;
+
+void VoyageLog::setup(World& host_world, Host hooks) {
+    world = &host_world;
+    host = std::move(hooks);
+    last_position = world->boat_position();
+    // The residents' keepsake displays belong to their stories, which are not built yet.
+    eng::log_info("voyage log: the residents' keepsake displays are not built yet");
+    if (!world->hud.root) return;
+    auto row = std::make_unique<eng::HBoxContainer>("VoyageReturnCard");
+    row->set_theme(TradeArt::theme());
+    row->set_separation(4);
+    card_button = row->add_child<eng::Button>("", "ReturnButton");
+    card_button->pressed.connect(this, [this] { open_card(); });
+    card_label = card_button->add_child<eng::Label>("", "ReturnText");
+    card_label->set_font_size(13);
+    card_label->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    card_close = row->add_child<eng::Button>("×", "ReturnClose");
+    card_close->set_tooltip_text(CARD_HINT);
+    card_close->pressed.connect(this, [this] { hide_card(); });
+    row->hide();
+    card = world->hud.root->adopt(std::move(row));
+}
+
+bool VoyageLog::running() const {
+    return world && !world->voyage.menu_active && !(tree() && tree()->paused);
+}
+
+json& VoyageLog::state() {
+    if (!world) {
+        detached_ = initial();
+        return detached_;
+    }
+    json& story = world->voyage.story;
+    if (!story.is_object()) story = json::object();
+    json& log = story["voyage_log"];
+    if (!log.is_object() || log.empty()) log = initial();
+    return log;
+}
+
+void VoyageLog::reset() {
+    armed = false;
+    tick_clock = 0.0;
+    card_time = 0.0;
+    if (card) card->hide();
+    if (world) last_position = world->boat_position();
+}
+
+void VoyageLog::start(std::string_view title, std::string_view target) {
+    if (!world) return;
+    json& log = state();
+    const json& active = log["active"];
+    const bool fresh = !active.is_object() || active.empty();
+    start(log, title, target, world->voyage.day_number, world->voyage.world_time,
+          host.coins ? double(host.coins()) : 0.0);
+    if (fresh) last_position = world->boat_position();
+}
+
+void VoyageLog::observe_money() {
+    if (!world || !host.coins) return;
+    json& story = world->voyage.story;
+    // No log yet means no running trip: the story record stays as it is.
+    if (!story.is_object() || !story.contains("voyage_log")) return;
+    observe_money(story["voyage_log"], double(host.coins()));
+}
+
+void VoyageLog::note(std::string_view text) {
+    json& trip = state()["active"];
+    if (trip.is_object() && !trip.empty()) add_line(trip, "events", text);
+}
+
+void VoyageLog::album(std::string_view id, std::string_view title, std::string_view text,
+                      std::string_view icon) {
+    if (!world) return;
+    album(state(), id, title, text, icon, world->voyage.day_number);
+}
+
+void VoyageLog::caught(std::string_view id, bool is_new) {
+    if (!world) return;
+    json& log = state();
+    const bool fresh = !log["active"].is_object() || log["active"].empty();
+    caught(log, id, is_new, world->voyage.day_number, world->voyage.world_time,
+           host.coins ? double(host.coins()) : 0.0);
+    if (fresh && !log["active"].empty()) last_position = world->boat_position();
+}
+
+void VoyageLog::visit(int person) {
+    const std::string name = resident_name(person);
+    if (name.empty()) return;
+    json& log = state();
+    json& trip = log["active"];
+    if (trip.is_object() && !trip.empty()) add_line(trip, "people", name);
+    json& visited = log["visited"];
+    if (!visited.is_array()) visited = json::array();
+    const std::string port(PORTS[size_t(person)]);
+    if (std::find(visited.begin(), visited.end(), json(port)) == visited.end())
+        visited.push_back(port);
+    if (visited.size() >= 3) album("three_ports", "三港问候", THREE_PORTS_TEXT, "map");
+    if (visited.size() >= 6) album("all_ports", "rado来客", ALL_PORTS_TEXT, "map");
+    const std::string line = greeting(person);
+    if (!line.empty()) note(line);
+}
+
+void VoyageLog::delivered(int person, std::string_view species) {
+    const std::string name = resident_name(person);
+    if (name.empty()) return;
+    json& log = state();
+    json& deliveries = log["deliveries"];
+    if (!deliveries.is_object()) deliveries = json::object();
+    std::string id(species);
+    if (!id.empty() && FishCatalog::species_number(id) < 0) id.clear();
+    deliveries[std::to_string(person)] = id;
+    const int64_t done = host.bounty_completed ? host.bounty_completed() : 0;
+    for (int mark : BOUNTY_MARKS)
+        if (done >= mark)
+            album("bounty_" + std::to_string(mark), eng::format("群岛鱼信 · %d 次", mark),
+                  BOUNTY_TEXT, "fish");
+    note("完成委托：" + name);
+}
+
+std::string VoyageLog::greeting(int person) {
+    const std::string name = resident_name(person);
+    if (name.empty()) return "";
+    // The side stories' memories come with the residents' stories; until then only the last
+    // delivery is remembered.
+    const json& deliveries = state()["deliveries"];
+    const json& last = RecordChecks::at(deliveries, std::to_string(person));
+    if (!last.is_string() || last.get_ref<const std::string&>().empty()) return "";
+    const auto& row = FishCatalog::species_by_id(last.get_ref<const std::string&>());
+    if (row.id.empty()) return "";
+    return name + "：上回那条" + std::string(row.title) + "还新鲜着呢，别急着走，坐下歇会儿。";
+}
+
+void VoyageLog::finish() {
+    if (!world) return;
+    json& log = state();
+    json& trip = log["active"];
+    if (!trip.is_object() || trip.empty() || !RecordChecks::is_true(trip["departed"])) return;
+    observe_money();
+    json record = trip;
+    record["end_day"] = std::clamp<double>(world->voyage.day_number, 0.0, MAX_AMOUNT);
+    record["end_time"] = std::clamp(world->voyage.world_time, 0.0, 1.0);
+    json& records = log["records"];
+    if (!records.is_array()) records = json::array();
+    records.insert(records.begin(), std::move(record));
+    while (records.size() > MAX_RECORDS) records.erase(records.end() - 1);
+    const json& done = records[0];
+    trip = json::object();
+    armed = true;
+    card_text = eng::format("这趟回来了 · 新发现 %d 种\n银币 +%d / -%d · 点击看回顾",
+                            int64_t(RecordChecks::at(done, "new_fish").size()),
+                            int64_t(std::llround(done.value("income", 0.0))),
+                            int64_t(std::llround(done.value("expense", 0.0))));
+    if (card_label) {
+        card_label->set_text(card_text);
+        const eng::Vec2 text = card_label->combined_minimum_size();
+        card_label->set_position(eng::Vec2(CARD_PADDING_X, CARD_PADDING_Y));
+        card_label->set_size(text);
+        card_button->set_custom_minimum_size(
+            eng::Vec2(text.x + 2 * CARD_PADDING_X, text.y + 2 * CARD_PADDING_Y));
+    }
+    card_time = CARD_SECONDS;
+    if (host.save) host.save();
+    world->show_event(FINISHED_EVENT);
+}
+
+std::string VoyageLog::summary(const json& record) const {
+    auto titles = [](const json& list) {
+        std::string out;
+        if (!list.is_array()) return out;
+        for (const json& id : list) {
+            if (!id.is_string()) continue;
+            const auto& row = FishCatalog::species_by_id(id.get_ref<const std::string&>());
+            if (row.id.empty()) continue;
+            if (!out.empty()) out += "、";
+            out += row.title;
+        }
+        return out;
+    };
+    auto joined = [](const json& list) {
+        std::string out;
+        if (!list.is_array()) return out;
+        for (const json& v : list) {
+            if (!v.is_string()) continue;
+            if (!out.empty()) out += "、";
+            out += v.get_ref<const std::string&>();
+        }
+        return out;
+    };
+    const double today = world ? world->voyage.day_number : 0;
+    const double end = record.contains("end_day") ? RecordChecks::real(record["end_day"], 0, MAX_AMOUNT, 0) : today;
+    std::string fresh = titles(RecordChecks::at(record, "new_fish"));
+    std::string people = joined(RecordChecks::at(record, "people"));
+    std::string events;
+    const json& lines = RecordChecks::at(record, "events");
+    if (lines.is_array())
+        for (size_t i = 0; i < lines.size() && i < 6; ++i)
+            if (lines[i].is_string()) events += (events.empty() ? "" : "\n") + lines[i].get<std::string>();
+    const json& fish = RecordChecks::at(record, "fish");
+    return eng::format(
+        "第 %d 天出发 → 第 %d 天回家 · 航行约 %.0f m\n新发现：%s\n渔获种类 %d · 银币收入 +%d / "
+        "支出 -%d\n碰面：%s\n%s",
+        int64_t(RecordChecks::real(RecordChecks::at(record, "day"), 0, MAX_AMOUNT, 0)), int64_t(end),
+        RecordChecks::real(RecordChecks::at(record, "distance"), 0, MAX_AMOUNT, 0),
+        fresh.empty() ? std::string("沿路看看，也是收获") : fresh,
+        int64_t(fish.is_array() ? fish.size() : 0),
+        int64_t(std::llround(RecordChecks::real(RecordChecks::at(record, "income"), 0, MAX_AMOUNT, 0))),
+        int64_t(std::llround(RecordChecks::real(RecordChecks::at(record, "expense"), 0, MAX_AMOUNT, 0))),
+        people.empty() ? std::string("这次独自航行") : people, events);
+}
+
+double VoyageLog::berth_distance() const {
+    const glm::vec3 off = World::navigation_offset(home_island::BERTH, world->boat_position());
+    return glm::length(off);
+}
+
+void VoyageLog::tick() {
+    if (!world) return;
+    const double d = berth_distance();
+    if (d < ARM_RADIUS) armed = true;
+    json& log = state();
+    if (log["active"].empty() && armed && d > DEPART_RADIUS && !world->fishing) start();
+    json& trip = log["active"];
+    if (trip.is_object() && !trip.empty()) {
+        const double s = glm::length(World::navigation_offset(last_position, world->boat_position()));
+        if (s < MAX_STEP)
+            trip["distance"] = std::clamp(trip.value("distance", 0.0) + s, 0.0, MAX_AMOUNT);
+        if (d > DEPART_RADIUS) trip["departed"] = true;
+        observe_money();
+        const bool busy = host.busy && host.busy();
+        if (RecordChecks::is_true(trip["departed"]) && d < ARM_RADIUS &&
+            std::abs(world->speed) < REST_SPEED && !world->fishing && !busy)
+            finish();
+    }
+    last_position = world->boat_position();
+    // The side stories' keepsakes come with the residents' stories.
+    const int64_t done = host.bounty_completed ? host.bounty_completed() : 0;
+    for (int mark : BOUNTY_MARKS)
+        if (done >= mark)
+            album("bounty_" + std::to_string(mark), eng::format("群岛鱼信 · %d 次", mark),
+                  BOUNTY_TEXT, "fish");
+}
+
+void VoyageLog::process(double dt) {
+    if (!running()) return;
+    card_time = std::max(0.0, card_time - dt);
+    place_card();
+    tick_clock += dt;
+    if (tick_clock >= TICK_SECONDS) {
+        tick_clock = 0.0;
+        tick();
+    }
+}
+
+VoyageLog::CardPlace VoyageLog::card_place(float view_width, float card_width) {
+    const float left = std::min(view_width - 300.0f, view_width - card_width - 8.0f);
+    return {std::max(0.0f, left), 330.0f};
+}
+
+bool VoyageLog::card_shown() const { return card && card->is_visible(); }
+
+void VoyageLog::place_card() {
+    if (!card || !world) return;
+    const bool show = card_time > 0.0 && !world->fishing && !(host.busy && host.busy()) &&
+                      !(host.chart_expanded && host.chart_expanded()) &&
+                      !(host.handbook_visible && host.handbook_visible());
+    card->set_visible(show);
+    if (!show) return;
+    const eng::Vec2 view = world->hud.root->size();
+    card->set_size(card->combined_minimum_size());
+    const CardPlace at = card_place(view.x, card->size().x);
+    card->set_position(eng::Vec2(at.left, at.top));
+}
+
+void VoyageLog::open_card() {
+    hide_card();
+    if (host.open_history) host.open_history();
+}
+
+void VoyageLog::hide_card() {
+    card_time = 0.0;
+    if (card) card->hide();
 }
 
 }  // namespace game

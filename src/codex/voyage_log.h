@@ -2,21 +2,107 @@
 // The voyage log's record, VoyageLogState, kept in the story record under "voyage_log":
 // {"active": TripRecord or {}, "records": [TripRecord, newest first, <= 20],
 //  "album": {id: AlbumEntry}, "visited": [port ids], "deliveries": {"0".."5": species id or ""}}.
-// For now the record, its rules and the trip factory; the detector and card come with the
-// world.
+// The log notices trips by itself: armed within 24 m of the home berth, a trip starts beyond
+// 50 m and ends back at the berth at rest, then a return card shows what it brought.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+
+namespace eng {
+class Button;
+class HBoxContainer;
+class Label;
+}  // namespace eng
 
 namespace game {
 
-class VoyageLog {
+class World;
+
+class VoyageLog : public eng::Node {
   public:
     using json = nlohmann::json;
+
+    static constexpr double ARM_RADIUS = 24.0;
+    static constexpr double DEPART_RADIUS = 50.0;
+    static constexpr double TICK_SECONDS = 0.5;
+    // A longer step in one tick is a tow or a rescue, not sailing.
+    static constexpr double MAX_STEP = 35.0;
+    static constexpr double REST_SPEED = 1.0;
+    static constexpr double CARD_SECONDS = 18.0;
+    static constexpr const char* FINISHED_EVENT = "这趟航程已记下 · 点击返航回顾查看";
+    static constexpr const char* CARD_HINT = "收起这趟航程，记录保留在航海图鉴";
+    static constexpr std::array<int, 3> BOUNTY_MARKS = {5, 10, 20};
+
+    // What the log needs of the game beyond the world root's own fields.
+    struct Host {
+        std::function<int64_t()> coins;
+        // A panel, salvage or encounter holds the world.
+        std::function<bool()> busy;
+        std::function<bool()> chart_expanded;
+        // The handbook is open (absent: it never is).
+        std::function<bool()> handbook_visible;
+        // The trade controller's save, which reports its own failure.
+        std::function<void()> save;
+        // The handbook's trip history (absent until the handbook exists).
+        std::function<void()> open_history;
+        // Deliveries the bounty reward has counted.
+        std::function<int64_t()> bounty_completed;
+    };
+
+    VoyageLog();
+    ~VoyageLog() override;
+
+    World* world = nullptr;
+    Host host;
+    // Set within 24 m of the berth and after each finish; a load at sea leaves it clear.
+    bool armed = false;
+    glm::vec3 last_position{0.0f};
+    double tick_clock = 0.0;
+    double card_time = 0.0;
+    std::string card_text;
+    eng::HBoxContainer* card = nullptr;
+    eng::Button* card_button = nullptr;
+    // The card's two lines (a button draws one line only).
+    eng::Label* card_label = nullptr;
+    eng::Button* card_close = nullptr;
+
+    void setup(World& host_world, Host hooks);
+    // The log in the story record, made there first when missing.
+    json& state();
+    void reset();
+    void start(std::string_view title = "随心出航", std::string_view target = "");
+    void observe_money();
+    void note(std::string_view text);
+    void album(std::string_view id, std::string_view title, std::string_view text,
+               std::string_view icon = "notebook");
+    void caught(std::string_view id, bool is_new);
+    void visit(int person);
+    void delivered(int person, std::string_view species = "");
+    std::string greeting(int person);
+    void finish();
+    // The trip's lines as the history shows them; a running trip ends today.
+    std::string summary(const json& record) const;
+    // One detector step (every half second of running game time).
+    void tick();
+    void process(double dt) override;
+    // Where a card of that width goes in a HUD of that width: 300 px from the right edge and
+    // 330 px down, pulled in to end inside the view. It keeps the HUD's own scale, which already
+    // follows the window: shrinking it again with a portrait window's width made its text
+    // unreadable and laid it over the minimap.
+    struct CardPlace {
+        float left, top;
+    };
+    static CardPlace card_place(float view_width, float card_width);
+    bool card_shown() const;
 
     static constexpr size_t MAX_RECORDS = 20;
     static constexpr size_t MAX_ALBUM = 64;
@@ -59,6 +145,15 @@ class VoyageLog {
     // Books the coin change since the running trip's last look into its income or expense;
     // without a running trip nothing changes.
     static void observe_money(json& state, double coins);
+
+  private:
+    bool running() const;
+    void place_card();
+    void open_card();
+    void hide_card();
+    double berth_distance() const;
+    // The record of a log that has no world to keep it in.
+    json detached_;
 };
 
 }  // namespace game

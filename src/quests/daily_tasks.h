@@ -1,21 +1,30 @@
 #pragma once
-// Daily tasks and activity chests. For now the task table and the saved DailyTaskState with
-// its rules; progress, claims and payment come with the world.
+// Daily tasks and activity chests: the task table, the saved DailyTaskState with its rules, and
+// the component that measures sailing and port calls, counts what it is told, and pays claims
+// through the device's daily coin account in two phases (reserve, pay in, save, acknowledge).
 //
 // DailyTaskState ("daily_tasks"; {} means none yet): {"day": 1..999999, "real_day": bool
 // (optional), "progress": {task id: 0..target}, "claimed": [task ids], "rewards":
 // [thresholds], "ports": [port ids], "offers": {"0".."4": IslandQuest} (optional),
-// "offers_day": 1..999999 (optional)}.
+// "offers_day": 1..999999 (optional), "paid": {token: coins actually paid} (optional)}.
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
 
 namespace game {
 
-class DailyTasks {
+class EconomyAccount;
+class World;
+
+class DailyTasks : public eng::Node {
   public:
     using json = nlohmann::json;
 
@@ -45,6 +54,12 @@ class DailyTasks {
     static constexpr int POINTS_PER_TASK = 25;
     static constexpr int MAX_POINTS = 100;
     static constexpr double MAX_DAY = 999999.0;
+    static constexpr double PORT_RADIUS = 12.0;
+    static constexpr double SAIL_MIN_SPEED = 0.25;
+    static constexpr double SAIL_MIN_JUMP = 2.0;
+    static constexpr double SAIL_MAX_SPEED = 80.0;
+    static constexpr const char* SAVE_RETRY =
+        "每日奖励已入账，存档暂未写入 · 稍后自动重试，不会重复发放";
 
     // The row with that id, or an empty record (id "") for an unknown id.
     static TaskRecord task(std::string_view id);
@@ -54,6 +69,64 @@ class DailyTasks {
     // integers and missing progress of the newer tasks as 0; an empty state stays empty.
     static json restored(const json& data);
     static bool valid(const json& data);
+    // The payment token of a task ("task:" + id) or of a chest ("milestone:" + threshold).
+    static std::string task_token(std::string_view id);
+    static std::string chest_token(int threshold);
+
+    // What the tasks need of the game beyond the world root's own fields. The record lives with
+    // the save, which sits above this folder.
+    struct Host {
+        std::function<json&()> daily_state;
+        std::function<EconomyAccount&()> account;
+        std::function<std::string()> save_path;
+        // The save file write itself (true when written or when nothing is to be written).
+        std::function<bool()> save_game;
+        std::function<void(const json&)> apply_reward;
+        std::function<void()> recover_reward;
+        // A panel, the salvage or an encounter holds the world.
+        std::function<bool()> busy;
+        // The trade controller's save, which reports its own failure.
+        std::function<void()> save;
+        std::function<void()> play_coins;
+    };
+
+    DailyTasks();
+    ~DailyTasks() override;
+
+    World* world = nullptr;
+    Host host;
+    glm::vec3 previous{0.0f};
+    double travel = 0.0;
+    int64_t last_paid = 0;
+    // With no task page to claim from, every finished task and reached chest is claimed as soon
+    // as the world is free again (not fishing, no panel), and a notice says what it paid. A
+    // refused claim is tried again every few seconds.
+    bool auto_claim = false;
+    static constexpr double CLAIM_RETRY_SECONDS = 5.0;
+
+    void setup(World& host_world, Host hooks);
+    json& state();
+    void record(std::string_view id, int64_t amount = 1);
+    void visit(std::string_view id);
+    bool claim_task(std::string_view id, int64_t expected_day);
+    bool claim_reward(int threshold, int64_t expected_day);
+    int64_t payout(const std::string& token, int64_t amount);
+    int points();
+    int ready_count();
+    // Claims every finished task, then every reached chest; the notice of what each paid (with
+    // `quiet` refusals are left out).
+    std::string claim_ready(bool quiet = false);
+    // One physics tick of `delta` seconds.
+    void tick(double delta);
+    void physics_process(double dt) override;
+
+  private:
+    bool holds_records() const;
+    bool grant(const std::string& token, int64_t amount);
+    void run_auto_claims(double delta);
+    bool claims_due_ = false;
+    double retry_clock_ = 0.0;
+    json detached_ = json::object();
 };
 
 }  // namespace game

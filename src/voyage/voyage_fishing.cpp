@@ -367,7 +367,13 @@ void VoyageWorld::on_boat_fishing_phase() {
             break;
         case Phase::HOOK:
             resolve_cast_bait(true);
-            daily_hook_recorded = true;
+            // The first hook of a cast is one practice for the day's tasks.
+            if (!daily_hook_recorded) {
+                daily_hook_recorded = true;
+                record_daily("hooked");
+                if (auto* trade = component<SeaTrade>()) trade->save_in_background();
+                else save_game_now();
+            }
             break;
         case Phase::RECALL: resolve_cast_bait(false); break;
         case Phase::RESULT: resolve_cast_bait(false); break;
@@ -381,8 +387,7 @@ void VoyageWorld::on_boat_fishing_phase() {
         const std::string id(FishCatalog::SPECIES[size_t(s.species)].id);
         // Read before the ledger learns of it: the card speaks of this fish.
         first_discovery = ledger().discovered.count(id) == 0;
-        VoyageLog::caught(voyage.story["voyage_log"], id, first_discovery, voyage.day_number, voyage.world_time,
-                          double(ledger().coins()));
+        log_caught(id, first_discovery);
         ledger().discover(id, s.shiny);
         // Released or kept, a landed fish counts for a new rod's trial.
         EquipmentTrials::caught(ledger_world(), id, s.gear);
@@ -398,9 +403,11 @@ void VoyageWorld::settle_boat_catch(bool keep) {
     if (!keep) {
         show_event("渔获已放流 · 图鉴发现记录已保留");
         fishing_log.push_back("released");
+        record_daily("released");
     } else if (full) {
         show_event("鱼舱已满，渔获已放流");
         fishing_log.push_back("hold full");
+        record_daily("released");
     } else {
         nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
         voyage.hold.push_back(record);
@@ -408,6 +415,7 @@ void VoyageWorld::settle_boat_catch(bool keep) {
                                record.value("weight", s.weight),
                                FishCatalog::sale_price(record)));
         fishing_log.push_back("kept " + std::to_string(s.species));
+        record_story("caught");
         roll_catch_find();
     }
     configure_fishing_equipment(true);

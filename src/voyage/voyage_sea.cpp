@@ -225,6 +225,8 @@ std::string VoyageSea::catch_line() const {
 
 void VoyageSea::open_interface_guide() { w_.not_open_yet("界面指引"); }
 
+void VoyageSea::note(const std::string& text) { w_.voyage_note(text); }
+
 void VoyageSea::toggle_codex() { w_.not_open_yet("航海图鉴"); }
 
 void VoyageSea::open_settings_tab(int tab) {

@@ -92,7 +92,7 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     void add_coins(int64_t amount) override;
     bool has_upgrade(const std::string& id) const override;
     int64_t shop_price(const std::string& shop, int64_t base) const override;
-    void note(const std::string&) override {}
+    void note(const std::string& text) override;
     void stop_boat() override;
     void restore_hud() override;
     void update_camera() override;

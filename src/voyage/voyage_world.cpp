@@ -32,6 +32,7 @@
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
 #include "codex/voyage_log.h"
+#include "quests/daily_tasks.h"
 #include "fishing/catch_showcase.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
@@ -62,7 +63,10 @@ class VoyageLedgerLink : public LedgerWorld {
     void restore_fleet(const json& s) override { w_.restore_fleet(s); }
     void restore_quest(const json& v) override { w_.restore_quest(v); }
     void restore_storage(const json& s) override { w_.restore_storage(s); }
-    void restore_story(const json& v) override { w_.restore_story(v); }
+    void restore_story(const json& v) override {
+        w_.restore_story(v);
+        if (auto* log = w_.component<VoyageLog>()) log->reset();
+    }
     void restore_clock(const json& s) override { w_.restore_clock(s); }
     void restore_navigation(const json& s) override { w_.restore_navigation(s); }
     void restore_hull_damage(double d) override { w_.restore_hull_damage(d); }
@@ -113,9 +117,8 @@ class VoyageLedgerLink : public LedgerWorld {
     void mark_boat_owned(const std::string& id) override {
         if (auto* fleet = w_.component<BoatFleet>()) fleet->mark_owned(id);
     }
-    // The story component keeps these counters; until it exists they are not kept.
-    void story_record(std::string_view kind, int64_t) override {
-        log_absent(story_logged_, "story: the counter '%s' is not kept yet", kind);
+    void story_record(std::string_view kind, int64_t amount) override {
+        w_.record_story(kind, amount);
     }
     // The catch advisor picks a rod trial's fish; until it exists no rod trial is proposed.
     std::string recommend_target(int) const override {
@@ -134,17 +137,10 @@ class VoyageLedgerLink : public LedgerWorld {
     void open_fish_advice(const std::string&) override { w_.not_open_yet("鱼情建议"); }
     bool trade_busy() const override { return w_.trade_busy(); }
     void close_trade_panel() override { w_.close_trade_panel(); }
-    // The log's record lives in the story record; its detector and card come later.
-    void voyage_log_start(const std::string& title) override {
-        if (!w_.voyage.story.is_object()) return;
-        VoyageLog::start(w_.voyage.story["voyage_log"], title, "", w_.voyage.day_number,
-                         w_.voyage.world_time, double(w_.ledger_->coins()));
-    }
+    void voyage_log_start(const std::string& title) override { w_.log_start(title); }
     void voyage_log_album(const std::string& id, const std::string& title,
                           const std::string& text, const std::string& icon) override {
-        if (!w_.voyage.story.is_object()) return;
-        VoyageLog::album(w_.voyage.story["voyage_log"], id, title, text, icon,
-                         w_.voyage.day_number);
+        w_.log_album(id, title, text, icon);
     }
 
   private:
@@ -155,7 +151,6 @@ class VoyageLedgerLink : public LedgerWorld {
         eng::log_info(fmt, args...);
     }
     VoyageWorld& w_;
-    mutable bool story_logged_ = false;
     mutable bool advisor_logged_ = false;
 };
 
@@ -246,6 +241,8 @@ void VoyageWorld::run_build() {
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
+        {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
+        {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},
@@ -348,6 +345,8 @@ void VoyageWorld::build_trade() {
     host.collapse_chart = [this] { set_chart_expanded(false); };
     host.chart_expanded = [this] { return chart_expanded(); };
     host.mark_visited = [this](const std::string& id) { save_->visited.insert(id); };
+    host.voyage_note = [this](const std::string& text) { voyage_note(text); };
+    host.record_activity = [this](const std::string& kind, int64_t n) { record_daily(kind, n); };
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
     // Closing the window keeps the voyage as it stands.
     if (eng::SceneTree* t = tree())
@@ -397,13 +396,6 @@ NightSky* VoyageWorld::night_sky() const { return component<Atmosphere>() ? &com
 
 void VoyageWorld::shift_voyage_components(const glm::vec3& displacement) {
     if (auto* air = component<Atmosphere>()) air->shift_world(displacement);
-}
-
-void VoyageWorld::observe_money() {
-    json& story = voyage.story;
-    // No log record yet means no running trip: the story record stays as it is.
-    if (!story.is_object() || !story.contains("voyage_log")) return;
-    VoyageLog::observe_money(story["voyage_log"], double(ledger_->coins()));
 }
 
 void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,

@@ -59,6 +59,21 @@ class VoyageWorld : public World {
     // The save key, the save button and the slot notice (from the save-slot step).
     VoyageSaveLayer* save_layer = nullptr;
 
+    // --- the voyage log and the daily tasks (voyage_records.cpp) ---
+    // What the story's counters hear ("caught", "sold"); the daily tasks count them too.
+    void record_story(std::string_view kind, int64_t amount = 1);
+    // A line for the running trip (nothing without one, or before the log exists).
+    void voyage_note(const std::string& text);
+    // The log's coin book, before every save.
+    void observe_money() override;
+    // A landed fish, before the ledger learns of it.
+    void log_caught(const std::string& id, bool is_new);
+    void log_start(const std::string& title, const std::string& target = "");
+    void log_album(const std::string& id, const std::string& title, const std::string& text,
+                   const std::string& icon);
+    // A daily task's progress, when the tasks exist.
+    void record_daily(std::string_view id, int64_t amount = 1);
+
     // --- fishing from the boat (voyage_fishing.cpp) ---
     static constexpr const char* NO_BAIT_TEXT = "没有饵料，请先到商店补充";
     static constexpr const char* HOME_NO_FISH = "家园岛屿岸线 24 米内禁止垂钓";
@@ -120,7 +135,6 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
-    void observe_money() override;
     void lighthouses_update(double time) override;
     void daylight_components(const day_clock::LightSample& light, double darkness,
                              bool lamps) override;
@@ -157,6 +171,8 @@ class VoyageWorld : public World {
     void build_shore_sound();
     void build_save_slots();
     void build_sailing_hud();
+    void build_voyage_log();
+    void build_daily_tasks();
     void set_game_title();
     void load_by_launch_mode();
     void chart_state_changed(bool expanded);
@@ -169,6 +185,7 @@ class VoyageWorld : public World {
     std::unique_ptr<VoyageSea> sea_;
     std::unique_ptr<BoatFishingHost> fishing_host_;
     std::unique_ptr<FishingBait> cast_bait_;
+    bool story_counters_logged_ = false;
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`

@@ -23,6 +23,7 @@ json day_state() {
     v["ports"] = {"home", "town", "reef"};
     v["offers"] = {{"0", offer(0)}, {"3", offer(3)}};
     v["offers_day"] = 7;
+    v["paid"] = {{"task:caught", 6}, {"task:sold", 2}, {"milestone:25", 0}};
     return v;
 }
 
@@ -74,6 +75,15 @@ TEST(DailyTasks, RulesOfTheDailyState) {
             {"offer of a story order", set("offers/0/corn_step", "silver"), false},
             {"offer the validator refuses", set("offers/0/amount", 9), false},
             {"offers a list", set("offers", json::array()), false},
+            {"no record of what was paid", erase("paid"), true},
+            {"paid a list", set("paid", json::array()), false},
+            {"paid above the face value", set("paid/task:caught", 7), false},
+            {"paid the chest its face value", set("paid/milestone:50", 8), true},
+            {"paid fractional", set("paid/task:sold", 1.5), false},
+            {"paid negative", set("paid/task:sold", -1), false},
+            {"paid for an unclaimed task", set("paid/task:sail", 0), false},
+            {"paid for an unclaimed chest", set("paid/milestone:75", 0), false},
+            {"paid for an unknown token", set("paid/task:dance", 0), false},
         },
         DailyTasks::valid);
 }

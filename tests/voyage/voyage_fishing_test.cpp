@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "codex/voyage_log.h"
+#include "quests/daily_tasks.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "trade/loot_search.h"
@@ -535,6 +536,43 @@ TEST_F(BoatFishing, ALandedFishCompletesTheRodTrialAndTheTripLog) {
     EXPECT_EQ(log["active"]["fish"], nlohmann::json::array({id}));
     EXPECT_EQ(log["active"]["new_fish"], nlohmann::json::array({id}));
     EXPECT_EQ(log["active"]["title"], game::VoyageLog::DEFAULT_TITLE);
+}
+
+TEST_F(BoatFishing, CastsHooksKeptAndReleasedFishCountForTheDay) {
+    game::DailyTasks* tasks = world->component<game::DailyTasks>();
+    ASSERT_NE(tasks, nullptr);
+    tasks->auto_claim = false;
+    world->begin_fishing();
+    auto progress = [&](const char* id) { return tasks->state()["progress"][id].get<int>(); };
+    // One cast hooked twice is one practice.
+    FishingSession& s = view->session;
+    world->prepare_boat_catch();
+    for (Phase p : {Phase::CAST, Phase::WAIT, Phase::HOOK, Phase::FIGHT, Phase::HOOK, Phase::FIGHT})
+        s.change(p);
+    s.species = 0;
+    s.weight = 1.25;
+    s.fish_length = 40.0;
+    s.stored = false;
+    s.landed = true;
+    s.change(Phase::RESULT);
+    view->finish_catch(true);
+    EXPECT_EQ(progress("hooked"), 1);
+    EXPECT_EQ(progress("caught"), 1);
+    land_a_fish();
+    view->finish_catch(false);
+    EXPECT_EQ(progress("hooked"), 2);
+    EXPECT_EQ(progress("released"), 1);
+    EXPECT_EQ(progress("caught"), 1);
+    // A full hold sends a kept fish back: a release, not a catch.
+    world->voyage.hold = nlohmann::json::array();
+    for (size_t i = 0; i < VoyageWorld::HOLD_LIMIT; ++i)
+        world->voyage.hold.push_back(game::FishCatalog::make_catch(0, 30, 1));
+    land_a_fish();
+    view->finish_catch(true);
+    EXPECT_EQ(progress("released"), 2);
+    EXPECT_EQ(progress("caught"), 1);
+    EXPECT_EQ(progress("hooked"), 3);
+    world->finish_fishing(true);
 }
 
 // The first draw of a generator seeded so, and a seed whose first draw falls in [lo, hi).

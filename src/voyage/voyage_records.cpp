@@ -1,0 +1,113 @@
+// The voyage log and the daily tasks in the running game: their build steps, the hooks they
+// are given, and the world's reports to them (catches, sales, purchases, notes, coins).
+#include "codex/voyage_log.h"
+#include "engine/core/log.h"
+#include "quests/daily_tasks.h"
+#include "save/game_save.h"
+#include "trade/sale_audio.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_ledger.h"
+#include "voyage/voyage_world.h"
+
+namespace game {
+
+void VoyageWorld::build_voyage_log() {
+    if (has<VoyageLog>()) return;
+    auto* log = add_child<VoyageLog>();
+    components.add(*log);
+    VoyageLog::Host hooks;
+    hooks.coins = [this] { return ledger_->coins(); };
+    hooks.busy = [this] { return trade_busy(); };
+    hooks.chart_expanded = [this] { return chart_expanded(); };
+    hooks.save = [this] {
+        if (auto* trade = component<SeaTrade>()) trade->save();
+        else save_game_now();
+    };
+    // The trip history is a page of the handbook, which is not built yet.
+    hooks.open_history = [this] { not_open_yet("航海图鉴"); };
+    hooks.bounty_completed = [this] { return save_->bounty_reward.completed; };
+    log->setup(*this, std::move(hooks));
+}
+
+void VoyageWorld::build_daily_tasks() {
+    if (has<DailyTasks>()) return;
+    auto* tasks = add_child<DailyTasks>();
+    components.add(*tasks);
+    DailyTasks::Host hooks;
+    hooks.daily_state = [this]() -> json& { return save_->daily_state; };
+    hooks.account = [this]() -> EconomyAccount& { return save_->account(); };
+    hooks.save_path = [this] { return save_->save_path; };
+    hooks.save_game = [this] { return save_->save_game(ledger_world()); };
+    hooks.apply_reward = [this](const json& receipt) { save_->apply_economy_reward(receipt); };
+    hooks.recover_reward = [this] { save_->recover_economy_reward(ledger_world()); };
+    hooks.busy = [this] { return trade_busy(); };
+    hooks.save = [this] {
+        if (auto* trade = component<SeaTrade>()) trade->save();
+        else save_game_now();
+    };
+    hooks.play_coins = [this] {
+        if (auto* trade = component<SeaTrade>(); trade && trade->sale_sound)
+            trade->sale_sound->play_transaction(true);
+    };
+    tasks->setup(*this, std::move(hooks));
+    // The task page comes later: until then the tasks claim themselves as they finish.
+    tasks->auto_claim = true;
+}
+
+void VoyageWorld::record_story(std::string_view kind, int64_t amount) {
+    if (!story_counters_logged_) {
+        story_counters_logged_ = true;
+        eng::log_info("story: its counters are not kept yet (first: %s)", std::string(kind));
+    }
+    if (kind == "caught" || kind == "sold") record_daily(kind, amount);
+}
+
+void VoyageWorld::record_daily(std::string_view id, int64_t amount) {
+    if (auto* tasks = component<DailyTasks>()) tasks->record(id, amount);
+}
+
+void VoyageWorld::voyage_note(const std::string& text) {
+    if (auto* log = component<VoyageLog>()) log->note(text);
+}
+
+void VoyageWorld::observe_money() {
+    if (auto* log = component<VoyageLog>()) {
+        log->observe_money();
+        return;
+    }
+    // Before the log is built (a save during the load) the record is booked directly.
+    json& story = voyage.story;
+    if (!story.is_object() || !story.contains("voyage_log")) return;
+    VoyageLog::observe_money(story["voyage_log"], double(ledger_->coins()));
+}
+
+void VoyageWorld::log_caught(const std::string& id, bool is_new) {
+    if (auto* log = component<VoyageLog>()) {
+        log->caught(id, is_new);
+        return;
+    }
+    VoyageLog::caught(voyage.story["voyage_log"], id, is_new, voyage.day_number,
+                      voyage.world_time, double(ledger_->coins()));
+}
+
+void VoyageWorld::log_start(const std::string& title, const std::string& target) {
+    if (auto* log = component<VoyageLog>()) {
+        log->start(title, target);
+        return;
+    }
+    if (!voyage.story.is_object()) return;
+    VoyageLog::start(voyage.story["voyage_log"], title, target, voyage.day_number,
+                     voyage.world_time, double(ledger_->coins()));
+}
+
+void VoyageWorld::log_album(const std::string& id, const std::string& title,
+                            const std::string& text, const std::string& icon) {
+    if (auto* log = component<VoyageLog>()) {
+        log->album(id, title, text, icon);
+        return;
+    }
+    if (!voyage.story.is_object()) return;
+    VoyageLog::album(voyage.story["voyage_log"], id, title, text, icon, voyage.day_number);
+}
+
+}  // namespace game
