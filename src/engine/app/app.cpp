@@ -379,8 +379,8 @@ bool App::run_frame() {
     last_tick_us_ = now;
     // A stall (debugger, window drag) must not arrive as one huge step.
     dt = std::clamp(dt, 0.0, 0.25);
-    // Headless runs step at the fixed rate so a run of N frames covers N/60 s of game time.
-    if (headless_) dt = SceneTree::PHYSICS_DT;
+    // Headless and captured runs step at the fixed rate so N frames cover N/60 s of game time.
+    if (headless_ || fixed_step_) dt = SceneTree::PHYSICS_DT;
     last_dt_ = dt;
 
     pump_events();

@@ -70,6 +70,9 @@ class App {
     // Opens the window and GL context (not when headless). "" or an English error.
     std::string init();
     bool headless() const { return headless_; }
+    // Every frame then steps the game by the fixed physics rate, whatever the machine's speed
+    // (a captured frame shows the same moment on a loaded machine as on an idle one).
+    void step_fixed() { fixed_step_ = true; }
     bool has_gl() const { return gl_context_ != nullptr; }
 
     SceneTree& tree() { return *tree_; }
@@ -153,6 +156,7 @@ class App {
     CommandLine cmd_;
     std::unique_ptr<SceneTree> tree_;
     bool headless_ = false;
+    bool fixed_step_ = false;
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
     int offscreen_surface_w_ = 0;

@@ -13,6 +13,7 @@ int add_capture_pass(App& app, const std::string& who, int default_frame, int* s
     const CommandLine& cmd = app.command_line();
     std::string path = cmd.user_value("--capture").value_or("");
     if (path.empty()) return -1;
+    app.step_fixed();
     int frame = default_frame;
     if (std::string f = cmd.user_value("--capture-frame").value_or(""); !f.empty()) {
         frame = std::clamp(std::atoi(f.c_str()), 1, 100000);

@@ -27,7 +27,7 @@ class RenderDemoPicture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = test_support::picture_path("render_demo_test.png");
-        auto app = testing::make_gl_app(W, H, test_support::capture_switches(path_, 12));
+        auto app = testing::make_gl_app(W, H, test_support::capture_switches(path_, 60));
         if (!app) return;
         status_ = run_render_demo(*app);
         picture_ = test_support::load_picture(path_);
