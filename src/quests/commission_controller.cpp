@@ -94,13 +94,16 @@ void CommissionController::setup(World& host_world, SeaTrade* trade_controller,
         tracker = static_cast<eng::Button*>(world->hud.root->add_child(std::move(button)));
     }
 
-    // A reservation of an earlier run that no written save ever carried gives its allowance back.
-    if (EconomyAccount* acc = host.account ? host.account() : nullptr) {
-        const std::string slot = host.slot_key ? host.slot_key() : std::string();
-        const std::string open = acc->pending_bounty(slot);
-        if (!open.empty()) acc->settle_bounty(slot, text_of(order(), "bonus_receipt") == open);
-    }
+    settle_earlier_bonus();
     restored();
+}
+
+void CommissionController::settle_earlier_bonus() {
+    EconomyAccount* acc = host.account ? host.account() : nullptr;
+    if (!acc) return;
+    const std::string slot = host.slot_key ? host.slot_key() : std::string();
+    const std::string open = acc->pending_bounty(slot);
+    if (!open.empty()) acc->settle_bounty(slot, text_of(order(), "bonus_receipt") == open);
 }
 
 void CommissionController::restored() {

@@ -92,6 +92,9 @@ class CommissionController : public eng::Node {
                Host hooks);
     // After a save was loaded into the running world.
     void restored();
+    // Closes a reservation of an earlier run: kept when the loaded order carries it, given back
+    // when no written save ever got it.
+    void settle_earlier_bonus();
 
     // --- commissions ------------------------------------------------------------------
     json offer(int index);
