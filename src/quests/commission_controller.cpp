@@ -87,11 +87,18 @@ void CommissionController::setup(World& host_world, SeaTrade* trade_controller,
         button->set_icon(TradeArt::texture("map"));
         button->set_icon_max_width(32);
         button->set_font_size(14);
+        button->alignment = eng::HAlign::LEFT;
         button->set_position(eng::Vec2(80, 120));
         button->set_size(eng::Vec2(248, 62));
         button->set_custom_minimum_size(eng::Vec2(248, 62));
         button->pressed.connect(this, [this] { open_card(-1); });
         tracker = static_cast<eng::Button*>(world->hud.root->add_child(std::move(button)));
+        // Buttons draw one line: the two-line caption is a label beside the icon.
+        caption_ = tracker->add_child<eng::Label>("", "Caption");
+        caption_->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+        caption_->set_font_size(14);
+        caption_->set_font_color(eng::Color::hex("#e9f1e8"));
+        caption_->set_position(eng::Vec2(44, 6));
     }
 
     settle_earlier_bonus();
@@ -641,7 +648,14 @@ void CommissionController::refresh_tracker() {
     } else {
         caption = std::string(near_resident == 0 ? "老玉米悬赏" : "岛民委托") + "\n查看指定鱼与准确钓点";
     }
-    if (tracker->text() != caption) tracker->set_text(caption);
+    if (caption_ && caption_->text() != caption) {
+        caption_->set_text(caption);
+        const eng::Vec2 need = caption_->combined_minimum_size();
+        caption_->set_size(need);
+        tracker_size_ = eng::Vec2(std::max(248.0f, need.x + 56.0f), std::max(44.0f, need.y + 12.0f));
+    }
+    // The sailing HUD restyles the button after it is made: the caption's room is kept here.
+    if (tracker->custom_minimum_size() != tracker_size_) tracker->set_custom_minimum_size(tracker_size_);
     const char* tip = has_order() ? "查看委托" : "与岛民交谈";
     if (tracker->tooltip_text() != tip) tracker->set_tooltip_text(tip);
 }

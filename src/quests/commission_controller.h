@@ -19,9 +19,11 @@
 #include "data/cast_context.h"
 #include "engine/core/node.h"
 #include "engine/core/rng.h"
+#include "engine/ui/geometry.h"
 
 namespace eng {
 class Button;
+class Label;
 }
 
 namespace game {
@@ -145,6 +147,8 @@ class CommissionController : public eng::Node {
     double bonus_retry_ = 0.0;
     double bonus_delay_ = 0.0;
     bool offers_unsaved_ = false;
+    eng::Label* caption_ = nullptr;
+    eng::Vec2 tracker_size_{248.0f, 62.0f};
     std::map<std::string, glm::vec3> spot_memory_;
     bool logged_daily_ = false;
     bool logged_log_ = false;
