@@ -11,6 +11,7 @@
 #include "data/quest_validation.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
+#include "engine/input/keys.h"
 #include "engine/ui/all.h"
 #include "live_voyage.h"
 #include "quests/commission_card.h"
@@ -210,6 +211,30 @@ TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
         nothing.time = t;
         EXPECT_EQ(nothing.shown_coins(), 0);
     }
+}
+
+// The talk key opens the resident's card and then presses its main button: F, F accepts.
+TEST(Commissions, TheTalkKeyOpensTheCardAndPressesItsButton) {
+    Commissions live;
+    CommissionController& q = *live.quests;
+    live.place_boat(game::TradeCatalog::SHOPS[3].approach);
+    auto press = [&](int code) {
+        eng::InputEvent down = eng::InputEvent::key(code, true);
+        live.tree.dispatch_unhandled(down);
+        eng::InputEvent up = eng::InputEvent::key(code, false);
+        live.tree.dispatch_unhandled(up);
+    };
+    press('F');
+    ASSERT_TRUE(q.card_open());
+    EXPECT_EQ(q.selected, 3);
+    EXPECT_TRUE(live.world->voyage.island_quest.empty());
+    EXPECT_FALSE(q.has_order());
+    press('F');
+    EXPECT_TRUE(q.has_order());
+    EXPECT_EQ(live.world->voyage.island_quest["island"], 3);
+    press(eng::key::ESCAPE);
+    EXPECT_FALSE(q.card_open());
+    EXPECT_FALSE(live.world->hud.root && !live.world->hud.root->is_visible());
 }
 
 // A commission taken while the save cannot be written gives its bonus allowance back at the
