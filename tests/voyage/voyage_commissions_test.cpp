@@ -17,6 +17,7 @@
 #include "quests/commission_card.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
+#include "quests/daily_tasks.h"
 #include "save/game_save.h"
 #include "trade/trade_ledger.h"
 
@@ -85,6 +86,39 @@ TEST(Commissions, OffersHoldThroughTheDayAndTurnWithIt) {
     w.voyage.day_number = 8;
     const json next_day = live.quests->offer(2);
     EXPECT_NE(next_day["spot_x"], first["spot_x"]);
+}
+
+// The day's offers go into the daily record together and are saved once, after the card's
+// rebuild rather than inside it; the record brings the same offers back.
+TEST(Commissions, TheDaysOffersAreKeptWithOneSave) {
+    Commissions live;
+    CommissionController& q = *live.quests;
+    live.world->save().daily_state = game::DailyTasks::initial(3);
+    int saves = 0;
+    q.host.save = [&saves] {
+        ++saves;
+        return true;
+    };
+    const json first = q.offer(2);
+    for (int i = 0; i < 5; ++i) q.offer(i);
+    EXPECT_EQ(saves, 0);
+    q.physics_process(1.0 / 60.0);
+    q.physics_process(1.0 / 60.0);
+    EXPECT_EQ(saves, 1);
+    const json& kept = live.world->save().daily_state["offers"];
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(live.world->save().daily_state["offers_day"], live.world->voyage.day_number);
+    // The stored copy carries neither the terms nor the bonus of the moment.
+    EXPECT_FALSE(kept["2"].contains("economy_terms"));
+    EXPECT_TRUE(game::DailyTasks::valid(live.world->save().daily_state));
+    // A controller that lost its memory (a load) finds the same offer, spot included.
+    q.offers.clear();
+    q.offer_day = -1;
+    const json again = q.offer(2);
+    EXPECT_EQ(again["species"], first["species"]);
+    EXPECT_EQ(again["spot_x"], first["spot_x"]);
+    q.physics_process(1.0 / 60.0);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST(Commissions, AcceptanceTable) {
