@@ -89,6 +89,16 @@ bool EconomyAccount::valid(const json& data) {
         auto daily = r.find("daily");
         if (daily != r.end() && !daily->is_object()) return false;
     }
+    if (auto open = data.find("bounty_pending"); open != data.end()) {
+        if (!open->is_object() || open->size() > MAX_PENDING) return false;
+        for (const auto& [slot, r] : open->items()) {
+            (void)slot;
+            if (!r.is_object()) return false;
+            auto id = r.find("id");
+            if (id == r.end() || !id->is_string()) return false;
+            if (!RecordChecks::whole(r.value("day", json()), 1, MAX_DAY)) return false;
+        }
+    }
     auto migrated = data.find("migrated");
     if (migrated == data.end() || !migrated->is_boolean()) return false;
     return true;
@@ -272,6 +282,55 @@ bool EconomyAccount::reserve_bounty() {
     rec["bounties"] = b + 1;
     if (!save()) {
         rec["bounties"] = b;
+        return false;
+    }
+    return true;
+}
+
+std::string EconomyAccount::reserve_bounty_pending(const std::string& slot) {
+    json& rec = state();
+    if (rec.empty()) return "";
+    json& open = rec["bounty_pending"];
+    if (!open.is_object()) open = json::object();
+    // A slot holds one open reservation; one more would lose track of the first.
+    if (open.contains(slot) || open.size() >= MAX_PENDING) return "";
+    const int64_t b = RecordChecks::to_int(rec["bounties"], 0, 1000, 0);
+    if (b >= BOUNTY_BONUS_PER_DAY) return "";
+    const json before = rec;
+    const std::string id = receipt_id();
+    rec["bounties"] = b + 1;
+    open[slot] = {{"id", id}, {"day", RecordChecks::to_int(rec["day"], 1, MAX_DAY, 1)}};
+    if (!save()) {
+        rec = before;
+        return "";
+    }
+    return id;
+}
+
+std::string EconomyAccount::pending_bounty(const std::string& slot) {
+    json& rec = state();
+    if (rec.empty() || !rec.contains("bounty_pending")) return "";
+    const json& open = rec["bounty_pending"];
+    auto it = open.find(slot);
+    if (it == open.end() || !it->is_object()) return "";
+    return it->value("id", std::string());
+}
+
+bool EconomyAccount::settle_bounty(const std::string& slot, bool keep) {
+    json& rec = state();
+    if (rec.empty() || !rec.contains("bounty_pending")) return false;
+    json& open = rec["bounty_pending"];
+    auto it = open.find(slot);
+    if (it == open.end()) return false;
+    const json before = rec;
+    const int64_t day = RecordChecks::to_int(it->value("day", json(0)), 0, MAX_DAY, 0);
+    open.erase(slot);
+    // A new account day has already given every allowance back.
+    const int64_t b = RecordChecks::to_int(rec["bounties"], 0, 1000, 0);
+    if (!keep && day == RecordChecks::to_int(rec["day"], 1, MAX_DAY, 1) && b > 0)
+        rec["bounties"] = b - 1;
+    if (!save()) {
+        rec = before;
         return false;
     }
     return true;

@@ -54,6 +54,12 @@ class EconomyAccount {
     void migrate_daily(const json& old);
     bool has_bounty_bonus();
     bool reserve_bounty();
+    // The same reservation, held open for `slot` until the save that carries the commission is
+    // written: its id, or "" when nothing was reserved. `settle_bounty` closes it, keeping the
+    // allowance spent or (`keep` false: the save never got the commission) giving it back.
+    std::string reserve_bounty_pending(const std::string& slot);
+    std::string pending_bounty(const std::string& slot);
+    bool settle_bounty(const std::string& slot, bool keep);
 
     static bool is_token(const json& value);
     static bool valid(const json& data);

@@ -179,8 +179,6 @@ void DailyTasks::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
     previous = world->boat_position();
-    // Commissions count toward "bounty" once the commission controller exists.
-    eng::log_info("daily tasks: no commission controller yet, the bounty task cannot progress");
 }
 
 json& DailyTasks::state() {

@@ -329,6 +329,12 @@ void SailingHud::layout() {
     }
     compass->set_position(row.compass.position);
     compass->set_size(row.compass.size);
+    // Where the speed box and the compass drop under the clock, the quest tracker goes below them.
+    if (widgets.quest_tracker) {
+        const bool dropped = row.speed.y > 29.0f;
+        widgets.quest_tracker->set_position(
+            Vec2(28.0f, dropped ? row.compass.position.y + row.compass.size.y + 8.0f : 115.0f));
+    }
     // The footer as one row when it fits; else the fishing button stands above it.
     footer->set_separation(22);
     place_fish_button(true);

@@ -20,6 +20,8 @@
 #include "engine/ui/control.h"
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_studio.h"
+#include "quests/commission_controller.h"
+#include "quests/commission_rules.h"
 #include "data/fishing_tutorial.h"
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
@@ -108,6 +110,35 @@ void BoatFishingHost::save_game() {
 
 bool BoatFishingHost::species_discovered(const std::string& species_id) const {
     return w_.ledger().discovered.count(species_id) > 0;
+}
+
+const CastAdviceWorld* BoatFishingHost::advice_world() const {
+    return w_.component<CommissionController>() ? &advice_ : nullptr;
+}
+
+nlohmann::json CommissionCastAdvice::island_quest() const { return w_.voyage.island_quest; }
+
+int CommissionCastAdvice::owned(const nlohmann::json& quest) const {
+    const CommissionController* quests = w_.component<CommissionController>();
+    return quests ? quests->owned(quest) : 0;
+}
+
+std::optional<CastAdviceWorld::Advice> CommissionCastAdvice::cast_advice(
+    const nlohmann::json& order) const {
+    const std::optional<CommissionRules::CastAdvice> a = CommissionRules::cast_advice(order);
+    if (!a) return std::nullopt;
+    return Advice{{a->distance.low, a->distance.high}, {a->depth.low, a->depth.high}};
+}
+
+std::string CommissionCastAdvice::cast_block_reason(const nlohmann::json& order,
+                                                    const CastContext& context) const {
+    return CommissionRules::cast_block_reason(order, context);
+}
+
+CastContext CommissionCastAdvice::fishing_cast_context() const { return w_.fishing_cast_context(); }
+
+std::string CommissionCastAdvice::fishing_restriction(const glm::vec3& point) const {
+    return w_.fishing_restriction_at(point);
 }
 
 // --- restrictions -----------------------------------------------------------------------
@@ -318,9 +349,20 @@ void VoyageWorld::select_hooked_fish() {
     FishingSession& s = component<FishingStudio>()->session;
     s.weather = voyage.weather;
     const CastContext context = fishing_cast_context();
-    // No commission or order component yet: no target species.
-    const int species = FishCatalog::pick(current_region(), voyage.night, s.bait, voyage.weather,
-                                          boat_in_shoal(), &s.rng, context);
+    // A cast that matches the commission hooks its fish 30 % of the time, else an ordinary fish
+    // of the place other than it (the shoal plays no part then).
+    int species = -1;
+    if (const CommissionController* quests = component<CommissionController>()) {
+        const int target = quests->target_at(context);
+        if (target >= 0) {
+            const FishCatalog::WeightList weights = FishCatalog::catch_weights(
+                current_region(), voyage.night, s.bait, voyage.weather, false, context);
+            species = CommissionRules::pick_target(target, weights, [&s] { return s.rng.randd(); });
+        }
+    }
+    if (species < 0)
+        species = FishCatalog::pick(current_region(), voyage.night, s.bait, voyage.weather,
+                                    boat_in_shoal(), &s.rng, context);
     hooked_species = species;
     if (species >= 0 && species < FishCatalog::SPECIES_COUNT) {
         const auto& row = FishCatalog::SPECIES[size_t(species)];

@@ -5,17 +5,38 @@
 #include <vector>
 
 #include "fishing/fishing_host.h"
+#include "fishing/quest_cast_hud.h"
 
 namespace game {
 
 class VoyageWorld;
+
+// The commission cast advice of the fishing HUD, from the world's commission and its rules.
+class CommissionCastAdvice : public CastAdviceWorld {
+  public:
+    explicit CommissionCastAdvice(VoyageWorld& world) : w_(world) {}
+    nlohmann::json island_quest() const override;
+    // The second volume is not built: it has no order.
+    nlohmann::json volume_two_marker() const override { return nlohmann::json::object(); }
+    nlohmann::json volume_two_request() const override { return nlohmann::json::object(); }
+    int owned(const nlohmann::json& quest) const override;
+    std::optional<Advice> cast_advice(const nlohmann::json& order) const override;
+    std::string cast_block_reason(const nlohmann::json& order,
+                                  const CastContext& context) const override;
+    CastContext fishing_cast_context() const override;
+    std::string fishing_restriction(const glm::vec3& point) const override;
+
+  private:
+    VoyageWorld& w_;
+};
 
 class BoatFishingHost : public FishingHost {
   public:
     // The angler's eye while aiming, above the boat's frame.
     static constexpr float EYE_HEIGHT = 2.245f;
 
-    explicit BoatFishingHost(VoyageWorld& world) : w_(world) {}
+    explicit BoatFishingHost(VoyageWorld& world) : w_(world), advice_(world) {}
+    const CastAdviceWorld* advice_world() const override;
     glm::vec3 fishing_berth() const override;
     float fishing_eye_height() const override { return EYE_HEIGHT; }
     eng::Transform3D deck_transform(const glm::vec3& point, float yaw) const override;
@@ -30,6 +51,7 @@ class BoatFishingHost : public FishingHost {
 
   private:
     VoyageWorld& w_;
+    CommissionCastAdvice advice_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "voyage/voyage_sea.h"
 
+#include "quests/commission_controller.h"
+
 #include "sea/sea_event_panel.h"
 
 #include <algorithm>
@@ -82,6 +84,7 @@ void VoyageSea::build_sailing_hud() {
     parts.speed = w_.hud.status_label;
     parts.event_line = w_.hud.event_label;
     parts.fishing_hint = w_.hud.fishing_hint;
+    if (auto* quests = w_.component<CommissionController>()) parts.quest_tracker = quests->tracker;
     auto* hud = w_.hud.root->add_child<SailingHud>();
     w_.components.add(*hud);
     hud->setup(*this, w_.component<SeaChart>(), parts);

@@ -32,6 +32,7 @@
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
 #include "codex/voyage_log.h"
+#include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
 #include "fishing/catch_showcase.h"
 #include "world/boat_collision.h"
@@ -231,6 +232,7 @@ void VoyageWorld::run_build() {
         {"trade_and_save", &W::build_trade, &W::has<SeaTrade>},
         {"hull_feedback", &W::build_hull_feedback, &W::has<HullFeedback>},
         {"residents", &W::build_islanders, &W::residents_made},
+        {"quests", &W::build_quests, &W::has<CommissionController>},
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
@@ -358,11 +360,15 @@ void VoyageWorld::trade_tick(double delta) {
 }
 
 bool VoyageWorld::trade_busy() const {
-    return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open();
+    const CommissionController* quests = component<CommissionController>();
+    return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open() ||
+           (quests && quests->card_open());
 }
 
 void VoyageWorld::close_trade_panel() {
-    if (sea_encounter_open()) close_sea_encounter();
+    CommissionController* quests = component<CommissionController>();
+    if (quests && quests->card_open()) quests->close_card();
+    else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();
 }
 
@@ -381,6 +387,47 @@ eng::Node3D* VoyageWorld::trade_post(int index) const {
 
 void VoyageWorld::interact() {
     if (auto* trade = component<SeaTrade>()) trade->interact();
+}
+
+// Residents 0 to 4 give the commissions; the conversations with them come later.
+void VoyageWorld::talk_to_resident(int index) {
+    CommissionController* quests = component<CommissionController>();
+    if (quests && index >= 0 && index < int(CommissionController::ISLAND_IDS.size()))
+        quests->open_card(index);
+    else not_open_yet("岛民对话");
+}
+
+// The residents' commissions, after the residents and the trade controller (which loaded the
+// game); the coin account, the daily record and the bounty counter live with the save.
+void VoyageWorld::build_quests() {
+    if (has<CommissionController>()) return;
+    auto* quests = add_child<CommissionController>();
+    components.add(*quests);
+    CommissionController::Host host;
+    host.daily_record = [this]() -> json* {
+        // The daily tasks start the account day's record when asked for it.
+        if (auto* tasks = component<DailyTasks>()) return &tasks->state();
+        return save_->daily_state.is_object() && !save_->daily_state.empty() ? &save_->daily_state
+                                                                            : nullptr;
+    };
+    host.record_daily_task = [this](const std::string& id) {
+        if (auto* tasks = component<DailyTasks>()) tasks->record(id);
+    };
+    host.log_delivery = [this](int island, const std::string& species) {
+        if (auto* log = component<VoyageLog>()) log->delivered(island, species);
+    };
+    host.account = [this] { return &save_->account(); };
+    host.bounty_reward = [this] { return &save_->bounty_reward; };
+    host.slot_key = [this] { return save_->save_path; };
+    host.save = [this] {
+        observe_money();
+        return save_->save_game(*link_);
+    };
+    host.fishing_restriction = [this](const glm::vec3& p) { return fishing_restriction_at(p); };
+    host.redraw_chart = [this] { chart_redraw(); };
+    host.expand_chart = [this] { set_chart_expanded(true); };
+    host.chart_expanded = [this] { return chart_expanded(); };
+    quests->setup(*this, component<SeaTrade>(), ledger_.get(), std::move(host));
 }
 
 void VoyageWorld::open_journal() {

@@ -145,6 +145,7 @@ class VoyageWorld : public World {
     void close_trade_panel() override;
     void refresh_wallet() override;
     void interact() override;
+    void talk_to_resident(int index) override;
     void open_journal() override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
     void chart_redraw() override;
@@ -170,6 +171,7 @@ class VoyageWorld : public World {
     void build_gulls();
     void build_shore_sound();
     void build_save_slots();
+    void build_quests();
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();

@@ -365,6 +365,8 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void shift_voyage_components(const glm::vec3& displacement) = 0;
     // The E key: the trade controller's docks, merchants and treasure spots.
     virtual void interact() = 0;
+    // The talk key beside a resident (0 to 5).
+    virtual void talk_to_resident(int index) = 0;
     virtual void open_journal() = 0;
     // The trade posts in shop order (null before the trade controller).
     virtual eng::Node3D* trade_post(int index) const = 0;

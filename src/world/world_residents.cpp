@@ -76,11 +76,7 @@ int World::nearby_resident() const {
     return -1;
 }
 
-// The resident conversations come with their own panel; until then the islander says so.
-void World::interact_resident(int index) {
-    (void)index;
-    not_open_yet("岛民对话");
-}
+void World::interact_resident(int index) { talk_to_resident(index); }
 
 void World::interact_nearby() {
     const int near = nearby_resident();

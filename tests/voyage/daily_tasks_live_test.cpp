@@ -49,6 +49,12 @@ struct Day : voyage_fixture::Launched {
         : Launched(mode, folder + "/" + save_name, persistence) {
         world->save().economy.path = folder + "/" + EconomyAccount::FILE_NAME;
         world->save().economy.clock_override = NOW;
+        // A world with no files may already have started a day on the real clock at its launch
+        // (the day's commission offers ask for it): it starts again on the test's own.
+        if (!persistence) {
+            world->save().economy.memory = json::object();
+            world->save().daily_state = json::object();
+        }
         tasks = world->component<DailyTasks>();
         trade = world->component<game::SeaTrade>();
         // Claims are made by hand here unless a test lets them run by themselves.

@@ -121,6 +121,7 @@ class LoggedWorld : public game::World {
     void set_chart_expanded(bool on) override { expanded = on; }
     void shift_voyage_components(const glm::vec3&) override {}
     void interact() override { note("interact"); }
+    void talk_to_resident(int) override { note("talk_to_resident"); }
     void open_journal() override { note("open_journal"); }
     eng::Node3D* trade_post(int) const override { return nullptr; }
 };

@@ -135,19 +135,18 @@ TEST(WorldResidents, NoneBeforeTheGroupAndNoneWithoutPosts) {
     for (int i = 1; i < World::RESIDENT_COUNT; ++i) EXPECT_EQ(rig.world->resident(i), nullptr);
 }
 
-// The conversations come with their own panel: a resident in reach says so (and the log
-// says it once); with nobody in reach the key falls back to the game's interaction.
+// A resident in reach is talked to; with nobody in reach the key falls back to the game's
+// interaction.
 TEST(WorldInteraction, TheNearbyKeyTalksToTheResidentFirst) {
     FleetRig rig(far_posts);
     PostWorld& w = *rig.world;
     w.log_on = true;
     place_boat(w, w.resident(2)->global_position());
     w.interact_nearby();
-    EXPECT_EQ(w.hud.event_label->text(), "岛民对话 · 尚未开放");
-    EXPECT_TRUE(w.log.empty());
+    EXPECT_EQ(w.log, std::vector<std::string>{"talk_to_resident"});
     place_boat(w, glm::vec3(300.0f, 0.0f, -300.0f));
     w.interact_nearby();
-    EXPECT_EQ(w.log, std::vector<std::string>{"interact"});
+    EXPECT_EQ(w.log, (std::vector<std::string>{"talk_to_resident", "interact"}));
 }
 
 TEST(WorldEating, CheapestFirstHungerCapped) {

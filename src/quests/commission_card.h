@@ -1,0 +1,75 @@
+#pragma once
+// The commission card: what the resident wants, how much of it the player holds, what it pays
+// and the one button that moves the commission on; after a delivery, the stamped receipt. It
+// keeps no commission state of its own (the controller does) and is rebuilt whole after every
+// change. A modal card until the conversation panel hosts it.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/control.h"
+
+namespace eng {
+class Button;
+class Label;
+class PanelContainer;
+class TextureRect;
+class VBoxContainer;
+}  // namespace eng
+
+namespace game {
+
+class CommissionController;
+
+// The animated stamp shown after a delivery: a strip 104 high that lets the pointer through.
+class BountyReceipt : public eng::Control {
+  public:
+    static constexpr double SPEED = 2.8;
+    static const std::array<const char*, 5> THANKS;
+
+    BountyReceipt(int coins, int person);
+    int coins = 0;
+    int person = 0;
+    double time = 0.0;
+    // The coin figure shown at the current clock.
+    int shown_coins() const;
+    void process(double dt) override;
+    void draw(eng::Canvas& c) override;
+};
+
+class CommissionCard : public eng::Control {
+  public:
+    CommissionCard();
+
+    CommissionController* quests = nullptr;
+    bool details = false;
+    eng::PanelContainer* panel = nullptr;
+    eng::VBoxContainer* content = nullptr;
+    eng::Label* category = nullptr;
+    eng::Label* heading = nullptr;
+    eng::Label* subtitle = nullptr;
+    eng::Label* message = nullptr;
+    eng::Button* close_button = nullptr;
+    // The button that moves the commission on (the way forward when one replaces it).
+    eng::Button* primary = nullptr;
+    eng::Button* main_button = nullptr;
+    BountyReceipt* receipt = nullptr;
+
+    void open();
+    void rebuild();
+    void layout_panel();
+    void process(double dt) override;
+    void unhandled_input(eng::InputEvent& ev) override;
+    void on_resized() override { layout_panel(); }
+
+  private:
+    eng::Label* label(const std::string& text, int size, const char* color);
+    eng::Button* command(const std::string& text, const std::string& icon,
+                         std::function<void()> action);
+    int text_size(int size) const;
+    void build_receipt();
+    std::vector<std::unique_ptr<eng::Node>> discarded_;
+};
+
+}  // namespace game
