@@ -22,6 +22,8 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
+#include "trade/sea_merchant.h"
+#include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
@@ -346,6 +348,9 @@ std::string VoyageWorld::fishing_environment_text() const {
 }
 
 std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
+    if (const SeaTrade* trade = component<SeaTrade>();
+        trade && trade->merchant_hull_distance(point) <= SeaMerchant::NO_FISH_RADIUS)
+        return SeaMerchant::FISH_REFUSAL;
     return sea_->restriction(point);
 }
 

@@ -33,6 +33,7 @@
 #include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
+#include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -61,10 +62,10 @@ struct Voyage : voyage_fixture::Launched {
     }
     void at_shop(const std::string& id) { at(cat::shop(id).position); }
     void anchor_merchant(glm::vec3 p) {
-        trade->merchant_absent = false;
-        trade->merchant_anchored = true;
-        trade->merchant_anchor = p;
-        trade->merchant_position = p;
+        trade->merchant->arrive_at(p);
+        trade->merchant->body->set_global_position(p);
+        trade->merchant->body->sync_transform();
+        trade->merchant->state = "anchored";
     }
     std::string event() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
     // Counts the saves the trade asks for instead of writing them.
@@ -157,8 +158,7 @@ TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
             ledger.maps.insert("light");
             ledger.treasure_positions["light"] = {harbor.x + 6.0, harbor.z};
         }
-        v.trade->merchant_absent = true;
-        v.trade->merchant_anchored = false;
+        v.trade->merchant->remove(600.0);
         if (c.merchant_at_harbor) v.anchor_merchant(harbor + glm::vec3(0, 0, 14.0f));
         v.world->fishing = c.fishing;
         v.at(c.boat);
@@ -227,6 +227,9 @@ TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
     Voyage v("new", path_, false);
     int saves = 0;
     v.count_saves(saves);
+    // The first tick of a new voyage starts the treasure cycle, which saves by itself.
+    v.trade->tick(0.0);
+    saves = 0;
     v.trade->autosave_time = 0.0;
     v.trade->tick(15.0);
     v.trade->tick(15.0);
