@@ -142,6 +142,8 @@ void SeaTrade::buy_map(const std::string& id) {
         return;
     const int64_t before = ledger->coins();
     const std::string error = ledger->buy_map(id);
+    // The chest is placed before the result is shown, so the chart marks it at once.
+    if (error.empty()) refresh_treasures();
     transaction_result(error, "藏宝图已收入海图档案，海图已标记位置");
     if (error.empty() && sale_sound && (ledger->coins() < before || ledger->infinite_money))
         sale_sound->play_transaction(false);

@@ -231,13 +231,14 @@ void SeaMerchant::update(double delta) {
         return;
     }
     age += delta;
-    opacity = 1.0f;
+    // A refused step pauses the fade too, so the opacity changes only once the step is taken.
+    float next_opacity = 1.0f;
     if (state == "arriving") {
         if (!move_to(entry + (anchor - entry) * float(smoothstep(0.0, GLIDE_SECONDS, age)))) {
             age -= delta;
             return;
         }
-        opacity = float(smoothstep(0.0, 5.0, age));
+        next_opacity = float(smoothstep(0.0, 5.0, age));
         if (age >= GLIDE_SECONDS) {
             state = "anchored";
             age = 0.0;
@@ -253,12 +254,13 @@ void SeaMerchant::update(double delta) {
             age -= delta;
             return;
         }
-        opacity = 1.0f - float(smoothstep(5.0, GLIDE_SECONDS, age));
+        next_opacity = 1.0f - float(smoothstep(5.0, GLIDE_SECONDS, age));
         if (age >= GLIDE_SECONDS) {
             remove(rng.randf_range(480.0f, 840.0f));
             return;
         }
     }
+    opacity = next_opacity;
     const double c = world ? world->clock : 0.0;
     if (model_) {
         model_->set_position({0.0f, float(std::sin(1.3 * c) * 0.075), 0.0f});
