@@ -315,12 +315,12 @@ void TradePanel::build_map_page() {
     SeaTrade& t = *trade;
     TradeLedger& ledger = *t.ledger;
     const double left = std::max(0.0, TradeLedger::MAP_INTERVAL - ledger.map_elapsed);
-    label(eng::format("一次性藏宝图 · 有效游玩 %d 分钟后补货", int64_t(std::ceil(left / 60.0))), 14);
+    put(content, label(eng::format("一次性藏宝图 · 有效游玩 %d 分钟后补货", int64_t(std::ceil(left / 60.0))), 14));
     for (const std::string& id : t.merchant_stock()) {
         const TreasureSpot spot = ledger.treasure(id);
         if (spot.empty()) continue;
         if (ledger.opened.count(id)) {
-            label(spot.title + " · 本期已售罄", 14);
+            put(content, label(spot.title + " · 本期已售罄", 14));
             continue;
         }
         const bool held = ledger.maps.count(id) > 0;
@@ -329,7 +329,7 @@ void TradePanel::build_map_page() {
                  held ? "已购" : affordable ? "购买" : "银币不足", [this, id] { trade->buy_map(id); },
                  held || !affordable, "map", held ? "已收入海图档案" : "购买后标记对应藏宝点");
     }
-    if (t.merchant_stock().empty()) label("这一航次没有新的藏宝图。", 14);
+    if (t.merchant_stock().empty()) put(content, label("这一航次没有新的藏宝图。", 14));
 }
 
 void TradePanel::build_archive_page() {
@@ -345,7 +345,7 @@ void TradePanel::build_archive_page() {
             item_row(std::string(row.title), std::string(row.region), "查看藏宝点",
                      [this, id] { trade->navigate_treasure(id); }, false, "map");
     }
-    if (!any) label("尚未持有藏宝图", 14);
+    if (!any) put(content, label("尚未持有藏宝图", 14));
 }
 
 }  // namespace game

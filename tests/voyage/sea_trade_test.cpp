@@ -845,6 +845,11 @@ TEST_F(SeaTradeTest, MerchantSellsTheCyclesMaps) {
     v.trade->open_shop("merchant");
     ASSERT_TRUE(v.trade->panel->is_visible());
     v.trade->panel->select_tab("藏宝图");
+    bool restock_line = false;
+    for (const auto& c : v.trade->panel->content->children())
+        if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->text() == "一次性藏宝图 · 有效游玩 90 分钟后补货")
+            restock_line = true;
+    EXPECT_TRUE(restock_line);
     const std::string id = ledger.map_stock[0];
     const Row r = row_titled(*v.trade->panel, ledger.treasure(id).title);
     EXPECT_EQ(r.button, "购买");
