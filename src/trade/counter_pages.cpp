@@ -316,7 +316,8 @@ void TradePanel::build_map_page() {
     TradeLedger& ledger = *t.ledger;
     const double left = std::max(0.0, TradeLedger::MAP_INTERVAL - ledger.map_elapsed);
     put(content, label(eng::format("一次性藏宝图 · 有效游玩 %d 分钟后补货", int64_t(std::ceil(left / 60.0))), 14));
-    for (const std::string& id : t.merchant_stock()) {
+    const std::vector<std::string> stock = t.merchant_stock();
+    for (const std::string& id : stock) {
         const TreasureSpot spot = ledger.treasure(id);
         if (spot.empty()) continue;
         if (ledger.opened.count(id)) {
@@ -329,7 +330,7 @@ void TradePanel::build_map_page() {
                  held ? "已购" : affordable ? "购买" : "银币不足", [this, id] { trade->buy_map(id); },
                  held || !affordable, "map", held ? "已收入海图档案" : "购买后标记对应藏宝点");
     }
-    if (t.merchant_stock().empty()) put(content, label("这一航次没有新的藏宝图。", 14));
+    if (stock.empty()) put(content, label("这一航次没有新的藏宝图。", 14));
 }
 
 void TradePanel::build_archive_page() {

@@ -137,8 +137,8 @@ void SeaTrade::sell_reserve(const std::string& id, int64_t quantity) {
 }
 
 void SeaTrade::buy_map(const std::string& id) {
-    if (!can_trade() || seller != cat::MERCHANT ||
-        std::find(merchant_stock().begin(), merchant_stock().end(), id) == merchant_stock().end())
+    const std::vector<std::string> stock = merchant_stock();
+    if (!can_trade() || seller != cat::MERCHANT || std::find(stock.begin(), stock.end(), id) == stock.end())
         return;
     const int64_t before = ledger->coins();
     const std::string error = ledger->buy_map(id);

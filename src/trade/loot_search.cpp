@@ -256,7 +256,6 @@ void LootSearch::open_cache(const std::string& id, const std::string& title, con
             return;
         }
         if (trade) trade->save();
-        ++saves;
     }
     const json* rec = record();
     search_time = 0.0;
@@ -337,7 +336,6 @@ void LootSearch::tick(double delta) {
         play_grant(g.coin_sound);
         if (g.rare && trade->world) trade->world->show_event(RARE_FIND);
         trade->save();
-        ++saves;
     }
     if (next + 1 >= int64_t(ITEM_COUNT)) searching = false;
     rebuild();

@@ -85,7 +85,6 @@ class LootSearch : public eng::Control {
     double opening_time = 1.0;
     eng::Node3D* preview = nullptr;
     eng::Rng random;
-    int64_t saves = 0;
 
     // Opens (creating it, rolled from `source`, when new) the cache `id`.
     void open_cache(const std::string& id, const std::string& title, const json& source = json::object(),

@@ -24,6 +24,8 @@
 #include "fishing/fishing_studio.h"
 #include "rig/boat_crew.h"
 #include "sea/sea_chart.h"
+#include "sea/sea_event_panel.h"
+#include "sea/sea_events.h"
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "trade/chest_lock.h"
@@ -131,9 +133,8 @@ bool SeaTrade::merchant_absent() const { return !merchant || merchant->absent();
 bool SeaTrade::merchant_anchored() const { return merchant && merchant->anchored(); }
 glm::vec3 SeaTrade::merchant_anchor() const { return merchant ? merchant->anchor : glm::vec3(0.0f); }
 
-const std::vector<std::string>& SeaTrade::merchant_stock() const {
-    static const std::vector<std::string> none;
-    return merchant ? merchant->stock : none;
+std::vector<std::string> SeaTrade::merchant_stock() const {
+    return merchant ? merchant->stock : std::vector<std::string>{};
 }
 
 float SeaTrade::merchant_hull_distance(const glm::vec3& point) const {
@@ -226,7 +227,11 @@ void SeaTrade::refresh_treasures() {
 }
 
 eng::Node3D* SeaTrade::salvage_chest() const {
-    if (salvage_id.empty() || salvage_id == CARGO_SALVAGE) return nullptr;
+    if (salvage_id.empty()) return nullptr;
+    if (salvage_id == CARGO_SALVAGE) {
+        const SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
+        return events ? events->marker : nullptr;
+    }
     auto it = treasure_nodes.find(salvage_id);
     return it == treasure_nodes.end() ? nullptr : it->second;
 }
@@ -308,6 +313,35 @@ void SeaTrade::begin_salvage(const std::string& id) {
     play_chest_sound("lift");
 }
 
+void SeaTrade::begin_cargo_salvage() {
+    SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
+    if (!salvage_id.empty() || !events || events->pending != "cargo" || events->resolved || !events->marker)
+        return;
+    if (!ledger || !ledger->upgrades.count("salvage_crane")) {
+        if (events->panel) {
+            events->panel->status = "需先到铁锚船具行安装打捞吊机";
+            events->panel->rebuild();
+        }
+        return;
+    }
+    salvage_id = CARGO_SALVAGE;
+    salvage_time = 0.0;
+    salvage_stage = "lifting";
+    eng::Node3D* box = events->marker;
+    const glm::vec3 off = World::navigation_offset(world->boat_position(), box->global_position());
+    const float angle = std::hypot(off.x, off.z) > 1e-4f ? std::atan2(off.x, off.z) : 0.0f;
+    box->set_basis(eng::rotation_y(angle) * glm::mat3(eng::basis_scale(box->basis()).x));
+    if (events->panel) events->panel->hide();
+    if (crane) crane->begin(box);
+    if (lock_ui) {
+        if (const GameSettings* s = GameSettings::find(this)) lock_ui->interact_key = s->key_name(World::CMD_NEARBY);
+        lock_ui->start("漂流补给箱");
+    }
+    update_deck_equipment();
+    frame_salvage(box);
+    play_chest_sound("lift");
+}
+
 void SeaTrade::end_salvage_gear() {
     const bool treasure = !salvage_id.empty() && salvage_id != CARGO_SALVAGE;
     eng::Node3D* chest = salvage_chest();
@@ -358,15 +392,15 @@ void SeaTrade::update_rope() {
 }
 
 void SeaTrade::update_salvage(double delta) {
-    if (salvage_id == CARGO_SALVAGE) {
-        // The drifting cargo's salvage belongs to the sea encounters' wiring.
-        close_panel();
-        return;
-    }
+    const bool cargo = salvage_id == CARGO_SALVAGE;
     eng::Node3D* chest = salvage_chest();
-    const TreasureSpot t = ledger ? ledger->treasure(salvage_id) : TreasureSpot{};
-    if (!chest || !ledger || !ledger->maps.count(salvage_id) || !world ||
-        glm::length(World::navigation_offset(world->boat_position(), t.position)) > TREASURE_RANGE) {
+    const SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
+    const TreasureSpot t = ledger && !cargo ? ledger->treasure(salvage_id) : TreasureSpot{};
+    const bool gone = cargo ? !events || events->pending != "cargo" || events->resolved
+                            : !ledger || !ledger->maps.count(salvage_id) || !world ||
+                                  glm::length(World::navigation_offset(world->boat_position(), t.position)) >
+                                      TREASURE_RANGE;
+    if (!chest || gone) {
         close_panel();
         return;
     }
@@ -396,6 +430,16 @@ void SeaTrade::update_salvage(double delta) {
             glow->energy = 3.2f * eng::smoothstep(0.15f, 0.8f, float(salvage_time));
     }
     frame_salvage(chest);
+    if (salvage_stage == "opening" && salvage_time >= LID_SECONDS && cargo) {
+        salvage_id.clear();
+        salvage_stage.clear();
+        salvage_time = 0.0;
+        if (lock_ui) lock_ui->hide();
+        play_chest_sound("reward");
+        // The encounter files the crate as a cache and opens the search on it.
+        if (SeaEvents* ev = world->component<SeaEvents>()) ev->finish_cargo();
+        return;
+    }
     if (salvage_stage == "opening" && salvage_time >= LID_SECONDS) {
         const std::string id = salvage_id;
         const TreasureSpot reward = ledger->map_reward(id);

@@ -16,6 +16,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
+#include "sea/sea_events.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
 #include "trade/ledger_world.h"
@@ -224,6 +225,7 @@ bool SeaTrade::is_busy() const {
 }
 
 void SeaTrade::close_panel() {
+    SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
     if (!salvage_id.empty()) {
         const std::string id = salvage_id;
         end_salvage_gear();
@@ -231,11 +233,16 @@ void SeaTrade::close_panel() {
             // The chest goes back to the sea floor; its map stays held.
             refresh_treasures();
             if (world) world->show_event("已取消打捞");
+        } else if (events) {
+            // The crate goes with the encounter it came from.
+            events->close();
         }
     }
     if (loot_search && loot_search->is_visible()) {
+        const bool crate = loot_search->cache_id.rfind("cargo_", 0) == 0;
         loot_search->close();
         refresh_treasures();
+        if (crate && events && events->pending == "cargo") events->close();
     }
     if (panel) panel->hide();
     set_hud_visible(hud_was_visible);

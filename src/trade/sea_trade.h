@@ -196,7 +196,7 @@ class SeaTrade : public eng::Node {
     bool merchant_absent() const;
     bool merchant_anchored() const;
     glm::vec3 merchant_anchor() const;
-    const std::vector<std::string>& merchant_stock() const;
+    std::vector<std::string> merchant_stock() const;
     float merchant_hull_distance(const glm::vec3& point) const;
     std::string cast_path_restriction(const glm::vec3& origin, const glm::vec3& destination) const;
 
@@ -205,6 +205,8 @@ class SeaTrade : public eng::Node {
     void restock();
     void refresh_treasures();
     void begin_salvage(const std::string& id);
+    // The drifting crate of a sea encounter, lifted, unlocked and opened like a chest.
+    void begin_cargo_salvage();
     void update_salvage(double delta);
     void play_chest_sound(const std::string& kind);
     bool deck_chest_present() const;

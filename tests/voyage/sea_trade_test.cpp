@@ -28,6 +28,8 @@
 #include "engine/ui/line_edit.h"
 #include "engine/ui/range.h"
 #include "save/game_save.h"
+#include "sea/sea_event_panel.h"
+#include "sea/sea_events.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
 #include "story/story_catalog.h"
@@ -863,6 +865,54 @@ TEST_F(SeaTradeTest, MerchantSellsTheCyclesMaps) {
     a.node->press();
     EXPECT_TRUE(v.world->voyage.has_waypoint);
     EXPECT_FALSE(v.trade->panel->is_visible());
+}
+
+// The drifting crate of a sea encounter goes the same road: crane, lock, lid, and a cache of
+// 60 coins and 3 scrap; closing the search ends the encounter and takes the crate away.
+TEST_F(SeaTradeTest, DriftingCrateIsSalvagedThroughTheEncounter) {
+    Voyage v("new", path_, false);
+    v.trade->tick(0.0);
+    v.at({40.0f, 0.0f, -160.0f});
+    game::SeaEvents* events = v.world->component<game::SeaEvents>();
+    ASSERT_NE(events, nullptr);
+    // Draws until a crate drifts up.
+    for (uint64_t seed = 1; seed < 200 && events->pending != "cargo"; ++seed) {
+        events->close();
+        events->last_event.clear();
+        events->rng.seed(seed);
+        events->trigger();
+    }
+    ASSERT_EQ(events->pending, "cargo");
+    ASSERT_NE(events->marker, nullptr);
+    // Without the crane the encounter says where to get one.
+    events->resolve();
+    EXPECT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_EQ(events->panel->status, "需先到铁锚船具行安装打捞吊机");
+    v.fit_crane();
+    events->resolve();
+    ASSERT_EQ(v.trade->salvage_id, SeaTrade::CARGO_SALVAGE);
+    EXPECT_FALSE(events->panel->is_visible());
+    for (int i = 0; i < 8 * 60 + 5; ++i) v.trade->tick(1.0 / 60.0);
+    ASSERT_EQ(v.trade->salvage_stage, "lock");
+    for (int pin = 0; pin < 3; ++pin) {
+        v.trade->lock_ui->cooldown = 0.0;
+        v.trade->lock_ui->angle = v.trade->lock_ui->target;
+        v.trade->lock_ui->attempt();
+    }
+    for (int i = 0; i < 90 && !v.trade->salvage_id.empty(); ++i) v.trade->tick(1.0 / 60.0);
+    ASSERT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_TRUE(events->resolved);
+    ASSERT_TRUE(v.trade->loot_search->is_visible());
+    const std::string key = v.trade->loot_search->cache_id;
+    EXPECT_EQ(key.rfind("cargo_", 0), 0u) << key;
+    const nlohmann::json& rec = v.world->save().loot_records[key];
+    EXPECT_EQ(rec["title"], "漂流补给箱");
+    EXPECT_EQ(rec["items"][0]["amount"], 60);
+    EXPECT_EQ(rec["items"][1]["amount"], 3);
+    v.trade->close_panel();
+    EXPECT_TRUE(events->pending.empty());
+    EXPECT_EQ(events->marker, nullptr);
+    EXPECT_FALSE(v.trade->is_busy());
 }
 
 }  // namespace
