@@ -109,8 +109,8 @@ bool SeaMerchant::spawn() {
         return false;
     }
     arrive_at(found[size_t(rng.randi_range(0, int64_t(found.size()) - 1))]);
-    eng::log_info("merchant: arriving at %.1f, %.1f (%d places open)", double(anchor.x), double(anchor.z),
-                  int64_t(found.size()));
+    eng::log_info("merchant: arriving at %.1f, %.1f (%d places open; the boat at %.1f, %.1f)",
+                  double(anchor.x), double(anchor.z), int64_t(found.size()), double(boat.x), double(boat.z));
     return true;
 }
 

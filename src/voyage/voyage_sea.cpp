@@ -161,6 +161,11 @@ std::vector<ChartRegion> VoyageSea::regions() const {
 
 std::vector<ChartMarker> VoyageSea::chart_markers() const {
     std::vector<ChartMarker> out;
+    // The trade controller's markers: the shops, the chests of held maps and the merchant.
+    if (const SeaTrade* trade = w_.component<SeaTrade>()) {
+        for (const SeaTrade::ChartMarker& m : trade->chart_markers()) out.push_back({m.kind, m.title, m.position});
+        return out;
+    }
     for (const auto& s : TradeCatalog::SHOPS)
         out.push_back({"shop", std::string(s.title), s.approach});
     return out;
