@@ -311,4 +311,42 @@ void TradePanel::build_reserve_sales() {
     }
 }
 
+void TradePanel::build_map_page() {
+    SeaTrade& t = *trade;
+    TradeLedger& ledger = *t.ledger;
+    const double left = std::max(0.0, TradeLedger::MAP_INTERVAL - ledger.map_elapsed);
+    put(content, label(eng::format("一次性藏宝图 · 有效游玩 %d 分钟后补货", int64_t(std::ceil(left / 60.0))), 14));
+    const std::vector<std::string> stock = t.merchant_stock();
+    for (const std::string& id : stock) {
+        const TreasureSpot spot = ledger.treasure(id);
+        if (spot.empty()) continue;
+        if (ledger.opened.count(id)) {
+            put(content, label(spot.title + " · 本期已售罄", 14));
+            continue;
+        }
+        const bool held = ledger.maps.count(id) > 0;
+        const bool affordable = ledger.coins() >= spot.price;
+        item_row(spot.title, eng::format("%s  ·  %d 银币", spot.region, spot.price),
+                 held ? "已购" : affordable ? "购买" : "银币不足", [this, id] { trade->buy_map(id); },
+                 held || !affordable, "map", held ? "已收入海图档案" : "购买后标记对应藏宝点");
+    }
+    if (stock.empty()) put(content, label("这一航次没有新的藏宝图。", 14));
+}
+
+void TradePanel::build_archive_page() {
+    const TradeLedger& ledger = *trade->ledger;
+    bool any = false;
+    for (const auto& row : TradeCatalog::TREASURES) {
+        const std::string id(row.id);
+        if (!ledger.maps.count(id)) continue;
+        any = true;
+        if (ledger.opened.count(id))
+            item_row(std::string(row.title), std::string(row.region), "已开启", [] {}, true, "chest");
+        else
+            item_row(std::string(row.title), std::string(row.region), "查看藏宝点",
+                     [this, id] { trade->navigate_treasure(id); }, false, "map");
+    }
+    if (!any) put(content, label("尚未持有藏宝图", 14));
+}
+
 }  // namespace game

@@ -137,11 +137,13 @@ void SeaTrade::sell_reserve(const std::string& id, int64_t quantity) {
 }
 
 void SeaTrade::buy_map(const std::string& id) {
-    if (!can_trade() || seller != cat::MERCHANT ||
-        std::find(merchant_stock.begin(), merchant_stock.end(), id) == merchant_stock.end())
+    const std::vector<std::string> stock = merchant_stock();
+    if (!can_trade() || seller != cat::MERCHANT || std::find(stock.begin(), stock.end(), id) == stock.end())
         return;
     const int64_t before = ledger->coins();
     const std::string error = ledger->buy_map(id);
+    // The chest is placed before the result is shown, so the chart marks it at once.
+    if (error.empty()) refresh_treasures();
     transaction_result(error, "藏宝图已收入海图档案，海图已标记位置");
     if (error.empty() && sale_sound && (ledger->coins() < before || ledger->infinite_money))
         sale_sound->play_transaction(false);

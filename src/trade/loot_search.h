@@ -1,8 +1,9 @@
 #pragma once
-// Cache records and their items. For now only the records' rules; the search panel comes with
-// the trade controller.
+// Cache records, their items and the panel "沉箱寻物" that searches them out one at a time,
+// granting and saving each item as it comes, so a search can stop and resume anywhere.
 //
-// LootRecord: {"title": text, "items": [4 x LootItem], "next": 0..4}, keyed by cache key.
+// LootRecord: {"title": text, "items": [4 x LootItem], "next": 0..4, "found" (optional running
+// number, larger for later caches)}, keyed by cache key.
 // LootItem: {"kind": "coins"|"scrap"|"bait"|"gear", "amount": 1..10000, "level" (bait 0..2,
 // gear 0..3), "legacy_reward" (optional flag), "converted_coins" (optional)}.
 
@@ -13,15 +14,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/rng.h"
+#include "engine/ui/control.h"
+
 namespace eng {
-class Rng;
-}
+class AudioPlayer;
+class Button;
+class Label;
+class Node3D;
+class ProgressBar;
+class TextureRect;
+}  // namespace eng
 
 namespace game {
 
-class LootSearch {
+class LedgerWorld;
+class SeaTrade;
+class TradeLedger;
+
+class LootSearch : public eng::Control {
   public:
     using json = nlohmann::json;
+
+    static constexpr double SEARCH_SECONDS = 1.6;
+    static constexpr double LID_SECONDS = 0.85;
+    // Coins for a rod already owned, by rod level; a marked dragon rod gives more.
+    static constexpr std::array<int, 4> ROD_COINS = {35, 80, 180, 150};
+    static constexpr int LEGACY_ROD_COINS = 750;
+    static constexpr const char* RARE_FIND = "珍奇发现 · 屠龙鱼竿！F 检视 · Shift+F 龙魂觉醒";
 
     static constexpr size_t MAX_RECORDS = 512;
     static constexpr size_t MAX_KEY_CHARS = 96;
@@ -34,14 +54,60 @@ class LootSearch {
     static bool valid_record(const json& record);
     static bool valid_item(const json& item);
     // Files a new cache under `key` without ever growing the collection past 512: when it is
-    // full, a finished cache (all four items taken; the first in key order) makes room. A key
-    // already present is left as it is (a cache never rolls twice). Returns false, changing
-    // nothing, when the collection is full of unfinished caches or the key is too long.
+    // full, the oldest finished cache (all four items taken) makes room. A key already present
+    // is left as it is (a cache never rolls twice). Returns false, changing nothing, when the
+    // collection is full of unfinished caches or the key is too long.
     static bool store(json& records, const std::string& key, const json& record);
     // The four items of a new cache, in search order: the source's coins (60 without), its
     // scrap (1..3 drawn without), bait of a drawn level, and a bonus that is now and then the
     // dragon rod (marked when the source carries `legacy_reward`), else 20..60 coins.
     static json roll_items(const json& source, eng::Rng& random);
+
+    struct Granted {
+        bool coin_sound = false;  // coins, or a rod turned into coins
+        bool rare = false;        // the dragon rod, kept or turned into coins
+    };
+    // Hands one item to the player: coins to the ledger, scrap (at most 999) and bait (at most
+    // 99) to the world, a rod as the world's rod level unless one as good is already owned,
+    // when its coins are written into the item and paid instead.
+    static Granted grant(json& item, TradeLedger& ledger, LedgerWorld& world);
+    // The text of a known item and its second line.
+    static std::string item_title(const json& item);
+
+    // --- the panel -------------------------------------------------------------------------
+    LootSearch();
+    ~LootSearch() override;
+
+    SeaTrade* trade = nullptr;
+    std::string cache_id;
+    double search_time = 0.0;
+    bool searching = false;
+    double opening_time = 1.0;
+    eng::Node3D* preview = nullptr;
+    eng::Rng random;
+
+    // Opens (creating it, rolled from `source`, when new) the cache `id`.
+    void open_cache(const std::string& id, const std::string& title, const json& source = json::object(),
+                    bool show_model = false);
+    void tick(double delta);
+    void close();
+    void rebuild();
+    // The open record, or null.
+    json* record() const;
+
+    eng::Label* status_label = nullptr;
+    eng::ProgressBar* progress = nullptr;
+    eng::Button* action = nullptr;
+    eng::Button* close_button = nullptr;
+    std::array<eng::Label*, 4> cell_text{};
+    std::array<eng::TextureRect*, 4> cell_icon{};
+
+  private:
+    void construct();
+    void place();
+    void play_grant(bool coins);
+    eng::AudioPlayer* sound_ = nullptr;
+    bool constructed_ = false;
 };
 
 }  // namespace game

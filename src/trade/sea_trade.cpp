@@ -16,8 +16,13 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
+#include "sea/sea_events.h"
+#include "trade/chest_lock.h"
+#include "trade/crane_salvage.h"
 #include "trade/ledger_world.h"
+#include "trade/loot_search.h"
 #include "trade/sale_audio.h"
+#include "trade/sea_merchant.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
 #include "world/world.h"
@@ -44,6 +49,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     auto owned = std::make_unique<TradePanel>();
     owned->trade = this;
     panel = canvas->adopt(std::move(owned));
+    build_salvage();
     if (world && world->hud.root) {
         auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
         p->set_theme(TradeArt::theme());
@@ -127,8 +133,8 @@ eng::Label3D* SeaTrade::add_caption(eng::Node3D* parent, const std::string& text
 bool SeaTrade::blocked() const { return !world || world->fishing || world->showcase_timer > 0.0; }
 
 bool SeaTrade::merchant_in_reach() const {
-    return world && merchant_anchored && !merchant_absent &&
-           glm::length(world->boat_position() - merchant_anchor) <= MERCHANT_RANGE;
+    return world && merchant && merchant->anchored() &&
+           glm::length(world->boat_position() - merchant->anchor) <= MERCHANT_RANGE;
 }
 
 bool SeaTrade::shop_in_reach(int index) const {
@@ -161,8 +167,8 @@ void SeaTrade::interact() {
         world->show_event(NOTHING_NEAR);
         return;
     }
-    // Salvage comes with the treasure maps; a shop opens here.
-    if (t.kind == "shop") open_shop(t.id);
+    if (t.kind == "treasure") begin_salvage(t.id);
+    else if (t.kind == "shop") open_shop(t.id);
 }
 
 void SeaTrade::open_shop(const std::string& id) {
@@ -212,23 +218,38 @@ void SeaTrade::stop_boat() {
 }
 
 bool SeaTrade::is_busy() const {
-    // The companion, task hub, advice card, loot search, aboard activities, story book, quest,
-    // warehouse and sea-event panels join this test as they come; absent, they are not busy.
+    // The companion, task hub, advice card, aboard activities, story book, quest, warehouse
+    // and sea-event panels join this test as they come; absent, they are not busy.
     if (!salvage_id.empty()) return true;
+    if (loot_search && loot_search->is_visible()) return true;
     return panel && panel->is_visible();
 }
 
 void SeaTrade::close_panel() {
-    // The salvage gear (rope, crane, chest lock and its sounds) comes with the treasure maps.
-    if (!salvage_id.empty() && salvage_id != CARGO_SALVAGE) {
-        salvage_id.clear();
-        salvage_stage = 0;
-        if (world) world->show_event("已取消打捞");
+    SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
+    if (!salvage_id.empty()) {
+        const std::string id = salvage_id;
+        end_salvage_gear();
+        if (id != CARGO_SALVAGE) {
+            // The chest goes back to the sea floor; its map stays held.
+            refresh_treasures();
+            if (world) world->show_event("已取消打捞");
+        } else if (events) {
+            // The crate goes with the encounter it came from.
+            events->close();
+        }
+    }
+    if (loot_search && loot_search->is_visible()) {
+        const bool crate = loot_search->cache_id.rfind("cargo_", 0) == 0;
+        loot_search->close();
+        refresh_treasures();
+        if (crate && events && events->pending == "cargo") events->close();
     }
     if (panel) panel->hide();
     set_hud_visible(hud_was_visible);
     if (world) world->update_camera(0.0);
     seller.clear();
+    update_deck_equipment();
     update_prompt();
 }
 
@@ -258,7 +279,7 @@ std::vector<SeaTrade::ChartMarker> SeaTrade::chart_markers() const {
     if (ledger)
         for (const TreasureSpot& t : ledger->visible_treasures())
             out.push_back({"treasure", t.title, t.position});
-    if (!merchant_absent) out.push_back({"merchant", "雾灯行商", merchant_position});
+    if (!merchant_absent()) out.push_back({"merchant", "雾灯行商", merchant->position()});
     return out;
 }
 
@@ -323,6 +344,23 @@ void SeaTrade::update_prompt() {
 
 void SeaTrade::tick(double delta) {
     if (host.recover_reward) host.recover_reward();
+    tick_economy(delta);
+    if (!is_busy()) {
+        restock();
+        if (merchant) merchant->update(delta);
+    }
+    if (!salvage_id.empty()) update_salvage(delta);
+    if (loot_search) loot_search->tick(delta);
+    // Sunken chests are never drawn: only the one on the crane or being searched shows.
+    for (auto& [id, node] : treasure_nodes) {
+        const bool searched = loot_search && loot_search->is_visible() && ledger &&
+                              loot_search->cache_id == ledger->cache_key(id);
+        node->set_visible(id == salvage_id || searched);
+        if (id != salvage_id && ledger && !ledger->opened.count(id) && node->parent() == this) {
+            const TreasureSpot t = ledger->treasure(id);
+            node->set_position({t.position.x, CHEST_DEPTH, t.position.z});
+        }
+    }
     if (world) {
         const glm::vec3 boat = world->boat_position();
         for (eng::Node3D* post : shop_nodes)

@@ -4,14 +4,20 @@
 // and the periodic save. The world root owns the save file; the controller reaches it through
 // the host hooks it is given, since the save folder sits above this one.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/rng.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/node3d.h"
 
 namespace eng {
+class AudioPlayer;
+class MeshInstance3D;
 class Button;
 class CanvasLayer;
 class Node3D;
@@ -25,6 +31,10 @@ class TradeLedger;
 class LedgerWorld;
 class TradePanel;
 class SaleAudio;
+class SeaMerchant;
+class ChestLock;
+class LootSearch;
+class CraneSalvage;
 
 class SeaTrade : public eng::Node {
   public:
@@ -79,7 +89,27 @@ class SeaTrade : public eng::Node {
         std::function<void(const std::string&)> voyage_note;
         // The shops visited, kept with the save.
         std::function<void(const std::string&)> mark_visited;
+        // The saved cache records (the save document keeps them).
+        std::function<nlohmann::json*()> loot_records;
+        // The chart's near-shore zones.
+        std::function<bool(const glm::vec3&)> nearshore;
     };
+
+    // What decides whether play time counts toward the next treasure cycle.
+    struct PlayClock {
+        bool focus = true;         // the application has focus and is not suspended
+        bool paused = false;       // the whole game is paused
+        bool menu = false;         // the title menu holds the world
+        bool opening = false;      // the opening film runs
+        bool sleeping = false;     // the aboard rest sleeps
+        bool advert = false;       // a rewarded advert is busy
+        double speed = 0.0;        // the boat's speed
+        bool line_out = false;     // fishing in a phase of the cast, the fight or the landing
+        bool reading = false;      // the story book or the quest panel is open
+        bool recent_input = false; // input within the last 45 s
+        bool salvage = false;      // a salvage runs
+    };
+    static bool play_counts(const PlayClock& clock);
 
     SeaTrade();
     ~SeaTrade() override;
@@ -97,15 +127,26 @@ class SeaTrade : public eng::Node {
     bool hud_was_visible = true;
     double autosave_time = 0.0;
     SaleAudio* sale_sound = nullptr;
-    // Salvage state (the salvage itself comes with the treasure maps).
+    // Salvage: the treasure under salvage (or the drifting cargo), its stage ("lifting",
+    // "lock", "opening") and the seconds since that stage began.
     std::string salvage_id;
-    int salvage_stage = 0;
-    // The sea merchant's state (it sails with a later component; until then it stays absent).
-    bool merchant_absent = true;
-    bool merchant_anchored = false;
-    glm::vec3 merchant_anchor{0.0f};
-    glm::vec3 merchant_position{0.0f};
-    std::vector<std::string> merchant_stock;
+    std::string salvage_stage;
+    double salvage_time = 0.0;
+    nlohmann::json last_loot = nlohmann::json::object();
+    std::map<std::string, eng::Node3D*> treasure_nodes;
+    SeaMerchant* merchant = nullptr;
+    ChestLock* lock_ui = nullptr;
+    LootSearch* loot_search = nullptr;
+    CraneSalvage* crane = nullptr;
+    eng::AudioPlayer* chest_sound = nullptr;
+    eng::AudioPlayer* chest_water_sound = nullptr;
+    eng::MeshInstance3D* salvage_rope = nullptr;
+    eng::Rng random;
+    // Player activity for the restock clock.
+    bool economy_focus = true;
+    uint64_t economy_activity_until = 0;
+    std::string last_chest_sound;
+    int chest_sounds = 0;
 
     // Builds everything, loading the save first (so later components find the restored state).
     void setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view, Host hooks);
@@ -151,6 +192,34 @@ class SeaTrade : public eng::Node {
     bool can_request_aid() const;
     void request_aid();
 
+    // --- sea merchant ------------------------------------------------------------------------
+    bool merchant_absent() const;
+    bool merchant_anchored() const;
+    glm::vec3 merchant_anchor() const;
+    std::vector<std::string> merchant_stock() const;
+    float merchant_hull_distance(const glm::vec3& point) const;
+    std::string cast_path_restriction(const glm::vec3& origin, const glm::vec3& destination) const;
+
+    // --- treasure maps and salvage -----------------------------------------------------------
+    void tick_economy(double delta);
+    void restock();
+    void refresh_treasures();
+    void begin_salvage(const std::string& id);
+    // The drifting crate of a sea encounter, lifted, unlocked and opened like a chest.
+    void begin_cargo_salvage();
+    void update_salvage(double delta);
+    void play_chest_sound(const std::string& kind);
+    bool deck_chest_present() const;
+    void update_deck_equipment();
+    eng::Transform3D chest_deck_transform() const;
+    // Moves a chest under the boat's visual in the deck pose; returns it.
+    eng::Node3D* attach_chest_to_deck(eng::Node3D* chest);
+    eng::Node3D* attach_chest_to_deck(std::unique_ptr<eng::Node3D> chest);
+    // Frames the boat with a chest above whichever salvage panel is open.
+    void frame_salvage(eng::Node3D* chest);
+    eng::Node3D* salvage_chest() const;
+    void input(eng::InputEvent& ev) override;
+
   private:
     void build_shops();
     bool shop_in_reach(int index) const;
@@ -161,6 +230,9 @@ class SeaTrade : public eng::Node {
     void repair_at_counter(const std::string& kind);
     void set_hud_visible(bool on);
     bool hud_visible() const;
+    void build_salvage();
+    void end_salvage_gear();
+    void update_rope();
 };
 
 }  // namespace game

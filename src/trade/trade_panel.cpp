@@ -317,11 +317,17 @@ void TradePanel::rebuild() {
     else if (tab == "海图档案") section_title->set_text("航海记录");
     else section_title->set_text("");
 
+    if (journal) {
+        build_archive_page();
+        return;
+    }
     if (page != "shop") return;
     if (tab == "补给") build_supply_page();
     else if (tab == "礼品") build_gift_page();
     else if (tab == "出售") build_sale_page();
-    // The shipyard, map, aquarium and archive pages arrive with their own counters.
+    else if (tab == "藏宝图") build_map_page();
+    else if (tab == "海图档案") build_archive_page();
+    // The shipyard and aquarium pages arrive with their own counters.
 }
 
 }  // namespace game

@@ -94,6 +94,8 @@ class TradePanel : public eng::Control {
     void build_sale_page();
     void build_scrap_sale();
     void build_reserve_sales();
+    void build_map_page();
+    void build_archive_page();
 
     void ready() override;
     void process(double dt) override;

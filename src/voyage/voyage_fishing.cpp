@@ -201,9 +201,10 @@ void VoyageWorld::build_fishing_rig() {
     view->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
     view->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
     view->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
-    // No merchant at sea until the trade controller exists: no path is refused.
-    view->cast_path_validator = [](const glm::vec3&, const glm::vec3&) {
-        return std::string();
+    // The merchant's cutter: no cast flies across it (the trade controller is built later).
+    view->cast_path_validator = [this](const glm::vec3& from, const glm::vec3& to) {
+        const SeaTrade* trade = component<SeaTrade>();
+        return trade ? trade->cast_path_restriction(from, to) : std::string();
     };
     build_boat_crew(port);
 }

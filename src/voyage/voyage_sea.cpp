@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/log.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
@@ -24,6 +26,10 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
+#include "trade/sea_merchant.h"
+#include "trade/chest_lock.h"
+#include "trade/loot_search.h"
+#include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
@@ -158,6 +164,11 @@ std::vector<ChartRegion> VoyageSea::regions() const {
 
 std::vector<ChartMarker> VoyageSea::chart_markers() const {
     std::vector<ChartMarker> out;
+    // The trade controller's markers: the shops, the chests of held maps and the merchant.
+    if (const SeaTrade* trade = w_.component<SeaTrade>()) {
+        for (const SeaTrade::ChartMarker& m : trade->chart_markers()) out.push_back({m.kind, m.title, m.position});
+        return out;
+    }
     for (const auto& s : TradeCatalog::SHOPS)
         out.push_back({"shop", std::string(s.title), s.approach});
     return out;
@@ -282,7 +293,29 @@ void VoyageSea::save() {
 }
 
 void VoyageSea::close_panel() {
-    if (auto* events = w_.component<SeaEvents>()) events->close();
+    // During the crate's salvage the trade controller's router ends it (and the encounter).
+    if (cargo_salvage_running()) w_.component<SeaTrade>()->close_panel();
+    else if (auto* events = w_.component<SeaEvents>()) events->close();
+}
+
+void VoyageSea::begin_cargo_salvage() {
+    if (SeaTrade* trade = w_.component<SeaTrade>()) trade->begin_cargo_salvage();
+}
+
+bool VoyageSea::cargo_salvage_running() const {
+    const SeaTrade* trade = w_.component<SeaTrade>();
+    return trade && trade->salvage_id == SeaTrade::CARGO_SALVAGE;
+}
+
+int VoyageSea::lock_stage() const {
+    const SeaTrade* trade = w_.component<SeaTrade>();
+    return trade && trade->lock_ui ? trade->lock_ui->stage : 0;
+}
+
+void VoyageSea::open_cache(const std::string& id, const std::string& title, int coins, int scrap) {
+    SeaTrade* trade = w_.component<SeaTrade>();
+    if (trade && trade->loot_search)
+        trade->loot_search->open_cache(id, title, {{"coins", coins}, {"scrap", scrap}});
 }
 
 void VoyageSea::navigate_shop(const std::string& id) {
@@ -297,8 +330,17 @@ void VoyageSea::navigate_shop(const std::string& id) {
 void VoyageSea::begin_fishing() { w_.begin_fishing(); }
 
 void VoyageSea::dress_crate(eng::Node3D* crate) {
-    // A plain wooden box until the trade controller's chest model dresses it.
     if (!crate) return;
+    std::string err;
+    eng::AssetLibrary* lib = eng::AssetLibrary::of(crate);
+    if (std::unique_ptr<eng::Node3D> chest = lib ? lib->instantiate(SeaTrade::CACHE_MODEL, &err) : nullptr) {
+        chest->set_name("CargoChest");
+        TradeArt::apply_model(chest.get());
+        crate->adopt(std::move(chest));
+        SeaTrade::add_caption(crate, "漂流补给箱", {0.0f, 2.0f, 0.0f});
+        return;
+    }
+    eng::log_error("sea encounter: cannot load %s: %s; a plain box stands in", SeaTrade::CACHE_MODEL, err);
     auto mat = std::make_shared<eng::StandardMaterial>();
     mat->albedo = glm::vec4(0.55f, 0.38f, 0.2f, 1.0f);
     auto* box = crate->add_child<eng::MeshInstance3D>("CrateBox");
@@ -351,6 +393,9 @@ std::string VoyageWorld::fishing_environment_text() const {
 }
 
 std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
+    if (const SeaTrade* trade = component<SeaTrade>();
+        trade && trade->merchant_hull_distance(point) <= SeaMerchant::NO_FISH_RADIUS)
+        return SeaMerchant::FISH_REFUSAL;
     return sea_->restriction(point);
 }
 

@@ -97,13 +97,13 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     void restore_hud() override;
     void update_camera() override;
     void save() override;
-    // The crane salvage and the loot search belong to the trade controller, not here yet.
-    void begin_cargo_salvage() override {}
-    bool cargo_salvage_running() const override { return false; }
+    // The crane salvage and the loot search belong to the trade controller.
+    void begin_cargo_salvage() override;
+    bool cargo_salvage_running() const override;
     void close_panel() override;
     void navigate_shop(const std::string& id) override;
-    int lock_stage() const override { return 0; }
-    void open_cache(const std::string&, const std::string&, int, int) override {}
+    int lock_stage() const override;
+    void open_cache(const std::string& id, const std::string& title, int coins, int scrap) override;
     void begin_fishing() override;
     void dress_crate(eng::Node3D* crate) override;
     eng::Control* modal_layer() override { return modal; }

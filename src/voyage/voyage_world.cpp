@@ -2,6 +2,7 @@
 
 #include "world/boat_fleet.h"
 
+#include "engine/physics/physics_nodes.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
@@ -24,6 +25,7 @@
 #include "engine/core/format.h"
 #include "engine/ui/label.h"
 #include "trade/ledger_world.h"
+#include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
@@ -349,7 +351,17 @@ void VoyageWorld::build_trade() {
     host.mark_visited = [this](const std::string& id) { save_->visited.insert(id); };
     host.voyage_note = [this](const std::string& text) { voyage_note(text); };
     host.record_activity = [this](const std::string& kind, int64_t n) { record_daily(kind, n); };
+    host.loot_records = [this] { return &save_->loot_records; };
+    host.nearshore = [this](const glm::vec3& p) {
+        const SeaChart* chart = component<SeaChart>();
+        return chart && chart->is_nearshore({p.x, p.z});
+    };
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
+    // Contact with the merchant's cutter counts as a ship.
+    if (ImpactHandler* impact = component<ImpactHandler>())
+        impact->landmarks.merchant_body = [trade]() -> const eng::Node* {
+            return trade->merchant ? trade->merchant->body : nullptr;
+        };
     // Closing the window keeps the voyage as it stands.
     if (eng::SceneTree* t = tree())
         t->close_requested.connect(trade, [trade] { trade->save(); });

@@ -16,6 +16,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_service.h"
+#include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -34,6 +35,8 @@
 #include "shell/startup_video.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
+#include "trade/chest_lock.h"
+#include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -365,6 +368,150 @@ std::vector<DriveScript::Action> crew_walk(VoyageWorld* w) {
     return list;
 }
 
+// The master mix of a stretch, for the chest sounds: its peak, its loudest sample-to-sample
+// step (a click stands out as a step near the peak) and the stretch itself as a WAV file.
+void report_mix(eng::AudioCapture& tap, const std::string& what, const std::string& wav_path) {
+    const std::vector<eng::StereoFrame> frames = tap.take();
+    float peak = 0.0f, step = 0.0f;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        peak = std::max({peak, std::abs(frames[i].left), std::abs(frames[i].right)});
+        if (i > 0)
+            step = std::max({step, std::abs(frames[i].left - frames[i - 1].left),
+                             std::abs(frames[i].right - frames[i - 1].right)});
+    }
+    std::printf("%s: %.2f s  mix peak %.3f (%.1f dBFS)  largest step %.3f\n", what.c_str(),
+                double(frames.size()) / 48000.0, double(peak),
+                peak > 0.0f ? 20.0 * std::log10(double(peak)) : -120.0, double(step));
+    std::fflush(stdout);
+    if (wav_path.empty() || frames.empty()) return;
+    std::string bytes;
+    auto u32 = [&bytes](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(char((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&bytes](uint16_t v) { bytes.push_back(char(v & 0xff)); bytes.push_back(char(v >> 8)); };
+    const uint32_t data = uint32_t(frames.size() * 4);
+    bytes += "RIFF";
+    u32(36 + data);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(48000);
+    u32(48000 * 4);
+    u16(4);
+    u16(16);
+    bytes += "data";
+    u32(data);
+    for (const eng::StereoFrame& f : frames)
+        for (float v : {f.left, f.right}) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+    if (std::string err = eng::files::write_atomic(wav_path, bytes); !err.empty())
+        eng::log_error("salvage visit: cannot write %s: %s", wav_path, err);
+}
+
+// The lock's player for the salvage visit: F when the pointer is well inside the gold window.
+std::vector<std::pair<double, std::function<void()>>> lock_player(eng::App& app, VoyageWorld* w) {
+    std::vector<std::pair<double, std::function<void()>>> out;
+    for (double t = 9.5; t < 22.0; t += 1.0 / 30.0)
+        out.push_back({t, [&app, w] {
+                           SeaTrade* trade = w->component<SeaTrade>();
+                           game::ChestLock* lock = trade ? trade->lock_ui : nullptr;
+                           if (!lock || !lock->running || lock->cooldown > 0.0) return;
+                           if (game::ChestLock::angle_gap(lock->angle, lock->target) < lock->tolerance * 0.5) {
+                               app.inject_event(eng::InputEvent::key('F', true));
+                               app.inject_event(eng::InputEvent::key('F', false));
+                           }
+                       }});
+    return out;
+}
+
+// "--merchant-visit": the fog-lamp merchant glides in beside the boat; E opens its counter, the
+// map page, a map bought, the supply page with its deep-sea bait, and the chart archive.
+std::vector<DriveScript::Action> merchant_visit(eng::App& app, VoyageWorld* w) {
+    SeaTrade* trade = w->component<SeaTrade>();
+    const glm::vec3 boat = w->boat_position();
+    // Off the glide's far side, so the boat neither blocks it nor lies out of reach.
+    const glm::vec3 anchor = boat + glm::vec3(13.0f, 0.0f, -3.0f);
+    auto say = [w, trade](const char* what) {
+        std::printf("%s: merchant %s  stock %d  coins %lld  maps %d  status \"%s\"\n", what,
+                    trade ? trade->merchant->state.c_str() : "-", int(trade ? trade->merchant_stock().size() : 0),
+                    static_cast<long long>(w->ledger().coins()), int(w->ledger().maps.size()),
+                    trade && trade->panel ? trade->panel->status.c_str() : "");
+        std::fflush(stdout);
+    };
+    std::vector<DriveScript::Action> list;
+    list.push_back({0.3, [w, trade, anchor, say] {
+                        w->ledger().stored_coins = std::max<int64_t>(w->ledger().stored_coins, 3000);
+                        if (trade) trade->merchant->arrive_at(anchor);
+                        say("arriving");
+                    }});
+    for (double t : {2.5, 6.0, 10.6, 11.5}) list.push_back({t, [say] { say("gliding"); }});
+    list.push_back({12.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }});
+    list.push_back({12.1, [&app, say] {
+                        app.inject_event(eng::InputEvent::key('E', false));
+                        say("counter");
+                    }});
+    list.push_back({13.0, [trade] { trade->panel->select_tab("藏宝图"); }});
+    list.push_back({14.0, [w, trade, say] {
+                        const auto stock = trade->merchant_stock();
+                        if (!stock.empty()) trade->buy_map(stock.front());
+                        say("bought a map");
+                    }});
+    list.push_back({15.0, [trade] { trade->panel->select_tab("补给"); }});
+    list.push_back({16.0, [trade] { trade->panel->select_tab("海图档案"); }});
+    list.push_back({17.0, [trade, say] {
+                        trade->close_panel();
+                        say("closed");
+                    }});
+    return list;
+}
+
+// "--salvage-visit": a held map and the fitted crane beside its chest: E starts the lift, the
+// lock is played by pressing F whenever the pointer is well inside the window, the lid opens
+// and the four items are searched; the chest sounds are reported from the master mix.
+std::vector<DriveScript::Action> salvage_visit(eng::App& app, VoyageWorld* w, const std::string& dir) {
+    SeaTrade* trade = w->component<SeaTrade>();
+    auto tap = std::make_shared<eng::AudioCapture>(12.0);
+    if (eng::AudioEngine* mixer = eng::AudioService::of(&app.tree())) mixer->add_capture(tap);
+    const std::string id = "light";
+    auto say = [w, trade](const char* what) {
+        std::printf("%s: stage \"%s\" t %.2f  lock %d/3 misses %d  coins %lld  scrap %d  sound %s\n", what,
+                    trade->salvage_stage.c_str(), trade->salvage_time, trade->lock_ui ? trade->lock_ui->stage : 0,
+                    trade->lock_ui ? trade->lock_ui->mistakes : 0, static_cast<long long>(w->ledger().coins()),
+                    w->voyage.scrap, trade->last_chest_sound.c_str());
+        std::fflush(stdout);
+    };
+    std::vector<DriveScript::Action> list;
+    list.push_back({0.2, [w, trade, id, tap] {
+                        TradeLedger& ledger = w->ledger();
+                        ledger.maps.insert(id);
+                        ledger.upgrades.insert("salvage_crane");
+                        w->apply_boat_upgrade("salvage_crane");
+                        trade->refresh_treasures();
+                        const glm::vec3 chest = ledger.treasure(id).position;
+                        w->boat->set_position({chest.x - 3.0f, 0.0f, chest.z + 1.5f});
+                        w->boat->velocity = glm::vec3(0.0f);
+                        w->boat->sync_transform();
+                        w->update_camera(0.0);
+                        tap->clear();
+                    }});
+    list.push_back({1.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }});
+    list.push_back({1.1, [&app, say] {
+                        app.inject_event(eng::InputEvent::key('E', false));
+                        say("lift begins");
+                    }});
+    for (double t : {1.8, 2.6, 3.6, 4.8, 6.0, 7.0, 8.2}) list.push_back({1.1 + t, [say] { say("lifting"); }});
+    list.push_back({9.3, [tap, dir] { report_mix(*tap, "lift sounds (winch, water, deck)", dir.empty() ? "" : dir + "/lift_mix.wav"); }});
+    list.push_back({9.4, [say] { say("lock"); }});
+    for (double t : {9.9, 10.5, 11.2}) list.push_back({t, [say] { say("picking the lock"); }});
+    list.push_back({16.0, [say] { say("lock later"); }});
+    list.push_back({17.5, [tap, dir] { report_mix(*tap, "lock and lid sounds (pins, open, coins)", dir.empty() ? "" : dir + "/lock_mix.wav"); }});
+    for (double t : {18.5, 20.5, 23.0, 25.0}) list.push_back({t, [say] { say("searching"); }});
+    list.push_back({25.5, [tap, dir] { report_mix(*tap, "search sounds (items)", dir.empty() ? "" : dir + "/search_mix.wav"); }});
+    list.push_back({26.0, [trade, say] {
+                        trade->close_panel();
+                        say("closed");
+                    }});
+    return list;
+}
+
 }  // namespace
 
 // "--fish": the fishing key at the home berth (refused: the home shore), then at the fishing
@@ -521,6 +668,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const bool ram = cmd.has_user_switch("--ram");
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
     if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
+    if (cmd.has_user_switch("--merchant-visit")) script->use_actions(merchant_visit(app, world), 17.5);
+    if (cmd.has_user_switch("--salvage-visit")) {
+        script->use_actions(salvage_visit(app, world, cmd.user_value("--capture").value_or("")), 26.5);
+        for (auto& a : lock_player(app, world)) script->world_actions.push_back(std::move(a));
+    }
     if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter

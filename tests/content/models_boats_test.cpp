@@ -223,6 +223,11 @@ TEST(BoatModels, UpgradesCarryTheirNamedPieces) {
     });
     EXPECT_NEAR(b.position.x, 0.0f, 0.01f);
     EXPECT_NEAR(b.end().x, 1.0f, 0.01f);
+    // Stretched four times on the deck (0.65 up), the boom stands over a chest winched up to
+    // 5.2 whose lifting point is 0.95 × 0.36 above its base, with a little rope between.
+    const float stretched = 0.65f + 4.0f * boom->position().y;
+    EXPECT_GT(stretched, 5.2f + 0.95f * 0.36f + 0.1f);
+    EXPECT_LT(stretched, 5.2f + 1.5f);
     EXPECT_EQ(bm::build_upgrade("sails"), nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "trade/loot_search.h"
 
 #include "engine/core/rng.h"
+#include "trade/ledger_fake_world.h"
+#include "trade/trade_ledger.h"
 
 #include "../world/mutation_cases.h"
 
@@ -137,6 +139,76 @@ TEST(LootSearch, RolledCachesFollowTheirSource) {
         }
         EXPECT_TRUE(rod_seen) << "the rare rod turns up now and then";
         EXPECT_TRUE(bonus_coins_seen);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The oldest finished cache goes first, whatever its key: a key-ordered choice would drop the
+// newest caches of a kind whose keys sort early ("cargo_" before "caught_" before "map_").
+TEST(LootSearch, OldestFinishedCacheMakesRoom) {
+    json records = json::object();
+    json finished = cache();
+    finished["next"] = 4;
+    ASSERT_TRUE(LootSearch::store(records, "map_light_3", finished));
+    for (int i = 0; i < 510; ++i) ASSERT_TRUE(LootSearch::store(records, "caught_" + std::to_string(i), cache()));
+    ASSERT_TRUE(LootSearch::store(records, "cargo_9", finished));
+    ASSERT_EQ(records.size(), 512u);
+    ASSERT_TRUE(LootSearch::store(records, "caught_new", cache()));
+    EXPECT_FALSE(records.contains("map_light_3"));
+    EXPECT_TRUE(records.contains("cargo_9"));
+    EXPECT_TRUE(records.contains("caught_new"));
+    EXPECT_GT(records["caught_new"]["found"].get<int64_t>(), records["cargo_9"]["found"].get<int64_t>());
+    EXPECT_TRUE(LootSearch::valid_records(records));
+    json bad = records;
+    bad["cargo_9"]["found"] = -1;
+    EXPECT_FALSE(LootSearch::valid_records(bad));
+}
+
+TEST(LootSearch, GrantingEachKindOfItem) {
+    struct Case {
+        const char* what;
+        json item;
+        int gear_before;
+        int64_t coins_gained;
+        double scrap_after;
+        int bait_after;  // of the item's level
+        int gear_after;
+        int64_t converted;  // -1: none written
+        bool coin_sound, rare;
+    };
+    const Case cases[] = {
+        {"coins", {{"kind", "coins"}, {"amount", 60}}, 0, 60, 995, 97, 0, -1, true, false},
+        {"scrap up to 999", {{"kind", "scrap"}, {"amount", 10}}, 0, 0, 999, 97, 0, -1, false, false},
+        {"bait up to 99", {{"kind", "bait"}, {"level", 1}, {"amount", 5}}, 0, 0, 995, 99, 0, -1, false, false},
+        {"a better rod is kept", {{"kind", "gear"}, {"level", 3}, {"amount", 1}}, 1, 0, 995, 97, 3, -1, false, true},
+        {"a dragon rod owned becomes 150", {{"kind", "gear"}, {"level", 3}, {"amount", 1}}, 3, 150, 995, 97, 3, 150, true, true},
+        {"a marked one 750",
+         {{"kind", "gear"}, {"level", 3}, {"amount", 1}, {"legacy_reward", true}}, 3, 750, 995, 97, 3, 750, true, true},
+        {"a brass rod under a better one 180", {{"kind", "gear"}, {"level", 2}, {"amount", 1}}, 3, 180, 995, 97, 3, 180, true, false},
+        {"the same rod level 0 gives 35", {{"kind", "gear"}, {"level", 0}, {"amount", 1}}, 0, 35, 995, 97, 0, 35, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::TradeLedger ledger;
+        game::ledger_test::FakeWorld world;
+        world.supplies["scrap"] = 995;
+        world.bait = json::array({97, 97, 97});
+        world.gear = c.gear_before;
+        const int64_t before = ledger.coins();
+        json item = c.item;
+        const LootSearch::Granted g = LootSearch::grant(item, ledger, world);
+        EXPECT_EQ(ledger.coins() - before, c.coins_gained);
+        EXPECT_EQ(world.supplies["scrap"], c.scrap_after);
+        const int level = item.value("level", 0);
+        EXPECT_EQ(world.bait[size_t(std::min(level, 2))], c.bait_after);
+        EXPECT_EQ(world.gear, c.gear_after);
+        if (c.converted < 0) EXPECT_FALSE(item.contains("converted_coins"));
+        else EXPECT_EQ(item["converted_coins"], c.converted);
+        EXPECT_EQ(g.coin_sound, c.coin_sound);
+        EXPECT_EQ(g.rare, c.rare);
     }
 }
 

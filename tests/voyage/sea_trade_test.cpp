@@ -21,18 +21,25 @@
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/label3d.h"
+#include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/range.h"
 #include "save/game_save.h"
+#include "sea/sea_event_panel.h"
+#include "sea/sea_events.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
 #include "story/story_catalog.h"
+#include "trade/chest_lock.h"
+#include "trade/crane_salvage.h"
 #include "trade/equipment_trials.h"
+#include "trade/loot_search.h"
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
+#include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -55,16 +62,24 @@ struct Voyage : voyage_fixture::Launched {
         trade = world->component<game::SeaTrade>();
         trade->sale_sound->volume_override = 1.0;
     }
+    // The crane assembly the fitted upgrade puts on the boat (the stand-in scene has no models).
+    void fit_crane() {
+        world->ledger().upgrades.insert("salvage_crane");
+        if (world->visual->find_child("SalvageCrane", false)) return;
+        auto* crane = world->visual->add_child<eng::Node3D>("SalvageCrane");
+        crane->set_position({1.2f, 1.4f, 0.5f});
+        crane->add_child<eng::Node3D>("Boom")->set_position({0.0f, 0.45f, 0.0f});
+    }
     void at(glm::vec3 p) {
         world->boat->set_position({p.x, 0.0f, p.z});
         world->boat->sync_transform();
     }
     void at_shop(const std::string& id) { at(cat::shop(id).position); }
     void anchor_merchant(glm::vec3 p) {
-        trade->merchant_absent = false;
-        trade->merchant_anchored = true;
-        trade->merchant_anchor = p;
-        trade->merchant_position = p;
+        trade->merchant->arrive_at(p);
+        trade->merchant->body->set_global_position(p);
+        trade->merchant->body->sync_transform();
+        trade->merchant->state = "anchored";
     }
     std::string event() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
     // Counts the saves the trade asks for instead of writing them.
@@ -157,8 +172,7 @@ TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
             ledger.maps.insert("light");
             ledger.treasure_positions["light"] = {harbor.x + 6.0, harbor.z};
         }
-        v.trade->merchant_absent = true;
-        v.trade->merchant_anchored = false;
+        v.trade->merchant->remove(600.0);
         if (c.merchant_at_harbor) v.anchor_merchant(harbor + glm::vec3(0, 0, 14.0f));
         v.world->fishing = c.fishing;
         v.at(c.boat);
@@ -227,6 +241,9 @@ TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {
     Voyage v("new", path_, false);
     int saves = 0;
     v.count_saves(saves);
+    // The first tick of a new voyage starts the treasure cycle, which saves by itself.
+    v.trade->tick(0.0);
+    saves = 0;
     v.trade->autosave_time = 0.0;
     v.trade->tick(15.0);
     v.trade->tick(15.0);
@@ -670,6 +687,232 @@ TEST_F(SeaTradeTest, PostsStandInShopOrderWithTaggedColliders) {
     v.trade->tick(0.016);
     EXPECT_TRUE(v.trade->shop_nodes[0]->get_node_as<eng::Node3D>("Caption")->visible());
     EXPECT_FALSE(v.trade->shop_nodes[1]->get_node_as<eng::Node3D>("Caption")->visible());
+}
+
+
+// The salvage road as the player walks it: a held map, the crane's lift, three pins, the lid
+// and the four items, each granted and saved as it comes.
+TEST_F(SeaTradeTest, ChestIsLiftedUnlockedAndSearched) {
+    Voyage v("new", path_, false);
+    int saves = 0;
+    v.count_saves(saves);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.trade->tick(0.0);  // the first cycle places the chests
+    const std::string id = "light";
+    ledger.maps.insert(id);
+    v.fit_crane();
+    const game::TreasureSpot spot = ledger.treasure(id);
+    v.at(spot.position + glm::vec3(3.0f, 0.0f, 0.0f));
+    v.trade->refresh_treasures();
+    ASSERT_EQ(v.trade->interaction_target(), (SeaTrade::InteractionTarget{"treasure", id}));
+    v.trade->interact();
+    ASSERT_EQ(v.trade->salvage_stage, "lifting");
+    EXPECT_TRUE(v.trade->is_busy());
+    EXPECT_TRUE(v.trade->lock_ui->is_visible());
+    EXPECT_EQ(v.trade->last_chest_sound, "lift");
+    eng::Node3D* chest = v.trade->treasure_nodes.at(id);
+    EXPECT_TRUE(chest->visible());
+
+    const double dt = 1.0 / 60.0;
+    double t = 0.0;
+    while (v.trade->salvage_stage == "lifting" && t < 9.0) {
+        v.trade->tick(dt);
+        t += dt;
+        if (t > 3.0 && t < 3.1) {
+            EXPECT_TRUE(v.trade->salvage_rope->visible()) << "the rope hangs while lifting";
+        }
+    }
+    EXPECT_NEAR(t, game::CraneSalvage::DURATION, 2 * dt);
+    ASSERT_EQ(v.trade->salvage_stage, "lock");
+    EXPECT_EQ(v.trade->crane->splashes, 1);
+    EXPECT_EQ(v.trade->crane->landings, 1);
+    EXPECT_EQ(chest->parent(), v.world->visual) << "the chest stands on deck";
+    EXPECT_FALSE(v.trade->salvage_rope->visible());
+
+    game::ChestLock& lock = *v.trade->lock_ui;
+    ASSERT_TRUE(lock.running);
+    for (int pin = 0; pin < 3; ++pin) {
+        lock.cooldown = 0.0;
+        lock.angle = lock.target;
+        lock.attempt();
+    }
+    ASSERT_EQ(v.trade->salvage_stage, "opening");
+    EXPECT_EQ(v.trade->last_chest_sound, "open");
+    const int64_t coins_before = ledger.coins();
+    const int saves_before = saves;
+    for (int i = 0; i < 90 && !v.trade->salvage_id.empty(); ++i) v.trade->tick(dt);
+    ASSERT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_EQ(v.trade->last_chest_sound, "reward");
+    EXPECT_TRUE(ledger.opened.count(id));
+    EXPECT_FALSE(ledger.maps.count(id));
+    ASSERT_TRUE(v.trade->loot_search->is_visible());
+    EXPECT_TRUE(v.trade->is_busy());
+    const std::string key = ledger.cache_key(id);
+    const nlohmann::json& records = v.world->save().loot_records;
+    ASSERT_TRUE(records.contains(key));
+    EXPECT_EQ(records[key]["items"][0]["amount"], spot.coins) << "the treasure's own coins come first";
+    EXPECT_GT(saves, saves_before) << "a new cache is saved at once";
+
+    // One item every 1.6 s, each saved; the chest stays in view while it is searched.
+    for (int i = 0; i < int(4 * 1.6 / dt) + 10; ++i) {
+        v.trade->tick(dt);
+        if (i == 50) {
+            EXPECT_TRUE(chest->visible());
+        }
+    }
+    EXPECT_EQ(records[key]["next"], 4);
+    EXPECT_GE(ledger.coins() - coins_before, spot.coins);
+    EXPECT_EQ(v.trade->loot_search->action->text(), "搜索完成");
+    v.trade->close_panel();
+    EXPECT_FALSE(v.trade->is_busy());
+    EXPECT_FALSE(v.trade->treasure_nodes.count(id)) << "an opened chest leaves the deck";
+}
+
+TEST_F(SeaTradeTest, DriftingAwayMidLiftSinksTheChestAndKeepsTheMap) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.trade->tick(0.0);
+    ledger.maps.insert("light");
+    v.fit_crane();
+    const game::TreasureSpot spot = ledger.treasure("light");
+    v.at(spot.position + glm::vec3(0.0f, 0.0f, 2.0f));
+    v.trade->begin_salvage("light");
+    for (int i = 0; i < 200; ++i) v.trade->tick(1.0 / 60.0);
+    eng::Node3D* chest = v.trade->treasure_nodes.at("light");
+    ASSERT_GT(chest->global_position().y, game::SeaTrade::CHEST_DEPTH + 1.0f) << "on its way up";
+    v.at(spot.position + glm::vec3(0.0f, 0.0f, 7.5f));
+    v.trade->tick(1.0 / 60.0);
+    EXPECT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_EQ(v.event(), "已取消打捞");
+    EXPECT_TRUE(ledger.maps.count("light"));
+    EXPECT_EQ(chest->parent(), v.trade);
+    EXPECT_NEAR(chest->global_position().y, game::SeaTrade::CHEST_DEPTH, 1e-4f);
+    EXPECT_NEAR(chest->global_position().x, spot.position.x, 1e-3f);
+    EXPECT_FALSE(chest->visible());
+}
+
+TEST_F(SeaTradeTest, NoCraneNoSalvage) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.trade->tick(0.0);
+    ledger.maps.insert("light");
+    v.at(ledger.treasure("light").position);
+    v.trade->begin_salvage("light");
+    EXPECT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_NE(v.event().find("海燕打捞吊机"), std::string::npos) << v.event();
+    EXPECT_NE(v.event().find("铁锚船具行"), std::string::npos) << v.event();
+}
+
+// The merchant's glide with the boat about: it waits for the boat to clear, and stays anchored
+// while the boat lies within 24 m.
+TEST_F(SeaTradeTest, MerchantWaitsForTheBoat) {
+    Voyage v("new", path_, false);
+    game::SeaMerchant& m = *v.trade->merchant;
+    const glm::vec3 anchor{120.0f, 0.0f, -150.0f};
+    m.arrive_at(anchor);
+    v.at(anchor + glm::vec3(12.0f, 0.0f, 4.0f));  // halfway along the glide
+    for (int i = 0; i < 300; ++i) m.update(1.0 / 60.0);
+    EXPECT_EQ(m.state, "arriving");
+    EXPECT_LT(m.age, 2.0) << "the glide and its fade wait for the boat";
+    EXPECT_LT(m.opacity, 0.5f);
+    v.at(anchor + glm::vec3(-20.0f, 0.0f, -20.0f));
+    for (int i = 0; i < 700 && m.state == "arriving"; ++i) m.update(1.0 / 60.0);
+    ASSERT_EQ(m.state, "anchored");
+    EXPECT_TRUE(v.trade->merchant_anchored());
+    // Its stay runs out with the boat alongside: it waits.
+    v.at(anchor + glm::vec3(-12.0f, 0.0f, 0.0f));
+    m.timer = 0.01;
+    for (int i = 0; i < 120; ++i) m.update(1.0 / 60.0);
+    EXPECT_EQ(m.state, "anchored");
+    v.at(anchor + glm::vec3(-30.0f, 0.0f, -10.0f));
+    m.update(1.0 / 60.0);
+    EXPECT_EQ(m.state, "leaving");
+    // Fishing near its hull is refused, measured from the outline.
+    EXPECT_EQ(v.world->fishing_restriction_at(m.body->global_transform().xform({3.65f + 9.9f, 0.0f, 0.0f})),
+              game::SeaMerchant::FISH_REFUSAL);
+    EXPECT_NE(v.world->fishing_restriction_at(m.body->global_transform().xform({3.65f + 10.1f, 0.0f, 0.0f})),
+              game::SeaMerchant::FISH_REFUSAL);
+}
+
+TEST_F(SeaTradeTest, MerchantSellsTheCyclesMaps) {
+    Voyage v("new", path_, false);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.trade->tick(0.0);
+    ASSERT_FALSE(ledger.map_stock.empty());
+    const glm::vec3 anchor{120.0f, 0.0f, -150.0f};
+    v.anchor_merchant(anchor);
+    EXPECT_EQ(v.trade->merchant_stock(), ledger.map_stock);
+    v.at(anchor + glm::vec3(0.0f, 0.0f, 12.0f));
+    ledger.stored_coins = 5000;
+    v.trade->open_shop("merchant");
+    ASSERT_TRUE(v.trade->panel->is_visible());
+    v.trade->panel->select_tab("藏宝图");
+    bool restock_line = false;
+    for (const auto& c : v.trade->panel->content->children())
+        if (auto* l = dynamic_cast<eng::Label*>(c.get()); l && l->text() == "一次性藏宝图 · 有效游玩 90 分钟后补货")
+            restock_line = true;
+    EXPECT_TRUE(restock_line);
+    const std::string id = ledger.map_stock[0];
+    const Row r = row_titled(*v.trade->panel, ledger.treasure(id).title);
+    EXPECT_EQ(r.button, "购买");
+    r.node->press();
+    EXPECT_TRUE(ledger.maps.count(id));
+    EXPECT_TRUE(v.trade->treasure_nodes.count(id)) << "a bought map's chest is placed at once";
+    EXPECT_EQ(row_titled(*v.trade->panel, ledger.treasure(id).title).button, "已购");
+    v.trade->panel->select_tab("海图档案");
+    const Row a = row_titled(*v.trade->panel, ledger.treasure(id).title);
+    EXPECT_EQ(a.button, "查看藏宝点");
+    a.node->press();
+    EXPECT_TRUE(v.world->voyage.has_waypoint);
+    EXPECT_FALSE(v.trade->panel->is_visible());
+}
+
+// The drifting crate of a sea encounter goes the same road: crane, lock, lid, and a cache of
+// 60 coins and 3 scrap; closing the search ends the encounter and takes the crate away.
+TEST_F(SeaTradeTest, DriftingCrateIsSalvagedThroughTheEncounter) {
+    Voyage v("new", path_, false);
+    v.trade->tick(0.0);
+    v.at({40.0f, 0.0f, -160.0f});
+    game::SeaEvents* events = v.world->component<game::SeaEvents>();
+    ASSERT_NE(events, nullptr);
+    // Draws until a crate drifts up.
+    for (uint64_t seed = 1; seed < 200 && events->pending != "cargo"; ++seed) {
+        events->close();
+        events->last_event.clear();
+        events->rng.seed(seed);
+        events->trigger();
+    }
+    ASSERT_EQ(events->pending, "cargo");
+    ASSERT_NE(events->marker, nullptr);
+    // Without the crane the encounter says where to get one.
+    events->resolve();
+    EXPECT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_EQ(events->panel->status, "需先到铁锚船具行安装打捞吊机");
+    v.fit_crane();
+    events->resolve();
+    ASSERT_EQ(v.trade->salvage_id, SeaTrade::CARGO_SALVAGE);
+    EXPECT_FALSE(events->panel->is_visible());
+    for (int i = 0; i < 8 * 60 + 5; ++i) v.trade->tick(1.0 / 60.0);
+    ASSERT_EQ(v.trade->salvage_stage, "lock");
+    for (int pin = 0; pin < 3; ++pin) {
+        v.trade->lock_ui->cooldown = 0.0;
+        v.trade->lock_ui->angle = v.trade->lock_ui->target;
+        v.trade->lock_ui->attempt();
+    }
+    for (int i = 0; i < 90 && !v.trade->salvage_id.empty(); ++i) v.trade->tick(1.0 / 60.0);
+    ASSERT_TRUE(v.trade->salvage_id.empty());
+    EXPECT_TRUE(events->resolved);
+    ASSERT_TRUE(v.trade->loot_search->is_visible());
+    const std::string key = v.trade->loot_search->cache_id;
+    EXPECT_EQ(key.rfind("cargo_", 0), 0u) << key;
+    const nlohmann::json& rec = v.world->save().loot_records[key];
+    EXPECT_EQ(rec["title"], "漂流补给箱");
+    EXPECT_EQ(rec["items"][0]["amount"], 60);
+    EXPECT_EQ(rec["items"][1]["amount"], 3);
+    v.trade->close_panel();
+    EXPECT_TRUE(events->pending.empty());
+    EXPECT_EQ(events->marker, nullptr);
+    EXPECT_FALSE(v.trade->is_busy());
 }
 
 }  // namespace

@@ -519,14 +519,15 @@ std::unique_ptr<eng::Node3D> build_upgrade(std::string_view id) {
         return root;
     }
     if (id == "salvage_crane") {
-        // Compact when stowed: the lift stretches it upward and swings the boom out.
+        // Compact when stowed: the lift stretches it four times upward, which must hold the
+        // boom over a chest winched up to the lift height, and swings the boom out.
         auto root = std::make_unique<eng::Node3D>("SalvageCrane");
         geo::MeshBuilder base;
         base.add(mat(pal::Role::IRON), geo::cylinder(vec3(0), 0.2f, 0.18f, 0.1f, 8, col::IRON));
         base.add(mat(pal::Role::PAINT),
-                 geo::box(vec3(0, 0.27f, 0), vec3(0.12f, 0.34f, 0.12f), col::CRANE_YELLOW));
+                 geo::box(vec3(0, 0.68f, 0), vec3(0.12f, 1.26f, 0.12f), col::CRANE_YELLOW));
         models::add_part(*root, "Crane post", base);
-        eng::Node3D* boom = models::add_pivot(*root, "Boom", vec3(0, 0.45f, 0));
+        eng::Node3D* boom = models::add_pivot(*root, "Boom", vec3(0, CRANE_BOOM_HEIGHT, 0));
         geo::MeshBuilder arm;
         arm.add(mat(pal::Role::PAINT),
                 geo::box(vec3(0.5f, 0.02f, 0), vec3(1.0f, 0.08f, 0.07f), col::CRANE_YELLOW));

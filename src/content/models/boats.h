@@ -41,6 +41,8 @@ std::unique_ptr<eng::Node3D> build_boat(std::string_view id);
 // "Searchlight" (spot, on the cabin roof, aimed ahead). Adds nothing that already exists.
 void add_boat_lights(eng::Node3D& visual);
 // "hull_reinforced" -> "ReinforcedHullPlates", "engine_turbo" -> "TurboExhaust",
+// The boom's height on the stowed crane.
+inline constexpr float CRANE_BOOM_HEIGHT = 1.3f;
 // "salvage_crane" -> "SalvageCrane" (with "Boom", one unit along +x); null otherwise.
 std::unique_ptr<eng::Node3D> build_upgrade(std::string_view id);
 
