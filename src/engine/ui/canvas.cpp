@@ -278,7 +278,20 @@ Canvas::~Canvas() {
     if (gl_available()) {
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (vao_) glDeleteVertexArrays(1, &vao_);
+        if (clear_texture_) glDeleteTextures(1, &clear_texture_);
     }
+}
+
+GLuint Canvas::clear_texture() {
+    if (!clear_texture_) {
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        glGenTextures(1, &clear_texture_);
+        glBindTexture(GL_TEXTURE_2D, clear_texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return clear_texture_;
 }
 
 bool Canvas::ensure_gl() {
@@ -735,9 +748,12 @@ void Canvas::flush() {
                 } else if (const TextureRef* t = std::get_if<TextureRef>(&value)) {
                     if (*t && (*t)->valid()) {
                         (*t)->bind(unit);
-                        prog->set(name, unit);
-                        ++unit;
+                    } else {
+                        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                        glBindTexture(GL_TEXTURE_2D, clear_texture());
                     }
+                    prog->set(name, unit);
+                    ++unit;
                 }
             }
             glActiveTexture(GL_TEXTURE0);

@@ -193,6 +193,7 @@ class Canvas {
     void need_batch(GLuint texture);
     void flush();
     bool ensure_gl();
+    GLuint clear_texture();
 
     bool active_ = false;
     int width_ = 0, height_ = 0;
@@ -209,6 +210,9 @@ class Canvas {
     GlyphAtlas atlas_;
     ShaderProgram plain_;
     GLuint vao_ = 0, vbo_ = 0;
+    // A 1×1 clear texture for a material's texture that is not there (yet): without it the
+    // shader would sample whatever the batch has bound, the glyph atlas as often as not.
+    GLuint clear_texture_ = 0;
     int draw_calls_ = 0;
 };
 

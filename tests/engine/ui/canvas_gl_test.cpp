@@ -276,6 +276,22 @@ TEST_F(CanvasGl, ShaderMaterialGetsRectAndUniforms) {
     EXPECT_TRUE(near(px(img2, 20, 64), 255, 255, 255));
 }
 
+TEST_F(CanvasGl, AMaterialTextureNotMadeYetReadsClear) {
+    // A render target not drawn yet: the shader must not read the batch's own texture instead.
+    auto mat = std::make_shared<CanvasMaterial>(
+        "uniform sampler2D u_mask;\n"
+        "vec4 shade(vec4 c, vec2 uv, vec2 local) {\n"
+        "    return vec4(vec3(texture(u_mask, uv).a), 1.0);\n"
+        "}\n");
+    mat->set_uniform("u_mask", TextureRef());
+    auto* c = root_->add_child<ColorRect>(Color::white());
+    c->set_rect(Rect2(0, 0, 128, 128));
+    c->set_material(mat);
+    Image img = render();
+    EXPECT_TRUE(mat->error().empty()) << mat->error();
+    for (int x : {10, 64, 120}) EXPECT_TRUE(near(px(img, x, 64), 0, 0, 0)) << x;
+}
+
 TEST_F(CanvasGl, KeepsTheLastFrame) {
     ui_->set_keep_last_frame(true);
     auto* c = root_->add_child<ColorRect>(Color(1, 0, 1, 1));
