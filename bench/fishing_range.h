@@ -64,24 +64,4 @@ inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingSt
     view.session.wait_duration = 1e6;
 }
 
-// The same triangles and draws with a flat colour and nothing after them.
-inline void make_fishing_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::ShaderMaterial>();
-    flat->shader = "unlit_color.glsl";
-    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
-    visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
-        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-            e.tonemap = eng::Environment::Tonemap::LINEAR;
-            e.fog_enabled = false;
-            e.glow_enabled = e.fxaa = e.deband = false;
-            e.render_scale = 1.0f;
-        }
-        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
-    });
-}
-
 }  // namespace bench
