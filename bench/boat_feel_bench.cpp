@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <functional>
 
-#include "frame_timing.h"
 #include "content/content_registry.h"
 #include "content/world/fog_harbor.h"
 #include "engine/app/app.h"
@@ -22,8 +21,9 @@
 #include "engine/scene/particles3d.h"
 #include "engine/scene/world_environment.h"
 #include "engine/ui/ui.h"
-#include "shell/game_settings.h"
+#include "frame_timing.h"
 #include "sailing_fixture.h"
+#include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_exhaust.h"
 #include "world/stern_wake.h"

@@ -69,11 +69,13 @@ void BM_FishingShowFrame(benchmark::State& state) {
     // The show's own views, switched off with it for the plain fishing frame.
     std::vector<std::pair<eng::SubViewport*, eng::SubViewport::UpdateMode>> show_views;
     bench::visit(hud, [&](eng::Node* n) {
-        if (auto* vp = dynamic_cast<eng::SubViewport*>(n)) show_views.push_back({vp, vp->update_mode});
+        if (auto* vp = dynamic_cast<eng::SubViewport*>(n))
+            show_views.push_back({vp, vp->update_mode});
     });
     auto fishing = [&] {
         hud->set_visible(false);
-        for (auto& [vp, mode] : show_views) vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+        for (auto& [vp, mode] : show_views)
+            vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
         r.draw_frame(root, w, h);
         ui->draw(w, h);
         for (auto& [vp, mode] : show_views) vp->update_mode = mode;

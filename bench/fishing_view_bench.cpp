@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_scene.h"
-#include "fishing_range.h"
-#include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/sub_viewport.h"
 #include "fishing/fishing_studio.h"
+#include "fishing_range.h"
+#include "frame_timing.h"
 
 namespace {
 

@@ -34,8 +34,7 @@ double timed_ms(Frame&& frame, double* cpu_ms = nullptr) {
     frame();
     glFinish();
     if (cpu_ms) *cpu_ms = process_cpu_ms() - c0;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 inline double median(std::vector<double> v) {
