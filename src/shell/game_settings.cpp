@@ -741,8 +741,7 @@ void GameSettings::apply_world(eng::Node* host) {
         env->msaa = 0;
         env->deband = t > 0;
         env->fxaa = t > 0;
-        // Glow at the lowest tier would bring back the post pass it otherwise goes without.
-        env->glow_enabled = t > 0;
+        env->glow_enabled = t > 0 || atmosphere;
         env->glow_intensity = atmosphere ? 0.82f : 0.55f;
         env->glow_bloom = atmosphere ? 0.07f : 0.035f;
         env->glow_hdr_threshold = 1.05f;
