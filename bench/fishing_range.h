@@ -21,7 +21,7 @@ inline void apply_fishing_tier(eng::Node* root, game::FishingStudio& view, int t
     visit(root, [&](eng::Node* n) {
         if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
             eng::Environment& e = *we->environment;
-            e.render_scale = tier == 0 ? 0.7f : 1.0f;
+            e.render_scale = tier == 0 ? 0.7f : 0.85f;
             e.fxaa = tier > 0;
             e.deband = tier > 0;
             e.glow_enabled = tier > 0;
@@ -29,7 +29,7 @@ inline void apply_fishing_tier(eng::Node* root, game::FishingStudio& view, int t
             e.glow_bloom = 0.035f;
         } else if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) {
             sun->shadow_enabled = tier > 0;
-            sun->shadow_max_distance = tier == 0 ? 65.0f : 160.0f;
+            sun->shadow_max_distance = tier == 0 ? 65.0f : 120.0f;
             sun->shadow_splits = tier == 0 ? 1 : 2;
         }
     });
@@ -49,8 +49,8 @@ inline game::FishingStudio* fishing_range(eng::SceneTree& tree, eng::Node*& root
 }
 
 // A cast that lands and then waits for ever: the float bobs, the close-up draws.
-inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingStudio& view,
-                          int w, int h) {
+inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingStudio& view, int w,
+                          int h) {
     view.session.species_override = 3;
     view.session.aim = 0.1;
     view.primary_down();
@@ -62,26 +62,6 @@ inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingSt
         r.draw_frame(root, w, h);
     }
     view.session.wait_duration = 1e6;
-}
-
-// The same triangles and draws with a flat colour and nothing after them.
-inline void make_fishing_bare(eng::Node* root) {
-    auto flat = std::make_shared<eng::ShaderMaterial>();
-    flat->shader = "unlit_color.glsl";
-    flat->set_param("u_color", glm::vec4(0.5f, 0.6f, 0.6f, 1.0f));
-    visit(root, [&](eng::Node* n) {
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) m->material_override = flat;
-        if (auto* mm = dynamic_cast<eng::MultiMeshInstance3D*>(n)) mm->material_override = flat;
-        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
-            eng::Environment& e = *we->environment;
-            e.background = eng::Environment::Background::CLEAR_COLOR;
-            e.tonemap = eng::Environment::Tonemap::LINEAR;
-            e.fog_enabled = false;
-            e.glow_enabled = e.fxaa = e.deband = false;
-            e.render_scale = 1.0f;
-        }
-        if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(n)) sun->shadow_enabled = false;
-    });
 }
 
 }  // namespace bench

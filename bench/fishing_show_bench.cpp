@@ -1,7 +1,8 @@
 // The fishing frame at 1280×720 with the catch showcase over it (a rare shiny fish turning in
-// its own view, with its halo) and the rare fish's border and motes, at quality tiers 0 and 2,
-// beside the plain fishing frame and the bare frame of the same scene (one-colour shader, no
-// post, no shadows). The interface is drawn in every case. Budget: the sailing frame's.
+// its own view, with its halo) and the rare fish's border and motes, at quality tiers 0 and 2.
+// Each round draws it, then the plain fishing frame (the show hidden and its views not drawn:
+// fishing_ratio, budget 1.3×), then the bare frame of the same lists (ratio). The interface is
+// drawn in both real frames.
 #include <benchmark/benchmark.h>
 
 #include "content/content_registry.h"
@@ -22,15 +23,11 @@
 namespace {
 
 using bench::apply_fishing_tier;
-using bench::make_fishing_bare;
 
-enum Mode { BARE = 0, FRAME = 1, SHOW = 2 };
-
-// Arguments: quality tier, mode (0 bare, 1 the fishing frame, 2 with showcase, halo, border).
+// Argument: quality tier.
 void BM_FishingShowFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
     const int tier = int(state.range(0));
-    const int mode = int(state.range(1));
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
     eng::SceneTree& tree = app->tree();
@@ -39,56 +36,60 @@ void BM_FishingShowFrame(benchmark::State& state) {
     eng::Node* root = nullptr;
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, tier);
-    if (mode == BARE) make_fishing_bare(root);
     bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::instance();
 
     auto* hud = root->add_child<eng::CanvasLayer>(5, "ShowHud");
-    game::CatchShowcase* show = nullptr;
-    game::RareFireflies* border = nullptr;
-    if (mode == SHOW) {
-        show = hud->add_child<game::CatchShowcase>();
-        border = hud->add_child<game::RareFireflies>();
-        const game::SpeciesRecord* rare = &game::FishCatalog::SPECIES[0];
-        for (const auto& s : game::FishCatalog::SPECIES)
-            if (s.rarity == "罕见" && !s.event_only) {
-                rare = &s;
-                break;
-            }
-        show->present(*rare, rare->length.max, -1.0, true);
-        show->stage->msaa = game::fish_view_msaa(tier, false, 4);
-        if (show->motion && show->motion->aura)
-            show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
-        border->start(std::string(rare->rarity), true, true);
-    }
+    auto* show = hud->add_child<game::CatchShowcase>();
+    auto* border = hud->add_child<game::RareFireflies>();
+    const game::SpeciesRecord* rare = &game::FishCatalog::SPECIES[0];
+    for (const auto& s : game::FishCatalog::SPECIES)
+        if (s.rarity == "罕见" && !s.event_only) {
+            rare = &s;
+            break;
+        }
+    show->present(*rare, rare->length.max, -1.0, true);
+    show->stage->msaa = game::fish_view_msaa(tier, false, 4);
+    if (show->motion && show->motion->aura)
+        show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
+    border->start(std::string(rare->rarity), true, true);
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     double t = 0.0;
     auto frame = [&] {
         tree.advance(1.0 / 60.0);
         t += 1.0 / 60.0;
-        if (show) show->animate(1.0 + t, true);
+        show->animate(1.0 + t, true);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);
         ui->draw(w, h);
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    bench::time_frames(state, r, frame);
-    if (show) {
-        state.counters["stage_msaa"] = show->stage->msaa;
-        state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;
-    }
+    // The show's own views, switched off with it for the plain fishing frame.
+    std::vector<std::pair<eng::SubViewport*, eng::SubViewport::UpdateMode>> show_views;
+    bench::visit(hud, [&](eng::Node* n) {
+        if (auto* vp = dynamic_cast<eng::SubViewport*>(n))
+            show_views.push_back({vp, vp->update_mode});
+    });
+    auto fishing = [&] {
+        hud->set_visible(false);
+        for (auto& [vp, mode] : show_views)
+            vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+        r.draw_frame(root, w, h);
+        ui->draw(w, h);
+        for (auto& [vp, mode] : show_views) vp->update_mode = mode;
+        hud->set_visible(true);
+    };
+    bench::time_rounds(state, r, frame, {{"fishing", fishing}, bench::bare_of(r, root, w, h)});
+    state.counters["stage_msaa"] = show->stage->msaa;
+    state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;
     eng::AssetLibrary::install(tree).reset();
 }
 BENCHMARK(BM_FishingShowFrame)
-    ->ArgNames({"tier", "mode"})
-    ->Args({0, BARE})
-    ->Args({0, FRAME})
-    ->Args({0, SHOW})
-    ->Args({2, BARE})
-    ->Args({2, FRAME})
-    ->Args({2, SHOW})
+    ->ArgNames({"tier"})
+    ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

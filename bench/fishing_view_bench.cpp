@@ -1,24 +1,23 @@
 // The fishing frame at 1280×720: the standalone range with the float on the water, the float
-// close-up drawing every frame and the session ticking, at quality tiers 0 and 2, beside a bare
-// frame of the same scene (every surface through the one-colour shader, no post, no shadows)
-// drawn in the same run. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
+// close-up drawing every frame and the session ticking, at quality tiers 0 and 2, beside the
+// bare frame of the same lists (one colour, no post, no shadows, the close-up bare too) drawn
+// right after it in every round. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
 #include <benchmark/benchmark.h>
 
 #include "bench_scene.h"
-#include "fishing_range.h"
-#include "frame_timing.h"
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/sub_viewport.h"
 #include "fishing/fishing_studio.h"
+#include "fishing_range.h"
+#include "frame_timing.h"
 
 namespace {
 
 using bench::apply_fishing_tier;
-using bench::make_fishing_bare;
 
-// Arguments: quality tier, bare (1) or the real frame (0).
+// Argument: quality tier.
 void BM_FishingFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
     auto app = bench::gl_app(state, w, h);
@@ -27,11 +26,10 @@ void BM_FishingFrame(benchmark::State& state) {
     eng::Node* root = nullptr;
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, int(state.range(0)));
-    if (state.range(1)) make_fishing_bare(root);
     bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::instance();
     glFinish();
-    bench::time_frames(state, r, [&] {
+    bench::time_against_bare(state, r, root, w, h, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);
@@ -40,11 +38,9 @@ void BM_FishingFrame(benchmark::State& state) {
     state.counters["closeup_px"] = view->float_view->size().x * view->float_view->size().y;
 }
 BENCHMARK(BM_FishingFrame)
-    ->ArgNames({"tier", "bare"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
+    ->ArgNames({"tier"})
+    ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -1,15 +1,18 @@
 #pragma once
 // The timed frame loops the rendering benchmarks share. Each iteration is one frame, waited for
-// with glFinish. With a baseline, every iteration also draws the baseline frame right after
-// the measured one, so both see the same load on a shared machine; the medians of both and
-// their ratio are reported as counters beside the triangles and draw calls. The process's CPU
+// with glFinish, and then each of its references (the bare frame first) right after it, so
+// all see the same load on a shared machine; the medians and their ratios are reported as
+// counters beside the triangles and draw calls. The process's CPU
 // time of each frame (all raster threads together) is reported too: on a busy machine it
 // drifts far less than the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/gl.h"
@@ -31,8 +34,7 @@ double timed_ms(Frame&& frame, double* cpu_ms = nullptr) {
     frame();
     glFinish();
     if (cpu_ms) *cpu_ms = process_cpu_ms() - c0;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 inline double median(std::vector<double> v) {
@@ -41,12 +43,42 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// `frame` against `base`: counters median_ms, base_ms and ratio (median over median), and the
-// same of CPU time: cpu_ms, base_cpu_ms, cpu_ratio.
-template <typename Frame, typename Base>
-void time_frames_against(benchmark::State& state, const eng::Renderer& r, Frame&& frame,
-                         Base&& base) {
-    std::vector<double> ms, base_ms, cpu, base_cpu;
+// A frame the measured one is set against: drawn right after it in every iteration.
+struct Reference {
+    std::string name;  // "base" is the bare frame
+    std::function<void()> draw;
+};
+
+namespace detail {
+
+// With LZ_BENCH_PASSES set, a few more frames with every stage waited for on its own, their
+// medians as pass_<stage> counters: where the frame's time goes.
+template <typename Frame>
+void report_passes(benchmark::State& state, eng::Renderer& r, Frame& frame) {
+    if (!std::getenv("LZ_BENCH_PASSES")) return;
+    std::vector<double> ms[eng::RenderStats::PASSES];
+    r.time_passes = true;
+    for (int i = 0; i < 15; ++i) {
+        frame();
+        glFinish();
+        for (int p = 0; p < eng::RenderStats::PASSES; ++p) ms[p].push_back(r.stats().pass_ms[p]);
+    }
+    r.time_passes = false;
+    for (int p = 0; p < eng::RenderStats::PASSES; ++p)
+        state.counters[std::string("pass_") + eng::RenderStats::PASS_NAMES[p]] = median(ms[p]);
+}
+
+}  // namespace detail
+
+// `frame` against each reference in the same rounds, interleaved (frame, then every reference
+// in turn), so all see the same load. Counters: median_ms and cpu_ms of the frame; for each
+// reference <name>_ms, <name>_ratio and <name>_cpu_ratio (frame over reference, median over
+// median); the bare frame's are base_ms, ratio and cpu_ratio.
+template <typename Frame>
+void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
+                 const std::vector<Reference>& refs) {
+    std::vector<double> ms, cpu;
+    std::vector<std::vector<double>> ref_ms(refs.size()), ref_cpu(refs.size());
     eng::RenderStats stats;
     for (auto _ : state) {
         double c = 0.0;
@@ -55,45 +87,49 @@ void time_frames_against(benchmark::State& state, const eng::Renderer& r, Frame&
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
         cpu.push_back(c);
-        base_ms.push_back(timed_ms(base, &c));
-        base_cpu.push_back(c);
+        for (size_t i = 0; i < refs.size(); ++i) {
+            ref_ms[i].push_back(timed_ms(refs[i].draw, &c));
+            ref_cpu[i].push_back(c);
+        }
     }
     if (ms.empty()) return;
-    double m = median(ms), b = median(base_ms);
-    double mc = median(cpu), bc = median(base_cpu);
+    const double m = median(ms), mc = median(cpu);
     state.counters["median_ms"] = m;
-    state.counters["base_ms"] = b;
-    state.counters["ratio"] = b > 0 ? m / b : 0.0;
     state.counters["cpu_ms"] = mc;
-    state.counters["base_cpu_ms"] = bc;
-    state.counters["cpu_ratio"] = bc > 0 ? mc / bc : 0.0;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const double b = median(ref_ms[i]), bc = median(ref_cpu[i]);
+        const bool bare = refs[i].name == "base";
+        state.counters[refs[i].name + "_ms"] = b;
+        state.counters[bare ? "base_cpu_ms" : refs[i].name + "_cpu_ms"] = bc;
+        state.counters[bare ? "ratio" : refs[i].name + "_ratio"] = b > 0 ? m / b : 0.0;
+        state.counters[bare ? "cpu_ratio" : refs[i].name + "_cpu_ratio"] = bc > 0 ? mc / bc : 0.0;
+    }
     state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.draw_calls;
+    detail::report_passes(state, r, frame);
+}
+
+// `frame` against `base` alone.
+template <typename Frame, typename Base>
+void time_frames_against(benchmark::State& state, eng::Renderer& r, Frame&& frame, Base&& base) {
+    time_rounds(state, r, frame, {{"base", base}});
+}
+
+// The bare frame of the same world's lists (the same items, culled and sorted alike, in one
+// colour, no sky, shadow or post pass), drawn right after the frame.
+inline Reference bare_of(eng::Renderer& r, eng::Node* world, int w, int h) {
+    return {"base", [&r, world, w, h] {
+                r.bare_frame = true;
+                r.draw_frame(world, w, h);
+                r.bare_frame = false;
+            }};
 }
 
 // `frame` against the bare frame of the same world's lists, drawn right after it.
 template <typename Frame>
 void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
                        Frame&& frame) {
-    time_frames_against(state, r, frame, [&] {
-        r.bare_frame = true;
-        r.draw_frame(world, w, h);
-        r.bare_frame = false;
-    });
-}
-
-template <typename Frame>
-void time_frames(benchmark::State& state, const eng::Renderer& r, Frame&& frame) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        double t = timed_ms(frame);
-        state.SetIterationTime(t / 1000.0);
-        ms.push_back(t);
-    }
-    if (ms.empty()) return;
-    state.counters["median_ms"] = median(ms);
-    state.counters["triangles"] = r.stats().triangles;
-    state.counters["draw_calls"] = r.stats().draw_calls;
+    time_rounds(state, r, frame, {bare_of(r, world, w, h)});
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Start-up and the world frame under the settings service: program start to the first film
 // frame (the real binary, timed from launch until it has drawn and saved that frame), and
-// the fog harbour frame at 1280×720 with quality tiers 0 and 2 applied by GameSettings.
+// the fog harbour frame at 1280×720 with quality tiers 0 and 2 applied by GameSettings, beside
+// its bare frame drawn right after it in every round.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -81,7 +82,7 @@ void BM_WorldFrameBySettings(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    bench::time_frames(state, r, [&] {
+    bench::time_against_bare(state, r, root, w, h, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;
         r.draw_frame(root, w, h);

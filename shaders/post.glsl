@@ -87,11 +87,10 @@ void main() {
         float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
         float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
         dir = clamp(dir * rcp, vec2(-8.0), vec2(8.0)) * u_texel;
-        vec3 a = 0.5 * (src_at(v_uv + dir * (1.0 / 3.0 - 0.5)) +
-                        src_at(v_uv + dir * (2.0 / 3.0 - 0.5)));
-        vec3 b = a * 0.5 + 0.25 * (src_at(v_uv + dir * -0.5) + src_at(v_uv + dir * 0.5));
-        float lB = luma_of(b);
-        c = (lB < lMin || lB > lMax) ? a : b;
+        // The two near taps along the edge only: the wide pair and its range test cost two
+        // more filtered reads on every pixel (llvmpipe runs the branch for all of them) for a
+        // smoothing that the low-poly edges hardly show.
+        c = 0.5 * (src_at(v_uv + dir * (1.0 / 3.0 - 0.5)) + src_at(v_uv + dir * (2.0 / 3.0 - 0.5)));
     }
 #endif
 #ifdef GLOW

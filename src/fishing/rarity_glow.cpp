@@ -153,10 +153,9 @@ eng::Node* FishAura::source_view() const {
 }
 
 void FishAura::apply_quality() {
-    if (!mask_) return;
-    bool economy = false;
-    int tier = fish_view_tier(this, &economy);
-    mask_->msaa = fish_view_msaa(tier, economy, 2);
+    // The halo's rings of taps blur the mask's outline far more than multisampling would
+    // smooth it: at every tier the mask is drawn with one sample.
+    if (mask_) mask_->msaa = 0;
 }
 
 void FishAura::enter_tree() {
@@ -312,8 +311,9 @@ void FishAura::update_frame() {
     eng::Control* ov = overlay_.get();
     if (ov) ov->show();
     const glm::ivec2 screen = cam->viewport_size();
-    const glm::ivec2 want(std::max(1, int(std::floor(0.75 * screen.x))),
-                          std::max(1, int(std::floor(0.75 * screen.y))));
+    // Half the view's size: the halo is soft, and the mask is drawn every frame.
+    const glm::ivec2 want(std::max(1, int(std::floor(0.5 * screen.x))),
+                          std::max(1, int(std::floor(0.5 * screen.y))));
     if (mask_->size() != want) mask_->set_size(want);
 
     // The mask's camera and copy follow the real ones exactly.

@@ -697,16 +697,19 @@ void GameSettings::apply_world_node(eng::Node* host, eng::Node* n, const WorldTi
         if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(l)) {
             if (sun->name() != "Sun") return;
             sun->shadow_enabled = authored && t > 0;
-            sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 160.0f;
+            sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 120.0f;
             sun->shadow_splits = (e || t == 0) ? 1 : 2;
             return;
         }
+        // Past the boat's own lamps only the lighthouses' beams keep shadows at the top tier:
+        // every other lamp's map cost more than its shadow shows.
         if (e || t == 0)
             l->shadow_enabled = false;
         else if (t == 1)
             l->shadow_enabled = authored && under_named(l, host, "Boat");
         else
-            l->shadow_enabled = authored;
+            l->shadow_enabled =
+                authored && (under_named(l, host, "Boat") || under_lighthouses(l, host));
         l->distance_fade_enabled = true;
         if (under_lighthouses(l, host)) {
             l->distance_fade_begin = 260.0f;
@@ -729,7 +732,7 @@ void GameSettings::apply_world(eng::Node* host) {
     const bool atmosphere = values.get_bool("atmosphere");
 
     eng::Renderer& r = eng::Renderer::instance();
-    r.set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : t == 1 ? 2048 : 4096);
+    r.set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : 2048);
     float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
     r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
 

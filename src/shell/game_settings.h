@@ -83,7 +83,7 @@ class GameSettings : public eng::Node {
     static const std::array<KeyCommand, COMMAND_COUNT> COMMANDS;
     static constexpr std::array<std::array<int, 2>, 3> RESOLUTIONS = {
         {{1280, 720}, {1600, 900}, {1920, 1080}}};
-    static constexpr std::array<double, 3> TIER_SCALES = {0.7, 0.85, 1.0};
+    static constexpr std::array<double, 3> TIER_SCALES = {0.7, 0.85, 0.85};
 
     // Result codes of launch().
     enum class LaunchResult { OK, NOT_ALLOWED, CANNOT_OPEN, COPY_FAILED, CHANGE_REFUSED };

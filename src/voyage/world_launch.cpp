@@ -43,6 +43,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/voyage_sea.h"
+#include "voyage/world_picture.h"
 #include "data/home_island.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/fishing_studio_check.h"
@@ -87,6 +88,7 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nu
         uint64_t frames = 0;
         eng::WeakRef<World> drawn;  // the world whose first frame went behind the curtain
         bool curtain = false;
+        WorldPicture picture;  // the world still under a page
     };
     auto st = std::make_shared<State>();
     app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
@@ -100,7 +102,7 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm = nu
                 while (!warm->done()) warm->step(1e9);
             st->curtain = true;
         }
-        r.draw_frame(world, w, h);
+        st->picture.draw(*world, w, h);
         ++st->frames;
         if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), st->frames) !=
                         std::end(REMEMBER_AT))

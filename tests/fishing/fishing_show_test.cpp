@@ -295,7 +295,7 @@ TEST(FishAura, FollowsTheFishOnScreen) {
     EXPECT_TRUE(aura->active());
     EXPECT_TRUE(aura->overlay_shown());
     EXPECT_EQ(aura->mask_view()->update_mode, eng::SubViewport::UpdateMode::ALWAYS);
-    EXPECT_EQ(aura->mask_view()->size(), glm::ivec2(300, 225)) << "three quarters of the view";
+    EXPECT_EQ(aura->mask_view()->size(), glm::ivec2(200, 150)) << "half the view";
     // The region holds the fish's box plus the halo on every side.
     glm::vec2 nose = s.cam->unproject_position({0.5f, 0.0f, 0.0f});
     EXPECT_LT(aura->region.x, 0.5f);
@@ -497,7 +497,8 @@ TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
         EXPECT_EQ(std::make_pair(fish_view_msaa(c.tier, c.economy, 4), fish_view_msaa(c.tier, c.economy, 2)),
                   std::make_pair(c.stage, c.mask))
             << c.tier << c.economy;
-    // Through the settings service: the stage and the halo's mask follow a change of tier.
+    // Through the settings service: the stage follows a change of tier, the halo's mask keeps
+    // one sample.
     FixtureModels lib;
     eng::SceneTree tree;
     eng::AssetLibrary::install(tree, lib.library);
@@ -516,7 +517,7 @@ TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
     settings->values.set("quality", 2);
     view->apply_quality();
     EXPECT_EQ(view->stage->msaa, 4);
-    EXPECT_EQ(view->motion->aura->mask_view()->msaa, 2);
+    EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0) << "the halo blurs its mask anyway";
 }
 
 TEST(CatchShowcase, CaptionsByRarity) {

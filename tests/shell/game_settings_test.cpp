@@ -341,8 +341,8 @@ TEST_F(SettingsFile, SetQualityStoresTierAndScaleInOneWrite) {
     s->set_quality(5);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(s->values.get_int("quality"), 2);
-    EXPECT_EQ(s->values.get_real("scale"), 1.0);
-    EXPECT_NE(read(path_).find("quality=2\nscale=1.0\n"), std::string::npos);
+    EXPECT_EQ(s->values.get_real("scale"), GameSettings::TIER_SCALES[2]);
+    EXPECT_NE(read(path_).find("quality=2\nscale=0.85\n"), std::string::npos);
 }
 
 TEST_F(SettingsFile, FailedRenameKeepsOldFileAndReports) {

@@ -447,7 +447,7 @@ TEST(RenderQuality, TiersApplyToTheRealEnvironmentAndLights) {
     } rows[] = {
         {0, false, false, false, false, false, 0.55f, false, 1, 65, false, false, false, 70, 35, 0.25f, 4.0f, 1024, 0.7f},
         {1, false, true, true, true, false, 0.55f, true, 2, 100, false, true, false, 120, 60, 0.55f, 2.0f, 2048, 0.85f},
-        {2, true, true, true, true, true, 0.82f, true, 2, 160, true, true, true, 220, 140, 1.0f, 1.0f, 4096, 1.0f},
+        {2, true, true, true, true, true, 0.82f, true, 2, 120, false, true, true, 220, 140, 1.0f, 1.0f, 2048, 0.85f},
         {0, true, false, false, true, true, 0.82f, false, 1, 65, false, false, false, 70, 35, 0.25f, 4.0f, 1024, 0.7f},
     };
     Services s;
@@ -512,7 +512,7 @@ TEST(RenderQuality, NodesMadeAfterTheApplicationFollowTheTier) {
     EXPECT_FLOAT_EQ(smoke->amount_ratio, 0.25f);
     s.settings->set_quality(2);
     EXPECT_TRUE(beacon->shadow_enabled) << "its maker's flag comes back at the top tier";
-    EXPECT_TRUE(lamp->shadow_enabled);
+    EXPECT_FALSE(lamp->shadow_enabled) << "past the boat and the lighthouses, no lamp shadows";
     EXPECT_FLOAT_EQ(lamp->distance_fade_begin, 220.0f);
     EXPECT_FLOAT_EQ(smoke->amount_ratio, 1.0f);
     // A light made while a tier holds, authored without a shadow, never gets one.

@@ -425,12 +425,15 @@ TEST_F(MenuFixture, DisplayChangeRevertsAfterTwelveSecondsUnlessKept) {
 
     // The quality picker moves the scale slider; the slider leaves the tier.
     b = open(1);
-    picker(b, 1, "画质预设")->get_popup()->activate(2);
-    EXPECT_EQ(settings->values.get_int("quality"), 2);
-    EXPECT_DOUBLE_EQ(settings->values.get_real("scale"), 1.0);
     auto* slider = dynamic_cast<eng::HSlider*>(b->page(1)->find_child("Slider"));
     ASSERT_NE(slider, nullptr);
-    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    for (int tier : {0, 2}) {
+        picker(b, 1, "画质预设")->get_popup()->activate(tier);
+        EXPECT_EQ(settings->values.get_int("quality"), tier);
+        const double scale = game::GameSettings::TIER_SCALES[size_t(tier)];
+        EXPECT_DOUBLE_EQ(settings->values.get_real("scale"), scale);
+        EXPECT_NEAR(slider->value(), scale, 1e-9) << tier;
+    }
     slider->set_value(0.6);
     EXPECT_NEAR(settings->values.get_real("scale"), 0.6, 1e-9);
     EXPECT_EQ(settings->values.get_int("quality"), 2);

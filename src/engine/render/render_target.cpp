@@ -130,4 +130,26 @@ Image RenderTarget::read() const {
     return read_framebuffer(fbo_, width_, height_);
 }
 
+void keep_window_picture(RenderTarget& target, int w, int h) {
+    if (!gl_available() || w < 1 || h < 1) return;
+    RenderTargetFormat f;
+    f.depth = false;
+    target.resize(w, h, f);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolved_framebuffer());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void show_window_picture(const RenderTarget& target, int w, int h) {
+    if (!gl_available() || !target.resolved_framebuffer()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.resolved_framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      target.width() == w && target.height() == h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 }  // namespace eng

@@ -54,4 +54,9 @@ class RenderTarget {
     std::shared_ptr<Texture> tex_ = std::make_shared<Texture>();
 };
 
+// The window's picture (w×h, colour only) copied into `target`, which is made to fit; and a
+// target's picture copied back over the window. For a still that stands in for a scene.
+void keep_window_picture(RenderTarget& target, int w, int h);
+void show_window_picture(const RenderTarget& target, int w, int h);
+
 }  // namespace eng

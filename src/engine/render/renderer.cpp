@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -871,8 +872,17 @@ void Renderer::draw_frame(Node* root, int width, int height) {
         impl_->views_root = shape ? root : nullptr;
         impl_->views_shape = shape;
     }
+    const auto v0 = std::chrono::steady_clock::now();
     for (SubViewport* vp : impl_->views)
         if (vp->should_draw()) draw_view(vp);
+    if (time_passes) {
+        // The views' own stages count under "views" alone.
+        glFinish();
+        for (double& ms : stats_.pass_ms) ms = 0.0;
+        stats_.pass_ms[6] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - v0)
+                .count();
+    }
     Camera3D* cam = Camera3D::current_of(impl_->cameras);
     render_world(root, cam, 0, width, height, nullptr, false);
 }
@@ -2596,18 +2606,32 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     } else {
         // The sky's radiance first: its read-back then waits for that small pass alone, not
         // for the shadow maps as well.
+        auto t0 = std::chrono::steady_clock::now();
+        auto lap = [&](int pass) {
+            if (!time_passes) return;
+            glFinish();
+            const auto t = std::chrono::steady_clock::now();
+            stats_.pass_ms[pass] += std::chrono::duration<double, std::milli>(t - t0).count();
+            t0 = t;
+        };
         I.sky_pass(f);
+        lap(0);
         I.shadow_pass(f);
+        lap(1);
         Impl::PostSet& ps = I.begin_main(f);
         I.opaque_pass(f);
+        lap(2);
         I.draw_sky(f);
+        lap(3);
         I.blended_pass(f);
+        lap(4);
         if (f.display_out && !f.post) {
             I.finish_display(f, ps);
         } else {
             if (!f.display_out) ps.hdr.end();
             I.post_pass(f, ps);
         }
+        lap(5);
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);

@@ -35,6 +35,12 @@ struct RenderStats {
     int objects_culled = 0;
     int shadow_draws = 0;
     int viewports_drawn = 0;
+    // With Renderer::time_passes: milliseconds of each stage of the frame (its views' too),
+    // each waited for on its own, in the order of PASS_NAMES.
+    static constexpr int PASSES = 7;
+    static constexpr const char* PASS_NAMES[PASSES] = {"sky_light", "shadows", "opaque", "sky",
+                                                       "blended", "post", "views"};
+    double pass_ms[PASSES] = {};
 };
 
 // Whether `box` (world space, where it is drawn) is wholly hidden from `eye` behind the
@@ -87,6 +93,9 @@ class Renderer {
     // The benches' baseline: the same items (culled and sorted alike) drawn in one colour
     // straight into the output, with no sky, shadow or post pass.
     bool bare_frame = false;
+    // The benches' breakdown: wait for each stage and add its time to stats().pass_ms. The
+    // waits themselves slow the frame a little.
+    bool time_passes = false;
 
     // The environment used where a world has none.
     static const Environment& default_environment();

@@ -1,0 +1,86 @@
+// A page over the sailing world at 1280×720: the title menu or the settings book, at quality
+// tiers 0 and 2, drawn as the game's world pass draws it (the world's picture kept while the
+// page covers it). Each round draws it, then the page over a blank window (alone_ratio, budget
+// 1.3×), then the page over the world drawn in full every frame (drawn_ms: what it cost before
+// the world stood still under pages).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/input/input_map.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "frame_timing.h"
+#include "sailing_fixture.h"
+#include "shell/game_settings.h"
+#include "shell/main_menu.h"
+#include "shell/menu_world.h"
+#include "shell/settings_menu.h"
+#include "voyage/voyage_world.h"
+#include "voyage/world_picture.h"
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+
+// Arguments: the page (0 the title menu, 1 the settings book on its display page), quality tier.
+void BM_PageFrame(benchmark::State& state) {
+    const int w = 1280, h = 720;
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "page_bench_settings.cfg");
+    bench::set_tier(*app, *settings, int(state.range(1)), w, h);
+    game::install_settings_menu(*settings);
+    settings->attach_world(world);
+    if (state.range(0) == 0) {
+        world->adopt(std::make_unique<game::MainMenu>(world, game::menu_world_of(world)))->setup();
+    } else {
+        settings->open_menu(1);
+    }
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    eng::Renderer& r = eng::Renderer::instance();
+    game::WorldPicture picture;
+    auto frame = [&] {
+        tree.advance(DT);
+        r.time += DT;
+        picture.draw(*world, w, h);
+        ui->draw(w, h);
+    };
+    // Past the page's fade-in.
+    for (int i = 0; i < 40; ++i) frame();
+    glFinish();
+    if (!game::WorldPicture::covered(*world)) {
+        state.SkipWithError("the page does not cover the world");
+        return;
+    }
+    bench::save_capture(r, w, h,
+                        "page" + std::to_string(state.range(0)) + "_tier" +
+                            std::to_string(state.range(1)) + ".png");
+    bench::time_rounds(state, r, frame,
+                       {{"alone",
+                         [&] {
+                             eng::clear_window_black(w, h);
+                             ui->draw(w, h);
+                         }},
+                        {"drawn", [&] {
+                             r.draw_frame(world, w, h);
+                             ui->draw(w, h);
+                         }}});
+    state.counters["still"] = picture.showed_still() ? 1 : 0;
+    eng::input_map().release_all();
+}
+BENCHMARK(BM_PageFrame)
+    ->ArgNames({"page", "tier"})
+    ->ArgsProduct({{0, 1}, {0, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

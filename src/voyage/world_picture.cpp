@@ -1,0 +1,65 @@
+#include "voyage/world_picture.h"
+
+#include "engine/render/renderer.h"
+#include "engine/ui/control.h"
+#include "shell/game_settings.h"
+#include "world/world.h"
+
+namespace game {
+
+struct WorldPicture::Watch {
+    GameSettings* settings = nullptr;
+    int conn = 0;
+    bool stale = false;
+};
+
+WorldPicture::WorldPicture() : watch_(std::make_shared<Watch>()) {}
+
+WorldPicture::~WorldPicture() = default;
+
+bool WorldPicture::covered(const World& world) {
+    // The title menu raises the flag as metadata; the voyage record follows it.
+    if (world.voyage.menu_active || world.get_meta_as<bool>("menu_active", false)) return true;
+    if (const GameSettings* s = GameSettings::find(&world); s && s->menu()) return true;
+    for (const auto& c : world.children()) {
+        const auto* layer = dynamic_cast<const eng::CanvasLayer*>(c.get());
+        if (layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false))
+            return true;
+    }
+    return false;
+}
+
+void WorldPicture::draw(World& world, int w, int h) {
+    showed_still_ = false;
+    eng::Renderer& r = eng::Renderer::instance();
+    GameSettings* s = GameSettings::find(&world);
+    if (s != watch_->settings) {
+        // Tracked by the watch, so a pass that goes first leaves no handler behind.
+        watch_->settings = s;
+        if (s) {
+            Watch* watch = watch_.get();
+            watch_->conn = s->changed.connect_tracked(watch_, [watch] { watch->stale = true; });
+        }
+    }
+    const bool cov = covered(world);
+    if (of_.get() != &world || w != w_ || h != h_ || watch_->stale || !cov) {
+        of_.reset(&world);
+        w_ = w;
+        h_ = h;
+        watch_->stale = false;
+        live_frames_ = 0;
+        kept_ = false;
+    }
+    if (kept_) {
+        eng::show_window_picture(still_, w, h);
+        showed_still_ = true;
+        return;
+    }
+    r.draw_frame(&world, w, h);
+    if (cov && ++live_frames_ >= LIVE_FRAMES) {
+        eng::keep_window_picture(still_, w, h);
+        kept_ = true;
+    }
+}
+
+}  // namespace game

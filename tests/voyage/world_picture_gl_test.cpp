@@ -1,0 +1,141 @@
+// The world under a page: once the settings book, the title menu or a flagged layer covers
+// it, the world's picture is kept and shown again instead of the harbour being drawn, and it
+// comes back to life when the page goes, the window changes size or a setting changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/content_registry.h"
+#include "content/world/fog_harbor.h"
+#include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
+#include "engine/physics/physics_nodes.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/control.h"
+#include "shell/game_settings.h"
+#include "shell/main_menu.h"
+#include "shell/menu_world.h"
+#include "shell/settings_menu.h"
+#include "support/gl_context.h"
+#include "voyage/voyage_world.h"
+#include "voyage/world_picture.h"
+
+namespace {
+
+constexpr int W = 320, H = 180;
+
+double mean_luma(const eng::Image& img) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];
+    return img.empty() ? -1.0 : sum / double(size_t(img.width) * img.height);
+}
+
+class WorldPictureTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        app = std::make_unique<eng::App>(
+            eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
+        if (!app->init().empty() || !app->has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
+        eng::SceneTree& tree = app->tree();
+        game::register_content_assets(eng::AssetLibrary::install(tree));
+        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
+                              std::make_unique<eng::PhysicsSpace>());
+        settings = static_cast<game::GameSettings*>(tree.register_service(
+            game::GameSettings::SERVICE_NAME,
+            std::make_unique<game::GameSettings>(testing::TempDir() + "/world_picture.cfg")));
+        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+        settings->launch_mode = "new";
+        auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
+                                  game::build_fog_harbor,
+                                  game::build_home_island_model);
+        w->persistence = false;
+        world = w.get();
+        tree.set_scene_now(std::move(w));
+        tree.advance(0.0);
+        game::install_settings_menu(*settings);
+        settings->attach_world(world);
+    }
+
+    // One frame of the world pass; the window's picture after it.
+    eng::Image frame(int w = W, int h = H) {
+        app->tree().advance(1.0 / 60.0);
+        eng::Renderer::instance().time += 1.0 / 60.0;
+        picture.draw(*world, w, h);
+        return eng::Renderer::instance().capture_window(w, h);
+    }
+
+    std::unique_ptr<eng::App> app;
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = nullptr;
+    game::WorldPicture picture;
+};
+
+TEST_F(WorldPictureTest, TheSettingsBookKeepsTheWorldStillUntilItCloses) {
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+    EXPECT_FALSE(picture.showed_still());
+
+    settings->open_menu(1);
+    ASSERT_TRUE(game::WorldPicture::covered(*world));
+    // The first covered frames draw the world; the picture the last of them left is kept.
+    eng::Image drawn;
+    for (int i = 0; i < game::WorldPicture::LIVE_FRAMES; ++i) {
+        drawn = frame();
+        EXPECT_FALSE(picture.showed_still());
+    }
+    EXPECT_GT(mean_luma(drawn), 10.0);
+    for (int i = 0; i < 4; ++i) {
+        // Something else drawn over the window in between (the page): the still covers it.
+        eng::clear_window_black(W, H);
+        EXPECT_EQ(frame().pixels, drawn.pixels) << "frame " << i;
+        EXPECT_TRUE(picture.showed_still());
+    }
+
+    // A setting changed from the book: the world is drawn again, then kept again.
+    settings->set_quality(settings->values.get_int("quality") == 2 ? 0 : 2);
+    frame();
+    EXPECT_FALSE(picture.showed_still());
+    for (int i = 0; i < game::WorldPicture::LIVE_FRAMES; ++i) frame();
+    EXPECT_TRUE(picture.showed_still());
+
+    // Another window size takes a picture of its own size.
+    const eng::Image wide = frame(2 * W, H);
+    EXPECT_FALSE(picture.showed_still());
+    EXPECT_GT(mean_luma(wide), 10.0);
+
+    auto* book = dynamic_cast<game::SettingsMenu*>(settings->menu());
+    ASSERT_NE(book, nullptr);
+    book->close();
+    app->tree().advance(1.0 / 60.0);
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_FALSE(picture.showed_still());
+    }
+}
+
+TEST_F(WorldPictureTest, AFlaggedLayerCoversTheWorldWhileItIsShown) {
+    auto* page = world->add_child<eng::CanvasLayer>(60, "Page");
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+    page->set_meta(game::COVERS_WORLD_META, true);
+    EXPECT_TRUE(game::WorldPicture::covered(*world));
+    for (int i = 0; i <= game::WorldPicture::LIVE_FRAMES; ++i) frame();
+    EXPECT_TRUE(picture.showed_still());
+    page->hide();
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+    frame();
+    EXPECT_FALSE(picture.showed_still());
+}
+
+TEST_F(WorldPictureTest, TheTitleMenuCoversTheWorld) {
+    world->adopt(std::make_unique<game::MainMenu>(world, game::menu_world_of(world)))->setup();
+    EXPECT_TRUE(game::WorldPicture::covered(*world));
+}
+
+}  // namespace
