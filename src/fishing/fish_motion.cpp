@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/scene_tree.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -164,7 +165,13 @@ void FishMotion::set_quality(const std::string& rarity, bool shiny) {
         auto glow = std::make_unique<FishAura>();
         glow->source_motion = this;
         glow->source = model;
+        // The halo lives where the fish is drawn from: its own view, else the scene being drawn
+        // (the tree's root above the scene is never drawn, and a mask view there never was).
         eng::Node* view = eng::world_owner(model);
+        if (eng::SceneTree* t = model->tree(); t && view == t->root()) {
+            eng::Node* scene = t->current_scene();
+            if (scene && scene->is_ancestor_of(model)) view = scene;
+        }
         aura = view->adopt(std::move(glow));
         aura_ref_.reset(aura);
     }

@@ -288,6 +288,21 @@ struct GlowScene {
     }
 };
 
+TEST(FishAura, LivesInTheSceneThatIsDrawn) {
+    // A fish straight in the scene (no view of its own): the halo and its mask go under the
+    // scene the renderer draws, not the tree's root above it, where the mask is never drawn.
+    eng::SceneTree tree;
+    tree.set_scene_now(std::make_unique<eng::Node3D>("World"));
+    eng::Node* scene = tree.current_scene();
+    auto* fish = scene->adopt(fixture_fish());
+    FishMotion motion;
+    motion.setup(fish);
+    motion.set_quality("珍奇", false);
+    ASSERT_NE(motion.aura, nullptr);
+    EXPECT_TRUE(scene->is_ancestor_of(motion.aura));
+    EXPECT_TRUE(scene->is_ancestor_of(motion.aura->mask_view()));
+}
+
 TEST(FishAura, FollowsTheFishOnScreen) {
     GlowScene s;
     FishAura* aura = s.motion.aura;
