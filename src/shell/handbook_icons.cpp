@@ -5,6 +5,7 @@
 #include <map>
 
 #include "data/trade_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
@@ -48,10 +49,12 @@ const std::array<Path, 28> PATHS = {{
 
 namespace {
 
-std::map<std::string, eng::TextureRef>& cache() {
-    static std::map<std::string, eng::TextureRef> c;
-    return c;
-}
+// The line icons drawn, kept with the library they were asked of.
+struct Drawn {
+    std::map<std::string, eng::TextureRef> by_id;
+};
+
+std::map<std::string, eng::TextureRef>& cache(eng::AssetLibrary& lib) { return lib.attached<Drawn>().by_id; }
 
 const Path* find(std::string_view id) {
     for (const Path& p : PATHS)
@@ -68,9 +71,9 @@ std::string document(std::string_view id) {
            std::string(p ? p->svg : std::string_view()) + "</svg>";
 }
 
-eng::TextureRef texture(const std::string& id) {
-    if (!find(id)) return TradeArt::texture(id);
-    auto& c = cache();
+eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id) {
+    if (!find(id)) return TradeArt::texture(lib, id);
+    auto& c = cache(lib);
     if (auto it = c.find(id); it != c.end()) return it->second;
     eng::TextureRef tex = eng::svg_texture(document(id), SIDE, SIDE);
     if (!tex) {
@@ -82,7 +85,10 @@ eng::TextureRef texture(const std::string& id) {
     return tex;
 }
 
-bool cached(const std::string& id) { return cache().count(id) != 0; }
+bool cached(eng::AssetLibrary& lib, const std::string& id) { return cache(lib).count(id) != 0; }
+
+eng::TextureRef texture(const std::string& id) { return texture(eng::AssetLibrary::instance(), id); }
+bool cached(const std::string& id) { return cached(eng::AssetLibrary::instance(), id); }
 
 std::string button_name(std::string_view id) {
     std::string out;

@@ -16,21 +16,21 @@ namespace game::MenuArt {
 
 namespace {
 
-std::map<std::string, eng::TextureRef>& textures() {
-    static std::map<std::string, eng::TextureRef> c;
-    return c;
-}
+// The menu icons handed out, kept with the library they came from.
+struct Icons {
+    std::map<std::string, eng::TextureRef> by_id;
+};
 
-bool packed(const std::string& path) {
-    auto& lib = eng::AssetLibrary::instance();
+std::map<std::string, eng::TextureRef>& textures(eng::AssetLibrary& lib) { return lib.attached<Icons>().by_id; }
+
+bool packed(eng::AssetLibrary& lib, const std::string& path) {
     return lib.has_provider(path) || !lib.find_file(path).empty();
 }
 
-eng::TextureRef load(const std::string& id) {
-    auto& lib = eng::AssetLibrary::instance();
+eng::TextureRef load(eng::AssetLibrary& lib, const std::string& id) {
     std::string err;
     std::string svg_path = "assets/ui/navigation/" + id + ".svg";
-    if (packed(svg_path)) {
+    if (packed(lib, svg_path)) {
         std::string svg;
         if (lib.load_bytes(svg_path, svg, &err)) {
             if (auto tex = eng::svg_texture(svg, 96, 96)) return tex;
@@ -41,7 +41,7 @@ eng::TextureRef load(const std::string& id) {
     if (auto tex = lib.load_texture(png_path, &err)) return tex;
     eng::log_error("menu icon %s: %s", png_path, err);
     // An unreadable menu icon shows the trade look's fallback picture instead of nothing.
-    return TradeArt::texture(id);
+    return TradeArt::texture(lib, id);
 }
 
 eng::ThemeRef build_theme() {
@@ -99,15 +99,18 @@ eng::ThemeRef build_theme() {
 
 }  // namespace
 
-eng::TextureRef icon(const std::string& id) {
-    auto& c = textures();
+eng::TextureRef icon(eng::AssetLibrary& lib, const std::string& id) {
+    auto& c = textures(lib);
     if (auto it = c.find(id); it != c.end()) return it->second;
-    eng::TextureRef tex = load(id);
+    eng::TextureRef tex = load(lib, id);
     c[id] = tex;
     return tex;
 }
 
-bool cached(const std::string& id) { return textures().count(id) != 0; }
+bool cached(eng::AssetLibrary& lib, const std::string& id) { return textures(lib).count(id) != 0; }
+
+eng::TextureRef icon(const std::string& id) { return icon(eng::AssetLibrary::instance(), id); }
+bool cached(const std::string& id) { return cached(eng::AssetLibrary::instance(), id); }
 
 std::shared_ptr<eng::StyleBoxFlat> box(const eng::Color& color, const eng::Color& border,
                                        float padding) {

@@ -14,6 +14,7 @@
 #include "engine/ui/theme.h"
 
 namespace eng {
+class AssetLibrary;
 class Button;
 class Control;
 class Node;
@@ -32,7 +33,11 @@ inline constexpr std::array<std::string_view, 14> ICON_IDS = {
     "voyage",    "compass",   "journal", "wheel",  "anchor", "harbor", "lighthouse",
     "controls",  "radio",     "developer", "devlog", "chart",  "moon",   "coin"};
 
-// assets/ui/navigation/<id>.svg when packed, else assets/menu/<id>.png; cached per id.
+// assets/ui/navigation/<id>.svg when packed in `lib`, else assets/menu/<id>.png; cached per
+// id on the library.
+eng::TextureRef icon(eng::AssetLibrary& lib, const std::string& id);
+bool cached(eng::AssetLibrary& lib, const std::string& id);
+// The same through the process library, until every caller passes its own.
 eng::TextureRef icon(const std::string& id);
 bool cached(const std::string& id);
 // A swatch with corner radius 3 and `padding` on all four sides.

@@ -277,7 +277,7 @@ void LootSearch::open_cache(const std::string& id, const std::string& title, con
             lib ? lib->instantiate(SeaTrade::CACHE_MODEL, &err) : nullptr;
         if (chest) {
             chest->set_name("LootPreview");
-            TradeArt::apply_model(chest.get());
+            TradeArt::apply_model(lib, chest.get());
             preview = trade->attach_chest_to_deck(std::move(chest));
             if (next == 0) {
                 opening_time = 0.0;

@@ -2,6 +2,7 @@
 // four condition badges.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
@@ -13,14 +14,15 @@ namespace game {
 namespace {
 
 TEST(HandbookIcons, OwnIconsOrTheTradeLook) {
-    eng::TextureRef lock = HandbookIcons::texture("lock");
+    eng::AssetLibrary lib;
+    eng::TextureRef lock = HandbookIcons::texture(lib, "lock");
     EXPECT_EQ(lock->width(), 48);
-    EXPECT_TRUE(HandbookIcons::cached("lock"));
-    EXPECT_FALSE(TradeArt::cached("lock"));
+    EXPECT_TRUE(HandbookIcons::cached(lib, "lock"));
+    EXPECT_FALSE(TradeArt::cached(lib, "lock"));
     for (const char* id : {"coin", "fuel", "fish", "fish_grouper", "gear_high"}) {
-        EXPECT_EQ(HandbookIcons::texture(id), TradeArt::texture(id)) << id;
-        EXPECT_FALSE(HandbookIcons::cached(id)) << id;
-        EXPECT_TRUE(TradeArt::cached(id)) << id;
+        EXPECT_EQ(HandbookIcons::texture(lib, id), TradeArt::texture(lib, id)) << id;
+        EXPECT_FALSE(HandbookIcons::cached(lib, id)) << id;
+        EXPECT_TRUE(TradeArt::cached(lib, id)) << id;
     }
     EXPECT_NE(HandbookIcons::document("sun").find(R"(stroke="#eadcaa")"), std::string::npos);
     EXPECT_NE(HandbookIcons::document("sun").find(R"(stroke-width="2.7")"), std::string::npos);

@@ -12,18 +12,22 @@ namespace game {
 namespace {
 
 TEST(MenuArt, VectorIconBeforeMenuPicture) {
-    auto& lib = eng::AssetLibrary::instance();
+    eng::AssetLibrary lib;
     lib.register_bytes("assets/ui/navigation/m_both.svg", [] {
         return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4"/></svg>)");
     });
     lib.register_image("assets/menu/m_both.png", [] { return eng::Image(10, 10, 0xffffffffu); });
     lib.register_image("assets/menu/m_png.png", [] { return eng::Image(11, 11, 0xffffffffu); });
-    EXPECT_EQ(MenuArt::icon("m_both")->width(), 96);
-    EXPECT_EQ(MenuArt::icon("m_png")->width(), 11);
-    EXPECT_EQ(MenuArt::icon("m_png"), MenuArt::icon("m_png"));
-    EXPECT_TRUE(MenuArt::cached("m_png"));
-    EXPECT_FALSE(TradeArt::cached("m_both"));
-    EXPECT_TRUE(MenuArt::icon("m_missing"));  // never null
+    EXPECT_EQ(MenuArt::icon(lib, "m_both")->width(), 96);
+    EXPECT_EQ(MenuArt::icon(lib, "m_png")->width(), 11);
+    EXPECT_EQ(MenuArt::icon(lib, "m_png"), MenuArt::icon(lib, "m_png"));
+    EXPECT_TRUE(MenuArt::cached(lib, "m_png"));
+    EXPECT_FALSE(TradeArt::cached(lib, "m_both"));
+    EXPECT_TRUE(MenuArt::icon(lib, "m_missing"));  // never null
+    // Another library keeps icons of its own.
+    eng::AssetLibrary other;
+    EXPECT_FALSE(MenuArt::cached(other, "m_png"));
+    EXPECT_NE(MenuArt::icon(other, "m_png"), MenuArt::icon(lib, "m_png"));
 }
 
 TEST(MenuArt, OwnThemeLeavesTheSharedOneAlone) {
