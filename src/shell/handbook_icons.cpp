@@ -87,8 +87,10 @@ eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id) {
 
 bool cached(eng::AssetLibrary& lib, const std::string& id) { return cache(lib).count(id) != 0; }
 
-eng::TextureRef texture(const std::string& id) { return texture(eng::AssetLibrary::instance(), id); }
-bool cached(const std::string& id) { return cached(eng::AssetLibrary::instance(), id); }
+eng::TextureRef texture(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return texture(*lib, id);
+    return TradeArt::texture(from, id);
+}
 
 std::string button_name(std::string_view id) {
     std::string out;
@@ -108,7 +110,7 @@ std::string button_name(std::string_view id) {
 eng::Button* button(eng::Node* parent, const std::string& id, const std::string& hint,
                     std::function<void()> action, int size) {
     auto* b = parent->add_child<eng::Button>("", button_name(id));
-    b->set_icon(texture(id));
+    b->set_icon(texture(b, id));
     b->set_icon_max_width(std::max(1, size - 12));
     b->set_custom_minimum_size(eng::Vec2(static_cast<float>(size)));
     b->set_tooltip_text(hint);
@@ -131,7 +133,7 @@ eng::HBoxContainer* badge(eng::Node* parent, const std::string& id, const std::s
     auto* row = parent->add_child<eng::HBoxContainer>("Badge");
     row->set_tooltip_text(hint);
     row->set_mouse_filter(eng::Control::MouseFilter::STOP);
-    auto* pic = row->add_child<eng::TextureRect>(texture(id), "Icon");
+    auto* pic = row->add_child<eng::TextureRect>(texture(row, id), "Icon");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     pic->set_custom_minimum_size(eng::Vec2(28.0f));

@@ -34,9 +34,8 @@ inline constexpr float STROKE_WIDTH = 2.7f;
 // picture.
 eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id);
 bool cached(eng::AssetLibrary& lib, const std::string& id);
-// The same through the process library, until every caller passes its own.
-eng::TextureRef texture(const std::string& id);
-bool cached(const std::string& id);
+// The same from the library of `from`'s tree (off a tree: the trade look's stand-in tile).
+eng::TextureRef texture(const eng::Node* from, const std::string& id);
 std::string document(std::string_view id);
 
 // "lock" -> "LockButton", "gear_basic" -> "Gear BasicButton".

@@ -109,8 +109,10 @@ eng::TextureRef icon(eng::AssetLibrary& lib, const std::string& id) {
 
 bool cached(eng::AssetLibrary& lib, const std::string& id) { return textures(lib).count(id) != 0; }
 
-eng::TextureRef icon(const std::string& id) { return icon(eng::AssetLibrary::instance(), id); }
-bool cached(const std::string& id) { return cached(eng::AssetLibrary::instance(), id); }
+eng::TextureRef icon(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return icon(*lib, id);
+    return TradeArt::texture(from, id);
+}
 
 std::shared_ptr<eng::StyleBoxFlat> box(const eng::Color& color, const eng::Color& border,
                                        float padding) {
@@ -145,8 +147,8 @@ eng::TextureRef diamond(const eng::Color& color) {
     return tex;
 }
 
-std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side) {
-    auto pic = std::make_unique<eng::TextureRect>(icon(id), "Picture");
+std::unique_ptr<eng::TextureRect> picture(const eng::Node* from, const std::string& id, int side) {
+    auto pic = std::make_unique<eng::TextureRect>(icon(from, id), "Picture");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     pic->set_custom_minimum_size(eng::Vec2(static_cast<float>(side)));
@@ -156,7 +158,7 @@ std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side) {
 
 void navigation(eng::Button* button, const std::string& id, bool big) {
     if (!button) return;
-    button->set_icon(icon(id));
+    button->set_icon(icon(button, id));
     button->alignment = eng::HAlign::LEFT;
     button->set_icon_max_width(big ? 44 : 36);
     button->add_theme_constant_override("h_separation", big ? 18 : 12);
@@ -225,7 +227,7 @@ eng::Control* divider(eng::Node* parent) {
 
 eng::Control* grain(eng::Node* parent, float opacity) {
     if (!parent) return nullptr;
-    auto* pic = parent->add_child<eng::TextureRect>(TradeArt::texture("canvas"), "Grain");
+    auto* pic = parent->add_child<eng::TextureRect>(TradeArt::texture(parent, "canvas"), "Grain");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::TILE;
     pic->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -133,8 +134,11 @@ eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id) {
 
 bool cached(eng::AssetLibrary& lib, const std::string& id) { return pictures(lib).by_id.count(id) != 0; }
 
-eng::TextureRef texture(const std::string& id) { return texture(eng::AssetLibrary::instance(), id); }
-bool cached(const std::string& id) { return cached(eng::AssetLibrary::instance(), id); }
+eng::TextureRef texture(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return texture(*lib, id);
+    eng::log_error("picture %s asked for off the scene tree: no asset library", id);
+    return from_image(eng::Image(16, 16, 0x3f8f86ffu), false);
+}
 
 std::shared_ptr<eng::StyleBoxFlat> swatch(const eng::Color& color, const eng::Color& border,
                                           float radius) {

@@ -75,9 +75,9 @@ eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id);
 bool cached(eng::AssetLibrary& lib, const std::string& id);
 // The rod gallery picture of a rod level 0..6, loaded on every call (null when none).
 eng::TextureRef rod_gallery_texture(eng::AssetLibrary& lib, int level);
-// The same through the process library, until every caller passes its own.
-eng::TextureRef texture(const std::string& id);
-bool cached(const std::string& id);
+// The same from the library of `from`'s tree. Off a tree there is no library: the fault is
+// logged and a plain tile stands in (never null).
+eng::TextureRef texture(const eng::Node* from, const std::string& id);
 
 // A new flat box: fill, 1 px border on all sides, corner radius, margins 12 left/right and
 // 8 top/bottom. Each call makes a fresh box.

@@ -53,7 +53,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     if (world && world->hud.root) {
         auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
         p->set_theme(TradeArt::theme());
-        p->set_icon(TradeArt::texture("compass"));
+        p->set_icon(TradeArt::texture(this, "compass"));
         p->set_icon_max_width(24);
         p->set_font_size(16);
         p->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);

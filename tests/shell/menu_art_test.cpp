@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
 #include "shell/menu_art.h"
@@ -80,9 +81,14 @@ TEST(MenuArt, DiamondPixels) {
 }
 
 TEST(MenuArt, NavigationButtonHeights) {
-    eng::Button small("设置"), big("继续航行");
+    eng::SceneTree tree{true};
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    tree.set_scene_now(std::make_unique<eng::Control>("Main"));
+    auto& small = *tree.current_scene()->add_child<eng::Button>("设置");
+    auto& big = *tree.current_scene()->add_child<eng::Button>("继续航行");
     MenuArt::navigation(&small, "voyage");
     MenuArt::navigation(&big, "voyage", true);
+    EXPECT_EQ(big.icon(), MenuArt::icon(lib, "voyage"));
     EXPECT_GE(small.combined_minimum_size().y, 56.0f);
     EXPECT_GE(big.combined_minimum_size().y, 62.0f);
     EXPECT_EQ(small.get_theme_constant("icon_max_width"), 36);

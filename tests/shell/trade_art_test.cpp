@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
@@ -120,6 +121,17 @@ TEST_F(TradeArtPictures, NoDecodedCopyOutlivesTheTexture) {
     // Had anything kept the picture, the library would hand back the same one unbuilt.
     EXPECT_NE(lib_->load_image("assets/trade/t_once.png"), nullptr);
     EXPECT_EQ(built, 2);
+}
+
+TEST_F(TradeArtPictures, TheTreesLibraryServesAndOffATreeATileStandsIn) {
+    eng::SceneTree tree{true};
+    eng::AssetLibrary::install(tree, std::shared_ptr<eng::AssetLibrary>(std::shared_ptr<void>(), lib_.get()));
+    tree.set_scene_now(std::make_unique<eng::Node>("Main"));
+    EXPECT_EQ(TradeArt::texture(tree.current_scene(), "t_png"), TradeArt::texture(*lib_, "t_png"));
+    eng::Node loose("Loose");
+    eng::TextureRef tile = TradeArt::texture(&loose, "t_png");
+    ASSERT_TRUE(tile);
+    EXPECT_NE(tile, TradeArt::texture(*lib_, "t_png"));
 }
 
 TEST_F(TradeArtPictures, CollectionIdsAreHandedOnAndNotCachedHere) {
