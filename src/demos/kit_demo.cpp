@@ -123,8 +123,8 @@ void icons_page(eng::Node* page) {
         picture(f, SailingUiArt::mobile_icon(id), 56, id);
 
     f = section(page, "图鉴线条图标 · 28 px 徽章与 48 px");
-    for (const auto& p : HandbookIcons::PATHS) picture(f, HandbookIcons::texture(std::string(p.id)), 28, std::string(p.id));
-    for (const char* id : {"book", "trophy"}) picture(f, HandbookIcons::texture(id), 48, id);
+    for (const auto& p : HandbookIcons::PATHS) picture(f, HandbookIcons::texture(f, std::string(p.id)), 28, std::string(p.id));
+    for (const char* id : {"book", "trophy"}) picture(f, HandbookIcons::texture(f, id), 48, id);
 
     f = section(page, "收藏图标 · 24 / 42 / 96 px");
     for (const auto& s : CollectionIcons::SHAPES) picture(f, CollectionIcons::icon(std::string(s.id)), 42, std::string(s.id));
@@ -132,8 +132,8 @@ void icons_page(eng::Node* page) {
     picture(f, CollectionIcons::icon("shark"), 96, "shark");
 
     f = section(page, "菜单图标 · 36 / 44 px");
-    for (std::string_view id : MenuArt::ICON_IDS) picture(f, MenuArt::icon(std::string(id)), 36, std::string(id));
-    picture(f, MenuArt::icon("wheel"), 44, "wheel");
+    for (std::string_view id : MenuArt::ICON_IDS) picture(f, MenuArt::icon(f, std::string(id)), 36, std::string(id));
+    picture(f, MenuArt::icon(f, "wheel"), 44, "wheel");
     picture(f, MenuArt::diamond(MenuArt::BRASS), 18, "diamond");
 }
 
@@ -147,7 +147,7 @@ void pictures_page(eng::Node* page) {
     for (const std::string& id : ids) {
         auto* cell = f->add_child<eng::VBoxContainer>("Cell");
         cell->set_custom_minimum_size(Vec2(92, 0));
-        picture(cell, TradeArt::texture(id), 56, id);
+        picture(cell, TradeArt::texture(cell, id), 56, id);
         auto* l = caption(cell, id, 10, Color::hex("#93aaa0"));
         l->set_horizontal_alignment(eng::HAlign::CENTER);
         l->set_clip_text(true);
@@ -160,17 +160,17 @@ eng::Control* trade_card(eng::Node* parent) {
     card->set_custom_minimum_size(Vec2(330, 0));
     auto* col = card->add_child<eng::VBoxContainer>("Column");
     auto* head = col->add_child<eng::HBoxContainer>("Head");
-    picture(head, TradeArt::texture(std::string(TradeArt::icon_for(TradeArt::SHOP_ICONS, "harbor"))), 48, "shop_harbor");
+    picture(head, TradeArt::texture(head, std::string(TradeArt::icon_for(TradeArt::SHOP_ICONS, "harbor"))), 48, "shop_harbor");
     auto* titles = head->add_child<eng::VBoxContainer>("Titles");
     caption(titles, "雾港补给站", 20, Color::hex("#fff1c8"));
     caption(titles, "燃油 · 饮水 · 食物 · 修缮", 13);
     auto* tabs = col->add_child<eng::TabBar>("Tabs");
-    tabs->add_tab("购买", TradeArt::texture("coin"));
-    tabs->add_tab("出售", TradeArt::texture("fish"));
-    tabs->add_tab("升级", TradeArt::texture("repair"));
+    tabs->add_tab("购买", TradeArt::texture(tabs, "coin"));
+    tabs->add_tab("出售", TradeArt::texture(tabs, "fish"));
+    tabs->add_tab("升级", TradeArt::texture(tabs, "repair"));
     for (const auto& row : TradeArt::ITEM_ICONS) {
         auto* line = col->add_child<eng::HBoxContainer>("Row");
-        picture(line, TradeArt::texture(std::string(row.icon)), 28, std::string(row.icon));
+        picture(line, TradeArt::texture(line, std::string(row.icon)), 28, std::string(row.icon));
         auto* name = caption(line, std::string(row.id) == "fuel" ? "燃油桶" : std::string(row.id) == "thirst" ? "净水补给" : std::string(row.id) == "hunger" ? "手作饭团" : std::string(row.id) == "hull" ? "船体修缮" : "修船木料", 15, Color::hex("#ece9d8"));
         name->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
         auto* buy = line->add_child<eng::Button>("买入", "Buy");
@@ -180,7 +180,7 @@ eng::Control* trade_card(eng::Node* parent) {
     bar->set_value(64);
     bar->set_custom_minimum_size(Vec2(0, 12));
     auto* shiny_row = col->add_child<eng::HBoxContainer>("Shiny");
-    picture(shiny_row, TradeArt::texture("fish_anthias_shiny"), 28, "fish_anthias_shiny");
+    picture(shiny_row, TradeArt::texture(shiny_row, "fish_anthias_shiny"), 28, "fish_anthias_shiny");
     auto* shiny = caption(shiny_row, "✦ 炫彩 · 金线花鲈", 18);
     ShinyText::apply(shiny, true, Color::hex("#ffe079"));
     return card;
@@ -273,7 +273,7 @@ TouchScroll* touch_list(eng::Node* parent, eng::Label*& status) {
     for (int i = 1; i <= 40; ++i) {
         std::string text = "第 " + std::to_string(i) + " 条 · 鱼获记录";
         auto* b = list->add_child<eng::Button>(text, "Row");
-        b->set_icon(HandbookIcons::texture(i % 3 == 0 ? "sparkle" : "book"));
+        b->set_icon(HandbookIcons::texture(b, i % 3 == 0 ? "sparkle" : "book"));
         b->set_icon_max_width(24);
         b->set_custom_minimum_size(Vec2(0, 44));
         if (i % 7 == 0) b->set_disabled(true);
@@ -308,7 +308,9 @@ int page_switch(const eng::CommandLine& cmd) {
 int run_kit_demo(eng::App& app) {
     eng::SceneTree& tree = app.tree();
     app.set_clear_color(0.05f, 0.1f, 0.11f);
-    auto scene = std::make_unique<eng::Node>("KitDemo");
+    // On the tree before the pages are built: their pictures come from the tree's library.
+    tree.set_scene_now(std::make_unique<eng::Node>("KitDemo"));
+    eng::Node* scene = tree.current_scene();
     auto* layer = scene->add_child<eng::CanvasLayer>(1, "KitLayer");
     scene->adopt(std::make_unique<ContentScaler>(layer));
     auto* root = layer->add_child<eng::Control>("Root");
@@ -335,7 +337,6 @@ int run_kit_demo(eng::App& app) {
     if (app.command_line().has_user_switch("--drive")) scene->adopt(std::make_unique<ListDriver>())->list = list;
     tabs->select_tab(page_switch(app.command_line()));
 
-    tree.set_scene_now(std::move(scene));
     int ui_pass = -1;
     eng::attach_ui(app, &ui_pass);
     int status_code = 0;

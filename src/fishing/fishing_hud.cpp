@@ -352,7 +352,7 @@ void FishingHud::build_reel_row(Control* column, EquipmentSelector& line_reel_me
     line_reel_button = reel_row->add_child<eng::OptionButton>("LineReelSelector");
     for (int l = 0; l < 4; ++l) {
         const auto& reel = LineReels::row(l);
-        line_reel_button->add_icon_item(TradeArt::texture(std::string(reel.id)),
+        line_reel_button->add_icon_item(TradeArt::texture(line_reel_button, std::string(reel.id)),
                                         eng::format("%d · %s", l + 1, std::string(reel.title)));
         line_reel_button->set_item_tooltip(l, LineReels::detail(l));
     }
@@ -502,7 +502,7 @@ void FishingHud::build_button_row(const HudBox& box, const FishingHudActions& ac
     bottom_row->set_grow_direction(Control::GrowDirection::END, Control::GrowDirection::BEGIN);
     bottom_row->set_separation(10);
     action = button(bottom_row, "抛竿", nullptr, "Action");
-    action->set_icon(TradeArt::texture("fish"));
+    action->set_icon(TradeArt::texture(action, "fish"));
     action->set_icon_max_width(24);
     action->set_custom_minimum_size({110.0f, 36.0f});
     action->button_down.connect(actions.primary_down);

@@ -152,7 +152,7 @@ eng::Button* CommissionCard::command(const std::string& text, const std::string&
                                      std::function<void()> action) {
     auto* b = content->add_child<eng::Button>(text);
     b->set_name(HandbookIcons::button_name(icon));
-    b->set_icon(HandbookIcons::texture(icon));
+    b->set_icon(HandbookIcons::texture(b, icon));
     b->set_icon_max_width(22);
     b->add_theme_font_size_override("font_size", text_size(16));
     b->set_custom_minimum_size(Vec2(0, 38));
@@ -243,7 +243,7 @@ void CommissionCard::rebuild() {
     auto* row = content->add_child<eng::HBoxContainer>("QuestItem");
     row->set_separation(12);
     auto* art = row->add_child<eng::TextureRect>(
-        TradeArt::texture(fish ? "fish_" + text_of(quest, "species") : text_of(quest, "supply")),
+        TradeArt::texture(row, fish ? "fish_" + text_of(quest, "species") : text_of(quest, "supply")),
         "Picture");
     art->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     art->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;

@@ -84,7 +84,7 @@ void CommissionController::setup(World& host_world, SeaTrade* trade_controller,
     if (world->hud.root) {
         auto button = std::make_unique<eng::Button>("", TRACKER_NAME);
         button->set_theme(TradeArt::theme());
-        button->set_icon(TradeArt::texture("map"));
+        button->set_icon(TradeArt::texture(world->hud.root, "map"));
         button->set_icon_max_width(32);
         button->set_font_size(14);
         button->alignment = eng::HAlign::LEFT;

@@ -132,7 +132,7 @@ void SeaEventPanel::rebuild() {
     heading->set_text(std::string(e.title));
     heading->set_font_size(text_size(22));
     heading->set_font_color(GOLD);
-    emblem->set_texture(TradeArt::texture(std::string(e.icon)));
+    emblem->set_texture(TradeArt::texture(emblem, std::string(e.icon)));
     char line[96];
     std::snprintf(line, sizeof line, "燃料 %d · 银币 %lld", static_cast<int>(w.fuel()),
                   static_cast<long long>(w.coins()));
@@ -149,7 +149,7 @@ void SeaEventPanel::rebuild() {
     message->set_font_size(text_size(14));
     message->set_font_color(GOLD);
 
-    auto* art = content->add_child<eng::TextureRect>(TradeArt::texture(std::string(e.icon)));
+    auto* art = content->add_child<eng::TextureRect>(TradeArt::texture(content, std::string(e.icon)));
     art->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     art->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     art->set_custom_minimum_size(Vec2(76, 76));

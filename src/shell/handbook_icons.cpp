@@ -5,6 +5,7 @@
 #include <map>
 
 #include "data/trade_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
@@ -48,10 +49,12 @@ const std::array<Path, 28> PATHS = {{
 
 namespace {
 
-std::map<std::string, eng::TextureRef>& cache() {
-    static std::map<std::string, eng::TextureRef> c;
-    return c;
-}
+// The line icons drawn, kept with the library they were asked of.
+struct Drawn {
+    std::map<std::string, eng::TextureRef> by_id;
+};
+
+std::map<std::string, eng::TextureRef>& cache(eng::AssetLibrary& lib) { return lib.attached<Drawn>().by_id; }
 
 const Path* find(std::string_view id) {
     for (const Path& p : PATHS)
@@ -68,9 +71,9 @@ std::string document(std::string_view id) {
            std::string(p ? p->svg : std::string_view()) + "</svg>";
 }
 
-eng::TextureRef texture(const std::string& id) {
-    if (!find(id)) return TradeArt::texture(id);
-    auto& c = cache();
+eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id) {
+    if (!find(id)) return TradeArt::texture(lib, id);
+    auto& c = cache(lib);
     if (auto it = c.find(id); it != c.end()) return it->second;
     eng::TextureRef tex = eng::svg_texture(document(id), SIDE, SIDE);
     if (!tex) {
@@ -82,7 +85,12 @@ eng::TextureRef texture(const std::string& id) {
     return tex;
 }
 
-bool cached(const std::string& id) { return cache().count(id) != 0; }
+bool cached(eng::AssetLibrary& lib, const std::string& id) { return cache(lib).count(id) != 0; }
+
+eng::TextureRef texture(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return texture(*lib, id);
+    return TradeArt::texture(from, id);
+}
 
 std::string button_name(std::string_view id) {
     std::string out;
@@ -102,7 +110,7 @@ std::string button_name(std::string_view id) {
 eng::Button* button(eng::Node* parent, const std::string& id, const std::string& hint,
                     std::function<void()> action, int size) {
     auto* b = parent->add_child<eng::Button>("", button_name(id));
-    b->set_icon(texture(id));
+    b->set_icon(texture(b, id));
     b->set_icon_max_width(std::max(1, size - 12));
     b->set_custom_minimum_size(eng::Vec2(static_cast<float>(size)));
     b->set_tooltip_text(hint);
@@ -125,7 +133,7 @@ eng::HBoxContainer* badge(eng::Node* parent, const std::string& id, const std::s
     auto* row = parent->add_child<eng::HBoxContainer>("Badge");
     row->set_tooltip_text(hint);
     row->set_mouse_filter(eng::Control::MouseFilter::STOP);
-    auto* pic = row->add_child<eng::TextureRect>(texture(id), "Icon");
+    auto* pic = row->add_child<eng::TextureRect>(texture(row, id), "Icon");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     pic->set_custom_minimum_size(eng::Vec2(28.0f));

@@ -12,6 +12,7 @@
 #include "engine/ui/geometry.h"
 
 namespace eng {
+class AssetLibrary;
 class Node;
 class Button;
 class HBoxContainer;
@@ -29,9 +30,12 @@ inline constexpr int SIDE = 48;  // pixels, 1 per unit
 inline constexpr std::string_view STROKE = "#eadcaa";
 inline constexpr float STROKE_WIDTH = 2.7f;
 
-// The line icon of a PATHS id (48 x 48, cached here); any other id is the trade look's picture.
-eng::TextureRef texture(const std::string& id);
-bool cached(const std::string& id);
+// The line icon of a PATHS id (48 x 48, cached on `lib`); any other id is the trade look's
+// picture.
+eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id);
+bool cached(eng::AssetLibrary& lib, const std::string& id);
+// The same from the library of `from`'s tree (off a tree: the trade look's stand-in tile).
+eng::TextureRef texture(const eng::Node* from, const std::string& id);
 std::string document(std::string_view id);
 
 // "lock" -> "LockButton", "gear_basic" -> "Gear BasicButton".

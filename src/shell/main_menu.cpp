@@ -95,7 +95,7 @@ void MainMenu::setup() {
     col->set_separation(7);
     auto* brand = col->add_child<eng::HBoxContainer>("Brand");
     brand->set_separation(8);
-    brand->adopt(MenuArt::picture("compass", 30));
+    brand->adopt(MenuArt::picture(brand, "compass", 30));
     auto* rado = brand->add_child<eng::Label>("rado", "Rado");
     rado->set_font_size(15);
     rado->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
@@ -172,7 +172,7 @@ void MainMenu::setup() {
     footer_->set_font_color(MenuArt::MUTED);
 
     community_ = root_->add_child<eng::Button>("Tovane 社区", "TovaneCommunity");
-    community_->set_icon(MenuArt::icon("journal"));
+    community_->set_icon(MenuArt::icon(community_, "journal"));
     community_->set_icon_max_width(26);
     community_->set_font_size(20);
     community_->set_tooltip_text("前往澪舟 Tovane 页面");

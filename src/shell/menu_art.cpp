@@ -16,21 +16,21 @@ namespace game::MenuArt {
 
 namespace {
 
-std::map<std::string, eng::TextureRef>& textures() {
-    static std::map<std::string, eng::TextureRef> c;
-    return c;
-}
+// The menu icons handed out, kept with the library they came from.
+struct Icons {
+    std::map<std::string, eng::TextureRef> by_id;
+};
 
-bool packed(const std::string& path) {
-    auto& lib = eng::AssetLibrary::instance();
+std::map<std::string, eng::TextureRef>& textures(eng::AssetLibrary& lib) { return lib.attached<Icons>().by_id; }
+
+bool packed(eng::AssetLibrary& lib, const std::string& path) {
     return lib.has_provider(path) || !lib.find_file(path).empty();
 }
 
-eng::TextureRef load(const std::string& id) {
-    auto& lib = eng::AssetLibrary::instance();
+eng::TextureRef load(eng::AssetLibrary& lib, const std::string& id) {
     std::string err;
     std::string svg_path = "assets/ui/navigation/" + id + ".svg";
-    if (packed(svg_path)) {
+    if (packed(lib, svg_path)) {
         std::string svg;
         if (lib.load_bytes(svg_path, svg, &err)) {
             if (auto tex = eng::svg_texture(svg, 96, 96)) return tex;
@@ -41,7 +41,7 @@ eng::TextureRef load(const std::string& id) {
     if (auto tex = lib.load_texture(png_path, &err)) return tex;
     eng::log_error("menu icon %s: %s", png_path, err);
     // An unreadable menu icon shows the trade look's fallback picture instead of nothing.
-    return TradeArt::texture(id);
+    return TradeArt::texture(lib, id);
 }
 
 eng::ThemeRef build_theme() {
@@ -99,15 +99,20 @@ eng::ThemeRef build_theme() {
 
 }  // namespace
 
-eng::TextureRef icon(const std::string& id) {
-    auto& c = textures();
+eng::TextureRef icon(eng::AssetLibrary& lib, const std::string& id) {
+    auto& c = textures(lib);
     if (auto it = c.find(id); it != c.end()) return it->second;
-    eng::TextureRef tex = load(id);
+    eng::TextureRef tex = load(lib, id);
     c[id] = tex;
     return tex;
 }
 
-bool cached(const std::string& id) { return textures().count(id) != 0; }
+bool cached(eng::AssetLibrary& lib, const std::string& id) { return textures(lib).count(id) != 0; }
+
+eng::TextureRef icon(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return icon(*lib, id);
+    return TradeArt::texture(from, id);
+}
 
 std::shared_ptr<eng::StyleBoxFlat> box(const eng::Color& color, const eng::Color& border,
                                        float padding) {
@@ -142,8 +147,8 @@ eng::TextureRef diamond(const eng::Color& color) {
     return tex;
 }
 
-std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side) {
-    auto pic = std::make_unique<eng::TextureRect>(icon(id), "Picture");
+std::unique_ptr<eng::TextureRect> picture(const eng::Node* from, const std::string& id, int side) {
+    auto pic = std::make_unique<eng::TextureRect>(icon(from, id), "Picture");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     pic->set_custom_minimum_size(eng::Vec2(static_cast<float>(side)));
@@ -153,7 +158,7 @@ std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side) {
 
 void navigation(eng::Button* button, const std::string& id, bool big) {
     if (!button) return;
-    button->set_icon(icon(id));
+    button->set_icon(icon(button, id));
     button->alignment = eng::HAlign::LEFT;
     button->set_icon_max_width(big ? 44 : 36);
     button->add_theme_constant_override("h_separation", big ? 18 : 12);
@@ -222,7 +227,7 @@ eng::Control* divider(eng::Node* parent) {
 
 eng::Control* grain(eng::Node* parent, float opacity) {
     if (!parent) return nullptr;
-    auto* pic = parent->add_child<eng::TextureRect>(TradeArt::texture("canvas"), "Grain");
+    auto* pic = parent->add_child<eng::TextureRect>(TradeArt::texture(parent, "canvas"), "Grain");
     pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     pic->stretch = eng::TextureRect::Stretch::TILE;
     pic->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

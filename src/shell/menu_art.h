@@ -14,6 +14,7 @@
 #include "engine/ui/theme.h"
 
 namespace eng {
+class AssetLibrary;
 class Button;
 class Control;
 class Node;
@@ -32,9 +33,12 @@ inline constexpr std::array<std::string_view, 14> ICON_IDS = {
     "voyage",    "compass",   "journal", "wheel",  "anchor", "harbor", "lighthouse",
     "controls",  "radio",     "developer", "devlog", "chart",  "moon",   "coin"};
 
-// assets/ui/navigation/<id>.svg when packed, else assets/menu/<id>.png; cached per id.
-eng::TextureRef icon(const std::string& id);
-bool cached(const std::string& id);
+// assets/ui/navigation/<id>.svg when packed in `lib`, else assets/menu/<id>.png; cached per
+// id on the library.
+eng::TextureRef icon(eng::AssetLibrary& lib, const std::string& id);
+bool cached(eng::AssetLibrary& lib, const std::string& id);
+// The same from the library of `from`'s tree (off a tree: the trade look's stand-in tile).
+eng::TextureRef icon(const eng::Node* from, const std::string& id);
 // A swatch with corner radius 3 and `padding` on all four sides.
 std::shared_ptr<eng::StyleBoxFlat> box(const eng::Color& color,
                                        const eng::Color& border = eng::Color::transparent(),
@@ -44,8 +48,9 @@ const eng::ThemeRef& theme();
 // The 18 x 18 slider handle (upper half lightened 16 % towards white).
 eng::Image diamond_image(const eng::Color& color);
 eng::TextureRef diamond(const eng::Color& color);
-// icon(id) in a box of at least side x side, aspect kept, centred, not taking the pointer.
-std::unique_ptr<eng::TextureRect> picture(const std::string& id, int side);
+// icon(id) from `from`'s library in a box of at least side x side, aspect kept, centred, not
+// taking the pointer.
+std::unique_ptr<eng::TextureRect> picture(const eng::Node* from, const std::string& id, int side);
 // The side-navigation look (big for the title menu's main buttons).
 void navigation(eng::Button* button, const std::string& id, bool big = false);
 // A separator line added to `parent`.

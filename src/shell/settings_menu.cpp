@@ -140,7 +140,7 @@ void SettingsMenu::build_screen() {
     side->set_separation(4);
     auto* brand = side->add_child<eng::HBoxContainer>("Brand");
     brand->set_separation(10);
-    brand->adopt(MenuArt::picture("compass", 46));
+    brand->adopt(MenuArt::picture(brand, "compass", 46));
     auto* name = brand->add_child<eng::Label>("航海手册", "Title");
     name->set_font_size(22);
     name->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
@@ -219,7 +219,7 @@ void SettingsMenu::build_screen() {
     column->set_separation(6);
     auto* header = column->add_child<eng::HBoxContainer>("Header");
     header->set_separation(12);
-    header_picture_ = header->adopt(MenuArt::picture(SECTIONS[0].icon, 58));
+    header_picture_ = header->adopt(MenuArt::picture(header, SECTIONS[0].icon, 58));
     header_title_ = header->add_child<eng::Label>("", "PageTitle");
     header_title_->set_font_size(26);
     header_title_->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
@@ -227,7 +227,7 @@ void SettingsMenu::build_screen() {
     eng::Node* w = world_.get();
     const bool title_up = w && w->get_meta_as<bool>("menu_active", false);
     back_ = header->add_child<eng::Button>(title_up ? "返回" : "继续航行", "Back");
-    back_->set_icon(MenuArt::icon("voyage"));
+    back_->set_icon(MenuArt::icon(back_, "voyage"));
     back_->set_custom_minimum_size(Vec2(138.0f, 44.0f));
     back_->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
     back_->set_focus_mode(eng::Control::FocusMode::ALL);
@@ -299,7 +299,7 @@ void SettingsMenu::select_page(int tab) {
     }
     const Section& s = SECTIONS[size_t(tab)];
     header_title_->set_text(s.title);
-    header_picture_->set_texture(MenuArt::icon(s.icon));
+    header_picture_->set_texture(MenuArt::icon(header_picture_, s.icon));
     for (int i = 0; i < TAB_COUNT; ++i) {
         nav_[size_t(i)]->set_pressed_no_signal(i == tab);
         scrolls_[size_t(i)]->set_visible(i == tab);
@@ -328,7 +328,7 @@ void SettingsMenu::build_page(int tab) {
             box->set_custom_minimum_size(Vec2(0.0f, 200.0f));
             auto* col = box->add_child<eng::VBoxContainer>("Column");
             col->set_alignment(eng::BoxContainer::Alignment::CENTER);
-            auto* pic = col->adopt(MenuArt::picture(SECTIONS[size_t(tab)].icon, 64));
+            auto* pic = col->adopt(MenuArt::picture(col, SECTIONS[size_t(tab)].icon, 64));
             pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.3f));
             auto* note = col->adopt(label("尚未开放", 18));
             note->set_horizontal_alignment(eng::HAlign::CENTER);
@@ -452,7 +452,7 @@ void SettingsMenu::fill_save_page() {
         r->set_separation(12);
         r->set_custom_minimum_size(Vec2(0.0f, 64.0f));
         const char* icon = slot == 4 ? "moon" : slot == 0 ? "chart" : "journal";
-        auto* pic = r->adopt(MenuArt::picture(icon, 54));
+        auto* pic = r->adopt(MenuArt::picture(r, icon, 54));
         pic->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
         auto* text = r->add_child<eng::VBoxContainer>("Text");
         text->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
@@ -488,12 +488,12 @@ void SettingsMenu::fill_save_page() {
                     slots_.request(slot);
                 }
             });
-            sr.save->set_icon(MenuArt::icon("journal"));
+            sr.save->set_icon(MenuArt::icon(sr.save, "journal"));
             sr.save->set_custom_minimum_size(Vec2(92.0f, 38.0f));
             sr.save->set_disabled(title_up || slots_.busy() || !slots_.available());
         }
         sr.load = button(sr.buttons, "读取", [this, slot] { ask_load(slot); });
-        sr.load->set_icon(MenuArt::icon("chart"));
+        sr.load->set_icon(MenuArt::icon(sr.load, "chart"));
         sr.load->set_custom_minimum_size(Vec2(92.0f, 38.0f));
         sr.load->set_disabled(!have);
         slot_rows_.push_back(sr);

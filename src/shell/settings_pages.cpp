@@ -191,7 +191,7 @@ void SettingsMenu::build_sound_page() {
     MenuArt::divider(page);
     auto* heading = page->add_child<eng::HBoxContainer>("MusicHeading");
     heading->set_separation(10);
-    heading->adopt(MenuArt::picture("radio", 28));
+    heading->adopt(MenuArt::picture(heading, "radio", 28));
     auto* title = heading->add_child<eng::Label>("航海音乐", "Heading");
     title->set_font_size(18);
     title->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);

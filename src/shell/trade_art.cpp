@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -23,10 +24,14 @@ namespace {
 // Trade pictures drawn as vectors are rasterised at this size.
 constexpr int SVG_SIDE = 128;
 
-std::map<std::string, eng::TextureRef>& textures() {
-    static std::map<std::string, eng::TextureRef> cache;
-    return cache;
-}
+// The pictures handed out, kept with the library they came from.
+struct Pictures {
+    std::map<std::string, eng::TextureRef> by_id;
+    eng::TextureRef fish;
+    eng::TextureRef painted;
+};
+
+Pictures& pictures(eng::AssetLibrary& lib) { return lib.attached<Pictures>(); }
 
 bool is_material_id(std::string_view id) {
     return id == "wood" || id == "canvas" || id == "iron" || id == "paper";
@@ -43,14 +48,12 @@ eng::TextureRef from_image(const eng::Image& img, bool repeat) {
     return tex;
 }
 
-bool packed(const std::string& path) {
-    auto& lib = eng::AssetLibrary::instance();
+bool packed(eng::AssetLibrary& lib, const std::string& path) {
     return lib.has_provider(path) || !lib.find_file(path).empty();
 }
 
 // A packed picture as a texture; null (with a note in the log) when it cannot be read.
-eng::TextureRef load_picture(const std::string& path, bool repeat) {
-    auto& lib = eng::AssetLibrary::instance();
+eng::TextureRef load_picture(eng::AssetLibrary& lib, const std::string& path, bool repeat) {
     std::string err;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0) {
         std::string svg;
@@ -75,18 +78,15 @@ eng::TextureRef load_picture(const std::string& path, bool repeat) {
 }
 
 // The last resort when even the fish picture is unreadable: a plain teal tile.
-eng::TextureRef painted_fallback() {
-    static eng::TextureRef tex = [] {
-        eng::Image img(16, 16, 0x3f8f86ffu);
-        return from_image(img, false);
-    }();
-    return tex;
+eng::TextureRef painted_fallback(Pictures& pics) {
+    if (!pics.painted) pics.painted = from_image(eng::Image(16, 16, 0x3f8f86ffu), false);
+    return pics.painted;
 }
 
-eng::TextureRef fallback() {
-    static eng::TextureRef fish;
-    if (!fish) fish = load_picture(std::string(FALLBACK_PICTURE), false);
-    return fish ? fish : painted_fallback();
+eng::TextureRef fallback(eng::AssetLibrary& lib) {
+    Pictures& pics = pictures(lib);
+    if (!pics.fish) pics.fish = load_picture(lib, std::string(FALLBACK_PICTURE), false);
+    return pics.fish ? pics.fish : painted_fallback(pics);
 }
 
 }  // namespace
@@ -97,42 +97,48 @@ std::string_view icon_for(std::span<const IconRow> table, std::string_view id) {
     return {};
 }
 
-eng::TextureRef rod_gallery_texture(int level) {
+eng::TextureRef rod_gallery_texture(eng::AssetLibrary& lib, int level) {
     if (level < 0 || level >= static_cast<int>(ROD_MODELS.size())) return nullptr;
     std::string path = "assets/ui/rod_gallery/" + std::string(ROD_MODELS[level]) + ".png";
-    if (!packed(path)) return nullptr;
-    return load_picture(path, false);
+    if (!packed(lib, path)) return nullptr;
+    return load_picture(lib, path, false);
 }
 
-eng::TextureRef texture(const std::string& id) {
+eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id) {
     constexpr std::string_view prefix = "collection_";
     if (id.compare(0, prefix.size(), prefix) == 0)
         return CollectionIcons::icon(id.substr(prefix.size()));
-    auto& cache = textures();
+    auto& cache = pictures(lib).by_id;
     if (auto it = cache.find(id); it != cache.end()) return it->second;
 
     eng::TextureRef tex;
     auto rod = std::find(ROD_IDS.begin(), ROD_IDS.end(), id);
     if (rod != ROD_IDS.end()) {
         // Rods show their gallery picture, even where a trade picture of that name exists.
-        tex = rod_gallery_texture(static_cast<int>(rod - ROD_IDS.begin()));
+        tex = rod_gallery_texture(lib, static_cast<int>(rod - ROD_IDS.begin()));
     } else {
         const std::string candidates[] = {"assets/ui/navigation/" + id + ".svg",
                                           "assets/trade/" + id + ".png",
                                           "assets/trade/" + id + ".svg"};
         for (const std::string& path : candidates) {
-            if (!packed(path)) continue;
+            if (!packed(lib, path)) continue;
             // A damaged file counts as missing: the next picture (and at last the fish) serves.
-            tex = load_picture(path, is_material_id(id));
+            tex = load_picture(lib, path, is_material_id(id));
             if (tex) break;
         }
     }
-    if (!tex) tex = fallback();
+    if (!tex) tex = fallback(lib);
     cache[id] = tex;
     return tex;
 }
 
-bool cached(const std::string& id) { return textures().count(id) != 0; }
+bool cached(eng::AssetLibrary& lib, const std::string& id) { return pictures(lib).by_id.count(id) != 0; }
+
+eng::TextureRef texture(const eng::Node* from, const std::string& id) {
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(from)) return texture(*lib, id);
+    eng::log_error("picture %s asked for off the scene tree: no asset library", id);
+    return from_image(eng::Image(16, 16, 0x3f8f86ffu), false);
+}
 
 std::shared_ptr<eng::StyleBoxFlat> swatch(const eng::Color& color, const eng::Color& border,
                                           float radius) {
@@ -214,8 +220,8 @@ std::string material_kind(std::string_view material_name) {
     return "";
 }
 
-void apply_model(eng::Node* model) {
-    if (!model) return;
+void apply_model(eng::AssetLibrary* lib, eng::Node* model) {
+    if (!lib || !model) return;
     if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(model); mi && mi->mesh()) {
         for (size_t i = 0; i < mi->mesh()->surface_count(); ++i) {
             eng::MaterialRef current = mi->surface_override_material(i);
@@ -225,7 +231,7 @@ void apply_model(eng::Node* model) {
             std::string kind = material_kind(standard->name);
             if (kind.empty()) continue;
             auto copy = std::make_shared<eng::StandardMaterial>(*standard);
-            copy->albedo_texture = texture(kind);
+            copy->albedo_texture = texture(*lib, kind);
             copy->albedo = kind == "wood" ? glm::vec4(0xc5 / 255.0f, 0xc9 / 255.0f, 0xb7 / 255.0f, 1)
                                           : glm::vec4(1.0f);
             copy->triplanar = true;
@@ -235,13 +241,13 @@ void apply_model(eng::Node* model) {
             mi->set_surface_override_material(i, copy);
         }
     }
-    for (const auto& child : model->children()) apply_model(child.get());
+    for (const auto& child : model->children()) apply_model(lib, child.get());
 }
 
-eng::MeshInstance3D* add_sign(eng::Node3D* model, const std::string& icon, const glm::vec3& point,
-                              float pixel_size) {
-    if (!model) return nullptr;
-    eng::TextureRef tex = texture(icon);
+eng::MeshInstance3D* add_sign(eng::AssetLibrary* lib, eng::Node3D* model, const std::string& icon,
+                              const glm::vec3& point, float pixel_size) {
+    if (!lib || !model) return nullptr;
+    eng::TextureRef tex = texture(*lib, icon);
     auto mat = std::make_shared<eng::StandardMaterial>();
     mat->name = "ShopEmblem";
     mat->albedo_texture = tex;

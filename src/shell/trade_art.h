@@ -1,7 +1,7 @@
 #pragma once
 // The shared look of the game's panels: one theme, framed colour boxes, pictures by id, the
-// retexturing of imported shop models and emblem signs on them. Constant tables and two
-// run-long caches; every operation is a free function.
+// retexturing of imported shop models and emblem signs on them. Constant tables, a picture
+// cache kept on each asset library and the shared theme; every operation is a free function.
 #include <array>
 #include <memory>
 #include <span>
@@ -16,6 +16,7 @@
 #include "engine/ui/theme.h"
 
 namespace eng {
+class AssetLibrary;
 class Node;
 class Node3D;
 class MeshInstance3D;
@@ -68,12 +69,15 @@ inline constexpr std::string_view FALLBACK_PICTURE = "assets/trade/fish.png";
 
 // The picture for an id: collection_ ids from the collection icons, rod ids from the rod
 // gallery, then the navigation icon, the trade picture (png, then svg) and finally the
-// generic fish picture. Loaded once per id and cached; never null.
-eng::TextureRef texture(const std::string& id);
-// Whether an id is held in this cache (collection_ ids never are).
-bool cached(const std::string& id);
+// generic fish picture from `lib`. Loaded once per id and kept with the library; never null.
+eng::TextureRef texture(eng::AssetLibrary& lib, const std::string& id);
+// Whether an id is held in the library's cache (collection_ ids never are).
+bool cached(eng::AssetLibrary& lib, const std::string& id);
 // The rod gallery picture of a rod level 0..6, loaded on every call (null when none).
-eng::TextureRef rod_gallery_texture(int level);
+eng::TextureRef rod_gallery_texture(eng::AssetLibrary& lib, int level);
+// The same from the library of `from`'s tree. Off a tree there is no library: the fault is
+// logged and a plain tile stands in (never null).
+eng::TextureRef texture(const eng::Node* from, const std::string& id);
 
 // A new flat box: fill, 1 px border on all sides, corner radius, margins 12 left/right and
 // 8 top/bottom. Each call makes a fresh box.
@@ -90,12 +94,14 @@ inline constexpr std::array<std::string_view, 5> FONT_FAMILIES = {
 // Which material picture a material name asks for ("" = leave the surface alone).
 std::string material_kind(std::string_view material_name);
 // Gives the wood, canvas, iron and paper surfaces below `model` textured copies of their
-// standard materials as surface overrides; the imported materials stay as they are.
-void apply_model(eng::Node* model);
+// standard materials (pictures from `lib`) as surface overrides; the imported materials stay
+// as they are. Without a library the model is left alone.
+void apply_model(eng::AssetLibrary* lib, eng::Node* model);
 // Adds a flat, lit emblem picture named "ShopEmblem" to `model` at `point` (model frame),
-// `pixel_size` metres per picture pixel, fixed in the model's orientation.
-eng::MeshInstance3D* add_sign(eng::Node3D* model, const std::string& icon, const glm::vec3& point,
-                              float pixel_size = 0.004f);
+// `pixel_size` metres per picture pixel, fixed in the model's orientation. Null without a
+// library.
+eng::MeshInstance3D* add_sign(eng::AssetLibrary* lib, eng::Node3D* model, const std::string& icon,
+                              const glm::vec3& point, float pixel_size = 0.004f);
 
 // The interface's content scale for a window: panels are laid out for a 720-pixel short side
 // and scaled to the window, so they hold from 540x960 to 1920x1080.

@@ -277,7 +277,7 @@ void LootSearch::open_cache(const std::string& id, const std::string& title, con
             lib ? lib->instantiate(SeaTrade::CACHE_MODEL, &err) : nullptr;
         if (chest) {
             chest->set_name("LootPreview");
-            TradeArt::apply_model(chest.get());
+            TradeArt::apply_model(lib, chest.get());
             preview = trade->attach_chest_to_deck(std::move(chest));
             if (next == 0) {
                 opening_time = 0.0;
@@ -368,7 +368,7 @@ void LootSearch::rebuild() {
             std::string icon = kind == "coins" ? "coin" : kind == "scrap" ? "scrap" : "chest";
             if (kind == "bait") icon = std::string(TradeCatalog::BAITS[size_t(std::min(level, 2))].id);
             if (kind == "gear") icon = std::string(TradeCatalog::GEARS[size_t(level)].id);
-            cell_icon[i]->set_texture(TradeArt::texture(icon));
+            cell_icon[i]->set_texture(TradeArt::texture(cell_icon[i], icon));
             cell_icon[i]->set_modulate(eng::Color::white());
             const bool converted = item.contains("converted_coins");
             cell_text[i]->set_text(item_title(item) + "\n" +
@@ -378,7 +378,7 @@ void LootSearch::rebuild() {
                 "font_color", kind == "gear" ? eng::Color::hex(TradeCatalog::RARITY_COLORS[size_t(level)])
                                              : eng::Color::hex("#cfded6"));
         } else {
-            cell_icon[i]->set_texture(TradeArt::texture("chest"));
+            cell_icon[i]->set_texture(TradeArt::texture(cell_icon[i], "chest"));
             cell_icon[i]->set_modulate(eng::Color(0.35f, 0.38f, 0.36f, 1.0f));
             cell_text[i]->set_text(int64_t(i) == next && searching ? "搜索中…" : "? 未知物资");
             cell_text[i]->add_theme_color_override("font_color", eng::Color::hex("#9fb5aa"));

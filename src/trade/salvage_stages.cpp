@@ -87,9 +87,10 @@ void SeaTrade::build_salvage() {
         bob = view->float_root->global_position();
         return true;
     };
-    mh.dress_model = [](eng::Node3D* model) {
-        TradeArt::apply_model(model);
-        TradeArt::add_sign(model, "map", {0.0f, 2.65f, 4.95f}, 0.004f);
+    mh.dress_model = [this](eng::Node3D* model) {
+        eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
+        TradeArt::apply_model(lib, model);
+        TradeArt::add_sign(lib, model, "map", {0.0f, 2.65f, 4.95f}, 0.004f);
     };
     m->setup(world, std::move(mh));
     merchant = m;
@@ -214,7 +215,7 @@ void SeaTrade::refresh_treasures() {
         chest->set_name("Treasure_" + t.id);
         chest->set_basis(glm::mat3(0.36f));
         chest->set_position({t.position.x, CHEST_DEPTH, t.position.z});
-        TradeArt::apply_model(chest.get());
+        TradeArt::apply_model(lib, chest.get());
         if (eng::Label3D* cap = add_caption(chest.get(), "沉箱 · " + t.title, {0.0f, 2.0f, 0.0f})) cap->hide();
         auto* glow = chest->add_child<eng::OmniLight3D>("RewardGlow");
         glow->color = glm::vec3(1.0f, 0.78f, 0.36f);

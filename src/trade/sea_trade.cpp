@@ -53,7 +53,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     if (world && world->hud.root) {
         auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
         p->set_theme(TradeArt::theme());
-        p->set_icon(TradeArt::texture("compass"));
+        p->set_icon(TradeArt::texture(this, "compass"));
         p->set_icon_max_width(24);
         p->set_font_size(16);
         p->set_anchors_preset(eng::LayoutPreset::CENTER_BOTTOM);
@@ -90,10 +90,10 @@ void SeaTrade::build_shops() {
         auto* stand = dynamic_cast<eng::Node3D*>(model->find_child("ResidentStand", false));
         if (!stand) stand = model->add_child<eng::Node3D>("ResidentStand");
         stand->set_position({0.65f, 0.09f, 2.45f});
-        TradeArt::apply_model(model.get());
+        TradeArt::apply_model(library, model.get());
         if (auto* brass = dynamic_cast<eng::Node3D*>(model->find_child("TradeDetails_Tarnished brass")))
             brass->hide();
-        TradeArt::add_sign(model.get(), std::string(TradeArt::icon_for(TradeArt::SHOP_ICONS, row.id)),
+        TradeArt::add_sign(library, model.get(), std::string(TradeArt::icon_for(TradeArt::SHOP_ICONS, row.id)),
                            {0.0f, 2.38f, 2.58f}, 0.0027f);
         struct Box {
             glm::vec3 size, centre;

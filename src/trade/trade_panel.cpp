@@ -82,7 +82,7 @@ eng::Button* TradePanel::command(const std::string& text, std::function<void()> 
 }
 
 eng::TextureRect* TradePanel::artwork(const std::string& id, float side) {
-    auto* t = new eng::TextureRect(TradeArt::texture(id), "Artwork");
+    auto* t = new eng::TextureRect(TradeArt::texture(this, id), "Artwork");
     t->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     t->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     t->set_custom_minimum_size({side, side});
@@ -234,11 +234,11 @@ void TradePanel::open(const std::string& mode) {
     const std::string who = trade ? trade->seller : std::string();
     for (const std::string& title : tab_titles(mode, who)) {
         const int i = tabs->add_tab(title);
-        tabs->set_tab_icon(i, TradeArt::texture(tab_icon(title)));
+        tabs->set_tab_icon(i, TradeArt::texture(tabs, tab_icon(title)));
     }
     if (mode == "storage") {
         const char* icons[] = {"collection_fish", "collection_supplies", "collection_rod", "collection_gift"};
-        for (int i = 0; i < tabs->tab_count() && i < 4; ++i) tabs->set_tab_icon(i, TradeArt::texture(icons[i]));
+        for (int i = 0; i < tabs->tab_count() && i < 4; ++i) tabs->set_tab_icon(i, TradeArt::texture(tabs, icons[i]));
     }
     tabs->select_tab(0, false);
     tabs_quiet_ = false;
@@ -294,7 +294,7 @@ void TradePanel::rebuild() {
         std::string_view shop_icon = TradeArt::icon_for(TradeArt::SHOP_ICONS, trade->seller);
         icon = shop_icon.empty() ? "anchor" : std::string(shop_icon);
     }
-    emblem->set_texture(TradeArt::texture(icon));
+    emblem->set_texture(TradeArt::texture(emblem, icon));
     const TradeLedger& ledger = *trade->ledger;
     const std::string coins =
         ledger.infinite_money ? std::string("∞") : eng::format("%d", ledger.coins());

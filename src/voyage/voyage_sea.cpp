@@ -335,7 +335,7 @@ void VoyageSea::dress_crate(eng::Node3D* crate) {
     eng::AssetLibrary* lib = eng::AssetLibrary::of(crate);
     if (std::unique_ptr<eng::Node3D> chest = lib ? lib->instantiate(SeaTrade::CACHE_MODEL, &err) : nullptr) {
         chest->set_name("CargoChest");
-        TradeArt::apply_model(chest.get());
+        TradeArt::apply_model(lib, chest.get());
         crate->adopt(std::move(chest));
         SeaTrade::add_caption(crate, "漂流补给箱", {0.0f, 2.0f, 0.0f});
         return;

@@ -156,7 +156,7 @@ void World::build_hud() {
     // The settings button.
     hud.settings_button = add(hud.root, std::make_unique<eng::Button>("", "SettingsButton"));
     hud.settings_button->set_theme(theme);
-    hud.settings_button->set_icon(MenuArt::icon("wheel"));
+    hud.settings_button->set_icon(MenuArt::icon(hud.settings_button, "wheel"));
     hud.settings_button->set_icon_max_width(28);
     hud.settings_button->set_tooltip_text("暂停 / 设置 / 读取存档");
     hud.settings_button->set_position(eng::Vec2(24.0f, 138.0f));
@@ -223,7 +223,7 @@ void World::build_hud() {
     // The fishing button.
     hud.fish_button = add(frow, std::make_unique<eng::Button>("垂钓", "FishButton"));
     hud.fish_button->set_theme(theme);
-    hud.fish_button->set_icon(TradeArt::texture("fish"));
+    hud.fish_button->set_icon(TradeArt::texture(hud.fish_button, "fish"));
     hud.fish_button->set_icon_max_width(24);
     hud.fish_button->set_custom_minimum_size(eng::Vec2(96.0f, 36.0f));
     hud.fish_button->set_v_size_flags(Control::SIZE_SHRINK_CENTER);

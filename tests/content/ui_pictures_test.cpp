@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "content/content_registry.h"
 #include "content/ui/ui_pictures.h"
@@ -23,11 +24,14 @@ namespace fs = std::filesystem;
 class UiPictures : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        eng::AssetLibrary& lib = eng::AssetLibrary::instance();
-        lib.reset();
-        register_content_assets(lib);
+        lib_ = std::make_unique<eng::AssetLibrary>();
+        register_content_assets(*lib_);
     }
+    static void TearDownTestSuite() { lib_.reset(); }
+    // The game's content, registered once for the suite.
+    static std::unique_ptr<eng::AssetLibrary> lib_;
 };
+std::unique_ptr<eng::AssetLibrary> UiPictures::lib_;
 
 int opaque_pixels(const eng::Image& img) {
     int n = 0;
@@ -36,7 +40,7 @@ int opaque_pixels(const eng::Image& img) {
 }
 
 TEST_F(UiPictures, EveryPictureDraws) {
-    eng::AssetLibrary& lib = eng::AssetLibrary::instance();
+    eng::AssetLibrary& lib = *lib_;
     std::vector<std::string> paths;
     for (const auto& id : ui_pictures::trade_ids()) paths.push_back("assets/trade/" + id + ".png");
     for (std::string_view id : ui_pictures::MATERIAL_IDS)
@@ -65,7 +69,7 @@ TEST_F(UiPictures, EveryPictureDraws) {
 }
 
 TEST_F(UiPictures, ScreensFindTheirOwnPictures) {
-    eng::TextureRef fallback = TradeArt::texture("fish_no_such_species");
+    eng::TextureRef fallback = TradeArt::texture(*lib_, "fish_no_such_species");
     std::vector<std::string> ids = {"anchor", "coin", "map", "compass", "chest", "lantern", "book",
                                     "codex_rarity_desc", "codex_rarity_asc", "quest_cast_range",
                                     "quest_depth", "wood", "canvas", "iron", "paper",
@@ -75,9 +79,9 @@ TEST_F(UiPictures, ScreensFindTheirOwnPictures) {
     for (const char* b : {"starter", "swift", "mule", "tide"}) ids.push_back(std::string("boat_") + b);
     for (int i = 0; i < 4; ++i) ids.push_back("line_reel_" + std::to_string(i));
     for (const char* d : {"lantern", "coral", "arch"}) ids.push_back(std::string("decor_") + d);
-    for (const std::string& id : ids) EXPECT_NE(TradeArt::texture(id), fallback) << id;
-    EXPECT_TRUE(eng::AssetLibrary::instance().has_provider(std::string(TradeArt::FALLBACK_PICTURE)));
-    for (std::string_view id : MenuArt::ICON_IDS) EXPECT_GT(MenuArt::icon(std::string(id))->width(), 0);
+    for (const std::string& id : ids) EXPECT_NE(TradeArt::texture(*lib_, id), fallback) << id;
+    EXPECT_TRUE(lib_->has_provider(std::string(TradeArt::FALLBACK_PICTURE)));
+    for (std::string_view id : MenuArt::ICON_IDS) EXPECT_GT(MenuArt::icon(*lib_, std::string(id))->width(), 0);
 }
 
 TEST_F(UiPictures, ExportWritesEveryKitPicture) {
@@ -105,11 +109,11 @@ int textured(eng::Node* n) {
 TEST_F(UiPictures, ShopModelsTakeTheKitMaterialsAndSigns) {
     for (const char* path : {"assets/models/island_trade_post.glb", "assets/models/merchant_cutter.glb",
                              "assets/models/treasure_cache.glb"}) {
-        std::unique_ptr<eng::Node3D> model = eng::AssetLibrary::instance().instantiate(path);
+        std::unique_ptr<eng::Node3D> model = lib_->instantiate(path);
         ASSERT_TRUE(model) << path;
-        TradeArt::apply_model(model.get());
+        TradeArt::apply_model(lib_.get(), model.get());
         EXPECT_GT(textured(model.get()), 0) << path;
-        auto* sign = TradeArt::add_sign(model.get(), "shop_harbor", {0, 2.38f, 2.58f}, 0.0027f);
+        auto* sign = TradeArt::add_sign(lib_.get(), model.get(), "shop_harbor", {0, 2.38f, 2.58f}, 0.0027f);
         ASSERT_TRUE(sign);
         EXPECT_EQ(model->find_child("ShopEmblem", false), sign);
     }

@@ -2,6 +2,8 @@
 // four condition badges.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
@@ -12,15 +14,27 @@
 namespace game {
 namespace {
 
+// A control on a tree with a library of its own: the icons come from that library.
+struct OnTree {
+    eng::SceneTree tree{true};
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    eng::Control* parent = nullptr;
+    OnTree() {
+        tree.set_scene_now(std::make_unique<eng::Control>("Main"));
+        parent = static_cast<eng::Control*>(tree.current_scene());
+    }
+};
+
 TEST(HandbookIcons, OwnIconsOrTheTradeLook) {
-    eng::TextureRef lock = HandbookIcons::texture("lock");
+    eng::AssetLibrary lib;
+    eng::TextureRef lock = HandbookIcons::texture(lib, "lock");
     EXPECT_EQ(lock->width(), 48);
-    EXPECT_TRUE(HandbookIcons::cached("lock"));
-    EXPECT_FALSE(TradeArt::cached("lock"));
+    EXPECT_TRUE(HandbookIcons::cached(lib, "lock"));
+    EXPECT_FALSE(TradeArt::cached(lib, "lock"));
     for (const char* id : {"coin", "fuel", "fish", "fish_grouper", "gear_high"}) {
-        EXPECT_EQ(HandbookIcons::texture(id), TradeArt::texture(id)) << id;
-        EXPECT_FALSE(HandbookIcons::cached(id)) << id;
-        EXPECT_TRUE(TradeArt::cached(id)) << id;
+        EXPECT_EQ(HandbookIcons::texture(lib, id), TradeArt::texture(lib, id)) << id;
+        EXPECT_FALSE(HandbookIcons::cached(lib, id)) << id;
+        EXPECT_TRUE(TradeArt::cached(lib, id)) << id;
     }
     EXPECT_NE(HandbookIcons::document("sun").find(R"(stroke="#eadcaa")"), std::string::npos);
     EXPECT_NE(HandbookIcons::document("sun").find(R"(stroke-width="2.7")"), std::string::npos);
@@ -31,10 +45,11 @@ TEST(HandbookIcons, ButtonNamesAndSize) {
         {"lock", "LockButton"}, {"gear_basic", "Gear BasicButton"}, {"a_b_c", "A B CButton"}};
     for (auto [id, name] : names) EXPECT_EQ(HandbookIcons::button_name(id), name);
 
-    eng::Control parent;
+    OnTree on;
     int presses = 0;
-    eng::Button* b = HandbookIcons::button(&parent, "lock", "锁定", [&] { ++presses; });
+    eng::Button* b = HandbookIcons::button(on.parent, "lock", "锁定", [&] { ++presses; });
     EXPECT_EQ(b->name(), "LockButton");
+    EXPECT_EQ(b->icon(), HandbookIcons::texture(on.lib, "lock"));
     EXPECT_EQ(b->tooltip_text(), "锁定");
     EXPECT_GE(b->combined_minimum_size().x, 42.0f);
     EXPECT_GE(b->combined_minimum_size().y, 42.0f);
@@ -59,12 +74,13 @@ TEST(HandbookIcons, BadgeRules) {
         {true, "12", true, "12", "#c4d4bd", "#ffffff"},
     };
     for (const Case& c : cases) {
-        eng::Control parent;
-        eng::HBoxContainer* row = HandbookIcons::badge(&parent, "heart", "提示", c.good, c.value);
+        OnTree on;
+        eng::HBoxContainer* row = HandbookIcons::badge(on.parent, "heart", "提示", c.good, c.value);
         EXPECT_EQ(row->tooltip_text(), "提示");
         EXPECT_EQ(row->mouse_filter(), eng::Control::MouseFilter::STOP);
         auto* icon = dynamic_cast<eng::TextureRect*>(row->find_child("Icon", false));
         ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->texture(), HandbookIcons::texture(on.lib, "heart"));
         EXPECT_EQ(icon->custom_minimum_size(), eng::Vec2(28.0f));
         EXPECT_EQ(icon->self_modulate(), eng::Color::hex(c.tint));
         auto* label = dynamic_cast<eng::Label*>(row->find_child("Value", false));
@@ -155,9 +171,9 @@ TEST(HandbookIcons, ConditionsUnderAHabitat) {
     EXPECT_EQ(c[2].hint, "05:00–20:00");
     EXPECT_TRUE(c[2].good);
 
-    eng::Control parent;
-    HandbookIcons::conditions(&parent, day);
-    EXPECT_EQ(parent.child_count(), 4u);
+    OnTree on;
+    HandbookIcons::conditions(on.parent, day);
+    EXPECT_EQ(on.parent->child_count(), 4u);
 }
 
 }  // namespace

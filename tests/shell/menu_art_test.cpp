@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
 #include "shell/menu_art.h"
@@ -12,18 +13,22 @@ namespace game {
 namespace {
 
 TEST(MenuArt, VectorIconBeforeMenuPicture) {
-    auto& lib = eng::AssetLibrary::instance();
+    eng::AssetLibrary lib;
     lib.register_bytes("assets/ui/navigation/m_both.svg", [] {
         return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4"/></svg>)");
     });
     lib.register_image("assets/menu/m_both.png", [] { return eng::Image(10, 10, 0xffffffffu); });
     lib.register_image("assets/menu/m_png.png", [] { return eng::Image(11, 11, 0xffffffffu); });
-    EXPECT_EQ(MenuArt::icon("m_both")->width(), 96);
-    EXPECT_EQ(MenuArt::icon("m_png")->width(), 11);
-    EXPECT_EQ(MenuArt::icon("m_png"), MenuArt::icon("m_png"));
-    EXPECT_TRUE(MenuArt::cached("m_png"));
-    EXPECT_FALSE(TradeArt::cached("m_both"));
-    EXPECT_TRUE(MenuArt::icon("m_missing"));  // never null
+    EXPECT_EQ(MenuArt::icon(lib, "m_both")->width(), 96);
+    EXPECT_EQ(MenuArt::icon(lib, "m_png")->width(), 11);
+    EXPECT_EQ(MenuArt::icon(lib, "m_png"), MenuArt::icon(lib, "m_png"));
+    EXPECT_TRUE(MenuArt::cached(lib, "m_png"));
+    EXPECT_FALSE(TradeArt::cached(lib, "m_both"));
+    EXPECT_TRUE(MenuArt::icon(lib, "m_missing"));  // never null
+    // Another library keeps icons of its own.
+    eng::AssetLibrary other;
+    EXPECT_FALSE(MenuArt::cached(other, "m_png"));
+    EXPECT_NE(MenuArt::icon(other, "m_png"), MenuArt::icon(lib, "m_png"));
 }
 
 TEST(MenuArt, OwnThemeLeavesTheSharedOneAlone) {
@@ -76,9 +81,14 @@ TEST(MenuArt, DiamondPixels) {
 }
 
 TEST(MenuArt, NavigationButtonHeights) {
-    eng::Button small("设置"), big("继续航行");
+    eng::SceneTree tree{true};
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    tree.set_scene_now(std::make_unique<eng::Control>("Main"));
+    auto& small = *tree.current_scene()->add_child<eng::Button>("设置");
+    auto& big = *tree.current_scene()->add_child<eng::Button>("继续航行");
     MenuArt::navigation(&small, "voyage");
     MenuArt::navigation(&big, "voyage", true);
+    EXPECT_EQ(big.icon(), MenuArt::icon(lib, "voyage"));
     EXPECT_GE(small.combined_minimum_size().y, 56.0f);
     EXPECT_GE(big.combined_minimum_size().y, 62.0f);
     EXPECT_EQ(small.get_theme_constant("icon_max_width"), 36);

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/assets/asset_library.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
@@ -21,11 +23,11 @@ namespace fs = std::filesystem;
 const char* SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="#f00"/></svg>)";
 
 // Pictures of distinct sizes, so a texture's width tells which file served it.
-void picture(const std::string& path, int side) {
-    eng::AssetLibrary::instance().register_image(path, [side] { return eng::Image(side, side, 0xff0000ffu); });
+void picture(eng::AssetLibrary& lib, const std::string& path, int side) {
+    lib.register_image(path, [side] { return eng::Image(side, side, 0xff0000ffu); });
 }
-void vector(const std::string& path) {
-    eng::AssetLibrary::instance().register_bytes(path, [] { return std::string(SVG); });
+void vector(eng::AssetLibrary& lib, const std::string& path) {
+    lib.register_bytes(path, [] { return std::string(SVG); });
 }
 
 class TradeArtPictures : public ::testing::Test {
@@ -38,26 +40,31 @@ class TradeArtPictures : public ::testing::Test {
         std::ofstream(root_ / "assets/trade/t_damaged.png") << "\x89PNG\r\n broken";
         std::ofstream(root_ / "assets/ui/navigation/t_bad_vector.svg") << "not a picture";
         std::ofstream(root_ / "assets/trade/fish.png") << "also broken";
-        auto& lib = eng::AssetLibrary::instance();
+        lib_ = std::make_unique<eng::AssetLibrary>();
+        eng::AssetLibrary& lib = *lib_;
         lib.set_search_roots({root_.string()});
-        picture("assets/trade/t_bad_vector.png", 21);
-        vector("assets/ui/navigation/t_both.svg");
-        picture("assets/trade/t_both.png", 20);
-        picture("assets/trade/t_png.png", 22);
-        picture("assets/trade/t_png_svg.png", 23);
-        vector("assets/trade/t_png_svg.svg");
-        vector("assets/trade/t_svg.svg");
-        picture("assets/trade/gear_christmas.png", 24);
-        picture("assets/ui/rod_gallery/christmas.png", 40);
-        picture("assets/ui/rod_gallery/bluefin.png", 41);
+        picture(lib, "assets/trade/t_bad_vector.png", 21);
+        vector(lib, "assets/ui/navigation/t_both.svg");
+        picture(lib, "assets/trade/t_both.png", 20);
+        picture(lib, "assets/trade/t_png.png", 22);
+        picture(lib, "assets/trade/t_png_svg.png", 23);
+        vector(lib, "assets/trade/t_png_svg.svg");
+        vector(lib, "assets/trade/t_svg.svg");
+        picture(lib, "assets/trade/gear_christmas.png", 24);
+        picture(lib, "assets/ui/rod_gallery/christmas.png", 40);
+        picture(lib, "assets/ui/rod_gallery/bluefin.png", 41);
     }
+    static void TearDownTestSuite() { lib_.reset(); }
     static fs::path root_;
+    // The suite's library: what one test cached, the next sees.
+    static std::unique_ptr<eng::AssetLibrary> lib_;
 };
 fs::path TradeArtPictures::root_;
+std::unique_ptr<eng::AssetLibrary> TradeArtPictures::lib_;
 
 TEST_F(TradeArtPictures, LookupOrderAndFallback) {
     // A damaged fish picture on disk: even the fallback must still give a picture.
-    eng::TextureRef fallback = TradeArt::texture("t_nothing_at_all");
+    eng::TextureRef fallback = TradeArt::texture(*lib_, "t_nothing_at_all");
     ASSERT_TRUE(fallback);
     EXPECT_GT(fallback->width(), 0);
 
@@ -78,49 +85,60 @@ TEST_F(TradeArtPictures, LookupOrderAndFallback) {
         {"fish_unknown_shiny", 0},
     };
     for (const Case& c : cases) {
-        eng::TextureRef t = TradeArt::texture(c.id);
+        eng::TextureRef t = TradeArt::texture(*lib_, c.id);
         ASSERT_TRUE(t) << c.id;
         if (c.width == 0)
             EXPECT_EQ(t, fallback) << c.id;
         else
             EXPECT_EQ(t->width(), c.width) << c.id;
-        EXPECT_TRUE(TradeArt::cached(c.id)) << c.id;
+        EXPECT_TRUE(TradeArt::cached(*lib_, c.id)) << c.id;
     }
 }
 
 TEST_F(TradeArtPictures, CachedForTheRunIncludingTheFallback) {
-    eng::TextureRef first = TradeArt::texture("t_late");
-    picture("assets/trade/t_late.png", 30);  // appears after the first request
-    EXPECT_EQ(TradeArt::texture("t_late"), first);
-    eng::TextureRef png = TradeArt::texture("t_png");
-    picture("assets/trade/t_png.png", 31);
-    EXPECT_EQ(TradeArt::texture("t_png"), png);
-    EXPECT_EQ(TradeArt::texture("t_png")->width(), 22);
+    eng::TextureRef first = TradeArt::texture(*lib_, "t_late");
+    picture(*lib_, "assets/trade/t_late.png", 30);  // appears after the first request
+    EXPECT_EQ(TradeArt::texture(*lib_, "t_late"), first);
+    eng::TextureRef png = TradeArt::texture(*lib_, "t_png");
+    picture(*lib_, "assets/trade/t_png.png", 31);
+    EXPECT_EQ(TradeArt::texture(*lib_, "t_png"), png);
+    EXPECT_EQ(TradeArt::texture(*lib_, "t_png")->width(), 22);
 }
 
 // The panel's pictures go to the GPU and nowhere else: neither the library nor the texture
 // keeps the decoded picture (two dozen fish were over 20 MB of copies).
 TEST_F(TradeArtPictures, NoDecodedCopyOutlivesTheTexture) {
     int built = 0;
-    eng::AssetLibrary::instance().register_image("assets/trade/t_once.png", [&built] {
+    lib_->register_image("assets/trade/t_once.png", [&built] {
         ++built;
         return eng::Image(48, 48, 0x00ff00ffu);
     });
-    eng::TextureRef t = TradeArt::texture("t_once");
+    eng::TextureRef t = TradeArt::texture(*lib_, "t_once");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), 48);
     EXPECT_EQ(t->source, nullptr);
     EXPECT_EQ(built, 1);
     // Had anything kept the picture, the library would hand back the same one unbuilt.
-    EXPECT_NE(eng::AssetLibrary::instance().load_image("assets/trade/t_once.png"), nullptr);
+    EXPECT_NE(lib_->load_image("assets/trade/t_once.png"), nullptr);
     EXPECT_EQ(built, 2);
 }
 
+TEST_F(TradeArtPictures, TheTreesLibraryServesAndOffATreeATileStandsIn) {
+    eng::SceneTree tree{true};
+    eng::AssetLibrary::install(tree, std::shared_ptr<eng::AssetLibrary>(std::shared_ptr<void>(), lib_.get()));
+    tree.set_scene_now(std::make_unique<eng::Node>("Main"));
+    EXPECT_EQ(TradeArt::texture(tree.current_scene(), "t_png"), TradeArt::texture(*lib_, "t_png"));
+    eng::Node loose("Loose");
+    eng::TextureRef tile = TradeArt::texture(&loose, "t_png");
+    ASSERT_TRUE(tile);
+    EXPECT_NE(tile, TradeArt::texture(*lib_, "t_png"));
+}
+
 TEST_F(TradeArtPictures, CollectionIdsAreHandedOnAndNotCachedHere) {
-    eng::TextureRef t = TradeArt::texture("collection_codex");
+    eng::TextureRef t = TradeArt::texture(*lib_, "collection_codex");
     EXPECT_EQ(t, CollectionIcons::icon("codex"));
     EXPECT_EQ(t->width(), CollectionIcons::SIDE);
-    EXPECT_FALSE(TradeArt::cached("collection_codex"));
+    EXPECT_FALSE(TradeArt::cached(*lib_, "collection_codex"));
 }
 
 TEST(TradeArtTables, RowsAndLookup) {
@@ -227,6 +245,7 @@ TEST(TradeArtModels, MaterialNames) {
 }
 
 TEST(TradeArtModels, ApplyModelOverridesOnlyStandardMaterialsItKnows) {
+    eng::AssetLibrary lib;
     eng::Node3D model("Shop");
     auto add = [&](const char* name, eng::MaterialRef m) {
         m->name = name;
@@ -245,7 +264,7 @@ TEST(TradeArtModels, ApplyModelOverridesOnlyStandardMaterialsItKnows) {
     paper->name = "navigation paper";
     deep->set_mesh(eng::primitives::make_mesh(eng::primitives::box(), paper));
 
-    TradeArt::apply_model(&model);
+    TradeArt::apply_model(&lib, &model);
 
     auto got = [](eng::MeshInstance3D* mi) {
         return std::dynamic_pointer_cast<eng::StandardMaterial>(mi->surface_override_material(0));
@@ -255,27 +274,28 @@ TEST(TradeArtModels, ApplyModelOverridesOnlyStandardMaterialsItKnows) {
     EXPECT_FLOAT_EQ(got(wood)->uv_scale.x, 0.45f);
     EXPECT_NEAR(got(wood)->albedo.r, 0xc5 / 255.0f, 1e-6);
     EXPECT_FLOAT_EQ(got(wood)->roughness, 0.88f);
-    EXPECT_EQ(got(wood)->albedo_texture, TradeArt::texture("wood"));
+    EXPECT_EQ(got(wood)->albedo_texture, TradeArt::texture(lib, "wood"));
     EXPECT_FALSE(timber->triplanar);  // the imported material itself is untouched
     ASSERT_TRUE(got(iron));
     EXPECT_FLOAT_EQ(got(iron)->uv_scale.x, 0.65f);
     EXPECT_EQ(got(iron)->albedo, glm::vec4(1.0f));
     ASSERT_TRUE(got(deep));
-    EXPECT_EQ(got(deep)->albedo_texture, TradeArt::texture("paper"));
+    EXPECT_EQ(got(deep)->albedo_texture, TradeArt::texture(lib, "paper"));
     EXPECT_FALSE(glass->surface_override_material(0));
     EXPECT_FALSE(shader->surface_override_material(0));
 }
 
 TEST(TradeArtModels, SignIsAFixedLitEmblem) {
+    eng::AssetLibrary lib;
     eng::Node3D model("Shop");
-    eng::MeshInstance3D* sign = TradeArt::add_sign(&model, "shop_harbor", {0, 2.38f, 2.58f}, 0.0027f);
+    eng::MeshInstance3D* sign = TradeArt::add_sign(&lib, &model, "shop_harbor", {0, 2.38f, 2.58f}, 0.0027f);
     ASSERT_TRUE(sign);
     EXPECT_EQ(sign->name(), "ShopEmblem");
     EXPECT_EQ(sign->parent(), &model);
     EXPECT_EQ(sign->position(), glm::vec3(0, 2.38f, 2.58f));
     auto m = std::dynamic_pointer_cast<eng::StandardMaterial>(sign->mesh()->surface_material(0));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->albedo_texture, TradeArt::texture("shop_harbor"));
+    EXPECT_EQ(m->albedo_texture, TradeArt::texture(lib, "shop_harbor"));
     EXPECT_FALSE(m->billboard);
     EXPECT_FALSE(m->unshaded);
 }

@@ -132,9 +132,8 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     tree_->register_service(AudioService::SERVICE_NAME,
                             std::make_unique<AudioService>(headless_ ? AudioEngine::Mode::PACED
                                                                      : AudioEngine::Mode::DEVICE));
-    // Held by the process, not by the tree.
-    AssetLibrary::install(*tree_, std::shared_ptr<AssetLibrary>(std::shared_ptr<void>(),
-                                                                &AssetLibrary::instance()));
+    // The app's own library, freed with the tree while the GL context still exists.
+    AssetLibrary::install(*tree_);
     input_map().attach(*tree_);
     translator_ = [](const SDL_Event& e) { return translate(e); };
     g_current = this;

@@ -30,11 +30,6 @@ void fail(std::string* err, const std::string& msg) {
 
 AssetLibrary::AssetLibrary() : roots_{std::string(LZ_SOURCE_DIR)} {}
 
-AssetLibrary& AssetLibrary::instance() {
-    static AssetLibrary lib;
-    return lib;
-}
-
 namespace {
 // The tree's hold on its library.
 class LibraryService : public Node {

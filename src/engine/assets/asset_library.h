@@ -35,10 +35,6 @@ class AssetLibrary {
     AssetLibrary(const AssetLibrary&) = delete;
     AssetLibrary& operator=(const AssetLibrary&) = delete;
 
-    // The process's library: every app puts it on the tree it makes, and the trade and menu
-    // art still read it directly. Everything else reaches the library of its tree.
-    static AssetLibrary& instance();
-
     // The library installed on the tree of `any` (or on `tree`), or null.
     static AssetLibrary* of(const Node* any);
     static AssetLibrary* of(const SceneTree* tree);
