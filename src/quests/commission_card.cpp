@@ -102,15 +102,10 @@ void BountyReceipt::draw(eng::Canvas& c) {
 CommissionCard::CommissionCard() : eng::Control("CommissionCard") {
     set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     set_theme(TradeArt::theme());
-    auto* shade = add_child<eng::ColorRect>(Color(0.0f, 0.03f, 0.05f, 0.55f), "Shade");
-    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    panel = add_child<eng::PanelContainer>("Panel");
-    panel->add_theme_stylebox_override(
-        "panel", TradeArt::swatch(Color::hex("#122b30f4"), Color::hex("#789b85"), 10.0f));
-    auto* column = panel->add_child<eng::VBoxContainer>("Column");
-    column->set_separation(6);
-    auto* header = column->add_child<eng::HBoxContainer>("Header");
-    header->set_separation(12);
+    const TradeArt::ModalFrame frame = TradeArt::add_modal_frame(*this, 6);
+    panel = frame.panel;
+    eng::VBoxContainer* column = frame.column;
+    eng::HBoxContainer* header = frame.header;
     auto* titles = header->add_child<eng::VBoxContainer>("Titles");
     titles->set_h_size_flags(SIZE_EXPAND_FILL);
     titles->set_separation(2);
@@ -172,14 +167,7 @@ void CommissionCard::open() {
 void CommissionCard::layout_panel() {
     if (!panel) return;
     eng::Ui* ui = eng::Ui::find(tree());
-    Vec2 view = ui ? ui->viewport_size() : size();
-    if (view.x <= 0.0f) return;
-    const float scale = std::max(1.0f, TradeArt::content_scale(view));
-    const Vec2 design = view / scale;
-    const Vec2 box(std::min(560.0f, design.x - 28.0f), std::min(520.0f, design.y - 36.0f));
-    panel->set_scale(Vec2(scale));
-    panel->set_size(box);
-    panel->set_position((view - box * scale) * 0.5f);
+    TradeArt::place_modal(*panel, ui ? ui->viewport_size() : size(), Vec2(560.0f, 520.0f));
 }
 
 void CommissionCard::build_receipt() {

@@ -26,22 +26,13 @@ std::string SeaEventPanel::crane_hint(long long price) {
     return buf;
 }
 
-Vec2 SeaEventPanel::box_size(Vec2 v, bool shoal) {
-    return Vec2(std::min(550.0f, v.x - 28.0f), std::min(shoal ? 500.0f : 440.0f, v.y - 36.0f));
-}
-
 SeaEventPanel::SeaEventPanel() : eng::Control("SeaEventPanel") {
     set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     set_theme(TradeArt::theme());
-    auto* shade = add_child<eng::ColorRect>(Color(0.0f, 0.03f, 0.05f, 0.55f), "Shade");
-    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    panel = add_child<eng::PanelContainer>("Panel");
-    panel->add_theme_stylebox_override(
-        "panel", TradeArt::swatch(Color::hex("#122b30f4"), Color::hex("#789b85"), 10.0f));
-    auto* column = panel->add_child<eng::VBoxContainer>("Column");
-    column->set_separation(4);
-    auto* header = column->add_child<eng::HBoxContainer>("Header");
-    header->set_separation(12);
+    const TradeArt::ModalFrame frame = TradeArt::add_modal_frame(*this, 4);
+    panel = frame.panel;
+    eng::VBoxContainer* column = frame.column;
+    eng::HBoxContainer* header = frame.header;
     emblem = header->add_child<eng::TextureRect>(nullptr, "Emblem");
     emblem->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     emblem->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
@@ -107,15 +98,9 @@ void SeaEventPanel::open(const std::string& mode) {
 void SeaEventPanel::layout_panel() {
     if (!panel) return;
     eng::Ui* ui = eng::Ui::find(tree());
-    Vec2 view = ui ? ui->viewport_size() : size();
-    if (view.x <= 0.0f) return;
-    float scale = std::max(1.0f, TradeArt::content_scale(view));
-    Vec2 design = view / scale;
-    bool shoal = events && events->pending == "shoal";
-    Vec2 box = box_size(design, shoal);
-    panel->set_scale(Vec2(scale));
-    panel->set_size(box);
-    panel->set_position((view - box * scale) * 0.5f);
+    const bool shoal = events && events->pending == "shoal";
+    TradeArt::place_modal(*panel, ui ? ui->viewport_size() : size(),
+                          Vec2(550.0f, shoal ? 500.0f : 440.0f));
 }
 
 void SeaEventPanel::rebuild() {

@@ -27,8 +27,6 @@ class SeaEventPanel : public eng::Control {
 
     // The crane hint line with the shop's price.
     static std::string crane_hint(long long price);
-    // The box's size for a viewport (before the content scale).
-    static eng::Vec2 box_size(eng::Vec2 viewport, bool shoal);
 
     void open(const std::string& mode);
     void rebuild();

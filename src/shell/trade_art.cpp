@@ -13,8 +13,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/containers.h"
 #include "engine/ui/font.h"
 #include "engine/ui/svg.h"
+#include "engine/ui/widgets.h"
 #include "shell/collection_icons.h"
 
 namespace game::TradeArt {
@@ -267,6 +269,30 @@ float content_scale(eng::Vec2 viewport) {
     float side = std::min(viewport.x, viewport.y);
     if (side <= 0.0f) return 1.0f;
     return side / DESIGN_SHORT_SIDE;
+}
+
+ModalFrame add_modal_frame(eng::Control& host, int column_separation) {
+    auto* shade = host.add_child<eng::ColorRect>(eng::Color(0.0f, 0.03f, 0.05f, 0.55f), "Shade");
+    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    ModalFrame f;
+    f.panel = host.add_child<eng::PanelContainer>("Panel");
+    f.panel->add_theme_stylebox_override(
+        "panel", swatch(eng::Color::hex("#122b30f4"), eng::Color::hex("#789b85"), 10.0f));
+    f.column = f.panel->add_child<eng::VBoxContainer>("Column");
+    f.column->set_separation(column_separation);
+    f.header = f.column->add_child<eng::HBoxContainer>("Header");
+    f.header->set_separation(12);
+    return f;
+}
+
+void place_modal(eng::Control& panel, eng::Vec2 view, eng::Vec2 max_box) {
+    if (view.x <= 0.0f) return;
+    const float scale = std::max(1.0f, content_scale(view));
+    const eng::Vec2 design = view / scale;
+    const eng::Vec2 box(std::min(max_box.x, design.x - 28.0f), std::min(max_box.y, design.y - 36.0f));
+    panel.set_scale(eng::Vec2(scale));
+    panel.set_size(box);
+    panel.set_position((view - box * scale) * 0.5f);
 }
 
 bool touch_preview() {

@@ -20,6 +20,10 @@ class AssetLibrary;
 class Node;
 class Node3D;
 class MeshInstance3D;
+class Control;
+class PanelContainer;
+class VBoxContainer;
+class HBoxContainer;
 }  // namespace eng
 
 namespace game::TradeArt {
@@ -107,6 +111,18 @@ eng::MeshInstance3D* add_sign(eng::AssetLibrary* lib, eng::Node3D* model, const 
 // and scaled to the window, so they hold from 540x960 to 1920x1080.
 float content_scale(eng::Vec2 viewport);
 inline constexpr float DESIGN_SHORT_SIDE = 720.0f;
+
+// A modal card over the dimmed view: the shade, the framed panel, its column and the column's
+// header row, added to `host` (which fills the view).
+struct ModalFrame {
+    eng::PanelContainer* panel = nullptr;
+    eng::VBoxContainer* column = nullptr;
+    eng::HBoxContainer* header = nullptr;
+};
+ModalFrame add_modal_frame(eng::Control& host, int column_separation);
+// Lays a modal card out for the design size (at most `max_box`, kept 28 × 36 px inside the
+// view), scales it to the view and centres it.
+void place_modal(eng::Control& panel, eng::Vec2 view, eng::Vec2 max_box);
 
 // "--touch-preview" on the command line: the desktop shows the touch look.
 bool touch_preview();
