@@ -1,7 +1,7 @@
 #pragma once
 // The fog-lamp merchant: a cargo cutter that turns up at a random spot of open sea, glides in,
 // lies at anchor as a floating shop, glides out and comes back later somewhere else. It is not
-// saved; every world starts with it absent. Part of the trade controller and run on its tick.
+// saved; every world starts with it absent. Owned by the trade controller and run on its tick.
 #include <array>
 #include <functional>
 #include <limits>
