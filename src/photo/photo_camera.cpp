@@ -129,6 +129,7 @@ void PhotoCamera::setup(World& w, Host host) {
         auto* b = buttons->add_child<eng::Button>("", name);
         b->set_theme(theme);
         b->set_icon(SailingUiArt::icon(icon));
+        b->set_icon_max_width(t ? 30 : 22);
         b->set_focus_mode(eng::Control::FocusMode::NONE);
         b->set_custom_minimum_size(eng::Vec2(0.0f, t ? 48.0f : 38.0f));
         b->pressed.connect(this, std::move(fn));
