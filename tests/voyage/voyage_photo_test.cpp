@@ -13,6 +13,7 @@
 #include "engine/ui/all.h"
 #include "photo/photo_camera.h"
 #include "save/voyage_save.h"
+#include "support/test_mixer.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_world.h"
 
@@ -155,4 +156,34 @@ TEST_F(VoyagePhoto, MidnightAndLeavingFromTheFreeCameraStillSave) {
     EXPECT_FALSE(w.photo->active);
     EXPECT_FALSE(w.world->voyage.menu_active);
     EXPECT_TRUE(std::filesystem::exists(path_));
+}
+
+TEST_F(VoyagePhoto, SoundMixedDuringAPauseStaysOutOfTheRecording) {
+    PhotoWorld w(path_, false);
+    ASSERT_NE(w.photo, nullptr);
+    eng::AudioEngine& mixer = test_support::install_manual_mixer(w.tree);
+    auto mix = [&](double seconds) {
+        std::vector<float> out(size_t(seconds * mixer.mix_rate()) * 2);
+        mixer.render(out.data(), int(out.size() / 2));
+    };
+    w.photo->toggle_record();
+    ASSERT_TRUE(w.photo->recording);
+    ASSERT_NE(w.photo->capture, nullptr);
+    const double rate = mixer.mix_rate();
+    mix(0.5);
+    w.tree.advance(0.5);
+    EXPECT_NEAR(double(w.photo->sound.sound().size()), 0.5 * rate, 1.0);
+
+    // The settings book pauses the game for a second and a half while the mixer plays on.
+    w.tree.paused = true;
+    mix(1.5);
+    w.tree.advance(1.0 / 60.0);
+    EXPECT_NEAR(w.photo->elapsed, 0.5, 1e-9);  // the recording clock stood still
+    w.tree.paused = false;
+    mix(1.0 / 60.0);
+    w.tree.advance(1.0 / 60.0);
+    // Only what the clock saw: the half second before and the frame after the pause.
+    EXPECT_NEAR(double(w.photo->sound.sound().size()), (0.5 + 1.0 / 60.0) * rate, 2.0);
+    w.photo->stop_record();
+    EXPECT_FALSE(w.photo->capture);
 }
