@@ -93,6 +93,13 @@ TEST_F(VoyagePhoto, RefusalsSayWhy) {
     EXPECT_EQ(w.notice(), "录像太短，请等画面开始录制后再停止");
     EXPECT_TRUE(w.photo->last_file.empty());
     EXPECT_TRUE(eng::files::list_files(w.photo->directory).empty());
+
+    // A recording left running stops by itself at 90 s of recording clock.
+    w.photo->toggle_record();
+    ASSERT_TRUE(w.photo->recording);
+    w.photo->elapsed = PhotoCamera::MAX_SECONDS - 0.01;
+    w.tree.advance(0.02);
+    EXPECT_FALSE(w.photo->recording);
 }
 
 TEST_F(VoyagePhoto, FreeCameraHoldsTheVoyageAndGivesItBack) {
@@ -122,6 +129,18 @@ TEST_F(VoyagePhoto, FreeCameraHoldsTheVoyageAndGivesItBack) {
     w.settings->changed.emit();
     EXPECT_EQ(w.photo->photo_button->text(), "截图 " + w.settings->key_name(eng::key::F12));
     EXPECT_NE(w.photo->photo_button->text(), "截图 F12");
+
+    // The camera command answers on its new key, and no longer on F7.
+    ASSERT_EQ(w.settings->bind_key(eng::key::F7, 0, eng::key::F1 + 1), "");
+    eng::InputEvent old_key = eng::InputEvent::key(eng::key::F7, true);
+    w.photo->input(old_key);
+    EXPECT_TRUE(w.photo->active);
+    eng::InputEvent new_key = eng::InputEvent::key(eng::key::F1 + 1, true);
+    w.photo->input(new_key);
+    EXPECT_TRUE(new_key.handled);
+    EXPECT_FALSE(w.photo->active);
+    w.photo->open_view();
+    ASSERT_TRUE(w.photo->active);
 
     w.photo->close_view();
     EXPECT_FALSE(w.photo->active);
