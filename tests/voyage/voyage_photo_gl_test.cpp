@@ -67,7 +67,9 @@ class PhotoGlTest : public testing::Test {
         world->set_flag("menu_active", false);
         photo = world->component<game::PhotoCamera>();
         ASSERT_NE(photo, nullptr);
-        folder = testing::TempDir() + "/photo_gl_captures";
+        // A folder per test: ctest runs them side by side.
+        folder = testing::TempDir() + "/photo_gl_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         photo->directory = folder;
     }
