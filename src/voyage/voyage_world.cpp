@@ -1,5 +1,7 @@
 #include "voyage/voyage_world.h"
 
+#include "photo/photo_camera.h"
+
 #include "world/boat_fleet.h"
 
 #include "engine/physics/physics_nodes.h"
@@ -180,7 +182,17 @@ void VoyageWorld::save_game_now() {
 }
 
 void VoyageWorld::request_midnight_save() {
-    if (slots_) slots_->request_save("midnight");
+    if (!slots_) return;
+    if (voyage.photo_active && voyage.menu_active) {
+        // The free camera holds the loop, not the title menu: the midnight copy is still
+        // written, at once, while the flag is lifted.
+        voyage.menu_active = false;
+        slots_->request_save("midnight");
+        slots_->flush_save();
+        voyage.menu_active = true;
+        return;
+    }
+    slots_->request_save("midnight");
 }
 
 World::json VoyageWorld::story_merged(const json& saved) const {
@@ -248,6 +260,7 @@ void VoyageWorld::run_build() {
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
+        {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},
         {"menu_decision", &W::schedule_menu_decision, nullptr},
@@ -364,7 +377,11 @@ void VoyageWorld::build_trade() {
         };
     // Closing the window keeps the voyage as it stands.
     if (eng::SceneTree* t = tree())
-        t->close_requested.connect(trade, [trade] { trade->save(); });
+        t->close_requested.connect(trade, [this, trade] {
+            // Leaving from the free camera: it closes first, so the save is not refused.
+            if (auto* photo = component<PhotoCamera>()) photo->close_view();
+            trade->save();
+        });
 }
 
 void VoyageWorld::trade_tick(double delta) {

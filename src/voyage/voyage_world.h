@@ -175,6 +175,7 @@ class VoyageWorld : public World {
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();
+    void build_photo_camera();
     void set_game_title();
     void load_by_launch_mode();
     void chart_state_changed(bool expanded);

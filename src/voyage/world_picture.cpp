@@ -18,6 +18,8 @@ WorldPicture::WorldPicture() : watch_(std::make_shared<Watch>()) {}
 WorldPicture::~WorldPicture() = default;
 
 bool WorldPicture::covered(const World& world) {
+    // The free camera holds the loop with the same flag, but its world is the picture.
+    if (world.voyage.photo_active || world.get_meta_as<bool>("photo_active", false)) return false;
     // The title menu raises the flag as metadata; the voyage record follows it.
     if (world.voyage.menu_active || world.get_meta_as<bool>("menu_active", false)) return true;
     if (const GameSettings* s = GameSettings::find(&world); s && s->menu()) return true;

@@ -139,3 +139,11 @@ TEST_F(WorldPictureTest, TheTitleMenuCoversTheWorld) {
 }
 
 }  // namespace
+
+// The free camera raises the same flag as the title menu, but its world must stay live.
+TEST_F(WorldPictureTest, TheFreeCameraKeepsTheWorldLive) {
+    world->set_flag("menu_active", true);
+    EXPECT_TRUE(game::WorldPicture::covered(*world));
+    world->set_flag("photo_active", true);
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+}
