@@ -130,7 +130,9 @@ void BoatShopPreview::build() {
         const std::string path = eng::format("assets/audio/engines/%s_%s.wav", boat_id, std::string(word));
         std::string err = "no asset library";
         eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
-        std::shared_ptr<eng::AudioStream> s = lib ? eng::sounds::load(*lib, path, &err) : nullptr;
+        std::shared_ptr<eng::AudioStream> s = loader           ? loader(path)
+                                              : lib            ? eng::sounds::load(*lib, path, &err)
+                                                               : nullptr;
         if (s) {
             // A private copy: looping it must not change the world's engine loop.
             s = s->copy();

@@ -2,12 +2,15 @@
 // The shipyard's boat preview: the boat turning on a small stage of open water, and an engine
 // test that plays the boat's own loops at the pitch and mix of a chosen speed.
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/ui/containers.h"
 
 namespace eng {
 class AudioPlayer;
+class AudioStream;
 class Button;
 class Camera3D;
 class Label;
@@ -49,6 +52,8 @@ class BoatShopPreview : public eng::VBoxContainer {
     bool dragging = false;
     // The effects volume; read from the settings when below 0 (tests set it).
     double volume_override = -1.0;
+    // Loads an engine loop by asset path (a test seam; the default reads the packed sounds).
+    std::function<std::shared_ptr<eng::AudioStream>(const std::string&)> loader;
 
     eng::Button* mode_buttons[3] = {nullptr, nullptr, nullptr};  // cruise, boost, stopped
     eng::Label* readout = nullptr;
