@@ -22,6 +22,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/range.h"
+#include "engine/ui/widgets.h"
 #include "shell/game_settings.h"
 #include "world/boat_cabin.h"
 #include "world/boat_exhaust.h"
@@ -149,13 +150,18 @@ void BoatShopPreview::build() {
 }
 
 void BoatShopPreview::build_stage() {
-    view = add_child<eng::ViewportContainer>("View");
+    view = add_child<eng::Control>("View");
     view->set_custom_minimum_size({0.0f, 170.0f});
-    view->set_v_size_flags(SIZE_EXPAND_FILL);
+    view->set_h_size_flags(SIZE_EXPAND_FILL);
     view->set_mouse_filter(MouseFilter::STOP);
     view->set_cursor_shape(CursorShape::DRAG);
     view->set_tooltip_text("拖动查看船体各个方向");
     view->gui_input_signal.connect(this, [this](eng::InputEvent& ev) { view_input(ev); });
+    // The stage keeps its own size whatever the list's width: the picture is scaled instead.
+    view->resized.connect(this, [this] {
+        const float h = std::max(170.0f, std::floor(view->size().x * float(VIEW_HEIGHT) / float(VIEW_WIDTH)));
+        if (std::abs(view->custom_minimum_size().y - h) > 0.5f) view->set_custom_minimum_size({0.0f, h});
+    });
     auto sv = std::make_unique<eng::SubViewport>("PreviewStage");
     sv->set_own_world(true);
     sv->set_size({VIEW_WIDTH, VIEW_HEIGHT});
@@ -172,8 +178,11 @@ void BoatShopPreview::build_stage() {
     env->tonemap = eng::Environment::Tonemap::FILMIC;
     sv->environment = env;
     stage = view->adopt(std::move(sv));
-    view->stretch = true;
-    view->set_sub_viewport(stage);
+    picture = view->add_child<eng::TextureRect>(stage->texture(), "Picture");
+    picture->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    picture->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+    picture->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
+    picture->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* sun = stage->add_child<eng::DirectionalLight3D>("Sun");
     sun->set_rotation(glm::vec3(-45.0f, -35.0f, 0.0f) * DEG);

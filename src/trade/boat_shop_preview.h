@@ -16,6 +16,7 @@ class Camera3D;
 class Label;
 class Node3D;
 class ProgressBar;
+class TextureRect;
 class SubViewport;
 }  // namespace eng
 
@@ -58,7 +59,8 @@ class BoatShopPreview : public eng::VBoxContainer {
     eng::Button* mode_buttons[3] = {nullptr, nullptr, nullptr};  // cruise, boost, stopped
     eng::Label* readout = nullptr;
     eng::ProgressBar* speed_bar = nullptr;
-    eng::ViewportContainer* view = nullptr;
+    eng::Control* view = nullptr;           // takes the drags; keeps the picture at 2:1
+    eng::TextureRect* picture = nullptr;    // the stage's picture, scaled into the view
     eng::SubViewport* stage = nullptr;
     eng::Camera3D* camera = nullptr;
     eng::Node3D* turntable = nullptr;

@@ -142,6 +142,8 @@ void StoragePanel::build_reserve_tab() {
         eng::Button* deposit = put(content, command(eng::format("存入 %d", store),
                                                     [this, id] { storage->transfer(id, true); }));
         deposit->set_name("Deposit_" + id);
+        // Under the row's own button, so the two read as a pair.
+        deposit->set_h_size_flags(eng::Control::SIZE_SHRINK_END);
         deposit->set_disabled(store <= 0);
     }
     const bool top = w.voyage.reserve_level >= BoatStorage::MAX_LEVEL;
