@@ -144,7 +144,12 @@ void TradePanel::construct() {
     balance = put(wallet, label("", 18, GOLD));
     subtitle = put(column, label("", 14, "#b7cbc1"));
 
-    tabs = column->add_child<eng::TabBar>("Tabs");
+    // Six tabs are wider than a phone held upright: the strip scrolls sideways instead of
+    // pushing the card off the screen.
+    auto* strip = column->add_child<eng::ScrollContainer>("TabStrip");
+    strip->set_vertical_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
+    strip->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::NEVER);
+    tabs = strip->add_child<eng::TabBar>("Tabs");
     tabs->tab_changed.connect(this, [this](int) {
         if (!tabs_quiet_) tab_selected();
     });
