@@ -5,6 +5,7 @@
 
 #include "data/boat_catalog.h"
 #include "data/fish_catalog.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "shell/trade_art.h"
@@ -39,6 +40,7 @@ void BoatStorage::setup(World& host_world, SeaTrade& trade_controller, Host hook
     world = &host_world;
     trade = &trade_controller;
     host = std::move(hooks);
+    if (!host.repair_boat) eng::log_info("storage: the scrap repair aboard is not built yet");
     if (!panel && trade->canvas) {
         auto owned = std::make_unique<StoragePanel>();
         owned->trade = trade;
