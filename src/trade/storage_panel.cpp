@@ -142,8 +142,9 @@ void StoragePanel::build_reserve_tab() {
         eng::Button* deposit = put(content, command(eng::format("存入 %d", store),
                                                     [this, id] { storage->transfer(id, true); }));
         deposit->set_name("Deposit_" + id);
-        // Under the row's own button, so the two read as a pair.
+        // Under the row's own button and above the row's separator, so the two read as a pair.
         deposit->set_h_size_flags(eng::Control::SIZE_SHRINK_END);
+        content->move_child(deposit, int(content->child_count()) - 2);
         deposit->set_disabled(store <= 0);
     }
     const bool top = w.voyage.reserve_level >= BoatStorage::MAX_LEVEL;
