@@ -623,6 +623,10 @@ std::vector<DriveScript::Action> shipyard_visit(eng::App& app, VoyageWorld* w, c
                         if (auto* s = w->component<BoatStorage>()) s->transfer("fuel", false);
                         say("took fuel back");
                     }});
+    list.push_back({23.0, [w, say] {
+                        if (auto* s = w->component<BoatStorage>()) s->panel->select_tab("装备");
+                        say("gear tab");
+                    }});
     list.push_back({23.5, [w, say] {
                         if (auto* s = w->component<BoatStorage>()) s->panel->select_tab("渔获");
                         say("hold tab");
