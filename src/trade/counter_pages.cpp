@@ -347,6 +347,14 @@ void TradePanel::build_archive_page() {
                      [this, id] { trade->navigate_treasure(id); }, false, "map");
     }
     if (!any) put(content, label("尚未持有藏宝图", 14));
+    // Marking a shop needs no counter, so it works from the journal too.
+    put(content, label("岛屿商店", 15, GOLD));
+    for (const cat::ShopRecord& shop : cat::SHOPS) {
+        const std::string id(shop.id);
+        item_row(str(shop.title), eng::format("%s · %s八折", str(shop.region), str(shop.special)), "标记航点",
+                 [this, id] { trade->navigate_shop(id); }, false,
+                 str(TradeArt::icon_for(TradeArt::SHOP_ICONS, id)));
+    }
 }
 
 }  // namespace game

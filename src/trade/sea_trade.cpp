@@ -17,6 +17,7 @@
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
 #include "sea/sea_events.h"
+#include "trade/boat_storage.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
 #include "trade/ledger_world.h"
@@ -222,10 +223,26 @@ bool SeaTrade::is_busy() const {
     // and sea-event panels join this test as they come; absent, they are not busy.
     if (!salvage_id.empty()) return true;
     if (loot_search && loot_search->is_visible()) return true;
+    if (const BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown())
+        return true;
     return panel && panel->is_visible();
 }
 
+void SeaTrade::resume_cache(const std::string& id) {
+    nlohmann::json* records = host.loot_records ? host.loot_records() : nullptr;
+    if (!records || !records->is_object() || !records->contains(id) || !loot_search) return;
+    const std::string title = (*records)[id].is_object() ? (*records)[id].value("title", std::string()) : "";
+    if (BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr) storage->close();
+    if (is_busy()) return;
+    stop_boat();
+    loot_search->open_cache(id, title);
+}
+
 void SeaTrade::close_panel() {
+    if (BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown()) {
+        storage->close();
+        return;
+    }
     SeaEvents* events = world ? world->component<SeaEvents>() : nullptr;
     if (!salvage_id.empty()) {
         const std::string id = salvage_id;

@@ -66,6 +66,14 @@ class SeaTrade : public eng::Node {
         glm::vec3 position{0.0f};
     };
 
+    struct DecorOffer {
+        std::string id;
+        std::string title;
+        std::string copy;
+        int64_t price = 0;
+        bool owned = false;
+    };
+
     // What the controller needs of the world root beyond its fields.
     struct Host {
         // Loads the game by the launch mode; `load_failed` tells whether that went wrong.
@@ -93,6 +101,10 @@ class SeaTrade : public eng::Node {
         std::function<nlohmann::json*()> loot_records;
         // The chart's near-shore zones.
         std::function<bool(const glm::vec3&)> nearshore;
+        // The aquarium's decorations on sale at the merchant, and buying one (the answer is
+        // the line to show); absent while there is no aquarium.
+        std::function<std::vector<DecorOffer>()> decor_offers;
+        std::function<std::string(const std::string&)> buy_decor;
     };
 
     // What decides whether play time counts toward the next treasure cycle.
@@ -157,6 +169,8 @@ class SeaTrade : public eng::Node {
     void interact();
     void open_shop(const std::string& id);
     void open_journal();
+    // Closes the warehouse and reopens the search of a cache stored in it.
+    void resume_cache(const std::string& id);
     void stop_boat();
     void navigate_shop(const std::string& id);
     void navigate_treasure(const std::string& id);

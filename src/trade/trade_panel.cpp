@@ -144,7 +144,12 @@ void TradePanel::construct() {
     balance = put(wallet, label("", 18, GOLD));
     subtitle = put(column, label("", 14, "#b7cbc1"));
 
-    tabs = column->add_child<eng::TabBar>("Tabs");
+    // Six tabs are wider than a phone held upright: the strip scrolls sideways instead of
+    // pushing the card off the screen.
+    auto* strip = column->add_child<eng::ScrollContainer>("TabStrip");
+    strip->set_vertical_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
+    strip->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::NEVER);
+    tabs = strip->add_child<eng::TabBar>("Tabs");
     tabs->tab_changed.connect(this, [this](int) {
         if (!tabs_quiet_) tab_selected();
     });
@@ -279,14 +284,18 @@ void TradePanel::item_row(const std::string& title, const std::string& detail,
     content->add_child<eng::HSeparator>("Separator");
 }
 
+void TradePanel::clear_rows() {
+    if (!content) return;
+    while (content->child_count() > 0)
+        discarded_.push_back(content->remove_child(content->child(content->child_count() - 1)));
+}
+
 void TradePanel::rebuild() {
     if (!content || !trade || !trade->ledger) return;
     subtitle->show();
     wallet_row->show();
     section_title->show();
-    // Rows go away after this frame: the button whose press led here is still on the stack.
-    while (content->child_count() > 0)
-        discarded_.push_back(content->remove_child(content->child(content->child_count() - 1)));
+    clear_rows();
 
     const bool journal = page == "journal";
     std::string icon = "compass";
@@ -327,7 +336,9 @@ void TradePanel::rebuild() {
     else if (tab == "出售") build_sale_page();
     else if (tab == "藏宝图") build_map_page();
     else if (tab == "海图档案") build_archive_page();
-    // The shipyard and aquarium pages arrive with their own counters.
+    else if (tab == "船只改装") build_refit_page();
+    else if (tab == "购船 / 换船") build_boat_page();
+    else if (tab == "水族装饰") build_decor_page();
 }
 
 }  // namespace game

@@ -97,12 +97,23 @@ class TradePanel : public eng::Control {
     void build_map_page();
     void build_archive_page();
 
+    // --- shipyard and merchant pages --------------------------------------------------------
+    void build_refit_page();
+    void build_boat_page();
+    void build_decor_page();
+    // Shows the boat preview of `id` at the top of the boat page; "" closes it.
+    void preview_boat(const std::string& id);
+    void buy_decor(const std::string& id);
+
     void ready() override;
     void process(double dt) override;
 
   protected:
     virtual void construct();
     bool touch() const;
+    // Takes every row out of the list; they are freed after this frame, since the button whose
+    // press led here is still on the stack.
+    void clear_rows();
 
   private:
     void tab_selected();

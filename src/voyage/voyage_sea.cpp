@@ -29,6 +29,7 @@
 #include "trade/sea_merchant.h"
 #include "trade/chest_lock.h"
 #include "trade/loot_search.h"
+#include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
@@ -85,6 +86,7 @@ void VoyageSea::build_sailing_hud() {
     if (w_.hud.footer) w_.hud.footer->hide();
     HudWidgets parts;
     parts.settings = w_.hud.settings_button;
+    if (auto* storage = w_.component<BoatStorage>()) parts.storage = storage->button;
     parts.save = w_.hud.save_button;
     parts.fish = w_.hud.fish_button;
     parts.speed = w_.hud.status_label;

@@ -28,6 +28,7 @@
 #include "engine/ui/label.h"
 #include "trade/ledger_world.h"
 #include "trade/sea_merchant.h"
+#include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
@@ -35,6 +36,8 @@
 #include "data/fishing_bait.h"
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
+#include "codex/aquarium_decor.h"
+#include "data/trade_catalog.h"
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
@@ -247,6 +250,7 @@ void VoyageWorld::run_build() {
         {"hull_feedback", &W::build_hull_feedback, &W::has<HullFeedback>},
         {"residents", &W::build_islanders, &W::residents_made},
         {"quests", &W::build_quests, &W::has<CommissionController>},
+        {"storage", &W::build_storage, &W::has<BoatStorage>},
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
@@ -369,6 +373,33 @@ void VoyageWorld::build_trade() {
         const SeaChart* chart = component<SeaChart>();
         return chart && chart->is_nearshore({p.x, p.z});
     };
+    host.decor_offers = [this] {
+        std::vector<SeaTrade::DecorOffer> out;
+        for (const AquariumDecor::DecorRecord& d : AquariumDecor::ITEMS)
+            out.push_back({d.id, d.title, d.copy, d.price,
+                           save_->aquarium_decor.is_object() && save_->aquarium_decor.contains(d.id)});
+        return out;
+    };
+    host.buy_decor = [this, trade](const std::string& id) -> std::string {
+        const AquariumDecor::DecorRecord d = AquariumDecor::item(id);
+        if (std::string_view(d.id).empty() || trade->seller != TradeCatalog::MERCHANT || !trade->can_trade())
+            return "请靠近海上商人交易";
+        json& owned = save_->aquarium_decor;
+        if (!owned.is_object()) owned = json::object();
+        if (owned.contains(d.id)) return "已经拥有这件装饰";
+        TradeLedger& ledger = *ledger_;
+        if (ledger.coins() < d.price) return "银币不足";
+        const int64_t before = ledger.stored_coins;
+        ledger.set_coins(ledger.coins() - d.price);
+        owned[d.id] = true;
+        observe_money();
+        if (!save_->save_game(*link_)) {
+            ledger.stored_coins = before;
+            owned.erase(d.id);
+            return "保存失败，未扣除银币";
+        }
+        return std::string("已摆入水族馆 · ") + d.title;
+    };
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
     // Contact with the merchant's cutter counts as a ship.
     if (ImpactHandler* impact = component<ImpactHandler>())
@@ -457,6 +488,23 @@ void VoyageWorld::build_quests() {
     host.expand_chart = [this] { set_chart_expanded(true); };
     host.chart_expanded = [this] { return chart_expanded(); };
     quests->setup(*this, component<SeaTrade>(), ledger_.get(), std::move(host));
+}
+
+// The on-board warehouse, after the trade controller whose layer holds its panel.
+void VoyageWorld::build_storage() {
+    if (has<BoatStorage>() || !component<SeaTrade>()) return;
+    auto* storage = add_child<BoatStorage>();
+    components.add(*storage);
+    BoatStorage::Host host;
+    host.bounty_line = [this] { return save_->bounty_reward.description(); };
+    host.bounty_claimed = [this] { return save_->bounty_reward.claimed; };
+    host.henglan_unlocked = [this] { return save_->henglan_unlocked; };
+    host.christmas_unlocked = [this] { return save_->christmas_unlocked; };
+    storage->setup(*this, *component<SeaTrade>(), std::move(host));
+}
+
+void VoyageWorld::open_storage() {
+    if (auto* storage = component<BoatStorage>()) storage->open();
 }
 
 void VoyageWorld::open_journal() {

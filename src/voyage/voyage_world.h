@@ -147,6 +147,7 @@ class VoyageWorld : public World {
     void interact() override;
     void talk_to_resident(int index) override;
     void open_journal() override;
+    void open_storage() override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
     void chart_redraw() override;
     bool chart_expanded() const override;
@@ -172,6 +173,7 @@ class VoyageWorld : public World {
     void build_shore_sound();
     void build_save_slots();
     void build_quests();
+    void build_storage();
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();

@@ -35,6 +35,13 @@
 #include "shell/startup_video.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
+#include "trade/boat_shop_preview.h"
+#include "engine/audio/audio_player.h"
+#include "engine/scene/sub_viewport.h"
+#include "trade/boat_storage.h"
+#include "trade/storage_panel.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "trade/chest_lock.h"
 #include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
@@ -514,6 +521,121 @@ std::vector<DriveScript::Action> salvage_visit(eng::App& app, VoyageWorld* w, co
     return list;
 }
 
+// What the boat preview plays and draws: its readout, the loops' mix, pitch and levels, and how
+// many pictures its stage has drawn so far.
+void report_preview(const game::BoatShopPreview& p) {
+    std::printf("preview: %s  boost mix %.2f  pitch %.3f  cruise loop %s %.1f dB  boost loop %s %.1f dB  stage %dx%d "
+                "drawn %llu\n",
+                p.readout->text().c_str(), p.boost_mix, p.engine_pitch,
+                p.cruise_audio && p.cruise_audio->is_playing() ? "on" : "off",
+                p.cruise_audio ? double(p.cruise_audio->volume_db()) : -80.0,
+                p.boost_audio && p.boost_audio->is_playing() ? "on" : "off",
+                p.boost_audio ? double(p.boost_audio->volume_db()) : -80.0, p.stage ? p.stage->size().x : 0,
+                p.stage ? p.stage->size().y : 0, static_cast<unsigned long long>(p.stage ? p.stage->frames_drawn() : 0));
+    std::fflush(stdout);
+}
+
+// "--shipyard-visit": at the shipyard with coins to spend: E opens the counter, the engine refit
+// is bought, the fast boat is previewed on its turntable with its engine heard in cruise and
+// boost (the master mix is reported and written beside the pictures), bought and sailed away;
+// then the warehouse key moves fuel into the reserve hold and back.
+std::vector<DriveScript::Action> shipyard_visit(eng::App& app, VoyageWorld* w, const std::string& dir) {
+    SeaTrade* trade = w->component<SeaTrade>();
+    auto tap = std::make_shared<eng::AudioCapture>(4.0);
+    if (eng::AudioEngine* mixer = eng::AudioService::of(&app.tree())) mixer->add_capture(tap);
+    auto say = [w, trade](const char* what) {
+        const BoatFleet* fleet = w->component<BoatFleet>();
+        const BoatStorage* storage = w->component<BoatStorage>();
+        std::printf("%s: coins %lld  boat %s  engine %d  speed %.2f / %.2f m/s  fuel %.1f  reserve fuel %lld  "
+                    "status \"%s\"  warehouse \"%s\"\n",
+                    what, static_cast<long long>(w->ledger().coins()), fleet ? fleet->active.c_str() : "-",
+                    w->voyage.engine_level, w->speed, w->sailing_speed(), w->voyage.fuel,
+                    static_cast<long long>(storage ? storage->reserve("fuel") : -1),
+                    trade->panel ? trade->panel->status.c_str() : "",
+                    storage && storage->panel ? storage->panel->status.c_str() : "");
+        std::fflush(stdout);
+    };
+    auto preview = [trade]() -> game::BoatShopPreview* {
+        return trade->panel ? dynamic_cast<game::BoatShopPreview*>(trade->panel->content->find_child("BoatPreview", false))
+                            : nullptr;
+    };
+    auto press = [&app](int code, double at, std::vector<DriveScript::Action>& list) {
+        list.push_back({at, [&app, code] { app.inject_event(eng::InputEvent::key(code, true)); }});
+        list.push_back({at + 0.1, [&app, code] { app.inject_event(eng::InputEvent::key(code, false)); }});
+    };
+    std::vector<DriveScript::Action> list;
+    list.push_back({0.2, [w] { w->ledger().stored_coins = std::max<int64_t>(w->ledger().stored_coins, 9000); }});
+    press('E', 1.0, list);
+    list.push_back({1.5, [say] { say("shipyard counter"); }});
+    list.push_back({2.0, [trade, say] {
+                        trade->buy_upgrade("engine_turbo");
+                        say("bought the engine refit");
+                    }});
+    list.push_back({3.0, [trade] { trade->panel->select_tab("购船 / 换船"); }});
+    list.push_back({4.0, [trade] { trade->panel->preview_boat("swift"); }});
+    list.push_back({4.8, [preview] {
+                        if (auto* p = preview()) report_preview(*p);
+                    }});
+    list.push_back({5.0, [preview, tap] {
+                        if (auto* p = preview()) p->mode_buttons[0]->pressed.emit();
+                        tap->clear();
+                    }});
+    list.push_back({7.5, [preview, tap, dir] {
+                        if (auto* p = preview()) report_preview(*p);
+                        report_mix(*tap, "engine, cruising", dir.empty() ? "" : dir + "/engine_cruise.wav");
+                    }});
+    list.push_back({8.0, [preview, tap] {
+                        if (auto* p = preview()) p->mode_buttons[1]->pressed.emit();
+                        tap->clear();
+                    }});
+    list.push_back({10.5, [preview, tap, dir] {
+                        if (auto* p = preview()) report_preview(*p);
+                        report_mix(*tap, "engine, boosting", dir.empty() ? "" : dir + "/engine_boost.wav");
+                    }});
+    list.push_back({11.0, [preview, tap] {
+                        if (auto* p = preview()) p->mode_buttons[2]->pressed.emit();
+                        tap->clear();
+                    }});
+    list.push_back({11.6, [tap] { report_mix(*tap, "engine, stopped", ""); }});
+    list.push_back({12.0, [trade, say] {
+                        trade->panel->preview_boat("");
+                        trade->select_boat("swift");
+                        say("bought the fast boat");
+                    }});
+    list.push_back({13.0, [trade, say] {
+                        trade->close_panel();
+                        say("left the counter");
+                    }});
+    list.push_back({13.2, [&app] { app.inject_event(eng::InputEvent::key('W', true)); }});
+    for (double t : {14.5, 16.0, 17.5}) list.push_back({t, [say] { say("sailing the new boat"); }});
+    list.push_back({18.0, [&app] { app.inject_event(eng::InputEvent::key('W', false)); }});
+    list.push_back({19.5, [say] { say("drifting"); }});
+    press('B', 20.0, list);
+    list.push_back({20.5, [w, say] {
+                        if (auto* s = w->component<BoatStorage>(); s && s->panel) s->panel->select_tab("补给");
+                        say("warehouse");
+                    }});
+    list.push_back({21.5, [w, say] {
+                        if (auto* s = w->component<BoatStorage>()) s->transfer("fuel", true);
+                        say("stored fuel");
+                    }});
+    list.push_back({22.5, [w, say] {
+                        if (auto* s = w->component<BoatStorage>()) s->transfer("fuel", false);
+                        say("took fuel back");
+                    }});
+    list.push_back({23.0, [w, say] {
+                        if (auto* s = w->component<BoatStorage>()) s->panel->select_tab("装备");
+                        say("gear tab");
+                    }});
+    list.push_back({23.5, [w, say] {
+                        if (auto* s = w->component<BoatStorage>()) s->panel->select_tab("渔获");
+                        say("hold tab");
+                    }});
+    press(eng::key::ESCAPE, 24.5, list);
+    list.push_back({25.0, [say] { say("closed"); }});
+    return list;
+}
+
 }  // namespace
 
 // "--fish": the fishing key at the home berth (refused: the home shore), then at the fishing
@@ -651,6 +773,12 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         }
     }
     const bool trade_post = cmd.has_user_switch("--trade-post");
+    if (cmd.has_user_switch("--shipyard-visit")) {
+        const glm::vec3 approach = TradeCatalog::shop("industry").approach;
+        world->boat->set_position({approach.x, 0.0f, approach.z});
+        world->boat->sync_transform();
+        world->voyage.fuel = 70.0;
+    }
     if (trade_post) {
         const glm::vec3 approach = TradeCatalog::shop("harbor").approach;
         world->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
@@ -676,6 +804,8 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         for (auto& a : lock_player(app, world)) script->world_actions.push_back(std::move(a));
     }
     if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
+    if (cmd.has_user_switch("--shipyard-visit"))
+        script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
     // opens; `--resolve`: its action is pressed 1.5 s later.

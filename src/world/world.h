@@ -368,6 +368,8 @@ class World : public eng::Node3D, public WorldHookBase {
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
     virtual void open_journal() = 0;
+    // The storage key: the on-board warehouse.
+    virtual void open_storage() = 0;
     // The trade posts in shop order (null before the trade controller).
     virtual eng::Node3D* trade_post(int index) const = 0;
 

@@ -323,7 +323,7 @@ void World::handle_input(eng::InputEvent& ev) {
     case CMD_INTERACT: interact(); break;
     case CMD_NEARBY: interact_nearby(); break;
     case CMD_JOURNAL: open_journal(); break;
-    case CMD_WAREHOUSE: not_open_yet("船舱仓库"); break;
+    case CMD_WAREHOUSE: open_storage(); break;
     case CMD_EAT: eat_fish(); break;
     case CMD_REPAIR: not_open_yet("维修"); break;
     case CMD_REST: not_open_yet("休息"); break;

@@ -123,6 +123,7 @@ class LoggedWorld : public game::World {
     void interact() override { note("interact"); }
     void talk_to_resident(int) override { note("talk_to_resident"); }
     void open_journal() override { note("open_journal"); }
+    void open_storage() override { note("open_storage"); }
     eng::Node3D* trade_post(int) const override { return nullptr; }
 };
 

@@ -1,6 +1,7 @@
 // Driving, the wrap-around sea, supplies and the hull, the fishing spots and the texts that
 // name keys, on the real world root with its HUD.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -607,7 +608,6 @@ TEST(WorldInput, KeysOfAbsentComponentsSaySoAndLogOnce) {
         const char* event;
     };
     const Case cases[] = {
-        {World::CMD_WAREHOUSE, "船舱仓库 · 尚未开放"},
         {World::CMD_REPAIR, "维修 · 尚未开放"},
         {World::CMD_REST, "休息 · 尚未开放"},
     };
@@ -621,12 +621,17 @@ TEST(WorldInput, KeysOfAbsentComponentsSaySoAndLogOnce) {
         }
     w.hud.codex_button->pressed.emit();
     EXPECT_EQ(w.hud.event_label->text(), "航海图鉴 · 尚未开放");
+    // The storage key goes up to the game's warehouse.
+    w.log_on = true;
+    eng::InputEvent storage_key = eng::InputEvent::key(World::CMD_WAREHOUSE, true);
+    w.handle_input(storage_key);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "open_storage"), 1);
     eng::log_set_file("");
     std::ifstream in(log_path);
     int lines = 0;
     for (std::string line; std::getline(in, line);)
         if (line.find("is not built yet") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 4) << "one line for each of the three keys and the handbook button";
+    EXPECT_EQ(lines, 3) << "one line for each of the two keys and the handbook button";
 }
 
 }  // namespace
