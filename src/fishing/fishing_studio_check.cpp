@@ -102,6 +102,11 @@ class StudioCheck : public eng::Node {
                 }
                 break;
             case Phase::HOOK:
+                // A rod run wants a fight to show: a fish too small for one is swapped for the
+                // range's own, which always fights.
+                if (rod >= 0 && in_phase_ == 1 &&
+                    FishCatalog::fish_size_band(FishCatalog::SPECIES[size_t(std::clamp(s.species, 0, FishCatalog::SPECIES_COUNT - 1))]) == 0)
+                    s.species = species_;
                 if (s.shark_active && in_phase_ == 20) shot("shark_popup");
                 if (s.shark_active && in_phase_ == 44) shot("shark_strike");
                 [[fallthrough]];
