@@ -127,14 +127,18 @@ bool decode(const std::string& bytes, BakedClipSet& out, std::string* err) {
     return true;
 }
 
-BakedFrame blend(const BakedFrame& a, const BakedFrame& b, float f) {
-    BakedFrame out;
+void blend_into(const BakedFrame& a, const BakedFrame& b, float f, BakedFrame& out) {
     const size_t nx = std::min(a.xforms.size(), b.xforms.size());
     const size_t nr = std::min(a.reals.size(), b.reals.size());
     out.xforms.resize(nx);
     out.reals.resize(nr);
     for (size_t i = 0; i < nx; ++i) out.xforms[i] = a.xforms[i].interpolate_with(b.xforms[i], f);
     for (size_t i = 0; i < nr; ++i) out.reals[i] = a.reals[i] + (b.reals[i] - a.reals[i]) * f;
+}
+
+BakedFrame blend(const BakedFrame& a, const BakedFrame& b, float f) {
+    BakedFrame out;
+    blend_into(a, b, f, out);
     return out;
 }
 
@@ -153,12 +157,22 @@ void locate(size_t frames, double seconds, size_t& index, float& fraction) {
     fraction = float(std::max(0.0, at - whole));
 }
 
-BakedFrame sample(const BakedClip& clip, double seconds) {
-    if (clip.empty()) return {};
+void sample_into(const BakedClip& clip, double seconds, BakedFrame& out) {
+    if (clip.empty()) {
+        out.xforms.clear();
+        out.reals.clear();
+        return;
+    }
     size_t i;
     float f;
     locate(clip.size(), seconds, i, f);
-    return blend(clip[i], clip[std::min(i + 1, clip.size() - 1)], f);
+    blend_into(clip[i], clip[std::min(i + 1, clip.size() - 1)], f, out);
+}
+
+BakedFrame sample(const BakedClip& clip, double seconds) {
+    BakedFrame out;
+    sample_into(clip, seconds, out);
+    return out;
 }
 
 }  // namespace game::baked_clips

@@ -32,8 +32,11 @@ bool decode(const std::string& bytes, BakedClipSet& out, std::string* err = null
 
 // Placements blended by f: rotation spherically, position and scale linearly; reals linearly.
 BakedFrame blend(const BakedFrame& a, const BakedFrame& b, float f);
+void blend_into(const BakedFrame& a, const BakedFrame& b, float f, BakedFrame& out);
 // The clip at that time: frame floor(60 s) blended with the next, clamped to the clip.
 BakedFrame sample(const BakedClip& clip, double seconds);
+// The same into a frame the caller keeps: no allocation once it has its size.
+void sample_into(const BakedClip& clip, double seconds, BakedFrame& out);
 // Where in the clip that time falls: the frame and the share of the way to the next.
 void locate(size_t frames, double seconds, size_t& index, float& fraction);
 

@@ -40,9 +40,19 @@ const HenglanMotion& HenglanMotion::of(eng::AssetLibrary& library) {
 }
 
 BakedFrame HenglanMotion::clip(const std::string& id, double seconds) const {
+    BakedFrame out;
+    clip_into(id, seconds, out);
+    return out;
+}
+
+void HenglanMotion::clip_into(const std::string& id, double seconds, BakedFrame& out) const {
     auto it = clips_.clips.find(id);
-    if (it == clips_.clips.end()) return {};
-    return baked_clips::sample(it->second, seconds);
+    if (it == clips_.clips.end()) {
+        out.xforms.clear();
+        out.reals.clear();
+        return;
+    }
+    baked_clips::sample_into(it->second, seconds, out);
 }
 
 float HenglanMotion::duration(int variant) {
@@ -62,9 +72,15 @@ const char* HenglanMotion::inspection_clip(int variant, double t, double& clip_t
 }
 
 BakedFrame HenglanMotion::inspection_pose(int variant, double seconds) const {
+    BakedFrame out;
+    inspection_pose_into(variant, seconds, out);
+    return out;
+}
+
+void HenglanMotion::inspection_pose_into(int variant, double seconds, BakedFrame& out) const {
     double at = 0.0;
     const char* id = inspection_clip(variant, seconds, at);
-    return clip(id, at);
+    clip_into(id, at, out);
 }
 
 }  // namespace game

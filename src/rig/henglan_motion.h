@@ -33,6 +33,9 @@ class HenglanMotion {
     BakedFrame clip(const std::string& id, double seconds) const;
     // Variants 0..2 ease into an early pose of a clip and back; 3 plays "inspect" straight.
     BakedFrame inspection_pose(int variant, double seconds) const;
+    // Both into a frame the caller keeps (the runtime's, every tick).
+    void clip_into(const std::string& id, double seconds, BakedFrame& out) const;
+    void inspection_pose_into(int variant, double seconds, BakedFrame& out) const;
     // The clip and its time that inspection_pose samples.
     static const char* inspection_clip(int variant, double seconds, double& clip_time);
     static float duration(int variant);

@@ -76,15 +76,15 @@ void HenglanRuntime::animate(CastingRig& rig, const FishingSession& s, bool reel
     rig.previous_phase = phase;
 
     eng::AssetLibrary* lib = eng::AssetLibrary::of(&rig);
-    static const HenglanMotion no_clips;
-    const HenglanMotion& motion = lib ? HenglanMotion::of(*lib) : no_clips;
-    BakedFrame f;
+    const HenglanMotion none;
+    const HenglanMotion& motion = lib ? HenglanMotion::of(*lib) : none;
+    BakedFrame& f = frame;
     const bool inspecting = rig.inspection >= 0;
     bool crank_turn = false;
     if (inspecting) {
         const float dur = HenglanMotion::duration(rig.inspection);
         rig.inspection_time = std::min(rig.inspection_time + delta, dur);
-        f = motion.inspection_pose(rig.inspection, rig.inspection_time);
+        motion.inspection_pose_into(rig.inspection, rig.inspection_time, f);
         crank_turn = rig.inspection == 1;
         if (rig.inspection_time >= dur) {
             rig.cancel_inspection();
@@ -92,11 +92,11 @@ void HenglanRuntime::animate(CastingRig& rig, const FishingSession& s, bool reel
         }
         pose_time = 0.0f;
     } else if (s.phase == Phase::CAST) {
-        f = motion.clip("swing", t);
+        motion.clip_into("swing", t, f);
         pose_time = 0.0f;
     } else {
         pose_time += (pose_target(s, lift) - pose_time) * (1.0f - std::exp(-10.0f * delta));
-        f = motion.clip("swing", pose_time);
+        motion.clip_into("swing", pose_time, f);
     }
 
     // Rig space after the swap's dip, then the world.

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "data/baked_clips.h"
 #include "engine/scene/math3d.h"
 #include "rig/rod_runtime.h"
 
@@ -39,6 +40,8 @@ class HenglanRuntime : public RodRuntime {
     std::vector<eng::MeshInstance3D*> morphs;
     float pose_time = 0.0f;
     bool bound = false;
+    // This tick's frame, kept so a tick allocates nothing.
+    BakedFrame frame;
 };
 
 }  // namespace game
