@@ -17,8 +17,6 @@
 #include "fishing/fishing_studio.h"
 #include "fishing_range.h"
 #include "frame_timing.h"
-#include "rig/casting_rig.h"
-#include "rig/henglan_rod_effect.h"
 #include "rig/rig_ports.h"
 
 namespace {
@@ -95,9 +93,7 @@ void BM_SpecialRodFight(benchmark::State& state) {
     });
     state.counters["fighting"] = s.phase == game::Phase::FIGHT ? 1 : 0;
     state.counters["guards"] = guards;
-    auto* port = dynamic_cast<game::AnglerRigPort*>(view->rig);
-    if (port && port->angler().henglan_effect)
-        state.counters["seal_motes_shown"] = port->angler().henglan_effect->motes->visible() ? 1 : 0;
+    state.counters["seals"] = s.henglan_contract.seals;
 }
 BENCHMARK(BM_SpecialRodFight)
     ->ArgNames({"rod", "tier"})
