@@ -15,6 +15,7 @@
 #include "content/models/figures.h"
 #include "content/models/props.h"
 #include "content/ui/ui_pictures.h"
+#include "content/rig/henglan_poses.h"
 #include "content/rig/rig_models.h"
 #include "content/world/world_assets.h"
 #include "engine/assets/asset_library.h"
@@ -93,6 +94,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);
+    henglan_poses::register_assets(library);
     game_sounds::register_sounds(library, [gen] { return gen->on.load(); });
     eng::sounds::register_provider(library, tide_lullaby::PATH, [gen]() -> std::shared_ptr<eng::AudioStream> {
         if (!gen->on) return nullptr;
@@ -116,6 +118,7 @@ const std::vector<std::string>& generated_asset_paths() {
     static const std::vector<std::string> k = [] {
         std::vector<std::string> out{tide_lullaby::PATH};
         for (const SoundRecipe& recipe : game_sounds::all()) out.push_back(recipe.path);
+        out.push_back(henglan_poses::PATH);
         out.push_back(startup_film::PATH);
         return out;
     }();
@@ -134,6 +137,8 @@ std::vector<std::string> missing_generated_assets(const eng::AssetLibrary& lib) 
 
 std::string make_generated_sound(const std::string& path) {
     if (path == tide_lullaby::PATH) return synth::to_ogg(tide_lullaby::render(), 0.5f);
+    // Not a sound, but made and mended the same way.
+    if (path == henglan_poses::PATH) return henglan_poses::bytes();
     for (const SoundRecipe& recipe : game_sounds::all())
         if (recipe.path == path) return recipe.make()->to_wav();
     return "";

@@ -34,7 +34,20 @@ struct Scenario {
     Phase phase;
     float time;
     int inspect;  // 0 none, 1 ordinary, 2 special
+    float seals = 0.0f;  // rod 5's seal charge in the fight
+    float guard = 0.0f;  // seconds of its guard left
 };
+
+// The special rods' effects at their moments: the cast where each rod's light shows (the
+// dragon in flight, the frontier pulse, the henglan trail and flash).
+float fx_cast_time(int rod) {
+    switch (rod) {
+        case 3: return 0.75f;
+        case 4: return 0.2f;
+        case 5: return 2.55f;
+        default: return 0.3f;
+    }
+}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> k = {
@@ -45,6 +58,11 @@ const std::vector<Scenario>& scenarios() {
         {"bite", Phase::BITE, 0.3f, 0},      {"hook", Phase::HOOK, 0.22f, 0},
         {"fight", Phase::FIGHT, 1.2f, 0},    {"land", Phase::LAND, 0.8f, 0},
         {"result", Phase::RESULT, 1.0f, 0},  {"recall", Phase::RECALL, 0.6f, 0},
+        // Effects: the special inspections at the ring (1.8 s) and the climax (3.0 s), the
+        // cast, a fight with 20 seals charged and one under the seal's guard.
+        {"fx_ring", Phase::READY, 1.8f, 2},  {"fx_special", Phase::READY, 3.0f, 2},
+        {"fx_cast", Phase::CAST, 0.0f, 0},   {"fx_fight", Phase::FIGHT, 1.2f, 0, 20.0f},
+        {"fx_guard", Phase::FIGHT, 1.2f, 0, 30.0f, 1.2f},
     };
     return k;
 }
@@ -219,6 +237,8 @@ class RigDemo : public eng::Node3D {
             s.stow_time = 0.0;
             s.finisher = Finisher::LIFT;
             s.cast_distance = 20.0;
+            s.henglan_contract.seals = sc.seals;
+            s.henglan_contract.guard_time = sc.guard;
             auto run = [&](Phase p, float seconds, bool reeling) {
                 s.phase = p;
                 s.phase_time = 0.0;
@@ -234,7 +254,9 @@ class RigDemo : public eng::Node3D {
                 r.inspect_rod(sc.inspect == 2);
                 run(Phase::READY, sc.time, false);
             } else {
-                run(sc.phase, sc.time, sc.phase == Phase::FIGHT || sc.phase == Phase::RECALL);
+                const bool fx_cast = std::string(sc.name) == "fx_cast";
+                if (fx_cast) run(Phase::CHARGE, 0.6f, false);
+                run(sc.phase, fx_cast ? fx_cast_time(i) : sc.time, sc.phase == Phase::FIGHT || sc.phase == Phase::RECALL);
             }
             // The float out on the water, the line from the tip, the bait while it is on.
             glm::vec3 fl = a.stand->global_transform().xform({0.6f, SEA + 0.02f, -7.5f});

@@ -39,6 +39,8 @@ class StudioCheck : public eng::Node {
     double clock = 0.0;
     // "" the plain run; "catch", "rare", "shark" (rod 0) or "snap" for the picture runs.
     std::string scenario;
+    // With "--rod N": every cast is made with that rod in hand, owned or not.
+    int rod = -1;
 
     void physics_process(double dt) override {
         FishingStudio& v = *view_;
@@ -71,10 +73,11 @@ class StudioCheck : public eng::Node {
                     s.loft = 0.6;
                     s.species_override = species_;
                     if (scenario == "rare") s.shiny_override = 1;
-                    if (scenario == "shark" || scenario == "snap") {
-                        s.gear = 0;
-                        if (v.equipment.settings.size() > 2) v.equipment.settings[FishingEquipment::ROD].selected = 0;
-                        if (v.rig) v.rig->set_equipment_visual(s.bait, 0);
+                    if (scenario == "shark" || scenario == "snap" || rod >= 0) {
+                        const int g = rod >= 0 ? rod : 0;
+                        s.gear = g;
+                        if (v.equipment.settings.size() > 2) v.equipment.settings[FishingEquipment::ROD].selected = g;
+                        if (v.rig) v.rig->set_equipment_visual(s.bait, g);
                     }
                     v.primary_down();
                     attempts_ += 1;
@@ -99,6 +102,11 @@ class StudioCheck : public eng::Node {
                 }
                 break;
             case Phase::HOOK:
+                // A rod run wants a fight to show: a fish too small for one is swapped for the
+                // range's own, which always fights.
+                if (rod >= 0 && in_phase_ == 1 &&
+                    FishCatalog::fish_size_band(FishCatalog::SPECIES[size_t(std::clamp(s.species, 0, FishCatalog::SPECIES_COUNT - 1))]) == 0)
+                    s.species = species_;
                 if (s.shark_active && in_phase_ == 20) shot("shark_popup");
                 if (s.shark_active && in_phase_ == 44) shot("shark_strike");
                 [[fallthrough]];
@@ -108,6 +116,8 @@ class StudioCheck : public eng::Node {
                 v.controls.mouse_lift = !v.controls.mouse_reel && s.tension < 0.5;
                 v.controls.ui_side = s.direction_hint;
                 if (s.phase == Phase::FIGHT && in_phase_ == 90) shot(s.shark_active ? "shark_fight" : "fight");
+                // A special rod's fight effects take a few seconds to build (rod 5's seals).
+                if (rod >= 0 && s.phase == Phase::FIGHT && in_phase_ == 240) shot("fight_late");
                 // The break run: the line gives at the height of the fight.
                 if (scenario == "snap" && s.phase == Phase::FIGHT && in_phase_ == 150)
                     s.break_line("高张力", "持续超载，鱼线耐受耗尽 · 高张力时松开收线键");
@@ -236,6 +246,8 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
     owned->species_ = studio_check_species();
     owned->scenario = cmd.user_value("--scenario").value_or("");
     if (owned->scenario == "rare") owned->species_ = studio_check_rare_species();
+    if (auto r = cmd.user_value("--rod"); r && !r->empty() && (*r)[0] >= '0' && (*r)[0] <= '6')
+        owned->rod = (*r)[0] - '0';
     StudioCheck* check = owned.get();
     view->parent()->add_child(std::move(owned));
     const std::string shot_prefix = check->scenario.empty() ? prefix : prefix + check->scenario + "_";

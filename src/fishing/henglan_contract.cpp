@@ -16,10 +16,12 @@ double HenglanContract::resolve(double dt, double desired, double current, bool 
         guard_time = DURATION;
         triggered = true;
     }
-    if (guard_time > 0.0) {
-        const double inside = dt > 0.0 ? std::clamp(guard_time / dt, 0.0, 1.0) : 1.0;
-        guard_time -= dt;
-        if (guard_time < EPS) guard_time = 0.0;
+    // The share of this step the guard still covers; the last step is eased in proportion.
+    const double covered = std::min(dt, guard_time);
+    guard_time = std::max(0.0, guard_time - dt);
+    if (guard_time < EPS) guard_time = 0.0;
+    if (covered > 0.0) {
+        const double inside = covered / std::max(dt, 0.00001);
         return desired * (1.0 + (LOAD_MULTIPLIER - 1.0) * inside);
     }
     if (reeling && current >= 0.2 && current <= 0.7 && desired <= 0.7) {

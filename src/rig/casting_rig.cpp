@@ -10,6 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
 #include "fishing/power_haul.h"
+#include "rig/dragon_rod_effect.h"
+#include "rig/frontier_rod_effect.h"
+#include "rig/henglan_rod_effect.h"
+#include "rig/henglan_runtime.h"
 
 namespace game {
 
@@ -198,6 +202,11 @@ void CastingRig::build() {
     glow->particle_scale = 0.65f;
     glow->tip_limit = 0.92f;
     henglan_particles = adopt(std::move(glow));
+    henglan_effect = add_child<HenglanRodEffect>();
+    dragon_effect = add_child<DragonRodEffect>();
+    frontier_effect = add_child<FrontierRodEffect>();
+    // Rod 5 has its runtime; rod 6's slot fills with its own.
+    henglan_runtime = std::make_unique<HenglanRuntime>();
 }
 
 void CastingRig::set_equipment_visual(int bait_level, int gear_level) {
@@ -586,7 +595,10 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     // Phase entry.
     int phase = int(s.phase);
     if (phase != previous_phase) {
-        if (s.phase == Phase::CAST) dragon_fired = false;
+        if (s.phase == Phase::CAST) {
+            dragon_fired = false;
+            if (g == 4 && frontier_effect) frontier_effect->start_cast();
+        }
         if (s.phase == Phase::LAND) {
             landing_grip = current_grip;
             landing_angle = current_angle;
@@ -668,7 +680,8 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
         if (bait_visual) bait_visual->hide();
         if (bait_tether) bait_tether->hide();
     }
-    // Tip, glows and lights, then the crew hand-off.
+    // Effects, tip, glows and lights, then the crew hand-off.
+    run_rod_effects(s, delta);
     if (tip) previous_tip = tip->global_position();
     if (night_particles) {
         if (g == 3)
@@ -685,6 +698,48 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     light_materials();
     if (henglan_particles) henglan_particles->stop();
     if (crew_choreography && crew_choreography->owns_pose()) crew_choreography->pose_body();
+}
+
+void CastingRig::run_rod_effects(const FishingSession& s, float delta) {
+    const int g = shown_gear();
+    const float t = float(s.phase_time);
+    // Another rod is posed: rod 5's effect has nothing to show.
+    if (henglan_effect) henglan_effect->cancel();
+    if (dragon_effect) {
+        const bool keeps = g == 3 && (s.phase == Phase::READY || s.phase == Phase::CAST || s.phase == Phase::WAIT);
+        if (!keeps) {
+            dragon_effect->cancel();
+        } else if (tip && !dragon_fired) {
+            const glm::vec3 from = tip->global_position();
+            const eng::Transform3D rx = global_transform();
+            if (s.phase == Phase::CAST && t >= float(s.cast_release_time())) {
+                // Toward where the cast comes down: straight ahead of the angler, on the water.
+                glm::vec3 ahead = -rx.basis[2];
+                ahead.y = 0.0f;
+                ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0, 0, -1);
+                glm::vec3 landing = rx.origin + ahead * float(s.cast_distance);
+                landing.y = rx.origin.y - 0.6f;
+                dragon_effect->launch(from, landing - from, rx.basis[0]);
+                dragon_fired = true;
+            } else if (s.phase == Phase::READY && inspection == 3 &&
+                       inspection_time >= RodInspection::DRAGON_RELEASE) {
+                glm::vec3 moved = from - previous_tip;
+                if (glm::length(moved) < 0.002f) moved = -rx.basis[2];
+                dragon_effect->launch(from, moved, rx.basis[0]);
+                dragon_fired = true;
+            }
+        }
+        dragon_effect->tick(delta);
+    }
+    if (frontier_effect) {
+        if (g == 4 && active && (inspection >= 0 || s.phase == Phase::CAST)) {
+            frontier_effect->tick(*this, inspection >= 0 ? inspection_time : t, inspection == 3);
+            frontier_pulse = frontier_effect->pulse;
+        } else {
+            frontier_effect->cancel();
+            frontier_pulse = 0.0f;
+        }
+    }
 }
 
 void CastingRig::place_hands() {
@@ -746,12 +801,17 @@ std::string CastingRig::inspect_rod(bool special) {
     inspection = variant;
     inspection_time = 0.0f;
     dragon_fired = false;
+    if (g == 4 && frontier_effect) frontier_effect->start_inspection(variant == 3, variant);
+    if (g == 5 && henglan_effect) henglan_effect->start_inspection(variant == 3, variant);
     return std::string(RodInspection::name(g, variant));
 }
 
 void CastingRig::cancel_inspection() {
     if (inspection >= 0 && shown_gear() == 6 && christmas_runtime) christmas_runtime->begin_return();
     inspection = -1;
+    // Any cancel silences the rod's voices, the seal guard's too.
+    if (henglan_effect) henglan_effect->cancel();
+    if (frontier_effect) frontier_effect->cancel();
     if (!active && henglan_particles) henglan_particles->stop();
 }
 

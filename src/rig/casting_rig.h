@@ -21,6 +21,10 @@
 
 namespace game {
 
+class DragonRodEffect;
+class FrontierRodEffect;
+class HenglanRodEffect;
+
 // Every target one pose call works out.
 struct PoseTargets {
     glm::vec3 grip{0.24f, 0.91f, -0.69f};
@@ -111,6 +115,11 @@ class CastingRig : public FishingRig {
     float henglan_seals = 0.0f;
     float henglan_guard = 0.0f;
 
+    // The special rods' sounds and lights.
+    HenglanRodEffect* henglan_effect = nullptr;
+    DragonRodEffect* dragon_effect = nullptr;
+    FrontierRodEffect* frontier_effect = nullptr;
+
     // Runtime slots of the baked-clip rods, empty until their runtimes exist.
     std::unique_ptr<RodRuntime> henglan_runtime;
     std::unique_ptr<RodRuntime> christmas_runtime;
@@ -151,6 +160,7 @@ class CastingRig : public FishingRig {
     void light_materials();
     void place_hands();
     void pose_body_and_head(float crouch, float power_roll);
+    void run_rod_effects(const FishingSession& session, float delta);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "fishing/fishing_studio.h"
 #include "rig/casting_rig.h"
 #include "rig/fishing_line.h"
+#include "rig/henglan_rod_effect.h"
 
 namespace game {
 
@@ -52,6 +53,11 @@ void AnglerRigPort::update_bait_attachment(const glm::vec3& float_global, bool s
 std::string AnglerRigPort::inspect_rod(bool special) { return rig_->inspect_rod(special); }
 
 void AnglerRigPort::cancel_inspection() { rig_->cancel_inspection(); }
+
+void AnglerRigPort::play_henglan_guard() {
+    if (!rig_->started()) rig_->start();
+    if (rig_->henglan_effect) rig_->henglan_effect->play_guard();
+}
 
 bool AnglerRigPort::christmas_returning() const {
     RodRuntime* r = rig_->runtime_for(6);

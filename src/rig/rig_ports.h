@@ -31,6 +31,7 @@ class AnglerRigPort : public CastingRigPort {
     std::string inspect_rod(bool special) override;
     void cancel_inspection() override;
     bool christmas_returning() const override;
+    void play_henglan_guard() override;
     void set_render_layers(uint32_t mask) override;
 
   private:

@@ -50,6 +50,12 @@ std::vector<std::string> expected_paths() {
         out.push_back(std::string("assets/audio/loot/") + k + ".wav");
     for (const char* k : {"gull_0", "gull_1", "gull_2", "shore_waves", "soft_rain"})
         out.push_back(std::string("assets/audio/coast/") + k + ".wav");
+    for (const char* k : {"inspect_emblem", "inspect_reel", "inspect_support", "inspect_full_stereo",
+                          "swing_full_stereo", "guard"})
+        out.push_back(std::string("assets/audio/henglan/") + k + ".wav");
+    for (const char* k : {"inspect_special", "frontier_full_sync", "swing_whoosh_only"})
+        out.push_back(std::string("assets/audio/frontier/") + k + ".wav");
+    out.push_back("assets/audio/loot/dragon_cast_roar.wav");
     return out;
 }
 
@@ -256,7 +262,8 @@ TEST(GameSounds, HeardThroughTheMix) {
 
         const double len = stream->length();
         std::vector<eng::StereoFrame> got;
-        double from = 0.0, span = std::min(len, 2.0) + 0.05;
+        // A one-shot is heard whole: the rods' long takes peak late.
+        double from = 0.0, span = std::min(len, 6.0) + 0.05;
         auto looped = stream->copy();
         if (recipe.loop) {
             looped->set_loop(eng::AudioStream::Loop::FORWARD);

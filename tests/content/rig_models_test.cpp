@@ -71,8 +71,11 @@ TEST_F(Library, EveryNamedPieceOfEveryAnglerModel) {
         list.push_back(level == 3 ? "RoyalGuide" : "GuideRing");
         list.push_back(level == 3 ? "GuideStem" : "GuideFoot");
         if (level == 2) list.push_back("Roller");
+        if (level == 5)
+            list.insert(list.end(), {"LineGuide00", "SealLift", "SealDoor_L", "SealDoor_R", "Henglan_ReleaseLatch"});
         table[rod_model_path(level)] = list;
     }
+    table[rig_models::DRAGON_SPIRIT_PATH] = {"SpiritHead"};
     for (int b = 0; b < 3; ++b) table[bait_model_path(b)] = {std::string(TradeCatalog::BAITS[size_t(b)].id)};
     ASSERT_EQ(table.size(), rig_models::rig_model_paths().size());
     for (const auto& [path, wanted] : table) {
@@ -86,6 +89,18 @@ TEST_F(Library, EveryNamedPieceOfEveryAnglerModel) {
     auto kit_asset = lib.build_scene("assets/models/fishing_cast_kit.glb");
     for (const char* m : {"CoatBody", "RodBlank", "CrankKnob", "UpperArmR", "GloveL", "LegR", "BootL"})
         EXPECT_NE(node(*kit_asset, m)->mesh, nullptr) << m;
+    // The henglan blank bends by its blend shape, and its seal and sigil light up.
+    auto henglan = lib.build_scene(rod_model_path(5));
+    const auto* hb = node(*henglan, "RodBlank");
+    ASSERT_NE(hb->mesh, nullptr);
+    EXPECT_GE(hb->mesh->find_morph_target("Tip recoil"), 0);
+    int energy = 0;
+    for (const auto& n : henglan->nodes)
+        if (n.mesh)
+            for (size_t s = 0; s < n.mesh->surface_count(); ++s)
+                if (n.mesh->surface_material(s) && n.mesh->surface_material(s)->name.rfind("HenglanEnergy", 0) == 0)
+                    ++energy;
+    EXPECT_GE(energy, 2);
     // The detailed hands' grips carry both finger shapes.
     auto arms = lib.build_scene("assets/models/stylized_fisher_arms.glb");
     for (const char* g : {"HandR_Grip", "HandL_Grip"}) {

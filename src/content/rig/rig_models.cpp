@@ -9,6 +9,7 @@
 
 #include "content/fish/fish_pictures.h"
 #include "content/models/model_kit.h"
+#include "content/rig/henglan_poses.h"
 #include "data/rod_styles.h"
 #include "data/trade_catalog.h"
 #include "engine/assets/asset_library.h"
@@ -278,6 +279,51 @@ void add_guide(eng::Node3D& rod, int index, float y, float r, const vec4& metal,
                          steel(), vec3(0, 0, -0.098f));
 }
 
+// The henglan blank's bend as a blend shape: at weight 1 a point at height y moves back by
+// the square of its share of the bending length, the shape its baked guides follow.
+void add_tip_recoil(eng::MeshInstance3D& blank_part) {
+    eng::MeshRef mesh = blank_part.mesh();
+    if (!mesh) return;
+    eng::MorphTarget t;
+    t.name = "Tip recoil";
+    for (size_t s = 0; s < mesh->surface_count(); ++s) {
+        const auto& a = mesh->surface_arrays(s);
+        std::vector<vec3> d(a.positions.size(), vec3(0.0f)), n(a.positions.size(), vec3(0.0f));
+        for (size_t i = 0; i < a.positions.size(); ++i) {
+            const float u = henglan_poses::bend_share(a.positions[i].y);
+            d[i] = vec3(0.0f, 0.0f, -u * u);
+        }
+        t.position_deltas.push_back(std::move(d));
+        t.normal_deltas.push_back(std::move(n));
+    }
+    mesh->add_morph_target(std::move(t));
+}
+
+// The seal on top of the blank above the grip: the stamp (a tide-wave disc in its seat), two
+// doors that close over it, and the release latch below.
+void add_seal(eng::Node3D& rod, const RodLook& k) {
+    auto energy = material("HenglanEnergy stamp", 0.35f, 0.2f, vec3(k.trim), 0.12f);
+    auto metal = material("henglan seal", 0.35f, 0.75f);
+    geo::MeshBuilder seat;
+    seat.add(metal, geo::strut(vec3(0, 0.4f, 0.012f), vec3(0, 0.4f, 0.026f), 0.036f, 16, k.reel));
+    models::add_part(rod, "SealSeat", seat);
+    auto* stamp = models::add_pivot(rod, "SealLift", henglan_poses::SEAL_LIFT_HOME);
+    geo::MeshBuilder face;
+    face.add(energy, geo::strut(vec3(0, 0, -0.004f), vec3(0, 0, 0.004f), 0.03f, 16, k.trim));
+    // Three crests of a wave cut into the face.
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.016f + 0.016f * float(i);
+        face.add(metal, geo::ring(vec3(x, 0.0f, 0.0052f), 0.007f, 0.0012f, 10, 3, pal::shade(k.reel, 0.6f)));
+    }
+    models::add_part(*stamp, "SealStamp", face);
+    auto* door_l = models::add_pivot(rod, "SealDoor_L", henglan_poses::SEAL_DOOR_L_HOME);
+    models::add_part(*door_l, "DoorPlateL", geo::box(vec3(0.011f, 0, 0.001f), vec3(0.022f, 0.06f, 0.003f), k.reel), metal);
+    auto* door_r = models::add_pivot(rod, "SealDoor_R", henglan_poses::SEAL_DOOR_R_HOME);
+    models::add_part(*door_r, "DoorPlateR", geo::box(vec3(-0.011f, 0, 0.001f), vec3(0.022f, 0.06f, 0.003f), k.reel), metal);
+    auto* latch = models::add_pivot(rod, "Henglan_ReleaseLatch", henglan_poses::RELEASE_LATCH_HOME);
+    models::add_part(*latch, "LatchTab", geo::box(vec3(0, 0.012f, 0.004f), vec3(0.012f, 0.028f, 0.006f), k.trim), metal);
+}
+
 }  // namespace
 
 std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
@@ -287,7 +333,8 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     // The blank keeps a material of its own: the rig swaps it for the bending shader on the
     // ordinary rods and leaves it on the special ones.
     auto blank_mat = material(id + " blank", 0.5f, 0.2f);
-    models::add_part(*root, "RodBlank", blank(k), blank_mat);
+    auto* rod_blank = models::add_part(*root, "RodBlank", blank(k), blank_mat);
+    if (id == "henglan") add_tip_recoil(*rod_blank);
     auto grip_mat = material(id + " grip", 0.9f);
     add_handle(*root, k, grip_mat);
     // The reel under the seat, toward -z: the line leaves it on the left.
@@ -323,7 +370,7 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     }
     if (id == "frontier" || id == "royal" || id == "henglan") {
         // Sigil band: the part that lights up at night.
-        auto glyph = material(id + " sigil", 0.4f, 0.1f, vec3(k.trim), id == "frontier" ? 0.18f : 0.0f);
+        auto glyph = material(id == "henglan" ? std::string("HenglanEnergy sigil") : id + " sigil", 0.4f, 0.1f, vec3(k.trim), id == "frontier" ? 0.18f : 0.0f);
         reel.add(glyph, geo::ring(vec3(0, 0.5f, 0), k.butt_r + 0.003f, 0.004f, 8, 3, k.trim));
         reel.add(glyph, geo::ring(vec3(0, 0.62f, 0), k.butt_r + 0.002f, 0.004f, 8, 3, k.trim));
     }
@@ -349,9 +396,18 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
                          geo::box(vec3(0, 0, -0.02f), vec3(0.008f, 0.008f, 0.04f), k.trim),
                          steel());
     }
+    if (id == "henglan") {
+        add_seal(*root, k);
+        // Five guides where its clips place them; the first sits just above the seal.
+        for (size_t i = 0; i < henglan_poses::GUIDE_IDS.size(); ++i) {
+            const float r = std::max(0.009f, k.guide_r * (1.0f - 0.16f * float(i)));
+            add_guide(*root, henglan_poses::GUIDE_IDS[i], henglan_poses::GUIDE_HEIGHTS[i], r, k.trim,
+                      "GuideRing", "GuideFoot", false);
+        }
+    }
     // Guides at the quarters of the shaft, rings stepping down toward the tip; the rig puts
     // them on the bent curve.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < (id == "henglan" ? 0 : 4); ++i) {
         float y = k.shaft_y0 + k.shaft_len * (i + 1) / 4.0f;
         const float r = std::max(0.009f, k.guide_r * (1.0f - 0.2f * float(i)));
         add_guide(*root, 2 + 3 * i, y, r, k.trim, k.royal ? "RoyalGuide" : "GuideRing",
@@ -361,6 +417,33 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     if (k.grip == Handle::CANDY)  // the sleigh bell under the tip
         models::add_part(*tip, "TipBell", geo::blob(vec3(0, -0.03f, 0.04f), vec3(0.022f, 0.024f, 0.022f), 8, 5, k.trim),
                          steel());
+    return root;
+}
+
+std::unique_ptr<eng::Node3D> build_dragon_spirit() {
+    // A spirit's head of jade light, about a third of a metre from the horns to the snout,
+    // looking down -z: snout, brow, open jaw, two swept horns, whiskers and a mane.
+    auto root = std::make_unique<eng::Node3D>("DragonSpirit");
+    const vec4 jade = hex("#6be4c7"), deep = hex("#2f9c86"), horn = hex("#e8f6d8"), eye = hex("#fff3b0");
+    auto glow = material("dragon spirit glow", 0.6f, 0.0f, vec3(hex("#39aa92")), 0.9f);
+    auto bright = material("dragon spirit eyes", 0.4f, 0.0f, vec3(eye), 1.6f);
+    geo::MeshBuilder head;
+    head.add(glow, geo::blob(vec3(0, 0, 0.02f), vec3(0.075f, 0.06f, 0.1f), 10, 6, jade));
+    head.add(glow, geo::blob(vec3(0, -0.005f, -0.1f), vec3(0.05f, 0.036f, 0.085f), 10, 5, jade));
+    head.add(glow, geo::blob(vec3(0, 0.04f, -0.02f), vec3(0.06f, 0.022f, 0.07f), 8, 4, deep));
+    head.add(glow, geo::blob(vec3(0, -0.05f, -0.07f), vec3(0.04f, 0.014f, 0.08f), 8, 4, deep));
+    for (float x : {-1.0f, 1.0f}) {
+        head.add(bright, geo::blob(vec3(0.042f * x, 0.028f, -0.04f), vec3(0.012f), 6, 4, eye));
+        head.add(glow, geo::strut(vec3(0.035f * x, 0.05f, 0.03f), vec3(0.07f * x, 0.12f, 0.16f), 0.009f, 5, horn));
+        head.add(glow, geo::strut(vec3(0.07f * x, 0.12f, 0.16f), vec3(0.06f * x, 0.13f, 0.22f), 0.005f, 5, horn));
+        head.add(glow, geo::strut(vec3(0.03f * x, -0.01f, -0.17f), vec3(0.11f * x, -0.04f, -0.09f), 0.003f, 4, horn));
+        head.add(glow, geo::strut(vec3(0.11f * x, -0.04f, -0.09f), vec3(0.15f * x, -0.02f, 0.02f), 0.002f, 4, horn));
+        for (int m = 0; m < 3; ++m)
+            head.add(glow, geo::strut(vec3(0.05f * x, 0.02f - 0.03f * float(m), 0.09f),
+                                      vec3(0.1f * x, 0.04f - 0.05f * float(m), 0.2f), 0.012f - 0.003f * float(m), 5, deep));
+    }
+    head.add(glow, geo::blob(vec3(0, -0.045f, -0.175f), vec3(0.01f, 0.006f, 0.01f), 6, 3, horn));
+    models::add_part(*root, "SpiritHead", head);
     return root;
 }
 
@@ -528,6 +611,7 @@ const std::vector<std::string>& rig_model_paths() {
                                      "assets/models/stylized_fisher_arms.glb"};
         for (int i = 0; i < ROD_LEVELS; ++i) out.push_back(rod_model_path(i));
         for (int i = 0; i < 3; ++i) out.push_back(bait_model_path(i));
+        out.push_back(DRAGON_SPIRIT_PATH);
         return out;
     }();
     return k;
@@ -620,6 +704,7 @@ void register_rig_assets(eng::AssetLibrary& library) {
     };
     scene("assets/models/fishing_cast_kit.glb", build_cast_kit);
     scene("assets/models/stylized_fisher_arms.glb", build_fisher_arms);
+    scene(DRAGON_SPIRIT_PATH, build_dragon_spirit);
     for (int i = 0; i < ROD_LEVELS; ++i) {
         std::string id(ROD_STYLES[size_t(i)].id);
         scene(rod_model_path(i), [id] { return build_rod(id); });

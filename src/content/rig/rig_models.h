@@ -19,6 +19,9 @@ std::unique_ptr<eng::Node3D> build_cast_kit();
 std::unique_ptr<eng::Node3D> build_fisher_arms();
 // By rod id (driftwood … christmas); null for an unknown id.
 std::unique_ptr<eng::Node3D> build_rod(const std::string& id);
+// The dragon rod's spirit head, flown by its cast and special inspection.
+inline constexpr const char* DRAGON_SPIRIT_PATH = "assets/models/rods/dragon_spirit.glb";
+std::unique_ptr<eng::Node3D> build_dragon_spirit();
 // By bait id (bait_basic, bait_mid, bait_high); null for an unknown id.
 std::unique_ptr<eng::Node3D> build_bait(const std::string& id);
 
