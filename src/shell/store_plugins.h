@@ -107,7 +107,7 @@ class ScriptedStore : public StorePlatform {
         double at;
         int verdict;        // compliance, when ad_id is 0
         int64_t ad_id = 0;  // advert event otherwise
-        std::string event;
+        std::string event = {};
         int code = 0;
     };
     void schedule(Pending p) { pending_.push_back(std::move(p)); }

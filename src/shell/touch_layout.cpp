@@ -77,6 +77,15 @@ const Entry* KindTable::find(std::string_view id) const {
     return nullptr;
 }
 
+bool KindTable::operator==(const KindTable& o) const {
+    if (entries.size() != o.entries.size()) return false;
+    for (const auto& [k, e] : entries) {
+        const Entry* other = o.find(k);
+        if (!other || !(*other == e)) return false;
+    }
+    return true;
+}
+
 void KindTable::set(std::string_view id, const Entry& e) {
     for (auto& [k, v] : entries)
         if (k == id) {

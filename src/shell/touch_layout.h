@@ -38,7 +38,8 @@ struct KindTable {
     const Entry* find(std::string_view id) const;
     void set(std::string_view id, const Entry& e);
     bool empty() const { return entries.empty(); }
-    bool operator==(const KindTable&) const = default;
+    // The same controls with the same entries, in any order.
+    bool operator==(const KindTable& o) const;
 };
 // "sail" and "fish".
 struct Layouts {
