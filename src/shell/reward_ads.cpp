@@ -1,5 +1,7 @@
 #include "shell/reward_ads.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/format.h"
@@ -90,7 +92,10 @@ void RewardAds::show_consent(eng::Node* host, const std::string& kind) {
     policy->set_tooltip_text("查看 Dirichlet 隐私政策");
     policy->pressed.connect([this] { open_ads_policy(); });
     d->set_modal(true);
-    d->text_width = 600.0f;
+    // The copy wraps to the screen on a narrow phone.
+    float width = 600.0f;
+    if (eng::Ui* ui = eng::Ui::find(tree())) width = std::min(width, ui->viewport_size().x - 80.0f);
+    d->text_width = std::max(240.0f, width);
     d->hide_on_ok = false;
     d->confirmed.connect([this] { confirm_consent(); });
     d->canceled.connect([this] { cancel_consent(); });
