@@ -172,6 +172,10 @@ void MobileControls::start(const eng::CommandLine& cmd) {
     if (eng::App* app = eng::App::current()) {
         auto left_down = std::make_shared<bool>(false);
         app->set_event_translator([left_down](const SDL_Event& e) -> std::optional<eng::InputEvent> {
+            // A real touch screen's fingers already come as fingers: drop SDL's mouse copies.
+            if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID)
+                return std::nullopt;
+            if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             std::optional<eng::InputEvent> ev = eng::translate(e);
             if (!ev) return ev;
             using T = eng::InputEvent::Type;

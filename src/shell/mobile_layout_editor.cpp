@@ -177,7 +177,10 @@ void MobileLayoutEditor::refresh() {
     last_viewport_ = vp;
     eng::Vec2 bar = toolbar_->combined_minimum_size();
     bar.x = std::max(bar.x, TOOLBAR_WIDTH);
-    toolbar_->set_rect(eng::Rect2(eng::Vec2(std::max(12.0f, (vp.x - TOOLBAR_WIDTH) * 0.5f), 12.0f), bar));
+    // A portrait phone is narrower than the toolbar: it shrinks to fit, "保存" stays on screen.
+    const float fit = std::min(1.0f, (vp.x - 24.0f) / bar.x);
+    toolbar_->set_scale(eng::Vec2(fit));
+    toolbar_->set_rect(eng::Rect2(eng::Vec2(std::max(12.0f, (vp.x - bar.x * fit) * 0.5f), 12.0f), bar));
     const std::vector<std::string> items = mobile_->layout_items(kind, drive_style);
     for (const char* id_c : TouchLayout::IDS) {
         const std::string id = id_c;
@@ -201,8 +204,9 @@ void MobileLayoutEditor::refresh() {
     const TouchLayout::Placement sel = mobile_->placement(kind, selected, &draft);
     slider_->set_value_no_signal(sel.scale);
     selection_->set_text(eng::format("%s %d%%", description(kind, selected), int(std::lround(sel.scale * 100.0))));
-    if (eng::Control* p = proxy(selected); p && p->is_visible() && p->rect().intersects(toolbar_->rect()))
-        toolbar_->set_position(eng::Vec2(toolbar_->position().x, vp.y - toolbar_->size().y - 12.0f));
+    const eng::Rect2 shown(toolbar_->position(), toolbar_->size() * fit);
+    if (eng::Control* p = proxy(selected); p && p->is_visible() && p->rect().intersects(shown))
+        toolbar_->set_position(eng::Vec2(toolbar_->position().x, vp.y - shown.size.y - 12.0f));
 }
 
 void MobileLayoutEditor::choose_kind(const std::string& k) {

@@ -226,7 +226,8 @@ void TovaneGate::build_screen() {
     root_->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     auto* backdrop = root_->add_child<eng::ColorRect>(eng::Color::hex("#0b1719"), "Backdrop");
     backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    backdrop->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    // Taps stop here: the title menu or a panel beneath must not be reachable through the gate.
+    backdrop->set_mouse_filter(eng::Control::MouseFilter::STOP);
 
     // The sunrise behind the login, cropped to cover; a faint warm shade over it.
     background_ = root_->add_child<eng::Control>("LoginBackground");

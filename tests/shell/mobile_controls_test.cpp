@@ -499,3 +499,27 @@ TEST_F(TouchEditor, DraggingUnderTheToolbarMovesItToTheBottom) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(TouchEditorPortrait, TheToolbarFitsANarrowPhoneAndItsSaveWorks) {
+    Rig rig(1, Vec2(540, 960));
+    rig.touch->open_layout_editor();
+    MobileLayoutEditor* e = rig.touch->layout_editor();
+    ASSERT_NE(e, nullptr);
+    const eng::Rect2 bar = e->toolbar()->global_rect();
+    EXPECT_GE(bar.position.x, 0.0f);
+    EXPECT_LE(bar.end().x, 540.0f) << "the save button stays on screen";
+    auto* save = dynamic_cast<eng::Button*>(e->toolbar()->find_child("Save", true));
+    ASSERT_NE(save, nullptr);
+    const Vec2 at = save->global_rect().center();
+    EXPECT_LT(at.x, 540.0f);
+    // A press there goes to the toolbar, not to a proxy, and saves.
+    rig.down(0, at);
+    rig.up(0, at);
+    EXPECT_EQ(rig.touch->layout_editor(), nullptr);
+}
+
+}  // namespace
+}  // namespace game

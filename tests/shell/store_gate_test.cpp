@@ -115,6 +115,9 @@ TEST(StoreGate, ConsentLoginPlayThenTheBackgroundAndBack) {
     s.gate->start_gate([&] { ++s.loads; });
     EXPECT_TRUE(s.tree.paused);
     EXPECT_TRUE(s.gate->privacy_dialog()->is_visible());
+    // Nothing beneath the gate can be tapped through it.
+    eng::Control* under = eng::Ui::of(&s.tree)->control_at(eng::Vec2(5, 5));
+    EXPECT_TRUE(under && s.gate->is_ancestor_of(under));
     EXPECT_FALSE(s.gate->login_block()->is_visible());
     s.gate->begin();  // not accepted yet: nothing starts
     EXPECT_EQ(s.gate->state.code, 0);
