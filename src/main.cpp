@@ -41,6 +41,7 @@
 #include "shell/reward_ads.h"
 #include "shell/settings_menu.h"
 #include "shell/startup_video.h"
+#include "shell/store_plugins.h"
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
 #include "voyage/world_selftest.h"
@@ -106,7 +107,13 @@ int run_game(eng::App& app) {
     }
     settings->start(cmd, &app);
     game::install_settings_menu(*settings);
-    tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>());
+    // The store's plugins: none on a desktop; a scripted store with "--store-preview NAME".
+    std::unique_ptr<game::StorePlatform> store = game::ScriptedStore::from_command_line(cmd);
+    if (!store) store = std::make_unique<game::StorePlatform>();
+    tree.register_service(game::StorePlatform::SERVICE_NAME, std::move(store));
+    auto* gate = static_cast<game::TovaneGate*>(
+        tree.register_service(game::TovaneGate::SERVICE_NAME, std::make_unique<game::TovaneGate>()));
+    settings->set_play_check([gate] { return gate->can_play(); });
     tree.register_service(game::RewardAds::SERVICE_NAME, std::make_unique<game::RewardAds>());
     const bool self_test = !game::self_test_run(cmd).empty();
     // A build that skipped its generated files still starts with its sounds and music.
@@ -156,6 +163,8 @@ static bool print_usage_if_asked(int argc, char** argv) {
             "  --export-assets DIR   write every built asset to DIR\n"
             "  -- --export-generated DIR   write the music, the sounds and the film to DIR\n"
             "  -- --list-generated   list the files --export-generated writes\n"
+            "  -- --touch-preview    touch controls on a desktop (the mouse is the first finger)\n"
+            "  -- --store-preview NAME  a scripted store: play, refuse, expired, skip, hang, offline\n"
             "Saves, settings and the log live in $XDG_DATA_HOME/lingzhou.\n");
         return true;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "shell/game_settings.h"
+#include "shell/tovane_gate.h"
 
 namespace game {
 
@@ -17,11 +18,17 @@ void ComplianceBoot::ready() {
         eng::log_error("Boot: no world scene to start");
         return;
     }
-    t->call_deferred([t, s] {
+    auto load_world = [t, s] {
         LaunchRequest req{s->launch_mode, s->pending_save};
         std::string err = t->change_scene([s, req] { return s->world_factory()(req); });
         if (!err.empty()) eng::log_error("Cannot start the world scene: %s", err);
-    });
+    };
+    // A store build asks for consent and a login first; the gate loads the world once.
+    if (TovaneGate* gate = TovaneGate::of(this); gate && gate->required()) {
+        t->call_deferred([gate, load_world] { gate->start_gate(load_world); });
+        return;
+    }
+    t->call_deferred(load_world);
 }
 
 }  // namespace game

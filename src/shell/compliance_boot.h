@@ -1,6 +1,6 @@
 #pragma once
-// The boot scene between the launch film and the world: on a desktop it goes straight on to
-// the world scene (no consent dialog or login exists there).
+// The boot scene between the launch film and the world: where the store requires its gate, the
+// gate takes over and loads the world once play is allowed; elsewhere it goes straight on.
 #include "engine/core/node.h"
 
 namespace game {

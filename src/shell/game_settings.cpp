@@ -31,6 +31,7 @@
 #include "engine/ui/ui.h"
 #include "shell/menu_art.h"
 #include "shell/mobile_controls.h"
+#include "shell/settings_ini.h"
 #include "shell/trade_art.h"
 
 namespace game {
@@ -992,3 +993,23 @@ void GameSettings::input(eng::InputEvent& ev) {
 }
 
 }  // namespace game
+
+namespace game::SettingsIni {
+
+std::map<std::string, Section> parse(std::string_view text) { return parse_ini(text).sections; }
+
+const std::string* last_value(const Section& entries, std::string_view name) {
+    return game::last_value(entries, name);
+}
+
+std::optional<double> parse_number(std::string_view raw) {
+    std::optional<SettingValue> v = parse_scalar(raw);
+    if (!v) return std::nullopt;
+    if (const int* i = std::get_if<int>(&*v)) return double(*i);
+    if (const double* d = std::get_if<double>(&*v)) return *d;
+    return std::nullopt;
+}
+
+std::string real_text(double v) { return game::real_text(v); }
+
+}  // namespace game::SettingsIni

@@ -8,6 +8,7 @@
 #include "shell/background_music.h"
 #include "shell/menu_art.h"
 #include "shell/settings_menu.h"
+#include "shell/mobile_controls.h"
 
 namespace game {
 
@@ -124,6 +125,14 @@ void SettingsMenu::build_keys_page() {
         toggle(page, "手机振动反馈", "haptics");
         option(page, "驾驶操作", {"摇杆", "方向盘"}, settings_.values.get_int("drive_style"),
                [this](int i) { settings_.set_value("drive_style", std::clamp(i, 0, 1)); });
+        if (MobileControls* touch = MobileControls::of(this); touch && touch->enabled()) {
+            button(page, "自定义操作布局", [touch] { touch->open_layout_editor(); });
+            button(page, "触屏操作说明", [this, touch] {
+                close();
+                touch->show_help(true);
+            });
+            button(page, "测试手机振动", [touch] { touch->test_haptic(); });
+        }
         for (const char* line : {"摇杆或方向盘驾驶，空白处滑动视角。",
                                  "按住抛竿蓄力，松手抛出；咬钩时点扬竿。",
                                  "按住收线，摇杆跟随箭头；张力过高就松手。"})

@@ -15,6 +15,7 @@
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
+#include "shell/reward_ads.h"
 #include "shell/trade_art.h"
 #include "trade/boat_storage.h"
 #include "trade/equipment_trials.h"
@@ -67,6 +68,36 @@ void TradePanel::build_supply_page() {
             std::unique_ptr<eng::Label>(label(FishingTutorial::upgrade_text(w.voyage.gear), 14, GOLD)));
     }
     put(content, label("向下滚动查看鱼竿、鱼线轮 · 购买自动装备 · 收回钓组后可切换", 13));
+    // On a touch device the two optional adverts; their progress and result show as the status.
+    if (RewardAds* ads = RewardAds::of(this); ads && touch()) {
+        if (!get_meta_as<bool>("advert_listening", false)) {
+            set_meta("advert_listening", true);
+            eng::WeakRef<eng::Node> self(this);
+            ads->changed.connect([self, ads] {
+                auto* p = static_cast<TradePanel*>(self.get());
+                if (!p || !p->is_visible()) return;
+                if (ads->busy()) p->status = ads->status();
+                p->rebuild();
+            });
+            ads->completed.connect([self](const std::string& msg) {
+                auto* p = static_cast<TradePanel*>(self.get());
+                if (!p || !p->is_visible()) return;
+                p->status = msg;
+                p->rebuild();
+            });
+        }
+        auto* row = content->add_child<eng::HBoxContainer>("AdvertRow");
+        row->set_separation(10);
+        eng::Node* host = &w;
+        for (const auto& [text, kind] : {std::pair<const char*, const char*>{"看广告 · 屠龙鱼竿体验 10 次", RewardAds::TRIAL},
+                                         {"看广告 · 60 银币", RewardAds::COINS}}) {
+            const std::string k = kind;
+            eng::Button* b = command(text, [ads, host, k] { ads->request(host, k); });
+            b->set_disabled(ads->busy());
+            b->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
+            row->adopt(std::unique_ptr<eng::Button>(b));
+        }
+    }
     subtitle->set_text(merchant ? std::string("海上行商 · 流动补给")
                                 : eng::format("%s · %s八折", str(shop.region), str(shop.special)));
 

@@ -305,6 +305,7 @@ void VoyageWorld::build_save_slots() {
         if (fishing && view) view->sync_pointer();
     };
     set_meta(MENU_WORLD_META, hooks);
+    publish_touch_hooks();
     // Before the settings attach the world, so the first application reaches these too.
     install_world_quality();
 }

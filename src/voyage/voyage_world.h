@@ -180,6 +180,8 @@ class VoyageWorld : public World {
     void build_photo_camera();
     void set_game_title();
     void load_by_launch_mode();
+    // The touch controls' and the advert service's hooks on this world (voyage_touch.cpp).
+    void publish_touch_hooks();
     void chart_state_changed(bool expanded);
     bool sea_encounter_open() const;
     void close_sea_encounter();
