@@ -8,6 +8,7 @@
 #include "content/fish/fish_models.h"
 #include "content/fish/fish_pictures.h"
 #include "content/film/startup_film.h"
+#include "content/models/aquarium_decor.h"
 #include "content/models/boats.h"
 #include "content/music/tide_lullaby.h"
 #include "content/sound/game_sounds.h"
@@ -64,6 +65,9 @@ std::vector<Entry> entries() {
     out.push_back(
         {"assets/models/merchant_cutter.glb", [] { return prop_models::build_merchant_cutter(); }});
     out.push_back({"assets/models/sea_gull.glb", [] { return prop_models::build_sea_gull(); }});
+    for (const std::string& key : aquarium_models::decor_ids())
+        out.push_back({"assets/models/aquarium/decor_" + key + ".glb",
+                       [key] { return aquarium_models::build_decor(key); }});
     return out;
 }
 
