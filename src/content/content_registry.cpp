@@ -15,6 +15,7 @@
 #include "content/sound/synth.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
+#include "content/ui/fish_advice_icons.h"
 #include "content/ui/ui_pictures.h"
 #include "content/rig/rig_models.h"
 #include "content/world/world_assets.h"
@@ -94,6 +95,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     }
     register_world_assets(library);
     ui_pictures::register_ui_assets(library);
+    fish_advice_icons::register_icons(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);

@@ -33,6 +33,7 @@
 #include "data/fishing_bait.h"
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
+#include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
@@ -123,10 +124,9 @@ class VoyageLedgerLink : public LedgerWorld {
     void story_record(std::string_view kind, int64_t amount) override {
         w_.record_story(kind, amount);
     }
-    // The catch advisor picks a rod trial's fish; until it exists no rod trial is proposed.
-    std::string recommend_target(int) const override {
-        log_absent(advisor_logged_, "trials: the catch advisor is not built yet%s", "");
-        return "";
+    // A bought rod's trial targets what the catch advisor would suggest for the old rod.
+    std::string recommend_target(int previous_gear) const override {
+        return FishTargets::recommend(w_.fishing_situation(), previous_gear);
     }
     std::string fishing_restriction(const glm::vec3& p) const override {
         return w_.fishing_restriction_at(p);
@@ -136,8 +136,7 @@ class VoyageLedgerLink : public LedgerWorld {
         return w_.component<SeaChart>() && w_.component<SeaChart>()->is_nearshore({m.x, m.z});
     }
     void open_chart_full() override { w_.set_chart_expanded(true); }
-    // A rod trial from an older save still opens its advice card: the card says it is not here.
-    void open_fish_advice(const std::string&) override { w_.not_open_yet("鱼情建议"); }
+    void open_fish_advice(const std::string& id) override { w_.open_fish_advice(id); }
     bool trade_busy() const override { return w_.trade_busy(); }
     void close_trade_panel() override { w_.close_trade_panel(); }
     void voyage_log_start(const std::string& title) override { w_.log_start(title); }
@@ -147,14 +146,7 @@ class VoyageLedgerLink : public LedgerWorld {
     }
 
   private:
-    template <class... A>
-    static void log_absent(bool& logged, const char* fmt, A... args) {
-        if (logged) return;
-        logged = true;
-        eng::log_info(fmt, args...);
-    }
     VoyageWorld& w_;
-    mutable bool advisor_logged_ = false;
 };
 
 VoyageWorld::VoyageWorld()
@@ -245,6 +237,7 @@ void VoyageWorld::run_build() {
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
+        {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
@@ -371,7 +364,9 @@ void VoyageWorld::trade_tick(double delta) {
     if (auto* trade = component<SeaTrade>()) trade->tick(delta);
 }
 
-bool VoyageWorld::trade_busy() const {
+bool VoyageWorld::trade_busy() const { return panels_busy() || handbook_holds(); }
+
+bool VoyageWorld::panels_busy() const {
     const CommissionController* quests = component<CommissionController>();
     return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open() ||
            (quests && quests->card_open());
@@ -379,6 +374,7 @@ bool VoyageWorld::trade_busy() const {
 
 void VoyageWorld::close_trade_panel() {
     CommissionController* quests = component<CommissionController>();
+    if (auto* book = component<FishHandbook>(); book && book->close_top()) return;
     if (quests && quests->card_open()) quests->close_card();
     else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();

@@ -4,6 +4,7 @@
 
 #include "content/models/model_kit.h"
 #include "engine/render/material.h"
+#include "engine/ui/geometry.h"
 #include "engine/scene/math3d.h"
 
 namespace game::aquarium_models {
