@@ -41,6 +41,8 @@ AquariumCell::AquariumCell() : eng::Button("", "AquariumCell") {
 }
 
 void AquariumCell::draw(eng::Canvas& c) {
+    // Most of a long grid lies scrolled out of its list: draw only what shows.
+    if (is_clipped_or_hidden()) return;
     const Vec2 s = size();
     const DrawMode mode = draw_mode();
     const bool warm = mode == DrawMode::HOVER || mode == DrawMode::PRESSED || mode == DrawMode::HOVER_PRESSED;

@@ -23,6 +23,8 @@ RodCard::RodCard() : eng::Button("", "RodCard") {
 }
 
 void RodCard::draw(eng::Canvas& c) {
+    // Most of a long grid lies scrolled out of its list: draw only what shows.
+    if (is_clipped_or_hidden()) return;
     const Vec2 s = size();
     const DrawMode mode = draw_mode();
     const bool lit = mode != DrawMode::NORMAL && mode != DrawMode::DISABLED;
