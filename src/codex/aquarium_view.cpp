@@ -288,9 +288,16 @@ void AquariumView::refresh_list(const std::string& message) {
         const std::string title = FC::catch_title(f);
         // Two lines: the catch title over what the button does (a button's own text is one line).
         auto* b = fish_list->add_child<eng::Button>("", "Fish_" + uid);
-        b->set_icon(TradeArt::texture(this, FC::catch_icon(f)));
-        b->set_icon_max_width(48);
         b->set_custom_minimum_size(Vec2(180, 76));
+        auto* pic = b->add_child<eng::TextureRect>(TradeArt::texture(this, FC::catch_icon(f)), "Picture");
+        pic->set_anchors_preset(eng::LayoutPreset::LEFT_WIDE);
+        pic->set_offset(eng::SIDE_LEFT, 8.0f);
+        pic->set_offset(eng::SIDE_RIGHT, 58.0f);
+        pic->set_offset(eng::SIDE_TOP, 8.0f);
+        pic->set_offset(eng::SIDE_BOTTOM, -8.0f);
+        pic->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+        pic->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
+        pic->set_mouse_filter(MouseFilter::IGNORE);
         b->set_h_size_flags(SIZE_EXPAND_FILL);
         b->set_clip_contents(true);
         auto* lines = b->add_child<eng::VBoxContainer>("Lines");

@@ -179,11 +179,19 @@ void FishCodex::layout_panel() {
     eng::Ui* ui = eng::Ui::find(tree());
     const Vec2 view = ui ? ui->viewport_size() : size();
     if (view.x <= 0.0f || view.y <= 0.0f || !frame) return;
-    const float f = std::max(1.0f, TradeArt::content_scale(view));
-    const Vec2 box(std::min(980.0f, view.x / f - 48.0f), std::min(640.0f, view.y / f - 32.0f));
+    // The HUD's layer already draws at the window's content scale: lay out in its units.
+    float layer_scale = 1.0f;
+    for (const eng::Node* n = parent(); n; n = n->parent())
+        if (auto* layer = dynamic_cast<const eng::CanvasLayer*>(n)) {
+            layer_scale = layer->scale.x > 0.0f ? layer->scale.x : 1.0f;
+            break;
+        }
+    const Vec2 local = view / layer_scale;
+    const float f = std::max(1.0f, TradeArt::content_scale(view) / layer_scale);
+    const Vec2 box(std::min(980.0f, local.x / f - 48.0f), std::min(640.0f, local.y / f - 32.0f));
     frame->set_scale(Vec2(f));
     frame->set_size(box);
-    frame->set_position((view - box * f) * 0.5f);
+    frame->set_position((local - box * f) * 0.5f);
     const int cols = box.x >= 790.0f ? 3 : 2;
     for (const char* name : {"AquariumGrid", "RodGallery"})
         if (auto* g = dynamic_cast<eng::GridContainer*>(rows->find_child(name, false))) g->set_columns(cols);
@@ -275,7 +283,11 @@ void FishCodex::refresh_grid() {
         rows->add_child(std::unique_ptr<eng::Node>(text_label(EMPTY_TEXT, 18, Color::hex("#b8cfca"))));
         return;
     }
-    auto* grid = rows->add_child<eng::GridContainer>(panel_width() >= 790.0f ? 3 : 2, "AquariumGrid");
+    const int cols = panel_width() >= 790.0f ? 3 : 2;
+    // The list's width: the panel less its margins and the touch scroll bar.
+    const float room = panel_width() - 28.0f - TouchScroll::BAR_WIDTH - 12.0f * float(cols - 1);
+    const float cell_width = std::clamp(room / float(cols), 150.0f, 220.0f);
+    auto* grid = rows->add_child<eng::GridContainer>(cols, "AquariumGrid");
     grid->set_h_size_flags(SIZE_EXPAND_FILL);
     grid->add_theme_constant_override("h_separation", 12);
     grid->add_theme_constant_override("v_separation", 12);
@@ -284,6 +296,7 @@ void FishCodex::refresh_grid() {
         const std::string id(sp.id);
         const bool found = host.ledger && (form ? host.ledger->shiny_discovered.count(id) : host.ledger->discovered.count(id));
         auto* cell = grid->add_child<AquariumCell>();
+        cell->min_width = cell_width;
         cell->set_name("Fish_" + id + (form ? "_shiny" : ""));
         cell->fish_name = std::string(sp.title);
         cell->shiny = form;
@@ -331,9 +344,9 @@ void FishCodex::refresh_plan() {
     } else if (section == 0) {
         RodGallery::build(*this);
     } else {
-        auto* view = new AquariumView();
+        // On the tree first: its pictures and models come from the tree's library.
+        auto* view = rows->add_child<AquariumView>();
         view->setup(host);
-        rows->add_child(std::unique_ptr<eng::Node>(view));
     }
 }
 

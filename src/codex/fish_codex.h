@@ -37,7 +37,9 @@ class AquariumCell : public eng::Button {
     bool discovered = false;
     bool shiny = false;
     eng::Color rarity_color = eng::Color::white();
-    eng::Vec2 get_minimum_size() const override { return eng::Vec2(220, 205); }
+    // 220 wide, less where two columns would not fit beside the scroll bar (a portrait phone).
+    float min_width = 220.0f;
+    eng::Vec2 get_minimum_size() const override { return eng::Vec2(min_width, 205); }
     void draw(eng::Canvas& c) override;
 };
 

@@ -74,6 +74,10 @@ std::vector<std::pair<double, std::function<void()>>> handbook_tour(VoyageWorld*
          }},
         {4.5, [w] {
              w->set_chart_open(false);
+             // The three decorations, as if bought from the merchant, to stand in the tank.
+             if (FishHandbook* book = w->component<FishHandbook>(); book && book->host.store)
+                 if (nlohmann::json* decor = book->host.store().decor)
+                     *decor = {{"lantern", true}, {"coral", true}, {"arch", true}};
              w->toggle_codex();
              if (FishHandbook* book = w->component<FishHandbook>(); book && book->codex_panel)
                  book->codex_panel->select_section(2);
