@@ -31,6 +31,10 @@ void FishHandbook::toggle_codex() {
         if (advice) advice->codex = codex_panel;
     }
     if (codex_panel->history_open) codex_panel->close_history();
+    // The world holds still under the handbook; the boat does not sail on once it closes.
+    host.world->set_boat_velocity(glm::vec3(0.0f));
+    host.world->speed = 0.0;
+    host.world->dragging = false;
     codex_panel->show();
     update_codex();
 }
