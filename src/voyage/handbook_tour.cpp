@@ -64,6 +64,12 @@ std::vector<std::pair<double, std::function<void()>>> handbook_tour(VoyageWorld*
                  std::printf("handbook:   card \"%s\" · water \"%s\"\n", book->advice->heading->text().c_str(),
                              book->advice->water->text().c_str());
          }},
+        {2.5, [w] {
+             // Down the card to its conditions and the advised water.
+             FishHandbook* book = w->component<FishHandbook>();
+             if (auto* body = find<eng::ScrollContainer>(book ? book->advice : nullptr, "Body")) body->set_v_scroll(1000.0f);
+             say("the card's conditions", w);
+         }},
         {3.0, [w] {
              FishHandbook* book = w->component<FishHandbook>();
              if (book && book->advice) book->advice->goal->press();
