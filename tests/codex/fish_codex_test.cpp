@@ -203,4 +203,60 @@ TEST(AquariumView, ZoomAndTankFramesOnlyWhileShown) {
     EXPECT_EQ(game::AquariumView::swim_speed("abc"), game::AquariumView::swim_speed("abc"));
 }
 
+// Fingers on the tank pinch-zoom it; a finger that began elsewhere, or fingers 12 px apart or
+// closer, never do.
+TEST(AquariumView, PinchZoomsOnlyFromTheTank) {
+    eng::SceneTree tree{true};
+    eng::AssetLibrary::install(tree);
+    tree.set_scene_now(std::make_unique<eng::Control>("Main"));
+    nlohmann::json tank = nlohmann::json::array(), decor = nlohmann::json::object(), hold = nlohmann::json::array();
+    auto* view = tree.current_scene()->add_child<game::AquariumView>();
+    game::CodexHost host;
+    host.store = [&] {
+        game::AquariumStock::Store s;
+        s.fish = &tank;
+        s.decor = &decor;
+        s.hold = &hold;
+        return s;
+    };
+    view->setup(host);
+    view->set_position(eng::Vec2(0, 0));
+    view->set_size(eng::Vec2(880, 900));
+    tree.advance(1.0 / 60.0);
+    const eng::Rect2 r = view->tank->global_rect();
+    ASSERT_GT(r.size.y, 100.0f);
+    const eng::Vec2 c = r.position + r.size * 0.5f;
+    auto drag = [](int finger, eng::Vec2 p) {
+        eng::InputEvent e;
+        e.type = eng::InputEvent::Type::DRAG;
+        e.index = finger;
+        e.position = p;
+        return e;
+    };
+    auto send = [&](eng::InputEvent e) {
+        view->input(e);
+        return e.handled;
+    };
+    // Two fingers 100 px apart spread to 200: zoom in by half.
+    send(eng::InputEvent::touch(0, true, c - eng::Vec2(50, 0)));
+    EXPECT_TRUE(send(eng::InputEvent::touch(1, true, c + eng::Vec2(50, 0))));
+    EXPECT_TRUE(send(drag(1, c + eng::Vec2(150, 0))));
+    EXPECT_EQ(view->zoom_percent(), 200);
+    send(eng::InputEvent::touch(1, false, c + eng::Vec2(150, 0)));
+    send(eng::InputEvent::touch(0, false, c - eng::Vec2(50, 0)));
+    view->zoom_by(0.0f);
+    // Fingers 10 px apart: no zoom however they move.
+    send(eng::InputEvent::touch(0, true, c));
+    send(eng::InputEvent::touch(1, true, c + eng::Vec2(10, 0)));
+    send(drag(1, c + eng::Vec2(80, 0)));
+    EXPECT_EQ(view->zoom_percent(), 100);
+    send(eng::InputEvent::touch(1, false, c));
+    send(eng::InputEvent::touch(0, false, c));
+    // A finger that came down outside the tank takes no part.
+    send(eng::InputEvent::touch(0, true, c));
+    EXPECT_FALSE(send(eng::InputEvent::touch(1, true, eng::Vec2(c.x, r.position.y + r.size.y + 200.0f))));
+    EXPECT_FALSE(send(drag(1, eng::Vec2(c.x + 300.0f, r.position.y + r.size.y + 200.0f))));
+    EXPECT_EQ(view->zoom_percent(), 100);
+}
+
 }  // namespace
