@@ -95,11 +95,8 @@ FishAdvice::FishAdvice() : eng::Control("FishAdvice") {
     area->set_mouse_filter(MouseFilter::IGNORE);
     backdrop = area->add_child<FishAdviceArt::Backdrop>();
     backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    portrait = area->add_child<eng::TextureRect>(nullptr, "Portrait");
+    portrait = area->add_child<FishAdviceArt::Portrait>();
     portrait->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT, 8.0f);
-    portrait->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
-    portrait->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
-    portrait->set_mouse_filter(MouseFilter::IGNORE);
     auto* len_strip = pcol->add_child<eng::PanelContainer>("LengthStrip");
     strips_.push_back(len_strip);
     length_line = FishAdviceArt::label(len_strip, "", 15);
@@ -323,8 +320,9 @@ void FishAdvice::refresh(bool recalculate) {
     const std::string pid = id + (shiny_variant ? "|1" : "|0") + (found ? "|1" : "|0");
     if (pid != portrait_id) {
         portrait_id = pid;
-        portrait->set_texture(found ? TradeArt::texture(this, "fish_" + id + (shiny_variant ? "_shiny" : ""))
-                                    : FishAdviceArt::icon(this, "unknown"));
+        const std::string picture = "fish_" + id + (shiny_variant ? "_shiny" : "");
+        if (found) portrait->show_picture(TradeArt::texture(this, picture), "assets/trade/" + picture + ".png");
+        else portrait->show_picture(FishAdviceArt::icon(this, "unknown"), "assets/ui/fish_advice/unknown.png");
     }
     mark->set_disabled(place.empty());
     goal->set_disabled(place.empty());

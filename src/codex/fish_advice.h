@@ -25,6 +25,7 @@ class FishCodex;
 class TouchScroll;
 namespace FishAdviceArt {
 class Backdrop;
+class Portrait;
 }
 
 class FishAdvice : public eng::Control {
@@ -68,7 +69,7 @@ class FishAdvice : public eng::Control {
     eng::Label* rarity_line = nullptr;
     eng::Button* close_button = nullptr;
     eng::Label* portrait_caption = nullptr;
-    eng::TextureRect* portrait = nullptr;
+    FishAdviceArt::Portrait* portrait = nullptr;
     FishAdviceArt::Backdrop* backdrop = nullptr;
     eng::Label* length_line = nullptr;
     eng::GridContainer* tiles = nullptr;

@@ -1,5 +1,6 @@
 #include "codex/fish_advice_art.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/asset_library.h"
@@ -100,6 +101,48 @@ eng::Button* button(eng::Node* parent, const std::string& id, const std::string&
     style_button(b, primary);
     b->pressed.connect(b, std::move(action));
     return b;
+}
+
+eng::Rect2 opaque_bounds(const eng::Image& img, int grow) {
+    if (img.empty()) return eng::Rect2(eng::Vec2(0.0f), eng::Vec2(0.0f));
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.at(x, y)[3] > 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return eng::Rect2(eng::Vec2(0.0f), eng::Vec2(float(img.width), float(img.height)));
+    x0 = std::max(0, x0 - grow);
+    y0 = std::max(0, y0 - grow);
+    x1 = std::min(img.width - 1, x1 + grow);
+    y1 = std::min(img.height - 1, y1 + grow);
+    return eng::Rect2(eng::Vec2(float(x0), float(y0)), eng::Vec2(float(x1 - x0 + 1), float(y1 - y0 + 1)));
+}
+
+Portrait::Portrait() : eng::Control("Portrait") { set_mouse_filter(MouseFilter::IGNORE); }
+
+void Portrait::show_picture(const eng::TextureRef& tex, const std::string& path) {
+    texture = tex;
+    region = eng::Rect2(eng::Vec2(0.0f), tex ? eng::Vec2(float(tex->width()), float(tex->height())) : eng::Vec2(0.0f));
+    eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
+    if (!tex || !lib || tex->width() <= 0) return;
+    std::shared_ptr<const eng::Image> img = lib->load_image(path);
+    if (!img || img->empty()) return;
+    const eng::Rect2 b = opaque_bounds(*img, 8);
+    // The texture may hold the picture at another size than the file.
+    const eng::Vec2 k(float(tex->width()) / float(img->width), float(tex->height()) / float(img->height));
+    region = eng::Rect2(b.position * k, b.size * k);
+}
+
+void Portrait::draw(eng::Canvas& c) {
+    if (!texture || region.size.x <= 0.0f || region.size.y <= 0.0f) return;
+    const eng::Vec2 s = size();
+    const float k = std::min(s.x / region.size.x, s.y / region.size.y);
+    const eng::Vec2 d = region.size * k;
+    c.draw_texture_rect_region(texture, eng::Rect2((s - d) * 0.5f, d), region);
 }
 
 Backdrop::Backdrop() : eng::Control("FishAdviceBackdrop") {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/ui/control.h"
 #include "engine/ui/style_box.h"
@@ -32,6 +33,21 @@ eng::Button* button(eng::Node* parent, const std::string& id, const std::string&
 void load_icons(eng::Node& root);
 // Restyles a button as primary (gold) or ordinary (dark teal).
 void style_button(eng::Button* b, bool primary);
+
+// The picture's non-transparent bounds grown by `grow` px on each side and kept inside it
+// (the whole picture when nothing in it is opaque).
+eng::Rect2 opaque_bounds(const eng::Image& img, int grow = 8);
+
+// A picture drawn cropped to `region` (in texture pixels), fitted into the control, aspect kept.
+class Portrait : public eng::Control {
+  public:
+    Portrait();
+    eng::TextureRef texture;
+    eng::Rect2 region;
+    // Shows the picture at `path` (a library path) cropped to its opaque part.
+    void show_picture(const eng::TextureRef& tex, const std::string& path);
+    void draw(eng::Canvas& c) override;
+};
 
 // The layer behind the portrait: rings, waves and sparkles in the accent, and a rainbow ring
 // for the shiny form.

@@ -2,6 +2,7 @@
 
 #include "codex/aquarium_view.h"
 #include "codex/codex_host.h"
+#include "codex/fish_advice_art.h"
 #include "codex/fish_codex.h"
 #include "codex/fish_targets.h"
 #include "codex/rod_gallery.h"
@@ -201,6 +202,30 @@ TEST(AquariumView, ZoomAndTankFramesOnlyWhileShown) {
     EXPECT_FLOAT_EQ(game::AquariumView::shown_length(400.0), 2.6f);
     EXPECT_FLOAT_EQ(game::AquariumView::shown_length(120.0), 1.2f);
     EXPECT_EQ(game::AquariumView::swim_speed("abc"), game::AquariumView::swim_speed("abc"));
+}
+
+// The portrait is cut to the picture's opaque part grown by 8 px, kept inside the picture.
+TEST(FishAdviceArt, PortraitCropGrowsAndStaysInside) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;  // an opaque block, inclusive
+        float ex, ey, ew, eh;
+    };
+    const Case cases[] = {
+        {"in the middle", 40, 30, 59, 49, 32, 22, 36, 36},
+        {"against the top left", 2, 0, 10, 5, 0, 0, 19, 14},
+        {"against the bottom right", 90, 92, 99, 99, 82, 84, 18, 16},
+    };
+    for (const Case& c : cases) {
+        eng::Image img(100, 100, 0);
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x) img.set(x, y, 0xff0000ffu);
+        const eng::Rect2 r = game::FishAdviceArt::opaque_bounds(img, 8);
+        EXPECT_EQ(r.position, eng::Vec2(c.ex, c.ey)) << c.name;
+        EXPECT_EQ(r.size, eng::Vec2(c.ew, c.eh)) << c.name;
+    }
+    const eng::Rect2 clear = game::FishAdviceArt::opaque_bounds(eng::Image(40, 20, 0), 8);
+    EXPECT_EQ(clear.size, eng::Vec2(40, 20)) << "nothing opaque: the whole picture";
 }
 
 // Fingers on the tank pinch-zoom it; a finger that began elsewhere, or fingers 12 px apart or
