@@ -8,12 +8,14 @@
 #include "content/fish/fish_models.h"
 #include "content/fish/fish_pictures.h"
 #include "content/film/startup_film.h"
+#include "content/models/aquarium_decor.h"
 #include "content/models/boats.h"
 #include "content/music/tide_lullaby.h"
 #include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
 #include "content/models/figures.h"
 #include "content/models/props.h"
+#include "content/ui/fish_advice_icons.h"
 #include "content/ui/ui_pictures.h"
 #include "content/rig/henglan_poses.h"
 #include "content/rig/rig_models.h"
@@ -65,6 +67,9 @@ std::vector<Entry> entries() {
     out.push_back(
         {"assets/models/merchant_cutter.glb", [] { return prop_models::build_merchant_cutter(); }});
     out.push_back({"assets/models/sea_gull.glb", [] { return prop_models::build_sea_gull(); }});
+    for (const std::string& key : aquarium_models::decor_ids())
+        out.push_back({"assets/models/aquarium/decor_" + key + ".glb",
+                       [key] { return aquarium_models::build_decor(key); }});
     return out;
 }
 
@@ -91,6 +96,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     }
     register_world_assets(library);
     ui_pictures::register_ui_assets(library);
+    fish_advice_icons::register_icons(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);

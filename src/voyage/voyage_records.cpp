@@ -1,5 +1,6 @@
 // The voyage log and the daily tasks in the running game: their build steps, the hooks they
 // are given, and the world's reports to them (catches, sales, purchases, notes, coins).
+#include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "engine/core/log.h"
 #include "quests/daily_tasks.h"
@@ -23,8 +24,19 @@ void VoyageWorld::build_voyage_log() {
         if (auto* trade = component<SeaTrade>()) trade->save();
         else save_game_now();
     };
-    // The trip history is a page of the handbook, which is not built yet.
-    hooks.open_history = [this] { not_open_yet("航海图鉴"); };
+    hooks.handbook_visible = [this] {
+        const FishHandbook* book = component<FishHandbook>();
+        return book && book->codex_visible();
+    };
+    hooks.open_history = [this] {
+        FishHandbook* book = component<FishHandbook>();
+        if (!book) {
+            not_open_yet("航海图鉴");
+            return;
+        }
+        if (!book->codex_visible()) book->toggle_codex();
+        book->open_history();
+    };
     hooks.bounty_completed = [this] { return save_->bounty_reward.completed; };
     log->setup(*this, std::move(hooks));
 }

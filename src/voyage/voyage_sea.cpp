@@ -1,5 +1,7 @@
 #include "voyage/voyage_sea.h"
 
+#include "codex/fish_handbook.h"
+
 #include "quests/commission_controller.h"
 
 #include "sea/sea_event_panel.h"
@@ -178,8 +180,10 @@ std::vector<ChartMarker> VoyageSea::chart_markers() const {
 
 bool VoyageSea::menu_active() const { return w_.voyage.menu_active; }
 bool VoyageSea::trade_busy() const { return w_.trade_busy(); }
-// The handbook comes with its own folder: until then it is never shown.
-bool VoyageSea::codex_shown() const { return false; }
+bool VoyageSea::codex_shown() const {
+    const FishHandbook* book = w_.component<FishHandbook>();
+    return book && book->codex_visible();
+}
 const eng::Node* VoyageSea::scene_root() const { return &w_; }
 
 // --- compass and badge -----------------------------------------------------------------
@@ -243,7 +247,7 @@ void VoyageSea::open_interface_guide() { w_.not_open_yet("界面指引"); }
 
 void VoyageSea::note(const std::string& text) { w_.voyage_note(text); }
 
-void VoyageSea::toggle_codex() { w_.not_open_yet("航海图鉴"); }
+void VoyageSea::toggle_codex() { w_.toggle_codex(); }
 
 void VoyageSea::open_settings_tab(int tab) {
     if (GameSettings* s = w_.settings()) s->open_menu(tab);

@@ -38,6 +38,7 @@
 #include "voyage/voyage_fishing.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
+#include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
@@ -128,10 +129,9 @@ class VoyageLedgerLink : public LedgerWorld {
     void story_record(std::string_view kind, int64_t amount) override {
         w_.record_story(kind, amount);
     }
-    // The catch advisor picks a rod trial's fish; until it exists no rod trial is proposed.
-    std::string recommend_target(int) const override {
-        log_absent(advisor_logged_, "trials: the catch advisor is not built yet%s", "");
-        return "";
+    // A bought rod's trial targets what the catch advisor would suggest for the old rod.
+    std::string recommend_target(int previous_gear) const override {
+        return FishTargets::recommend(w_.fishing_situation(), previous_gear);
     }
     std::string fishing_restriction(const glm::vec3& p) const override {
         return w_.fishing_restriction_at(p);
@@ -141,8 +141,7 @@ class VoyageLedgerLink : public LedgerWorld {
         return w_.component<SeaChart>() && w_.component<SeaChart>()->is_nearshore({m.x, m.z});
     }
     void open_chart_full() override { w_.set_chart_expanded(true); }
-    // A rod trial from an older save still opens its advice card: the card says it is not here.
-    void open_fish_advice(const std::string&) override { w_.not_open_yet("鱼情建议"); }
+    void open_fish_advice(const std::string& id) override { w_.open_fish_advice(id); }
     bool trade_busy() const override { return w_.trade_busy(); }
     void close_trade_panel() override { w_.close_trade_panel(); }
     void voyage_log_start(const std::string& title) override { w_.log_start(title); }
@@ -152,14 +151,7 @@ class VoyageLedgerLink : public LedgerWorld {
     }
 
   private:
-    template <class... A>
-    static void log_absent(bool& logged, const char* fmt, A... args) {
-        if (logged) return;
-        logged = true;
-        eng::log_info(fmt, args...);
-    }
     VoyageWorld& w_;
-    mutable bool advisor_logged_ = false;
 };
 
 VoyageWorld::VoyageWorld()
@@ -261,6 +253,7 @@ void VoyageWorld::run_build() {
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
+        {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
@@ -381,25 +374,9 @@ void VoyageWorld::build_trade() {
                            save_->aquarium_decor.is_object() && save_->aquarium_decor.contains(d.id)});
         return out;
     };
-    host.buy_decor = [this, trade](const std::string& id) -> std::string {
-        const AquariumDecor::DecorRecord d = AquariumDecor::item(id);
-        if (std::string_view(d.id).empty() || trade->seller != TradeCatalog::MERCHANT || !trade->can_trade())
-            return "请靠近海上商人交易";
-        json& owned = save_->aquarium_decor;
-        if (!owned.is_object()) owned = json::object();
-        if (owned.contains(d.id)) return "已经拥有这件装饰";
-        TradeLedger& ledger = *ledger_;
-        if (ledger.coins() < d.price) return "银币不足";
-        const int64_t before = ledger.stored_coins;
-        ledger.set_coins(ledger.coins() - d.price);
-        owned[d.id] = true;
-        observe_money();
-        if (!save_->save_game(*link_)) {
-            ledger.stored_coins = before;
-            owned.erase(d.id);
-            return "保存失败，未扣除银币";
-        }
-        return std::string("已摆入水族馆 · ") + d.title;
+    host.buy_decor = [this, trade](const std::string& id) {
+        AquariumStock::Store store = aquarium_store();
+        return AquariumDecor::buy(store, *trade, id);
     };
     trade->setup(this, ledger_.get(), link_.get(), std::move(host));
     // Contact with the merchant's cutter counts as a ship.
@@ -420,7 +397,9 @@ void VoyageWorld::trade_tick(double delta) {
     if (auto* trade = component<SeaTrade>()) trade->tick(delta);
 }
 
-bool VoyageWorld::trade_busy() const {
+bool VoyageWorld::trade_busy() const { return panels_busy() || handbook_holds(); }
+
+bool VoyageWorld::panels_busy() const {
     const CommissionController* quests = component<CommissionController>();
     return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open() ||
            (quests && quests->card_open());
@@ -428,6 +407,7 @@ bool VoyageWorld::trade_busy() const {
 
 void VoyageWorld::close_trade_panel() {
     CommissionController* quests = component<CommissionController>();
+    if (auto* book = component<FishHandbook>(); book && book->close_top()) return;
     if (quests && quests->card_open()) quests->close_card();
     else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();

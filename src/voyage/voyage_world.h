@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codex/aquarium_stock.h"
+#include "codex/fish_targets.h"
 #include "data/cast_context.h"
 #include "engine/core/rng.h"
 #include "world/world.h"
@@ -114,6 +116,20 @@ class VoyageWorld : public World {
     void update_fishing(double delta) override;
     bool landed_fish_waiting() const override;
 
+    // --- the handbook and the advice card (voyage_handbook.cpp) ---
+    FishTargets::Situation fishing_situation() const;
+    void toggle_codex();
+    void open_fish_advice(const std::string& id = "", bool shiny = false);
+    // The handbook or the advice card is up and holds the world.
+    bool handbook_holds() const;
+    // A trade panel, salvage, encounter or commission card holds the world.
+    bool panels_busy() const;
+    bool save_aquarium_change();
+    // The tank, the decorations and the hold as the aquarium's rules change them.
+    AquariumStock::Store aquarium_store();
+    bool chart_expanded_now() const { return chart_expanded(); }
+    void set_chart_open(bool on) { set_chart_expanded(on); }
+
     // --- the world's own quality parts (voyage_quality.cpp) ---
     // Sun shafts, the float close-up and the fish previews by the quality tier; `economy`:
     // the battery saver below tier 2.
@@ -178,6 +194,7 @@ class VoyageWorld : public World {
     void build_voyage_log();
     void build_daily_tasks();
     void build_photo_camera();
+    void build_fish_advice();
     void set_game_title();
     void load_by_launch_mode();
     // The touch controls' and the advert service's hooks on this world (voyage_touch.cpp).

@@ -1,5 +1,7 @@
 #include "voyage/world_launch.h"
 
+#include "voyage/handbook_tour.h"
+
 #include "world/boat_fleet.h"
 
 #include <algorithm>
@@ -806,6 +808,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
+    if (cmd.has_user_switch("--handbook")) {
+        std::vector<DriveScript::Action> tour;
+        for (auto& [at, run] : handbook_tour(world)) tour.push_back({at, std::move(run)});
+        script->use_actions(std::move(tour), HANDBOOK_TOUR_SECONDS);
+    }
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
     // opens; `--resolve`: its action is pressed 1.5 s later.

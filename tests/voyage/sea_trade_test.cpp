@@ -3,6 +3,11 @@
 // their sounds and saves.
 #include <gtest/gtest.h>
 
+#include "codex/fish_advice.h"
+#include "codex/fish_handbook.h"
+#include "codex/fish_targets.h"
+#include "data/fish_catalog.h"
+
 #include <cmath>
 #include <filesystem>
 #include <thread>
@@ -563,23 +568,25 @@ TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), game::FishingTutorial::upgrade_text(gear));
     }
-    // Without the catch advisor a new rod proposes no trial: the line stays.
+    // A new rod proposes a trial on the species the catch advisor picks for it.
     v.world->voyage.gear = 1;
     game::LedgerWorld& view = v.world->ledger_world();
     game::EquipmentTrials::purchased(view, "gear", 1);
-    EXPECT_EQ(game::EquipmentTrials::pending(view), "");
-    // A rod trial kept from an earlier save, waiting to be tried, takes the line's place.
-    v.world->voyage.story["equipment_trials"]["gear"] = {
-        {"level", 1}, {"target", "silver"}, {"done", false}};
     ASSERT_EQ(game::EquipmentTrials::pending(view), "gear");
+    const std::string target = v.world->voyage.story["equipment_trials"]["gear"].value("target", std::string());
+    EXPECT_EQ(target, game::FishTargets::recommend(v.world->fishing_situation(), 1));
     p.rebuild();
     const std::vector<std::string> lines = gold_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), game::EquipmentTrials::description(view));
     for (const std::string& line : lines) EXPECT_NE(line, game::FishingTutorial::upgrade_text(1));
-    // Its "开始这次试用" would open the advice card, which comes with the handbook.
+    // Its "开始这次试用" opens the advice card on that species once the counter is closed.
+    v.trade->close_panel();
     game::EquipmentTrials::open(view);
-    EXPECT_EQ(v.world->hud.event_label->text(), "鱼情建议 · 尚未开放");
+    auto* book = v.world->component<game::FishHandbook>();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->advice_visible());
+    EXPECT_EQ(std::string(game::FishCatalog::SPECIES[size_t(book->advice->selected)].id), target);
 }
 
 int refuse_rename(const char*, const char*) { return -1; }

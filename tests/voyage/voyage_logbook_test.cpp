@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "codex/fish_codex.h"
+#include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/home_island.h"
@@ -266,12 +268,21 @@ TEST(VoyageLogbook, TheReturnCardShowsOnlyWhileTheSeaViewIsFree) {
     b.tree.advance(1.0 / 30.0);
     EXPECT_FALSE(b.log->card_shown());
 
-    // The handbook is not built yet: its button says so and the card goes.
+    // Its button opens the handbook on the trip history, and the card goes.
     b.log->card_time = 10.0;
     b.tree.advance(1.0 / 60.0);
     b.log->card_button->pressed.emit();
     EXPECT_FALSE(b.log->card_shown());
-    EXPECT_EQ(b.event(), "航海图鉴 · 尚未开放");
+    game::FishHandbook* book = b.world->component<game::FishHandbook>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->codex_visible());
+    EXPECT_TRUE(book->codex_panel->history_open);
+    // While the handbook is up the card stays away.
+    b.log->card_time = 10.0;
+    b.tree.advance(1.0 / 60.0);
+    EXPECT_FALSE(b.log->card_shown());
+    book->toggle_codex();
+    EXPECT_FALSE(book->codex_visible());
     b.log->card_time = 10.0;
     b.tree.advance(1.0 / 60.0);
     b.log->card_close->pressed.emit();
