@@ -3,12 +3,13 @@
 vec4 shade(vec4 color, vec2 uv, vec2 local) {
     vec2 size = max(u_rect.zw, vec2(1.0));
     vec2 p = (local - u_rect.xy) / size;
-    float fade = smoothstep(1.0, 0.78, p.y) * smoothstep(0.0, 0.06, p.x) * smoothstep(1.0, 0.94, p.x);
-    vec2 d = (p - vec2(0.5, 0.42)) * vec2(1.0, 0.8);
-    float glow = smoothstep(0.5, 0.0, length(d)) * 0.28 * fade;
+    float fade = smoothstep(1.0, 0.8, p.y);
+    // The lamplight: a soft round, zero well inside every edge of the picture.
+    vec2 d = (p - vec2(0.5, 0.46)) * vec2(1.0, size.y / size.x);
+    float glow = smoothstep(0.42, 0.0, length(d)) * 0.22 * fade;
     vec3 lamp = vec3(0.96, 0.84, 0.58);
     float a = color.a * fade;
-    vec3 rgb = color.rgb * a + lamp * glow * (1.0 - a);
     float alpha = a + glow * (1.0 - a);
-    return vec4(alpha > 0.0 ? rgb / alpha : rgb, alpha);
+    vec3 rgb = (color.rgb * a + lamp * glow * (1.0 - a)) / max(alpha, 1e-4);
+    return vec4(rgb, alpha);
 }

@@ -235,7 +235,9 @@ void QuestPanel::dispatch() {
 
 void ConversationPages::fog(QuestPanel& p) {
     p.subtitle->set_text(TalkTexts::FOG_WELCOME);
-    p.label(TalkTexts::FOG_SELLING, 15, QuestPanel::INK);
+    const QuestPanel* self = &p;
+    p.label(TalkTexts::fog_selling([self](int c) { return key_name(*self, c, c == TalkTexts::TRADE_KEY ? "E" : "?"); }),
+            15, QuestPanel::INK);
     p.label(TalkTexts::FOG_CORN, 15, QuestPanel::SECONDARY);
     ConversationRouter* r = p.router;
     eng::Button* sell = p.command("出售渔获", [r] { r->fog_trade(); });
@@ -305,8 +307,9 @@ void ConversationPages::tutorial(QuestPanel& p) {
     const int step = std::clamp(r->tutorial_page, 0, 7);
     p.subtitle->set_text(eng::format("钓鱼新手指引  %d / %d · %s", int64_t(step + 1), int64_t(8),
                                      TalkTexts::TUTORIAL_TITLES[size_t(step)]));
-    p.label(TalkTexts::SHORT_LESSONS[size_t(step)], 15, QuestPanel::INK)->set_name("LessonText");
     QuestPanel* self = &p;
+    auto keys = [self](int c) { return key_name(*self, c, c == TalkTexts::FISH_KEY ? "Space" : "E"); };
+    p.label(TalkTexts::short_lesson(step, keys), 15, QuestPanel::INK)->set_name("LessonText");
     if (step == 3 || step == 5 || step == 6) r->not_open_yet("the fishing mechanic demos");
     if (step == 0) {
         if (r->stories) {

@@ -5,6 +5,8 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/shader.h"
 #include "engine/scene/animation.h"
@@ -24,6 +26,24 @@ double smoothstep01(double x) {
 
 eng::Node3D* part(eng::Node3D* actor, const char* name) {
     return actor ? dynamic_cast<eng::Node3D*>(actor->find_child(name)) : nullptr;
+}
+
+// The sleeve's look for the shoulder cube. Figures colour their cloth per vertex, which a plain
+// box has none of: the cube then gets the sleeve's mean colour in a copy of its material.
+eng::MaterialRef sleeve_material(const eng::MeshInstance3D& sleeve) {
+    const eng::MeshRef& mesh = sleeve.mesh();
+    if (!mesh || mesh->surface_count() == 0) return nullptr;
+    eng::MaterialRef m = sleeve.material_override ? sleeve.material_override : mesh->surface_material(0);
+    auto* standard = dynamic_cast<eng::StandardMaterial*>(m.get());
+    const std::vector<glm::vec4>& colors = mesh->surface_arrays(0).colors;
+    if (!standard || !standard->vertex_color || colors.empty()) return m;
+    glm::vec4 mean(0.0f);
+    for (const glm::vec4& c : colors) mean += c;
+    mean /= float(colors.size());
+    auto copy = std::make_shared<eng::StandardMaterial>(*standard);
+    copy->vertex_color = false;
+    copy->albedo = standard->albedo * glm::vec4(glm::vec3(mean), 1.0f);
+    return copy;
 }
 
 }  // namespace
@@ -73,9 +93,7 @@ void DialoguePortrait::set_page(int index, int who) {
         auto* sleeve = dynamic_cast<eng::MeshInstance3D*>(part(actor, "SleeveR"));
         if (arm && sleeve && !arm->find_child("WaveShoulder", false)) {
             auto* cube = arm->add_child<eng::MeshInstance3D>("WaveShoulder");
-            eng::MaterialRef m = sleeve->mesh() && sleeve->mesh()->surface_count() > 0
-                                     ? sleeve->mesh()->surface_material(0)
-                                     : nullptr;
+            const eng::MaterialRef m = sleeve_material(*sleeve);
             cube->set_mesh(eng::primitives::make_mesh(eng::primitives::box({0.18f, 0.18f, 0.18f}), m));
         }
         pose_by_hand(0.0);

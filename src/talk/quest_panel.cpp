@@ -96,6 +96,9 @@ QuestPanel::QuestPanel() : eng::Control("QuestPanel") {
 QuestPanel::~QuestPanel() = default;
 
 float QuestPanel::scale_for(float width, float height) {
+    // A window taller than wide stacks the portrait over the box, which then needs only a
+    // narrow logical width: shrinking it to 960 there would leave the text at half size.
+    if (portrait_window(width, height)) return std::max(0.05f, std::min(1.0f, width / NARROW_WIDTH));
     return std::max(0.05f, std::min({1.0f, width / 960.0f, height / 540.0f}));
 }
 
@@ -207,9 +210,7 @@ void QuestPanel::build_frame() {
     advance = box->add_child<eng::Button>("", "Advance");
     advance->set_icon(next_arrow(this));
     advance->set_icon_max_width(26);
-    advance->add_theme_color_override("icon_normal_color", hex(ACCENT));
-    advance->add_theme_color_override("icon_hover_color", hex(ACCENT));
-    advance->set_self_modulate(hex(ACCENT));
+    advance->add_theme_color_override("icon_color", hex(ACCENT));
     advance->set_flat(true);
     advance->set_custom_minimum_size(Vec2(34, 30));
     advance->pressed.connect(this, [this] { advance_dialogue(); });
@@ -328,9 +329,16 @@ void QuestPanel::layout_panel() {
     stage->set_scale(Vec2(scale_, scale_));
 
     const bool tutorial = page_kind_ == "tutorial";
+    const bool stacked = portrait_window(window.x, window.y);
     const float h = std::min(box_height(), area_.y - 36.0f);
     float w, left, pw, ph, gap;
-    if (tutorial) {
+    if (stacked) {
+        w = area_.x - 24.0f;
+        left = 12.0f;
+        pw = tutorial ? 200.0f : 250.0f;
+        ph = tutorial ? 260.0f : 320.0f;
+        gap = 0.0f;
+    } else if (tutorial) {
         w = std::min(720.0f, area_.x - 270.0f);
         left = (area_.x - w + 210.0f) * 0.5f;
         pw = 200.0f, ph = 260.0f, gap = 16.0f;
@@ -344,7 +352,10 @@ void QuestPanel::layout_panel() {
     box->set_position(Vec2(left, top));
     box->set_size(Vec2(w, h));
     if (portrait) {
-        portrait->set_position(Vec2(std::max(0.0f, left - gap - pw), area_.y - 18.0f - ph));
+        // Stacked, the resident stands on the box's top edge, a little behind it.
+        const Vec2 at = stacked ? Vec2(left + 8.0f, top - ph + 24.0f)
+                                : Vec2(std::max(0.0f, left - gap - pw), area_.y - 18.0f - ph);
+        portrait->set_position(at);
         portrait->set_size(Vec2(pw, ph));
     }
     backdrop->set_position(Vec2(left - 12.0f, top - 8.0f));
@@ -504,9 +515,7 @@ void QuestPanel::style_primary(eng::Button* b) {
     b->add_theme_stylebox_override("pressed", make("#e1d4a8"));
     for (const char* state : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})
         b->add_theme_color_override(state, hex("#263b31"));
-    b->add_theme_color_override("icon_normal_color", hex("#344b3f"));
-    b->add_theme_color_override("icon_hover_color", hex("#253b2d"));
-    b->add_theme_color_override("icon_pressed_color", hex("#253b2d"));
+    b->add_theme_color_override("icon_color", hex("#344b3f"));
 }
 
 void QuestPanel::add_topic(const std::string& title, std::function<void()> callback) {

@@ -103,7 +103,9 @@ class QuestPanel : public eng::Control {
 
     // The pages a text falls into when paged.
     static std::vector<std::string> segment_pages(const std::string& text);
-    // min(1, width / 960, height / 540).
+    // min(1, width / 960, height / 540); in a window taller than wide, min(1, width / 600).
+    static constexpr float NARROW_WIDTH = 600.0f;
+    static bool portrait_window(float width, float height) { return height > width; }
     static float scale_for(float width, float height);
     float ui_scale() const { return scale_; }
     eng::Vec2 area() const { return area_; }

@@ -177,7 +177,9 @@ TEST(ConversationPaging, PacksSentencesIntoPagesOfSeventySixCharacters) {
 TEST(ConversationPaging, ScalesTheFrameBelowItsNativeSize) {
     EXPECT_NEAR(QuestPanel::scale_for(800, 450), 0.8333f, 1e-3f);
     EXPECT_FLOAT_EQ(QuestPanel::scale_for(1920, 1080), 1.0f);
-    EXPECT_FLOAT_EQ(QuestPanel::scale_for(540, 960), 540.0f / 960.0f);
+    // A phone held upright stacks the portrait and keeps the text near its size.
+    EXPECT_FLOAT_EQ(QuestPanel::scale_for(540, 960), 0.9f);
+    EXPECT_FLOAT_EQ(QuestPanel::scale_for(1080, 1920), 1.0f);
 }
 
 TEST(Conversation, StorySegmentPagesWithContinueAndRestartsWhenDetailsToggle) {
@@ -573,6 +575,58 @@ TEST(CornNetProp, ModesMendTheNetAndMoveTheThread) {
     // A rebuild drops the prop: a story puts it back when its node asks for one.
     t.panel->rebuild();
     EXPECT_EQ(p->net, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Conversation, EveryPageFitsFromAPhoneToAFullHdScreen) {
+    Talk t;
+    const eng::Vec2 windows[] = {{540, 960}, {1280, 720}, {1920, 1080}, {960, 540}};
+    struct Page {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Page pages[] = {
+        {"ordinary", [&] { t.talk(2); }},
+        {"fog", [&] { t.talk(5); }},
+        {"help", [&] { t.talk(0); t.panel->open_help("gear"); }},
+        {"gear", [&] { t.talk(0); t.router->open_gear_upgrade(); }},
+        {"tutorial", [&] { t.talk(0); t.router->open_tutorial(); t.router->turn_tutorial(3); }},
+    };
+    eng::Ui* ui = eng::Ui::find(&t.tree);
+    for (const eng::Vec2& window : windows) {
+        for (const Page& page : pages) {
+            SCOPED_TRACE(std::string(page.name) + " at " + std::to_string(int(window.x)) + "x" +
+                         std::to_string(int(window.y)));
+            page.show();
+            if (ui) ui->set_viewport_size(window);
+            t.panel->set_size(window);
+            t.panel->layout_panel();
+            const float s = t.panel->ui_scale();
+            EXPECT_GE(s * 13.0f, 11.0f) << "the smallest text stays readable";
+            const eng::Vec2 area = t.panel->area();
+            EXPECT_NEAR(area.x * s, window.x, 0.5f);
+            for (eng::Control* c : {t.panel->box, static_cast<eng::Control*>(t.panel->portrait)}) {
+                EXPECT_GE(c->position().x, 0.0f);
+                EXPECT_GE(c->position().y, 0.0f);
+                EXPECT_LE(c->position().x + c->size().x, area.x + 0.5f);
+                EXPECT_LE(c->position().y + c->size().y, area.y + 0.5f);
+            }
+            // Inside the box: the body keeps its room, the actions sit over the message line.
+            EXPECT_GE(t.panel->scroll->size().y, 48.0f);
+            const float actions_bottom = t.panel->actions->position().y + t.panel->actions->size().y;
+            EXPECT_LE(actions_bottom, t.panel->message->position().y + 0.5f);
+            EXPECT_LE(t.panel->scroll->position().y + t.panel->scroll->size().y,
+                      t.panel->actions->position().y + 0.5f);
+            // Beside the box or stacked over it, the portrait never hides the text.
+            if (!QuestPanel::portrait_window(window.x, window.y)) {
+                EXPECT_LE(t.panel->portrait->position().x + t.panel->portrait->size().x,
+                          t.panel->box->position().x + 0.5f);
+            }
+        }
+    }
 }
 
 }  // namespace
