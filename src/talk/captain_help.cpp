@@ -5,6 +5,7 @@
 #include "engine/core/format.h"
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
+#include "shell/game_settings.h"
 #include "talk/conversation_router.h"
 #include "talk/quest_panel.h"
 #include "trade/sea_trade.h"
@@ -42,7 +43,7 @@ std::string gear_body() {
 
 }  // namespace
 
-std::string body(const std::string& key) {
+std::string body(const std::string& key, const std::string& interact_key) {
     const std::string k = topic_of(key).key;
     if (k == "gear") return gear_body();
     if (k == "treasure") {
@@ -50,10 +51,10 @@ std::string body(const std::string& key) {
         return eng::format(
             "① 去铁锚港船具行的“改装”页装上%s（%d 银币）。\n"
             "② 找雾灯行商买一张藏宝图。\n"
-            "③ 照海图上的标记开过去，到了按交互键把箱子吊上来。\n"
+            "③ 照海图上的标记开过去，到了按 %s 把箱子吊上来。\n"
             "④ 在甲板上开锁，再让搜索慢慢跑完。\n"
             "一张图只用一次，行商每一轮宝藏都会补货。",
-            std::string(crane.title), int64_t(crane.price));
+            std::string(crane.title), int64_t(crane.price), interact_key);
     }
     if (k == "daily")
         return "悬赏在任务中心的悬赏页接，每日任务和活跃奖励在每日页。\n"
@@ -81,7 +82,9 @@ void render(QuestPanel& panel, const std::string& topic) {
     ConversationRouter* router = panel.router;
     panel.heading->set_text(HEADING);
     panel.subtitle->set_text(t.subtitle);
-    panel.label(body(topic), 16, QuestPanel::INK)->set_name("HelpBody");
+    const GameSettings* settings = router && router->world ? GameSettings::find(router->world) : nullptr;
+    const std::string bound = settings ? settings->key_name(World::CMD_INTERACT) : std::string();
+    panel.label(body(topic, bound.empty() ? std::string("E") : bound), 16, QuestPanel::INK)->set_name("HelpBody");
     panel.message->set_text(MESSAGE);
     panel.message->show();
     for (const Topic& other : TOPICS) {

@@ -26,8 +26,9 @@ inline constexpr std::array<Topic, 5> TOPICS = {{
 inline constexpr const char* HEADING = "老玉米 · 船长指引";
 inline constexpr const char* MESSAGE = "点下面的按钮，直接标记地点或开始操作。";
 
-// The body of a topic, with the game's own figures ("start" for an unknown key).
-std::string body(const std::string& key);
+// The body of a topic, with the game's own figures and the bound key of the interaction
+// command ("start" for an unknown key).
+std::string body(const std::string& key, const std::string& interact_key = "E");
 void render(QuestPanel& panel, const std::string& topic);
 
 }  // namespace CaptainHelp

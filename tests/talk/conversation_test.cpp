@@ -630,3 +630,30 @@ TEST(Conversation, EveryPageFitsFromAPhoneToAFullHdScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Conversation, TextsNameTheKeysAsTheyAreBound) {
+    Talk t;
+    ASSERT_NE(t.settings, nullptr);
+    ASSERT_EQ(t.settings->bind_key(game::World::CMD_INTERACT, 0, 'G'), "");
+    ASSERT_EQ(t.settings->bind_key(32, 0, 'V'), "");
+    const std::string interact = t.settings->key_name(game::World::CMD_INTERACT);
+    const std::string cast = t.settings->key_name(32);
+    ASSERT_EQ(t.talk(0), "");
+    t.panel->open_help("treasure");
+    auto* body = dynamic_cast<eng::Label*>(t.panel->content->find_child("HelpBody", false));
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->text().find("按 " + interact + " 把箱子"), std::string::npos) << body->text();
+    t.router->open_tutorial();
+    t.router->turn_tutorial(2);
+    auto* lesson = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_NE(lesson->text().find("按住 " + cast), std::string::npos) << lesson->text();
+    t.router->turn_tutorial(5);
+    EXPECT_NE(t.panel->content->find_child("LessonText", false), nullptr);
+    lesson = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
+    EXPECT_NE(lesson->text().find("按 " + interact + " 进店"), std::string::npos) << lesson->text();
+}
+
+}  // namespace
