@@ -190,6 +190,7 @@ void ConversationRouter::reset_dialogue(const std::string& route) {
         quests->completed = false;
         quests->confirm_abandon = false;
         quests->confirm_shiny = false;
+        quests->status.clear();
     }
     pending_dialogue.reset();
     if (stories) {

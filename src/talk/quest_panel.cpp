@@ -177,11 +177,8 @@ void QuestPanel::build_frame() {
 
     step_row = box->add_child<eng::HBoxContainer>("Steps");
     step_row->set_separation(2);
-    static constexpr std::array<const char*, 8> STEP_ICONS = {"map", "gear_basic", "bait_basic", "fish",
-                                                              "gear_mid", "repair", "fish", "coin"};
     for (size_t i = 0; i < steps.size(); ++i) {
         auto* b = step_row->add_child<eng::Button>("", eng::format("Step%d", int64_t(i)));
-        b->set_icon(TradeArt::texture(this, STEP_ICONS[i]));
         b->set_icon_max_width(18);
         b->set_flat(true);
         b->set_custom_minimum_size(Vec2(26, 26));
@@ -272,6 +269,14 @@ void QuestPanel::frame_rebuild() {
     message->show();
     const int person = quests->selected;
     if (portrait) portrait->set_page(router->tutorial_page, person);
+    // The rod icons are drawn from the rods themselves: made when the lesson is first shown,
+    // not while the world is built.
+    if (router->tutorial_page >= 0 && !step_icons_) {
+        static constexpr std::array<const char*, 8> STEP_ICONS = {"map", "gear_basic", "bait_basic", "fish",
+                                                                  "gear_mid", "repair", "fish", "coin"};
+        for (size_t i = 0; i < steps.size(); ++i) steps[i]->set_icon(TradeArt::texture(this, STEP_ICONS[i]));
+        step_icons_ = true;
+    }
     for (size_t i = 0; i < steps.size(); ++i)
         steps[i]->set_self_modulate(hex(int(i) == router->tutorial_page ? "#f4d79b" : "#9ab2a6"));
     heading->set_text(TalkTexts::resident_name(person));

@@ -144,6 +144,7 @@ class QuestPanel : public eng::Control {
     eng::Vec2 area_{960.0f, 540.0f};
     bool built_ = false;
     bool layout_pending_ = false;
+    bool step_icons_ = false;
     double fade_ = 1.0;
 };
 

@@ -86,20 +86,23 @@ void TutorialDemonstrator::apply_preview_quality() {
         viewport->set_size(quality <= 0 ? glm::ivec2(WIDTH / 2, HEIGHT / 2) : glm::ivec2(WIDTH, HEIGHT));
         viewport->msaa = MSAA;
     }
+    layout();
 }
 
 void TutorialDemonstrator::layout() {
-    if (!picture) return;
-    if (portrait_only) {
-        picture->set_position(eng::Vec2(0, 0));
-        picture->set_size(size());
-        return;
-    }
-    const float hint_h = 44.0f;
-    picture->set_position(eng::Vec2(0, 0));
-    picture->set_size(eng::Vec2(size().x, std::max(0.0f, size().y - hint_h)));
+    if (!picture || !viewport) return;
+    const float hint_h = portrait_only ? 0.0f : 44.0f;
+    const eng::Vec2 room(size().x, std::max(0.0f, size().y - hint_h));
+    // The target keeps its own size; the picture shows it scaled to the room's height,
+    // centred (a sliver of the sides may fall outside a narrower room, which clips it).
+    const eng::Vec2 rt(float(viewport->size().x), float(viewport->size().y));
+    const float k = rt.y > 0.0f ? room.y / rt.y : 1.0f;
+    picture->set_size(rt);
+    picture->set_scale(eng::Vec2(k, k));
+    picture->set_position(eng::Vec2((room.x - rt.x * k) * 0.5f, 0.0f));
+    set_clip_contents(true);
     if (hint) {
-        hint->set_position(eng::Vec2(0, size().y - hint_h));
+        hint->set_position(eng::Vec2(0, room.y));
         hint->set_size(eng::Vec2(size().x, hint_h));
     }
 }

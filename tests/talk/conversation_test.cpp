@@ -546,6 +546,10 @@ TEST(DialoguePortrait, RendersOnlyWhileShownAndAtMostThirtyTimesASecond) {
     for (int i = 0; i < 60; ++i) p->step(1.0 / 60.0);
     EXPECT_EQ(p->renders_requested(), closed);
     EXPECT_EQ(p->viewport->msaa, 2);
+    // The target keeps its size whatever room the portrait has; the picture is scaled.
+    const glm::ivec2 rt = p->viewport->size();
+    EXPECT_TRUE(rt == glm::ivec2(480, 576) || rt == glm::ivec2(240, 288)) << rt.x << "x" << rt.y;
+    EXPECT_NEAR(p->picture->size().y * p->picture->scale().y, p->size().y, 0.5f);
 }
 
 TEST(CornNetProp, ModesMendTheNetAndMoveTheThread) {
