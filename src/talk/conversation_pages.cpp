@@ -73,7 +73,7 @@ void QuestPanel::dispatch() {
     const bool tutorial = r.tutorial_page >= 0;
     QuestPanel* self = this;
 
-    // 1. The stories' topics.
+    // The stories' topics.
     if (st) {
         const int ch = st->chapter();
         if (ch < 8 && st->chapter_resident(ch) == person)
@@ -85,13 +85,13 @@ void QuestPanel::dispatch() {
         if (st->corn_available()) add_topic("支线 · 老玉米的故事", [st] { st->open_corn(); });
         st->side_topics(*this);
     }
-    // 2. The chapter page.
+    // The chapter page.
     if (r.dialogue_route == "main" && help_topic.empty()) {
         page_kind_ = "chapter";
         if (st) ConversationPages::chapter(*this);
         return;
     }
-    // 3. The second volume.
+    // The second volume.
     if (st && st->volume_unlocked() && (person == 0 || person == 1))
         add_topic("主线 · 这一趟算我的", [st, person] { st->open_volume(person); });
     if (st && r.dialogue_route == "volume" && st->volume_talking() && help_topic.empty() && !tutorial &&
@@ -100,13 +100,13 @@ void QuestPanel::dispatch() {
         st->render_volume(*this);
         return;
     }
-    // 4. The notebook receipt.
+    // The notebook receipt.
     if (notebook_receipt) {
         page_kind_ = "notebook";
         ConversationPages::notebook(*this);
         return;
     }
-    // 5. The line the voyage log remembers.
+    // The line the voyage log remembers.
     const bool side_active = st && !st->side_active().empty();
     if (!side_active && help_topic.empty() && !tutorial && !r.gear_upgrade) {
         if (auto* log = w.component<VoyageLog>()) {
@@ -118,14 +118,14 @@ void QuestPanel::dispatch() {
                 });
         }
     }
-    // 6. The friendship page belongs to the bonds, still to come.
+    // The friendship page belongs to the bonds, still to come.
     if (help_topic == "friendship") {
         page_kind_ = "friendship";
         if (router) router->not_open_yet("the friendship and gift page");
         subtitle->set_text("好感与礼物 · 尚未开放");
         return;
     }
-    // 7. The resident's standing topics.
+    // The resident's standing topics.
     if (!tutorial && !r.gear_upgrade) {
         add_topic("任务中心 · 每日与悬赏", not_yet(*this, "the task hub", "任务中心 · 尚未开放"));
         add_topic(eng::format("好感 %d%% · 心仪礼物与救援", int64_t(friendship(*this, person))),
@@ -136,13 +136,13 @@ void QuestPanel::dispatch() {
             add_topic("鱼竿升级", [self] { self->router->open_gear_upgrade(); });
         }
     }
-    // 8. The captain's help.
+    // The captain's help.
     if (!help_topic.empty()) {
         page_kind_ = "help";
         CaptainHelp::render(*this, help_topic);
         return;
     }
-    // 9 and 10. The side stories again, then an active one's page.
+    // The side stories again, then an active one's page.
     if (st) {
         st->side_topics(*this);
         if (side_active) {
@@ -152,17 +152,17 @@ void QuestPanel::dispatch() {
             return;
         }
     }
-    // 11. The fog harbour's net mender.
+    // The fog harbour's net mender.
     if (person == World::FOG_RESIDENT) {
         page_kind_ = "fog";
         ConversationPages::fog(*this);
         return;
     }
-    // 12. The ordinary page's greeting and message.
+    // The ordinary page's greeting and message.
     if (person >= 0 && person < int(TalkTexts::GREETINGS.size())) subtitle->set_text(TalkTexts::GREETINGS[size_t(person)]);
     message->set_text(status);
     message->set_visible(!status.empty());
-    // 13. Old Corn's story.
+    // Old Corn's story.
     if (st && st->corn_available()) {
         add_topic("老玉米的故事 · " + st->corn_goal(), [st] { st->open_corn(); });
         if (st->corn_active()) {
@@ -171,12 +171,12 @@ void QuestPanel::dispatch() {
             return;
         }
     }
-    // 14. The side stories told here.
+    // The side stories told here.
     if (st && !tutorial && !r.gear_upgrade)
         for (const std::string& id : st->side_ids())
             if (st->side_available(id))
                 add_topic(st->side_name(id) + "的故事", [st, id] { st->open_side(id, "side"); });
-    // 15 and 16. Old Corn's rod upgrades and tutorial.
+    // Old Corn's rod upgrades and tutorial.
     if (r.gear_upgrade) {
         page_kind_ = "gear";
         ConversationPages::gear(*this);
@@ -187,13 +187,13 @@ void QuestPanel::dispatch() {
         ConversationPages::tutorial(*this);
         return;
     }
-    // 17. The receipt after a delivery.
+    // The receipt after a delivery.
     if (q.completed) {
         page_kind_ = "receipt";
         ResidentTaskView::render_receipt(*this);
         return;
     }
-    // 18. The commission card.
+    // The commission card.
     page_kind_ = "ordinary";
     ResidentTaskView::render(*this);
     if (q.has_order())

@@ -74,19 +74,21 @@ void ConversationRouter::not_open_yet(const std::string& what) {
 }
 
 std::string ConversationRouter::open_panel(int index, const std::string& route_asked) {
-    auto refuse = [&](const char* why, const std::string& shown) {
+    // Every refusal answers in words a player could be shown; those the player caused by a
+    // press are shown, the others (a state no key reaches) only logged.
+    auto refuse = [&](const char* why, const char* text, bool shown) {
         eng::log_info("conversation: refused to talk to resident %d: %s", int64_t(index), why);
-        if (!shown.empty() && world) world->show_event(shown);
-        return shown.empty() ? std::string(why) : shown;
+        if (shown && world) world->show_event(text);
+        return std::string(text);
     };
-    if (!world || !panel || !quests) return refuse("no conversation panel", "");
-    if (world->voyage.menu_active) return refuse("the title menu holds the world", "");
-    if (!world->fixed_step_enabled()) return refuse("the opening film runs", "");
-    if (index < 0 || index >= World::RESIDENT_COUNT) return refuse("no such resident", "");
-    if (world->fishing) return refuse("fishing", FISHING_TEXT);
-    if (panel_open()) return refuse("the conversation is already open", "");
-    if (busy && busy()) return refuse("another panel holds the world", BUSY_TEXT);
-    if (world->showcase_timer > 0.0) return refuse("a catch showcase runs", SHOWCASE_TEXT);
+    if (!world || !panel || !quests) return refuse("no conversation panel", "岛民对话 · 尚未开放", false);
+    if (world->voyage.menu_active) return refuse("the title menu holds the world", "请先进入航行", false);
+    if (!world->fixed_step_enabled()) return refuse("the opening film runs", "请先看完开场", false);
+    if (index < 0 || index >= World::RESIDENT_COUNT) return refuse("no such resident", "这里没有可交谈的岛民", false);
+    if (world->fishing) return refuse("fishing", FISHING_TEXT, true);
+    if (panel_open()) return refuse("the conversation is already open", "正在交谈", false);
+    if (busy && busy()) return refuse("another panel holds the world", BUSY_TEXT, true);
+    if (world->showcase_timer > 0.0) return refuse("a catch showcase runs", SHOWCASE_TEXT, true);
 
     quests->selected = index;
     std::string route = route_asked;
