@@ -165,7 +165,8 @@ void CommissionController::settle_open_bonus() {
 }
 
 void CommissionController::rebuild() {
-    if (card && card->is_visible()) card->rebuild();
+    if (conversation.rebuild) conversation.rebuild();
+    else if (card && card->is_visible()) card->rebuild();
 }
 
 std::string CommissionController::key_name(int command) const {
@@ -634,6 +635,7 @@ int CommissionController::target_at(const CastContext& context) const {
 
 void CommissionController::refresh_tracker() {
     if (!world) return;
+    if (conversation.tick) conversation.tick();
     clear_collected_fishing_marker();
     if (!tracker) return;
     const bool chart_open = host.chart_expanded && host.chart_expanded();
@@ -648,6 +650,8 @@ void CommissionController::refresh_tracker() {
     } else {
         caption = std::string(near_resident == 0 ? "老玉米悬赏" : "岛民委托") + "\n查看指定鱼与准确钓点";
     }
+    std::string tip = has_order() ? "查看委托" : "与岛民交谈";
+    if (conversation.caption) conversation.caption(caption, tip);
     if (caption_ && caption_->text() != caption) {
         caption_->set_text(caption);
         const eng::Vec2 need = caption_->combined_minimum_size();
@@ -656,19 +660,23 @@ void CommissionController::refresh_tracker() {
     }
     // The sailing HUD restyles the button after it is made: the caption's room is kept here.
     if (tracker->custom_minimum_size() != tracker_size_) tracker->set_custom_minimum_size(tracker_size_);
-    const char* tip = has_order() ? "查看委托" : "与岛民交谈";
     if (tracker->tooltip_text() != tip) tracker->set_tooltip_text(tip);
 }
 
 void CommissionController::open_card(int index) {
-    if (!card || !world) return;
-    if (card->is_visible()) return;
+    if (!world) return;
+    if (card_open()) return;
     const int near_resident = world->nearby_resident();
     if (index < 0 || index > 4) {
         if (near_resident >= 0 && near_resident <= 4) index = near_resident;
         else if (has_order()) index = std::clamp(int_of(order(), "island", 0), 0, 4);
         else index = selected >= 0 ? selected : 0;
     }
+    if (conversation.open) {
+        conversation.open(index);
+        return;
+    }
+    if (!card) return;
     if (selected != index) completed = false;
     selected = index;
     status.clear();
@@ -677,6 +685,10 @@ void CommissionController::open_card(int index) {
 }
 
 void CommissionController::close_card() {
+    if (conversation.close) {
+        if (card_open()) conversation.close();
+        return;
+    }
     if (!card || !card->is_visible()) return;
     card->hide();
     // Closing forgets a first press.
@@ -688,6 +700,9 @@ void CommissionController::close_card() {
     refresh_tracker();
 }
 
-bool CommissionController::card_open() const { return card && card->is_visible(); }
+bool CommissionController::card_open() const {
+    if (conversation.shown) return conversation.shown();
+    return card && card->is_visible();
+}
 
 }  // namespace game

@@ -65,6 +65,17 @@ class CommissionController : public eng::Node {
         std::function<void(int, const std::string&)> log_delivery;
     };
 
+    // The conversation panel, once one hosts the card: it opens, redraws and closes in the
+    // card's place and has its say on the tracker's caption.
+    struct Conversation {
+        std::function<void(int)> open;
+        std::function<void()> rebuild;
+        std::function<void()> close;
+        std::function<bool()> shown;
+        std::function<void(std::string&, std::string&)> caption;
+        std::function<void()> tick;
+    };
+
     CommissionController();
     ~CommissionController() override;
 
@@ -72,6 +83,7 @@ class CommissionController : public eng::Node {
     SeaTrade* trade = nullptr;
     TradeLedger* ledger = nullptr;
     Host host;
+    Conversation conversation;
     eng::Button* tracker = nullptr;
     CommissionCard* card = nullptr;
 

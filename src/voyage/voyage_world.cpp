@@ -42,6 +42,7 @@
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
+#include "talk/conversation_router.h"
 #include "fishing/catch_showcase.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
@@ -243,6 +244,7 @@ void VoyageWorld::run_build() {
         {"residents", &W::build_islanders, &W::residents_made},
         {"quests", &W::build_quests, &W::has<CommissionController>},
         {"storage", &W::build_storage, &W::has<BoatStorage>},
+        {"conversations", &W::build_conversations, &W::has<ConversationRouter>},
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
@@ -430,12 +432,18 @@ void VoyageWorld::interact() {
     if (auto* trade = component<SeaTrade>()) trade->interact();
 }
 
-// Residents 0 to 4 give the commissions; the conversations with them come later.
 void VoyageWorld::talk_to_resident(int index) {
-    CommissionController* quests = component<CommissionController>();
-    if (quests && index >= 0 && index < int(CommissionController::ISLAND_IDS.size()))
-        quests->open_card(index);
+    if (auto* talk = component<ConversationRouter>()) talk->open_panel(index);
     else not_open_yet("岛民对话");
+}
+
+// Every conversation with a resident, after the commissions whose card becomes one of its pages.
+void VoyageWorld::build_conversations() {
+    if (has<ConversationRouter>()) return;
+    auto* talk = add_child<ConversationRouter>();
+    components.add(*talk);
+    talk->busy = [this] { return trade_busy(); };
+    talk->setup(*this, component<SeaTrade>(), component<CommissionController>());
 }
 
 // The residents' commissions, after the residents and the trade controller (which loaded the

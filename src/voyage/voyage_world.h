@@ -190,6 +190,7 @@ class VoyageWorld : public World {
     void build_save_slots();
     void build_quests();
     void build_storage();
+    void build_conversations();
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();

@@ -19,6 +19,8 @@
 #include "quests/commission_rules.h"
 #include "quests/daily_tasks.h"
 #include "save/game_save.h"
+#include "talk/conversation_router.h"
+#include "talk/quest_panel.h"
 #include "trade/trade_ledger.h"
 
 namespace {
@@ -37,6 +39,14 @@ struct Commissions : live_voyage::LiveWorld {
                                : game::TradeCatalog::SHOPS[size_t(island)].approach);
         quests->close_card();
         quests->open_card(island);
+    }
+    // The conversation page the card is drawn on, its main button and its receipt.
+    game::QuestPanel* panel() const { return world->component<game::ConversationRouter>()->panel; }
+    eng::Button* main_button() const {
+        return dynamic_cast<eng::Button*>(panel()->actions->find_child("QuestMainAction", false));
+    }
+    game::BountyReceipt* receipt() const {
+        return dynamic_cast<game::BountyReceipt*>(panel()->content->find_child("BountyReceipt", false));
     }
     // Catches of the commission's fish put into the hold.
     void stock(const json& quest, int count, bool shiny = false) {
@@ -174,10 +184,10 @@ TEST(Commissions, AcceptanceTable) {
     EXPECT_FALSE(q.accept_request(q.offer(3)));
     EXPECT_EQ(q.status, CommissionController::DAY_LIMIT_TEXT);
     // The card shows the offer with the day's acceptance used.
-    ASSERT_NE(q.card->main_button, nullptr);
-    EXPECT_EQ(q.card->main_button->text(), "明日再来");
-    EXPECT_TRUE(q.card->main_button->disabled());
-    EXPECT_EQ(q.card->subtitle->text(), "今日已接，明日再来");
+    ASSERT_NE(live.main_button(), nullptr);
+    EXPECT_EQ(live.main_button()->text(), "明日再来");
+    EXPECT_TRUE(live.main_button()->disabled());
+    EXPECT_EQ(live.panel()->subtitle->text(), "今日已接，明日再来");
     // A story order still goes through, without a day or an allowance.
     json story = {{"kind", "fish"}, {"species", "silver"}, {"amount", 1}, {"island", 0},
                   {"corn_step", "silver"}};
@@ -204,8 +214,8 @@ TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
     // Short of fish: no delivery, the way forward is the fishing water.
     q.deliver();
     EXPECT_TRUE(q.has_order());
-    ASSERT_NE(q.card->primary, nullptr);
-    EXPECT_EQ(q.card->primary->text(), "前往钓点");
+    ASSERT_NE(live.panel()->primary, nullptr);
+    EXPECT_EQ(live.panel()->primary->text(), "前往钓点");
 
     live.stock(order, amount);
     q.refresh_tracker();
@@ -218,16 +228,16 @@ TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
 
     const int64_t coins = live.world->ledger().coins();
     const int payment = game::CommissionRules::settlement(order, q.delivery_fish(order));
-    q.card->rebuild();
-    EXPECT_EQ(q.card->main_button->text(), "交付");
+    live.panel()->rebuild();
+    EXPECT_EQ(live.main_button()->text(), "交付");
     q.deliver();
     EXPECT_EQ(live.world->ledger().coins(), coins);
-    EXPECT_EQ(q.card->main_button->text(), "确认交付");
-    ASSERT_NE(q.card->content->find_child("DeliverySummary", true), nullptr);
+    EXPECT_EQ(live.main_button()->text(), "确认交付");
+    ASSERT_NE(live.panel()->content->find_child("DeliverySummary", true), nullptr);
     // Closing the card forgets the first press.
     q.close_card();
     q.open_card(4);
-    EXPECT_EQ(q.card->main_button->text(), "交付");
+    EXPECT_EQ(live.main_button()->text(), "交付");
     q.deliver();
     q.deliver();
     EXPECT_FALSE(q.has_order());
@@ -236,10 +246,10 @@ TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
     EXPECT_EQ(live.world->ledger().reputation["reef"], 1);
     EXPECT_EQ(live.world->save().bounty_reward.completed, 1);
     EXPECT_EQ(q.status, eng::format("银币 +%d    岛屿威望 +1 · 好感 +8 · 悬赏每天限接一次", payment));
-    ASSERT_NE(q.card->receipt, nullptr);
-    EXPECT_EQ(q.card->receipt->person, 4);
-    q.card->receipt->time = 1.0;
-    EXPECT_EQ(q.card->receipt->shown_coins(), payment);
+    ASSERT_NE(live.receipt(), nullptr);
+    EXPECT_EQ(live.receipt()->person, 4);
+    live.receipt()->time = 1.0;
+    EXPECT_EQ(live.receipt()->shown_coins(), payment);
     game::BountyReceipt nothing(0, 2);
     for (double t : {0.0, 0.3, 0.7, 1.0}) {
         nothing.time = t;
@@ -247,7 +257,8 @@ TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
     }
 }
 
-// The talk key opens the resident's card and then presses its main button: F, F accepts.
+// The talk key opens the conversation on the resident's card and then presses its main button:
+// F, F accepts.
 TEST(Commissions, TheTalkKeyOpensTheCardAndPressesItsButton) {
     Commissions live;
     CommissionController& q = *live.quests;

@@ -185,7 +185,16 @@ eng::Image material_image(std::string_view id) {
     return img;
 }
 
+std::string dialogue_next_svg() {
+    // White, so the panel can tint it: a ring with a chevron pointing on.
+    return R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)svg"
+           R"svg(<circle cx="32" cy="32" r="25" fill="none" stroke="#ffffff" stroke-width="4" opacity="0.85"/>)svg"
+           R"svg(<path d="M27 19 L41 32 L27 45" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>)svg"
+           R"svg(</svg>)svg";
+}
+
 void register_ui_assets(eng::AssetLibrary& library) {
+    library.register_bytes(std::string(DIALOGUE_NEXT), [] { return dialogue_next_svg(); });
     for (const auto& [id, body] : trade_bodies()) {
         std::string key = id;
         library.register_image("assets/trade/" + key + ".png",

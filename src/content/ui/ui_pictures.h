@@ -25,6 +25,10 @@ std::string menu_svg(std::string_view id);
 // A tileable 128 x 128 material picture (empty for an unknown id).
 eng::Image material_image(std::string_view id);
 
+// The conversation panel's advance arrow, white for tinting.
+inline constexpr std::string_view DIALOGUE_NEXT = "assets/ui/dialogue_next.svg";
+std::string dialogue_next_svg();
+
 void register_ui_assets(eng::AssetLibrary& library);
 
 }  // namespace game::ui_pictures
