@@ -9,15 +9,18 @@
 #include "data/fish_catalog.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
+#include "engine/core/format.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/sub_viewport.h"
+#include "engine/ui/containers.h"
 #include "engine/ui/ui.h"
 #include "fishing/catch_showcase.h"
 #include "fishing/fish_motion.h"
 #include "fishing/fishing_studio.h"
 #include "fishing/rarity_glow.h"
 #include "fishing_range.h"
+#include "shell/game_settings.h"
 #include "frame_timing.h"
 
 namespace {
@@ -49,7 +52,9 @@ void BM_FishingShowFrame(benchmark::State& state) {
             break;
         }
     show->present(*rare, rare->length.max, -1.0, true);
+    // As the settings service would set them: the stage's samples and its scale by the tier.
     show->stage->msaa = game::fish_view_msaa(tier, false, 4);
+    show->view->set_view_scale(float(game::GameSettings::TIER_SCALES[size_t(tier)]));
     if (show->motion && show->motion->aura)
         show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
     border->start(std::string(rare->rarity), true, true);
@@ -66,6 +71,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
+    bench::save_capture(r, w, h, eng::format("fishing_show_tier%d.png", tier));
     // The show's own views, switched off with it for the plain fishing frame.
     std::vector<std::pair<eng::SubViewport*, eng::SubViewport::UpdateMode>> show_views;
     bench::visit(hud, [&](eng::Node* n) {
@@ -83,6 +89,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
     };
     bench::time_rounds(state, r, frame, {{"fishing", fishing}, bench::bare_of(r, root, w, h)});
     state.counters["stage_msaa"] = show->stage->msaa;
+    state.counters["stage_px"] = double(show->stage->size().x) * show->stage->size().y;
     state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;
     eng::AssetLibrary::install(tree).reset();
 }

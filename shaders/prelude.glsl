@@ -316,11 +316,25 @@ vec3 fog_tint(vec3 dir) {
     return u_fog_color + u_fog_sun_color * sun;
 }
 
+// The share of the fog at `dist` metres (exponential-squared).
+float fog_amount(float dist) {
+    return clamp(1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist)), 0.0, 1.0);
+}
+
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
-    float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
-    return mix(col, fog_tint(d / max(dist, 1e-4)), clamp(f, 0.0, 1.0));
+    return mix(col, fog_tint(d / max(dist, 1e-4)), fog_amount(dist));
+}
+
+// The fog and then the haze toward the bent world's rim: both mix toward the one tint of the
+// view direction, so it is worked out once (llvmpipe pays for every call on every pixel).
+vec3 apply_fog_haze(vec3 col, vec3 wp, float haze) {
+    if (u_fog_density <= 0.0) return col;
+    vec3 d = wp - u_camera_pos;
+    float dist = length(d);
+    float keep = (1.0 - fog_amount(dist)) * (1.0 - haze);
+    return mix(fog_tint(d / max(dist, 1e-4)), col, keep);
 }
 #endif

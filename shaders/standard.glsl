@@ -119,10 +119,10 @@ void main() {
 #endif
     col += em;
     if (u_fog_on > 0.5) {
-        col = apply_fog(col, v_world);
 #ifdef CURVED
-        if (u_fog_density > 0.0)
-            col = mix(col, fog_tint(normalize(v_world - u_camera_pos)), v_haze);
+        col = apply_fog_haze(col, v_world, v_haze);
+#else
+        col = apply_fog(col, v_world);
 #endif
     }
     frag_color = output_color(vec4(col, base.a * u_fade));
