@@ -1,5 +1,6 @@
 // The fishing frame at 1280×720 with the catch showcase over it (a rare shiny fish turning in
-// its own view, with its halo) and the rare fish's border and motes, at quality tiers 0 and 2.
+// its own view, with its halo) and the rare fish's border and motes, at quality tiers 0 and 2,
+// the world behind the show's veil standing still as the game's world pass keeps it.
 // Each round draws it, then the plain fishing frame (the show hidden and its views not drawn:
 // fishing_ratio, budget 1.3×), then the bare frame of the same lists (ratio). The interface is
 // drawn in both real frames.
@@ -20,6 +21,7 @@
 #include "fishing/fishing_studio.h"
 #include "fishing/rarity_glow.h"
 #include "fishing_range.h"
+#include "voyage/world_picture.h"
 #include "shell/game_settings.h"
 #include "frame_timing.h"
 
@@ -61,12 +63,23 @@ void BM_FishingShowFrame(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     double t = 0.0;
+    // As the world's draw pass shows the world under the show (voyage/world_picture.h): the
+    // fishing view drawn for its first frames, then its picture kept and shown again, with only
+    // the show's own views (the fish stage, the halo's mask) drawn each frame.
+    eng::RenderTarget still;
+    int live = 0;
     auto frame = [&] {
         tree.advance(1.0 / 60.0);
         t += 1.0 / 60.0;
         show->animate(1.0 + t, true);
         r.time += 1.0 / 60.0;
-        r.draw_frame(root, w, h);
+        if (live < game::WorldPicture::LIVE_FRAMES) {
+            r.draw_frame(root, w, h);
+            if (++live == game::WorldPicture::LIVE_FRAMES) eng::keep_window_picture(still, w, h);
+        } else {
+            r.draw_views(hud);
+            eng::show_window_picture(still, w, h);
+        }
         ui->draw(w, h);
     };
     for (int i = 0; i < 10; ++i) frame();
