@@ -126,6 +126,32 @@ vec3 sky_radiance(vec3 n) {
            q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
 }
 
+// The ambient light on both faces of a surface (normal n and its flip) at once: the two
+// share every term but the choice of face, and the back is what the front leaves of the
+// sum of both (a vertex stage pays for each, for every vertex of the scenery).
+void hemisphere_ambient_faces(vec3 n, out vec3 front, out vec3 back) {
+    vec3 q = n * n;
+    vec3 pick = q.x * (n.x >= 0.0 ? u_ambient_cube[0] : u_ambient_cube[1]) +
+                q.y * (n.y >= 0.0 ? u_ambient_cube[2] : u_ambient_cube[3]) +
+                q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
+    vec3 both = q.x * (u_ambient_cube[0] + u_ambient_cube[1]) +
+                q.y * (u_ambient_cube[2] + u_ambient_cube[3]) +
+                q.z * (u_ambient_cube[4] + u_ambient_cube[5]);
+    vec3 hemi_front, hemi_back;
+    if (u_use_radiance == 1) {
+        hemi_front = pick * u_ambient_energy;
+        hemi_back = (both - pick) * u_ambient_energy;
+    } else {
+        float y = clamp(abs(n.y), 0.0, 1.0);
+        vec3 up = mix(u_sky_horizon, u_sky_top, y);
+        vec3 down = mix(u_sky_horizon, u_ground, y);
+        hemi_front = n.y >= 0.0 ? up : down;
+        hemi_back = n.y >= 0.0 ? down : up;
+    }
+    front = mix(u_ambient, hemi_front, u_sky_ambient);
+    back = mix(u_ambient, hemi_back, u_sky_ambient);
+}
+
 vec3 hemisphere_ambient(vec3 n) {
     vec3 hemi;
     if (u_use_radiance == 1) {

@@ -59,8 +59,7 @@ void main() {
     vec4 vc = a_color * instance_color();
     v_color = vec4(srgb_to_linear(vc.rgb), vc.a);
 #ifdef VERTEX_AMBIENT
-    v_ambient_front = hemisphere_ambient(v_normal);
-    v_ambient_back = hemisphere_ambient(-v_normal);
+    hemisphere_ambient_faces(v_normal, v_ambient_front, v_ambient_back);
 #endif
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
