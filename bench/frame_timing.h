@@ -106,6 +106,7 @@ void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
     }
     state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.draw_calls;
+    state.counters["shadow_draws"] = stats.shadow_draws;
     detail::report_passes(state, r, frame);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/app/app.h"
+#include "engine/core/format.h"
 #include "engine/input/input_map.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -65,6 +66,9 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
+    bench::save_capture(r, w, h, eng::format("weather_tier%d_weather%d_effects%d.png",
+                                             int(state.range(0)), int(state.range(1)),
+                                             int(state.range(2))));
     bench::time_against_bare(state, r, world, w, h, frame);
     eng::input_map().release_all();
 }

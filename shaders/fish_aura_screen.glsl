@@ -29,11 +29,17 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
     float jitter = (fract(52.9829189 * fract(dot(local, vec2(0.06711056, 0.00583715)))) - 0.5) * 0.5236;
     float near = 0.0;
     float far = 0.0;
-    for (int i = 0; i < 12; ++i) {
-        float a = float(i) * 0.523599 + jitter;
-        vec2 d = vec2(cos(a), sin(a));
-        near += aura_mask(p + d * r * 0.4);
-        far += aura_mask(p + d * r);
+    // The twelve directions 30° apart, all turned by the jitter: one rotation of fixed unit
+    // vectors, not a sine and a cosine per tap.
+    const vec2 dirs[3] = vec2[3](vec2(1.0, 0.0), vec2(0.8660254, 0.5), vec2(0.5, 0.8660254));
+    mat2 turn = mat2(cos(jitter), sin(jitter), -sin(jitter), cos(jitter));
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = turn * dirs[i];
+        vec2 e = vec2(-d.y, d.x);  // each quarter turn gives the other three
+        near += aura_mask(p + d * r * 0.4) + aura_mask(p + e * r * 0.4) +
+                aura_mask(p - d * r * 0.4) + aura_mask(p - e * r * 0.4);
+        far += aura_mask(p + d * r) + aura_mask(p + e * r) + aura_mask(p - d * r) +
+               aura_mask(p - e * r);
     }
     float halo = clamp(near * 0.085 + far * 0.06, 0.0, 1.0);
     halo = halo * (1.0 - inside);

@@ -9,22 +9,28 @@ uniform float wave_scale;
 
 #ifdef VERTEX
 out vec3 v_world;
+out vec3 v_ambient;
 void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_world = wp;
+    v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
 #endif
 
 #ifdef FRAGMENT
 in vec3 v_world;
+in vec3 v_ambient;
 out vec4 frag_color;
 
 void main() {
     vec2 p = v_world.xz;  // the range is flat: no curve to undo
-    float dist = length(v_world - u_camera_pos);
+    vec3 to_eye = u_camera_pos - v_world;
+    float dist = length(to_eye);
     vec3 w = sea_waves(p, sim_time, dist) * wave_scale;
-    vec3 col = sea_surface_color(w, v_world);
+    vec3 col = sea_surface_color(w, to_eye / max(dist, 1e-4), v_ambient);
+    if (u_fog_density > 0.0)
+        col = mix(col, fog_tint(-to_eye / max(dist, 1e-4)), fog_amount(dist));
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

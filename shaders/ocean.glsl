@@ -17,7 +17,9 @@ uniform float rain_amount;
 out vec3 v_world;
 out vec3 v_flat;
 out float v_haze;
+out vec3 v_ambient;
 void main() {
+    v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     // The haze toward the rim changes slowly across the sea, so per vertex; the scenery on
     // the bent sea takes the same.
@@ -34,6 +36,7 @@ void main() {
 in vec3 v_world;
 in vec3 v_flat;
 in float v_haze;
+in vec3 v_ambient;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -57,7 +60,9 @@ vec3 rain_ring(vec2 q, float t, float amount) {
 
 void main() {
     vec2 p = v_flat.xz + ocean_travel.xz;
-    float dist = length(v_world - u_camera_pos);
+    vec3 to_eye = u_camera_pos - v_world;
+    float dist = length(to_eye);
+    vec3 eye_dir = to_eye / max(dist, 1e-3);
     // A rougher sea: the long swells stand higher, the short ripples higher still.
     float rough = max(sea_state - 0.2, 0.0);
     rough *= rough;
@@ -86,7 +91,7 @@ void main() {
     float far = smoothstep(40.0, 200.0, dist);
     w.x *= 1.0 - 0.9 * far;
     w.yz *= 1.0 - 0.8 * far;
-    vec3 col = sea_surface_color(w, v_world);
+    vec3 col = sea_surface_color(w, eye_dir, v_ambient);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
     // line from any camera height.
@@ -96,8 +101,6 @@ void main() {
         float e = max(d - curve_flat_radius, 0.0);
         vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
         vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
-        vec3 to_eye = u_camera_pos - v_world;
-        vec3 eye_dir = to_eye / max(dist, 1e-3);
         float graze = dot(ng, eye_dir);
         // A high eye sees the sea bend away over a wide band; a low one sees it only near the
         // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
@@ -106,7 +109,9 @@ void main() {
         // Near its rim the grazing angle changes within a few pixels, so seen from above the
         // haze also gathers over the outer two thirds of the way to the rim.
         haze = max(haze, v_haze);
-        col = mix(col, fog_tint(-eye_dir), haze * haze * (3.0 - 2.0 * haze));
+        // The distance fog and the haze mix toward the same tint: one mix of the two.
+        float keep = (1.0 - fog_amount(dist)) * (1.0 - haze * haze * (3.0 - 2.0 * haze));
+        col = mix(fog_tint(-eye_dir), col, keep);
     }
     frag_color = output_color(vec4(col, 1.0));
 }

@@ -36,14 +36,17 @@ float luma_of(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 float luma_of(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114)) * u_exposure); }
 #endif
 vec3 src_at(vec2 uv) { return texture(u_src, uv).rgb; }
-// A neighbouring source texel: a plain fetch where source and output match.
+// A neighbouring source texel for the edge test: a plain fetch, also where the source is
+// smaller than the output (the texel under the pixel and its neighbour). Only the test reads
+// these; a filtered tap costs the software rasteriser several fetches, on every pixel.
 vec3 near_at(ivec2 o) {
-#ifdef SAME_SIZE
     ivec2 hi = textureSize(u_src, 0) - 1;
-    return texelFetch(u_src, clamp(ivec2(gl_FragCoord.xy) + o, ivec2(0), hi), 0).rgb;
+#ifdef SAME_SIZE
+    ivec2 at = ivec2(gl_FragCoord.xy);
 #else
-    return texture(u_src, v_uv + vec2(o) * u_texel).rgb;
+    ivec2 at = ivec2(v_uv * vec2(hi + 1));
 #endif
+    return texelFetch(u_src, clamp(at + o, ivec2(0), hi), 0).rgb;
 }
 #endif
 

@@ -126,6 +126,32 @@ vec3 sky_radiance(vec3 n) {
            q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
 }
 
+// The ambient light on both faces of a surface (normal n and its flip) at once: the two
+// share every term but the choice of face, and the back is what the front leaves of the
+// sum of both (a vertex stage pays for each, for every vertex of the scenery).
+void hemisphere_ambient_faces(vec3 n, out vec3 front, out vec3 back) {
+    vec3 q = n * n;
+    vec3 pick = q.x * (n.x >= 0.0 ? u_ambient_cube[0] : u_ambient_cube[1]) +
+                q.y * (n.y >= 0.0 ? u_ambient_cube[2] : u_ambient_cube[3]) +
+                q.z * (n.z >= 0.0 ? u_ambient_cube[4] : u_ambient_cube[5]);
+    vec3 both = q.x * (u_ambient_cube[0] + u_ambient_cube[1]) +
+                q.y * (u_ambient_cube[2] + u_ambient_cube[3]) +
+                q.z * (u_ambient_cube[4] + u_ambient_cube[5]);
+    vec3 hemi_front, hemi_back;
+    if (u_use_radiance == 1) {
+        hemi_front = pick * u_ambient_energy;
+        hemi_back = (both - pick) * u_ambient_energy;
+    } else {
+        float y = clamp(abs(n.y), 0.0, 1.0);
+        vec3 up = mix(u_sky_horizon, u_sky_top, y);
+        vec3 down = mix(u_sky_horizon, u_ground, y);
+        hemi_front = n.y >= 0.0 ? up : down;
+        hemi_back = n.y >= 0.0 ? down : up;
+    }
+    front = mix(u_ambient, hemi_front, u_sky_ambient);
+    back = mix(u_ambient, hemi_back, u_sky_ambient);
+}
+
 vec3 hemisphere_ambient(vec3 n) {
     vec3 hemi;
     if (u_use_radiance == 1) {
@@ -316,11 +342,25 @@ vec3 fog_tint(vec3 dir) {
     return u_fog_color + u_fog_sun_color * sun;
 }
 
+// The share of the fog at `dist` metres (exponential-squared).
+float fog_amount(float dist) {
+    return clamp(1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist)), 0.0, 1.0);
+}
+
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
-    float f = 1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist));
-    return mix(col, fog_tint(d / max(dist, 1e-4)), clamp(f, 0.0, 1.0));
+    return mix(col, fog_tint(d / max(dist, 1e-4)), fog_amount(dist));
+}
+
+// The fog and then the haze toward the bent world's rim: both mix toward the one tint of the
+// view direction, so it is worked out once (llvmpipe pays for every call on every pixel).
+vec3 apply_fog_haze(vec3 col, vec3 wp, float haze) {
+    if (u_fog_density <= 0.0) return col;
+    vec3 d = wp - u_camera_pos;
+    float dist = length(d);
+    float keep = (1.0 - fog_amount(dist)) * (1.0 - haze);
+    return mix(fog_tint(d / max(dist, 1e-4)), col, keep);
 }
 #endif

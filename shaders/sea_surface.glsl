@@ -1,5 +1,6 @@
 // The lit colour of a wave-bent sea surface, shared by the sailing sea and the fishing range:
-// deep water warmed at sunset, a fresnel mix with the sky, a sun glint and the scene's fog.
+// deep water warmed at sunset, a fresnel mix with the sky and a sun glint; each sea adds the
+// scene's fog itself.
 // Both seas sum the same travelling waves (`sea_waves`) and pass height and x/z slope in; the
 // sailing sea also sets the weather globals below, the range keeps the calm defaults.
 uniform vec3 sun_direction;     // toward the sun (or moon)
@@ -53,10 +54,11 @@ float sea_crest_gain = 1.0;
 float sea_chop = 0.0;   // the short waves' own height (the fourth sum of sea_waves)
 float sea_spray = 0.0;  // raindrop splashes: a faint share of the foam colour
 
-// w: wave height and its x/z slope at world point wp.
-vec3 sea_surface_color(vec3 w, vec3 wp) {
+// w: wave height and its x/z slope; v: the unit direction to the eye; ambient: the sky's
+// light on level water (the caller's vertex stage works it out: the waves tilt the normal too
+// little to change it). The colour before the fog, which the caller adds.
+vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient) {
     vec3 n = normalize(vec3(-w.y, 1.0, -w.z));
-    vec3 v = normalize(u_camera_pos - wp);
 
     vec3 deep = srgb_to_linear(deep_color);
     vec3 crest = srgb_to_linear(crest_color);
@@ -70,7 +72,7 @@ vec3 sea_surface_color(vec3 w, vec3 wp) {
     float dull = 1.0 - sea_sky_clarity;
     body = mix(body, vec3(dot(body, luma) * 1.25), dull * 0.75);
 
-    vec3 light = hemisphere_ambient(n) + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
+    vec3 light = ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
     vec3 lit = body * light;
     vec3 r = reflect(-v, n);
     vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
@@ -95,7 +97,6 @@ vec3 sea_surface_color(vec3 w, vec3 wp) {
     // have faded, only the rare highest swell still breaks, and thinner.
     float top = (0.5 * w.x + 3.0 * sea_chop) / sea_crest_gain;
     float cap = smoothstep(0.22, 0.38, top) * sea_foam * (0.45 + 0.5 * sea_glint_weight) + sea_spray;
-    col = mix(col, vec3(0.62, 0.68, 0.68) * light, cap);
-    return apply_fog(col, wp);
+    return mix(col, vec3(0.62, 0.68, 0.68) * light, cap);
 }
 #endif

@@ -59,8 +59,7 @@ void main() {
     vec4 vc = a_color * instance_color();
     v_color = vec4(srgb_to_linear(vc.rgb), vc.a);
 #ifdef VERTEX_AMBIENT
-    v_ambient_front = hemisphere_ambient(v_normal);
-    v_ambient_back = hemisphere_ambient(-v_normal);
+    hemisphere_ambient_faces(v_normal, v_ambient_front, v_ambient_back);
 #endif
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
@@ -119,10 +118,10 @@ void main() {
 #endif
     col += em;
     if (u_fog_on > 0.5) {
-        col = apply_fog(col, v_world);
 #ifdef CURVED
-        if (u_fog_density > 0.0)
-            col = mix(col, fog_tint(normalize(v_world - u_camera_pos)), v_haze);
+        col = apply_fog_haze(col, v_world, v_haze);
+#else
+        col = apply_fog(col, v_world);
 #endif
     }
     frag_color = output_color(vec4(col, base.a * u_fade));

@@ -135,6 +135,9 @@ void CatchShowcase::apply_quality() {
     bool economy = false;
     int tier = fish_view_tier(this, &economy);
     if (stage) stage->msaa = fish_view_msaa(tier, economy, 4);
+    // The fish as sharp as the world behind the veil, and its stage, drawn every frame of the
+    // show, no more pixels than the world's own view.
+    if (view) view->set_view_scale(fish_view_scale(this));
     for (auto& [key, m] : motions)
         if (m && m->aura) m->aura->apply_quality();
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/containers.h"
+#include "engine/ui/ui.h"
 #include "data/fish_catalog.h"
 #include "fishing/fishing_presentation.h"
 #include "shell/game_settings.h"
@@ -130,6 +131,15 @@ int fish_view_tier(const eng::Node* node, bool* economy) {
 
 int fish_view_msaa(int tier, bool economy, int wanted) {
     return (tier <= 0 || economy) ? 0 : wanted;
+}
+
+float fish_view_scale(const eng::Node* node) {
+    GameSettings* s = node ? GameSettings::find(node) : nullptr;
+    if (!s) return 1.0f;
+    int longer = 1280;
+    if (const eng::Ui* ui = node->tree() ? eng::Ui::of(node->tree()) : nullptr)
+        longer = int(std::max(ui->viewport_size().x, ui->viewport_size().y));
+    return float(std::clamp(s->render_scale_for(longer), 0.25, 1.0));
 }
 
 // ---- FishAura ---------------------------------------------------------------------------------
@@ -344,7 +354,12 @@ void FishAura::update_frame() {
         hi = glm::max(hi, p);
     }
     const glm::vec2 sz(float(std::max(1, screen.x)), float(std::max(1, screen.y)));
-    halo_pixels = halo_width(double(hi.x - lo.x));
+    // The halo's width is set in window pixels: a view drawn at a lower scale than it is
+    // shown keeps the halo the width it has at full scale.
+    double view_px = 1.0;
+    if (overlay_in_container_ && ov && ov->size().x >= 1.0f)
+        view_px = std::clamp(double(sz.x) / double(ov->size().x), 0.25, 1.0);
+    halo_pixels = halo_width(double(hi.x - lo.x) / view_px) * view_px;
     spread = glm::vec2(float(halo_pixels) / sz.x, float(halo_pixels) / sz.y);
     region = glm::vec4(lo.x / sz.x - spread.x, lo.y / sz.y - spread.y, hi.x / sz.x + spread.x,
                        hi.y / sz.y + spread.y);
@@ -434,6 +449,11 @@ void RareFireflies::update_border() {
     material_->set_uniform("opacity", float(opacity()));
     material_->set_uniform("tier", float(std::max(tier, 1)));
     material_->set_uniform("accent", float(accent_strength()));
+    // The strips reach three glow widths in (the shader's width): past that the glow is under
+    // a thousandth, and every pixel of the strips is shaded.
+    if (auto* strips = dynamic_cast<BorderStrips*>(border_))
+        strips->reach = float(std::min(150.0, 3.0 * (14.0 + 9.0 * std::max(tier, 1) +
+                                                     26.0 * accent_strength())));
 }
 
 RareFireflies::Mote RareFireflies::mote(int i, eng::Vec2 size) const {

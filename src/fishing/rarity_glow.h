@@ -28,6 +28,9 @@ eng::Color rarity_tint(const std::string& rarity);
 // mobile economy, where the software rasteriser pays for every sample, else `wanted`.
 int fish_view_tier(const eng::Node* node, bool* economy = nullptr);
 int fish_view_msaa(int tier, bool economy, int wanted);
+// The pixels per screen pixel of a fish view drawn over the world: the world's own render
+// scale (the settings' scale for the window's longer side), 1 without settings.
+float fish_view_scale(const eng::Node* node);
 
 class FishAura : public eng::Node3D {
   public:

@@ -2,6 +2,8 @@
 
 #include "engine/render/renderer.h"
 #include "engine/ui/control.h"
+#include "fishing/catch_showcase.h"
+#include "fishing/fishing_studio.h"
 #include "shell/game_settings.h"
 #include "world/world.h"
 
@@ -17,6 +19,15 @@ WorldPicture::WorldPicture() : watch_(std::make_shared<Watch>()) {}
 
 WorldPicture::~WorldPicture() = default;
 
+eng::Node* WorldPicture::show_over(const World& world) {
+    // The world's own show, and the fishing view's.
+    CatchShowcase* shows[2] = {world.component<CatchShowcase>(), nullptr};
+    if (const FishingStudio* studio = world.component<FishingStudio>()) shows[1] = studio->hud.showcase;
+    for (CatchShowcase* s : shows)
+        if (s && s->is_inside_tree() && s->is_visible_in_tree()) return s;
+    return nullptr;
+}
+
 bool WorldPicture::covered(const World& world) {
     // The free camera holds the loop with the same flag, but its world is the picture.
     if (world.voyage.photo_active || world.get_meta_as<bool>("photo_active", false)) return false;
@@ -28,7 +39,7 @@ bool WorldPicture::covered(const World& world) {
         if (layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false))
             return true;
     }
-    return false;
+    return show_over(world) != nullptr;
 }
 
 void WorldPicture::draw(World& world, int w, int h) {
@@ -53,6 +64,7 @@ void WorldPicture::draw(World& world, int w, int h) {
         kept_ = false;
     }
     if (kept_) {
+        if (eng::Node* show = show_over(world)) r.draw_views(show);
         eng::show_window_picture(still_, w, h);
         showed_still_ = true;
         return;

@@ -1,9 +1,10 @@
 #pragma once
 // The world's picture in the window, drawn by the world's draw pass. While a page covers the
-// world (the title menu, the settings book, or a layer of the world flagged COVERS_WORLD_META),
-// the world is drawn for a couple of frames more and its picture is then kept and shown again
-// each frame instead of the whole harbour: what shows through the page's veil stands still. A
-// new window size, another world or a changed setting takes a new picture.
+// world (the title menu, the settings book, a layer of the world flagged COVERS_WORLD_META, or
+// the catch show's veil), the world is drawn for a couple of frames more and its picture is
+// then kept and shown again each frame instead of the whole harbour: what shows through the
+// veil stands still, while the views of what covers it (the show's fish) go on drawing. A new
+// window size, another world or a changed setting takes a new picture.
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +30,8 @@ class WorldPicture {
     void draw(World& world, int w, int h);
     // Whether a page covers the world now.
     static bool covered(const World& world);
+    // The catch show over the world, when it is up (its fish keeps moving over the still world).
+    static eng::Node* show_over(const World& world);
     // The last draw showed the kept picture.
     bool showed_still() const { return showed_still_; }
     // The next covered frames draw the world again and keep a new picture.

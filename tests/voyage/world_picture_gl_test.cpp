@@ -1,5 +1,5 @@
-// The world under a page: once the settings book, the title menu or a flagged layer covers
-// it, the world's picture is kept and shown again instead of the harbour being drawn, and it
+// The world under a page: once the settings book, the title menu, a flagged layer or the
+// catch show covers it, the world's picture is kept and shown again instead of the harbour being drawn, and it
 // comes back to life when the page goes, the window changes size or a setting changes.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/sub_viewport.h"
 #include "engine/ui/control.h"
+#include "fishing/catch_showcase.h"
 #include "shell/game_settings.h"
 #include "shell/main_menu.h"
 #include "shell/menu_world.h"
@@ -128,6 +130,30 @@ TEST_F(WorldPictureTest, AFlaggedLayerCoversTheWorldWhileItIsShown) {
     for (int i = 0; i <= game::WorldPicture::LIVE_FRAMES; ++i) frame();
     EXPECT_TRUE(picture.showed_still());
     page->hide();
+    EXPECT_FALSE(game::WorldPicture::covered(*world));
+    frame();
+    EXPECT_FALSE(picture.showed_still());
+}
+
+// The catch show's veil covers the world: the world stands still behind it while the show's
+// fish stage is drawn every frame; when the show goes the world is drawn again.
+TEST_F(WorldPictureTest, TheCatchShowCoversTheWorldAndItsFishKeepsDrawing) {
+    auto* show = world->component<game::CatchShowcase>();
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(game::WorldPicture::show_over(*world), nullptr);
+    world->play_fish_showcase();
+    ASSERT_TRUE(show->is_visible_in_tree());
+    EXPECT_EQ(game::WorldPicture::show_over(*world), show);
+    EXPECT_TRUE(game::WorldPicture::covered(*world));
+    for (int i = 0; i <= game::WorldPicture::LIVE_FRAMES; ++i) frame();
+    ASSERT_TRUE(picture.showed_still());
+    const uint64_t drawn = show->stage->frames_drawn();
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_TRUE(picture.showed_still());
+    }
+    EXPECT_EQ(show->stage->frames_drawn(), drawn + 3);
+    show->close_requested.emit();  // the close button
     EXPECT_FALSE(game::WorldPicture::covered(*world));
     frame();
     EXPECT_FALSE(picture.showed_still());

@@ -11,6 +11,9 @@ std::shared_ptr<eng::ShaderMaterial> make_ocean_material() {
     m->name = "ocean";
     m->shader = "ocean.glsl";
     m->casts_shadow = false;
+    // After the rest of the opaque world: the sea is most of the picture and dear per pixel,
+    // and drawn first it would be shaded under every island, hull and quay drawn over it.
+    m->render_priority = 1;
     m->set_param("sun_direction", glm::normalize(glm::vec3(0.4f, 0.7f, 0.3f)));
     m->set_param("twilight_amount", 0.0f);
     m->set_param("deep_color", glm::vec3(0.035f, 0.165f, 0.225f));

@@ -902,6 +902,15 @@ void Renderer::draw_viewport(SubViewport* vp) {
     draw_view(vp);
 }
 
+void Renderer::draw_views(Node* root) {
+    if (!root || !gl_available()) return;
+    impl_->check_context();
+    std::vector<SubViewport*> views;
+    collect_views(root, views);
+    for (SubViewport* vp : views)
+        if (vp->should_draw()) draw_view(vp);
+}
+
 void Renderer::draw_view(SubViewport* vp) {
     if (!vp || !gl_available() || !impl_->load_sources()) return;
     glm::ivec2 s = vp->size();

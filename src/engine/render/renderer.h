@@ -62,6 +62,9 @@ class Renderer {
     void draw_frame(Node* root, int width, int height);
     // Draws `view` (a SubViewport) now, whatever its update mode.
     void draw_viewport(SubViewport* view);
+    // Draws the due SubViewports under `root` (nested ones first), as draw_frame does before
+    // the world: for a frame that shows a kept picture of the world but not of these views.
+    void draw_views(Node* root);
     // Draws `world` through `camera` into framebuffer `fbo` of the given size.
     void render_world(Node* world, Camera3D* camera, GLuint fbo, int width, int height,
                       const Environment* env, bool transparent_bg);

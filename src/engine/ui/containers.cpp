@@ -850,9 +850,17 @@ void ViewportContainer::set_sub_viewport(SubViewport* v) {
     on_visibility_changed();
 }
 
+void ViewportContainer::set_view_scale(float scale) {
+    const float s = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    if (s == view_scale_) return;
+    view_scale_ = s;
+    on_resized();
+}
+
 void ViewportContainer::on_resized() {
     if (!stretch || size().x < 1.0f || size().y < 1.0f) return;
-    glm::ivec2 s(static_cast<int>(size().x), static_cast<int>(size().y));
+    glm::ivec2 s(std::max(1, static_cast<int>(size().x * view_scale_)),
+                 std::max(1, static_cast<int>(size().y * view_scale_)));
     if (SubViewport* v = viewport_.get()) v->set_size(s);
     if (target_) target_->resize(s.x, s.y, target_->format());
 }

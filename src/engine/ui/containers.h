@@ -292,6 +292,10 @@ class ViewportContainer : public Control {
     const std::shared_ptr<RenderTarget>& render_target() const { return target_; }
     void set_texture(TextureRef t) { texture_ = std::move(t); }
     bool stretch = true;
+    // With stretch: the view's pixels per on-screen pixel (0.25..1); below 1 the view draws
+    // fewer pixels and its picture is stretched over the container.
+    void set_view_scale(float scale);
+    float view_scale() const { return view_scale_; }
     void draw(Canvas& canvas) override;
 
   protected:
@@ -300,6 +304,7 @@ class ViewportContainer : public Control {
 
   private:
     WeakRef<SubViewport> viewport_;
+    float view_scale_ = 1.0f;
     std::shared_ptr<RenderTarget> target_;
     TextureRef texture_;
 };
