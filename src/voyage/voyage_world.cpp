@@ -1,5 +1,7 @@
 #include "voyage/voyage_world.h"
 
+#include "devtools/developer_mode.h"
+
 #include "world/boat_fleet.h"
 
 #include "engine/physics/physics_nodes.h"
@@ -244,6 +246,7 @@ void VoyageWorld::run_build() {
         {"hull_condition", &W::start_hull_condition, nullptr},
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
+        {"developer", &W::build_developer, &W::developer_made},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
@@ -382,14 +385,6 @@ void VoyageWorld::close_trade_panel() {
     if (quests && quests->card_open()) quests->close_card();
     else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();
-}
-
-void VoyageWorld::refresh_wallet() {
-    if (!hud.wallet_label) return;
-    const std::string coins = ledger_->infinite_money ? std::string("∞")
-                                                      : eng::format("%d", ledger_->coins());
-    hud.wallet_label->set_text(
-        eng::format("银币 %s  /  藏宝图 %d", coins, int64_t(ledger_->maps.size())));
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {

@@ -30,8 +30,12 @@ class BoatFishingHost;
 class AnglerRigPort;
 class FishingBait;
 class VoyageSaveLayer;
+class DeveloperMode;
+class VoyageDeveloperLink;
+class DeveloperWorld;
 
 class VoyageWorld : public World {
+    friend class VoyageDeveloperLink;
     // The ledger's view of this world answers from the world's own state.
     friend class VoyageLedgerLink;
     // The chart, the sailing HUD and the encounters read and drive the world through it.
@@ -47,6 +51,8 @@ class VoyageWorld : public World {
     json pending_save = json::object();
 
     TradeLedger& ledger() { return *ledger_; }
+    // The developer tools (null before their build step).
+    DeveloperMode* developer() const { return developer_.get(); }
     GameSave& save() { return *save_; }
     // The world seen as the ledger sees it.
     LedgerWorld& ledger_world();
@@ -130,6 +136,10 @@ class VoyageWorld : public World {
 
   protected:
     void run_build() override;
+    // The developer mode's switches, read by the loop (voyage_developer.cpp).
+    double boost_multiplier(bool held) const override;
+    bool developer_switch(std::string_view flag) const override;
+    int forced_weather() const override;
     void save_game_now() override;
     void request_midnight_save() override;
     json story_merged(const json& saved) const override;
@@ -175,6 +185,8 @@ class VoyageWorld : public World {
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();
+    void build_developer();
+    bool developer_made() const;
     void set_game_title();
     void load_by_launch_mode();
     void chart_state_changed(bool expanded);
@@ -188,6 +200,8 @@ class VoyageWorld : public World {
     std::unique_ptr<BoatFishingHost> fishing_host_;
     std::unique_ptr<FishingBait> cast_bait_;
     bool story_counters_logged_ = false;
+    std::unique_ptr<DeveloperWorld> dev_link_;
+    std::unique_ptr<DeveloperMode> developer_;
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`
