@@ -624,6 +624,12 @@ void SettingsMenu::input(eng::InputEvent& ev) {
     }
     if (dialog_open() || !ev.is_key_press()) return;
     const int cmd = settings_.command_key(ev);
+    // Letters typed into a text field (the developer password) are text, not the book's
+    // shortcuts; only Escape still closes it.
+    if (cmd != eng::key::ESCAPE) {
+        eng::Ui* ui = eng::Ui::find(tree());
+        if (ui && dynamic_cast<eng::LineEdit*>(ui->focus_owner())) return;
+    }
     if (cmd == eng::key::ESCAPE || cmd == PAUSE_COMMAND || cmd == DEV_PANEL_COMMAND) {
         ev.handled = true;
         close();

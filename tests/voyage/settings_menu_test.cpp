@@ -332,6 +332,36 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
     }
 }
 
+// Typing into a text field of the book (the developer page's password) types: P and the
+// developer key stay text, only Escape closes the book.
+TEST_F(MenuFixture, KeysTypedIntoAFieldDoNotCloseTheBook) {
+    MenuWorld w = hooks();
+    eng::LineEdit* field = nullptr;
+    w.developer_page = [&field](SettingsMenu&, eng::VBoxContainer* page) {
+        field = page->add_child<eng::LineEdit>("Field");
+        field->set_focus_mode(eng::Control::FocusMode::ALL);
+    };
+    install_settings_menu(*settings, [w](eng::Node*) { return w; });
+    SettingsMenu* b = open(4);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(field, nullptr);
+    eng::Ui::of(&tree)->layout();
+    field->grab_focus();
+    for (int code : {int('P'), eng::key::F8}) {
+        key(code);
+        EXPECT_EQ(book(), b) << code;
+    }
+    key(eng::key::ESCAPE);
+    EXPECT_EQ(book(), nullptr);
+    frames(1);
+    // Without a focused field P closes it as before.
+    b = open(4);
+    ASSERT_NE(b, nullptr);
+    eng::Ui::of(&tree)->set_focus(nullptr);
+    key('P');
+    EXPECT_EQ(book(), nullptr);
+}
+
 TEST(SlotDetail, CutsMinutesAndFillsMissingFields) {
     struct Case {
         json doc;
