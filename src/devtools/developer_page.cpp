@@ -57,7 +57,8 @@ eng::FlowContainer* DeveloperMode::climate_controls(eng::Node* parent) {
         s->set_max(top);
         s->set_step(1.0);
         s->suffix = suffix;
-        s->set_value_no_signal(value);
+        // No handler of ours listens to the boxes, and set_value also redraws their text.
+        s->set_value(value);
         s->set_custom_minimum_size(Vec2(76.0f, 34.0f));
         s->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
         return s;
@@ -87,8 +88,8 @@ eng::FlowContainer* DeveloperMode::climate_controls(eng::Node* parent) {
                             (minute->line_edit() && minute->line_edit()->has_focus());
         if (!typing && world_) {
             const ClockRow t = clock_row(world_->world_time());
-            hour->set_value_no_signal(t.hour);
-            minute->set_value_no_signal(t.minute);
+            hour->set_value(t.hour);
+            minute->set_value(t.minute);
         }
         weather->select(weather_override + 1);
     });

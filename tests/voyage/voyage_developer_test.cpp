@@ -83,6 +83,10 @@ TEST(DeveloperPage, UnlocksWithThePasswordAndDrivesTheVoyage) {
     ASSERT_NE(hour, nullptr);
     EXPECT_DOUBLE_EQ(hour->value(), 12.0);
     EXPECT_DOUBLE_EQ(minute->value(), 0.0);
+    // What the boxes show, not only what they hold.
+    EXPECT_EQ(hour->line_edit()->text(), hour->value_text());
+    EXPECT_NE(hour->line_edit()->text().find("12"), std::string::npos);
+    EXPECT_NE(hour->line_edit()->text().find("时"), std::string::npos);
     auto* weather = child<eng::OptionButton>(controls, "DeveloperWeather");
     ASSERT_NE(weather, nullptr);
     weather->item_selected.emit(3);
