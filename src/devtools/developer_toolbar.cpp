@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "data/fish_catalog.h"
 #include "devtools/developer_mode.h"
@@ -188,9 +189,9 @@ void DeveloperToolbar::clamp_to_viewport() {
 void DeveloperToolbar::gui_input(eng::InputEvent& ev) {
     // A press on the panel's own surface (the title and the gaps let it through) grabs it.
     if (ev.type == eng::InputEvent::Type::MOUSE_BUTTON && ev.button == 1 && ev.pressed) {
+        // The interface hands the press over in the panel's own coordinates.
         dragging = true;
-        const Vec2 local = Vec2(ev.position.x, ev.position.y) - global_position();
-        drag_offset = local;
+        drag_offset = Vec2(ev.position.x * scale().x, ev.position.y * scale().y);
         ev.handled = true;
     }
 }
@@ -219,6 +220,18 @@ void DeveloperToolbar::process(double) {
     if (!mode_) return;
     const bool chart_open = mode_->world() && mode_->world()->chart_expanded();
     set_visible(mode_->enabled && expanded && !chart_open);
+    if (!is_visible()) return;
+    // The HUD's later pieces are added after the toolbar: it stays the topmost of them.
+    if (eng::Node* p = parent(); p && p->children().back().get() != this)
+        p->move_child(this, int(p->children().size()) - 1);
+    // The rows wrap only once they know their width, so the height follows the content
+    // after each layout pass.
+    const float height = combined_minimum_size().y;
+    if (std::abs(size().y - height) > 0.5f) {
+        set_size(eng::Vec2(size().x, height));
+        if (!moved) set_position(Vec2(std::max(340.0f, viewport().x - 870.0f), 104.0f));
+        clamp_to_viewport();
+    }
 }
 
 void DeveloperToolbar::on_visibility_changed() { dragging = false; }

@@ -313,10 +313,16 @@ TEST(DeveloperToolbar, DragStaysInsideTheWindow) {
     bar->viewport_override = eng::Vec2(1280.0f, 720.0f);
     bar->layout();
     bar->toggle_expanded();
-    auto press = eng::InputEvent::mouse_button(1, true, {420.0f, 110.0f});
+    // The press as the interface hands it over: in the panel's own coordinates.
+    auto press = eng::InputEvent::mouse_button(1, true, {10.0f, 6.0f});
     bar->gui_input(press);
     EXPECT_TRUE(bar->dragging);
     EXPECT_TRUE(press.handled);
+    // The grabbed point follows the pointer (window coordinates).
+    auto near = eng::InputEvent::mouse_motion({300.0f, 200.0f}, {0.0f, 0.0f});
+    bar->input(near);
+    EXPECT_FLOAT_EQ(bar->position().x, 290.0f);
+    EXPECT_FLOAT_EQ(bar->position().y, 194.0f);
     auto far = eng::InputEvent::mouse_motion({5000.0f, -300.0f}, {0.0f, 0.0f});
     bar->input(far);
     EXPECT_TRUE(bar->moved);
