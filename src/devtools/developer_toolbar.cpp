@@ -20,6 +20,10 @@ DeveloperToolbar::DeveloperToolbar() : eng::PanelContainer(NODE_NAME) {}
 
 Vec2 DeveloperToolbar::viewport() const {
     if (viewport_override.x > 0.0f) return viewport_override;
+    // The HUD root spans the interface in its own (scaled) units; window pixels are larger
+    // on a big window.
+    if (auto* hud = dynamic_cast<const eng::Control*>(parent()); hud && hud->size().x > 0.0f)
+        return hud->size();
     if (eng::Ui* ui = eng::Ui::find(tree())) return ui->viewport_size();
     return Vec2(1280.0f, 720.0f);
 }
@@ -203,7 +207,10 @@ void DeveloperToolbar::input(eng::InputEvent& ev) {
         return;
     }
     if (ev.type == eng::InputEvent::Type::MOUSE_MOTION) {
-        set_position(Vec2(ev.position.x, ev.position.y) - drag_offset);
+        // The pointer comes in window pixels; the panel lives in the HUD's units.
+        Vec2 at(ev.position.x, ev.position.y);
+        if (auto* hud = dynamic_cast<eng::Control*>(parent())) at = hud->to_local(at);
+        set_position(at - drag_offset);
         moved = true;
         clamp_to_viewport();
         ev.handled = true;
