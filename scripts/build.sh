@@ -5,5 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/release}
-cmake --preset release -B "$dir" >/dev/null
+# A developer digest in the environment is handed to the configure (the password never is).
+key=()
+if [[ -n "${LZ_DEVELOPER_KEY_SHA256:-}" ]]; then key=(-DLZ_DEVELOPER_KEY_SHA256="$LZ_DEVELOPER_KEY_SHA256"); fi
+cmake --preset release -B "$dir" "${key[@]}" >/dev/null
 cmake --build "$dir" --target lingzhou generated_assets

@@ -1,5 +1,7 @@
 #include "shell/main_menu.h"
 
+#include "shell/release_notes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -250,14 +252,10 @@ void MainMenu::show_release_notes() {
     d->ok_button()->set_text("知道了");
     d->set_modal(true);
     d->text_label()->hide();
-    std::string notes = hooks_.release_notes ? hooks_.release_notes() : std::string();
-    if (notes.empty()) {
-        static bool logged = false;
-        if (!logged) eng::log_info("The release notes are not written yet");
-        logged = true;
-        notes = "尚未开放";
-    }
-    auto* text = d->add_content<eng::RichTextLabel>(notes);
+    // Plain text, wrapped at the view's width and scrolled inside it, opened at the top.
+    auto* text = d->add_content<eng::RichTextLabel>("");
+    text->set_plain_text(std::string(ReleaseNotes::TEXT));
+    text->set_name("ReleaseNotesText");
     text->set_font_size(15);
     // 510 x 315, less on a window too narrow for the whole dialog.
     float room = d->layout_viewport().x - 16.0f - 48.0f;

@@ -7,9 +7,14 @@
 
 #include "engine/core/node.h"
 
+namespace eng {
+class VBoxContainer;
+}
+
 namespace game {
 
 class SlotStore;
+class SettingsMenu;
 
 struct MenuWorld {
     // Leaves the title menu for the voyage in the world already loaded.
@@ -25,8 +30,10 @@ struct MenuWorld {
     std::function<void()> release_inputs;
     // The book closed: during a fishing trip the fishing view decides the pointer again.
     std::function<void()> sync_pointer;
-    // The release notes text (shown unaltered by the title menu's dialog).
-    std::function<std::string()> release_notes;
+    // The developer page of the book, built into the page's column, and the developer log's
+    // text (page 5, read afresh on every selection).
+    std::function<void(SettingsMenu& menu, eng::VBoxContainer* page)> developer_page;
+    std::function<std::string()> developer_log;
 };
 
 // The world root publishes its hooks as metadata of this name on itself.

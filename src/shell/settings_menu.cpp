@@ -1,5 +1,7 @@
 #include "shell/settings_menu.h"
 
+#include "shell/release_notes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -296,6 +298,9 @@ void SettingsMenu::select_page(int tab) {
     if (!page_built(tab)) {
         build_page(tab);
         built_.insert(tab);
+    } else if (tab == 5 && hooks_.developer_log) {
+        // The developer log is read afresh each time; the notes page stays as built.
+        if (eng::RichTextLabel* v = log_view(5)) v->set_plain_text(hooks_.developer_log());
     }
     const Section& s = SECTIONS[size_t(tab)];
     header_title_->set_text(s.title);
@@ -321,26 +326,61 @@ void SettingsMenu::build_page(int tab) {
         case 1: build_display_page(); break;
         case 2: build_keys_page(); break;
         case 3: build_sound_page(); break;
-        default: {
-            // Developer tools, the developer log and the release notes come with their own
-            // modules; until then the page says so.
-            auto* box = page->add_child<eng::CenterContainer>("Empty");
-            box->set_custom_minimum_size(Vec2(0.0f, 200.0f));
-            auto* col = box->add_child<eng::VBoxContainer>("Column");
-            col->set_alignment(eng::BoxContainer::Alignment::CENTER);
-            auto* pic = col->adopt(MenuArt::picture(col, SECTIONS[size_t(tab)].icon, 64));
-            pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.3f));
-            auto* note = col->adopt(label("尚未开放", 18));
-            note->set_horizontal_alignment(eng::HAlign::CENTER);
-            note->set_font_color(MenuArt::MUTED);
-            static std::array<bool, TAB_COUNT> logged{};
-            if (!logged[size_t(tab)]) {
-                logged[size_t(tab)] = true;
-                eng::log_info("Settings page %s is not built yet", SECTIONS[size_t(tab)].title);
+        case 4:
+            if (hooks_.developer_page) {
+                hooks_.developer_page(*this, page);
+                break;
             }
+            not_offered(tab);
             break;
-        }
+        case 5:
+            if (hooks_.developer_log) {
+                build_log(page, hooks_.developer_log())->set_name("DeveloperLog");
+                break;
+            }
+            not_offered(tab);
+            break;
+        case 6: build_log(page, std::string(ReleaseNotes::TEXT))->set_name("ReleaseNotes"); break;
+        default: break;
     }
+}
+
+void SettingsMenu::not_offered(int tab) {
+    eng::VBoxContainer* page = pages_[size_t(tab)];
+    auto* box = page->add_child<eng::CenterContainer>("Empty");
+    box->set_custom_minimum_size(Vec2(0.0f, 200.0f));
+    auto* col = box->add_child<eng::VBoxContainer>("Column");
+    col->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    auto* pic = col->adopt(MenuArt::picture(col, SECTIONS[size_t(tab)].icon, 64));
+    pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.3f));
+    auto* note = col->adopt(label("尚未开放", 18));
+    note->set_horizontal_alignment(eng::HAlign::CENTER);
+    note->set_font_color(MenuArt::MUTED);
+    static std::array<bool, TAB_COUNT> logged{};
+    if (!logged[size_t(tab)]) {
+        logged[size_t(tab)] = true;
+        eng::log_info("Settings page %s is not built yet", SECTIONS[size_t(tab)].title);
+    }
+}
+
+eng::RichTextLabel* SettingsMenu::build_log(eng::VBoxContainer* page, std::string text) {
+    // Plain text, as tall as the whole text: the page scrolls it, the reader may select it.
+    auto* view = page->add_child<eng::RichTextLabel>("", "Log");
+    view->set_plain_text(std::move(text));
+    view->set_font_size(15);
+    view->fit_content = true;
+    view->scroll_active = false;
+    view->set_selection_enabled(true);
+    view->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
+    view->add_theme_color_override("default_color", MenuArt::PAPER);
+    return view;
+}
+
+eng::RichTextLabel* SettingsMenu::log_view(int tab) const {
+    if (tab < 0 || tab >= TAB_COUNT || !pages_[size_t(tab)]) return nullptr;
+    for (auto& c : pages_[size_t(tab)]->children())
+        if (auto* v = dynamic_cast<eng::RichTextLabel*>(c.get())) return v;
+    return nullptr;
 }
 
 // --- row builders ------------------------------------------------------------------------
@@ -584,6 +624,12 @@ void SettingsMenu::input(eng::InputEvent& ev) {
     }
     if (dialog_open() || !ev.is_key_press()) return;
     const int cmd = settings_.command_key(ev);
+    // Letters typed into a text field (the developer password) are text, not the book's
+    // shortcuts; only Escape still closes it.
+    if (cmd != eng::key::ESCAPE) {
+        eng::Ui* ui = eng::Ui::find(tree());
+        if (ui && dynamic_cast<eng::LineEdit*>(ui->focus_owner())) return;
+    }
     if (cmd == eng::key::ESCAPE || cmd == PAUSE_COMMAND || cmd == DEV_PANEL_COMMAND) {
         ev.handled = true;
         close();

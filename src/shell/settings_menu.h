@@ -25,6 +25,7 @@ class HBoxContainer;
 class HSlider;
 class Label;
 class OptionButton;
+class RichTextLabel;
 class ScrollContainer;
 class Tween;
 class TextureRect;
@@ -79,6 +80,8 @@ class SettingsMenu : public eng::CanvasLayer {
     eng::Button* nav_button(int tab) const { return nav_[static_cast<size_t>(tab)]; }
     eng::Button* back_button() const { return back_; }
     eng::ConfirmationDialog* confirm() const { return confirm_; }
+    // The text view of the developer log (5) or the release notes (6), once built.
+    eng::RichTextLabel* log_view(int tab) const;
     bool dialog_open() const;
 
     // --- display page --------------------------------------------------------------------
@@ -112,6 +115,8 @@ class SettingsMenu : public eng::CanvasLayer {
     void build_display_page();
     void build_keys_page();
     void build_sound_page();
+    void not_offered(int tab);
+    eng::RichTextLabel* build_log(eng::VBoxContainer* page, std::string text);
     bool touch_mode() const;
     void launch(const std::string& mode, const nlohmann::json& data = {});
     void fit_to_window();

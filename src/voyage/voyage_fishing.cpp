@@ -2,6 +2,8 @@
 // the bait, the landed fish into the hold and the save.
 #include "voyage/voyage_fishing.h"
 
+#include "devtools/developer_mode.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -251,7 +253,9 @@ void VoyageWorld::configure_fishing_equipment(bool preserve) {
 void VoyageWorld::begin_fishing() {
     if (fishing || trade_busy() || !component<FishingStudio>()) return;
     component<FishingStudio>()->dragon_trial = &save_->dragon_trial;
-    if (voyage.bait_stock_counts[0] + voyage.bait_stock_counts[1] + voyage.bait_stock_counts[2] <= 0) {
+    const bool free_bait = developer_switch("free_bait");
+    if (!free_bait &&
+        voyage.bait_stock_counts[0] + voyage.bait_stock_counts[1] + voyage.bait_stock_counts[2] <= 0) {
         show_event(NO_BAIT_TEXT);
         return;
     }
@@ -273,7 +277,7 @@ void VoyageWorld::begin_fishing() {
     component<FishingStudio>()->session.zone = zone;
     component<FishingStudio>()->session.gear = voyage.gear;
     component<FishingStudio>()->equipment.settings[FishingEquipment::ZONE].selected = zone;
-    component<FishingStudio>()->bypass_bait = false;
+    component<FishingStudio>()->bypass_bait = free_bait;
     if (auto* crew = component<BoatCrew>()) crew->prepare();
     if (!component<FishingStudio>()->set_host_active(true, camera)) {
         fishing = false;
@@ -330,7 +334,9 @@ void VoyageWorld::prepare_boat_catch() {
     resolve_cast_bait(false);
     FishingSession& s = component<FishingStudio>()->session;
     int level = std::clamp(s.bait, 0, 2);
-    if (voyage.bait_stock_counts[size_t(level)] <= 0) {
+    const bool free_bait = developer_switch("free_bait");
+    // With free bait the chosen bait stays even at a stock of 0.
+    if (!free_bait && voyage.bait_stock_counts[size_t(level)] <= 0) {
         level = 2;
         for (int i = 0; i < 3; ++i)
             if (voyage.bait_stock_counts[size_t(i)] > 0) {
@@ -340,9 +346,11 @@ void VoyageWorld::prepare_boat_catch() {
     }
     s.bait = level;
     cast_bait_->begin(level);
-    cast_bait_->free_cast = false;
+    cast_bait_->free_cast = free_bait;
     select_hooked_fish();
-    s.species_override = hooked_species;
+    // The pick reaches the session through the developer mode on every cast, forced or not.
+    if (DeveloperMode* dev = developer()) dev->apply_cast(s);
+    else s.species_override = hooked_species;
     fishing_log.push_back("cast " + std::to_string(hooked_species));
 }
 

@@ -1,6 +1,8 @@
 #include "voyage/voyage_sea.h"
 
 #include "codex/fish_handbook.h"
+#include "devtools/developer_mode.h"
+#include "devtools/developer_toolbar.h"
 
 #include "quests/commission_controller.h"
 
@@ -241,6 +243,20 @@ int VoyageSea::fish_count() const { return w_.voyage.fish_count(); }
 
 std::string VoyageSea::catch_line() const {
     return w_.hud.catch_label ? w_.hud.catch_label->text() : std::string();
+}
+
+bool VoyageSea::developer_enabled() const {
+    return w_.developer() && w_.developer()->enabled;
+}
+
+// While the mode is on the shortcut folds the toolbar out and in; otherwise it opens the page.
+void VoyageSea::developer_shortcut() {
+    DeveloperMode* dev = w_.developer();
+    if (dev && dev->enabled && dev->toolbar()) {
+        dev->toolbar()->toggle_expanded();
+        return;
+    }
+    open_settings_tab(4);
 }
 
 void VoyageSea::open_interface_guide() { w_.not_open_yet("界面指引"); }

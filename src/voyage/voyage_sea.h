@@ -74,9 +74,9 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     int scrap() const override;
     int fish_count() const override;
     std::string catch_line() const override;
-    bool developer_enabled() const override { return false; }
+    bool developer_enabled() const override;
     void toggle_codex() override;
-    void developer_shortcut() override { open_settings_tab(4); }
+    void developer_shortcut() override;
     void open_settings_tab(int tab) override;
     void open_interface_guide() override;
 

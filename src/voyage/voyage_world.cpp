@@ -1,6 +1,7 @@
 #include "voyage/voyage_world.h"
 
 #include "photo/photo_camera.h"
+#include "devtools/developer_mode.h"
 
 #include "world/boat_fleet.h"
 
@@ -254,6 +255,7 @@ void VoyageWorld::run_build() {
         {"hull_condition", &W::start_hull_condition, nullptr},
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
+        {"developer", &W::build_developer, &W::developer_made},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
         {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
@@ -413,14 +415,6 @@ void VoyageWorld::close_trade_panel() {
     if (quests && quests->card_open()) quests->close_card();
     else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();
-}
-
-void VoyageWorld::refresh_wallet() {
-    if (!hud.wallet_label) return;
-    const std::string coins = ledger_->infinite_money ? std::string("∞")
-                                                      : eng::format("%d", ledger_->coins());
-    hud.wallet_label->set_text(
-        eng::format("银币 %s  /  藏宝图 %d", coins, int64_t(ledger_->maps.size())));
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {

@@ -32,8 +32,12 @@ class BoatFishingHost;
 class AnglerRigPort;
 class FishingBait;
 class VoyageSaveLayer;
+class DeveloperMode;
+class VoyageDeveloperLink;
+class DeveloperWorld;
 
 class VoyageWorld : public World {
+    friend class VoyageDeveloperLink;
     // The ledger's view of this world answers from the world's own state.
     friend class VoyageLedgerLink;
     // The chart, the sailing HUD and the encounters read and drive the world through it.
@@ -49,6 +53,8 @@ class VoyageWorld : public World {
     json pending_save = json::object();
 
     TradeLedger& ledger() { return *ledger_; }
+    // The developer tools (null before their build step).
+    DeveloperMode* developer() const { return developer_.get(); }
     GameSave& save() { return *save_; }
     // The world seen as the ledger sees it.
     LedgerWorld& ledger_world();
@@ -146,6 +152,10 @@ class VoyageWorld : public World {
 
   protected:
     void run_build() override;
+    // The developer mode's switches, read by the loop (voyage_developer.cpp).
+    double boost_multiplier(bool held) const override;
+    bool developer_switch(std::string_view flag) const override;
+    int forced_weather() const override;
     void save_game_now() override;
     void request_midnight_save() override;
     json story_merged(const json& saved) const override;
@@ -196,6 +206,8 @@ class VoyageWorld : public World {
     void build_daily_tasks();
     void build_photo_camera();
     void build_fish_advice();
+    void build_developer();
+    bool developer_made() const;
     void set_game_title();
     void load_by_launch_mode();
     // The touch controls' and the advert service's hooks on this world (voyage_touch.cpp).
@@ -211,6 +223,8 @@ class VoyageWorld : public World {
     std::unique_ptr<BoatFishingHost> fishing_host_;
     std::unique_ptr<FishingBait> cast_bait_;
     bool story_counters_logged_ = false;
+    std::unique_ptr<DeveloperWorld> dev_link_;
+    std::unique_ptr<DeveloperMode> developer_;
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`

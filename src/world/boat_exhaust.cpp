@@ -128,7 +128,7 @@ bool BoatExhaust::engine_allowed() const {
 }
 
 bool BoatExhaust::engine_powered() const {
-    return world_ && world_->voyage.fuel > 0.0;
+    return world_ && (world_->voyage.fuel > 0.0 || world_->developer_switch("infinite_boost"));
 }
 
 void BoatExhaust::drive_player(eng::AudioPlayer3D* p, double gain) {

@@ -376,7 +376,11 @@ class World : public eng::Node3D, public WorldHookBase {
     // --- the world's own parts of the loop -----------------------------------------------
     void impact_tick(double delta);
     void update_time_and_weather(double delta);
-    double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
+    virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
+    // The developer switches the loop reads ("infinite_boost", "freeze_time", "free_bait") and
+    // the forced weather (-1: natural); the game's world answers them from its developer mode.
+    virtual bool developer_switch(std::string_view) const { return false; }
+    virtual int forced_weather() const { return -1; }
     double drive_factor() const;
     // The collision move; without the collision handler the body slides itself.
     void collision_move(const glm::vec3& velocity, double delta);

@@ -39,7 +39,7 @@ void World::update_time_and_weather(double delta) {
     const std::string area = weather_region();
     if (auto* c = component<RegionalWeather>()) c->crossed(area, dt);
     const day_clock::StepResult r = day_clock::step(
-        c, dt, false, -1, [&](int current) {
+        c, dt, developer_switch("freeze_time"), forced_weather(), [&](int current) {
             return component<RegionalWeather>() ? component<RegionalWeather>()->pick_next(area, current)
                                     : RegionalWeather::pick_with(area, current, 0.5);
         });

@@ -115,12 +115,14 @@ void World::physics_step(double delta) {
     const bool boost_held = s && s->down(eng::key::SHIFT);
     const bool returning = rig_returning();
     braking = !fishing && !returning && brake_held;
-    const bool can_drive = !fishing && !returning && voyage.fuel > 0.0;
+    // With infinite boost the boat runs on an empty tank and burns nothing.
+    const bool endless = developer_switch("infinite_boost");
+    const bool can_drive = !fishing && !returning && (voyage.fuel > 0.0 || endless);
     const glm::vec3 direction =
         (can_drive && !braking) ? sailing_direction(axis, delta) : sailing_direction(axis, 0.0);
     boosting = boost_held && !braking;
     double limit = sailing_speed() * boost_multiplier(boosting);
-    double accel = sailing_acceleration(boosting);
+    double accel = boosting && endless ? 12.0 : sailing_acceleration(boosting);
     glm::vec3 desired(0.0f);
     if (!braking && can_drive && glm::length(axis) > DEAD_BAND) {
         desired = direction;
@@ -155,7 +157,8 @@ void World::physics_step(double delta) {
     // Encounters at sea (one may open and hold the world), then the fuel burnt.
     sea_events_tick(delta);
     if (trade_busy()) return;
-    voyage.fuel = std::max(0.0, voyage.fuel - sailing_fuel_rate(boosting, speed) * delta);
+    if (!endless)
+        voyage.fuel = std::max(0.0, voyage.fuel - sailing_fuel_rate(boosting, speed) * delta);
     // Poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
     boat_posed.emit();

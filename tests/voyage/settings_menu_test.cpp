@@ -22,6 +22,7 @@
 #include "shell/main_menu.h"
 #include "shell/mobile_controls.h"
 #include "shell/settings_menu.h"
+#include "shell/release_notes.h"
 #include "support/test_mixer.h"
 
 namespace game {
@@ -219,14 +220,19 @@ TEST_F(MenuFixture, TitleMenuDialogsAndCommunityAddress) {
                             "https://a b", "https://x\n"})
         EXPECT_FALSE(safe_community_address(bad)) << bad;
 
-    // Release notes not written yet: the dialog says so rather than opening blank.
-    click(dynamic_cast<eng::Button*>(menu->find_child("ReleaseNotes")));
-    ASSERT_NE(menu->dialog(), nullptr);
-    auto* notes = dynamic_cast<eng::RichTextLabel*>(menu->dialog()->find_child("RichTextLabel"));
-    ASSERT_NE(notes, nullptr);
-    EXPECT_EQ(notes->text(), "尚未开放");
-    click(menu->dialog()->ok_button());
-    frames(1);
+    // The release notes: the whole text, plain, opened at the top; each press builds anew.
+    for (int press = 0; press < 2; ++press) {
+        click(dynamic_cast<eng::Button*>(menu->find_child("ReleaseNotes")));
+        ASSERT_NE(menu->dialog(), nullptr);
+        EXPECT_EQ(menu->dialog()->title_label()->text(), "澪舟 · 更新日志");
+        auto* notes = dynamic_cast<eng::RichTextLabel*>(menu->dialog()->find_child("ReleaseNotesText"));
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->plain_text(), std::string(ReleaseNotes::TEXT));
+        EXPECT_FLOAT_EQ(notes->scroll(), 0.0f);
+        click(menu->dialog()->ok_button());
+        frames(1);
+        EXPECT_EQ(menu->dialog(), nullptr);
+    }
 
     // "取消" changes nothing; "开始" with a failing copy keeps the world with the reason.
     click(menu->new_button());
@@ -307,18 +313,53 @@ TEST_F(MenuFixture, BookIsSingleAndGivesBackThePauseItFound) {
     EXPECT_EQ(b->back_button()->text(), "返回");
     for (int s : {1, 2, 3}) EXPECT_TRUE(b->save_button(s)->disabled()) << s;
     EXPECT_FALSE(b->load_button(0)->disabled());
-    // Tabs 4 to 6 exist and say they are not open yet.
+    // A world without developer tools: tabs 4 and 5 say they are not open; tab 6 is the notes.
     for (int t : {4, 5, 6}) {
         click(b->nav_button(t));
         EXPECT_EQ(b->current_tab(), t);
+        for (int o = 0; o < SettingsMenu::TAB_COUNT; ++o)
+            EXPECT_EQ(b->nav_button(o)->is_pressed(), o == t);
+        if (t == 6) {
+            ASSERT_NE(b->log_view(6), nullptr);
+            EXPECT_EQ(b->log_view(6)->plain_text(), std::string(ReleaseNotes::TEXT));
+            continue;
+        }
         eng::Node* empty = b->page(t)->find_child("Empty", false);
         ASSERT_NE(empty, nullptr);
         auto* note = dynamic_cast<eng::Label*>(empty->find_child("Line"));
         ASSERT_NE(note, nullptr) << t;
         EXPECT_EQ(note->text(), "尚未开放");
-        for (int o = 0; o < SettingsMenu::TAB_COUNT; ++o)
-            EXPECT_EQ(b->nav_button(o)->is_pressed(), o == t);
     }
+}
+
+// Typing into a text field of the book (the developer page's password) types: P and the
+// developer key stay text, only Escape closes the book.
+TEST_F(MenuFixture, KeysTypedIntoAFieldDoNotCloseTheBook) {
+    MenuWorld w = hooks();
+    eng::LineEdit* field = nullptr;
+    w.developer_page = [&field](SettingsMenu&, eng::VBoxContainer* page) {
+        field = page->add_child<eng::LineEdit>("Field");
+        field->set_focus_mode(eng::Control::FocusMode::ALL);
+    };
+    install_settings_menu(*settings, [w](eng::Node*) { return w; });
+    SettingsMenu* b = open(4);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(field, nullptr);
+    eng::Ui::of(&tree)->layout();
+    field->grab_focus();
+    for (int code : {int('P'), eng::key::F8}) {
+        key(code);
+        EXPECT_EQ(book(), b) << code;
+    }
+    key(eng::key::ESCAPE);
+    EXPECT_EQ(book(), nullptr);
+    frames(1);
+    // Without a focused field P closes it as before.
+    b = open(4);
+    ASSERT_NE(b, nullptr);
+    eng::Ui::of(&tree)->set_focus(nullptr);
+    key('P');
+    EXPECT_EQ(book(), nullptr);
 }
 
 TEST(SlotDetail, CutsMinutesAndFillsMissingFields) {

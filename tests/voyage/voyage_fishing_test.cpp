@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "codex/voyage_log.h"
+#include "devtools/developer_mode.h"
+#include "engine/core/crypto.h"
 #include "quests/daily_tasks.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
@@ -663,3 +665,107 @@ TEST_F(BoatFishing, TheSeaUnderALongCastIsTheBentSea) {
 }
 
 }  // namespace
+
+// The developer mode sits on every cast's path: the world's pick reaches the session through
+// it, locked or not, and once unlocked a forced species and look are what the cast hooks.
+TEST_F(BoatFishing, EveryCastGoesThroughTheDeveloperMode) {
+    game::DeveloperMode* dev = world->developer();
+    ASSERT_NE(dev, nullptr);
+    dev->use_digest(eng::sha256_hex("live-test-key"));
+    world->voyage.bait_stock_counts = {5, 0, 0};
+    world->begin_fishing();
+    ASSERT_TRUE(world->fishing);
+    FishingSession& s = view->session;
+    auto cast = [&] {
+        s.change(Phase::CHARGE);
+        world->prepare_boat_catch();
+        s.release();
+    };
+    // Locked: the session hooks the world's own pick, with its own look roll.
+    cast();
+    EXPECT_EQ(s.species_override, world->hooked_species);
+    EXPECT_EQ(s.species, world->hooked_species);
+    EXPECT_EQ(s.shiny_override, -1);
+    s.recall();
+
+    ASSERT_TRUE(dev->authenticate("live-test-key"));
+    dev->set_flag("enabled", true);
+    const int forced = game::FishCatalog::SPECIES_COUNT - 2;
+    dev->set_fish(forced);
+    dev->set_shiny(1);
+    for (int i = 0; i < 2; ++i) {
+        cast();
+        EXPECT_EQ(s.species, forced);
+        EXPECT_TRUE(s.shiny);
+        EXPECT_EQ(world->hooked_name, std::string(game::FishCatalog::SPECIES[size_t(forced)].title));
+        s.recall();
+    }
+    // Landed and kept, the forced fish is the one in the hold.
+    world->voyage.hold = nlohmann::json::array();
+    land_a_fish();
+    view->finish_catch(true);
+    ASSERT_EQ(world->voyage.hold.size(), 1u);
+    EXPECT_EQ(world->voyage.hold[0].value("species", ""),
+              std::string(game::FishCatalog::SPECIES[size_t(forced)].id));
+}
+
+TEST_F(BoatFishing, FreeBaitFishesWithAnEmptyStock) {
+    game::DeveloperMode* dev = world->developer();
+    dev->use_digest(eng::sha256_hex("live-test-key"));
+    ASSERT_TRUE(dev->authenticate("live-test-key"));
+    world->voyage.bait_stock_counts = {0, 0, 0};
+    dev->set_flag("free_bait", true);
+    world->begin_fishing();
+    ASSERT_TRUE(world->fishing);
+    EXPECT_TRUE(view->bypass_bait);
+    land_a_fish();
+    EXPECT_EQ(world->voyage.bait_stock_counts, (std::array<int, 3>{0, 0, 0}));
+    world->finish_fishing(true);
+    // Off again: the ordinary refusal comes back.
+    dev->set_flag("free_bait", false);
+    world->begin_fishing();
+    EXPECT_FALSE(world->fishing);
+}
+
+TEST_F(BoatFishing, UnlockItemsEndsWithTheRaisedHull) {
+    game::DeveloperMode* dev = world->developer();
+    dev->use_digest(eng::sha256_hex("live-test-key"));
+    ASSERT_TRUE(dev->authenticate("live-test-key"));
+    dev->set_flag("enabled", true);
+    world->voyage.hull = 40.0;
+    world->voyage.fuel = 3.0;
+    for (int twice = 0; twice < 2; ++twice) {
+        dev->unlock_items();
+        EXPECT_DOUBLE_EQ(world->voyage.hull_max, game::World::REINFORCED_HULL_CAPACITY);
+        EXPECT_DOUBLE_EQ(world->voyage.hull, world->voyage.hull_max);
+        EXPECT_DOUBLE_EQ(world->voyage.fuel, world->supply_capacity("fuel"));
+        EXPECT_EQ(world->voyage.bait_stock_counts, (std::array<int, 3>{99, 99, 99}));
+        EXPECT_EQ(world->ledger().maps.size(), game::TradeCatalog::TREASURES.size());
+        EXPECT_EQ(world->ledger().upgrades.size(), game::TradeCatalog::UPGRADES.size());
+        EXPECT_EQ(world->gear_level(), 3);
+        EXPECT_TRUE(world->save().henglan_unlocked);
+        EXPECT_TRUE(world->save().christmas_unlocked);
+    }
+    EXPECT_EQ(dev->log_entries().front().substr(11), "已解锁全部物品、船只、升级、藏宝图与补给");
+}
+
+TEST_F(BoatFishing, FrozenTimeAndForcedWeatherHoldThroughTheLoop) {
+    game::DeveloperMode* dev = world->developer();
+    dev->use_digest(eng::sha256_hex("live-test-key"));
+    ASSERT_TRUE(dev->authenticate("live-test-key"));
+    dev->set_flag("enabled", true);
+    dev->set_hour(23.5);
+    const int day = world->voyage.day_number;
+    dev->set_hour(7.0);
+    EXPECT_EQ(world->voyage.day_number, day);
+    EXPECT_NEAR(world->voyage.world_time, 7.0 / 24.0, 1e-12);
+    dev->set_flag("freeze_time", true);
+    dev->set_weather(2);
+    world->voyage.weather_clock = game::World::WEATHER_SECONDS - 0.05;
+    run(1.0);
+    EXPECT_NEAR(world->voyage.world_time, 7.0 / 24.0, 1e-12);
+    EXPECT_EQ(world->voyage.weather, 2);
+    dev->set_flag("freeze_time", false);
+    run(0.5);
+    EXPECT_GT(world->voyage.world_time, 7.0 / 24.0);
+}

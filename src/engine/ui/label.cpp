@@ -298,6 +298,17 @@ void RichTextLabel::select(size_t from, size_t to) {
     sel_to_ = std::max(from, to);
 }
 
+void RichTextLabel::set_plain_text(std::string text) {
+    if (text == plain_ && spans_.empty() && source_ == plain_) return;
+    plain_ = std::move(text);
+    source_ = plain_;
+    spans_.clear();
+    sel_anchor_ = sel_from_ = sel_to_ = 0;
+    selecting_ = false;
+    scroll_ = 0.0f;
+    update_minimum_size();
+}
+
 void RichTextLabel::append_text(const std::string& bbcode) {
     // The text before the addition is unchanged, so a selection in it stays valid.
     size_t from = sel_from_, to = sel_to_, anchor = sel_anchor_;

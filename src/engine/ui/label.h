@@ -88,6 +88,8 @@ class RichTextLabel : public Control {
     std::string theme_type() const override { return "RichTextLabel"; }
 
     void set_text(std::string bbcode);
+    // The text exactly as given: brackets are characters, nothing is read as markup.
+    void set_plain_text(std::string text);
     const std::string& text() const { return source_; }
     // The text without markup.
     const std::string& plain_text() const { return plain_; }
