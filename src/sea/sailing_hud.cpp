@@ -53,12 +53,12 @@ Rect2 SailingHud::compass_rect(Vec2 view, bool touch) {
     return Rect2(x, x < 480.0f ? 96.0f : 38.0f, w, 98.0f);
 }
 
-SailingHud::TopRow SailingHud::top_row(Vec2 view, Vec2 speed, float bar_width) {
+SailingHud::TopRow SailingHud::top_row(Vec2 view, Vec2 speed, float bar_width, bool touch) {
     constexpr float GAP = 8.0f;
     const float bar_left = view.x - bar_width - 26.0f;
     TopRow row;
     row.speed = Vec2(296.0f, 29.0f);
-    Rect2 c = compass_rect(view, false);
+    Rect2 c = compass_rect(view, touch);
     if (row.speed.x + speed.x + GAP <= bar_left) {
         // The compass shares the top row when it fits between the speed box and the bar.
         const float x = std::max(c.position.x, row.speed.x + speed.x + GAP);
@@ -67,11 +67,16 @@ SailingHud::TopRow SailingHud::top_row(Vec2 view, Vec2 speed, float bar_width) {
             row.compass = c;
             return row;
         }
-        c.position.y = 96.0f;  // under the top row, as on touch screens
+        if (!touch) c.position.y = 96.0f;  // under the top row, as on touch screens
     } else {
         // Too narrow for the speed box beside the badge: it goes under the clock, and the
-        // compass under it.
+        // compass under it. Where even the badge runs into the bar (the touch bar is wider),
+        // the badge goes under the clock too, with the speed box beside it.
         row.speed = Vec2(30.0f, 100.0f);
+        if (row.badge.x + BADGE_WIDTH + GAP > bar_left) {
+            row.badge = row.speed;
+            row.speed.x += BADGE_WIDTH + GAP;
+        }
         c.position.y = row.speed.y + speed.y + GAP;
     }
     // Centred where it can be, but clear of the minimap in the top-right corner.
@@ -304,17 +309,7 @@ void SailingHud::layout() {
     Vec2 bar = shortcuts->combined_minimum_size();
     shortcuts->set_size(bar);
     shortcuts->set_position(Vec2(v.x - bar.x - 26.0f, 18.0f));
-    if (touch()) {
-        compass->set_position(compass_rect(v, true).position);
-        compass->set_size(compass_rect(v, true).size);
-        place_fish_button(true);
-        if (widgets.fish) widgets.fish->set_visible(false);
-        Vec2 f = footer->combined_minimum_size();
-        footer->set_size(f);
-        footer->set_position(Vec2((v.x - f.x) * 0.5f, v.y - 60.0f));
-        laying_out_ = false;
-        return;
-    }
+    const bool t = touch();
     // The speed box keeps the widest size it has had, so the row does not shift as it reads.
     Vec2 speed(168.0f, 34.0f);
     if (speed_box_) {
@@ -322,11 +317,12 @@ void SailingHud::layout() {
         speed_width_ = std::max({speed_width_, speed.x, m.x});
         speed = Vec2(speed_width_, std::max(speed.y, m.y));
     }
-    const TopRow row = top_row(v, speed, bar.x);
+    const TopRow row = top_row(v, speed, bar.x, t);
     if (speed_box_) {
         speed_box_->set_position(row.speed);
         speed_box_->set_size(speed);
     }
+    if (badge) badge->set_position(row.badge);
     compass->set_position(row.compass.position);
     compass->set_size(row.compass.size);
     // Where the speed box and the compass drop under the clock, the quest tracker goes below them.
@@ -334,6 +330,28 @@ void SailingHud::layout() {
         const bool dropped = row.speed.y > 29.0f;
         widgets.quest_tracker->set_position(
             Vec2(28.0f, dropped ? row.compass.position.y + row.compass.size.y + 8.0f : 115.0f));
+    }
+    if (t) {
+        place_fish_button(true);
+        if (widgets.fish) widgets.fish->set_visible(false);
+        Vec2 f = footer->combined_minimum_size();
+        footer->set_size(f);
+        footer->set_position(Vec2((v.x - f.x) * 0.5f, v.y - 60.0f));
+        if (notices_) {
+            // A portrait screen's bottom belongs to the controls: the notices go under the
+            // compass and the quest tracker instead, across the width.
+            const bool portrait = v.x < v.y;
+            const float top = std::max(row.compass.position.y + row.compass.size.y + 82.0f,
+                                       108.0f + SeaChart::MINIMAP_SIZE + 12.0f);
+            notices_->set_anchors_preset(portrait ? eng::LayoutPreset::TOP_LEFT
+                                                  : eng::LayoutPreset::BOTTOM_LEFT);
+            notices_->set_offset(eng::SIDE_LEFT, portrait ? 30.0f : 265.0f);
+            notices_->set_offset(eng::SIDE_RIGHT, std::min(780.0f, v.x - 30.0f));
+            notices_->set_offset(eng::SIDE_TOP, portrait ? top : -205.0f);
+            notices_->set_offset(eng::SIDE_BOTTOM, portrait ? top + 55.0f : -150.0f);
+        }
+        laying_out_ = false;
+        return;
     }
     // The footer as one row when it fits; else the fishing button stands above it.
     footer->set_separation(22);

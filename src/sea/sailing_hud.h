@@ -69,15 +69,18 @@ class SailingHud : public eng::Control {
     static std::string clock_text(int day, double world_time);
     // The compass's box for a window of `view` (touch devices have their own sizes).
     static eng::Rect2 compass_rect(eng::Vec2 view, bool touch);
-    // The desktop top row for a window of `view`, given the speed box's size and the shortcut
-    // bar's width: where the speed box and the compass go. Where the compass does not fit
+    // The top row for a window of `view`, given the speed box's size and the shortcut bar's
+    // width: where the weather badge, the speed box and the compass go. Where the compass does not fit
     // beside the speed box it drops under the top row; on a narrow window the speed box drops
-    // under the clock and the compass under it, both left of the minimap.
+    // under the clock and the compass under it, both left of the minimap. A touch screen uses
+    // its own compass box.
+    static constexpr float BADGE_WIDTH = 160.0f;
     struct TopRow {
+        eng::Vec2 badge{126.0f, 29.0f};
         eng::Vec2 speed;
         eng::Rect2 compass;
     };
-    static TopRow top_row(eng::Vec2 view, eng::Vec2 speed, float bar_width);
+    static TopRow top_row(eng::Vec2 view, eng::Vec2 speed, float bar_width, bool touch = false);
 
     SailingHud();
     void setup(HudWorld& world, SeaChart* chart, const HudWidgets& widgets);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "shell/settings_ini.h"
@@ -123,6 +125,64 @@ glm::dvec2 builtin_position(std::string_view id, const Screen& s) {
     return {W * 0.5, H * 0.5};
 }
 
+namespace {
+
+// Room kept between two default-placed controls that would otherwise touch.
+constexpr double GAP = 12.0;
+// The sailing HUD's resource footer: this tall at its own scale, across nearly the whole width
+// of a portrait screen, so the sailing controls keep above it there.
+constexpr double HUD_FOOTER_BAND = 60.0;
+
+// Moves `p` (radius r) along `dir` (a unit axis) until it clears the circle (q, rq).
+glm::dvec2 clear_of(glm::dvec2 p, double r, glm::dvec2 q, double rq, glm::dvec2 dir) {
+    const double need = r + rq + GAP;
+    const glm::dvec2 d = p - q;
+    if (glm::dot(d, d) >= need * need) return p;
+    const glm::dvec2 side(-dir.y, dir.x);
+    const double across = glm::dot(d, side);
+    const double along = std::sqrt(std::max(0.0, need * need - across * across));
+    return q + side * across + dir * along;
+}
+
+// The presets are fractions of the screen and the built-in places fixed offsets, so on some
+// screens a control lands on its neighbour: a default-placed one then steps aside, the rest
+// keep their places.
+glm::dvec2 make_room(std::string_view kind, std::string_view id, glm::dvec2 p, double r,
+                     const Screen& s, const Layouts& data) {
+    auto other = [&](std::string_view o) {
+        const Placement q = placement(kind, o, s, data);
+        return std::pair(q.position, radius(o) * q.scale);
+    };
+    const glm::dvec2 left(-1.0, 0.0), up(0.0, -1.0);
+    const bool portrait = s.size.x < s.size.y;
+    if (kind == "sail") {
+        if (portrait && (id == "stick" || id == "brake" || id == "lift")) {
+            const double band = HUD_FOOTER_BAND * std::min(s.size.x, s.size.y) / 720.0;
+            p.y = std::min(p.y, s.size.y - band - GAP - r);
+        }
+        if (id == "reverse") {
+            auto [q, rq] = other("forward");
+            p = clear_of(p, r, q, rq, left);
+        } else if (id == "brake") {
+            auto [q, rq] = other("stick");
+            p = clear_of(p, r, q, rq, up);
+        } else if (id == "interact") {
+            // Above the reverse button, clear of the drive row and of the fishing button.
+            auto [q, rq] = other("reverse");
+            p = {q.x, q.y - rq - GAP - r};
+        } else if (id == "trade") {
+            auto [q, rq] = other("interact");
+            p = {q.x - rq - GAP - r, q.y};
+        }
+    } else if (kind == "fish" && id == "inspect") {
+        auto [q, rq] = other("primary");
+        p = clear_of(p, r, q, rq, left);
+    }
+    return p;
+}
+
+}  // namespace
+
 Placement placement(std::string_view kind, std::string_view id, const Screen& s,
                     const Layouts& data) {
     const double W = s.size.x, H = s.size.y;
@@ -137,6 +197,7 @@ Placement placement(std::string_view kind, std::string_view id, const Screen& s,
     const double scale = std::clamp(e ? e->scale : def_scale, MIN_SCALE, MAX_SCALE);
     if (e) point = {e->x * W, e->y * H};
     const double r = radius(id) * scale;
+    if (!e) point = make_room(kind, id, point, r, s, data);
     // A screen smaller than the control keeps it centred in the room there is.
     auto clamp_axis = [](double v, double lo, double hi) {
         return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5;

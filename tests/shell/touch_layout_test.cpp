@@ -2,6 +2,7 @@
 // into the safe inset, and touch_layout.cfg read as far as it is valid and written afresh.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -30,14 +31,26 @@ TEST(TouchPlacement, PresetsBuiltInsAndClampsPerScreen) {
         {2400, 1080, "sail", "wheel", 252.0, 853.2, 1.26},
         {1920, 1080, "fish", "primary", 1776.0, 853.2, 1.08 * 1.2},
         // A control without a preset sits at its built-in place at full size.
-        {1280, 720, "sail", "interact", 1192.0, 510.0, 1.0},
         {1280, 720, "sail", "brake", 114.0, 458.0, 1.0},
+        // Its built-in place would run into the fishing button: 交谈 stands above 倒车
+        // instead, 交易 beside it.
+        {1280, 720, "sail", "interact", 1068.8, 590.4 - 35.2 - 12 - 44, 1.0},
+        {1280, 720, "sail", "trade", 1068.8 - 44 - 12 - 44, 590.4 - 35.2 - 12 - 44, 1.0},
         {1280, 720, "fish", "stick", 114.0, 602.0, 1.0},
         // A portrait phone: the screen factor's 0.65 floor times the preset's size, and the
         // wheel and forward pushed in from the edges; a preset below 1 is raised back to 0.65.
         {540, 960, "sail", "wheel", 24 + 78 * 0.6825, 758.4, 0.6825},
         {540, 960, "sail", "forward", 540 - 24 - 44 * 0.65, 787.2, 0.65},
-        {540, 960, "fish", "inspect", 445.5, 787.2, 0.65},
+        // ... and where two presets would touch there, the later steps aside along its row:
+        // 倒车 left of 前进, 检视 left of 抛竿 (its centre 28.8 lower, its rim 12 clear).
+        {540, 960, "sail", "reverse", 540 - 24 - 44 * 0.65 - 2 * 44 * 0.65 - 12, 787.2, 0.65},
+        {540, 960, "fish", "inspect",
+         540 - 24 - 44 * 0.702 - std::sqrt(std::pow(44 * 0.702 + 44 * 0.65 + 12, 2) - 28.8 * 28.8),
+         787.2, 0.65},
+        // On a portrait screen the stick keeps above the sailing HUD's footer (60 × 0.75 high);
+        // fishing, without that footer, keeps the built-in place.
+        {540, 960, "sail", "stick", 114.0, 960 - 45 - 12 - 78, 1.0},
+        {540, 960, "fish", "stick", 114.0, 842.0, 1.0},
     };
     for (const Case& c : cases) {
         TL::Placement p = TL::placement(c.kind, c.id, screen(c.w, c.h), {});

@@ -16,6 +16,7 @@
 #include "engine/physics/physics_nodes.h"
 #include "save/game_save.h"
 #include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
 #include "voyage/voyage_world.h"
 
 namespace live_voyage {
@@ -34,8 +35,9 @@ struct LiveWorld {
     game::VoyageWorld* world = nullptr;
     std::string save_path;
 
-    // With `persistence` the world saves into a file of this test's own.
-    explicit LiveWorld(bool persistence = false) {
+    // With `persistence` the world saves into a file of this test's own; with `touch` the
+    // touch controls are on, as on a phone.
+    explicit LiveWorld(bool persistence = false, bool touch = false) {
         game::SaveDisk::install(tree);
         game::register_content_assets(eng::AssetLibrary::install(tree));
         settings = static_cast<game::GameSettings*>(tree.register_service(
@@ -45,6 +47,13 @@ struct LiveWorld {
         settings->launch_mode = "new";
         tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
                               std::make_unique<eng::PhysicsSpace>());
+        if (touch) {
+            auto controls = std::make_unique<game::MobileControls>();
+            controls->layout_path = test_file(".touch_layout.cfg");
+            auto* m = static_cast<game::MobileControls*>(tree.register_service(
+                game::MobileControls::SERVICE_NAME, std::move(controls)));
+            m->enable_for_test();
+        }
         auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
                                   game::build_fog_harbor, game::build_home_island_model);
         w->persistence = persistence;
