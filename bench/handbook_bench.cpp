@@ -25,12 +25,11 @@ constexpr double DT = 1.0 / 60.0;
 // Arguments: the page (0 the species grid, 1 the aquarium with a fish), quality tier.
 void BM_HandbookFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
-    auto app = bench::gl_app(state, w, h);
-    if (!app) return;
-    eng::SceneTree& tree = app->tree();
-    game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = bench::sailing_world(tree, settings, "handbook_bench_settings.cfg");
-    bench::set_tier(*app, *settings, int(state.range(1)), w, h);
+    bench::SailingWindow window(state, w, h, int(state.range(1)), "handbook_bench_settings.cfg");
+    if (!window.world) return;
+    eng::SceneTree& tree = window.app->tree();
+    game::VoyageWorld* world = window.world;
+    eng::Ui* ui = window.ui;
     namespace FC = game::FishCatalog;
     world->set_fish_hold(nlohmann::json::array({FC::make_catch(FC::species_number("bream"), 60, 2.0)}));
     game::FishHandbook* book = world->component<game::FishHandbook>();
@@ -38,8 +37,6 @@ void BM_HandbookFrame(benchmark::State& state) {
         state.SkipWithError("no handbook in the world");
         return;
     }
-    eng::Ui* ui = eng::Ui::of(&tree);
-    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     book->toggle_codex();
     if (state.range(0) == 1) {
         book->codex_panel->select_section(2);

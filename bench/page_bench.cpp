@@ -28,12 +28,12 @@ constexpr double DT = 1.0 / 60.0;
 // Arguments: the page (0 the title menu, 1 the settings book on its display page), quality tier.
 void BM_PageFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
-    auto app = bench::gl_app(state, w, h);
-    if (!app) return;
-    eng::SceneTree& tree = app->tree();
-    game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = bench::sailing_world(tree, settings, "page_bench_settings.cfg");
-    bench::set_tier(*app, *settings, int(state.range(1)), w, h);
+    bench::SailingWindow window(state, w, h, int(state.range(1)), "page_bench_settings.cfg");
+    if (!window.world) return;
+    eng::SceneTree& tree = window.app->tree();
+    game::GameSettings* settings = window.settings;
+    game::VoyageWorld* world = window.world;
+    eng::Ui* ui = window.ui;
     game::install_settings_menu(*settings);
     settings->attach_world(world);
     if (state.range(0) == 0) {
@@ -41,8 +41,6 @@ void BM_PageFrame(benchmark::State& state) {
     } else {
         settings->open_menu(1);
     }
-    eng::Ui* ui = eng::Ui::of(&tree);
-    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     eng::Renderer& r = eng::Renderer::instance();
     game::WorldPicture picture;
     auto frame = [&] {

@@ -11,6 +11,7 @@
 #include "content/world/fog_harbor.h"
 #include "data/save_disk.h"
 #include "engine/assets/asset_library.h"
+#include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
 
@@ -50,5 +51,23 @@ inline void set_tier(eng::App& app, game::GameSettings& settings, int tier, int 
     app.set_window_size(w, h);
     settings.set_quality(tier);
 }
+
+// A window at w×h with the sailing world in it on quality `tier` and the interface sized to the
+// window. Without a GL context `world` stays null (the state says why) and the bench returns.
+struct SailingWindow {
+    std::unique_ptr<eng::App> app;
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = nullptr;
+    eng::Ui* ui = nullptr;
+
+    SailingWindow(benchmark::State& state, int w, int h, int tier, const char* settings_file)
+        : app(gl_app(state, w, h)) {
+        if (!app) return;
+        world = sailing_world(app->tree(), settings, settings_file);
+        set_tier(*app, *settings, tier, w, h);
+        ui = eng::Ui::of(&app->tree());
+        ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    }
+};
 
 }  // namespace bench

@@ -97,6 +97,78 @@ void BountyReceipt::draw(eng::Canvas& c) {
                   Color::hex("#dbe4d0"));
 }
 
+// --- what the card shows ------------------------------------------------------------------
+
+CommissionCardState CommissionCardState::of(CommissionController& q, const std::string& status) {
+    CommissionCardState st;
+    World& w = *q.world;
+    st.quest = q.current_request();
+    const json& quest = st.quest;
+    st.active = q.has_order();
+    st.island = std::clamp(int_of(quest, "island", std::max(q.selected, 0)), 0, 4);
+    const int amount = std::max(1, int_of(quest, "amount", 1));
+    const int count = q.owned(quest);
+    const bool enough = count >= amount;
+    st.at_resident = w.nearby_resident() == st.island && q.selected == st.island;
+    st.ready = st.active && enough;
+    // Only fish commissions are caught; an empty or supply request is stocked from a shop.
+    st.fish = text_of(quest, "kind") == "fish";
+    st.used_today = !st.active && !q.daily_available();
+    st.short_of = st.active && !enough;
+
+    st.subtitle = st.ready ? "可交付" : st.active ? (st.fish ? "钓到后入护" : "备齐物资") : "今日委托";
+    if (st.ready && !st.at_resident) st.subtitle = "返回委托人";
+    if (q.confirm_shiny) st.subtitle = "将消耗炫彩鱼，请确认";
+    if (st.used_today) st.subtitle = "今日已接，明日再来";
+
+    st.picture = st.fish ? "fish_" + text_of(quest, "species") : text_of(quest, "supply");
+    st.held = eng::format("%s  %d / %d", q.item_name(quest), std::min(count, amount), amount);
+    st.reward = q.reward_text(quest);
+    if (st.ready && !q.delivery_confirmation.empty()) st.summary = q.delivery_summary;
+    const BountyReward* counter = q.host.bounty_reward ? q.host.bounty_reward() : nullptr;
+    const std::string rod_line = counter ? counter->description() : std::string();
+    st.details = CommissionRules::directions(quest) + "\n\n" + rod_line +
+                 " · 五岛共同累计\n每日限接 1 次，各岛共享；放弃不退次数，剧情鱼单不占次数。";
+
+    if (st.active) {
+        if (q.confirm_shiny) {
+            st.title = "确认交付炫彩";
+            st.icon = "sparkle";
+        } else {
+            st.title = q.delivery_confirmation.empty() ? "交付" : "确认交付";
+            st.icon = "deliver";
+        }
+    } else {
+        st.title = "接取委托";
+        st.icon = "accept";
+    }
+    st.button_text = st.title;
+    st.disabled = !st.at_resident || st.short_of || st.used_today;
+    st.tooltip = q.confirm_shiny ? "确认消耗炫彩鱼交付" : st.title;
+    if (st.short_of) st.tooltip += " · 物品未集齐";
+    if (!st.at_resident) st.tooltip += " · 请到发布人处办理";
+    if (st.used_today) {
+        st.button_text = "明日再来";
+        st.tooltip = "今日已接 · 明日再来";
+    }
+    st.main_visible = !st.short_of;
+
+    // Nothing is left to return for once today's commission is taken, so the card keeps its
+    // "明日再来" button then.
+    if (st.short_of) st.way = st.fish ? Way::FISHING : Way::SHOP;
+    else if (!st.at_resident && !st.used_today) {
+        st.way = Way::RESIDENT;
+        st.main_visible = false;
+    }
+
+    st.message = !q.status.empty() ? q.status : status;
+    if (starts_with(st.message, "已接取"))
+        st.message = st.ready ? "" : st.fish ? "钓点已标记" : "委托已接取";
+    st.refused = st.message == CommissionController::DAY_LIMIT_TEXT ||
+                 st.message == CommissionController::RESERVE_FAILED_TEXT;
+    return st;
+}
+
 // --- the card ---------------------------------------------------------------------------
 
 CommissionCard::CommissionCard() : eng::Control("CommissionCard") {
@@ -187,18 +259,10 @@ void CommissionCard::rebuild() {
     primary = main_button = nullptr;
     receipt = nullptr;
     CommissionController& q = *quests;
-    World& w = *q.world;
-
-    const json quest = q.current_request();
-    const bool active = q.has_order();
-    const int island = std::clamp(int_of(quest, "island", std::max(q.selected, 0)), 0, 4);
-    const int amount = std::max(1, int_of(quest, "amount", 1));
-    const int count = q.owned(quest);
-    const bool enough = count >= amount;
-    const bool at_resident = w.nearby_resident() == island && q.selected == island;
-    const bool ready = active && enough;
-    const bool fish = text_of(quest, "kind") == "fish";
-    if (ready) details = false;
+    const CommissionCardState st = CommissionCardState::of(q);
+    const bool active = st.active;
+    const int island = st.island;
+    if (st.ready) details = false;
 
     const int speaker = std::clamp(q.selected < 0 ? island : q.selected, 0, 4);
     category->set_text(std::string("岛民委托 · ") + World::REGIONS[size_t(speaker)].title);
@@ -220,110 +284,68 @@ void CommissionCard::rebuild() {
         return;
     }
 
-    std::string sub = ready ? "可交付" : active ? (fish ? "钓到后入护" : "备齐物资") : "今日委托";
-    if (ready && !at_resident) sub = "返回委托人";
-    if (q.confirm_shiny) sub = "将消耗炫彩鱼，请确认";
-    const bool used_today = !active && !q.daily_available();
-    if (used_today) sub = "今日已接，明日再来";
-    subtitle->set_text(sub);
+    subtitle->set_text(st.subtitle);
 
     // What is asked, what is held and what it pays.
     auto* row = content->add_child<eng::HBoxContainer>("QuestItem");
     row->set_separation(12);
-    auto* art = row->add_child<eng::TextureRect>(
-        TradeArt::texture(row, fish ? "fish_" + text_of(quest, "species") : text_of(quest, "supply")),
-        "Picture");
+    auto* art = row->add_child<eng::TextureRect>(TradeArt::texture(row, st.picture), "Picture");
     art->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
     art->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
     art->set_custom_minimum_size(Vec2(88, 64));
     auto* facts = row->add_child<eng::VBoxContainer>("Facts");
     facts->set_h_size_flags(SIZE_EXPAND_FILL);
-    auto* held = facts->add_child<eng::Label>(
-        eng::format("%s  %d / %d", q.item_name(quest), std::min(count, amount), amount), "Held");
+    auto* held = facts->add_child<eng::Label>(st.held, "Held");
     held->set_font_size(text_size(20));
     held->set_font_color(Color::hex(INK));
-    HandbookIcons::badge(facts, "coin", "按实际交付结算，补贴每现实日前三单", true,
-                         q.reward_text(quest));
+    HandbookIcons::badge(facts, "coin", "按实际交付结算，补贴每现实日前三单", true, st.reward);
 
-    if (ready && !q.delivery_confirmation.empty()) {
-        auto* summary = label(q.delivery_summary, 16, INK);
-        summary->set_name("DeliverySummary");
-    }
-    if (details) {
-        const BountyReward* counter = q.host.bounty_reward ? q.host.bounty_reward() : nullptr;
-        const std::string rod_line = counter ? counter->description() : std::string();
-        auto* info = label(CommissionRules::directions(quest) + "\n\n" + rod_line +
-                               " · 五岛共同累计\n每日限接 1 次，各岛共享；放弃不退次数，剧情鱼单不占次数。",
-                           15, SECONDARY);
-        info->set_name("QuestDetails");
-    }
+    if (!st.summary.empty()) label(st.summary, 16, INK)->set_name("DeliverySummary");
+    if (details) label(st.details, 15, SECONDARY)->set_name("QuestDetails");
 
-    // The main button.
-    std::string title, icon;
-    if (active) {
-        if (q.confirm_shiny) {
-            title = "确认交付炫彩";
-            icon = "sparkle";
-        } else {
-            title = q.delivery_confirmation.empty() ? "交付" : "确认交付";
-            icon = "deliver";
-        }
-    } else {
-        title = "接取委托";
-        icon = "accept";
-    }
-    main_button = command(title, icon, [this, active] {
+    main_button = command(st.title, st.icon, [this, active] {
         if (active) quests->deliver();
         else quests->accept();
     });
-    const bool short_of = active && !enough;
-    const bool disabled = !at_resident || short_of || used_today;
-    main_button->set_disabled(disabled);
-    std::string tip = q.confirm_shiny ? "确认消耗炫彩鱼交付" : title;
-    if (short_of) tip += " · 物品未集齐";
-    if (!at_resident) tip += " · 请到发布人处办理";
-    main_button->set_tooltip_text(tip);
-    if (used_today) {
-        main_button->set_text("明日再来");
-        main_button->set_tooltip_text("今日已接 · 明日再来");
-    }
-    main_button->set_visible(!short_of);
+    main_button->set_disabled(st.disabled);
+    main_button->set_text(st.button_text);
+    main_button->set_tooltip_text(st.tooltip);
+    main_button->set_visible(st.main_visible);
     primary = main_button;
     auto style_primary = [](eng::Button* b) {
         b->add_theme_color_override("font_color", Color::hex(GOLD));
     };
-    if (!disabled) style_primary(main_button);
+    if (!st.disabled) style_primary(main_button);
 
     // The way forward.
-    if (short_of && fish) {
-        primary = command("前往钓点", "route", [this] { quests->navigate_fishing(); });
-        style_primary(primary);
-    } else if (short_of) {
-        primary = command("去商店备货", "route", [this, island] {
-            SeaTrade* t = quests->trade;
-            quests->close_card();
-            if (t) t->navigate_shop(CommissionController::ISLAND_IDS[size_t(island)]);
-        });
-        style_primary(primary);
-    } else if (!at_resident && !used_today) {
-        main_button->hide();
-        primary = command("返回委托人", "home", [this] { quests->navigate(); });
-        style_primary(primary);
+    switch (st.way) {
+        case CommissionCardState::Way::FISHING:
+            primary = command("前往钓点", "route", [this] { quests->navigate_fishing(); });
+            break;
+        case CommissionCardState::Way::SHOP:
+            primary = command("去商店备货", "route", [this, island] {
+                SeaTrade* t = quests->trade;
+                quests->close_card();
+                if (t) t->navigate_shop(CommissionController::ISLAND_IDS[size_t(island)]);
+            });
+            break;
+        case CommissionCardState::Way::RESIDENT:
+            primary = command("返回委托人", "home", [this] { quests->navigate(); });
+            break;
+        case CommissionCardState::Way::NONE:
+            break;
     }
-    if (!ready) {
+    if (primary != main_button) style_primary(primary);
+    if (!st.ready) {
         command(details ? "收起详情" : "任务详情", "info", [this] {
             details = !details;
             rebuild();
         });
     }
 
-    std::string line = q.status;
-    if (starts_with(line, "已接取")) line = ready ? "" : fish ? "钓点已标记" : "委托已接取";
-    message->set_text(line);
-    const bool refused = line == CommissionController::DAY_LIMIT_TEXT ||
-                         line == CommissionController::RESERVE_FAILED_TEXT;
-    message->set_font_color(Color::hex(refused ? WARNING : GOLD));
-    message->set_visible(!line.empty());
+    message->set_text(st.message);
+    message->set_font_color(Color::hex(st.refused ? WARNING : GOLD));
+    message->set_visible(!st.message.empty());
     layout_panel();
 }
 

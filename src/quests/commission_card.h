@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/control.h"
 
 namespace eng {
@@ -21,6 +23,43 @@ class VBoxContainer;
 namespace game {
 
 class CommissionController;
+
+// What the commission card shows, worked out once from the controller; the standalone card and
+// the conversation page only draw it.
+struct CommissionCardState {
+    // Where the player is sent instead of the main button.
+    enum class Way { NONE, FISHING, SHOP, RESIDENT };
+
+    nlohmann::json quest;
+    bool active = false;
+    bool ready = false;
+    bool fish = false;
+    bool at_resident = false;
+    bool used_today = false;
+    bool short_of = false;
+    int island = 0;
+    std::string subtitle;
+    std::string picture;
+    std::string held;
+    std::string reward;
+    // Shown above the button when a delivery waits for confirmation, "" otherwise.
+    std::string summary;
+    std::string details;
+    std::string title;
+    std::string icon;
+    std::string tooltip;
+    // The button's text; the title unless today's commission is already taken.
+    std::string button_text;
+    bool disabled = false;
+    bool main_visible = true;
+    Way way = Way::NONE;
+    // The line under the card and whether it is a refusal.
+    std::string message;
+    bool refused = false;
+
+    // `status` is the line to show when the controller has none of its own.
+    static CommissionCardState of(CommissionController& q, const std::string& status = "");
+};
 
 // The animated stamp shown after a delivery: a strip 104 high that lets the pointer through.
 class BountyReceipt : public eng::Control {

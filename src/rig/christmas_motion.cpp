@@ -3,37 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
+#include "rig/baked_motion.h"
 
 namespace game {
 
-namespace {
-
-double smooth(double a, double b, double x) {
-    double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
-struct Loaded {
-    bool tried = false;
-    ChristmasMotion motion;
-};
-
-}  // namespace
+using baked_motion::smooth;
 
 const ChristmasMotion& ChristmasMotion::of(eng::AssetLibrary& library) {
-    Loaded& slot = library.attached<Loaded>();
-    if (!slot.tried) {
-        slot.tried = true;
-        std::string bytes, err;
+    return baked_motion::kept<ChristmasMotion>(library, [&library] {
+        std::string err;
         BakedClipSet set;
-        if (!library.load_bytes(PATH, bytes, &err) || !baked_clips::decode(bytes, set, &err))
+        if (!baked_motion::load_clips(library, PATH, set, err)) {
             eng::log_error("christmas rod: no clips at %s (%s); its runtime is not built yet", PATH, err);
-        else
-            slot.motion = ChristmasMotion(std::move(set));
-    }
-    return slot.motion;
+            return ChristmasMotion();
+        }
+        return ChristmasMotion(std::move(set));
+    });
 }
 
 double ChristmasMotion::musicbox_time(double s) {

@@ -3,40 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
+#include "rig/baked_motion.h"
 
 namespace game {
 
-namespace {
-
-double smooth(double a, double b, double x) {
-    double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
-struct Loaded {
-    bool tried = false;
-    HenglanMotion motion;
-};
-
-}  // namespace
+using baked_motion::smooth;
 
 const HenglanMotion& HenglanMotion::of(eng::AssetLibrary& library) {
-    Loaded& slot = library.attached<Loaded>();
-    if (!slot.tried) {
-        slot.tried = true;
-        std::string bytes, err;
+    return baked_motion::kept<HenglanMotion>(library, [&library] {
+        std::string err;
         BakedClipSet set;
-        if (!library.load_bytes(PATH, bytes, &err) || !baked_clips::decode(bytes, set, &err)) {
+        if (!baked_motion::load_clips(library, PATH, set, err)) {
             eng::log_error("henglan rod: cannot load %s (%s); its pose stays at rest", PATH, err);
-        } else if (!set.clips.count("swing") || !set.clips.count("inspect")) {
-            eng::log_error("henglan rod: %s lacks its swing or inspect clip", PATH);
-        } else {
-            slot.motion = HenglanMotion(std::move(set));
+            return HenglanMotion();
         }
-    }
-    return slot.motion;
+        if (!set.clips.count("swing") || !set.clips.count("inspect")) {
+            eng::log_error("henglan rod: %s lacks its swing or inspect clip", PATH);
+            return HenglanMotion();
+        }
+        return HenglanMotion(std::move(set));
+    });
 }
 
 BakedFrame HenglanMotion::clip(const std::string& id, double seconds) const {

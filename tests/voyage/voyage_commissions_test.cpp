@@ -203,6 +203,30 @@ TEST(Commissions, AcceptanceTable) {
     EXPECT_TRUE(q.accept_request(q.offer(3)));
 }
 
+// With the day's commission taken there is nothing to go back to the resident for: a card
+// seen from out at sea keeps its "明日再来" button and offers no way back.
+TEST(Commissions, ADayUsedOffersNoWayBack) {
+    Commissions live;
+    CommissionController& q = *live.quests;
+    live.at_resident(2);
+    ASSERT_TRUE(q.accept_request(q.offer(2)));
+    q.abandon();
+    q.abandon();
+    ASSERT_FALSE(q.daily_available());
+    live.at_resident(3);
+    live.place_boat({0.0f, 0.0f, 330.0f});
+    ASSERT_NE(live.world->nearby_resident(), 3);
+    q.status.clear();
+    live.panel()->rebuild();
+    eng::Button* main = live.main_button();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->text(), "明日再来");
+    EXPECT_TRUE(main->is_visible());
+    EXPECT_TRUE(main->disabled());
+    EXPECT_EQ(live.panel()->primary, main);
+    EXPECT_EQ(live.panel()->actions->find_child("homeAction", false), nullptr);
+}
+
 TEST(Commissions, DeliveryTakesTwoPressesAndPays) {
     Commissions live;
     CommissionController& q = *live.quests;

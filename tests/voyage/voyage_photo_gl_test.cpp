@@ -20,6 +20,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/all.h"
+#include "gl_voyage.h"
 #include "photo/photo_camera.h"
 #include "shell/game_settings.h"
 #include "support/gl_context.h"
@@ -28,7 +29,9 @@
 
 namespace {
 
-constexpr int W = 320, H = 180;
+using gl_voyage::H;
+using gl_voyage::mean_luma;
+using gl_voyage::W;
 
 uint32_t le32(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -36,34 +39,11 @@ uint32_t le32(const std::string& s, size_t at) {
     return v;
 }
 
-double mean_luma(const eng::Image& img) {
-    double sum = 0;
-    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
-        sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];
-    return img.empty() ? -1.0 : sum / double(size_t(img.width) * img.height);
-}
-
-class PhotoGlTest : public testing::Test {
+class PhotoGlTest : public gl_voyage::HarbourGlTest {
   protected:
     void SetUp() override {
-        app = std::make_unique<eng::App>(
-            eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
-        if (!app->init().empty() || !app->has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
-        eng::SceneTree& tree = app->tree();
-        game::register_content_assets(eng::AssetLibrary::install(tree));
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-        settings = static_cast<game::GameSettings*>(tree.register_service(
-            game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(testing::TempDir() + "/photo_gl.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = "new";
-        auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
-                                  game::build_fog_harbor, game::build_home_island_model);
-        w->persistence = false;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
+        open_world("photo_gl.cfg");
+        if (IsSkipped() || HasFatalFailure()) return;
         world->set_flag("menu_active", false);
         photo = world->component<game::PhotoCamera>();
         ASSERT_NE(photo, nullptr);
@@ -89,11 +69,7 @@ class PhotoGlTest : public testing::Test {
         return out;
     }
 
-    std::unique_ptr<eng::App> app;
-    game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = nullptr;
     game::PhotoCamera* photo = nullptr;
-    game::WorldPicture picture;
     std::string folder;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/control.h"
 #include "fishing/catch_showcase.h"
+#include "gl_voyage.h"
 #include "shell/game_settings.h"
 #include "shell/main_menu.h"
 #include "shell/menu_world.h"
@@ -29,37 +30,15 @@
 
 namespace {
 
-constexpr int W = 320, H = 180;
+using gl_voyage::H;
+using gl_voyage::mean_luma;
+using gl_voyage::W;
 
-double mean_luma(const eng::Image& img) {
-    double sum = 0;
-    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
-        sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];
-    return img.empty() ? -1.0 : sum / double(size_t(img.width) * img.height);
-}
-
-class WorldPictureTest : public testing::Test {
+class WorldPictureTest : public gl_voyage::HarbourGlTest {
   protected:
     void SetUp() override {
-        app = std::make_unique<eng::App>(
-            eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
-        if (!app->init().empty() || !app->has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
-        eng::SceneTree& tree = app->tree();
-        game::register_content_assets(eng::AssetLibrary::install(tree));
-        tree.register_service(eng::PhysicsSpace::SERVICE_NAME,
-                              std::make_unique<eng::PhysicsSpace>());
-        settings = static_cast<game::GameSettings*>(tree.register_service(
-            game::GameSettings::SERVICE_NAME,
-            std::make_unique<game::GameSettings>(testing::TempDir() + "/world_picture.cfg")));
-        settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
-        settings->launch_mode = "new";
-        auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
-                                  game::build_fog_harbor,
-                                  game::build_home_island_model);
-        w->persistence = false;
-        world = w.get();
-        tree.set_scene_now(std::move(w));
-        tree.advance(0.0);
+        open_world("world_picture.cfg");
+        if (IsSkipped() || HasFatalFailure()) return;
         game::install_settings_menu(*settings);
         settings->attach_world(world);
     }
@@ -71,11 +50,6 @@ class WorldPictureTest : public testing::Test {
         picture.draw(*world, w, h);
         return eng::Renderer::instance().capture_window(w, h);
     }
-
-    std::unique_ptr<eng::App> app;
-    game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = nullptr;
-    game::WorldPicture picture;
 };
 
 TEST_F(WorldPictureTest, TheSettingsBookKeepsTheWorldStillUntilItCloses) {

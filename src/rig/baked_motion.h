@@ -1,0 +1,41 @@
+#pragma once
+// What the special rods' motion modules share: their clip resource decoded once per asset
+// library and kept with it, and the easing their time remaps use.
+#include <algorithm>
+#include <string>
+
+#include "data/baked_clips.h"
+#include "engine/assets/asset_library.h"
+
+namespace game::baked_motion {
+
+inline double smooth(double a, double b, double x) {
+    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return u * u * (3.0 - 2.0 * u);
+}
+
+// False, with the reason, when the resource cannot be read or is not a whole clip set.
+inline bool load_clips(eng::AssetLibrary& library, const char* path, BakedClipSet& out,
+                       std::string& err) {
+    std::string bytes;
+    return library.load_bytes(path, bytes, &err) && baked_clips::decode(bytes, out, &err);
+}
+
+template <class Motion>
+struct Loaded {
+    bool tried = false;
+    Motion motion;
+};
+
+// The library's motion; `make` builds it the first time only, so a failure is logged once.
+template <class Motion, class Make>
+const Motion& kept(eng::AssetLibrary& library, Make&& make) {
+    Loaded<Motion>& slot = library.attached<Loaded<Motion>>();
+    if (!slot.tried) {
+        slot.tried = true;
+        slot.motion = make();
+    }
+    return slot.motion;
+}
+
+}  // namespace game::baked_motion
