@@ -154,6 +154,7 @@ void DeveloperMode::build_page(SettingsMenu& menu, eng::VBoxContainer* page) {
     auto* fish_pick = menu.option(controls, "下次抛竿鱼种", fish, fish_index + 1,
                                   [this](int i) { set_fish(i - 1); });
     fish_pick->set_name("DeveloperFishPage");
+    fish_pick->set_max_list_height(440.0f);
     auto* look = menu.option(controls, "下次抛竿外观", {"自然概率（5% 炫彩）", "指定普通", "指定炫彩"},
                              shiny_mode + 1, [this](int i) { set_shiny(i - 1); });
     look->set_name("DeveloperLookPage");

@@ -133,6 +133,7 @@ void DeveloperToolbar::setup(DeveloperMode& mode) {
     for (const auto& row : FishCatalog::SPECIES)
         fish_choice->add_item("下次抛竿 · " + std::string(row.title));
     fish_choice->set_tooltip_text("选择下次抛竿鱼种，不替换已上钩的鱼");
+    fish_choice->set_max_list_height(400.0f);
     shiny_choice = cast->add_child<eng::OptionButton>("DeveloperAppearance");
     for (const char* s : {"自然外观 · 5% 炫彩", "指定普通", "指定炫彩"}) shiny_choice->add_item(s);
     for (eng::OptionButton* o : {fish_choice, shiny_choice}) {

@@ -568,5 +568,35 @@ TEST_F(MenuFixture, BookTakesTheHooksTheWorldPublished) {
     EXPECT_EQ(stamp->text(), "第 03 天  ·  外海航道");
 }
 
+// The notes page opened and closed over and over, resized while open, its text selected by a
+// drag: the book and the game go on.
+TEST_F(MenuFixture, NotesPageSurvivesReopeningResizingAndSelecting) {
+    eng::Ui* ui = eng::Ui::of(&tree);
+    const eng::Vec2 sizes[] = {{1280, 720}, {540, 960}, {1920, 1080}, {320, 240}};
+    for (int round = 0; round < 12; ++round) {
+        SettingsMenu* b = open(round % 2 ? 6 : 0);
+        ASSERT_NE(b, nullptr);
+        if (round % 2 == 0) click(b->nav_button(6));
+        ASSERT_EQ(b->current_tab(), 6);
+        ui->set_viewport_size(sizes[round % 4]);
+        frames(2);
+        eng::RichTextLabel* v = b->log_view(6);
+        ASSERT_NE(v, nullptr);
+        eng::Rect2 r = v->global_rect();
+        eng::Vec2 from = r.position + eng::Vec2(10, 10);
+        send(eng::InputEvent::mouse_button(1, true, from));
+        send(eng::InputEvent::mouse_motion(from + eng::Vec2(200, 400), {200, 400}));
+        send(eng::InputEvent::mouse_button(1, false, from + eng::Vec2(200, 400)));
+        click(b->nav_button(5));
+        click(b->nav_button(6));
+        frames(1);
+        EXPECT_FALSE(b->dialog_open());
+        b->close();
+        frames(1);
+        EXPECT_TRUE(books().empty());
+    }
+    ui->set_viewport_size({1280, 720});
+}
+
 }  // namespace
 }  // namespace game

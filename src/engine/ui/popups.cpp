@@ -1,5 +1,6 @@
 #include "engine/ui/popups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/keys.h"
@@ -8,7 +9,78 @@ namespace eng {
 
 // ---- PopupMenu -------------------------------------------------------------------------------
 
-PopupMenu::PopupMenu(std::string name) : Popup(std::move(name)) {}
+PopupMenu::PopupMenu(std::string name) : Popup(std::move(name)) {
+    vbar_ = add_child<ScrollBar>(true, "_v_scroll");
+    vbar_->hide();
+    vbar_->value_changed.connect([this](double v) {
+        scroll_ = std::clamp(static_cast<float>(v), 0.0f, max_scroll());
+    });
+}
+
+void PopupMenu::set_max_height(float h) {
+    max_height_ = std::max(0.0f, h);
+    update_minimum_size();
+}
+
+float PopupMenu::content_height() const {
+    float vs = static_cast<float>(get_theme_constant("v_separation"));
+    float h = 0.0f;
+    for (int k = 0; k < item_count(); ++k) h += item_height(k) + (k > 0 ? vs : 0.0f);
+    return h;
+}
+
+float PopupMenu::panel_height() const {
+    StyleBoxRef panel = get_theme_stylebox("panel");
+    return panel ? panel->minimum_size().y : 0.0f;
+}
+
+bool PopupMenu::overflows() const {
+    return content_height() + panel_height() > size().y + 0.5f;
+}
+
+Rect2 PopupMenu::view_rect() const {
+    StyleBoxRef panel = get_theme_stylebox("panel");
+    Rect2 inner =
+        panel ? panel->content_rect(Rect2(Vec2(0.0f), size())) : Rect2(Vec2(0.0f), size());
+    if (overflows()) inner.size.x = std::max(0.0f, inner.size.x - vbar_->combined_minimum_size().x);
+    return inner;
+}
+
+float PopupMenu::max_scroll() const {
+    return std::max(0.0f, content_height() - view_rect().size.y);
+}
+
+void PopupMenu::set_scroll(float px) {
+    scroll_ = std::clamp(px, 0.0f, max_scroll());
+    vbar_->set_value_no_signal(scroll_);
+}
+
+void PopupMenu::ensure_item_visible(int i) {
+    if (i < 0 || i >= item_count()) return;
+    Rect2 view = view_rect();
+    Rect2 r = item_rect(i);
+    if (r.position.y < view.position.y) {
+        set_scroll(scroll_ - (view.position.y - r.position.y));
+    } else if (r.end().y > view.end().y) {
+        set_scroll(scroll_ + (r.end().y - view.end().y));
+    }
+}
+
+void PopupMenu::set_hovered_item(int i) {
+    hover_ = i >= 0 && i < item_count() ? i : -1;
+    ensure_item_visible(hover_);
+}
+
+void PopupMenu::sort_children() {
+    bool over = overflows();
+    vbar_->set_visible(over);
+    Rect2 view = view_rect();
+    float bw = vbar_->combined_minimum_size().x;
+    vbar_->set_max(content_height());
+    vbar_->set_page(view.size.y);
+    set_scroll(scroll_);
+    vbar_->set_rect_from_container(Rect2(view.end().x, view.position.y, bw, view.size.y));
+}
 
 int PopupMenu::add_item(const std::string& text, int id) {
     Item it;
@@ -87,23 +159,30 @@ float PopupMenu::item_height(int i) const {
     return std::ceil(h + (hover ? hover->minimum_size().y : 6.0f));
 }
 
-Rect2 PopupMenu::item_rect(int i) const {
-    StyleBoxRef panel = get_theme_stylebox("panel");
-    Rect2 inner =
-        panel ? panel->content_rect(Rect2(Vec2(0.0f), size())) : Rect2(Vec2(0.0f), size());
-    float y = inner.position.y;
+std::vector<Rect2> PopupMenu::item_rects() const {
+    Rect2 inner = view_rect();
+    float y = inner.position.y - scroll_;
     float vs = static_cast<float>(get_theme_constant("v_separation"));
+    std::vector<Rect2> rects;
+    rects.reserve(items_.size());
     for (int k = 0; k < item_count(); ++k) {
         float h = item_height(k);
-        if (k == i) return Rect2(inner.position.x, y, inner.size.x, h);
+        rects.emplace_back(inner.position.x, y, inner.size.x, h);
         y += h + vs;
     }
-    return Rect2();
+    return rects;
+}
+
+Rect2 PopupMenu::item_rect(int i) const {
+    if (i < 0 || i >= item_count()) return Rect2();
+    return item_rects()[static_cast<size_t>(i)];
 }
 
 int PopupMenu::item_at(Vec2 local) const {
+    if (!view_rect().has_point(local)) return -1;
+    std::vector<Rect2> rects = item_rects();
     for (int k = 0; k < item_count(); ++k) {
-        if (item_rect(k).has_point(local)) return k;
+        if (rects[static_cast<size_t>(k)].has_point(local)) return k;
     }
     return -1;
 }
@@ -130,6 +209,13 @@ Vec2 PopupMenu::get_minimum_size() const {
         m.y += item_height(k) + (k > 0 ? vs : 0.0f);
     }
     if (StyleBoxRef panel = get_theme_stylebox("panel")) m += panel->minimum_size();
+    // Never taller than the cap or the screen; the rest scrolls beside a bar.
+    float cap = max_height_ > 0.0f ? max_height_ : m.y;
+    if (Ui* u = ui(); u && u->viewport_size().y > 0.0f) cap = std::min(cap, u->viewport_size().y);
+    if (m.y > cap) {
+        m.y = std::floor(cap);
+        m.x += vbar_->combined_minimum_size().x;
+    }
     return m;
 }
 
@@ -143,9 +229,13 @@ void PopupMenu::draw(Canvas& canvas) {
     StyleBoxRef hover_box = get_theme_stylebox("hover");
     bool any_check = false;
     for (const Item& it : items_) any_check = any_check || it.checkable;
+    Rect2 view = view_rect();
+    std::vector<Rect2> rects = item_rects();
+    canvas.push_clip(global_transform().xform_rect(view));
     for (int k = 0; k < item_count(); ++k) {
         const Item& it = items_[static_cast<size_t>(k)];
-        Rect2 r = item_rect(k);
+        Rect2 r = rects[static_cast<size_t>(k)];
+        if (r.end().y <= view.position.y || r.position.y >= view.end().y) continue;
         if (it.separator) {
             canvas.draw_rect(Rect2(r.position.x + 4, r.center().y, r.size.x - 8, 1),
                              get_theme_color("font_disabled_color").with_alpha(0.6f));
@@ -180,6 +270,7 @@ void PopupMenu::draw(Canvas& canvas) {
             content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
         canvas.draw_string(*font, Vec2(x, std::floor(y)), shown, fs, col);
     }
+    canvas.pop_clip();
 }
 
 void PopupMenu::activate(int index) {
@@ -197,10 +288,32 @@ void PopupMenu::activate(int index) {
 void PopupMenu::gui_input(InputEvent& ev) {
     using T = InputEvent::Type;
     if (ev.type == T::MOUSE_MOTION) {
-        hover_ = item_at(ev.position);
+        float dy = ev.position.y - press_y_;
+        if (pressing_ && !drag_scrolling_ && std::abs(dy) > 8.0f && max_scroll() > 0.0f) {
+            drag_scrolling_ = true;
+        }
+        if (drag_scrolling_) {
+            set_scroll(press_scroll_ - dy);
+            hover_ = -1;
+        } else {
+            hover_ = item_at(ev.position);
+        }
         ev.handled = true;
     } else if (ev.type == T::MOUSE_BUTTON && ev.button == 1) {
-        if (!ev.pressed) activate(item_at(ev.position));
+        if (ev.pressed) {
+            pressing_ = true;
+            drag_scrolling_ = false;
+            press_y_ = ev.position.y;
+            press_scroll_ = scroll_;
+        } else {
+            bool dragged = drag_scrolling_;
+            pressing_ = false;
+            drag_scrolling_ = false;
+            if (!dragged) activate(item_at(ev.position));
+        }
+        ev.handled = true;
+    } else if (ev.type == T::WHEEL) {
+        if (ev.wheel.y != 0.0f) set_scroll(scroll_ - ev.wheel.y * wheel_step);
         ev.handled = true;
     } else if (ev.type == T::KEY && ev.pressed) {
         auto step = [&](int dir) {
@@ -209,7 +322,7 @@ void PopupMenu::gui_input(InputEvent& ev) {
                 int i = ((hover_ < 0 ? (dir > 0 ? -1 : 0) : hover_) + dir * k + n * 4) % n;
                 const Item& it = items_[static_cast<size_t>(i)];
                 if (!it.separator && !it.disabled) {
-                    hover_ = i;
+                    set_hovered_item(i);
                     return;
                 }
             }

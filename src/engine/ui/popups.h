@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
+#include "engine/ui/range.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
@@ -48,9 +49,21 @@ class PopupMenu : public Popup {
     Signal<int> index_pressed;
     int hovered_item() const { return hover_; }
     // The item keyboard choice starts from.
-    void set_hovered_item(int i) { hover_ = i >= 0 && i < item_count() ? i : -1; }
+    // Also scrolls it into view.
+    void set_hovered_item(int i);
     // Picks an item as if clicked (ignored for disabled items and separators).
     void activate(int index);
+
+    // Tallest the list grows (0: only the screen limits it); a longer list scrolls.
+    void set_max_height(float h);
+    float max_height() const { return max_height_; }
+    // Pixels the items are scrolled up by, and the most they can be.
+    float scroll() const { return scroll_; }
+    float max_scroll() const;
+    void set_scroll(float px);
+    void ensure_item_visible(int i);
+    ScrollBar* scroll_bar() const { return vbar_; }
+    float wheel_step = 48.0f;
 
     Vec2 get_minimum_size() const override;
     void draw(Canvas& canvas) override;
@@ -58,11 +71,29 @@ class PopupMenu : public Popup {
     std::string tooltip_at(Vec2 local) const override;
     void on_mouse_exit() override { hover_ = -1; }
 
+  protected:
+    bool manages_children() const override { return true; }
+    void sort_children() override;
+
   private:
     float item_height(int i) const;
     Vec2 icon_size(const Item& it) const;
+    // The items' area inside the panel, left of the scroll bar when it shows.
+    Rect2 view_rect() const;
+    std::vector<Rect2> item_rects() const;
+    float content_height() const;
+    float panel_height() const;
+    bool overflows() const;
     std::vector<Item> items_;
     int hover_ = -1;
+    float max_height_ = 0.0f;
+    float scroll_ = 0.0f;
+    ScrollBar* vbar_ = nullptr;
+    // A press that moves further than a tap scrolls the list instead of picking.
+    bool pressing_ = false;
+    bool drag_scrolling_ = false;
+    float press_y_ = 0.0f;
+    float press_scroll_ = 0.0f;
 };
 
 class OptionButton : public Button {
@@ -86,6 +117,8 @@ class OptionButton : public Button {
     void select(int index);
     // When false the button is as wide as the chosen item, not the longest one.
     void set_fit_to_longest_item(bool on);
+    // Tallest the opened list grows; a longer one scrolls (0: only the screen limits it).
+    void set_max_list_height(float h) { popup_->set_max_height(h); }
     PopupMenu* get_popup() const { return popup_; }
     void show_popup();
     Signal<int> item_selected;

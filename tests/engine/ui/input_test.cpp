@@ -335,6 +335,108 @@ TEST(Popups, OptionButtonChoosesAndOutsideClickCloses) {
     EXPECT_FALSE(menu->is_open());
 }
 
+// A long list (the 81 species of the developer tools) scrolls inside a capped, on-screen popup:
+// every entry can be reached by wheel, by keyboard and by a touch drag, and picked.
+TEST(Popups, LongListScrollsAndEveryEntryCanBePicked) {
+    struct Case {
+        Vec2 viewport;
+        Vec2 button;
+        float cap;
+    } cases[] = {{{540, 960}, {20, 900}, 400.0f},
+                 {{1280, 720}, {600, 100}, 440.0f},
+                 {{1280, 720}, {600, 650}, 0.0f}};  // uncapped: the screen is the limit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.viewport.x << "x" << c.viewport.y << " cap " << c.cap);
+        Screen s;
+        s.ui->set_viewport_size(c.viewport);
+        auto* opt = s.layer(1)->add_child<OptionButton>();
+        opt->set_rect(Rect2(c.button, Vec2(300, 32)));
+        for (int i = 0; i < 81; ++i) opt->add_item("鱼种 " + std::to_string(i));
+        opt->set_max_list_height(c.cap);
+        int chosen = -1;
+        opt->item_selected.connect([&](int i) { chosen = i; });
+        PopupMenu* menu = opt->get_popup();
+        auto open = [&] {
+            s.click(c.button + Vec2(10, 10));
+            s.ui->layout();
+            ASSERT_TRUE(menu->is_open());
+        };
+        auto on_screen = [&](int i) {
+            Rect2 view(Vec2(0.0f), c.viewport);
+            Rect2 r = menu->global_transform().xform_rect(menu->item_rect(i));
+            Rect2 shown = menu->global_rect();
+            return r.position.y >= shown.position.y && r.end().y <= shown.end().y &&
+                   view.intersection(r) == r;
+        };
+        for (int i = 0; i < 81; ++i) {
+            open();
+            Rect2 g = menu->global_rect();
+            EXPECT_LE(g.end().y, c.viewport.y);
+            EXPECT_GE(g.position.y, 0.0f);
+            if (c.cap > 0.0f) {
+                EXPECT_LE(g.size.y, c.cap);
+            }
+            EXPECT_TRUE(menu->scroll_bar()->is_visible());
+            EXPECT_TRUE(on_screen(opt->selected())) << "the chosen entry shows when the list opens";
+            // Wheel from the top until the entry shows.
+            menu->set_scroll(0.0f);
+            for (int guard = 0; guard < 200 && !on_screen(i); ++guard) {
+                InputEvent wheel;
+                wheel.type = InputEvent::Type::WHEEL;
+                wheel.position = g.center();
+                wheel.wheel = Vec2(0, -1);
+                s.ui->route_input(wheel);
+            }
+            ASSERT_TRUE(on_screen(i)) << i;
+            s.click(menu->global_transform().xform(menu->item_rect(i).center()));
+            EXPECT_FALSE(menu->is_open()) << i;
+            EXPECT_EQ(opt->selected(), i);
+        }
+        EXPECT_EQ(chosen, 80);
+        // The keyboard keeps its row in view: down from the last wraps to the first.
+        open();
+        for (int k = 0; k < 81; ++k) {
+            InputEvent down = InputEvent::key(key::DOWN, true);
+            s.ui->route_input(down);
+            int row = menu->hovered_item();
+            ASSERT_TRUE(on_screen(row)) << row;
+        }
+        EXPECT_EQ(menu->hovered_item(), 80);
+        InputEvent up = InputEvent::key(key::UP, true);
+        s.ui->route_input(up);
+        InputEvent enter = InputEvent::key(key::ENTER, true);
+        s.ui->route_input(enter);
+        EXPECT_EQ(opt->selected(), 79);
+        // A finger drag scrolls without picking; a tap then picks what is under it.
+        open();
+        menu->set_scroll(0.0f);
+        Rect2 g = menu->global_rect();
+        Vec2 from(g.position.x + 40, g.end().y - 20);
+        InputEvent finger = InputEvent::touch(0, true, from);
+        s.ui->route_input(finger);
+        InputEvent drag;
+        drag.type = InputEvent::Type::DRAG;
+        drag.position = from - Vec2(0, 200);
+        drag.relative = Vec2(0, -200);
+        s.ui->route_input(drag);
+        InputEvent lift = InputEvent::touch(0, false, drag.position);
+        s.ui->route_input(lift);
+        EXPECT_TRUE(menu->is_open());
+        EXPECT_NEAR(menu->scroll(), 200.0f, 0.5f);
+        EXPECT_EQ(opt->selected(), 79);
+        // The bar moves the list to its end, where the last entry can be tapped.
+        menu->scroll_bar()->set_value(menu->scroll_bar()->max_value());
+        EXPECT_FLOAT_EQ(menu->scroll(), menu->max_scroll());
+        ASSERT_TRUE(on_screen(80));
+        Vec2 last = menu->global_transform().xform(menu->item_rect(80).center());
+        InputEvent tap = InputEvent::touch(0, true, last);
+        s.ui->route_input(tap);
+        InputEvent tap_up = InputEvent::touch(0, false, last);
+        s.ui->route_input(tap_up);
+        EXPECT_EQ(opt->selected(), 80);
+    }
+}
+
 TEST(Popups, ModalDialogSwallowsInputUntilAnswered) {
     Screen s;
     auto* l = s.layer(1);
