@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bench_scene.h"
+#include "codex/fish_codex.h"
+#include "codex/fish_handbook.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "engine/app/app.h"
@@ -25,12 +27,15 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
+#include "photo/photo_camera.h"
 #include "sailing_fixture.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
 #include "shell/main_menu.h"
 #include "shell/menu_world.h"
 #include "shell/settings_menu.h"
+#include "talk/conversation_router.h"
+#include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"
 #include "voyage/voyage_sea.h"
@@ -228,6 +233,46 @@ class Soak {
         step(round, "counters, every page");
     }
 
+    void panels(int round) {
+        // The conversation with its live portrait, the handbook's three sections (the tank
+        // among them), the warehouse and the free camera: each opened and closed again.
+        world_->return_to_port();
+        frames(10);
+        if (auto* talk = world_->component<game::ConversationRouter>()) {
+            talk->open_panel(0);
+            frames(40);
+            talk->close_panel();
+            frames(10);
+        }
+        if (auto* book = world_->component<game::FishHandbook>()) {
+            book->toggle_codex();
+            frames(20);
+            if (book->codex_panel)
+                for (int section = 0; section < 3; ++section) {
+                    book->codex_panel->select_section(section);
+                    frames(30);
+                }
+            book->open_history();
+            frames(20);
+            book->close_top();
+            book->close_top();
+            frames(10);
+        }
+        if (auto* storage = world_->component<game::BoatStorage>()) {
+            storage->open();
+            frames(20);
+            storage->close();
+            frames(10);
+        }
+        if (auto* photo = world_->component<game::PhotoCamera>()) {
+            photo->open_view();
+            frames(30);
+            photo->close_view();
+            frames(10);
+        }
+        step(round, "conversation, handbook, storage, camera");
+    }
+
     double rss_at(size_t i) const { return i < rss_.size() ? rss_[i] : 0.0; }
     size_t steps() const { return rss_.size(); }
 
@@ -285,6 +330,7 @@ void BM_MemorySoak(benchmark::State& state) {
             soak.rain_and_encounter(round);
             soak.fishing(round);
             soak.counters(round);
+            soak.panels(round);
             if (round == 1) first_round_end = soak.steps() - 1;
         }
     }
