@@ -129,6 +129,12 @@ class Canvas {
     // Clip to a rectangle in screen pixels, intersected with the current clip.
     void push_clip(const Rect2& screen_rect);
     void pop_clip();
+    // The clip in force, in screen pixels; false when nothing clips.
+    bool current_clip(Rect2& out) const {
+        if (clips_.empty()) return false;
+        out = clips_.back();
+        return true;
+    }
     // A shader for what follows (null = the plain one); rect is the control's own rect.
     void set_material(const CanvasMaterialRef& m, const Rect2& local_rect);
 

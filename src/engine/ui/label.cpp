@@ -380,10 +380,20 @@ void RichTextLabel::draw(Canvas& canvas) {
     const TextBlock& b = block();
     Color base = get_theme_color("default_color");
     canvas.push_clip(canvas.transform().xform_rect(Rect2(Vec2(0.0f), size())));
+    // A text as tall as its content is scrolled by its parent: only the lines inside the clip
+    // in force are drawn, not the whole of a long log.
+    float top = 0.0f, bottom = size().y;
+    Rect2 clip;
+    if (canvas.current_clip(clip) && canvas.transform().is_axis_aligned()) {
+        const Transform2D to_local = canvas.transform().inverse();
+        const float y0 = to_local.xform(clip.position).y, y1 = to_local.xform(clip.end()).y;
+        top = std::max(top, std::min(y0, y1));
+        bottom = std::min(bottom, std::max(y0, y1));
+    }
     for (size_t i = 0; i < b.lines.size(); ++i) {
         float y = b.ascent + b.line_height * static_cast<float>(i) - scroll_;
-        if (y + b.line_height < 0.0f) continue;
-        if (y - b.line_height > size().y) break;
+        if (y + b.line_height < top) continue;
+        if (y - b.line_height > bottom) break;
         const TextLine& line = b.lines[i];
         if (sel_to_ > sel_from_ && line.end > sel_from_ && line.begin < sel_to_) {
             float x0 = 0.0f, x1 = line.width;
