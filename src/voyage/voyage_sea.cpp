@@ -394,6 +394,8 @@ void VoyageWorld::chart_state_changed(bool expanded) {
     SeaChart* chart = component<SeaChart>();
     // Without the sea chart there is nothing to open (and no bare close button to show).
     if (hud.close_chart) hud.close_chart->set_visible(expanded && chart);
+    // At once, not at the HUD's next refresh: the frame the chart opens on shows no HUD over it.
+    if (auto* sailing = component<SailingHud>()) sailing->set_visible(!(expanded && chart));
     // Closing asks for a redraw at once, which brings the compass back.
     if (chart && !expanded) chart->queue_redraw();
 }

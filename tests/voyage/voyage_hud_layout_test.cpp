@@ -145,3 +145,18 @@ TEST(SailingHudLayout, NothingOverlapsOnEitherWindowShape) {
 }
 
 }  // namespace
+
+TEST(SailingHudLayout, TheOpenChartHidesTheHudAndClosingBringsItBack) {
+    live_voyage::LiveWorld live(false, false);
+    game::World& w = *live.world;
+    game::SailingHud* hud = w.component<game::SailingHud>();
+    ASSERT_NE(hud, nullptr);
+    live.tree.advance(1.0 / 60.0);
+    ASSERT_TRUE(hud->is_visible_in_tree());
+    w.component<game::SeaChart>()->set_expanded(true);
+    EXPECT_FALSE(hud->is_visible_in_tree()) << "the frame the chart opens on";
+    for (int i = 0; i < 3; ++i) live.tree.advance(1.0 / 60.0);
+    EXPECT_FALSE(hud->is_visible_in_tree()) << "the HUD's title and buttons stand over the chart";
+    w.component<game::SeaChart>()->set_expanded(false);
+    EXPECT_TRUE(hud->is_visible_in_tree());
+}
