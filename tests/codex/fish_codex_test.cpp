@@ -168,21 +168,29 @@ TEST(RodGallery, OwnershipAndStatus) {
                 << c.name << " level " << level;
 }
 
-TEST(AquariumView, ZoomAndTankFramesOnlyWhileShown) {
+// An empty tank view alone on a tree with the asset library.
+class AquariumView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::AssetLibrary::install(tree);
+        tree.set_scene_now(std::make_unique<eng::Control>("Main"));
+        view = tree.current_scene()->add_child<game::AquariumView>();
+        host.store = [this] {
+            game::AquariumStock::Store s;
+            s.fish = &tank;
+            s.decor = &decor;
+            s.hold = &hold;
+            return s;
+        };
+        view->setup(host);
+    }
     eng::SceneTree tree{true};
-    eng::AssetLibrary::install(tree);
-    tree.set_scene_now(std::make_unique<eng::Control>("Main"));
     nlohmann::json tank = nlohmann::json::array(), decor = nlohmann::json::object(), hold = nlohmann::json::array();
-    auto* view = tree.current_scene()->add_child<game::AquariumView>();
+    game::AquariumView* view = nullptr;
     game::CodexHost host;
-    host.store = [&] {
-        game::AquariumStock::Store s;
-        s.fish = &tank;
-        s.decor = &decor;
-        s.hold = &hold;
-        return s;
-    };
-    view->setup(host);
+};
+
+TEST_F(AquariumView, ZoomAndTankFramesOnlyWhileShown) {
     EXPECT_EQ(view->zoom_percent(), 100);
     for (int i = 0; i < 20; ++i) view->zoom_by(0.8f);
     EXPECT_EQ(view->zoom_percent(), 280);
@@ -230,21 +238,7 @@ TEST(FishAdviceArt, PortraitCropGrowsAndStaysInside) {
 
 // Fingers on the tank pinch-zoom it; a finger that began elsewhere, or fingers 12 px apart or
 // closer, never do.
-TEST(AquariumView, PinchZoomsOnlyFromTheTank) {
-    eng::SceneTree tree{true};
-    eng::AssetLibrary::install(tree);
-    tree.set_scene_now(std::make_unique<eng::Control>("Main"));
-    nlohmann::json tank = nlohmann::json::array(), decor = nlohmann::json::object(), hold = nlohmann::json::array();
-    auto* view = tree.current_scene()->add_child<game::AquariumView>();
-    game::CodexHost host;
-    host.store = [&] {
-        game::AquariumStock::Store s;
-        s.fish = &tank;
-        s.decor = &decor;
-        s.hold = &hold;
-        return s;
-    };
-    view->setup(host);
+TEST_F(AquariumView, PinchZoomsOnlyFromTheTank) {
     view->set_position(eng::Vec2(0, 0));
     view->set_size(eng::Vec2(880, 900));
     tree.advance(1.0 / 60.0);
