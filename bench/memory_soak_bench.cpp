@@ -34,7 +34,7 @@
 #include "shell/main_menu.h"
 #include "shell/menu_world.h"
 #include "shell/settings_menu.h"
-#include "talk/conversation_router.h"
+#include "quests/conversation_router.h"
 #include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"

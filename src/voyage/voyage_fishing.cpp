@@ -2,7 +2,7 @@
 // the bait, the landed fish into the hold and the save.
 #include "voyage/voyage_fishing.h"
 
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 
 #include <algorithm>
 #include <chrono>

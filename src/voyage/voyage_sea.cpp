@@ -1,8 +1,8 @@
 #include "voyage/voyage_sea.h"
 
 #include "codex/fish_handbook.h"
-#include "devtools/developer_mode.h"
-#include "devtools/developer_toolbar.h"
+#include "photo/developer_mode.h"
+#include "photo/developer_toolbar.h"
 
 #include "quests/commission_controller.h"
 

@@ -1,7 +1,7 @@
 #include "voyage/voyage_world.h"
 
 #include "photo/photo_camera.h"
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 
 #include "world/boat_fleet.h"
 
@@ -43,7 +43,7 @@
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
-#include "talk/conversation_router.h"
+#include "quests/conversation_router.h"
 #include "fishing/catch_showcase.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"

@@ -19,8 +19,8 @@
 #include "quests/commission_rules.h"
 #include "quests/daily_tasks.h"
 #include "save/game_save.h"
-#include "talk/conversation_router.h"
-#include "talk/quest_panel.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
 #include "trade/trade_ledger.h"
 
 namespace {

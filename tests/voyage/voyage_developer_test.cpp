@@ -2,8 +2,8 @@
 // it shows, and what they do to the voyage; the log page reads the mode's log afresh.
 #include <gtest/gtest.h>
 
-#include "devtools/developer_mode.h"
-#include "devtools/developer_toolbar.h"
+#include "photo/developer_mode.h"
+#include "photo/developer_toolbar.h"
 #include "engine/core/crypto.h"
 #include "engine/ui/all.h"
 #include "live_voyage.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "codex/voyage_log.h"
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 #include "engine/core/crypto.h"
 #include "quests/daily_tasks.h"
 #include "data/fish_catalog.h"

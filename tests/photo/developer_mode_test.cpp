@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "data/fish_catalog.h"
-#include "devtools/developer_mode.h"
-#include "devtools/developer_toolbar.h"
+#include "photo/developer_mode.h"
+#include "photo/developer_toolbar.h"
 #include "engine/core/crypto.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "data/fish_catalog.h"
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 #include "engine/core/format.h"
 #include "engine/ui/all.h"
 #include "shell/menu_art.h"

@@ -1,11 +1,11 @@
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 
 #include "data/fish_catalog.h"
-#include "devtools/developer_toolbar.h"
+#include "photo/developer_toolbar.h"
 #include "engine/core/crypto.h"
 #include "engine/core/format.h"
 #include "fishing/fishing_session.h"

@@ -1,4 +1,4 @@
-#include "devtools/developer_key.h"
+#include "photo/developer_key.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "talk/resident_task_view.h"
+#include "quests/resident_task_view.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "quests/commission_controller.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
-#include "talk/conversation_router.h"
-#include "talk/quest_panel.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
 

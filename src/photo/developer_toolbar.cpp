@@ -1,11 +1,11 @@
-#include "devtools/developer_toolbar.h"
+#include "photo/developer_toolbar.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "data/fish_catalog.h"
-#include "devtools/developer_mode.h"
+#include "photo/developer_mode.h"
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/all.h"

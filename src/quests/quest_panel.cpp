@@ -1,4 +1,4 @@
-#include "talk/quest_panel.h"
+#include "quests/quest_panel.h"
 
 #include <algorithm>
 
@@ -14,10 +14,10 @@
 #include "shell/game_settings.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
-#include "talk/conversation_router.h"
-#include "talk/conversation_stories.h"
-#include "talk/dialogue_portrait.h"
-#include "talk/talk_texts.h"
+#include "quests/conversation_router.h"
+#include "quests/conversation_stories.h"
+#include "quests/dialogue_portrait.h"
+#include "quests/talk_texts.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
 

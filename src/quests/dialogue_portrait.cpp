@@ -1,4 +1,4 @@
-#include "talk/dialogue_portrait.h"
+#include "quests/dialogue_portrait.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/all.h"
-#include "talk/corn_net_prop.h"
+#include "quests/corn_net_prop.h"
 
 namespace game {
 

@@ -9,12 +9,12 @@
 #include "data/trade_catalog.h"
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
-#include "talk/captain_help.h"
-#include "talk/conversation_router.h"
-#include "talk/conversation_stories.h"
-#include "talk/corn_net_prop.h"
-#include "talk/dialogue_portrait.h"
-#include "talk/quest_panel.h"
+#include "quests/captain_help.h"
+#include "quests/conversation_router.h"
+#include "quests/conversation_stories.h"
+#include "quests/corn_net_prop.h"
+#include "quests/dialogue_portrait.h"
+#include "quests/quest_panel.h"
 #include "voyage/live_voyage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "talk/talk_texts.h"
+#include "quests/talk_texts.h"
 
 #include "engine/core/format.h"
 #include "trade/npc_bonds.h"

@@ -1,4 +1,4 @@
-#include "talk/conversation_router.h"
+#include "quests/conversation_router.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "quests/commission_controller.h"
-#include "talk/conversation_stories.h"
-#include "talk/quest_panel.h"
+#include "quests/conversation_stories.h"
+#include "quests/quest_panel.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"
 #include "world/world.h"

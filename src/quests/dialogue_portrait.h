@@ -4,7 +4,7 @@
 // Old Corn holds his mending net while his story is at it.
 #include <string>
 
-#include "talk/tutorial_demonstrator.h"
+#include "quests/tutorial_demonstrator.h"
 
 namespace eng {
 class Button;

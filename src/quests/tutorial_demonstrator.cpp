@@ -1,4 +1,4 @@
-#include "talk/tutorial_demonstrator.h"
+#include "quests/tutorial_demonstrator.h"
 
 #include <cmath>
 

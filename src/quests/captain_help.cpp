@@ -1,4 +1,4 @@
-#include "talk/captain_help.h"
+#include "quests/captain_help.h"
 
 #include "data/line_reels.h"
 #include "data/trade_catalog.h"
@@ -6,8 +6,8 @@
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
 #include "shell/game_settings.h"
-#include "talk/conversation_router.h"
-#include "talk/quest_panel.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
 

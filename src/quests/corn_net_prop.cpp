@@ -1,4 +1,4 @@
-#include "talk/corn_net_prop.h"
+#include "quests/corn_net_prop.h"
 
 #include <cmath>
 
