@@ -20,14 +20,12 @@
 
 namespace {
 
-constexpr double DT = 1.0 / 60.0;
 
 // Arguments: the page (0 the species grid, 1 the aquarium with a fish), quality tier.
 void BM_HandbookFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
     bench::SailingWindow window(state, w, h, int(state.range(1)), "handbook_bench_settings.cfg");
     if (!window.world) return;
-    eng::SceneTree& tree = window.app->tree();
     game::VoyageWorld* world = window.world;
     eng::Ui* ui = window.ui;
     namespace FC = game::FishCatalog;
@@ -45,12 +43,7 @@ void BM_HandbookFrame(benchmark::State& state) {
         book->codex_panel->refresh();
     }
     eng::Renderer& r = eng::Renderer::instance();
-    auto frame = [&] {
-        tree.advance(DT);
-        r.time += DT;
-        r.draw_frame(world, w, h);
-        ui->draw(w, h);
-    };
+    auto frame = [&] { window.frame(); };
     for (int i = 0; i < 20; ++i) frame();
     glFinish();
     bench::save_capture(r, w, h, eng::format("handbook_page%d_tier%d.png", int(state.range(0)), int(state.range(1))));

@@ -19,27 +19,17 @@
 
 namespace {
 
-constexpr double DT = 1.0 / 60.0;
 
 void BM_NotesPageFirstFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
-    auto app = bench::gl_app(state, w, h);
-    if (!app) return;
-    eng::SceneTree& tree = app->tree();
-    game::GameSettings* settings = nullptr;
-    game::VoyageWorld* world = bench::sailing_world(tree, settings, "notes_bench_settings.cfg");
+    // Argument: the quality tier.
+    bench::SailingWindow window(state, w, h, int(state.range(0)), "notes_bench_settings.cfg");
+    if (!window.world) return;
+    game::GameSettings* settings = window.settings;
     game::install_settings_menu(*settings);
-    settings->attach_world(world);
-    eng::Ui* ui = eng::Ui::of(&tree);
-    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->attach_world(window.world);
     game::WorldPicture picture;
-    auto frame = [&] {
-        tree.advance(DT);
-        r.time += DT;
-        picture.draw(*world, w, h);
-        ui->draw(w, h);
-    };
+    auto frame = [&] { window.frame(&picture); };
     std::vector<double> first, later;
     for (auto _ : state) {
         // A fresh book each round: the page is built the first time it is selected.
@@ -67,6 +57,8 @@ void BM_NotesPageFirstFrame(benchmark::State& state) {
     eng::input_map().release_all();
 }
 BENCHMARK(BM_NotesPageFirstFrame)
+    ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);

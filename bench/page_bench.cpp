@@ -23,14 +23,12 @@
 
 namespace {
 
-constexpr double DT = 1.0 / 60.0;
 
 // Arguments: the page (0 the title menu, 1 the settings book on its display page), quality tier.
 void BM_PageFrame(benchmark::State& state) {
     const int w = 1280, h = 720;
     bench::SailingWindow window(state, w, h, int(state.range(1)), "page_bench_settings.cfg");
     if (!window.world) return;
-    eng::SceneTree& tree = window.app->tree();
     game::GameSettings* settings = window.settings;
     game::VoyageWorld* world = window.world;
     eng::Ui* ui = window.ui;
@@ -43,12 +41,7 @@ void BM_PageFrame(benchmark::State& state) {
     }
     eng::Renderer& r = eng::Renderer::instance();
     game::WorldPicture picture;
-    auto frame = [&] {
-        tree.advance(DT);
-        r.time += DT;
-        picture.draw(*world, w, h);
-        ui->draw(w, h);
-    };
+    auto frame = [&] { window.frame(&picture); };
     // Past the page's fade-in.
     for (int i = 0; i < 40; ++i) frame();
     glFinish();

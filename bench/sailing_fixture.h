@@ -11,9 +11,11 @@
 #include "content/world/fog_harbor.h"
 #include "data/save_disk.h"
 #include "engine/assets/asset_library.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
+#include "voyage/world_picture.h"
 
 namespace bench {
 
@@ -67,7 +69,24 @@ struct SailingWindow {
         set_tier(*app, *settings, tier, w, h);
         ui = eng::Ui::of(&app->tree());
         ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+        w_ = w;
+        h_ = h;
     }
+
+    // One 60 Hz step and its frame: the world through `picture` (held still under a page, as
+    // the game draws it) or drawn live, then the interface.
+    void frame(game::WorldPicture* picture = nullptr) {
+        constexpr double DT = 1.0 / 60.0;
+        eng::Renderer& r = eng::Renderer::instance();
+        app->tree().advance(DT);
+        r.time += DT;
+        if (picture) picture->draw(*world, w_, h_);
+        else r.draw_frame(world, w_, h_);
+        ui->draw(w_, h_);
+    }
+
+  private:
+    int w_ = 0, h_ = 0;
 };
 
 }  // namespace bench
