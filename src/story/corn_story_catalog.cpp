@@ -36,16 +36,14 @@ constexpr C NET_ASK[] = {{"我来扯着", "net_help", ""}, {"我还有事", "net
 constexpr C NET_HELP[] = {{"网补好了", "prepare", "helped"}};
 constexpr C NET_DECLINE[] = {{"那我先去准备", "prepare", ""}};
 constexpr C PREPARE[] = {{"准备好了", "departure", ""}};
-constexpr C DEPARTURE[] = {{"现在出海", "voyage", "sail"},
-                           {"换个打算", "change_plan", ""},
-                           {"今天不去了", "return", ""}};
+constexpr C DEPARTURE[] = {
+    {"现在出海", "voyage", "sail"}, {"换个打算", "change_plan", ""}, {"今天不去了", "return", ""}};
 constexpr C VOYAGE[] = {{"这就起航", "voyage", "close"}, {"我回来了", "return", ""}};
 constexpr C TO_ENDING[] = {{"就说到这儿", "ending", ""}};
 constexpr C QUIET[] = {{"就这么坐着", "ending", ""}};
 constexpr C QUESTION[] = {{"问问鱼的事", "ending", "advice"}, {"我明白了", "ending", ""}};
-constexpr C ENDING[] = {{"请您来写", "pencil_other", ""},
-                        {"我自己写", "pencil_self", ""},
-                        {"先不写了", "name", ""}};
+constexpr C ENDING[] = {
+    {"请您来写", "pencil_other", ""}, {"我自己写", "pencil_self", ""}, {"先不写了", "name", ""}};
 constexpr C PENCIL_OTHER[] = {{"不会笑您的", "name", ""}};
 constexpr C PENCIL_SELF[] = {{"收好笔记本", "name", ""}};
 constexpr C NAME[] = {{"叫您师父", "master", "master"}, {"谢谢您", "thanks", ""}};
@@ -67,11 +65,15 @@ constexpr CornStoryNode NODES[] = {
      "老玉米：你知道鱼为啥不咬我的钩？\n"
      "老玉米：它们认得我这张老脸！哈哈。好了，说点正经的。",
      BAIT_JOKE},
-    {"silver_offer", 0, "第一张鱼单",
+    {"silver_offer",
+     0,
+     "第一张鱼单",
      "老玉米：帮我钓一条雾港银鳞鱼，晚上下锅。\n"
      "老玉米：去{water}，水浅鱼警，抛竿要轻。",
      {}},
-    {"silver_wait", 0, "等一条银鳞鱼",
+    {"silver_wait",
+     0,
+     "等一条银鳞鱼",
      "老玉米：银鳞鱼怕影子，别让船头对着太阳。\n"
      "老玉米：钓到了就拿回来，我守着锅呢。",
      {}},
@@ -83,11 +85,15 @@ constexpr CornStoryNode NODES[] = {
      "老玉米：橘香街的vu想要一条桃霞花鲈，我腿脚慢了。\n"
      "老玉米：你替我跑一趟，把这张纸条带给她。",
      ORANGE_NOTE},
-    {"orange_offer", 1, "vu的托付",
+    {"orange_offer",
+     1,
+     "vu的托付",
      "vu展开纸条，认出了老玉米的字。\n"
      "vu：这老头，又把活推给年轻人。那就拜托你了，我要一条桃霞花鲈。",
      {}},
-    {"orange_wait", 1, "等一条花鲈",
+    {"orange_wait",
+     1,
+     "等一条花鲈",
      "vu：花鲈爱在{water}打转，白沙底下看得见影子。\n"
      "vu：钓到了别在桶里闷着，早点送来。",
      {}},
@@ -137,7 +143,9 @@ constexpr CornStoryNode NODES[] = {
      "老玉米：去吧，钓多钓少都行。\n"
      "老玉米：回来跟我说说海上的事。",
      VOYAGE},
-    {"return", 0, "回到码头",
+    {"return",
+     0,
+     "回到码头",
      "老玉米坐在木箱上，烟斗早就灭了。\n"
      "老玉米：回来啦。怎么样，想聊聊吗？",
      {}},
@@ -182,18 +190,22 @@ constexpr CornStoryNode NODES[] = {
      "老玉米：往后你出海，我就在这儿等。\n"
      "老玉米：钓到好鱼，记得拿回来给我瞧瞧。",
      PROMISE},
-    {"complete", 0, "老玉米的故事（完）",
+    {"complete",
+     0,
+     "老玉米的故事（完）",
      "老玉米把烟斗在栏杆上磕了磕，笑着朝你挥手。\n"
      "往后的日子里，码头上总有一盏灯为你亮着。",
      {}},
 };
 
 constexpr CornSummary SIMPLE[] = {
-    {"welcome", "老玉米是码头上的老渔夫，愿意教你钓鱼。选「先教我钓鱼吧」开始实钓教学，或者说你想自己摸索。"},
+    {"welcome",
+     "老玉米是码头上的老渔夫，愿意教你钓鱼。选「先教我钓鱼吧」开始实钓教学，或者说你想自己摸索。"},
     {"notebook", "老玉米要把年轻时记鱼讯的笔记本送给你。按「收下笔记本」，它会收进你的船舱。"},
     {"bait_joke", "老玉米讲了个鱼饵的笑话，想让你放松些。听完，他就要托你办第一件正事了。"},
     {"silver_done", "你交上了银鳞鱼，老玉米很满意，夸你手稳。他还有一件事想拜托你，听他说下去。"},
-    {"orange_note", "老玉米托你把纸条带到橘香街给vu，她想要一条桃霞花鲈。选「这就去橘香街」标出航线。"},
+    {"orange_note",
+     "老玉米托你把纸条带到橘香街给vu，她想要一条桃霞花鲈。选「这就去橘香街」标出航线。"},
     {"orange_done", "vu收下了花鲈，给了你一张单据。选「回家找老玉米」，把单据带回家园码头给他看。"},
     {"plan", "两张鱼单都完成了。老玉米摊开海图，问你下一趟想怎么走：选一个打算，出发前还能再换。"},
     {"map", "老玉米在海图上指出他圈过的老地方，告诉你风向一变鱼就挪窝。记下就可以继续了。"},

@@ -28,9 +28,9 @@ inline constexpr std::array<std::string_view, 35> NODE_IDS = {
 inline constexpr std::array<std::string_view, 3> HELPS = {"self", "supplies", "line"};
 // Every action a choice may carry; the controller gives each its effect.
 inline constexpr std::array<std::string_view, 18> ACTIONS = {
-    "lesson",    "notebook",      "town",      "home",      "intent_0", "intent_1",
-    "intent_2",  "intent_3",      "extra_no",  "extra_yes", "helped",   "help_supplies",
-    "help_line", "help_self",     "sail",      "close",     "advice",   "master"};
+    "lesson",    "notebook",  "town",     "home",      "intent_0", "intent_1",
+    "intent_2",  "intent_3",  "extra_no", "extra_yes", "helped",   "help_supplies",
+    "help_line", "help_self", "sail",     "close",     "advice",   "master"};
 // Where an order node's body names its water: the controller puts the area of the order's
 // spot in its place.
 inline constexpr std::string_view WATER = "{water}";

@@ -58,9 +58,8 @@ TEST(CornStoryText, EveryTextWithinItsLength) {
     }
     for (const Text& t : texts) {
         size_t n = text_length(t.text);
-        EXPECT_TRUE(n >= t.lo && n <= t.hi)
-            << t.where << " has " << n << " characters, wants " << t.lo << ".." << t.hi << ": "
-            << t.text;
+        EXPECT_TRUE(n >= t.lo && n <= t.hi) << t.where << " has " << n << " characters, wants "
+                                            << t.lo << ".." << t.hi << ": " << t.text;
     }
 }
 
@@ -90,16 +89,17 @@ TEST(CornStoryGraph, TableShape) {
         choices += nodes[i].choices.size();
         if (nodes[i].body.empty()) built_bodies.insert(nodes[i].id);
         if (nodes[i].choices.empty()) built_buttons.insert(nodes[i].id);
-        if (nodes[i].resident == 1) with_vu.insert(nodes[i].id);
-        else EXPECT_EQ(nodes[i].resident, 0) << nodes[i].id;
+        if (nodes[i].resident == 1)
+            with_vu.insert(nodes[i].id);
+        else
+            EXPECT_EQ(nodes[i].resident, 0) << nodes[i].id;
     }
     EXPECT_EQ(choices, 48u);
     EXPECT_EQ(built_bodies, (std::set<std::string_view>{"objection", "prepare", "report"}));
     EXPECT_EQ(built_buttons,
               (std::set<std::string_view>{"silver_offer", "silver_wait", "orange_offer",
                                           "orange_wait", "return", "complete"}));
-    EXPECT_EQ(with_vu,
-              (std::set<std::string_view>{"orange_offer", "orange_wait", "orange_done"}));
+    EXPECT_EQ(with_vu, (std::set<std::string_view>{"orange_offer", "orange_wait", "orange_done"}));
     EXPECT_TRUE(Corn::node("moon").id.empty());
     EXPECT_FALSE(Corn::is_node(""));
 
