@@ -38,6 +38,30 @@ TEST(CornStory, RulesOfTheCornRecord) {
     EXPECT_TRUE(game::CornStoryCatalog::valid(game::CornStoryCatalog::initial()));
 }
 
+TEST(CornStory, EveryKeyIsRequiredAndEveryNodeAccepted) {
+    const json fresh = game::CornStoryCatalog::initial();
+    EXPECT_EQ(fresh.size(), 15u);
+    for (auto it = fresh.begin(); it != fresh.end(); ++it) {
+        json v = fresh;
+        v.erase(it.key());
+        EXPECT_FALSE(game::CornStoryCatalog::valid(v)) << "without " << it.key();
+        // A null stands for no value of the right kind either.
+        v[it.key()] = nullptr;
+        EXPECT_FALSE(game::CornStoryCatalog::valid(v)) << it.key() << " null";
+    }
+    for (std::string_view id : game::CornStoryCatalog::NODE_IDS) {
+        json v = fresh;
+        v["node"] = std::string(id);
+        EXPECT_TRUE(game::CornStoryCatalog::valid(v)) << id;
+    }
+    EXPECT_FALSE(game::CornStoryCatalog::valid(json::array()));
+    for (const char* help : {"self", "supplies", "line"}) {
+        json v = fresh;
+        v["help"] = help;
+        EXPECT_TRUE(game::CornStoryCatalog::valid(v)) << help;
+    }
+}
+
 json fish(const std::string& uid) {
     json f = FishCatalog::make_catch(FishCatalog::species_number("silver"), 40, 1.0);
     f["uid"] = uid;

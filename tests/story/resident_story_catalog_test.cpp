@@ -29,7 +29,26 @@ TEST(ResidentStories, RulesOfTheIslandersRecord) {
     check_cases(
         played(),
         {
+            {"version 1.0", set("version", 1.0), true},
             {"version 2", set("version", 2), false},
+            {"version as text", set("version", "1"), false},
+            {"people a list", set("people", json::array()), false},
+            {"a story not a map", set("people/mei", json::array()), false},
+            {"node missing", [](json& v) { v["people"]["mei"].erase("node"); }, false},
+            {"completed as 1", set("people/mei/completed", 1), false},
+            {"facts a list", set("people/mei/facts", json::array()), false},
+            {"history a map", set("people/mei/history", json::object()), false},
+            {"memory not a map", set("people/lin/history/0", "开场"), false},
+            {"memory title a number", set("people/lin/history/0/title", 3), false},
+            {"memory without a body",
+             [](json& v) { v["people"]["lin"]["history"][0].erase("body"); }, false},
+            {"next voyage not yet completed",
+             [](json& v) {
+                 v["people"]["mei"]["node"] = "next_voyage";
+                 v["people"]["mei"]["branch"] = "C";
+             },
+             true},
+            {"an away node of its own story", set("people/post/node", "visit"), true},
             {"tracked missing", erase("tracked"), false},
             {"tracked unknown", set("tracked", "corn"), false},
             {"a story missing", [](json& v) { v["people"].erase("awi"); }, false},
