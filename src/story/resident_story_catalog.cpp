@@ -21,10 +21,6 @@ std::string_view text_of(const json& v) {
     return v.is_string() ? std::string_view(v.get_ref<const std::string&>()) : std::string_view();
 }
 
-}  // namespace
-
-namespace {
-
 SideStoryNode farewell(std::string_view id) {
     return {.id = "farewell",
             .scene = 5,
