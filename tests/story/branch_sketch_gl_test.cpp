@@ -39,9 +39,19 @@ double nearest(const eng::Image& img, int x, int y, const Color& c) {
     return best;
 }
 
-TEST(BranchSketchPicture, FiveStoriesDrawWhereTheSketchSays) {
+struct Row {
+    const char* person;
+    const char* branch;
+    bool tower_first;
+    bool finished;
+};
+
+const Color PANEL = Color::hex("#0f211b");
+
+// Five strips of 640×100, 110 px apart from y = 10, over the panel colour; empty without GL.
+eng::Image render(const Row (&rows)[5], const std::string& name) {
     eng::App app{eng::CommandLine({"--window", "640x560"})};
-    if (!app.init().empty() || !app.has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
+    if (!app.init().empty() || !app.has_gl() || !eng::gl_available()) return {};
     app.tree().set_scene_now(std::make_unique<eng::Node>("Main"));
     eng::Ui* ui = eng::Ui::of(&app.tree());
     ui->set_viewport_size({640, 560});
@@ -49,20 +59,7 @@ TEST(BranchSketchPicture, FiveStoriesDrawWhereTheSketchSays) {
     auto* root = layer->add_child<eng::Control>("Panel");
     root->set_rect(eng::Rect2(0, 0, 640, 560));
     root->set_theme(TradeArt::theme());
-    const Color panel = Color::hex("#0f211b");
-    root->add_child<eng::ColorRect>(panel)->set_rect(eng::Rect2(0, 0, 640, 560));
-
-    struct Row {
-        const char* person;
-        const char* branch;
-        bool tower_first;
-        bool finished;
-    };
-    const Row rows[] = {{"lin", "", false, false},
-                        {"copper", "C", false, false},
-                        {"awi", "B", false, true},
-                        {"post", "B", false, false},
-                        {"mei", "C", true, false}};
+    root->add_child<eng::ColorRect>(PANEL)->set_rect(eng::Rect2(0, 0, 640, 560));
     for (int i = 0; i < 5; ++i) {
         auto* s = root->add_child<BranchSketch>();
         s->person = rows[i].person;
@@ -73,15 +70,31 @@ TEST(BranchSketchPicture, FiveStoriesDrawWhereTheSketchSays) {
     }
     eng::RenderTarget target;
     target.resize(640, 560, eng::RenderTargetFormat{false, false, 0, false, false});
-    ASSERT_TRUE(ui->render_subtree(root, target));
+    EXPECT_TRUE(ui->render_subtree(root, target));
     eng::Image img = target.read();
     if (const char* dir = std::getenv("LZ_SKETCH_CAPTURE_DIR")) {
-        eng::save_png(img, std::string(dir) + "/branch_sketches.png");
+        eng::save_png(img, std::string(dir) + "/" + name + ".png");
     }
+    return img;
+}
+
+constexpr int M = 320;
+int y(int row, int local) {
+    return 10 + 110 * row + local;
+}
+
+TEST(BranchSketchPicture, FiveStoriesDrawWhereTheSketchSays) {
+    const Row rows[] = {{"lin", "", false, false},
+                        {"copper", "C", false, false},
+                        {"awi", "B", false, true},
+                        {"post", "B", false, false},
+                        {"mei", "C", true, false}};
+    eng::Image img = render(rows, "branch_sketches");
+    if (img.width == 0) LZ_NO_GL_CONTEXT();
+    const Color panel = PANEL;
     ASSERT_EQ(img.width, 640);
     const BranchSketch ref;
-    const int m = 320;
-    auto y = [](int row, int local) { return 10 + 110 * row + local; };
+    const int m = M;
     // Every strip's baseline (a 1 px line on a pixel edge, so spread over two rows at half
     // strength: it must stand clearly off the panel, in its own hue), and the panel between
     // strips left alone.
@@ -104,6 +117,29 @@ TEST(BranchSketchPicture, FiveStoriesDrawWhereTheSketchSays) {
     EXPECT_LT(distance(img, left + 56, y(4, 72), ref.muted), 30.0);
     EXPECT_LT(distance(img, right + 33, y(4, 50), ref.muted), 30.0);
     EXPECT_LT(distance(img, right + 67, y(4, 62), ref.muted), 30.0);
+}
+
+TEST(BranchSketchPicture, OtherBranchesMoveTheirPieces) {
+    const Row rows[] = {{"lin", "B", false, false},
+                        {"copper", "A", false, false},
+                        {"post", "A", false, false},
+                        {"mei", "B", false, false},
+                        {"mei", "C", false, false}};
+    eng::Image img = render(rows, "branch_sketches_other");
+    if (img.width == 0) LZ_NO_GL_CONTEXT();
+    const BranchSketch ref;
+    // Lin's second pot: its lid in ink, where a single pot leaves the panel bare.
+    EXPECT_LT(nearest(img, M + 34 + 60, y(0, 36), ref.ink), 40.0);
+    EXPECT_LT(distance(img, M + 69, y(0, 74), PANEL), 12.0) << "no bowl beside two pots";
+    // Copper's workbench top stands high.
+    EXPECT_LT(nearest(img, M - 30, y(1, 33), ref.ink), 40.0);
+    EXPECT_LT(distance(img, M - 30, y(1, 59), PANEL), 30.0);
+    // Mei's single tower painting, then branch C without the order fact: window left, tower
+    // right.
+    EXPECT_LT(distance(img, M - 62 + 56, y(3, 72), ref.muted), 30.0);
+    EXPECT_LT(distance(img, M - 112 + 33, y(4, 50), ref.muted), 30.0);
+    EXPECT_LT(distance(img, M + 10 + 56, y(4, 72), ref.muted), 30.0);
+    EXPECT_GT(distance(img, M - 112 + 56, y(4, 72), ref.muted), 30.0);
 }
 
 }  // namespace
