@@ -79,6 +79,24 @@ TEST(CornStoryText, BodiesAreOneToFourPlainLines) {
     }
 }
 
+TEST(CornStoryText, SummariesQuoteLabelsOfTheirOwnNode) {
+    const std::string open = "「", close = "」";
+    int quoted = 0;
+    for (const Corn::CornSummary& s : Corn::simple()) {
+        std::string text(s.text);
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+            size_t end = text.find(close, at);
+            ASSERT_NE(end, std::string::npos) << s.node;
+            std::string label = text.substr(at + open.size(), end - at - open.size());
+            bool found = false;
+            for (const Corn::CornChoice& c : Corn::node(s.node).choices) found |= c.label == label;
+            EXPECT_TRUE(found) << s.node << " quotes 「" << label << "」, which it does not offer";
+            ++quoted;
+        }
+    }
+    EXPECT_GT(quoted, 0);
+}
+
 TEST(CornStoryGraph, TableShape) {
     auto nodes = Corn::nodes();
     ASSERT_EQ(nodes.size(), Corn::NODE_IDS.size());
