@@ -192,10 +192,14 @@ void BM_SailingFrame(benchmark::State& state) {
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     eng::Renderer& r = eng::Renderer::instance();
     int frames = 0;
+    // The logic step's own share of the frame (the bare frame has none).
+    std::vector<double> step_us;
     auto frame = [&] {
         // The same stretch of water every three seconds, so every run sees the same views.
         if (++frames % 180 == 0) world->return_to_port();
+        const auto t0 = std::chrono::steady_clock::now();
         tree.advance(DT);
+        step_us.push_back(micros_since(t0));
         r.time += DT;
         r.draw_frame(world, w, h);
         if (hud) ui->draw(w, h);
@@ -206,6 +210,7 @@ void BM_SailingFrame(benchmark::State& state) {
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2)), int(state.range(3))));
     bench::time_against_bare(state, r, world, w, h, frame);
+    state.counters["step_ms"] = bench::median(step_us) / 1000.0;
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)

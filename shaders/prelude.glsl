@@ -173,6 +173,30 @@ float horizon_haze(vec3 wp, float flat_radius, float k) {
     return smoothstep(8.0, 30.0, h) * smoothstep(0.3 * rim, 0.85 * rim, distance(wp, u_camera_pos));
 }
 
+// The fog's colour along a unit view direction: lit up toward the sun.
+vec3 fog_tint(vec3 dir) {
+    float sun = max(dot(dir, -u_sun_dir), 0.0);
+    sun *= sun;  // to the eighth power, without pow()
+    sun *= sun;
+    sun *= sun;
+    return u_fog_color + u_fog_sun_color * sun;
+}
+
+// The share of the fog at `dist` metres (exponential-squared).
+float fog_amount(float dist) {
+    return clamp(1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist)), 0.0, 1.0);
+}
+
+// The fog and the haze toward the bent world's rim at a point as one tint and the share of the
+// surface's own colour that shows through them (1: no fog). Changing slowly across a surface,
+// it can be worked out per vertex.
+vec4 fog_haze_at(vec3 wp, float haze) {
+    if (u_fog_density <= 0.0) return vec4(0.0, 0.0, 0.0, 1.0);
+    vec3 d = wp - u_camera_pos;
+    float dist = length(d);
+    return vec4(fog_tint(d / max(dist, 1e-4)), (1.0 - fog_amount(dist)) * (1.0 - haze));
+}
+
 #ifdef FRAGMENT
 // 1 = lit, 0 = fully in the sun's shadow. The renderer defines SUN_SHADOW only when the frame
 // has the maps: llvmpipe runs both sides of a branch, so a test of u_shadow_splits alone would
@@ -333,34 +357,10 @@ vec3 light_surface(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic
                                  hemisphere_ambient(n));
 }
 
-// The fog's colour along a unit view direction: lit up toward the sun.
-vec3 fog_tint(vec3 dir) {
-    float sun = max(dot(dir, -u_sun_dir), 0.0);
-    sun *= sun;  // to the eighth power, without pow()
-    sun *= sun;
-    sun *= sun;
-    return u_fog_color + u_fog_sun_color * sun;
-}
-
-// The share of the fog at `dist` metres (exponential-squared).
-float fog_amount(float dist) {
-    return clamp(1.0 - exp(-(u_fog_density * dist) * (u_fog_density * dist)), 0.0, 1.0);
-}
-
 vec3 apply_fog(vec3 col, vec3 wp) {
     if (u_fog_density <= 0.0) return col;
     vec3 d = wp - u_camera_pos;
     float dist = length(d);
     return mix(col, fog_tint(d / max(dist, 1e-4)), fog_amount(dist));
-}
-
-// The fog and then the haze toward the bent world's rim: both mix toward the one tint of the
-// view direction, so it is worked out once (llvmpipe pays for every call on every pixel).
-vec3 apply_fog_haze(vec3 col, vec3 wp, float haze) {
-    if (u_fog_density <= 0.0) return col;
-    vec3 d = wp - u_camera_pos;
-    float dist = length(d);
-    float keep = (1.0 - fog_amount(dist)) * (1.0 - haze);
-    return mix(fog_tint(d / max(dist, 1e-4)), col, keep);
 }
 #endif

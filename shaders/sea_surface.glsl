@@ -9,6 +9,15 @@ uniform vec3 deep_color;
 uniform vec3 crest_color;
 
 #ifdef FRAGMENT
+// sin and cos of x together, to about 0.001: the phase wrapped into one turn and a parabola
+// with one correcting step each. llvmpipe's own sin and cos each reduce the range and run a
+// long polynomial, and the waves below take both for every wave on every pixel of the sea.
+vec2 wave_sin_cos(float x) {
+    vec2 t = fract(vec2(x, x + 1.5707963) * 0.15915494 + 0.5) * 2.0 - 1.0;  // x / pi, wrapped
+    vec2 y = 4.0 * t * (1.0 - abs(t));
+    return y + 0.225 * (y * abs(y) - y);
+}
+
 // Sum of a few travelling waves, longest first: returns height and its x/z slope. Each wave
 // fades out with distance before it would alias into stripes, along a cube that follows
 // exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
@@ -33,9 +42,10 @@ vec4 sea_waves(vec2 p, float t, float dist, vec2 gain) {
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;
         float a = amps[i] * fade * (gain.x + gain.y * chop[i]);
-        float h = a * sin(ph);
+        vec2 sc = wave_sin_cos(ph);
+        float h = a * sc.x;
         r.x += h;
-        r.yz += a * k * cos(ph) * dirs[i];
+        r.yz += a * k * sc.y * dirs[i];
         r.w += h * curl[i];
     }
     return r;

@@ -22,6 +22,11 @@ uniform float u_curve_k;
 #if !defined(DEPTH_ONLY) && !defined(UNSHADED)
 #define VERTEX_AMBIENT
 #endif
+// The fog per vertex: the scenery's triangles are small beside the distances over which the fog
+// thickens, and per pixel its exp() and tint cost llvmpipe dearly on every pixel drawn.
+#ifndef DEPTH_ONLY
+#define VERTEX_FOG
+#endif
 
 #ifdef VERTEX
 out vec3 v_world;
@@ -32,8 +37,8 @@ out vec4 v_color;
 out vec3 v_ambient_front;
 out vec3 v_ambient_back;  // for faces seen from behind, whose normal flips
 #endif
-#ifdef CURVED
-out float v_haze;
+#ifdef VERTEX_FOG
+out vec4 v_fog;  // the fog's tint, and the share of the surface's colour kept
 #endif
 void main() {
     mat4 m = model_matrix();
@@ -48,10 +53,14 @@ void main() {
     vec3 wp = (m * vec4(a_position, 1.0)).xyz;
     v_normal = model_normal(a_normal);
 #endif
+    float haze = 0.0;
 #ifdef CURVED
     wp = bend_world(wp, u_curve_flat, u_curve_k);
     // Far scenery goes into the haze with the sea it stands on.
-    v_haze = horizon_haze(wp, u_curve_flat, u_curve_k);
+    haze = horizon_haze(wp, u_curve_flat, u_curve_k);
+#endif
+#ifdef VERTEX_FOG
+    v_fog = u_fog_on > 0.5 ? fog_haze_at(wp, haze) : vec4(0.0, 0.0, 0.0, 1.0);
 #endif
     v_world = wp;
     v_uv = a_uv;
@@ -74,8 +83,8 @@ in vec4 v_color;
 in vec3 v_ambient_front;
 in vec3 v_ambient_back;
 #endif
-#ifdef CURVED
-in float v_haze;
+#ifdef VERTEX_FOG
+in vec4 v_fog;
 #endif
 out vec4 frag_color;
 
@@ -117,13 +126,7 @@ void main() {
     em *= srgb_texture(u_emission_tex, uv).rgb;
 #endif
     col += em;
-    if (u_fog_on > 0.5) {
-#ifdef CURVED
-        col = apply_fog_haze(col, v_world, v_haze);
-#else
-        col = apply_fog(col, v_world);
-#endif
-    }
+    col = mix(v_fog.rgb, col, v_fog.a);
     frag_color = output_color(vec4(col, base.a * u_fade));
 #endif
 }

@@ -698,7 +698,9 @@ void GameSettings::apply_world_node(eng::Node* host, eng::Node* n, const WorldTi
         if (auto* sun = dynamic_cast<eng::DirectionalLight3D*>(l)) {
             if (sun->name() != "Sun") return;
             sun->shadow_enabled = authored && t > 0;
-            sun->shadow_max_distance = e ? 65.0f : t == 0 ? 65.0f : t == 1 ? 100.0f : 120.0f;
+            // Past 100 m a shadow falls on little but haze and open water, yet the far split
+            // would take in every caster out there.
+            sun->shadow_max_distance = e || t == 0 ? 65.0f : 100.0f;
             sun->shadow_splits = (e || t == 0) ? 1 : 2;
             return;
         }

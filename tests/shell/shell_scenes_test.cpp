@@ -447,7 +447,7 @@ TEST(RenderQuality, TiersApplyToTheRealEnvironmentAndLights) {
     } rows[] = {
         {0, false, false, false, false, false, 0.55f, false, 1, 65, false, false, false, 70, 35, 0.25f, 4.0f, 1024, 0.7f},
         {1, false, true, true, true, false, 0.55f, true, 2, 100, false, true, false, 120, 60, 0.55f, 2.0f, 2048, 0.85f},
-        {2, true, true, true, true, true, 0.82f, true, 2, 120, false, true, true, 220, 140, 1.0f, 1.0f, 2048, 0.85f},
+        {2, true, true, true, true, true, 0.82f, true, 2, 100, false, true, true, 220, 140, 1.0f, 1.0f, 2048, 0.85f},
         {0, true, false, false, true, true, 0.82f, false, 1, 65, false, false, false, 70, 35, 0.25f, 4.0f, 1024, 0.7f},
     };
     Services s;

@@ -1677,6 +1677,9 @@ void Renderer::Impl::shadow_pass(Frame& f) {
     RenderTargetFormat df;
     df.depth_texture = true;
     ++shadow_passes;
+    // A frame without a shadowed light (tier 0 by day) has no map to draw: working out its
+    // casters would cost the walk over every item for nothing.
+    if (!f.split_count && !f.spot_shadow_count && !f.omni_shadow) return;
     prepare_casters(f);
     const glm::vec3 origin = f.curve_origin;
     // Sun: one square per split.

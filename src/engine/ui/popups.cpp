@@ -22,10 +22,14 @@ void PopupMenu::set_max_height(float h) {
     update_minimum_size();
 }
 
+// The theme is looked up once for all the items: the settings' longest lists hold hundreds,
+// and every frame's layout asks for their height a few times over.
 float PopupMenu::content_height() const {
     float vs = static_cast<float>(get_theme_constant("v_separation"));
+    const RowHeight row = row_height();
     float h = 0.0f;
-    for (int k = 0; k < item_count(); ++k) h += item_height(k) + (k > 0 ? vs : 0.0f);
+    for (int k = 0; k < item_count(); ++k)
+        h += item_height(items_[static_cast<size_t>(k)], row) + (k > 0 ? vs : 0.0f);
     return h;
 }
 
@@ -39,10 +43,14 @@ bool PopupMenu::overflows() const {
 }
 
 Rect2 PopupMenu::view_rect() const {
+    return view_rect(overflows());
+}
+
+Rect2 PopupMenu::view_rect(bool over) const {
     StyleBoxRef panel = get_theme_stylebox("panel");
     Rect2 inner =
         panel ? panel->content_rect(Rect2(Vec2(0.0f), size())) : Rect2(Vec2(0.0f), size());
-    if (overflows()) inner.size.x = std::max(0.0f, inner.size.x - vbar_->combined_minimum_size().x);
+    if (over) inner.size.x = std::max(0.0f, inner.size.x - vbar_->combined_minimum_size().x);
     return inner;
 }
 
@@ -72,13 +80,15 @@ void PopupMenu::set_hovered_item(int i) {
 }
 
 void PopupMenu::sort_children() {
-    bool over = overflows();
+    const float content = content_height();
+    const bool over = content + panel_height() > size().y + 0.5f;
     vbar_->set_visible(over);
-    Rect2 view = view_rect();
+    Rect2 view = view_rect(over);
     float bw = vbar_->combined_minimum_size().x;
-    vbar_->set_max(content_height());
+    vbar_->set_max(content);
     vbar_->set_page(view.size.y);
-    set_scroll(scroll_);
+    scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, content - view.size.y));
+    vbar_->set_value_no_signal(scroll_);
     vbar_->set_rect_from_container(Rect2(view.end().x, view.position.y, bw, view.size.y));
 }
 
@@ -150,23 +160,27 @@ Vec2 PopupMenu::icon_size(const Item& it) const {
     return s;
 }
 
-float PopupMenu::item_height(int i) const {
-    const Item& it = items_[static_cast<size_t>(i)];
-    if (it.separator) return 9.0f;
-    auto font = get_theme_font();
-    float h = std::max(font->line_height(get_theme_font_size()), icon_size(it).y);
+PopupMenu::RowHeight PopupMenu::row_height() const {
     StyleBoxRef hover = get_theme_stylebox("hover");
-    return std::ceil(h + (hover ? hover->minimum_size().y : 6.0f));
+    return {get_theme_font()->line_height(get_theme_font_size()),
+            hover ? hover->minimum_size().y : 6.0f};
 }
+
+float PopupMenu::item_height(const Item& it, RowHeight row) const {
+    if (it.separator) return 9.0f;
+    return std::ceil(std::max(row.line, it.icon ? icon_size(it).y : 0.0f) + row.pad);
+}
+
 
 std::vector<Rect2> PopupMenu::item_rects() const {
     Rect2 inner = view_rect();
     float y = inner.position.y - scroll_;
     float vs = static_cast<float>(get_theme_constant("v_separation"));
+    const RowHeight row = row_height();
     std::vector<Rect2> rects;
     rects.reserve(items_.size());
     for (int k = 0; k < item_count(); ++k) {
-        float h = item_height(k);
+        float h = item_height(items_[static_cast<size_t>(k)], row);
         rects.emplace_back(inner.position.x, y, inner.size.x, h);
         y += h + vs;
     }
@@ -196,6 +210,7 @@ Vec2 PopupMenu::get_minimum_size() const {
     float pad = hover ? hover->minimum_size().x : 12.0f;
     bool any_check = false;
     for (const Item& it : items_) any_check = any_check || it.checkable;
+    const RowHeight row = row_height();
     Vec2 m(0.0f);
     for (int k = 0; k < item_count(); ++k) {
         const Item& it = items_[static_cast<size_t>(k)];
@@ -206,7 +221,7 @@ Vec2 PopupMenu::get_minimum_size() const {
             if (any_check) w += font->line_height(fs) + hs;
         }
         m.x = std::max(m.x, std::ceil(w));
-        m.y += item_height(k) + (k > 0 ? vs : 0.0f);
+        m.y += item_height(it, row) + (k > 0 ? vs : 0.0f);
     }
     if (StyleBoxRef panel = get_theme_stylebox("panel")) m += panel->minimum_size();
     // Never taller than the cap or the screen; the rest scrolls beside a bar.

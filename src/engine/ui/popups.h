@@ -76,10 +76,17 @@ class PopupMenu : public Popup {
     void sort_children() override;
 
   private:
-    float item_height(int i) const;
+    // A text row's line height and its padding, from the theme.
+    struct RowHeight {
+        float line = 0.0f, pad = 0.0f;
+    };
+    RowHeight row_height() const;
+    float item_height(const Item& it, RowHeight row) const;
     Vec2 icon_size(const Item& it) const;
-    // The items' area inside the panel, left of the scroll bar when it shows.
+    // The items' area inside the panel, left of the scroll bar when it shows (`over`: the
+    // items overflow it).
     Rect2 view_rect() const;
+    Rect2 view_rect(bool over) const;
     std::vector<Rect2> item_rects() const;
     float content_height() const;
     float panel_height() const;
