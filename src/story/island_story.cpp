@@ -202,6 +202,9 @@ void IslandStory::accept_chapter() {
     const int ch = current_chapter();
     if (!book_visible() || reading != ch || ch < 1 || ch > 7) return;
     state()["accepted_chapter"] = ch;
+    // The page turns from the last chapter's exchange to this one's steps.
+    last_exchange.clear();
+    panel->status.clear();
     if (router) router->task_focus = TaskFocus{"main", ch, "", -1};
     save();
     refresh();

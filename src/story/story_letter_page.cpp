@@ -166,7 +166,7 @@ void StoryLetterPage::page_current(int chapter) {
         ->set_name("Subtitle");
     if (accepted && !complete) {
         for (const J::JournalStep& step : J::steps(f, chapter)) {
-            std::string line = std::string(step.done ? "✓ " : "○ ") + step.label;
+            std::string line = std::string(step.done ? "已完成 · " : "待完成 · ") + step.label;
             if (!step.counter.empty()) line += "  " + step.counter;
             text(line, 16, step.done ? DONE : INK)->set_name("Step");
         }
