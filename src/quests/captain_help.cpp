@@ -7,6 +7,7 @@
 #include "quests/commission_controller.h"
 #include "shell/game_settings.h"
 #include "quests/conversation_router.h"
+#include "quests/conversation_stories.h"
 #include "quests/quest_panel.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
@@ -126,8 +127,13 @@ void render(QuestPanel& panel, const std::string& topic) {
             if (router->world) router->world->show_event("逐步实钓 · 尚未开放");
         });
     } else {
-        action = panel.command("继续主线 / 看当前目标", [closed_not_open] {
-            closed_not_open("the story book", "剧情日记 · 尚未开放");
+        action = panel.command("继续主线 / 看当前目标", [router, closed_not_open] {
+            if (!router || !router->stories) {
+                closed_not_open("the story book", "剧情日记 · 尚未开放");
+                return;
+            }
+            router->close_panel();
+            router->stories->open_book();
         });
         panel.command("打开航海图鉴与纪念", [closed_not_open] {
             closed_not_open("the fish handbook", "航海图鉴 · 尚未开放");

@@ -550,11 +550,22 @@ std::optional<bool> GameSave::answer_without_writing(LedgerWorld& world) const {
     return std::nullopt;
 }
 
+// A story record that breaks its own rules would make the file unreadable at the next start:
+// the last good file stays instead.
+bool GameSave::story_writable(const json& doc) const {
+    auto it = doc.find("story");
+    if (it == doc.end() || StoryCatalog::valid(*it)) return true;
+    eng::log_error("Save not written to %s: the story record fails its rules", save_path.c_str());
+    return false;
+}
+
 bool GameSave::save_game(LedgerWorld& world) {
     if (std::optional<bool> answer = answer_without_writing(world)) return *answer;
     // A queued older save must not land over this one.
     settle_writes();
-    std::string text = eng::json_util::dump_pretty(snapshot(world));
+    json doc = snapshot(world);
+    if (!story_writable(doc)) return false;
+    std::string text = eng::json_util::dump_pretty(doc);
     return reported(save_path, disk->write(save_path, text));
 }
 
@@ -572,7 +583,12 @@ void GameSave::save_game_later(LedgerWorld& world, std::function<void(bool)> don
         if (done) done(ok);
         return;
     }
-    std::string text = eng::json_util::dump_pretty(snapshot(world));
+    json doc = snapshot(world);
+    if (!story_writable(doc)) {
+        if (done) done(false);
+        return;
+    }
+    std::string text = eng::json_util::dump_pretty(doc);
     q->post(save_path, std::move(text), disk->detached_writer(),
             [path = save_path, done = std::move(done)](const std::string& err) {
                 const bool ok = reported(path, err);

@@ -72,6 +72,8 @@ class GameSave {
     // Both first wait for the background writes, so the file is always the newest one.
     bool save_game(LedgerWorld& world);
     bool load_game(LedgerWorld& world);
+    // Whether the document's story record may be written (logged when it may not).
+    bool story_writable(const json& doc) const;
 
     // --- Background saves (made while playing, with nothing read back at once) ---
     // The queue they go through; without one they are written at once.

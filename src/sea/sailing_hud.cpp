@@ -326,10 +326,12 @@ void SailingHud::layout() {
     compass->set_position(row.compass.position);
     compass->set_size(row.compass.size);
     // Where the speed box and the compass drop under the clock, the quest tracker goes below them.
-    if (widgets.quest_tracker) {
+    {
         const bool dropped = row.speed.y > 29.0f;
-        widgets.quest_tracker->set_position(
-            Vec2(28.0f, dropped ? row.compass.position.y + row.compass.size.y + 8.0f : 115.0f));
+        const float tracker_top = dropped ? row.compass.position.y + row.compass.size.y + 8.0f : 115.0f;
+        if (widgets.quest_tracker) widgets.quest_tracker->set_position(Vec2(28.0f, tracker_top));
+        // The diary's button keeps its place under the tracker.
+        if (widgets.journal) widgets.journal->set_position(Vec2(28.0f, tracker_top + 69.0f));
     }
     if (t) {
         place_fish_button(true);

@@ -1,7 +1,6 @@
 #pragma once
-// The story record, StoryState, saved whole under "story", and the live lesson's sub-record.
-// For now the record's shape, its fresh value and its rules; the chapter table comes with the
-// main story.
+// The story record, StoryState, saved whole under "story", and the live lesson's sub-record;
+// the eight chapters of the grandfather's diary and the three departure wishes.
 
 #include <array>
 #include <cstddef>
@@ -20,6 +19,24 @@ inline constexpr size_t MAX_CHAPTER_REPLIES = 6;
 // Residents 0..4 by the island id of each, as `talked` keys them.
 inline constexpr std::array<std::string_view, 5> TALK_IDS = {"harbor", "town", "industry",
                                                              "transit", "reef"};
+
+// One chapter of the diary. `island` is the resident (0..4) whose chapter it is, whose
+// friendship the claim raises and whose shop the waypoint points at unless home is meant.
+struct ChapterRecord {
+    int island;
+    int coins;
+    std::string_view title;   // 5..8 characters
+    std::string_view from;    // the letter's sender, 2..9
+    std::string_view goal;    // one line, 15..28
+    std::string_view letter;  // 115..268, paragraphs parted by blank lines
+    std::string_view after;   // the memory the chapter leaves, 20..67
+};
+inline constexpr int CHAPTER_COUNT = 8;
+extern const std::array<ChapterRecord, CHAPTER_COUNT> CHAPTERS;
+// The departure wishes of the first chapter, in the selector's order.
+extern const std::array<std::string_view, 3> INTENTIONS;
+// The row of a chapter, clamped into the table.
+const ChapterRecord& chapter_row(int chapter);
 
 // A fresh record: the 30 keys of a new game, with fresh Corn, islanders and dinner records.
 json initial();

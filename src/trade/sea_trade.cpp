@@ -225,6 +225,8 @@ bool SeaTrade::is_busy() const {
     if (loot_search && loot_search->is_visible()) return true;
     if (const BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown())
         return true;
+    for (const auto& shown : modal_shown)
+        if (shown && shown()) return true;
     return panel && panel->is_visible();
 }
 
@@ -303,7 +305,7 @@ std::vector<SeaTrade::ChartMarker> SeaTrade::chart_markers() const {
 void SeaTrade::save() {
     if (world) world->observe_money();
     const bool ok = host.write_save ? host.write_save() : true;
-    if (!ok && world) world->show_event(SAVE_FAILED);
+    if (world) world->save_result(ok, SAVE_FAILED);
 }
 
 void SeaTrade::save_in_background() {
@@ -314,7 +316,7 @@ void SeaTrade::save_in_background() {
     if (world) world->observe_money();
     host.write_save_later([self = eng::WeakRef<SeaTrade>(this)](bool ok) {
         SeaTrade* trade = self.get();
-        if (!ok && trade && trade->world) trade->world->show_event(SAVE_FAILED);
+        if (trade && trade->world) trade->world->save_result(ok, SAVE_FAILED);
     });
 }
 

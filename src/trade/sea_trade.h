@@ -134,6 +134,8 @@ class SeaTrade : public eng::Node {
     std::vector<eng::Node3D*> shop_nodes;
     std::string seller;
     TradePanel* panel = nullptr;
+    // Panels of the higher folders (the story book, ...) that hold the world while they show.
+    std::vector<std::function<bool()>> modal_shown;
     eng::CanvasLayer* canvas = nullptr;
     eng::Button* prompt = nullptr;
     bool hud_was_visible = true;

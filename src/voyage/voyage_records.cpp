@@ -4,6 +4,7 @@
 #include "codex/voyage_log.h"
 #include "engine/core/log.h"
 #include "quests/daily_tasks.h"
+#include "story/island_story.h"
 #include "save/game_save.h"
 #include "trade/sale_audio.h"
 #include "trade/sea_trade.h"
@@ -67,9 +68,14 @@ void VoyageWorld::build_daily_tasks() {
 }
 
 void VoyageWorld::record_story(std::string_view kind, int64_t amount) {
+    // The story hands the catches and sales on to the daily tasks itself.
+    if (auto* story = component<IslandStory>()) {
+        story->record(kind, amount);
+        return;
+    }
     if (!story_counters_logged_) {
         story_counters_logged_ = true;
-        eng::log_info("story: its counters are not kept yet (first: %s)", std::string(kind));
+        eng::log_info("story: no story to count for (first: %s)", std::string(kind));
     }
     if (kind == "caught" || kind == "sold") record_daily(kind, amount);
 }

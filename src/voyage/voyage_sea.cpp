@@ -5,6 +5,7 @@
 #include "photo/developer_toolbar.h"
 
 #include "quests/commission_controller.h"
+#include "story/island_story.h"
 
 #include "sea/sea_event_panel.h"
 
@@ -97,6 +98,7 @@ void VoyageSea::build_sailing_hud() {
     parts.event_line = w_.hud.event_label;
     parts.fishing_hint = w_.hud.fishing_hint;
     if (auto* quests = w_.component<CommissionController>()) parts.quest_tracker = quests->tracker;
+    if (auto* story = w_.component<IslandStory>()) parts.journal = story->button;
     auto* hud = w_.hud.root->add_child<SailingHud>();
     w_.components.add(*hud);
     hud->setup(*this, w_.component<SeaChart>(), parts);

@@ -24,6 +24,7 @@
 #include "sea/settlement_lighting.h"
 #include "sea/shore_audio.h"
 #include "shell/game_settings.h"
+#include "story/island_story.h"
 #include "story/story_catalog.h"
 #include "engine/core/format.h"
 #include "engine/ui/label.h"
@@ -169,8 +170,10 @@ VoyageWorld::~VoyageWorld() = default;
 LedgerWorld& VoyageWorld::ledger_world() { return *link_; }
 
 std::string VoyageWorld::save_now() {
-    if (!save_->save_game(*link_)) return "存档失败 · 当前进度仍保留在本次航行中";
-    return "";
+    static const std::string failed = "存档失败 · 当前进度仍保留在本次航行中";
+    const bool ok = save_->save_game(*link_);
+    save_result(ok, failed);
+    return ok ? "" : failed;
 }
 
 void VoyageWorld::save_game_now() {
@@ -249,6 +252,7 @@ void VoyageWorld::run_build() {
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
+        {"story", &W::build_story, &W::has<IslandStory>},
         {"scenery_batching", &W::build_scenery_batches, nullptr},
         {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
         {"daylight", &W::start_daylight, nullptr},
@@ -344,6 +348,14 @@ void VoyageWorld::build_shore_sound() {
     auto* shore = add_child<ShoreAudio>();
     components.add(*shore);
     shore->setup(*this, {});
+}
+
+// The main story, after the conversations it talks through and the trade controller it saves by.
+void VoyageWorld::build_story() {
+    if (has<IslandStory>()) return;
+    auto* story = add_child<IslandStory>();
+    components.add(*story);
+    story->setup(*this, component<SeaTrade>(), component<ConversationRouter>());
 }
 
 void VoyageWorld::set_game_title() { set_window_title("澪舟 - rado"); }

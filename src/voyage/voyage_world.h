@@ -197,6 +197,7 @@ class VoyageWorld : public World {
     void build_sea_events();
     void build_gulls();
     void build_shore_sound();
+    void build_story();
     void build_save_slots();
     void build_quests();
     void build_storage();

@@ -51,6 +51,7 @@
 #include "trade/trade_panel.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "voyage/story_visit.h"
 #include "voyage/voyage_sea.h"
 #include "voyage/world_picture.h"
 #include "data/home_island.h"
@@ -808,6 +809,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
+    if (cmd.has_user_switch("--story-visit")) {
+        std::vector<DriveScript::Action> visit;
+        for (auto& [at, run] : story_visit(world)) visit.push_back({at, std::move(run)});
+        script->use_actions(std::move(visit), STORY_VISIT_SECONDS);
+    }
     if (cmd.has_user_switch("--handbook")) {
         std::vector<DriveScript::Action> tour;
         for (auto& [at, run] : handbook_tour(world)) tour.push_back({at, std::move(run)});

@@ -235,6 +235,12 @@ class World : public eng::Node3D, public WorldHookBase {
     void update_hull_feedback(double delta);
     void return_to_port();
     void show_event(const std::string& text);
+    // Every save's outcome. A failed one shows its text, which then stays on the event line
+    // until a save succeeds; later events show beside it with UNSAVED_BADGE in front, so the
+    // player never loses sight of a voyage that is not on disk.
+    void save_result(bool ok, const std::string& failure_text);
+    bool unsaved() const { return !unsaved_text_.empty(); }
+    static constexpr const char* UNSAVED_BADGE = "未保存";
     std::string survival_text() const;
     static int night_slot(int day, double time_of_day);
 
@@ -412,6 +418,7 @@ class World : public eng::Node3D, public WorldHookBase {
     bool fixed_step_ = true;
     std::vector<std::string> not_open_logged_;
     bool opening_logged_ = false;
+    std::string unsaved_text_;
     int settings_conn_ = 0;
 };
 

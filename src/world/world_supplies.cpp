@@ -76,7 +76,14 @@ void World::update_survival(double delta) {
         }
     }
     if (event_timer > 0.0) event_timer -= delta;
-    if (event_timer <= 0.0 && hud.event_label) hud.event_label->hide();
+    if (event_timer <= 0.0 && hud.event_label) {
+        if (unsaved_text_.empty()) {
+            hud.event_label->hide();
+        } else {
+            if (hud.event_label->text() != unsaved_text_) hud.event_label->set_text(unsaved_text_);
+            if (!hud.event_label->is_visible()) hud.event_label->show();
+        }
+    }
     if (hud.survival_label) hud.survival_label->set_text(survival_text());
     update_hull_warning();
 }
@@ -143,10 +150,27 @@ void World::return_to_port() {
 
 void World::show_event(const std::string& text) {
     if (hud.event_label) {
-        hud.event_label->set_text(text);
+        const bool badge = !unsaved_text_.empty() && text != unsaved_text_;
+        hud.event_label->set_text(badge ? std::string(UNSAVED_BADGE) + " · " + text : text);
         hud.event_label->show();
     }
     event_timer = EVENT_SECONDS;
+}
+
+void World::save_result(bool ok, const std::string& failure_text) {
+    if (!ok) {
+        unsaved_text_ = failure_text.empty() ? std::string(UNSAVED_BADGE) : failure_text;
+        show_event(unsaved_text_);
+        return;
+    }
+    if (unsaved_text_.empty()) return;
+    // The failure line leaves with the save that mends it; a later event keeps its time.
+    const bool failure_shown = hud.event_label && hud.event_label->text() == unsaved_text_;
+    unsaved_text_.clear();
+    if (failure_shown) {
+        hud.event_label->hide();
+        event_timer = 0.0;
+    }
 }
 
 }  // namespace game

@@ -224,6 +224,8 @@ TEST(Conversation, StorySegmentPagesWithContinueAndRestartsWhenDetailsToggle) {
 
 TEST(Conversation, OldCornsTopicsComeInTheirOrder) {
     Talk t;
+    // First without any story, as the panel stands on its own.
+    t.router->stories = nullptr;
     ASSERT_EQ(t.talk(0), "");
     ASSERT_EQ(t.panel->page_kind(), "ordinary");
     const std::vector<std::string> bare = {"任务中心 · 每日与悬赏", "好感 50% · 心仪礼物与救援", "怎么玩",

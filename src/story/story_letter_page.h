@@ -1,0 +1,64 @@
+#pragma once
+// The diary's plain page, until the leather book replaces it: one chapter at a time with its
+// letter, its checklist and the buttons that accept, follow and write it. It sits on the trade
+// controller's modal layer, and while it shows the world holds still.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/control.h"
+
+namespace eng {
+class Button;
+class HBoxContainer;
+class Label;
+class PanelContainer;
+class ScrollContainer;
+class VBoxContainer;
+class FlowContainer;
+}  // namespace eng
+
+namespace game {
+
+class IslandStory;
+
+class StoryLetterPage : public eng::Control {
+  public:
+    static constexpr float MAX_WIDTH = 720.0f;
+    static constexpr float MAX_HEIGHT = 560.0f;
+
+    StoryLetterPage();
+    ~StoryLetterPage() override;
+
+    IslandStory* story = nullptr;
+    // The line under the page after an action ("这一页已写进日记 · 银币 +40").
+    std::string status;
+
+    eng::PanelContainer* panel = nullptr;
+    eng::Label* category = nullptr;
+    eng::Label* heading = nullptr;
+    eng::Button* close_button = nullptr;
+    eng::ScrollContainer* scroll = nullptr;
+    eng::VBoxContainer* content = nullptr;
+    eng::FlowContainer* actions = nullptr;
+    eng::Label* message = nullptr;
+    // The first button a page adds: the talk key presses it.
+    eng::Button* primary = nullptr;
+
+    void open();
+    void rebuild();
+    void scroll_to_top();
+    void layout_panel();
+
+    void process(double dt) override;
+    void unhandled_input(eng::InputEvent& ev) override;
+
+  private:
+    eng::Label* text(const std::string& t, int size, const char* color);
+    eng::Button* command(const std::string& t, std::function<void()> action);
+    void page_current(int chapter);
+    void page_archived(int chapter);
+    std::vector<std::unique_ptr<eng::Node>> discarded_;
+};
+
+}  // namespace game
