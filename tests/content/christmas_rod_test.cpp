@@ -23,6 +23,7 @@
 #include "rig/christmas_sleigh.h"
 #include "rig/christmas_snow.h"
 #include "rig/fishing_line.h"
+#include "support/test_mixer.h"
 
 namespace game {
 namespace {
@@ -399,6 +400,61 @@ TEST_F(Christmas, TheVoiceFollowsTheEffectsVolume) {
     audio.volume_override = 0.0;
     audio.refresh_levels();
     EXPECT_EQ(audio.voice->volume_db(), -80.0f);
+}
+
+// The rod's voice heard through the mixer's capture tap.
+struct ChristmasHeard : Christmas {
+    std::shared_ptr<eng::AudioCapture> cap = std::make_shared<eng::AudioCapture>(30.0);
+    void SetUp() override {
+        test_support::install_manual_mixer(tree);
+        Christmas::SetUp();
+        rig->christmas_audio->volume_override = 1.0;
+        rig->christmas_audio->refresh_levels();
+        test_support::mixer().add_capture(cap);
+    }
+    void TearDown() override {
+        rig->christmas_audio->cancel();
+        test_support::mixer().remove_capture(cap.get());
+    }
+    // Loudness of the next `seconds` of rig ticks, each followed by its share of the mix.
+    float heard(float seconds, bool reeling = false) {
+        cap->clear();
+        std::vector<float> buf(800 * 2);
+        const int n = int(std::lround(seconds / DT));
+        for (int i = 0; i < n; ++i) {
+            session.phase_time += DT;
+            tick(DT, reeling);
+            test_support::mixer().render(buf.data(), 800);
+        }
+        double e = 0.0;
+        size_t count = 0;
+        for (const eng::StereoFrame& f : cap->take()) {
+            e += double(f.left) * f.left + double(f.right) * f.right;
+            count += 2;
+        }
+        return count ? float(std::sqrt(e / double(count))) : 0.0f;
+    }
+};
+
+TEST_F(ChristmasHeard, EachInspectionIsHeardUntilItEndsOrIsCancelled) {
+    for (int variant : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(variant);
+        inspect(variant);
+        EXPECT_GT(heard(1.5f), 0.002f);
+        rig->cancel_inspection();
+        heard(2.0f * DT);  // what the device had queued
+        EXPECT_LT(heard(0.3f), 1e-4f) << "still heard after the cancel";
+    }
+    // The cast's piano is not cut by a cancel while the angler is on duty; WAIT ends it.
+    while (!runtime().return_from.empty()) tick();
+    phase(Phase::CAST, 2.5);
+    rig->christmas_sleigh->tick_cast(*rig, session, {0, 0, -8}, {0, 1, -1}, {0, -1, -10});
+    ASSERT_EQ(rig->christmas_audio->mode, ChristmasRodAudio::CAST_PIANO);
+    rig->cancel_inspection();
+    EXPECT_GT(heard(0.5f), 0.01f);
+    phase(Phase::WAIT, 0.0);
+    heard(2.0f * DT);
+    EXPECT_LT(heard(0.3f), 1e-4f);
 }
 
 TEST(ChristmasSounds, TheMusicBoxPlaysTheSleighRideSong) {
