@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "bench_scene.h"
+#include "content/content_registry.h"
+#include "engine/assets/asset_library.h"
 #include "engine/app/app.h"
 #include "engine/core/rng.h"
 #include "engine/render/gl.h"
@@ -27,6 +29,10 @@ namespace {
 // The range with the real angler: the rig, its rods and their effects.
 game::FishingStudio* angler_range(eng::SceneTree& tree, eng::Node*& root) {
     bench::ensure_physics(tree);
+    // The angler's kit, rods and effects are generated content: without it the rig draws
+    // nothing and every rod would time the same empty frame.
+    eng::AssetLibrary::install(tree).reset();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
     auto scene = std::make_unique<eng::Node3D>("FishingRange");
     auto owned = std::make_unique<game::FishingStudio>();
     game::FishingStudio* view = owned.get();
