@@ -395,6 +395,10 @@ void add_christmas_parts(eng::Node3D& rod, const RodLook& k, const eng::Material
                     hex("#dff2ff"));
     }
     models::add_part(*burst, "SnowFXBurstFlakes", bu);
+    // Folded away, as the clips' rest has them, until an inspection blooms them (the shop and
+    // the gallery show the bare rod).
+    crown->set_basis(glm::mat3(0.001f));
+    burst->set_basis(glm::mat3(0.001f));
 }
 
 // The seal on top of the blank above the grip: the stamp (a tide-wave disc in its seat), two
