@@ -1,6 +1,7 @@
 // The fishing frame at 1280×720 with the real angler in a fight, one rod at a time: the plain
-// rod (1) beside the dragon (3), frontier (4) and henglan (5) rods with their effects running
-// (rod 5's seals charge and its guard fires in the fight), at quality tiers 0 and 2, each
+// rod (1) beside the dragon (3), frontier (4), henglan (5) and Christmas (6) rods with their
+// effects running (rod 5's seals charge and its guard fires; rod 6 reels by its knob through
+// its six line segments), at quality tiers 0 and 2, each
 // against the bare frame of the same lists drawn right after it in every round. Budget: the
 // sailing frame's (16.7 ms at tier 0, 33 ms at tier 2), and the special rods within a few
 // percent of the plain one.
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 #include "bench_scene.h"
+#include "content/content_registry.h"
+#include "engine/assets/asset_library.h"
 #include "engine/app/app.h"
 #include "engine/core/rng.h"
 #include "engine/render/gl.h"
@@ -17,6 +20,8 @@
 #include "fishing/fishing_studio.h"
 #include "fishing_range.h"
 #include "frame_timing.h"
+#include "rig/casting_rig.h"
+#include "rig/christmas_runtime.h"
 #include "rig/rig_ports.h"
 
 namespace {
@@ -24,6 +29,10 @@ namespace {
 // The range with the real angler: the rig, its rods and their effects.
 game::FishingStudio* angler_range(eng::SceneTree& tree, eng::Node*& root) {
     bench::ensure_physics(tree);
+    // The angler's kit, rods and effects are generated content: without it the rig draws
+    // nothing and every rod would time the same empty frame.
+    eng::AssetLibrary::install(tree).reset();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
     auto scene = std::make_unique<eng::Node3D>("FishingRange");
     auto owned = std::make_unique<game::FishingStudio>();
     game::FishingStudio* view = owned.get();
@@ -94,10 +103,14 @@ void BM_SpecialRodFight(benchmark::State& state) {
     state.counters["fighting"] = s.phase == game::Phase::FIGHT ? 1 : 0;
     state.counters["guards"] = guards;
     state.counters["seals"] = s.henglan_contract.seals;
+    if (rod == 6)
+        if (auto* port = dynamic_cast<game::AnglerRigPort*>(view->rig))
+            if (auto* rt = dynamic_cast<game::ChristmasRuntime*>(port->angler().christmas_runtime.get()))
+                state.counters["on_knob"] = rt->reel_engagement;
 }
 BENCHMARK(BM_SpecialRodFight)
     ->ArgNames({"rod", "tier"})
-    ->ArgsProduct({{1, 3, 4, 5}, {0, 2}})
+    ->ArgsProduct({{1, 3, 4, 5, 6}, {0, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

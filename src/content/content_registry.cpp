@@ -17,6 +17,7 @@
 #include "content/models/props.h"
 #include "content/ui/fish_advice_icons.h"
 #include "content/ui/ui_pictures.h"
+#include "content/rig/christmas_poses.h"
 #include "content/rig/henglan_poses.h"
 #include "content/rig/rig_models.h"
 #include "content/world/world_assets.h"
@@ -101,6 +102,7 @@ void register_content_assets(eng::AssetLibrary& library) {
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);
     henglan_poses::register_assets(library);
+    christmas_poses::register_assets(library);
     game_sounds::register_sounds(library, [gen] { return gen->on.load(); });
     eng::sounds::register_provider(library, tide_lullaby::PATH, [gen]() -> std::shared_ptr<eng::AudioStream> {
         if (!gen->on) return nullptr;
@@ -125,6 +127,7 @@ const std::vector<std::string>& generated_asset_paths() {
         std::vector<std::string> out{tide_lullaby::PATH};
         for (const SoundRecipe& recipe : game_sounds::all()) out.push_back(recipe.path);
         out.push_back(henglan_poses::PATH);
+        out.push_back(christmas_poses::PATH);
         out.push_back(startup_film::PATH);
         return out;
     }();
@@ -145,6 +148,7 @@ std::string make_generated_sound(const std::string& path) {
     if (path == tide_lullaby::PATH) return synth::to_ogg(tide_lullaby::render(), 0.5f);
     // Not a sound, but made and mended the same way.
     if (path == henglan_poses::PATH) return henglan_poses::bytes();
+    if (path == christmas_poses::PATH) return christmas_poses::bytes();
     for (const SoundRecipe& recipe : game_sounds::all())
         if (recipe.path == path) return recipe.make()->to_wav();
     return "";

@@ -24,6 +24,8 @@
 #include "fishing/fishing_session.h"
 #include "rig/boat_crew.h"
 #include "rig/casting_rig.h"
+#include "rig/christmas_sleigh.h"
+#include "rig/christmas_snow.h"
 
 namespace game {
 
@@ -36,7 +38,12 @@ struct Scenario {
     int inspect;  // 0 none, 1 ordinary, 2 special
     float seals = 0.0f;  // rod 5's seal charge in the fight
     float guard = 0.0f;  // seconds of its guard left
+    int variant = -1;    // the Christmas rod's inspection to show (0..3, 5 the music box)
 };
+
+bool christmas_only(const Scenario& s) {
+    return std::string(s.name).rfind("xmas_", 0) == 0;
+}
 
 // The special rods' effects at their moments: the cast where each rod's light shows (the
 // dragon in flight, the frontier pulse, the henglan trail and flash).
@@ -63,6 +70,15 @@ const std::vector<Scenario>& scenarios() {
         {"fx_ring", Phase::READY, 1.8f, 2},  {"fx_special", Phase::READY, 3.0f, 2},
         {"fx_cast", Phase::CAST, 0.0f, 0},   {"fx_fight", Phase::FIGHT, 1.2f, 0, 20.0f},
         {"fx_guard", Phase::FIGHT, 1.2f, 0, 30.0f, 1.2f},
+        // The Christmas rod from behind the angler: each inspection at its height, the music
+        // box with its sleigh, the cast with the sleigh over the float and the snow on the line.
+        {"xmas_silhouette", Phase::READY, 1.8f, 1, 0.0f, 0.0f, 0},
+        {"xmas_reel", Phase::READY, 2.2f, 1, 0.0f, 0.0f, 1},
+        {"xmas_bells", Phase::READY, 2.0f, 1, 0.0f, 0.0f, 2},
+        {"xmas_gift", Phase::READY, 3.4f, 2, 0.0f, 0.0f, 3},
+        {"xmas_box", Phase::READY, 9.0f, 2, 0.0f, 0.0f, 5},
+        {"xmas_cast", Phase::CAST, 3.3f, 0},
+        {"xmas_fight", Phase::FIGHT, 1.2f, 0},
     };
     return k;
 }
@@ -214,6 +230,13 @@ class RigDemo : public eng::Node3D {
             env.ambient_energy = 0.35f;
         }
         sun_->energy = night_ ? 0.25f : 1.5f;
+        // The camera first: the music box's sleigh takes its place from it.
+        if (rod_ < 0)
+            camera_->look_at_from_position({13.5f, 3.0f, -8.2f}, {0.0f, 2.4f, -8.2f});
+        else if (christmas_only(sc))
+            camera_->look_at_from_position({0.0f, 1.34f, 0.1f}, {0.2f, 1.0f, -4.0f});
+        else
+            camera_->look_at_from_position({3.1f, 2.0f, 1.3f}, {0.0f, 1.35f, -1.3f});
         for (int i = 0; i < 7; ++i) {
             Angler& a = anglers_[size_t(i)];
             bool shown = rod_ < 0 || rod_ == i;
@@ -251,7 +274,9 @@ class RigDemo : public eng::Node3D {
             };
             run(sc.phase == Phase::LAND ? Phase::FIGHT : Phase::READY, 1.0f, false);
             if (sc.inspect) {
+                if (sc.variant == 3 || sc.variant == 5) r.last_christmas_special = sc.variant == 5 ? 3 : 5;
                 r.inspect_rod(sc.inspect == 2);
+                if (sc.variant >= 0 && sc.variant <= 2) r.inspection = sc.variant;
                 run(Phase::READY, sc.time, false);
             } else {
                 const bool fx_cast = std::string(sc.name) == "fx_cast";
@@ -270,11 +295,14 @@ class RigDemo : public eng::Node3D {
             glm::vec3 start = r.tip ? r.tip->global_position() : float_pos;
             a.line->set_night(night_ ? 1.0f : 0.0f);
             a.line->update_path(start, float_pos, camera_, [](const glm::vec3&) { return SEA; }, 48);
+            // What the fishing view gives rod 6 every tick: the sleigh over the float, the
+            // snow along the line.
+            if (i == 6 && r.christmas_sleigh && r.christmas_snow) {
+                const glm::vec3 launch = r.tip ? r.tip->global_position() - glm::vec3(0, 0.25f, 0) : float_pos;
+                r.christmas_sleigh->tick_cast(r, s, float_pos, launch, fl);
+                r.christmas_snow->tick_line(r, s, a.line->sampled_points, dt);
+            }
         }
-        if (rod_ < 0)
-            camera_->look_at_from_position({13.5f, 3.0f, -8.2f}, {0.0f, 2.4f, -8.2f});
-        else
-            camera_->look_at_from_position({3.1f, 2.0f, 1.3f}, {0.0f, 1.35f, -1.3f});
     }
 
     std::vector<Angler> anglers_;
@@ -341,11 +369,13 @@ int run_rig_demo(eng::App& app) {
     if (folder) {
         eng::files::make_dirs(target);
         for (size_t s = 0; s < scenarios().size(); ++s)
-            jobs.push_back({int(s), -1, false, std::string("grid_") + scenarios()[s].name + ".png"});
+            if (!christmas_only(scenarios()[s]))
+                jobs.push_back({int(s), -1, false, std::string("grid_") + scenarios()[s].name + ".png"});
         jobs.push_back({1, -1, true, "grid_ready_night.png"});
         for (int r = 0; r < 7; ++r)
             for (size_t s = 0; s < scenarios().size(); ++s)
-                jobs.push_back({int(s), r, false,
+                if (r == 6 || !christmas_only(scenarios()[s]))
+                    jobs.push_back({int(s), r, false,
                                 "rod" + std::to_string(r) + "_" + scenarios()[s].name + ".png"});
         root->set_state(jobs[0].scenario, jobs[0].rod, jobs[0].night);
         cap_pass = app.add_draw_pass(1000, [&](int w, int h) {

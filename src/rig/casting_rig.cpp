@@ -10,6 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
 #include "fishing/power_haul.h"
+#include "rig/christmas_rod_audio.h"
+#include "rig/christmas_runtime.h"
+#include "rig/christmas_sleigh.h"
+#include "rig/christmas_snow.h"
 #include "rig/dragon_rod_effect.h"
 #include "rig/frontier_rod_effect.h"
 #include "rig/henglan_rod_effect.h"
@@ -205,8 +209,11 @@ void CastingRig::build() {
     henglan_effect = add_child<HenglanRodEffect>();
     dragon_effect = add_child<DragonRodEffect>();
     frontier_effect = add_child<FrontierRodEffect>();
-    // Rod 5 has its runtime; rod 6's slot fills with its own.
+    christmas_audio = add_child<ChristmasRodAudio>();
+    christmas_sleigh = add_child<ChristmasSleigh>();
+    christmas_snow = add_child<ChristmasSnow>();
     henglan_runtime = std::make_unique<HenglanRuntime>();
+    christmas_runtime = std::make_unique<ChristmasRuntime>();
 }
 
 void CastingRig::set_equipment_visual(int bait_level, int gear_level) {
@@ -214,6 +221,7 @@ void CastingRig::set_equipment_visual(int bait_level, int gear_level) {
     int g = std::clamp(gear_level, 0, ROD_LEVELS - 1);
     if (g != visual_gear && size_t(g) < rod_models.size()) {
         cancel_inspection();
+        if (christmas_audio) christmas_audio->cancel();
         if (visual_gear == 5 && henglan_runtime) henglan_runtime->deactivate();
         if (visual_gear == 6 && christmas_runtime) christmas_runtime->deactivate();
         for (auto* l : guide_lines)
@@ -803,6 +811,7 @@ std::string CastingRig::inspect_rod(bool special) {
     dragon_fired = false;
     if (g == 4 && frontier_effect) frontier_effect->start_inspection(variant == 3, variant);
     if (g == 5 && henglan_effect) henglan_effect->start_inspection(variant == 3, variant);
+    if (g == 6 && christmas_audio) christmas_audio->start(variant == 5 ? ChristmasRodAudio::MUSIC_BOX : variant);
     return std::string(RodInspection::name(g, variant));
 }
 
@@ -813,6 +822,13 @@ void CastingRig::cancel_inspection() {
     if (henglan_effect) henglan_effect->cancel();
     if (frontier_effect) frontier_effect->cancel();
     if (!active && henglan_particles) henglan_particles->stop();
+    // The cast's piano and its sleigh outlive a cancel while the angler is on duty.
+    const bool piano = active && christmas_audio && christmas_audio->mode == ChristmasRodAudio::CAST_PIANO;
+    if (!piano) {
+        if (christmas_audio) christmas_audio->cancel();
+        if (christmas_sleigh) christmas_sleigh->cancel();
+    }
+    if (!active && christmas_snow) christmas_snow->cancel();
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@
 
 namespace game {
 
+class ChristmasRodAudio;
+class ChristmasSleigh;
+class ChristmasSnow;
 class DragonRodEffect;
 class FrontierRodEffect;
 class HenglanRodEffect;
@@ -119,6 +122,9 @@ class CastingRig : public FishingRig {
     HenglanRodEffect* henglan_effect = nullptr;
     DragonRodEffect* dragon_effect = nullptr;
     FrontierRodEffect* frontier_effect = nullptr;
+    ChristmasRodAudio* christmas_audio = nullptr;
+    ChristmasSleigh* christmas_sleigh = nullptr;
+    ChristmasSnow* christmas_snow = nullptr;
 
     // Runtime slots of the baked-clip rods, empty until their runtimes exist.
     std::unique_ptr<RodRuntime> henglan_runtime;

@@ -36,18 +36,32 @@ BakedFrame ChristmasMotion::blend(const BakedFrame& a, const BakedFrame& b, floa
 }
 
 BakedFrame ChristmasMotion::clip(int index, double seconds) const {
+    BakedFrame out;
+    clip_into(index, seconds, out);
+    return out;
+}
+
+void ChristmasMotion::clip_into(int index, double seconds, BakedFrame& out) const {
     if (index == MUSIC_BOX) {
         index = GIFT;
         seconds = musicbox_time(seconds);
     }
-    if (index < 0 || index >= int(IDS.size())) return {};
-    auto it = clips_.clips.find(std::string(IDS[size_t(index)]));
-    if (it == clips_.clips.end() || it->second.empty()) return {};
+    auto it = index >= 0 && index < int(IDS.size()) ? clips_.clips.find(std::string(IDS[size_t(index)]))
+                                                      : clips_.clips.end();
+    if (it == clips_.clips.end() || it->second.empty()) {
+        out.xforms.clear();
+        out.reals.clear();
+        return;
+    }
     const BakedClip& c = it->second;
     size_t i;
     float f;
     baked_clips::locate(c.size(), seconds, i, f);
-    return blend(c[i], c[std::min(i + 1, c.size() - 1)], f);
+    const BakedFrame& a = c[i];
+    const BakedFrame& b = c[std::min(i + 1, c.size() - 1)];
+    if (f < 0.0001f) out = a;
+    else if (f > 0.9999f) out = b;
+    else baked_clips::blend_into(a, b, f, out);
 }
 
 }  // namespace game

@@ -44,6 +44,8 @@ class ChristmasMotion {
     static double musicbox_time(double seconds);
     // Index 0..5 (5 samples the gift clip through the remap); an empty frame without clips.
     BakedFrame clip(int index, double seconds) const;
+    // The same into a frame the caller keeps: no allocation once it has its size.
+    void clip_into(int index, double seconds, BakedFrame& out) const;
     // As the sampling blends, but an exact copy of a frame within 0.0001 of it.
     static BakedFrame blend(const BakedFrame& a, const BakedFrame& b, float f);
 

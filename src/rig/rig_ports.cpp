@@ -3,6 +3,8 @@
 #include "fishing/fishing_studio.h"
 #include "rig/casting_rig.h"
 #include "rig/fishing_line.h"
+#include "rig/christmas_sleigh.h"
+#include "rig/christmas_snow.h"
 #include "rig/henglan_rod_effect.h"
 
 namespace game {
@@ -57,6 +59,15 @@ void AnglerRigPort::cancel_inspection() { rig_->cancel_inspection(); }
 void AnglerRigPort::play_henglan_guard() {
     if (!rig_->started()) rig_->start();
     if (rig_->henglan_effect) rig_->henglan_effect->play_guard();
+}
+
+void AnglerRigPort::tick_rod_effects(const FishingSession& session, const std::vector<glm::vec3>& line_points,
+                                     const glm::vec3& float_global, const glm::vec3& cast_start_global,
+                                     const glm::vec3& target_global, double dt) {
+    if (session.gear != 6 || !rig_->started()) return;
+    if (rig_->christmas_sleigh)
+        rig_->christmas_sleigh->tick_cast(*rig_, session, float_global, cast_start_global, target_global);
+    if (rig_->christmas_snow) rig_->christmas_snow->tick_line(*rig_, session, line_points, float(dt));
 }
 
 bool AnglerRigPort::christmas_returning() const {

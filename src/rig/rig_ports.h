@@ -32,6 +32,9 @@ class AnglerRigPort : public CastingRigPort {
     void cancel_inspection() override;
     bool christmas_returning() const override;
     void play_henglan_guard() override;
+    void tick_rod_effects(const FishingSession& session, const std::vector<glm::vec3>& line_points,
+                          const glm::vec3& float_global, const glm::vec3& cast_start_global,
+                          const glm::vec3& target_global, double dt) override;
     void set_render_layers(uint32_t mask) override;
 
   private:

@@ -56,6 +56,8 @@ std::vector<std::string> expected_paths() {
     for (const char* k : {"inspect_special", "frontier_full_sync", "swing_whoosh_only"})
         out.push_back(std::string("assets/audio/frontier/") + k + ".wav");
     out.push_back("assets/audio/loot/dragon_cast_roar.wav");
+    for (const char* k : {"01_silhouette", "02_reel", "03_bells", "04_gift", "06_musicbox", "07_cast_piano"})
+        out.push_back(std::string("assets/audio/christmas/") + k + ".wav");
     return out;
 }
 
@@ -262,8 +264,8 @@ TEST(GameSounds, HeardThroughTheMix) {
 
         const double len = stream->length();
         std::vector<eng::StereoFrame> got;
-        // A one-shot is heard whole: the rods' long takes peak late.
-        double from = 0.0, span = std::min(len, 6.0) + 0.05;
+        // A one-shot is heard whole: the rods' long takes (the music box's too) peak late.
+        double from = 0.0, span = std::min(len, 30.0) + 0.05;
         auto looped = stream->copy();
         if (recipe.loop) {
             looped->set_loop(eng::AudioStream::Loop::FORWARD);

@@ -66,16 +66,19 @@ TEST_F(Library, EveryNamedPieceOfEveryAnglerModel) {
         "HandR_Wrist", "HandL_Wrist", "HandR_WristAnchor", "HandL_WristAnchor"};
     for (int level = 0; level < ROD_LEVELS; ++level) {
         auto list = rod_common;
-        if (level == 1 || level == 4 || level >= 5) list.insert(list.end(), {"ReelRotor", "ReelBail"});
+        if (level == 1 || level == 4 || level == 5) list.insert(list.end(), {"ReelRotor", "ReelBail"});
         if (level == 4) list.push_back("RatchetLever");
         list.push_back(level == 3 ? "RoyalGuide" : "GuideRing");
         list.push_back(level == 3 ? "GuideStem" : "GuideFoot");
         if (level == 2) list.push_back("Roller");
         if (level == 5)
             list.insert(list.end(), {"LineGuide00", "SealLift", "SealDoor_L", "SealDoor_R", "Henglan_ReleaseLatch"});
+        if (level == 6)
+            list.insert(list.end(), {"ReelRotor", "LineGuide00", "LineGuide10", "BakedLine", "SnowFXCrown", "SnowFXBurst"});
         table[rod_model_path(level)] = list;
     }
     table[rig_models::DRAGON_SPIRIT_PATH] = {"SpiritHead"};
+    table[rig_models::SANTA_SLEIGH_PATH] = {"SleighBody", "Deer1LegFL", "Deer1LegBR", "Deer2LegFR", "Deer2LegBL"};
     for (int b = 0; b < 3; ++b) table[bait_model_path(b)] = {std::string(TradeCatalog::BAITS[size_t(b)].id)};
     ASSERT_EQ(table.size(), rig_models::rig_model_paths().size());
     for (const auto& [path, wanted] : table) {

@@ -9,6 +9,7 @@
 
 #include "content/fish/fish_pictures.h"
 #include "content/models/model_kit.h"
+#include "content/rig/christmas_poses.h"
 #include "content/rig/henglan_poses.h"
 #include "data/rod_styles.h"
 #include "data/trade_catalog.h"
@@ -299,6 +300,107 @@ void add_tip_recoil(eng::MeshInstance3D& blank_part) {
     mesh->add_morph_target(std::move(t));
 }
 
+// The Christmas blank's bend as a blend shape, the shape its baked guides follow.
+void add_elastic_tip_lag(eng::MeshInstance3D& blank_part) {
+    eng::MeshRef mesh = blank_part.mesh();
+    if (!mesh) return;
+    eng::MorphTarget t;
+    t.name = "Elastic tip lag";
+    for (size_t s = 0; s < mesh->surface_count(); ++s) {
+        const auto& a = mesh->surface_arrays(s);
+        std::vector<vec3> d(a.positions.size(), vec3(0.0f)), n(a.positions.size(), vec3(0.0f));
+        for (size_t i = 0; i < a.positions.size(); ++i) {
+            const float u = christmas_poses::bend_share(a.positions[i].y);
+            d[i] = vec3(0.0f, 0.0f, -u * u);
+        }
+        t.position_deltas.push_back(std::move(d));
+        t.normal_deltas.push_back(std::move(n));
+    }
+    mesh->add_morph_target(std::move(t));
+}
+
+// A six-armed snow crystal in the x-z plane, `r` across its arms.
+void add_crystal(geo::MeshBuilder& b, const eng::MaterialRef& m, const vec3& at, float r, const vec4& c) {
+    for (int i = 0; i < 6; ++i) {
+        const float a = eng::TAU * float(i) / 6.0f;
+        const vec3 d(std::cos(a), 0.0f, std::sin(a));
+        b.add(m, geo::strut(at, at + d * r, r * 0.09f, 4, c));
+        for (float side : {-1.0f, 1.0f}) {
+            const float a2 = a + side * eng::PI / 3.0f;
+            const vec3 from = at + d * (r * 0.55f);
+            b.add(m, geo::strut(from, from + vec3(std::cos(a2), 0.0f, std::sin(a2)) * (r * 0.3f), r * 0.06f, 3, c));
+        }
+    }
+}
+
+// What only the Christmas rod has: its music-box reel on the grip's right (the crank turns
+// about the rod's x), six guides with their rings above the blank, the line baked along
+// them, and the two snow pieces that bloom in its gift and music-box inspections.
+void add_christmas_parts(eng::Node3D& rod, const RodLook& k, const eng::MaterialRef& grip_mat) {
+    using namespace christmas_poses;
+    auto box_mat = material("christmas red box", 0.55f, 0.05f);
+    auto gold = material("christmas yellow ribbon", 0.35f, 0.6f, vec3(hex("#e5c75a")), 0.0f);
+    auto snow = material("christmas white snow", 0.3f, 0.0f, vec3(hex("#e8f6ff")), 0.0f);
+    geo::MeshBuilder box;
+    // The box hangs from a bar off the blank, its drum (the spool) just outboard.
+    box.add(box_mat, geo::strut(vec3(0.0f, 0.055f, -0.015f), vec3(0.1f, 0.055f, -0.015f), 0.007f, 6, k.trim));
+    box.add(box_mat, geo::box(vec3(0.128f, 0.055f, -0.015f), vec3(0.05f, 0.062f, 0.056f), hex("#c7363a")));
+    box.add(gold, geo::box(vec3(0.128f, 0.055f, -0.015f), vec3(0.052f, 0.012f, 0.058f), k.trim));
+    box.add(gold, geo::box(vec3(0.128f, 0.055f, -0.015f), vec3(0.052f, 0.064f, 0.012f), k.trim));
+    models::add_part(rod, "ReelBody", box);
+    auto* rotor = models::add_pivot(rod, "ReelRotor", SPOOL);
+    rotor->set_basis(axle());
+    models::add_part(*rotor, "SpoolDrum", geo::cylinder(vec3(0.0f, 0.0f, -0.012f), 0.022f, 0.022f, 0.024f, 12, k.reel),
+                     box_mat, vec3(0), eng::rotation_x(eng::PI * 0.5f));
+    auto* crank = models::add_pivot(rod, "ReelCrank", CRANK_HOME);
+    crank->set_basis(axle());
+    models::add_part(*crank, "CrankArm", geo::strut(vec3(0), vec3(KNOB_LOCAL.x, KNOB_LOCAL.y, 0.0f), 0.005f, 5, k.trim),
+                     steel());
+    models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f, 0.012f, 0.018f), 6, 3, k.handle),
+                     grip_mat, KNOB_LOCAL);
+    const vec4 metal = k.trim;
+    for (size_t i = 0; i < GUIDE_IDS.size(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "LineGuide%02d", GUIDE_IDS[i]);
+        const float r = std::max(0.008f, 0.02f * (1.0f - 0.13f * float(i)));
+        auto* g = models::add_part(rod, name, geo::cylinder(vec3(0, -0.01f, 0), 0.017f, 0.017f, 0.02f, 6, metal),
+                                   steel(), vec3(0, GUIDE_HEIGHTS[i], 0));
+        models::add_part(*g, "GuideRing", geo::ring(vec3(0), r, 0.003f, 8, 4, metal), steel(), vec3(0, 0, RING_OUT));
+        models::add_part(*g, "GuideFoot", geo::box(vec3(0), vec3(0.006f, 0.016f, RING_OUT - r), metal), steel(),
+                         vec3(0, 0, 0.5f * (RING_OUT - r)));
+    }
+    // The line as it lies at rest; the runtime hides it and draws its own.
+    geo::MeshBuilder line;
+    vec3 from = SPOOL;
+    for (size_t i = 0; i < GUIDE_HEIGHTS.size(); ++i) {
+        const vec3 to(0.0f, GUIDE_HEIGHTS[i], RING_OUT);
+        line.add(steel(), geo::strut(from, to, 0.0007f, 3, hex("#f4f1e4")));
+        from = to;
+    }
+    models::add_part(rod, "BakedLine", line);
+    // A crown of crystals round the blank above the grip and a burst of them under the tip.
+    auto* crown = models::add_pivot(rod, "SnowFXCrown", CROWN_HOME);
+    geo::MeshBuilder cr;
+    for (int i = 0; i < 6; ++i) {
+        const float a = eng::TAU * float(i) / 6.0f;
+        add_crystal(cr, snow, vec3(0.075f * std::cos(a), 0.01f * float(i % 2), 0.075f * std::sin(a)), 0.025f, hex("#f2fbff"));
+    }
+    models::add_part(*crown, "SnowFXCrownFlakes", cr);
+    auto* burst = models::add_pivot(rod, "SnowFXBurst", BURST_HOME);
+    geo::MeshBuilder bu;
+    add_crystal(bu, snow, vec3(0), 0.06f, hex("#f2fbff"));
+    for (int i = 0; i < 5; ++i) {
+        const float a = eng::TAU * float(i) / 5.0f + 0.3f;
+        add_crystal(bu, snow, vec3(0.11f * std::cos(a), 0.04f * std::sin(2.0f * a), 0.11f * std::sin(a)), 0.03f,
+                    hex("#dff2ff"));
+    }
+    models::add_part(*burst, "SnowFXBurstFlakes", bu);
+    // Folded away, as the clips' rest has them, until an inspection blooms them (the shop and
+    // the gallery show the bare rod).
+    crown->set_basis(glm::mat3(0.001f));
+    burst->set_basis(glm::mat3(0.001f));
+}
+
 // The seal on top of the blank above the grip: the stamp (a tide-wave disc in its seat), two
 // doors that close over it, and the release latch below.
 void add_seal(eng::Node3D& rod, const RodLook& k) {
@@ -335,6 +437,7 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     auto blank_mat = material(id + " blank", 0.5f, 0.2f);
     auto* rod_blank = models::add_part(*root, "RodBlank", blank(k), blank_mat);
     if (id == "henglan") add_tip_recoil(*rod_blank);
+    if (id == "christmas") add_elastic_tip_lag(*rod_blank);
     auto grip_mat = material(id + " grip", 0.9f);
     add_handle(*root, k, grip_mat);
     // The reel under the seat, toward -z: the line leaves it on the left.
@@ -374,21 +477,25 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
         reel.add(glyph, geo::ring(vec3(0, 0.5f, 0), k.butt_r + 0.003f, 0.004f, 8, 3, k.trim));
         reel.add(glyph, geo::ring(vec3(0, 0.62f, 0), k.butt_r + 0.002f, 0.004f, 8, 3, k.trim));
     }
-    models::add_part(*root, "ReelBody", reel);
-    auto* crank = models::add_pivot(*root, "ReelCrank", crank_at);
-    const float arm = k.winder == Reel::HAND_WHEEL ? 0.05f : 0.07f;
-    models::add_part(*crank, "CrankArm",
-                     geo::strut(vec3(0), vec3(0.0f, 0.0f, -arm), 0.005f, 5, k.trim), steel());
-    models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f, 0.018f, 0.012f), 6, 3, k.handle),
-                     grip_mat, vec3(0.0f, 0.0f, -arm));
-    if (k.winder == Reel::SPINNING) {
-        auto* rotor = models::add_pivot(*root, "ReelRotor", vec3(-0.07f, -0.06f, -0.1f));
-        models::add_part(*rotor, "RotorCup",
-                         geo::cylinder(vec3(0), 0.033f, 0.028f, 0.03f, 10, k.reel), reel_mat,
-                         vec3(0), eng::rotation_z(eng::PI * 0.5f));
-        auto* bail = models::add_pivot(*root, "ReelBail", vec3(-0.085f, -0.06f, -0.1f));
-        models::add_part(*bail, "BailWire", geo::ring(vec3(0), 0.034f, 0.0025f, 10, 3, k.trim),
-                         steel(), vec3(0), eng::rotation_z(eng::PI * 0.5f));
+    if (id == "christmas") {
+        add_christmas_parts(*root, k, grip_mat);
+    } else {
+        models::add_part(*root, "ReelBody", reel);
+        auto* crank = models::add_pivot(*root, "ReelCrank", crank_at);
+        const float arm = k.winder == Reel::HAND_WHEEL ? 0.05f : 0.07f;
+        models::add_part(*crank, "CrankArm",
+                         geo::strut(vec3(0), vec3(0.0f, 0.0f, -arm), 0.005f, 5, k.trim), steel());
+        models::add_part(*crank, "CrankKnob", geo::blob(vec3(0), vec3(0.012f, 0.018f, 0.012f), 6, 3, k.handle),
+                         grip_mat, vec3(0.0f, 0.0f, -arm));
+        if (k.winder == Reel::SPINNING) {
+            auto* rotor = models::add_pivot(*root, "ReelRotor", vec3(-0.07f, -0.06f, -0.1f));
+            models::add_part(*rotor, "RotorCup",
+                             geo::cylinder(vec3(0), 0.033f, 0.028f, 0.03f, 10, k.reel), reel_mat,
+                             vec3(0), eng::rotation_z(eng::PI * 0.5f));
+            auto* bail = models::add_pivot(*root, "ReelBail", vec3(-0.085f, -0.06f, -0.1f));
+            models::add_part(*bail, "BailWire", geo::ring(vec3(0), 0.034f, 0.0025f, 10, 3, k.trim),
+                             steel(), vec3(0), eng::rotation_z(eng::PI * 0.5f));
+        }
     }
     if (id == "frontier") {
         auto* lever = models::add_pivot(*root, "RatchetLever", vec3(0.0f, -0.03f, -0.085f));
@@ -407,7 +514,7 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id) {
     }
     // Guides at the quarters of the shaft, rings stepping down toward the tip; the rig puts
     // them on the bent curve.
-    for (int i = 0; i < (id == "henglan" ? 0 : 4); ++i) {
+    for (int i = 0; i < (id == "henglan" || id == "christmas" ? 0 : 4); ++i) {
         float y = k.shaft_y0 + k.shaft_len * (i + 1) / 4.0f;
         const float r = std::max(0.009f, k.guide_r * (1.0f - 0.2f * float(i)));
         add_guide(*root, 2 + 3 * i, y, r, k.trim, k.royal ? "RoyalGuide" : "GuideRing",
@@ -444,6 +551,82 @@ std::unique_ptr<eng::Node3D> build_dragon_spirit() {
     }
     head.add(glow, geo::blob(vec3(0, -0.045f, -0.175f), vec3(0.01f, 0.006f, 0.01f), 6, 3, horn));
     models::add_part(*root, "SpiritHead", head);
+    return root;
+}
+
+std::unique_ptr<eng::Node3D> build_santa_sleigh() {
+    // About 2.9 m from the sleigh's back to the lead deer's nose, x forward: the red sleigh on
+    // gold runners with the driver and his sack, two deer ahead on traces. Each leg is a pivot
+    // at its hip named Deer<n>Leg<corner>, swung about its own z by the gallop.
+    auto root = std::make_unique<eng::Node3D>("SantaSleigh");
+    auto red = material("sleigh red lacquer", 0.45f, 0.1f);
+    auto gold = material("sleigh yellow brass", 0.3f, 0.7f);
+    auto cloth = material("sleigh white fur", 0.9f);
+    auto hide = material("sleigh deer hide", 0.85f);
+    auto skin_m = material("sleigh driver skin", 0.7f);
+    const vec4 lacquer = hex("#c4262e"), brass = hex("#e3b949"), fur = hex("#f4f1ea");
+    const vec4 coat_c = hex("#d0202a"), sack = hex("#8a5a36"), deer = hex("#8b5a34"), dark = hex("#4a2e1c");
+    geo::MeshBuilder sled;
+    // Body: a tub with a curled front and a high back.
+    sled.add(red, geo::box(vec3(0.0f, 0.42f, 0.0f), vec3(1.0f, 0.3f, 0.62f), lacquer));
+    sled.add(red, geo::box(vec3(-0.42f, 0.68f, 0.0f), vec3(0.16f, 0.3f, 0.62f), lacquer));
+    sled.add(red, geo::blob(vec3(0.5f, 0.52f, 0.0f), vec3(0.12f, 0.16f, 0.31f), 8, 4, lacquer));
+    sled.add(gold, geo::box(vec3(0.0f, 0.58f, 0.0f), vec3(1.02f, 0.03f, 0.64f), brass));
+    for (float z : {-0.26f, 0.26f}) {
+        // Runners on struts, curling up at the front.
+        sled.add(gold, geo::strut(vec3(-0.55f, 0.1f, z), vec3(0.55f, 0.1f, z), 0.02f, 6, brass));
+        sled.add(gold, geo::strut(vec3(0.55f, 0.1f, z), vec3(0.72f, 0.24f, z), 0.02f, 6, brass));
+        sled.add(gold, geo::strut(vec3(0.72f, 0.24f, z), vec3(0.66f, 0.36f, z), 0.018f, 6, brass));
+        for (float x : {-0.35f, 0.3f}) sled.add(gold, geo::strut(vec3(x, 0.1f, z), vec3(x, 0.28f, z), 0.015f, 4, brass));
+    }
+    models::add_part(*root, "SleighBody", sled);
+    geo::MeshBuilder rider;
+    rider.add(red, geo::blob(vec3(-0.15f, 0.78f, 0.0f), vec3(0.2f, 0.24f, 0.22f), 10, 6, coat_c));
+    rider.add(cloth, geo::ring(vec3(-0.15f, 0.62f, 0.0f), 0.19f, 0.035f, 12, 4, fur));
+    rider.add(skin_m, geo::blob(vec3(-0.13f, 1.1f, 0.0f), vec3(0.1f, 0.1f, 0.1f), 8, 5, hex("#f0c7a4")));
+    rider.add(cloth, geo::blob(vec3(-0.07f, 1.04f, 0.0f), vec3(0.08f, 0.1f, 0.1f), 8, 4, fur));
+    rider.add(red, geo::cylinder(vec3(-0.14f, 1.16f, 0.0f), 0.1f, 0.01f, 0.2f, 8, coat_c));
+    rider.add(cloth, geo::blob(vec3(-0.16f, 1.37f, 0.0f), vec3(0.035f), 6, 4, fur));
+    rider.add(red, geo::strut(vec3(-0.1f, 0.85f, 0.18f), vec3(0.18f, 0.72f, 0.18f), 0.05f, 6, coat_c));
+    rider.add(red, geo::strut(vec3(-0.1f, 0.85f, -0.18f), vec3(0.18f, 0.72f, -0.18f), 0.05f, 6, coat_c));
+    rider.add(hide, geo::blob(vec3(-0.33f, 0.86f, 0.12f), vec3(0.16f, 0.2f, 0.16f), 8, 5, sack));
+    models::add_part(*root, "SleighDriver", rider);
+    // Traces from the front of the sleigh to the deer.
+    geo::MeshBuilder reins;
+    for (float z : {-0.12f, 0.12f})
+        reins.add(gold, geo::strut(vec3(0.6f, 0.45f, z), vec3(2.3f, 0.62f, z * 0.5f), 0.008f, 4, brass));
+    models::add_part(*root, "SleighTraces", reins);
+    for (int d = 0; d < 2; ++d) {
+        const float x0 = 1.25f + 0.85f * float(d);
+        const std::string nm = "Deer" + std::to_string(d + 1);
+        auto* body = models::add_pivot(*root, nm, vec3(x0, 0.0f, 0.0f));
+        geo::MeshBuilder b;
+        b.add(hide, geo::blob(vec3(0.0f, 0.62f, 0.0f), vec3(0.34f, 0.15f, 0.13f), 10, 6, deer));
+        b.add(hide, geo::strut(vec3(0.26f, 0.68f, 0.0f), vec3(0.4f, 0.88f, 0.0f), 0.06f, 6, deer));
+        b.add(hide, geo::blob(vec3(0.46f, 0.92f, 0.0f), vec3(0.1f, 0.065f, 0.06f), 8, 4, deer));
+        b.add(cloth, geo::blob(vec3(-0.33f, 0.68f, 0.0f), vec3(0.04f), 6, 3, fur));
+        b.add(red, geo::blob(vec3(0.56f, 0.91f, 0.0f), vec3(0.022f), 6, 3, d == 1 ? hex("#ff2a2a") : dark));
+        b.add(red, geo::ring(vec3(0.3f, 0.74f, 0.0f), 0.09f, 0.015f, 10, 3, lacquer));
+        for (float z : {-1.0f, 1.0f}) {
+            const vec3 base(0.42f, 0.98f, 0.03f * z);
+            b.add(hide, geo::strut(base, base + vec3(-0.06f, 0.16f, 0.06f * z), 0.012f, 4, dark));
+            b.add(hide, geo::strut(base + vec3(-0.06f, 0.16f, 0.06f * z), base + vec3(-0.14f, 0.24f, 0.1f * z), 0.009f, 4, dark));
+            b.add(hide, geo::strut(base + vec3(-0.04f, 0.1f, 0.04f * z), base + vec3(0.04f, 0.2f, 0.09f * z), 0.008f, 4, dark));
+        }
+        b.add(gold, geo::blob(vec3(0.26f, 0.6f, 0.14f), vec3(0.025f), 6, 3, brass));
+        b.add(gold, geo::blob(vec3(0.26f, 0.6f, -0.14f), vec3(0.025f), 6, 3, brass));
+        models::add_part(*body, nm + "Body", b);
+        const char* corners[4] = {"FL", "FR", "BL", "BR"};
+        for (int l = 0; l < 4; ++l) {
+            const float lx = l < 2 ? 0.22f : -0.24f, lz = (l % 2 == 0 ? 1.0f : -1.0f) * 0.08f;
+            auto* leg = models::add_pivot(*body, nm + "Leg" + corners[l], vec3(lx, 0.56f, lz));
+            geo::MeshBuilder lg;
+            lg.add(hide, geo::strut(vec3(0), vec3(0.0f, -0.26f, 0.0f), 0.028f, 5, deer));
+            lg.add(hide, geo::strut(vec3(0.0f, -0.26f, 0.0f), vec3(0.03f, -0.48f, 0.0f), 0.018f, 5, deer));
+            lg.add(hide, geo::blob(vec3(0.035f, -0.5f, 0.0f), vec3(0.025f, 0.02f, 0.025f), 5, 3, dark));
+            models::add_part(*leg, nm + "Leg" + corners[l] + "Mesh", lg);
+        }
+    }
     return root;
 }
 
@@ -612,6 +795,7 @@ const std::vector<std::string>& rig_model_paths() {
         for (int i = 0; i < ROD_LEVELS; ++i) out.push_back(rod_model_path(i));
         for (int i = 0; i < 3; ++i) out.push_back(bait_model_path(i));
         out.push_back(DRAGON_SPIRIT_PATH);
+        out.push_back(SANTA_SLEIGH_PATH);
         return out;
     }();
     return k;
@@ -705,6 +889,7 @@ void register_rig_assets(eng::AssetLibrary& library) {
     scene("assets/models/fishing_cast_kit.glb", build_cast_kit);
     scene("assets/models/stylized_fisher_arms.glb", build_fisher_arms);
     scene(DRAGON_SPIRIT_PATH, build_dragon_spirit);
+    scene(SANTA_SLEIGH_PATH, build_santa_sleigh);
     for (int i = 0; i < ROD_LEVELS; ++i) {
         std::string id(ROD_STYLES[size_t(i)].id);
         scene(rod_model_path(i), [id] { return build_rod(id); });

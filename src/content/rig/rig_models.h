@@ -22,6 +22,9 @@ std::unique_ptr<eng::Node3D> build_rod(const std::string& id);
 // The dragon rod's spirit head, flown by its cast and special inspection.
 inline constexpr const char* DRAGON_SPIRIT_PATH = "assets/models/rods/dragon_spirit.glb";
 std::unique_ptr<eng::Node3D> build_dragon_spirit();
+// The Christmas rod's flying sleigh, x forward, its deer's legs named "Deer*Leg*".
+inline constexpr const char* SANTA_SLEIGH_PATH = "assets/models/rods/santa_sleigh.glb";
+std::unique_ptr<eng::Node3D> build_santa_sleigh();
 // By bait id (bait_basic, bait_mid, bait_high); null for an unknown id.
 std::unique_ptr<eng::Node3D> build_bait(const std::string& id);
 

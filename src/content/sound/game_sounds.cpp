@@ -2,6 +2,7 @@
 
 #include "content/sound/ambience_sounds.h"
 #include "content/sound/boat_sounds.h"
+#include "content/sound/christmas_sounds.h"
 #include "content/sound/fishing_sounds.h"
 #include "content/sound/rod_sounds.h"
 #include "content/sound/trade_sounds.h"
@@ -15,7 +16,7 @@ const std::vector<SoundRecipe>& all() {
     static const std::vector<SoundRecipe> k = [] {
         std::vector<SoundRecipe> out;
         for (auto group : {fishing_sounds::recipes(), boat_sounds::recipes(), trade_sounds::recipes(),
-                          ambience_sounds::recipes(), rod_sounds::recipes()})
+                          ambience_sounds::recipes(), rod_sounds::recipes(), christmas_sounds::recipes()})
             out.insert(out.end(), group.begin(), group.end());
         return out;
     }();
