@@ -331,7 +331,7 @@ void TaskGuidance::refresh() {
         return;
     }
     if (!world->hud.root || !world->hud.root->is_visible()) return;
-    if ((trade && trade->is_busy()) || world->showcase_timer > 0.0) return;
+    if ((host.busy ? host.busy() : trade && trade->is_busy()) || world->showcase_timer > 0.0) return;
     if (hub && hub->shown()) return;
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
     if (world->fishing) {
@@ -384,7 +384,7 @@ void TaskGuidance::place_card() {
 }
 
 void TaskGuidance::perform_next() {
-    if (!world || world->voyage.menu_active || world->fishing || (trade && trade->is_busy())) return;
+    if (!world || world->voyage.menu_active || world->fishing || (host.busy ? host.busy() : trade && trade->is_busy())) return;
     const NextStepGuide::Inputs in = inputs();
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
     if (!goal) return;

@@ -114,6 +114,8 @@ class TaskGuidance : public eng::CanvasLayer {
     struct Host {
         std::function<NextStepGuide::Inputs()> inputs;
         std::function<bool()> paused;
+        // A panel holds the world (the trade controller's, a conversation, the hub).
+        std::function<bool()> busy;
         std::function<bool()> opening;
         std::function<bool()> chart_expanded;
         std::function<bool()> handbook_open;

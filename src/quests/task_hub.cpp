@@ -124,7 +124,7 @@ void TaskHub::open(int tab) {
     if (!world || is_visible()) return;
     if (world->voyage.menu_active || world->fishing || world->showcase_timer > 0.0) return;
     if (host.opening && host.opening()) return;
-    if (trade && trade->is_busy()) return;
+    if (host.busy ? host.busy() : trade && trade->is_busy()) return;
     was_hud = world->hud.root && world->hud.root->is_visible();
     abandoned = false;
     if (trade) trade->stop_boat();

@@ -50,6 +50,8 @@ class TaskHub : public eng::Control {
         std::function<void()> refresh_guidance;
         // The opening film is running.
         std::function<bool()> opening;
+        // A panel holds the world (the trade controller's, a conversation, an encounter).
+        std::function<bool()> busy;
     };
 
     TaskHub();

@@ -32,6 +32,7 @@ void VoyageWorld::build_task_hub() {
     components.add(*hub);
     TaskHub::Host hooks;
     hooks.open_fish_advice = [this] { open_fish_advice(); };
+    hooks.busy = [this] { return trade_busy(); };
     hooks.refresh_guidance = [this] {
         if (auto* guide = component<TaskGuidance>()) guide->step(0.0);
     };
@@ -80,6 +81,7 @@ void VoyageWorld::build_task_guidance() {
         return in;
     };
     hooks.paused = [this] { return tree() && tree()->paused; };
+    hooks.busy = [this] { return trade_busy(); };
     hooks.chart_expanded = [this] { return chart_expanded(); };
     hooks.handbook_open = [this] { return handbook_holds(); };
     hooks.touch = [this] { return MobileControls::touch_mode(this); };
