@@ -127,7 +127,7 @@ void ActivityReward::draw(eng::Canvas& c) {
     if (is_hovered() || has_focus())
         c.draw_rect(Rect2(Vec2(2, 2), size() - Vec2(4, 4)), Color(1, 1, 1, 0.12f), false, 1.0f);
     const float cx = w * 0.5f;
-    const float base_y = 74.0f + bob;
+    const float base_y = 72.0f + bob;
     if (ready) {
         c.draw_circle(Vec2(cx, base_y - 14.0f), 40.0f, Color(1.0f, 0.82f, 0.35f, 0.10f + 0.10f * pulse));
         c.draw_circle(Vec2(cx, base_y - 14.0f), 28.0f, Color(1.0f, 0.85f, 0.4f, 0.10f + 0.08f * pulse));
@@ -170,8 +170,8 @@ void ActivityReward::draw(eng::Canvas& c) {
             c.draw_line(p - Vec2(0, r), p + Vec2(0, r), g, 1.5f);
         }
     const Color cap = claimed ? PALE_GREEN : GOLD;
-    draw_text(c, *this, Vec2(cx, 104.0f), caption(), 14, cap, true);
-    draw_text(c, *this, Vec2(cx, 126.0f), std::to_string(threshold), 16, ready || claimed ? GOLD : SAGE, true);
+    draw_text(c, *this, Vec2(cx, 89.0f), caption(), 14, cap, true);
+    draw_text(c, *this, Vec2(cx, 127.0f), std::to_string(threshold), 16, ready || claimed ? GOLD : SAGE, true);
 }
 
 // --- the bar -----------------------------------------------------------------------------
@@ -257,7 +257,7 @@ void ActivityTrack::draw(eng::Canvas& c) {
     draw_text(c, *this, Vec2(70, 80), "/ 100", 20, DIM);
     draw_text(c, *this, Vec2(8, 106), "出海走走，带点收获回来。", 13, DIM);
     const float end_x = w - 65.0f;
-    c.draw_rect(Rect2(Vec2(RAIL_START, RAIL_Y - 3.0f), Vec2(end_x - RAIL_START, 6.0f)), Color::hex("#1b2725"));
+    c.draw_rect(Rect2(Vec2(RAIL_START, RAIL_Y - 3.0f), Vec2(end_x - RAIL_START, 6.0f)), Color::hex("#3a4a45"));
     const float lit = lit_end(shown_points, w);
     if (lit > RAIL_START)
         c.draw_rect(Rect2(Vec2(RAIL_START, RAIL_Y - 3.0f), Vec2(lit - RAIL_START, 6.0f)), GOLD);

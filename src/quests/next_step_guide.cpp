@@ -330,7 +330,8 @@ void TaskGuidance::refresh() {
         else if (panel && (!panel->content || !panel->content->find_child("QuestItem", true))) frame(panel->primary, false);
         return;
     }
-    if (!world->hud.root || !world->hud.root->is_visible()) return;
+    // The fishing view hides the sailing HUD and brings its own controls.
+    if (!world->fishing && (!world->hud.root || !world->hud.root->is_visible())) return;
     if ((host.busy ? host.busy() : trade && trade->is_busy()) || world->showcase_timer > 0.0) return;
     if (hub && hub->shown()) return;
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
