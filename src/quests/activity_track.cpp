@@ -294,6 +294,7 @@ void ActivityPage::build() {
     auto* list = scroll->add_child<eng::VBoxContainer>("Tasks");
     list->set_h_size_flags(SIZE_EXPAND_FILL);
     list->set_separation(6);
+    const bool narrow = hub->size().x > 0.0f && hub->size().x < NARROW_WIDTH;
     for (size_t i = 0; i < DailyTasks::TASKS.size(); ++i) {
         const DailyTasks::TaskRecord& task = DailyTasks::TASKS[i];
         Row row;
@@ -317,6 +318,7 @@ void ActivityPage::build() {
         hub->label(words, GOALS[i], 13, &goal_color);
         auto* progress = line->add_child<eng::VBoxContainer>("Progress");
         progress->set_custom_minimum_size(Vec2(96, 0));
+        progress->set_separation(4);
         progress->set_v_size_flags(SIZE_SHRINK_CENTER);
         row.count = progress->add_child<eng::Label>("", "Count");
         row.count->set_font_size(14);
@@ -324,7 +326,9 @@ void ActivityPage::build() {
         row.bar = progress->add_child<eng::ProgressBar>("Bar");
         row.bar->set_custom_minimum_size(Vec2(96, 6));
         row.bar->set_max(task.target);
-        row.prizes = line->add_child<eng::HBoxContainer>("Prizes");
+        // On a narrow page (a phone held upright) the prizes sit under the progress bar, so the
+        // title keeps room to read.
+        row.prizes = (narrow ? static_cast<eng::Node*>(progress) : line)->add_child<eng::HBoxContainer>("Prizes");
         row.prizes->set_separation(4);
         row.prizes->set_v_size_flags(SIZE_SHRINK_CENTER);
         row.prizes->set_tooltip_text(eng::format("银币 +%d · 活跃 +25", int64_t(task.coins)));

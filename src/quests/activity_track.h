@@ -82,6 +82,8 @@ class ActivityPage : public eng::VBoxContainer {
   public:
     static constexpr double REFRESH_SECONDS = 0.25;
     static constexpr double FADE_SECONDS = 0.9;
+    // Below this width (the hub's own pixels) the rows stack their prizes under the progress.
+    static constexpr float NARROW_WIDTH = 760.0f;
     static constexpr std::array<const char*, 8> TITLES = {
         "鱼舱添新鲜", "码头开张啦", "乘风去兜一圈", "到邻岛串个门",
         "帮岛民捎一单", "练练扬竿手感", "小鱼回大海", "整装再出发"};

@@ -184,7 +184,7 @@ eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
     const eng::Vec2 s = size();
     float x = std::max(0.0f, s.x - w);
     float y = -28.0f;
-    if (global_position().y + y < 4.0f) y = s.y + 6.0f;
+    if (global_transform().xform(eng::Vec2(0.0f, y)).y < 4.0f) y = s.y + 6.0f;
     return eng::Rect2(eng::Vec2(x, y), eng::Vec2(w, 24.0f));
 }
 
@@ -288,14 +288,16 @@ bool TaskGuidance::frame(eng::Control* control, bool ready) {
     if (!control->is_visible_in_tree()) return false;
     auto* button = dynamic_cast<eng::BaseButton*>(control);
     if (button && button->disabled()) return false;
-    const std::optional<eng::Rect2> r = framed_rect(*control, root->size());
+    const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
+    const std::optional<eng::Rect2> r = framed_rect(*control, root->size() * k);
     if (!r) return false;
     GuidanceHalo* h = halos[targets.size()];
     targets.push_back(control);
     h->complete = ready;
     h->caption = button ? (ready ? "点击领取" : "点击这里") : "看这里";
-    h->set_position(r->position - eng::Vec2(4.0f));
-    h->set_size(r->size + eng::Vec2(8.0f));
+    // The halo lives in the layer's scaled pixels; the rectangle is the screen's.
+    h->set_position(r->position / k - eng::Vec2(4.0f));
+    h->set_size(r->size / k + eng::Vec2(8.0f));
     h->show();
     return true;
 }
@@ -307,6 +309,15 @@ void TaskGuidance::step(double delta) {
         clock_ = 0.1;
     }
     card_wanted = false;
+    // Grows with large windows as the HUD does, so the card and captions keep their size.
+    const eng::Vec2 view = root->parent_area_size();
+    if (view.x > 0.0f && view.y > 0.0f) {
+        const float k = std::max(1.0f, TradeArt::content_scale(view));
+        root->set_anchors_preset(eng::LayoutPreset::TOP_LEFT);
+        root->set_scale(eng::Vec2(k));
+        root->set_position(eng::Vec2(0.0f));
+        root->set_size(view / k);
+    }
     refresh();
     if (next_card->is_visible() != card_wanted) next_card->set_visible(card_wanted);
 }
