@@ -14,6 +14,7 @@
 #include "quests/conversation_router.h"
 #include "quests/daily_tasks.h"
 #include "quests/next_step_guide.h"
+#include "quests/quest_panel.h"
 #include "quests/task_hub.h"
 #include "save/game_save.h"
 #include "trade/ledger_world.h"
@@ -96,6 +97,29 @@ TEST(TaskHub, TheTrackerOpensTheHubOnItsLastPageAndNotWhileTheWorldIsHeld) {
     h.hub->close();
     h.hub->open(TaskHub::ACTIVITY_PAGE);
     EXPECT_EQ(h.hub->heading->text(), "航海任务");
+}
+
+TEST(TaskHub, TheConversationsTaskTopicClosesItAndOpensTheBountyPage) {
+    Hub h;
+    auto* router = h.world->component<game::ConversationRouter>();
+    ASSERT_NE(router, nullptr);
+    h.world->voyage.story["fishing_tutorial_seen"] = true;
+    h.hub->open(TaskHub::ACTIVITY_PAGE);
+    h.hub->close();
+    eng::Node3D* corn = h.world->resident(0);
+    ASSERT_NE(corn, nullptr);
+    const glm::vec3 p = corn->global_position();
+    h.place_boat({p.x + 3.0f, 0.0f, p.z});
+    ASSERT_EQ(router->open_panel(0), "");
+    const auto titles = router->panel->topic_titles();
+    const auto at = std::find(titles.begin(), titles.end(), "任务中心 · 每日与悬赏");
+    ASSERT_NE(at, titles.end());
+    ASSERT_TRUE(router->panel->choose_topic(int(at - titles.begin())));
+    EXPECT_FALSE(router->panel_open());
+    ASSERT_TRUE(h.hub->shown());
+    EXPECT_EQ(h.hub->page, TaskHub::BOUNTY_PAGE) << "always the bounty page from a conversation";
+    h.hub->close();
+    EXPECT_TRUE(h.hud()) << "the HUD the conversation hid comes back";
 }
 
 TEST(TaskHub, EveryWayOutGivesBackTheHudAsItWasAtOpening) {
