@@ -9,6 +9,7 @@
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
 #include "quests/quest_panel.h"
+#include "quests/task_hub.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
 
@@ -115,9 +116,12 @@ void render(QuestPanel& panel, const std::string& topic) {
             if (router->trade) router->trade->navigate_shop("industry");
         });
     } else if (k == "daily") {
-        action = panel.command("查看今天悬赏", [&panel, closed_not_open] {
+        action = panel.command("查看今天悬赏", [&panel, router, world, closed_not_open] {
             panel.help_topic.clear();
-            closed_not_open("the task hub", "任务中心 · 尚未开放");
+            TaskHub* hub = world ? world->component<TaskHub>() : nullptr;
+            if (!hub || !router) return closed_not_open("the task hub", "任务中心 · 尚未开放");
+            router->close_panel();
+            hub->open(TaskHub::BOUNTY_PAGE);
         });
     } else if (k == "fight") {
         action = panel.command("开始逐步实钓", [&panel, router] {

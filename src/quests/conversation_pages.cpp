@@ -15,6 +15,7 @@
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
 #include "quests/quest_panel.h"
+#include "quests/task_hub.h"
 #include "quests/resident_task_view.h"
 #include "quests/talk_texts.h"
 #include "trade/sea_trade.h"
@@ -127,7 +128,13 @@ void QuestPanel::dispatch() {
     }
     // The resident's standing topics.
     if (!tutorial && !r.gear_upgrade) {
-        add_topic("任务中心 · 每日与悬赏", not_yet(*this, "the task hub", "任务中心 · 尚未开放"));
+        if (TaskHub* hub = quests && quests->world ? quests->world->component<TaskHub>() : nullptr)
+            add_topic("任务中心 · 每日与悬赏", [self, hub] {
+                self->router->close_panel();
+                hub->open(TaskHub::BOUNTY_PAGE);
+            });
+        else
+            add_topic("任务中心 · 每日与悬赏", not_yet(*this, "the task hub", "任务中心 · 尚未开放"));
         add_topic(eng::format("好感 %d%% · 心仪礼物与救援", int64_t(friendship(*this, person))),
                   not_yet(*this, "the friendship and gift page", "好感与礼物 · 尚未开放"));
         if (person == 0) {

@@ -461,12 +461,15 @@ void VoyageWorld::settle_boat_catch(bool keep) {
         record_daily("released");
     } else {
         nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
+        const CommissionController* quests = component<CommissionController>();
+        const int owned_before = quests && quests->has_order() ? quests->owned(quests->order()) : 0;
         voyage.hold.push_back(record);
         show_event(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", FishCatalog::catch_title(record),
                                record.value("weight", s.weight),
                                FishCatalog::sale_price(record)));
         fishing_log.push_back("kept " + std::to_string(s.species));
         record_story("caught");
+        present_quest_catch(record, owned_before);
         roll_catch_find();
     }
     configure_fishing_equipment(true);

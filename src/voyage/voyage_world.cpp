@@ -45,6 +45,9 @@
 #include "quests/commission_controller.h"
 #include "quests/daily_tasks.h"
 #include "quests/conversation_router.h"
+#include "quests/next_step_guide.h"
+#include "quests/quest_catch_notice.h"
+#include "quests/task_hub.h"
 #include "fishing/catch_showcase.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
@@ -232,6 +235,7 @@ void VoyageWorld::run_build() {
         {"collisions", &W::build_collisions, nullptr},
         {"impact", &W::build_impact, &W::has<ImpactHandler>},
         {"hud", &W::build_hud, &W::hud_made},
+        {"quest_catch_notice", &W::build_catch_notice, &W::has<QuestCatchNotice>},
         {"sea_chart", &W::build_chart, &W::has<SeaChart>},
         {"stern_wake", &W::build_stern_wake, &W::has<SternWake>},
         {"fishing_spots", &W::build_fishing_spot, &W::fishing_spots_made},
@@ -264,7 +268,9 @@ void VoyageWorld::run_build() {
         {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
+        {"task_hub", &W::build_task_hub, &W::has<TaskHub>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
+        {"task_guidance", &W::build_task_guidance, &W::has<TaskGuidance>},
         {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},
@@ -418,13 +424,14 @@ bool VoyageWorld::trade_busy() const { return panels_busy() || handbook_holds();
 bool VoyageWorld::panels_busy() const {
     const CommissionController* quests = component<CommissionController>();
     return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open() ||
-           (quests && quests->card_open());
+           (quests && quests->card_open()) || (component<TaskHub>() && component<TaskHub>()->shown());
 }
 
 void VoyageWorld::close_trade_panel() {
     CommissionController* quests = component<CommissionController>();
     if (auto* book = component<FishHandbook>(); book && book->close_top()) return;
     if (quests && quests->card_open()) quests->close_card();
+    else if (auto* hub = component<TaskHub>(); hub && hub->shown()) hub->close();
     else if (sea_encounter_open()) close_sea_encounter();
     else if (auto* trade = component<SeaTrade>()) trade->close_panel();
 }

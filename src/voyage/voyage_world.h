@@ -205,6 +205,12 @@ class VoyageWorld : public World {
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();
+    // The task hub, the next-step guidance and the catch notice (voyage_tasks.cpp).
+    void build_task_hub();
+    void build_task_guidance();
+    void build_catch_notice();
+    // A kept fish that counts for the active fish commission (the owned count before it).
+    void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
     void build_fish_advice();
     void build_developer();

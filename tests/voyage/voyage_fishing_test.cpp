@@ -10,6 +10,8 @@
 #include "photo/developer_mode.h"
 #include "engine/core/crypto.h"
 #include "quests/daily_tasks.h"
+#include "quests/commission_controller.h"
+#include "quests/quest_catch_notice.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "trade/loot_search.h"
@@ -768,4 +770,59 @@ TEST_F(BoatFishing, FrozenTimeAndForcedWeatherHoldThroughTheLoop) {
     dev->set_flag("freeze_time", false);
     run(0.5);
     EXPECT_GT(world->voyage.world_time, 7.0 / 24.0);
+}
+
+TEST_F(BoatFishing, AKeptCommissionFishShowsTheNoticeWithWhatIsAboard) {
+    auto* quests = world->component<game::CommissionController>();
+    auto* notice = world->component<game::QuestCatchNotice>();
+    ASSERT_NE(quests, nullptr);
+    ASSERT_NE(notice, nullptr);
+    nlohmann::json offer = quests->offer(0);
+    ASSERT_EQ(offer.value("kind", std::string()), "fish");
+    // Held as taken at the dock, an order of two so the first fish is a step on the way.
+    offer["amount"] = 2;
+    world->voyage.island_quest = offer;
+    world->voyage.island_quest_index = 0;
+    ASSERT_TRUE(quests->has_order());
+    const std::string wanted = offer["species"].get<std::string>();
+    int species = -1, other = -1;
+    for (size_t i = 0; i < game::FishCatalog::SPECIES.size(); ++i) {
+        if (game::FishCatalog::SPECIES[i].id == wanted) species = int(i);
+        else if (other < 0) other = int(i);
+    }
+    ASSERT_GE(species, 0);
+    struct Step {
+        int species;
+        bool keep;
+        std::string heading_end;  // "" when the notice must not be (re)presented
+        bool complete;
+    };
+    const Step steps[] = {
+        {other, true, "", false},      // another kind counts for nothing
+        {species, false, "", false},   // a released fish is not aboard
+        {species, true, "  1/2", false},
+        {species, true, "  2/2", true},
+        {species, true, "", true},     // past the amount the order needs nothing more
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.heading_end.empty() ? "no notice" : s.heading_end);
+        notice->remaining = 0.0;
+        notice->heading->set_text("");
+        world->begin_fishing();
+        land(s.species);
+        view->finish_catch(s.keep);
+        world->finish_fishing(true);
+        if (s.heading_end.empty()) {
+            EXPECT_EQ(notice->heading->text(), "");
+            continue;
+        }
+        const std::string heading = notice->heading->text();
+        EXPECT_EQ(heading.substr(heading.size() - s.heading_end.size()), s.heading_end);
+        EXPECT_DOUBLE_EQ(notice->remaining, game::QuestCatchNotice::SHOW_SECONDS);
+        const std::string detail = notice->detail->text();
+        EXPECT_EQ(detail.find("返回找老玉米交付") != std::string::npos, s.complete) << detail;
+        // The event line repeats both lines on one.
+        EXPECT_EQ(toast().find(heading + " · "), 0u) << toast();
+        EXPECT_EQ(toast().find('\n'), std::string::npos);
+    }
 }

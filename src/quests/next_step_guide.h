@@ -1,0 +1,167 @@
+#pragma once
+// What the player should do next, and showing it on the sailing screen: a "下一步" card near
+// the bottom left that acts on the objective, and up to two halos framing the control to press
+// now. The objective itself is a pure rule over what the game reports (`destination`), so the
+// order of the rules can be checked without a world.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+
+namespace game {
+
+class World;
+class SeaTrade;
+class CommissionController;
+class ConversationRouter;
+class TaskHub;
+class FishingStudio;
+
+struct GuidanceObjective {
+    glm::vec3 center{0.0f};
+    double radius = 0.0;
+    bool water = false;
+    std::string title;
+    std::string fish;
+    int resident = -1;  // -1: none
+    bool ready = false;
+    std::string icon;  // "coin", "map", "fish", "book" or "" for a plain diamond
+    int shop = -1;     // -1: none
+    bool onboarding = false;
+    std::string route;  // "", "main" or "side"
+    std::string side_id;
+    bool volume_two = false;
+};
+
+namespace NextStepGuide {
+
+inline constexpr glm::vec3 HOME_PRACTICE{-78.0f, 0.0f, 96.0f};
+
+// The active commission as the rules see it.
+struct Order {
+    int island = 0;
+    bool fish = false;
+    int owned = 0;
+    int amount = 1;
+    std::optional<glm::vec3> spot;
+    double spot_radius = 24.0;
+    std::string item;
+};
+
+// Everything the rules read; an absent part of the game leaves its fields at rest.
+struct Inputs {
+    bool guides_on = true;
+    bool first_lesson_due = false;
+    std::optional<Order> order;
+    bool lesson_active = false;
+    int lesson_step = 0;
+    std::string lesson_sale_shop;
+    glm::vec3 lesson_waypoint{0.0f};
+    // The story the player last chose to follow.
+    std::string focus_route;
+    int focus_chapter = -1;
+    std::string focus_id;
+    // The main story.
+    int chapter = 0;
+    bool chapter_accepted = false;
+    bool chapter_can_complete = false;
+    int caught = 0;
+    std::vector<std::string> talked;
+    // The second volume and the side stories answer for themselves where they exist.
+    bool volume_tracked = false;
+    std::function<std::optional<GuidanceObjective>()> volume_goal;
+    bool side_focus_open = false;  // the followed side story (or Old Corn's) is still running
+    std::string side_tracked;
+    std::function<std::optional<GuidanceObjective>(const std::string&)> side_goal;
+};
+
+std::optional<GuidanceObjective> person(int index, const std::string& title, bool ready = false);
+GuidanceObjective water(const glm::vec3& point, const std::string& title);
+GuidanceObjective shop(int index, const std::string& title);
+std::optional<GuidanceObjective> order(const Order& quest);
+bool delivery_ready(const Inputs& in);
+std::optional<GuidanceObjective> main_goal(const Inputs& in);
+std::optional<GuidanceObjective> destination(const Inputs& in);
+// The card's title for an objective (and the states that replace it).
+std::string card_title(const Inputs& in, const std::optional<GuidanceObjective>& goal);
+
+}  // namespace NextStepGuide
+
+// A pulsing frame with a badge and a caption tag around a control the player should press.
+class GuidanceHalo : public eng::Control {
+  public:
+    GuidanceHalo();
+    bool complete = false;
+    std::string caption = "点击这里";
+    double clock = 0.0;
+    // Where the caption tag goes: above the frame unless that comes within 4 px of the top.
+    eng::Rect2 tag_rect(float text_width) const;
+    void process(double delta) override;
+    void draw(eng::Canvas& canvas) override;
+};
+
+class TaskGuidance : public eng::CanvasLayer {
+  public:
+    static constexpr int LAYER = 18;
+
+    // What the guidance reads of the game above its folder.
+    struct Host {
+        std::function<NextStepGuide::Inputs()> inputs;
+        std::function<bool()> paused;
+        // A panel holds the world (the trade controller's, a conversation, the hub).
+        std::function<bool()> busy;
+        std::function<bool()> opening;
+        std::function<bool()> chart_expanded;
+        std::function<bool()> handbook_open;
+        std::function<bool()> touch;
+        std::function<bool()> battery_saver;
+        std::function<FishingStudio*()> fishing_view;
+        std::function<void(bool)> expand_chart;
+        // No fishing restriction where the boat is.
+        std::function<bool()> fishing_allowed;
+    };
+
+    TaskGuidance();
+    ~TaskGuidance() override;
+
+    World* world = nullptr;
+    SeaTrade* trade = nullptr;
+    CommissionController* quests = nullptr;
+    ConversationRouter* talk = nullptr;
+    TaskHub* hub = nullptr;
+    Host host;
+    std::array<GuidanceHalo*, 2> halos{};
+    eng::Button* next_card = nullptr;
+    eng::Control* root = nullptr;
+    std::vector<eng::Control*> targets;
+    bool card_wanted = false;
+
+    void setup(World& w, SeaTrade* trade_controller, CommissionController* commissions,
+               ConversationRouter* router, TaskHub* task_hub, Host hooks);
+    NextStepGuide::Inputs inputs() const;
+    std::optional<GuidanceObjective> destination() const;
+    bool delivery_ready() const;
+    void perform_next();
+    // One step; a delta of 0 refreshes at once.
+    void step(double delta);
+    void process(double delta) override { step(delta); }
+    // Frames a control when it can be seen whole (false when it was skipped).
+    bool frame(eng::Control* control, bool ready);
+    // The on-screen rectangle a control would be framed by, or none when it is out of view.
+    static std::optional<eng::Rect2> framed_rect(const eng::Control& control, eng::Vec2 screen);
+
+  private:
+    void refresh();
+    bool prepare_card(const NextStepGuide::Inputs& in, const std::optional<GuidanceObjective>& goal);
+    void place_card();
+    double clock_ = 0.0;
+    bool marker_logged_ = false;
+};
+
+}  // namespace game
