@@ -326,7 +326,7 @@ void ConversationPages::tutorial(QuestPanel& p) {
     eng::Button* lesson = p.command("开始实钓", [self] {
         World* world = self->quests->world;
         self->router->start_live_lesson();
-        world->show_event("逐步实钓 · 尚未开放");
+        if (!self->router->start_lesson) world->show_event("逐步实钓 · 尚未开放");
     });
     lesson->add_theme_color_override("font_color", Color::hex(QuestPanel::GOLD));
     lesson->add_theme_color_override("font_hover_color", Color::hex(QuestPanel::GOLD));

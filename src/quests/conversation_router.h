@@ -52,6 +52,8 @@ class ConversationRouter : public eng::Node {
     QuestPanel* panel = nullptr;
     // Whether another panel holds the world (the trade controller's, a sea encounter).
     std::function<bool()> busy;
+    // Starts the live fishing lesson (set by the game's world once the lesson exists).
+    std::function<void()> start_lesson;
     // The stories, once they are built (none until then).
     ConversationStories* stories = nullptr;
 
