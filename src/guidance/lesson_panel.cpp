@@ -387,7 +387,7 @@ void LiveLesson::place(float k) {
         // Above the fishing view's button row and clear of the catch card's keep button.
         portrait_w = 160.0f;
         portrait_h = 192.0f;
-        panel_w = 380.0f;
+        panel_w = 350.0f;
         x = 12.0f + portrait_w - 10.0f;
         bottom = 104.0f;
     }
