@@ -350,6 +350,9 @@ std::string LiveLesson::instructions() const {
 float LiveLesson::layer_scale() const {
     const eng::Ui* u = tree() ? eng::Ui::find(tree()) : nullptr;
     const eng::Vec2 v = u ? u->viewport_size() : eng::Vec2(FRAME_W, FRAME_H);
+    // A tall, narrow window would shrink the text out of reading: there the panel keeps the
+    // scale at which it spans the width instead.
+    if (v.y > v.x) return std::min(1.0f, v.x / NARROW_W);
     return std::min({1.0f, v.x / FRAME_W, v.y / FRAME_H});
 }
 
@@ -389,7 +392,8 @@ void LiveLesson::place(float k) {
         portrait_h = 192.0f;
         panel_w = 350.0f;
         x = 12.0f + portrait_w - 10.0f;
-        bottom = 104.0f;
+        // The fishing view's HUD grows with the window's height; its button row with it.
+        bottom = 104.0f * std::max(1.0f, v.y / FRAME_H) / k;
     }
     const float text_w = panel_w - 24.0f;
     // As many lines as the text needs (wrapping breaks between any two characters).
@@ -399,7 +403,10 @@ void LiveLesson::place(float k) {
     copy->set_custom_minimum_size({text_w, line * float(lines)});
     const float extra = sale_entry_button->is_visible() ? 44.0f : 0.0f;
     const float panel_h = 16.0f + 32.0f + 6.0f + line * float(lines) + extra + 16.0f;
-    const float y = h - bottom - panel_h;
+    // In a tall window the fishing view's gear fills the bottom: the panel goes up to the open
+    // water under the line gauge.
+    const bool tall = v.y > v.x;
+    const float y = tall && !strip && world_ && world_->fishing ? std::round(h * 0.24f) : h - bottom - panel_h;
     panel->set_position({x, y});
     panel->set_size({panel_w, panel_h});
     portrait->set_visible(!strip);

@@ -77,6 +77,8 @@ class LiveLesson : public eng::CanvasLayer {
     static constexpr int ORDER = 17;
     static constexpr double REFRESH_SECONDS = 0.1;
     static constexpr float FRAME_W = 1280.0f, FRAME_H = 720.0f;
+    // The width a tall window's layer is laid out for.
+    static constexpr float NARROW_W = 700.0f;
     static constexpr const char* SALE_ENTRY_TEXT = "进入商店 · 出售渔获";
     static constexpr const char* PAUSE_TEXT = "暂停";
     static constexpr const char* PAUSE_TIP = "暂停教学；从界面指引或老玉米处继续";
