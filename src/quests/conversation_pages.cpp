@@ -315,7 +315,16 @@ void ConversationPages::tutorial(QuestPanel& p) {
     const bool on_touch = touch ? touch->enabled() : TradeArt::touch_preview();
     const bool wheel = touch && touch->wheel_style() == 1;
     p.label(FishingTutorial::page(step, keys, on_touch, wheel), 15, QuestPanel::INK)->set_name("LessonText");
-    if (step == 3 || step == 5 || step == 6) r->not_open_yet("the fishing mechanic demos");
+    if (step == 3 || step == 5 || step == 6) {
+        const char* kind = step == 3 ? "hook" : step == 5 ? "snap" : "power";
+        std::unique_ptr<eng::Control> demo = r->make_mechanic_demo ? r->make_mechanic_demo(kind) : nullptr;
+        if (demo) {
+            demo->set_custom_minimum_size({0.0f, 124.0f});
+            p.content->adopt(std::move(demo));
+        } else {
+            r->not_open_yet("the fishing mechanic demos");
+        }
+    }
     if (step == 0) {
         if (r->stories) {
             ConversationStories* st = r->stories;

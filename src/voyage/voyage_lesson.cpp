@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/guide_mechanic_demo.h"
 #include "guidance/lesson_panel.h"
+#include "shell/game_settings.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
 #include "sea/sea_chart.h"
@@ -91,8 +93,16 @@ void VoyageWorld::build_live_lesson() {
     links.chart_expanded = [this] { return chart_expanded(); };
     links.chart_control = [this]() -> eng::Control* { return component<SeaChart>(); };
     lesson->setup(*this, *lesson_link_, std::move(links));
-    if (auto* talk = component<ConversationRouter>())
+    if (auto* talk = component<ConversationRouter>()) {
         talk->start_lesson = [lesson] { lesson->machine->start(); };
+        talk->make_mechanic_demo = [this](const std::string& kind) -> std::unique_ptr<eng::Control> {
+            auto demo = std::make_unique<FishingMechanicDemo>();
+            demo->kind = kind;
+            demo->touch = MobileControls::touch_mode(this);
+            if (const GameSettings* s = settings()) demo->cast_key = s->key_name(CMD_FISH);
+            return demo;
+        };
+    }
 }
 
 const TutorialSaleWorld* VoyageWorld::lesson_sale_world() const {

@@ -369,6 +369,8 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
 TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     Voyage v("new", path_, false);
     TradePanel& p = *v.trade->panel;
+    // Past the fishing lesson: its sale step would hold the shiny fish back.
+    v.world->voyage.story["fishing_tutorial_seen"] = true;
     v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1),
                                            game::FishCatalog::make_catch(1, 30, 1, true)});
     v.world->voyage.scrap = 0;
