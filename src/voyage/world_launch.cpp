@@ -798,11 +798,10 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         if (auto* lesson = world->component<LiveLesson>()) {
             lesson->machine->restore_pending = false;
             lesson->machine->start();
-            auto report = [world, lesson](int step) {
-                std::printf("sail fishing: lesson goal %d · %s\n", step + 1, LessonMachine::TITLES[size_t(step)]);
+            auto report = [lesson](int step) {
+                std::printf("lesson goal %d · %s\n", step + 1, LessonMachine::TITLES[size_t(step)]);
                 std::fflush(stdout);
                 if (lesson->portrait) lesson->portrait->set_page(step, 0);
-                (void)world;
             };
             lesson->machine->show_page = report;
         }
