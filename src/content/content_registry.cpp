@@ -43,6 +43,8 @@ using Builder = std::function<std::unique_ptr<eng::Node3D>()>;
 struct Entry {
     std::string path;
     Builder build;
+    // The clips the model carries, when it has any.
+    std::function<std::vector<eng::AnimationClipRef>()> clips = {};
 };
 
 std::vector<Entry> entries() {
@@ -60,7 +62,8 @@ std::vector<Entry> entries() {
     }
     for (const std::string& key : figure_models::figure_keys())
         out.push_back({figure_models::figure_path(key),
-                       [key] { return figure_models::build_named_figure(key); }});
+                       [key] { return figure_models::build_named_figure(key); },
+                       [key] { return figure_models::figure_clips(key); }});
     out.push_back(
         {"assets/models/island_trade_post.glb", [] { return prop_models::build_trade_post(); }});
     out.push_back(
@@ -89,10 +92,11 @@ void register_content_assets(eng::AssetLibrary& library) {
     const GenerationSwitch* gen = &library.attached<GenerationSwitch>();
     for (auto& e : entries()) {
         Builder build = e.build;
-        library.register_scene(e.path, [build]() -> std::shared_ptr<eng::SceneAsset> {
+        auto clips = e.clips;
+        library.register_scene(e.path, [build, clips]() -> std::shared_ptr<eng::SceneAsset> {
             std::unique_ptr<eng::Node3D> root = build();
             if (!root) return nullptr;
-            return eng::SceneAsset::from_tree(*root);
+            return eng::SceneAsset::from_tree(*root, clips ? clips() : std::vector<eng::AnimationClipRef>{});
         });
     }
     register_world_assets(library);

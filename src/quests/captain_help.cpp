@@ -128,7 +128,7 @@ void render(QuestPanel& panel, const std::string& topic) {
             panel.help_topic.clear();
             if (!router) return;
             router->start_live_lesson();
-            if (router->world) router->world->show_event("逐步实钓 · 尚未开放");
+            if (router->world && !router->start_lesson) router->world->show_event("逐步实钓 · 尚未开放");
         });
     } else {
         action = panel.command("继续主线 / 看当前目标", [router, closed_not_open] {

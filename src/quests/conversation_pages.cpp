@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "codex/voyage_log.h"
+#include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
+#include "shell/mobile_controls.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/ui/all.h"
@@ -313,11 +315,23 @@ void ConversationPages::tutorial(QuestPanel& p) {
     ConversationRouter* r = p.router;
     const int step = std::clamp(r->tutorial_page, 0, 7);
     p.subtitle->set_text(eng::format("钓鱼新手指引  %d / %d · %s", int64_t(step + 1), int64_t(8),
-                                     TalkTexts::TUTORIAL_TITLES[size_t(step)]));
+                                     FishingTutorial::TITLES[size_t(step)]));
     QuestPanel* self = &p;
-    auto keys = [self](int c) { return key_name(*self, c, c == TalkTexts::FISH_KEY ? "Space" : "E"); };
-    p.label(TalkTexts::short_lesson(step, keys), 15, QuestPanel::INK)->set_name("LessonText");
-    if (step == 3 || step == 5 || step == 6) r->not_open_yet("the fishing mechanic demos");
+    auto keys = [self](int c) { return key_name(*self, c, GameSettings::UNBOUND); };
+    const MobileControls* touch = r->world ? MobileControls::of(r->world) : nullptr;
+    const bool on_touch = touch ? touch->enabled() : TradeArt::touch_preview();
+    const bool wheel = touch && touch->wheel_style() == 1;
+    p.label(FishingTutorial::page(step, keys, on_touch, wheel), 15, QuestPanel::INK)->set_name("LessonText");
+    if (step == 3 || step == 5 || step == 6) {
+        const char* kind = step == 3 ? "hook" : step == 5 ? "snap" : "power";
+        std::unique_ptr<eng::Control> demo = r->make_mechanic_demo ? r->make_mechanic_demo(kind) : nullptr;
+        if (demo) {
+            demo->set_custom_minimum_size({0.0f, 124.0f});
+            p.content->adopt(std::move(demo));
+        } else {
+            r->not_open_yet("the fishing mechanic demos");
+        }
+    }
     if (step == 0) {
         if (r->stories) {
             ConversationStories* st = r->stories;
@@ -333,7 +347,7 @@ void ConversationPages::tutorial(QuestPanel& p) {
     eng::Button* lesson = p.command("开始实钓", [self] {
         World* world = self->quests->world;
         self->router->start_live_lesson();
-        world->show_event("逐步实钓 · 尚未开放");
+        if (!self->router->start_lesson) world->show_event("逐步实钓 · 尚未开放");
     });
     lesson->add_theme_color_override("font_color", Color::hex(QuestPanel::GOLD));
     lesson->add_theme_color_override("font_hover_color", Color::hex(QuestPanel::GOLD));
@@ -343,8 +357,6 @@ void ConversationPages::tutorial(QuestPanel& p) {
                                  : p.command("记住了，查看悬赏", [r] { r->finish_tutorial(); });
     p.style_primary(next);
     p.primary = next;
-    // The full lesson texts come with the fishing tutorial; until then only the short ones.
-    r->not_open_yet("the full lesson texts");
     p.command("稍后再学", [r] { r->close_panel(); });
     p.message->set_text("实钓时每次只提示一步 · 完成操作后自动继续");
     p.message->show();

@@ -296,7 +296,8 @@ void ConversationRouter::start_live_lesson() {
         s["corn_stage"] = std::max(2, int(stage));
     }
     save();
-    not_open_yet("the live fishing lesson");
+    if (start_lesson) start_lesson();
+    else not_open_yet("the live fishing lesson");
 }
 
 void ConversationRouter::fog_trade() {

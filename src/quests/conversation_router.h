@@ -4,11 +4,16 @@
 // which the stories ask for a later conversation, the task focus that the guidance follows, and
 // the quest tracker's caption beyond the commission's own.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/node.h"
+
+namespace eng {
+class Control;
+}
 
 namespace game {
 
@@ -52,6 +57,10 @@ class ConversationRouter : public eng::Node {
     QuestPanel* panel = nullptr;
     // Whether another panel holds the world (the trade controller's, a sea encounter).
     std::function<bool()> busy;
+    // Starts the live fishing lesson (set by the game's world once the lesson exists).
+    std::function<void()> start_lesson;
+    // Builds the fishing mechanic demo of a kind ("hook", "snap", "power") for the lesson pages.
+    std::function<std::unique_ptr<eng::Control>(const std::string& kind)> make_mechanic_demo;
     // The stories, once they are built (none until then).
     ConversationStories* stories = nullptr;
 

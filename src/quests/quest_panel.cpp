@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/fishing_tutorial.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -182,7 +183,7 @@ void QuestPanel::build_frame() {
         b->set_icon_max_width(18);
         b->set_flat(true);
         b->set_custom_minimum_size(Vec2(26, 26));
-        b->set_tooltip_text(eng::format("%d / 8 · %s", int64_t(i + 1), TalkTexts::TUTORIAL_TITLES[i]));
+        b->set_tooltip_text(eng::format("%d / 8 · %s", int64_t(i + 1), FishingTutorial::TITLES[i]));
         const int page = int(i);
         b->pressed.connect(this, [this, page] {
             if (!router) return;

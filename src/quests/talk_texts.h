@@ -7,8 +7,6 @@
 
 namespace game::TalkTexts {
 
-extern const std::array<const char*, 8> TUTORIAL_TITLES;
-extern const std::array<const char*, 8> SHORT_LESSONS;
 // One line for each of the residents 0 to 4, the subtitle of an ordinary page.
 extern const std::array<const char*, 5> GREETINGS;
 extern const char* const FOG_WELCOME;
@@ -18,8 +16,7 @@ extern const char* const FOG_CORN;
 // The commands whose keys the texts name, by their default key codes (Space, E).
 inline constexpr int FISH_KEY = 32;
 inline constexpr int TRADE_KEY = 69;
-// A short lesson and the net mender's selling line with the bound key names put in.
-std::string short_lesson(int step, const std::function<std::string(int)>& key_name);
+// The net mender's selling line with the bound key name put in.
 std::string fog_selling(const std::function<std::string(int)>& key_name);
 
 // The name a conversation's heading shows ("" for no resident).

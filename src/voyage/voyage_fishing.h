@@ -42,7 +42,7 @@ class BoatFishingHost : public FishingHost {
     eng::Transform3D deck_transform(const glm::vec3& point, float yaw) const override;
     float sea_height(const glm::vec3& global_point) const override;
     float night_strength() const override;
-    bool lesson_active() const override { return false; }
+    bool lesson_active() const override;
     std::vector<int> owned_line_reels() const override;
     int equipped_line_reel() const override;
     bool equip_line_reel(int level) override;

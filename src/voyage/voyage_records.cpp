@@ -6,6 +6,7 @@
 #include "quests/daily_tasks.h"
 #include "story/island_story.h"
 #include "save/game_save.h"
+#include "story/story_catalog.h"
 #include "trade/sale_audio.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -75,7 +76,14 @@ void VoyageWorld::record_story(std::string_view kind, int64_t amount) {
     }
     if (!story_counters_logged_) {
         story_counters_logged_ = true;
-        eng::log_info("story: no story to count for (first: %s)", std::string(kind));
+        eng::log_info("story: no story component, only its counters are kept (first: %s)", std::string(kind));
+    }
+    // The live lesson's sale step reads "sold"; the counters are the story record's own.
+    json& story = voyage.story;
+    if ((kind == "caught" || kind == "sold") && story.is_object() && amount > 0) {
+        const json& was = story.contains(std::string(kind)) ? story[std::string(kind)] : json(0);
+        const int64_t before = was.is_number() ? int64_t(was.get<double>()) : 0;
+        story[std::string(kind)] = std::min<int64_t>(int64_t(StoryCatalog::MAX_COUNT), before + amount);
     }
     if (kind == "caught" || kind == "sold") record_daily(kind, amount);
 }

@@ -38,6 +38,8 @@
 #include "data/fishing_bait.h"
 #include "fishing/fishing_studio.h"
 #include "voyage/voyage_fishing.h"
+#include "voyage/voyage_lesson.h"
+#include "guidance/lesson_panel.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
 #include "codex/fish_handbook.h"
@@ -117,8 +119,7 @@ class VoyageLedgerLink : public LedgerWorld {
     void show_event(const std::string& text) override { w_.show_event(text); }
     void save_game() override { w_.save_now(); }
 
-    // No lesson component yet: the lesson sale rule is never in force.
-    const TutorialSaleWorld* sale_world() const override { return nullptr; }
+    const TutorialSaleWorld* sale_world() const override { return w_.lesson_sale_world(); }
     // Boats change only through the fleet component (built before the trade step loads the game).
     std::string switch_error(const std::string& id) const override {
         return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->switch_error(id) : "船只不存在";
@@ -253,6 +254,7 @@ void VoyageWorld::run_build() {
         {"quests", &W::build_quests, &W::has<CommissionController>},
         {"storage", &W::build_storage, &W::has<BoatStorage>},
         {"conversations", &W::build_conversations, &W::has<ConversationRouter>},
+        {"live_lesson", &W::build_live_lesson, &W::has<LiveLesson>},
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},

@@ -35,6 +35,8 @@ class VoyageSaveLayer;
 class DeveloperMode;
 class VoyageDeveloperLink;
 class DeveloperWorld;
+class VoyageLessonLink;
+struct TutorialSaleWorld;
 
 class VoyageWorld : public World {
     friend class VoyageDeveloperLink;
@@ -42,6 +44,8 @@ class VoyageWorld : public World {
     friend class VoyageLedgerLink;
     // The chart, the sailing HUD and the encounters read and drive the world through it.
     friend class VoyageSea;
+    // The live lesson reads the world and redraws the chart through it.
+    friend class VoyageLessonLink;
 
   public:
     VoyageWorld();
@@ -64,6 +68,9 @@ class VoyageWorld : public World {
     NightSky* night_sky() const;
     // The world as the chart, the sailing HUD and the encounters see it.
     VoyageSea& sea() { return *sea_; }
+    // The live lesson as the lesson sale rule sees it (null before the lesson is built).
+    const TutorialSaleWorld* lesson_sale_world() const;
+    bool lesson_running() const;
     // The save key, the save button and the slot notice (from the save-slot step).
     VoyageSaveLayer* save_layer = nullptr;
 
@@ -202,6 +209,7 @@ class VoyageWorld : public World {
     void build_quests();
     void build_storage();
     void build_conversations();
+    void build_live_lesson();
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();
@@ -232,6 +240,7 @@ class VoyageWorld : public World {
     bool story_counters_logged_ = false;
     std::unique_ptr<DeveloperWorld> dev_link_;
     std::unique_ptr<DeveloperMode> developer_;
+    std::unique_ptr<VoyageLessonLink> lesson_link_;
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`

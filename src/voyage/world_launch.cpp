@@ -37,6 +37,8 @@
 #include "shell/startup_video.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
+#include "guidance/lesson_panel.h"
+#include "guidance/lesson_teacher.h"
 #include "trade/boat_shop_preview.h"
 #include "engine/audio/audio_player.h"
 #include "engine/scene/sub_viewport.h"
@@ -792,6 +794,19 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
                                              FishCatalog::make_catch(5, 60, 3, true)});
     }
     world->update_camera(0.0);
+    // "--lesson": the live lesson runs from its first goal; each goal it reaches is printed.
+    if (cmd.has_user_switch("--lesson")) {
+        if (auto* lesson = world->component<LiveLesson>()) {
+            lesson->machine->restore_pending = false;
+            lesson->machine->start();
+            auto report = [lesson](int step) {
+                std::printf("lesson goal %d · %s\n", step + 1, LessonMachine::TITLES[size_t(step)]);
+                std::fflush(stdout);
+                if (lesson->portrait) lesson->portrait->set_page(step, 0);
+            };
+            lesson->machine->show_page = report;
+        }
+    }
     if (cmd.has_user_switch("--fish")) return run_sail_fishing(app, world);
     add_world_pass(app);
     eng::attach_ui(app);

@@ -111,3 +111,33 @@ TEST(FigureModels, ResidentsDifferInBuildClothesAndColour) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Every teaching clip loops, and each of its tracks finds its joint in the model and moves it:
+// a clip whose paths missed the joints would play and show nothing.
+TEST(FigureModels, TheTeachersClipsMoveItsJoints) {
+    const auto clips = fm::figure_clips("old_corn_teacher");
+    std::set<std::string> names;
+    for (const auto& c : clips) names.insert(c->name);
+    EXPECT_EQ(names, (std::set<std::string>{"greet", "explain", "equip", "wait", "reel", "ease", "land", "trade"}));
+    EXPECT_TRUE(fm::figure_clips("islander_0").empty());
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip->name);
+        EXPECT_TRUE(clip->loop);
+        auto figure = fm::build_named_figure("old_corn_teacher");
+        ASSERT_FALSE(clip->tracks.empty());
+        for (const auto& track : clip->tracks) {
+            auto* joint = dynamic_cast<eng::Node3D*>(figure->get_node(track.node_path));
+            ASSERT_NE(joint, nullptr) << track.node_path;
+            clip->apply(figure.get(), 0.0f);
+            const glm::vec3 start = joint->rotation();
+            clip->apply(figure.get(), clip->length * 0.5f);
+            EXPECT_GT(glm::length(joint->rotation() - start), 0.02f) << track.node_path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game

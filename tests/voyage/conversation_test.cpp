@@ -655,11 +655,11 @@ TEST(Conversation, TextsNameTheKeysAsTheyAreBound) {
     t.router->turn_tutorial(2);
     auto* lesson = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
     ASSERT_NE(lesson, nullptr);
-    EXPECT_NE(lesson->text().find("按住 " + cast), std::string::npos) << lesson->text();
-    t.router->turn_tutorial(5);
+    EXPECT_NE(lesson->text().find("按住左键或 " + cast + " 蓄力"), std::string::npos) << lesson->text();
+    t.router->turn_tutorial(4);
     EXPECT_NE(t.panel->content->find_child("LessonText", false), nullptr);
     lesson = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
-    EXPECT_NE(lesson->text().find("按 " + interact + " 进店"), std::string::npos) << lesson->text();
+    EXPECT_NE(lesson->text().find("按 " + interact + " 打开商店"), std::string::npos) << lesson->text();
 }
 
 }  // namespace

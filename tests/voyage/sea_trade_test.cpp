@@ -369,6 +369,8 @@ TEST_F(SeaTradeTest, CounterRowsShowPricesBadgesAndButtons) {
 TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     Voyage v("new", path_, false);
     TradePanel& p = *v.trade->panel;
+    // Past the fishing lesson: its sale step would hold the shiny fish back.
+    v.world->voyage.story["fishing_tutorial_seen"] = true;
     v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1),
                                            game::FishCatalog::make_catch(1, 30, 1, true)});
     v.world->voyage.scrap = 0;
@@ -381,7 +383,11 @@ TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     const Row shiny = row_titled(p, "✦ 炫彩 · ");
     EXPECT_NE(shiny.detail.find("炫彩溢价 ×2 · 最低 40 银币"), std::string::npos);
     EXPECT_EQ(shiny.button, "出售");
-    EXPECT_TRUE(shiny.node->get_meta_as<bool>("tutorial_sale_safe", false));
+    // Still no fish the lesson may ring: a shiny one is never sold for the lesson.
+    EXPECT_FALSE(shiny.node->get_meta_as<bool>("tutorial_sale_safe", true));
+    const Row plain = row_titled(p, game::FishCatalog::catch_title(v.world->voyage.hold[0]));
+    ASSERT_NE(plain.node, nullptr);
+    EXPECT_TRUE(plain.node->get_meta_as<bool>("tutorial_sale_safe", false));
     // Reserves: floor(9 * 3 / 10) = 2; three hunger units make 0 coins and cannot be sold.
     EXPECT_EQ(row_titled(p, "备用燃料").button, "全卖 · +2 银币");
     EXPECT_FALSE(row_titled(p, "备用燃料").disabled);

@@ -1,6 +1,7 @@
 #include "content/models/figures.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "content/models/model_kit.h"
 
@@ -489,6 +490,77 @@ std::unique_ptr<eng::Node3D> build_figure(const FigureLook& k) {
 std::unique_ptr<eng::Node3D> build_named_figure(std::string_view key) {
     const FigureLook* l = look_for(key);
     return l ? build_figure(*l) : nullptr;
+}
+
+namespace {
+
+// A rotation track from Euler keys (radians about x, y, z); the last key closes the loop.
+eng::AnimationTrack turn(const std::string& path, float length,
+                         const std::vector<std::pair<float, vec3>>& keys) {
+    eng::AnimationTrack t;
+    t.node_path = path;
+    t.kind = eng::AnimationTrack::Kind::ROTATION;
+    for (const auto& [at, euler] : keys) {
+        const glm::quat q(euler);
+        t.times.push_back(at * length);
+        t.values.push_back({q.x, q.y, q.z, q.w});
+    }
+    return t;
+}
+
+// A clip that swings each joint between two poses and back within `length` seconds.
+eng::AnimationClipRef swing(const std::string& name, float length,
+                            const std::vector<std::tuple<std::string, vec3, vec3>>& joints) {
+    auto clip = std::make_shared<eng::AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->loop = true;
+    for (const auto& [path, a, b] : joints)
+        clip->tracks.push_back(turn(path, length, {{0.0f, a}, {0.5f, b}, {1.0f, a}}));
+    return clip;
+}
+
+}  // namespace
+
+std::vector<eng::AnimationClipRef> figure_clips(std::string_view key) {
+    if (key != "old_corn_teacher") return {};
+    const std::string arm_r = "Torso/ArmR", elbow_r = "Torso/ArmR/ElbowR";
+    const std::string arm_l = "Torso/ArmL", elbow_l = "Torso/ArmL/ElbowL";
+    const std::string head = "Torso/HeadPivot", torso = "Torso";
+    // An arm turns forward about -x and out to its side about z (+z for the right arm).
+    return {
+        swing("greet", 1.6f, {{arm_r, {0.0f, 0.0f, 2.45f}, {0.0f, 0.0f, 2.85f}},
+                              {elbow_r, {0.0f, 0.0f, 0.35f}, {0.0f, 0.0f, -0.25f}},
+                              {head, {0.05f, 0.12f, 0.0f}, {-0.05f, 0.18f, 0.0f}}}),
+        swing("explain", 2.4f, {{arm_l, {-0.75f, 0.0f, -0.25f}, {-0.45f, 0.0f, -0.45f}},
+                                {elbow_l, {-0.6f, 0.0f, 0.0f}, {-0.9f, 0.0f, 0.0f}},
+                                {head, {0.0f, 0.18f, 0.0f}, {0.06f, -0.08f, 0.0f}}}),
+        swing("equip", 2.0f, {{arm_r, {-0.95f, 0.0f, 0.1f}, {-1.15f, 0.0f, 0.2f}},
+                              {elbow_r, {-0.35f, 0.0f, 0.0f}, {-0.6f, 0.0f, 0.0f}},
+                              {arm_l, {-0.55f, 0.0f, -0.1f}, {-0.8f, 0.0f, 0.05f}},
+                              {head, {0.2f, 0.1f, 0.0f}, {0.28f, -0.05f, 0.0f}}}),
+        swing("wait", 3.2f, {{arm_r, {-0.7f, 0.0f, 0.12f}, {-0.76f, 0.0f, 0.12f}},
+                             {elbow_r, {-0.45f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}},
+                             {arm_l, {-0.35f, 0.0f, -0.08f}, {-0.4f, 0.0f, -0.08f}},
+                             {head, {0.12f, 0.0f, 0.0f}, {0.16f, 0.05f, 0.0f}},
+                             {torso, {0.0f, 0.0f, 0.0f}, {0.03f, 0.0f, 0.0f}}}),
+        swing("reel", 0.8f, {{arm_r, {-0.8f, 0.0f, 0.12f}, {-0.95f, 0.0f, 0.18f}},
+                             {arm_l, {-0.9f, 0.0f, -0.05f}, {-0.55f, 0.0f, 0.1f}},
+                             {elbow_l, {-0.9f, 0.0f, 0.0f}, {-0.4f, 0.0f, 0.0f}},
+                             {torso, {-0.04f, 0.0f, 0.0f}, {0.04f, 0.0f, 0.0f}}}),
+        swing("ease", 2.6f, {{arm_r, {-0.5f, 0.0f, 0.1f}, {-0.35f, 0.0f, 0.1f}},
+                             {elbow_r, {-0.2f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}},
+                             {arm_l, {-0.1f, 0.0f, -0.1f}, {-0.2f, 0.0f, -0.1f}},
+                             {torso, {-0.06f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}},
+                             {head, {-0.05f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}}),
+        swing("land", 1.4f, {{arm_r, {-0.6f, 0.0f, 0.1f}, {-1.7f, 0.0f, 0.15f}},
+                             {arm_l, {-0.6f, 0.0f, -0.1f}, {-1.4f, 0.0f, -0.1f}},
+                             {torso, {0.02f, 0.0f, 0.0f}, {-0.12f, 0.0f, 0.0f}},
+                             {head, {0.0f, 0.0f, 0.0f}, {-0.15f, 0.0f, 0.0f}}}),
+        swing("trade", 2.0f, {{arm_l, {-1.05f, 0.0f, -0.05f}, {-1.2f, 0.0f, 0.05f}},
+                              {elbow_l, {-0.3f, 0.0f, 0.0f}, {-0.45f, 0.0f, 0.0f}},
+                              {head, {0.1f, 0.12f, 0.0f}, {0.0f, 0.05f, 0.0f}}}),
+    };
 }
 
 }  // namespace game::figure_models

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/scene/animation.h"
 #include "engine/scene/node3d.h"
 
 namespace game::figure_models {
@@ -52,5 +53,8 @@ std::string figure_path(std::string_view key);
 
 std::unique_ptr<eng::Node3D> build_figure(const FigureLook& look);
 std::unique_ptr<eng::Node3D> build_named_figure(std::string_view key);
+// The looping clips a figure's model carries (Old Corn the teacher: greet, explain, equip,
+// wait, reel, ease, land, trade); none for the others.
+std::vector<eng::AnimationClipRef> figure_clips(std::string_view key);
 
 }  // namespace game::figure_models

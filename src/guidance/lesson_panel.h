@@ -1,0 +1,145 @@
+#pragma once
+// The live fishing lesson as the player meets it: an interface layer with a small panel (the
+// goal, one instruction line in the player's own keys, a pause button and, near the sale shop,
+// a shop entry), Old Corn's teaching portrait beside it, a pointer glyph on its corner and a
+// halo on the control to use next. The step machine behind it is LessonMachine.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/ui/control.h"
+#include "guidance/lesson_instructions.h"
+#include "guidance/lesson_machine.h"
+
+namespace eng {
+class Button;
+class Label;
+}  // namespace eng
+
+namespace game {
+
+class FishingStudio;
+class LessonTeacher;
+class SeaTrade;
+class World;
+
+// A pulsing rounded ring around its own rectangle with a badge and a caption; ignores the
+// pointer. Gold with "!", or mint with a tick when `complete`.
+class LessonHalo : public eng::Control {
+  public:
+    LessonHalo();
+    std::string caption = "点击这里";
+    bool complete = false;
+    double time = 0.0;
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+};
+
+// The 30 × 30 pointer glyph on the panel's corner: a dark disc, a pulsing gold ring and an
+// arrow cursor. Its clock runs only while it is on screen.
+class LessonPointer : public eng::Control {
+  public:
+    static constexpr float SIZE = 30.0f;
+    LessonPointer();
+    double time = 0.0;
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+};
+
+// Where the halo goes next.
+enum class HaloTarget {
+    NONE, PANEL, SHOP_CURSOR, SALE_ENTRY, CHART, FISH_BUTTON, SALE_TAB, SALE_BUTTON,
+    EXIT, BAIT_MENU, VIEW_HINT, ACTION, FLOAT, FIGHT_CUES, KEEP, RECAST,
+};
+
+struct HaloSituation {
+    int step = 0;
+    bool fishing = false;
+    bool selling = false;
+    bool delivery_ready = false;
+    bool near_sale_shop = false;
+    bool shop_cursor_shown = false;
+    bool fishing_allowed = true;
+    bool sale_tab = false;
+    bool pointer_ui = false;
+    Phase phase = Phase::READY;
+    bool landed = false;
+    bool line_broken = false;
+    bool touch = false;
+};
+
+HaloTarget halo_target(const HaloSituation& s);
+
+class LiveLesson : public eng::CanvasLayer {
+  public:
+    static constexpr int ORDER = 17;
+    static constexpr double REFRESH_SECONDS = 0.1;
+    static constexpr float FRAME_W = 1280.0f, FRAME_H = 720.0f;
+    // The width a tall window's layer is laid out for.
+    static constexpr float NARROW_W = 700.0f;
+    static constexpr const char* SALE_ENTRY_TEXT = "进入商店 · 出售渔获";
+    static constexpr const char* PAUSE_TEXT = "暂停";
+    static constexpr const char* PAUSE_TIP = "暂停教学；从界面指引或老玉米处继续";
+    static constexpr const char* HEADING_TIP = "完成当前目标后自动进入下一步";
+
+    // What the layer asks of the game besides the machine's host.
+    struct Links {
+        std::function<std::string(const glm::vec3&)> restriction;
+        std::function<bool()> delivery_ready;
+        // The shop cursor of an island shop (by catalog index), null when there is none.
+        std::function<eng::Control*(int)> shop_cursor;
+        std::function<bool()> chart_expanded;
+        std::function<eng::Control*()> chart_control;
+    };
+
+    LiveLesson();
+    ~LiveLesson() override;
+
+    void setup(World& world, LessonHost& host, Links links);
+
+    std::unique_ptr<LessonMachine> machine;
+    eng::Control* ui = nullptr;
+    eng::Control* panel = nullptr;
+    eng::Label* heading = nullptr;
+    eng::Label* copy = nullptr;
+    eng::Button* sale_entry_button = nullptr;
+    eng::Button* pause_button = nullptr;
+    LessonTeacher* portrait = nullptr;
+    LessonHalo* highlight = nullptr;
+    LessonPointer* panel_pointer = nullptr;
+    double refresh_clock = 0.0;
+    eng::Button* sale_highlight = nullptr;
+    eng::Vec2 sale_view{0.0f};
+    int refreshes = 0;
+
+    void refresh();
+    std::string instructions() const;
+    std::string desktop_instructions() const;
+    int departure_key() const;
+    LessonSituation situation() const;
+    // Scrolls the shop list one frame later so that the sale button is in view.
+    void reveal_sale_control(eng::Button* button);
+    float layer_scale() const;
+    bool selling() const;
+
+    void process(double dt) override;
+
+  private:
+    void build();
+    void hide_panel();
+    void place(float scale);
+    void aim_halo(eng::Control* target, float grow, float scale);
+    std::string key(int code) const;
+    bool touch() const;
+    FishingStudio* view() const;
+    SeaTrade* trade() const;
+    bool near_sale_shop() const;
+    int sale_shop_index() const;
+    World* world_ = nullptr;
+    LessonHost* host_ = nullptr;
+    Links links_;
+};
+
+}  // namespace game
