@@ -40,6 +40,7 @@ namespace day_clock {
 struct LightSample;
 }
 
+class DockResident;
 class GameSettings;
 class RegionalWeather;
 
@@ -261,6 +262,8 @@ class World : public eng::Node3D, public WorldHookBase {
     eng::Node3D* residents_group = nullptr;  // "IslandResidents"
     void build_islanders();
     eng::Node3D* resident(int index) const;
+    // The behaviour that walks and greets with that resident's model, or null.
+    DockResident* dock_resident(int index) const;
     int nearby_resident() const;
     void interact_resident(int index);
 
