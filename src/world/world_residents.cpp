@@ -40,12 +40,12 @@ void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host)
     label = body.add_child<eng::Label3D>("DockGreeting");
     label->set_text(GREETINGS[size_t(std::clamp(i, 0, 5))]);
     eng::TextStyle style = label->style();
-    style.font_size = 30;
-    style.outline_size = 8;
+    style.font_size = 32;
+    style.outline_size = 7;
     style.color = glm::vec4(1.0f, 0.95f, 0.82f, 1.0f);
     style.outline_color = glm::vec4(0.1f, 0.08f, 0.06f, 1.0f);
     label->set_style(style);
-    label->pixel_size = 0.011f;
+    label->pixel_size = 0.014f;
     label->billboard = true;
     label->no_depth_test = true;
     label->fog = false;
