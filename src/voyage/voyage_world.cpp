@@ -1,5 +1,7 @@
 #include "voyage/voyage_world.h"
 
+#include "rescue/survival_rescue.h"
+
 #include "photo/photo_camera.h"
 #include "photo/developer_mode.h"
 
@@ -261,6 +263,7 @@ void VoyageWorld::run_build() {
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
+        {"survival_rescue", &W::build_survival_rescue, &W::has<SurvivalRescue>},
         {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},

@@ -167,6 +167,7 @@ class VoyageWorld : public World {
     void shift_voyage_components(const glm::vec3& displacement) override;
     // The trade controller's hooks (an open sea encounter holds the world too).
     void trade_tick(double delta) override;
+    bool check_exhaustion() override;
     bool trade_busy() const override;
     void close_trade_panel() override;
     void refresh_wallet() override;
@@ -205,6 +206,7 @@ class VoyageWorld : public World {
     void build_voyage_log();
     void build_daily_tasks();
     void build_photo_camera();
+    void build_survival_rescue();
     void build_fish_advice();
     void build_developer();
     bool developer_made() const;

@@ -345,6 +345,8 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void crew_return_tick(double delta) = 0;
     virtual bool rig_returning() const = 0;
     virtual void trade_tick(double delta) = 0;
+    // The rescue's test of the supplies: true while a rescue holds the world (the step ends).
+    virtual bool check_exhaustion() = 0;
     virtual bool trade_busy() const = 0;
     virtual void close_trade_panel() = 0;
     virtual void refresh_wallet() = 0;
