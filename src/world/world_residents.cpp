@@ -45,7 +45,7 @@ void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host)
     style.color = glm::vec4(1.0f, 0.95f, 0.82f, 1.0f);
     style.outline_color = glm::vec4(0.1f, 0.08f, 0.06f, 1.0f);
     label->set_style(style);
-    label->pixel_size = 0.014f;
+    label->pixel_size = 0.02f;
     label->billboard = true;
     label->no_depth_test = true;
     label->fog = false;
