@@ -16,6 +16,7 @@
 #include "quests/captain_help.h"
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
+#include "quests/friendship_page.h"
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
 #include "quests/resident_task_view.h"
@@ -121,11 +122,10 @@ void QuestPanel::dispatch() {
                 });
         }
     }
-    // The friendship page belongs to the bonds, still to come.
+    // The friendship and gift page.
     if (help_topic == "friendship") {
         page_kind_ = "friendship";
-        if (router) router->not_open_yet("the friendship and gift page");
-        subtitle->set_text("好感与礼物 · 尚未开放");
+        FriendshipPage::render(*this);
         return;
     }
     // The resident's standing topics.
@@ -138,7 +138,11 @@ void QuestPanel::dispatch() {
         else
             add_topic("任务中心 · 每日与悬赏", not_yet(*this, "the task hub", "任务中心 · 尚未开放"));
         add_topic(eng::format("好感 %d%% · 心仪礼物与救援", int64_t(friendship(*this, person))),
-                  not_yet(*this, "the friendship and gift page", "好感与礼物 · 尚未开放"));
+                  [self] {
+                      self->help_topic = "friendship";
+                      self->status.clear();
+                      self->rebuild();
+                  });
         if (person == 0) {
             add_topic("怎么玩", [self] { self->open_help("start"); });
             add_topic("钓鱼教学", [self] { self->router->open_tutorial(); });

@@ -302,10 +302,11 @@ std::vector<SeaTrade::ChartMarker> SeaTrade::chart_markers() const {
     return out;
 }
 
-void SeaTrade::save() {
+bool SeaTrade::save() {
     if (world) world->observe_money();
     const bool ok = host.write_save ? host.write_save() : true;
     if (world) world->save_result(ok, SAVE_FAILED);
+    return ok;
 }
 
 void SeaTrade::save_in_background() {

@@ -177,7 +177,8 @@ class SeaTrade : public eng::Node {
     void navigate_shop(const std::string& id);
     void navigate_treasure(const std::string& id);
     std::vector<ChartMarker> chart_markers() const;
-    void save();
+    // False when the file could not be written (the failure is already shown).
+    bool save();
     // The same save without waiting for the disk, for saves nothing reads back at once; a
     // failure is shown as save() shows it, when the write has finished.
     void save_in_background();

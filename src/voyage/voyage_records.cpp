@@ -11,6 +11,7 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
+#include "world/world_residents.h"
 
 namespace game {
 
@@ -41,6 +42,10 @@ void VoyageWorld::build_voyage_log() {
     };
     hooks.bounty_completed = [this] { return save_->bounty_reward.completed; };
     log->setup(*this, std::move(hooks));
+    // A resident who remembers the player greets with the shared line of remembrance.
+    for (int i = 0; i < RESIDENT_COUNT; ++i)
+        if (DockResident* r = dock_resident(i))
+            r->set_memory([log](int person) { return log->greeting(person); });
 }
 
 void VoyageWorld::build_daily_tasks() {

@@ -1,5 +1,7 @@
 #include "voyage/voyage_world.h"
 
+#include "rescue/survival_rescue.h"
+
 #include "photo/photo_camera.h"
 #include "photo/developer_mode.h"
 
@@ -273,6 +275,7 @@ void VoyageWorld::run_build() {
         {"task_hub", &W::build_task_hub, &W::has<TaskHub>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
         {"task_guidance", &W::build_task_guidance, &W::has<TaskGuidance>},
+        {"survival_rescue", &W::build_survival_rescue, &W::has<SurvivalRescue>},
         {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},

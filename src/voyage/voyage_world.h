@@ -174,6 +174,7 @@ class VoyageWorld : public World {
     void shift_voyage_components(const glm::vec3& displacement) override;
     // The trade controller's hooks (an open sea encounter holds the world too).
     void trade_tick(double delta) override;
+    bool check_exhaustion() override;
     bool trade_busy() const override;
     void close_trade_panel() override;
     void refresh_wallet() override;
@@ -220,6 +221,7 @@ class VoyageWorld : public World {
     // A kept fish that counts for the active fish commission (the owned count before it).
     void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
+    void build_survival_rescue();
     void build_fish_advice();
     void build_developer();
     bool developer_made() const;

@@ -54,6 +54,15 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/story_visit.h"
+#include "engine/scene/label3d.h"
+#include "engine/ui/popups.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
+#include "rescue/rescue_cards.h"
+#include "rescue/rescue_films.h"
+#include "rescue/survival_rescue.h"
+#include "trade/npc_bonds.h"
+#include "world/world_residents.h"
 #include "voyage/voyage_sea.h"
 #include "voyage/world_picture.h"
 #include "data/home_island.h"
@@ -318,6 +327,135 @@ class DriveScript : public eng::Node {
     size_t next_world_action_ = 0;
     double next_shot_ = 0.0;
 };
+
+// "--resident-visit": at the home berth Old Corn walks over, waves and calls out; then the talk
+// key, the friendship page, a gift of corn cake, and a second gift the same day (refused).
+std::vector<DriveScript::Action> resident_visit(VoyageWorld* w) {
+    auto panel = [w]() -> QuestPanel* {
+        auto* talk = w->component<ConversationRouter>();
+        return talk ? talk->panel : nullptr;
+    };
+    auto say = [w](const char* what) {
+        const DockResident* r = w->dock_resident(0);
+        const glm::vec3 boat = w->boat_position();
+        std::printf("%s: resident %s  state %d  distance %.1f  label \"%s\"  bond %d  corn cakes %d\n",
+                    what, r ? "on" : "off", r ? int(r->welcome) : -1,
+                    r ? glm::distance(r->body()->global_position(), boat) : -1.0f,
+                    r && r->label->visible() ? r->label->text().c_str() : "",
+                    NpcBonds::value(w->ledger(), 0), NpcBonds::stock(*w, w->ledger(), "gift_corn"));
+        std::fflush(stdout);
+    };
+    auto choose = [panel](int entry) {
+        QuestPanel* p = panel();
+        auto* box = p ? dynamic_cast<eng::OptionButton*>(p->find_child("GiftSelection", true)) : nullptr;
+        if (!box) return;
+        box->select(entry);
+        box->item_selected.emit(entry);
+    };
+    auto submit = [panel] {
+        QuestPanel* p = panel();
+        if (auto* b = p ? dynamic_cast<eng::Button*>(p->find_child("SubmitGift", true)) : nullptr)
+            b->pressed.emit();
+    };
+    return {
+        {0.1, [w, say] {
+             w->ledger().gift_stock["gift_corn"] = 2;
+             // Look past the boat at the dock.
+             if (const DockResident* r = w->dock_resident(0)) {
+                 const glm::vec3 to = r->body()->global_position() - w->boat_position();
+                 w->yaw = std::atan2(-to.x, -to.z);
+                 w->pitch = 0.32;
+                 w->distance = 22.0;
+                 w->update_camera(10.0);
+             }
+             say("arrived");
+         }},
+        {2.0, [say] { say("approaching"); }},
+        {3.6, [say] { say("greeting"); }},
+        {5.0, [w, say] {
+             w->interact_resident(0);
+             say("talking");
+         }},
+        {5.6, [panel, say] {
+             if (QuestPanel* p = panel()) {
+                 p->help_topic = "friendship";
+                 p->rebuild();
+             }
+             say("friendship page");
+         }},
+        {6.2, [choose, say] {
+             choose(1);
+             say("corn cake chosen");
+         }},
+        {6.8, [submit, say] {
+             submit();
+             say("given");
+         }},
+        {7.4, [choose, panel, say] {
+             choose(1);
+             say(panel() && panel()->message ? panel()->message->text().c_str() : "second gift");
+         }},
+    };
+}
+
+// "--rescue-visit KIND": out at sea a supply runs out ("fuel": the tank and the reserve are
+// dry; "tow": the food; "wreck": the hull, after hitting a rock), the rescue film plays, the
+// result and the preparation cards come up, and "去补给" marks the nearest shop.
+std::vector<DriveScript::Action> rescue_visit(VoyageWorld* w, const std::string& kind) {
+    auto say = [w](const char* what) {
+        const SurvivalRescue* r = w->component<SurvivalRescue>();
+        const glm::vec3 boat = w->boat_position();
+        std::printf("%s: rescue %s  settled %d  film %.1f s  boat (%.1f, %.1f)  fuel %.0f  coins %lld  "
+                    "waypoint %d  toast \"%s\"\n",
+                    what, r && r->active ? "on" : "off", r ? int(r->settled) : 0,
+                    r && r->film ? r->film->elapsed : -1.0, boat.x, boat.z, w->voyage.fuel,
+                    static_cast<long long>(w->ledger().stored_coins), int(w->voyage.has_waypoint),
+                    w->hud.event_label ? w->hud.event_label->text().c_str() : "");
+        std::fflush(stdout);
+    };
+    return {
+        {0.2, [w, kind, say] {
+             w->boat->set_position({-20.0f, 0.0f, 150.0f});
+             w->boat->sync_transform();
+             w->update_camera(10.0);
+             w->voyage.hold = nlohmann::json::array({FishCatalog::make_catch(0, 30, 1),
+                                                     FishCatalog::make_catch(3, 45, 2),
+                                                     FishCatalog::make_catch(5, 60, 3)});
+             w->ledger().stored_coins = 420;
+             w->voyage.ship_reserves = {{"fuel", 0}, {"hunger", 0}, {"thirst", 0}};
+             if (kind == "tow") {
+                 w->voyage.hunger = 0.0;
+             } else if (kind == "wreck") {
+                 w->voyage.hull = 0.0;
+                 if (auto* impact = w->component<ImpactHandler>()) {
+                     ImpactContact& c = impact->last_contact;
+                     c.empty = false;
+                     c.kind = "rock";
+                     c.material = "stone";
+                     c.normal = {0.0f, 0.0f, 1.0f};
+                     c.point = w->boat_position() + glm::vec3(0.0f, 0.5f, -4.0f);
+                     c.velocity = {0.0f, 0.0f, -8.0f};
+                 }
+             } else {
+                 w->voyage.fuel = 0.0;
+             }
+             say("ran out");
+         }},
+        {1.0, [say] { say("film"); }},
+        {3.5, [say] { say("film"); }},
+        {5.5, [say] { say("film"); }},
+        {7.5, [say] { say("film"); }},
+        {11.5, [say] { say("result"); }},
+        {12.5, [w, say] {
+             if (auto* r = w->component<SurvivalRescue>(); r && r->info_button) r->info_button->press();
+             say("details");
+         }},
+        {13.5, [w, say] {
+             if (auto* r = w->component<SurvivalRescue>(); r && r->preparation) r->preparation->navigate();
+             say("resupply");
+         }},
+    };
+}
 
 // "--trade-post": start at the fog harbour's post with a few fish aboard and less fuel, open
 // the shop with the interaction key, buy fuel, sell the hold and look at every counter page.
@@ -822,6 +960,9 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         for (auto& a : lock_player(app, world)) script->world_actions.push_back(std::move(a));
     }
     if (cmd.has_user_switch("--walk")) script->use_actions(crew_walk(world), 16.0);
+    if (cmd.has_user_switch("--resident-visit")) script->use_actions(resident_visit(world), 8.0);
+    if (cmd.has_user_switch("--rescue-visit"))
+        script->use_actions(rescue_visit(world, cmd.user_value("--rescue-visit").value_or("fuel")), 14.5);
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
     if (cmd.has_user_switch("--story-visit")) {

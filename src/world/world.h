@@ -40,6 +40,7 @@ namespace day_clock {
 struct LightSample;
 }
 
+class DockResident;
 class GameSettings;
 class RegionalWeather;
 
@@ -267,6 +268,8 @@ class World : public eng::Node3D, public WorldHookBase {
     eng::Node3D* residents_group = nullptr;  // "IslandResidents"
     void build_islanders();
     eng::Node3D* resident(int index) const;
+    // The behaviour that walks and greets with that resident's model, or null.
+    DockResident* dock_resident(int index) const;
     int nearby_resident() const;
     void interact_resident(int index);
 
@@ -348,6 +351,8 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual void crew_return_tick(double delta) = 0;
     virtual bool rig_returning() const = 0;
     virtual void trade_tick(double delta) = 0;
+    // The rescue's test of the supplies: true while a rescue holds the world (the step ends).
+    virtual bool check_exhaustion() = 0;
     virtual bool trade_busy() const = 0;
     virtual void close_trade_panel() = 0;
     virtual void refresh_wallet() = 0;

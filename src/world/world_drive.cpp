@@ -87,6 +87,7 @@ glm::vec2 World::drive_axis() const {
 
 void World::physics_step(double delta) {
     if (voyage.menu_active) return;
+    if (check_exhaustion()) return;
     // Housekeeping that runs even while a panel holds the world.
     crew_return_tick(delta);
     impact_tick(delta);
@@ -107,6 +108,7 @@ void World::physics_step(double delta) {
     clock += delta;
     update_time_and_weather(delta);
     update_survival(delta);
+    if (check_exhaustion()) return;
     // The drive: brake, boost, heading and the speed the boat works toward.
     const bool touch = touch_enabled();
     const glm::vec2 axis = drive_axis();
@@ -146,6 +148,7 @@ void World::physics_step(double delta) {
     const glm::vec3 velocity = move_toward(boat_velocity(), desired * float(limit), step);
     // Move, wrap round the sea, settle on the water.
     collision_move(velocity, delta);
+    if (check_exhaustion()) return;
     apply_world_bounds();
     if (boat) {
         glm::vec3 p = boat->position();

@@ -1,4 +1,6 @@
 // The residents at the docks, the interaction key and eating a fish from the hold.
+#include "world/world_residents.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,10 +10,166 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
+#include "engine/scene/label3d.h"
 #include "world/home_island_node.h"
 #include "world/world.h"
 
 namespace game {
+
+const std::array<const char*, 6> DockResident::GREETINGS = {
+    "船长回来啦！\n今天钓到什么好鱼了？拿来给我瞧瞧。",
+    "一路辛苦了！\n缺药品和补给就来我这儿拿。",
+    "哟，船长回港了！\n靠过来，让我看看船身有没有磕碰。",
+    "欢迎回到青岬渡口！\n慢一点，跟着我的手势靠岸。",
+    "你可回来了！\n灯塔的灯我一直替你亮着。",
+    "雾里辛苦了，船长！\n新鲜的鱼，我们铺子都收。"};
+const char* const DockResident::REMEMBERED = "还记得你上回来的样子！\n靠岸歇歇，过来聊两句吧。";
+
+void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host) {
+    body_ = &body;
+    post_ = &post;
+    index = i;
+    host_ = std::move(host);
+    pause_time = first_pause(i);
+    // The stand where the model was placed is the walkway's middle.
+    local_point = post.global_transform().inverse().xform(body.global_position());
+    for (size_t k = 0; k < LIMBS.size(); ++k) {
+        auto* n = dynamic_cast<eng::Node3D*>(body.find_child(LIMBS[k], true));
+        limbs_[k] = Limb{n, n ? n->transform() : eng::Transform3D(), k < 2, (k % 2) == 1};
+    }
+    label = body.add_child<eng::Label3D>("DockGreeting");
+    label->set_text(GREETINGS[size_t(std::clamp(i, 0, 5))]);
+    eng::TextStyle style = label->style();
+    style.font_size = 32;
+    style.outline_size = 7;
+    style.color = glm::vec4(1.0f, 0.95f, 0.82f, 1.0f);
+    style.outline_color = glm::vec4(0.1f, 0.08f, 0.06f, 1.0f);
+    label->set_style(style);
+    label->pixel_size = 0.02f;
+    label->billboard = true;
+    label->no_depth_test = true;
+    label->fog = false;
+    label->set_position({0.0f, LABEL_HEIGHT, 0.0f});
+    label->hide();
+}
+
+void DockResident::tick(double delta) {
+    if (!post_ || !body_ || !host_.boat) return;
+    if (host_.menu && host_.menu()) return;
+    greet_cooldown = std::max(0.0, greet_cooldown - delta);
+    const eng::Transform3D post = post_->global_transform();
+    const glm::vec3 off = World::navigation_offset(post.origin, host_.boat());
+    const float dist = std::hypot(off.x, off.z);
+    const glm::vec3 boat_local = glm::inverse(post.basis) * off;
+    if (dist > LEAVE_RANGE) {
+        visit_greeted = false;
+        welcome = Welcome::PATROL;
+        label->hide();
+    }
+    const bool available = !host_.available || host_.available();
+    const bool modal = host_.modal && host_.modal();
+    if (available && dist < GREET_RANGE && !visit_greeted && greet_cooldown <= 0.0) {
+        welcome = Welcome::APPROACH;
+        visit_greeted = true;
+        welcome_time = 0.0;
+    }
+    if (!available) label->hide();
+    if (!modal) pause_time = std::max(0.0, pause_time - delta);
+
+    const glm::vec3 target(std::clamp(boat_local.x, -WALK_END, WALK_END), local_point.y, local_point.z);
+    const glm::vec2 to_target(target.x - local_point.x, target.z - local_point.z);
+    const float target_gap = glm::length(to_target);
+    float wanted = 0.0f;
+    if (welcome == Welcome::PATROL) {
+        wanted = eng::PI * 0.5f * direction;
+    } else {
+        const glm::vec2 to = welcome == Welcome::APPROACH && target_gap > ARRIVED
+                                 ? to_target
+                                 : glm::vec2(boat_local.x - local_point.x, boat_local.z - local_point.z);
+        wanted = std::atan2(to.x, to.y);
+    }
+    if (walk_blend < 0.02 || pause_time <= 0.0 || welcome != Welcome::PATROL)
+        facing = eng::wrap_angle(facing + eng::angle_difference(facing, wanted) *
+                                              float(1.0 - std::exp(-4.0 * delta)));
+    const float turn_left = std::abs(eng::angle_difference(facing, wanted));
+
+    bool walking = false;
+    double moved = 0.0;
+    if (welcome == Welcome::PATROL) {
+        if (!modal && pause_time <= 0.0 && turn_left < 0.08f) {
+            walking = true;
+            const float step = direction * float(walk_speed(index) * delta);
+            local_point.x += step;
+            moved = std::abs(step);
+            if (std::abs(local_point.x) >= WALK_END) {
+                local_point.x = std::clamp(local_point.x, -WALK_END, WALK_END);
+                direction = -direction;
+                pause_time = leg_pause(index);
+            }
+        }
+    } else if (welcome == Welcome::APPROACH && available) {
+        if (target_gap <= ARRIVED) {
+            welcome = Welcome::GREET;
+            welcome_time = 0.0;
+            greet_cooldown = COOLDOWN;
+            const std::string memory = host_.memory ? host_.memory(index) : std::string();
+            label->set_text(memory.empty() ? GREETINGS[size_t(std::clamp(index, 0, 5))] : REMEMBERED);
+        } else if (turn_left < 0.25f) {
+            walking = true;
+            const float step = std::min(target_gap, float(APPROACH_SPEED * delta));
+            local_point.x += to_target.x / target_gap * step;
+            local_point.z += to_target.y / target_gap * step;
+            moved = step;
+        }
+    }
+    if (welcome == Welcome::GREET) {
+        welcome_time += delta;
+        label->set_visible(available && welcome_time < GREET_SECONDS);
+        if (welcome_time >= GREET_SECONDS) {
+            welcome = Welcome::WAIT;
+            label->hide();
+        }
+    }
+    body_->set_global_transform(post * eng::Transform3D(eng::rotation_y(facing), local_point));
+
+    // The step phase follows the ground covered.
+    gait += moved / double(LEG_LENGTH * SWING);
+    pose_limbs(delta, walking);
+}
+
+void DockResident::pose_limbs(double delta, bool walking) {
+    const auto ease = [delta](double v, double to, double rate) {
+        const double step = rate * delta;
+        return v < to ? std::min(to, v + step) : std::max(to, v - step);
+    };
+    walk_blend = ease(walk_blend, walking ? 1.0 : 0.0, 5.0);
+    const bool waving = welcome == Welcome::GREET && (!host_.available || host_.available());
+    wave_blend = ease(wave_blend, waving ? 1.0 : 0.0, 4.0);
+    for (const Limb& l : limbs_) {
+        if (!l.node) continue;
+        const double phase = gait + (l.right ? eng::PI : 0.0);
+        const float angle = float(SWING * std::sin(phase) * walk_blend);
+        eng::Transform3D t = l.rest;
+        // The models face +z: a leg swings its foot forward as the angle grows, so the lifted
+        // leg below is the one swinging through while the other stands planted.
+        if (l.leg) {
+            t.basis = l.rest.basis * eng::rotation_x(-angle);
+            t.origin.y += float(0.82 * (std::cos(angle) - 1.0) + 0.2 * std::abs(std::sin(angle)) +
+                                0.055 * std::max(0.0, std::cos(phase)) * walk_blend);
+        } else {
+            float x_turn = 0.65f * angle;  // against the leg of its side
+            float z_turn = 0.0f;
+            if (l.right) {
+                // Raised outward, whichever side of the body the model hangs its right arm.
+                const float outward = l.rest.origin.x > 0.0f ? -1.0f : 1.0f;
+                z_turn = outward * float((-2.25 + 0.26 * std::sin(8.0 * welcome_time)) * wave_blend);
+                x_turn = float(x_turn + (-0.3f - x_turn) * wave_blend);
+            }
+            t.basis = l.rest.basis * eng::rotation_x(x_turn) * eng::rotation_z(z_turn);
+        }
+        l.node->set_transform(t);
+    }
+}
 
 std::string World::resident_model_path(int index) {
     if (index < 0 || index >= RESIDENT_COUNT) return "";
@@ -58,7 +216,18 @@ void World::build_islanders() {
         eng::Node3D* r = residents_group->adopt(std::move(model));
         r->set_global_transform(stand->global_transform());
         residents_[size_t(i)] = r;
+        DockResident::Host host;
+        host.boat = [this] { return boat ? boat->global_position() : boat_position(); };
+        host.menu = [this] { return voyage.menu_active; };
+        host.modal = [this] { return trade_busy(); };
+        host.available = [this] { return !trade_busy() && !fishing && !chart_expanded(); };
+        r->add_child<DockResident>()->setup(*r, *dock, i, std::move(host));
     }
+}
+
+DockResident* World::dock_resident(int index) const {
+    eng::Node3D* r = resident(index);
+    return r ? dynamic_cast<DockResident*>(r->find_child("DockResident", false)) : nullptr;
 }
 
 eng::Node3D* World::resident(int index) const {

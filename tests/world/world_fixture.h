@@ -103,6 +103,7 @@ class LoggedWorld : public game::World {
     void crew_return_tick(double) override { note("crew_return_tick"); }
     bool rig_returning() const override { return returning; }
     void trade_tick(double) override { note("trade_tick"); }
+    bool check_exhaustion() override { return false; }
     bool trade_busy() const override { return busy; }
     void close_trade_panel() override { busy = false; }
     void refresh_wallet() override { note("refresh_wallet"); }

@@ -14,29 +14,42 @@ namespace eng {
 
 namespace {
 
-// Label3D pictures through the interface's font engine, with a round outline.
+// Label3D pictures through the interface's font engine, with a round outline. Each "\n"
+// starts a new line, centred under the one before.
 Image rasterize_label(const std::string& text, const TextStyle& st) {
     auto font = Font::default_font();
     if (!font) return {};
     int size = std::clamp(st.font_size, 4, 256);
     int pad = std::clamp(st.outline_size, 0, 32) + 2;
-    ShapedText shaped = font->shape(text, size);
-    int w = int(std::ceil(shaped.width)) + pad * 2;
+    std::vector<ShapedText> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(font->shape(text.substr(start, end == std::string::npos ? end : end - start), size));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    float widest = 0.0f;
+    for (const ShapedText& l : lines) widest = std::max(widest, l.width);
+    int w = int(std::ceil(widest)) + pad * 2;
     int asc = int(std::ceil(font->ascent(size))), desc = int(std::ceil(font->descent(size)));
-    int h = asc + desc + pad * 2;
-    if (w <= pad * 2 || h <= 0 || w > 8192) return {};
+    const int line_h = asc + desc;
+    int h = line_h * int(lines.size()) + pad * 2;
+    if (w <= pad * 2 || h <= 0 || w > 8192 || h > 8192) return {};
     std::vector<uint8_t> cov(size_t(w) * h, 0);
-    for (const auto& g : shaped.glyphs) {
-        GlyphBitmap b = Font::rasterize(g.face, g.glyph, size);
-        int ox = pad + int(std::lround(g.x)) + b.left;
-        int oy = pad + asc + int(std::lround(g.y)) - b.top;
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x) {
-                int px = ox + x, py = oy + y;
-                if (px < 0 || py < 0 || px >= w || py >= h) continue;
-                uint8_t& c = cov[size_t(py) * w + px];
-                c = std::max(c, b.pixels[size_t(y) * b.width + x]);
-            }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int indent = int(std::lround((widest - lines[i].width) * 0.5f));
+        for (const auto& g : lines[i].glyphs) {
+            GlyphBitmap b = Font::rasterize(g.face, g.glyph, size);
+            int ox = pad + indent + int(std::lround(g.x)) + b.left;
+            int oy = pad + line_h * int(i) + asc + int(std::lround(g.y)) - b.top;
+            for (int y = 0; y < b.height; ++y)
+                for (int x = 0; x < b.width; ++x) {
+                    int px = ox + x, py = oy + y;
+                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                    uint8_t& c = cov[size_t(py) * w + px];
+                    c = std::max(c, b.pixels[size_t(y) * b.width + x]);
+                }
+        }
     }
     int r = std::clamp(st.outline_size, 0, 32);
     std::vector<uint8_t> out_cov = cov;
