@@ -367,6 +367,8 @@ void VoyageWorld::build_story() {
     auto* story = add_child<IslandStory>();
     components.add(*story);
     story->setup(*this, component<SeaTrade>(), component<ConversationRouter>());
+    if (auto* lesson = component<LiveLesson>())
+        story->start_live_lesson = [lesson] { lesson->machine->start(); };
 }
 
 void VoyageWorld::set_game_title() { set_window_title("澪舟 - rado"); }
