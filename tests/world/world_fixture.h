@@ -61,6 +61,8 @@ class LoggedWorld : public game::World {
         if (log_on) log.emplace_back(what);
     }
     using World::not_open_yet;
+    void rest_aboard() override { note("rest_aboard"); }
+    void repair_boat() override { note("repair_boat"); }
 
   protected:
     void run_build() override {
