@@ -485,6 +485,7 @@ void VoyageWorld::build_storage() {
     host.bounty_claimed = [this] { return save_->bounty_reward.claimed; };
     host.henglan_unlocked = [this] { return save_->henglan_unlocked; };
     host.christmas_unlocked = [this] { return save_->christmas_unlocked; };
+    host.repair_boat = [this] { repair_boat(); };
     storage->setup(*this, *component<SeaTrade>(), std::move(host));
 }
 
@@ -509,7 +510,6 @@ void VoyageWorld::build_activities() {
         trade->host.activity_busy = [activities] { return activities->busy(); };
         trade->host.end_activity = [activities] { activities->finish(false); };
     }
-    if (auto* storage = component<BoatStorage>()) storage->host.repair_boat = [this] { repair_boat(); };
 }
 
 void VoyageWorld::rest_aboard() {
