@@ -201,8 +201,12 @@ std::string VoyageMarkers::navigation_hint(const VoyageGoal& goal) const {
 // --- placement --------------------------------------------------------------------------
 
 eng::Rect2 VoyageMarkers::safe_area(Vec2 view) {
-    return eng::Rect2(Vec2(310.0f, 155.0f),
-                      Vec2(std::max(1.0f, view.x - 310.0f - 230.0f), std::max(1.0f, view.y - 155.0f - 155.0f)));
+    // The insets keep clear of the HUD's side columns; a window narrower or lower than the
+    // desktop's 1280×720 shrinks them with it, or a portrait phone would leave no area at all.
+    const float kx = std::clamp(view.x / 1280.0f, 0.0f, 1.0f), ky = std::clamp(view.y / 720.0f, 0.0f, 1.0f);
+    const float left = 310.0f * kx, right = 230.0f * kx, top = 155.0f * ky, bottom = 155.0f * ky;
+    return eng::Rect2(Vec2(left, top),
+                      Vec2(std::max(1.0f, view.x - left - right), std::max(1.0f, view.y - top - bottom)));
 }
 
 Vec2 VoyageMarkers::edge_point(const eng::Rect2& area, Vec2 d) {

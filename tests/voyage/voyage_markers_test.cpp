@@ -98,6 +98,10 @@ TEST(MarkerCursorTest, AGoalBehindTheCameraSitsOnTheSafeBorderPointingToIt) {
     EXPECT_TRUE(behind.edge);
     EXPECT_GT(behind.direction.x, 0.99f);
     EXPECT_NEAR(behind.at.x, area.position.x + area.size.x, 0.5f);
+    // A portrait phone keeps an area to place the cursor in, not a sliver under the boat.
+    const eng::Rect2 portrait = VoyageMarkers::safe_area({540.0f, 960.0f});
+    EXPECT_GT(portrait.size.x, 0.4f * 540.0f);
+    EXPECT_FLOAT_EQ(area.position.x, 310.0f);
     // Straight below: the border's bottom.
     const game::CursorPlace below = VoyageMarkers::cursor_position(cam, {0.0f, -200.0f, -1.0f}, view);
     EXPECT_TRUE(below.edge);

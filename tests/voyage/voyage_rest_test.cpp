@@ -211,6 +211,11 @@ TEST_F(RestTest, AScrapRepairHammersInItsWorkingWindowThenSettles) {
     EXPECT_FALSE(a.rest->hammer->visible());
     a.run(1.0);
     EXPECT_GT(a.rest->blows_sounded, 0);
+    // On the hull's side, just aft of the bow.
+    EXPECT_TRUE(a.rest->hammer->visible());
+    const glm::vec3 off = a.rest->hammer->global_position() - a.world->boat_position();
+    EXPECT_LT(glm::length(off), 8.0f) << off.x << " " << off.y << " " << off.z;
+    EXPECT_GT(glm::length(glm::vec2(off.x, off.z)), 1.0f);
     a.key('R');
     EXPECT_EQ(a.rest->mode, "repair") << "the rest key does not end a repair";
     a.run_to_end();
