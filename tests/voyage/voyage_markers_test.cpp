@@ -156,3 +156,26 @@ TEST_F(MarkersTest, WhileSleepingNoGoalOrShopCursorShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MarkersTest, AtAMooringTheShopsCursorShowsWithTheInteractionKey) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
+    const glm::vec3 approach = game::TradeCatalog::SHOPS[0].approach;
+    l.world->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
+    l.world->boat->sync_transform();
+    l.world->update_camera(0.0);
+    l.tree.advance(1.0 / 60.0);
+    ASSERT_TRUE(markers.shop_guide_visible());
+    EXPECT_TRUE(markers.shop_markers[0]->is_visible());
+    EXPECT_EQ(markers.shop_markers[0]->text(), "E 商店");
+    for (size_t i = 1; i < markers.shop_markers.size(); ++i) EXPECT_FALSE(markers.shop_markers[i]->is_visible());
+    // Far from every mooring no cursor shows.
+    l.world->boat->set_position({0.0f, 0.0f, 150.0f});
+    l.world->boat->sync_transform();
+    l.tree.advance(1.0 / 60.0);
+    EXPECT_FALSE(markers.shop_markers[0]->is_visible());
+}
+
+}  // namespace
