@@ -399,7 +399,7 @@ std::string RestActivity::repair_error(const std::string& kind, const std::strin
     return "";
 }
 
-void RestActivity::begin_repair(const std::string& kind, const std::string& shop) {
+void RestActivity::begin_repair(std::string kind, std::string shop) {
     if (!world || busy() || world->fishing) return;
     SeaTrade* trade = world->component<SeaTrade>();
     BoatStorage* storage = world->component<BoatStorage>();

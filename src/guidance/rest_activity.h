@@ -104,7 +104,8 @@ class RestActivity : public eng::Node {
     bool can_rest() const;
     void open_sleep();
     void begin_sleep();
-    void begin_repair(const std::string& kind, const std::string& shop = "");
+    // By value: the trade controller passes its own seller, which closing its panel clears.
+    void begin_repair(std::string kind, std::string shop = "");
     void finish(bool complete);
     void refresh();
 

@@ -96,6 +96,8 @@ class SeaTrade : public eng::Node {
         // A rest or repair aboard holds the world like a panel, and closing ends it.
         std::function<bool()> activity_busy;
         std::function<void()> end_activity;
+        // The rest aboard is asleep (the treasure clock does not count the slept hours).
+        std::function<bool()> activity_sleeping;
         std::function<void(const std::string&, int64_t)> record_activity;
         std::function<void(const std::string&)> voyage_note;
         // The shops visited, kept with the save.

@@ -509,6 +509,7 @@ void VoyageWorld::build_activities() {
         };
         trade->host.activity_busy = [activities] { return activities->busy(); };
         trade->host.end_activity = [activities] { activities->finish(false); };
+        trade->host.activity_sleeping = [activities] { return activities->mode == "sleep"; };
     }
 }
 
