@@ -219,8 +219,7 @@ void QuestPanel::dispatch() {
         });
         add_topic("在家休息", [self] {
             self->router->close_panel();
-            self->router->not_open_yet("the rest aboard");
-            self->quests->world->show_event("在家休息 · 尚未开放");
+            self->quests->world->rest_aboard();
         });
         add_topic("接下来去哪里？", [self, st] {
             self->router->close_panel();

@@ -173,6 +173,7 @@ void SeaTrade::tick_economy(double delta) {
         c.line_out = line_phase(view->session.phase, true);
     // The story book, the quest panel, the opening film, the aboard rest and the adverts join
     // this as they come; absent, they neither hold nor count.
+    c.sleeping = host.activity_sleeping && host.activity_sleeping();
     c.recent_input = eng::ticks_msec() < economy_activity_until;
     c.salvage = !salvage_id.empty();
     if (play_counts(c)) ledger->advance_play_clock(delta);

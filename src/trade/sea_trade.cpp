@@ -222,6 +222,7 @@ bool SeaTrade::is_busy() const {
     // The companion, task hub, advice card, aboard activities, story book, quest, warehouse
     // and sea-event panels join this test as they come; absent, they are not busy.
     if (!salvage_id.empty()) return true;
+    if (host.activity_busy && host.activity_busy()) return true;
     if (loot_search && loot_search->is_visible()) return true;
     if (const BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown())
         return true;
@@ -241,6 +242,10 @@ void SeaTrade::resume_cache(const std::string& id) {
 }
 
 void SeaTrade::close_panel() {
+    if (host.activity_busy && host.activity_busy()) {
+        if (host.end_activity) host.end_activity();
+        return;
+    }
     if (BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown()) {
         storage->close();
         return;

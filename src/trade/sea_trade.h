@@ -93,6 +93,11 @@ class SeaTrade : public eng::Node {
         std::function<void()> world_interact;
         // The repair performance of the aboard activities (kind "supply" or "structure").
         std::function<void(const std::string&, const std::string&)> begin_repair;
+        // A rest or repair aboard holds the world like a panel, and closing ends it.
+        std::function<bool()> activity_busy;
+        std::function<void()> end_activity;
+        // The rest aboard is asleep (the treasure clock does not count the slept hours).
+        std::function<bool()> activity_sleeping;
         std::function<void(const std::string&, int64_t)> record_activity;
         std::function<void(const std::string&)> voyage_note;
         // The shops visited, kept with the save.

@@ -36,6 +36,8 @@
 #include "trade/loot_search.h"
 #include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
+#include "guidance/rest_activity.h"
+#include "guidance/voyage_markers.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
@@ -92,6 +94,7 @@ void VoyageSea::build_sailing_hud() {
     HudWidgets parts;
     parts.settings = w_.hud.settings_button;
     if (auto* storage = w_.component<BoatStorage>()) parts.storage = storage->button;
+    if (auto* activities = w_.component<RestActivity>()) parts.rest = activities->sleep_button;
     parts.save = w_.hud.save_button;
     parts.fish = w_.hud.fish_button;
     parts.speed = w_.hud.status_label;
@@ -200,6 +203,12 @@ glm::vec3 VoyageSea::camera_forward() const {
 bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
 
 NavigationTarget VoyageSea::navigation_target() const {
+    // The compass shows the goal the markers ring.
+    if (const RestActivity* activities = w_.component<RestActivity>(); activities && activities->markers) {
+        const VoyageGoal g = activities->markers->navigation_target();
+        if (!g.present) return {};
+        return {true, {g.center.x, g.center.z}, g.arrived, g.title, g.distance};
+    }
     if (!w_.voyage.has_waypoint) return {};
     const glm::vec3 off = World::navigation_offset(w_.boat_position(), w_.voyage.waypoint);
     const float d = glm::length(glm::vec2(off.x, off.z));

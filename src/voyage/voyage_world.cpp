@@ -53,6 +53,7 @@
 #include "quests/quest_catch_notice.h"
 #include "quests/task_hub.h"
 #include "fishing/catch_showcase.h"
+#include "guidance/rest_activity.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
 #include "world/home_island_node.h"
@@ -268,6 +269,7 @@ void VoyageWorld::run_build() {
         {"save_slots", &W::build_save_slots, &W::has<VoyageSave>},
         {"settings", &W::attach_settings, nullptr},
         {"developer", &W::build_developer, &W::developer_made},
+        {"activities", &W::build_activities, &W::has<RestActivity>},
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
         {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
@@ -509,11 +511,42 @@ void VoyageWorld::build_storage() {
     host.bounty_claimed = [this] { return save_->bounty_reward.claimed; };
     host.henglan_unlocked = [this] { return save_->henglan_unlocked; };
     host.christmas_unlocked = [this] { return save_->christmas_unlocked; };
+    host.repair_boat = [this] { repair_boat(); };
     storage->setup(*this, *component<SeaTrade>(), std::move(host));
 }
 
 void VoyageWorld::open_storage() {
     if (auto* storage = component<BoatStorage>()) storage->open();
+}
+
+// The rest and the repairs aboard, after the developer mode whose weather they keep; the trade
+// controller, the warehouse and the HUD reach them through their hooks.
+void VoyageWorld::build_activities() {
+    if (has<RestActivity>()) return;
+    auto* activities = add_child<RestActivity>();
+    components.add(*activities);
+    RestActivity::Host hooks;
+    hooks.request_midnight_save = [this] { request_midnight_save(); };
+    hooks.forced_weather = [this] { return forced_weather(); };
+    activities->setup(*this, std::move(hooks));
+    if (auto* trade = component<SeaTrade>()) {
+        trade->host.begin_repair = [activities](const std::string& kind, const std::string& shop) {
+            activities->begin_repair(kind, shop);
+        };
+        trade->host.activity_busy = [activities] { return activities->busy(); };
+        trade->host.end_activity = [activities] { activities->finish(false); };
+        trade->host.activity_sleeping = [activities] { return activities->mode == "sleep"; };
+    }
+}
+
+void VoyageWorld::rest_aboard() {
+    if (auto* activities = component<RestActivity>()) activities->open_sleep();
+    else not_open_yet("休息");
+}
+
+void VoyageWorld::repair_boat() {
+    if (auto* activities = component<RestActivity>()) activities->begin_repair("scrap");
+    else not_open_yet("维修");
 }
 
 void VoyageWorld::open_journal() {

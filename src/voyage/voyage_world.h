@@ -157,6 +157,9 @@ class VoyageWorld : public World {
     void build_fish_showcase();
     void play_fish_showcase();
 
+    void rest_aboard() override;
+    void repair_boat() override;
+
   protected:
     void run_build() override;
     // The developer mode's switches, read by the loop (voyage_developer.cpp).
@@ -224,6 +227,7 @@ class VoyageWorld : public World {
     void build_survival_rescue();
     void build_fish_advice();
     void build_developer();
+    void build_activities();
     bool developer_made() const;
     void set_game_title();
     void load_by_launch_mode();

@@ -39,6 +39,7 @@
 #include "voyage/sky_timelapse.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/lesson_teacher.h"
+#include "guidance/rest_activity.h"
 #include "trade/boat_shop_preview.h"
 #include "engine/audio/audio_player.h"
 #include "engine/scene/sub_viewport.h"
@@ -574,6 +575,62 @@ std::vector<std::pair<double, std::function<void()>>> lock_player(eng::App& app,
     return out;
 }
 
+// "--rest-visit": the rest key opens the alarm clock, "睡下" starts 8 hours of sleep, then the
+// repair key mends the damaged hull with scrap, and at the fog harbour's counter the hull is
+// repaired for coins; a line of the supplies, the clock and the hull after each.
+std::vector<DriveScript::Action> rest_visit(eng::App& app, VoyageWorld* w) {
+    RestActivity* rest = w->component<RestActivity>();
+    SeaTrade* trade = w->component<SeaTrade>();
+    auto say = [w, rest](const char* what) {
+        const int minute = int(w->voyage.world_time * 1440.0);
+        std::printf("%s: mode \"%s\"  day %d  %02d:%02d  food %.1f  water %.1f  hull %.0f/%.0f  scrap %d  coins %lld  event \"%s\"\n",
+                    what, rest ? rest->mode.c_str() : "-", w->voyage.day_number, minute / 60, minute % 60,
+                    w->voyage.hunger, w->voyage.thirst, w->voyage.hull, w->voyage.hull_max, w->voyage.scrap,
+                    static_cast<long long>(w->ledger().coins()),
+                    w->hud.event_label ? w->hud.event_label->text().c_str() : "");
+        std::fflush(stdout);
+    };
+    auto press = [&app](double at, int code, std::vector<DriveScript::Action>& list) {
+        list.push_back({at, [&app, code] { app.inject_event(eng::InputEvent::key(code, true)); }});
+        list.push_back({at + 0.05, [&app, code] { app.inject_event(eng::InputEvent::key(code, false)); }});
+    };
+    std::vector<DriveScript::Action> list;
+    list.push_back({0.2, [w, say] {
+                        w->voyage.hull = 58.0;
+                        w->voyage.scrap = 4;
+                        w->ledger().stored_coins = std::max<int64_t>(w->ledger().stored_coins, 3000);
+                        say("start");
+                    }});
+    press(1.0, 'R', list);
+    list.push_back({1.5, [say] { say("picker"); }});
+    list.push_back({3.0, [rest, say] {
+                        if (rest) rest->begin_sleep();
+                        say("asleep");
+                    }});
+    list.push_back({6.0, [say] { say("sleeping"); }});
+    list.push_back({10.0, [say] { say("awake"); }});
+    press(11.0, 'X', list);
+    list.push_back({13.0, [say] { say("repairing"); }});
+    list.push_back({17.0, [say] { say("repaired"); }});
+    list.push_back({18.0, [w, say] {
+                        const glm::vec3 approach = TradeCatalog::shop("harbor").approach;
+                        w->boat->set_position({approach.x, 0.0f, approach.z + 3.0f});
+                        w->boat->sync_transform();
+                        w->voyage.hull = 40.0;
+                        w->update_camera(0.0);
+                        say("at the harbour");
+                    }});
+    list.push_back({19.0, [trade] {
+                        if (trade) trade->open_shop("harbor");
+                    }});
+    list.push_back({20.0, [trade, say] {
+                        if (trade) trade->buy_supply("hull");
+                        say("shop repair");
+                    }});
+    list.push_back({27.5, [say] { say("shop repaired"); }});
+    return list;
+}
+
 // "--merchant-visit": the fog-lamp merchant glides in beside the boat; E opens its counter, the
 // map page, a map bought, the supply page with its deep-sea bait, and the chart archive.
 std::vector<DriveScript::Action> merchant_visit(eng::App& app, VoyageWorld* w) {
@@ -955,6 +1012,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     auto* script = app.tree().root()->add_child<DriveScript>(app, world, every, ram);
     if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
     if (cmd.has_user_switch("--merchant-visit")) script->use_actions(merchant_visit(app, world), 17.5);
+    if (cmd.has_user_switch("--rest-visit")) script->use_actions(rest_visit(app, world), 29.0);
     if (cmd.has_user_switch("--salvage-visit")) {
         script->use_actions(salvage_visit(app, world, cmd.user_value("--capture").value_or("")), 26.5);
         for (auto& a : lock_player(app, world)) script->world_actions.push_back(std::move(a));

@@ -203,6 +203,10 @@ class World : public eng::Node3D, public WorldHookBase {
     void physics_process(double dt) override;
     void unhandled_input(eng::InputEvent& ev) override;
     void physics_step(double delta);
+    // The rest and repair commands: the activities aboard (the rest key, Old Corn's topic, the
+    // repair key and the warehouse's hull row).
+    virtual void rest_aboard() = 0;
+    virtual void repair_boat() = 0;
     glm::vec3 sailing_direction(glm::vec2 axis, double delta = 0.0);
     void update_camera(double delta);
     glm::vec2 drive_axis() const;

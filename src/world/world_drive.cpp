@@ -331,8 +331,8 @@ void World::handle_input(eng::InputEvent& ev) {
     case CMD_JOURNAL: open_journal(); break;
     case CMD_WAREHOUSE: open_storage(); break;
     case CMD_EAT: eat_fish(); break;
-    case CMD_REPAIR: not_open_yet("维修"); break;
-    case CMD_REST: not_open_yet("休息"); break;
+    case CMD_REPAIR: repair_boat(); break;
+    case CMD_REST: rest_aboard(); break;
     case CMD_FISH:
         if (!rig_returning()) begin_fishing();
         break;

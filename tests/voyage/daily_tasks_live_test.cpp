@@ -213,6 +213,9 @@ TEST_F(DailyTasksLive, TheCountersCountFishSoldAndSuppliesBought) {
     d.world->voyage.hull = 10.0;
     d.trade->buy_supply("hull");  // a repair is no supply run
     EXPECT_EQ(d.progress("supply"), 0);
+    // The repair took the boat from the counter; ending it and coming back.
+    d.trade->close_panel();
+    d.trade->open_shop("harbor");
     d.world->voyage.fuel = 40.0;
     d.trade->buy_supply("fuel");
     EXPECT_EQ(d.progress("supply"), 1);

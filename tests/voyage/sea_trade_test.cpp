@@ -45,6 +45,7 @@
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
 #include "trade/sea_merchant.h"
+#include "guidance/rest_activity.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -483,17 +484,16 @@ TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {
     EXPECT_EQ(ledger.coins(), 5);
 }
 
-TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
+TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysWhenTheHammeringEnds) {
     Voyage v("new", path_, false);
     game::TradeLedger& ledger = v.world->ledger();
     TradePanel& p = *v.trade->panel;
+    auto* rest = v.world->component<game::RestActivity>();
+    ASSERT_NE(rest, nullptr);
     int saves = 0;
     v.count_saves(saves);
     // The ferry shop sells its repairs at a fifth off.
     v.at_shop("transit");
-    v.trade->open_shop("transit");
-    p.select_tab("补给");
-    ASSERT_TRUE(v.trade->can_trade());
     const int64_t price = ledger.discounted("transit", cat::price("transit", cat::good("hull")));
     ASSERT_LT(price, cat::good("hull").price);
     struct Case {
@@ -513,6 +513,9 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        v.trade->open_shop("transit");
+        p.select_tab("补给");
+        ASSERT_TRUE(v.trade->can_trade());
         v.world->restore_hull_damage(c.damage);
         v.world->voyage.hull = c.hull;
         ledger.set_coins(c.coins);
@@ -524,16 +527,25 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysRepairsAndSavesAtOnce) {
         // A refused row is disabled; its operation refuses by itself all the same.
         if (!row.disabled) row.node->press();
         else v.trade->buy_supply("hull");
-        EXPECT_EQ(p.status, c.status);
-        EXPECT_DOUBLE_EQ(v.world->voyage.hull, c.hull_after);
-        EXPECT_EQ(ledger.coins(), c.paid ? c.coins - price : c.coins) << "charged once";
-        EXPECT_EQ(saves, c.paid ? 1 : 0);
-        EXPECT_EQ(v.trade->sale_sound->plays, plays + (c.paid ? 1 : 0));
-        if (c.paid) {
-            EXPECT_EQ(v.trade->sale_sound->last_played, "payment");
+        if (!c.paid) {
+            EXPECT_FALSE(rest->busy());
+            EXPECT_EQ(p.status, c.status);
+            EXPECT_TRUE(p.is_visible()) << "a refusal keeps the counter open on its message";
+            EXPECT_EQ(ledger.coins(), c.coins);
+            EXPECT_EQ(saves, 0);
+            v.trade->close_panel();
+            continue;
         }
-        EXPECT_TRUE(p.is_visible()) << "the counter stays open on its message";
-        EXPECT_EQ(p.message->text(), c.status);
+        ASSERT_EQ(rest->mode, "repair");
+        EXPECT_FALSE(p.is_visible()) << "the counter closes while the hammer works";
+        EXPECT_EQ(ledger.coins(), c.coins) << "nothing is charged before the work is done";
+        for (int i = 0; i < 60 * 7 && rest->busy(); ++i) v.tree.advance(1.0 / 60.0);
+        EXPECT_DOUBLE_EQ(v.world->voyage.hull, c.hull_after);
+        EXPECT_EQ(ledger.coins(), c.coins - price) << "charged once";
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(v.trade->sale_sound->plays, plays + 1);
+        EXPECT_EQ(v.trade->sale_sound->last_played, "payment");
+        EXPECT_EQ(v.world->hud.event_label->text(), c.status);
         const eng::ProgressBar* bar = v.world->hud.resource_bar("船体");
         ASSERT_NE(bar, nullptr);
         EXPECT_DOUBLE_EQ(bar->value(), c.hull_after);

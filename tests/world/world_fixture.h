@@ -61,6 +61,9 @@ class LoggedWorld : public game::World {
         if (log_on) log.emplace_back(what);
     }
     using World::not_open_yet;
+    // The world alone has no activities aboard: the keys say so, as the game's do without them.
+    void rest_aboard() override { not_open_yet("休息"); }
+    void repair_boat() override { not_open_yet("维修"); }
 
   protected:
     void run_build() override {

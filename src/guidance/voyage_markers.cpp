@@ -1,0 +1,479 @@
+#include "guidance/voyage_markers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/fish_catalog.h"
+#include "data/home_island.h"
+#include "data/trade_catalog.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/scene/camera3d.h"
+#include "engine/ui/all.h"
+#include "quests/commission_controller.h"
+#include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
+#include "shell/trade_art.h"
+#include "trade/sea_trade.h"
+#include "trade/trade_ledger.h"
+#include "world/world.h"
+#include "world/world_curve.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using json = nlohmann::json;
+constexpr float TAU = 6.28318530718f;
+const Color DARK(0.04f, 0.08f, 0.07f, 0.62f);
+
+float smoothstep(float a, float b, float x) {
+    const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+Color alpha(Color c, float a) {
+    c.a *= a;
+    return c;
+}
+
+float flat_length(const glm::vec3& v) { return std::hypot(v.x, v.z); }
+
+bool rule_center(const json& rule, glm::vec3& out) {
+    if (!rule.is_object() || !rule.contains("center")) return false;
+    const json& c = rule["center"];
+    if (!c.is_array() || c.size() < 2 || !c[0].is_number() || !c[1].is_number()) return false;
+    // Two numbers are x and z on the sea; three are a full point.
+    if (c.size() >= 3 && c[2].is_number()) out = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>()};
+    else out = {c[0].get<float>(), 0.0f, c[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.z);
+}
+
+bool flag(const json& rule, const char* key) {
+    return rule.is_object() && rule.contains(key) && rule[key].is_boolean() && rule[key].get<bool>();
+}
+
+bool within(const glm::vec3& a, const glm::vec3& b, float metres) {
+    return flat_length(World::navigation_offset(a, b)) <= metres;
+}
+
+// Where a commission of island `island` is handed in.
+glm::vec3 return_point(int island) {
+    if (island <= 0 || island >= int(TradeCatalog::SHOPS.size())) return home_island::BERTH;
+    return TradeCatalog::SHOPS[size_t(island)].approach;
+}
+
+}  // namespace
+
+VoyageMarkers::VoyageMarkers() : eng::Control("VoyageMarkers") {
+    set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    set_mouse_filter(MouseFilter::IGNORE);
+    set_theme(TradeArt::theme());
+    font_ = TradeArt::theme()->default_font;
+    fallback_ = eng::Font::default_font();
+}
+
+void VoyageMarkers::enter_tree() {
+    eng::Control::enter_tree();
+    if (shop_markers.empty()) build_shops();
+}
+
+void VoyageMarkers::build_shops() {
+    for (const TradeCatalog::ShopRecord& shop : TradeCatalog::SHOPS) {
+        auto* b = add_child<eng::Button>("商店", "ShopCursor_" + std::string(shop.id));
+        b->set_tooltip_text(std::string(shop.title) + " · 点击交易");
+        b->set_custom_minimum_size({96.0f, 40.0f});
+        b->set_size({96.0f, 40.0f});
+        const std::string id(shop.id);
+        b->pressed.connect(this, [this, id] {
+            if (SeaTrade* trade = world ? world->component<SeaTrade>() : nullptr) trade->open_shop(id);
+        });
+        b->hide();
+        shop_markers.push_back(b);
+    }
+}
+
+// --- the goal ---------------------------------------------------------------------------
+
+VoyageGoal VoyageMarkers::goal_from(const json& rule, bool has_waypoint, const glm::vec3& waypoint,
+                                    const glm::vec3& boat, const json& quest, int quest_fish_in_hold) {
+    VoyageGoal g;
+    glm::vec3 water_center;
+    const bool has_water = rule_center(rule, water_center);
+    if (has_water && (!has_waypoint || within(waypoint, water_center, 0.1f))) {
+        g.water = true;
+        g.center = water_center;
+        const double r = rule.is_object() && rule.contains("radius") && rule["radius"].is_number()
+                             ? rule["radius"].get<double>()
+                             : 7.0;
+        g.radius = std::isfinite(r) && r > 0.0 ? float(r) : 7.0f;
+    } else if (has_waypoint) {
+        g.center = waypoint;
+        g.radius = 7.0f;
+    } else {
+        return g;
+    }
+    g.present = true;
+    const glm::vec3 off = World::navigation_offset(boat, g.center);
+    g.point = boat + off;
+    g.distance = flat_length(off);
+    g.arrived = g.distance <= g.radius;
+    if (g.water) {
+        if (flag(rule, "lesson_marker")) g.title = "教学钓点";
+        else if (flag(rule, "quest_marker")) g.title = "任务钓点";
+        else g.title = "NPC 指定钓点";
+        if (rule.contains("id") && rule["id"].is_string()) {
+            const auto& species = FishCatalog::species_by_id(rule["id"].get<std::string>());
+            g.fish = std::string(species.title);
+        }
+    } else {
+        g.title = "标记点";
+        if (quest.is_object() && !quest.empty()) {
+            const int island = quest.contains("island") && quest["island"].is_number() ? quest["island"].get<int>() : 0;
+            const int amount = quest.contains("amount") && quest["amount"].is_number() ? std::max(1, quest["amount"].get<int>()) : 1;
+            if (quest_fish_in_hold >= amount && within(g.center, return_point(island), 0.1f))
+                g.title = island == 0 ? "返回交付 · 老玉米" : "返回交付 · 岛民";
+        }
+    }
+    return g;
+}
+
+VoyageGoal VoyageMarkers::navigation_target() const {
+    if (!world) return {};
+    const VoyageState& v = world->voyage;
+    int owned = 0;
+    if (const CommissionController* quests = world->component<CommissionController>(); quests && !v.island_quest.empty())
+        owned = quests->owned(v.island_quest);
+    return goal_from(v.habitat_marker, v.has_waypoint, v.waypoint, world->boat_position(), v.island_quest, owned);
+}
+
+bool VoyageMarkers::trade_busy() const {
+    const SeaTrade* trade = world ? world->component<SeaTrade>() : nullptr;
+    return trade && trade->is_busy();
+}
+
+bool VoyageMarkers::chart_expanded() const {
+    const SeaTrade* trade = world ? world->component<SeaTrade>() : nullptr;
+    return trade && trade->host.chart_expanded && trade->host.chart_expanded();
+}
+
+bool VoyageMarkers::touch() const { return MobileControls::touch_mode(this); }
+
+std::string VoyageMarkers::key_of(int command) const {
+    const GameSettings* s = world ? world->settings() : nullptr;
+    return s ? s->key_name(command) : std::string("E");
+}
+
+bool VoyageMarkers::navigation_visible() const {
+    if (!world || sleeping || world->voyage.menu_active || trade_busy() || world->fishing || chart_expanded() ||
+        world->showcase_timer > 0.0)
+        return false;
+    return world->hud.root && world->hud.root->is_visible();
+}
+
+ShopDestination VoyageMarkers::shop_destination() const {
+    ShopDestination best;
+    if (!world) return best;
+    const glm::vec3 boat = world->boat_position();
+    for (size_t i = 0; i < TradeCatalog::SHOPS.size(); ++i) {
+        const TradeCatalog::ShopRecord& s = TradeCatalog::SHOPS[i];
+        const glm::vec3 off = World::navigation_offset(boat, s.approach);
+        const float d = flat_length(off);
+        if (best.present && d >= best.distance) continue;
+        best = {true, int(i), std::string(s.id), std::string(s.title), boat + off, d};
+    }
+    return best;
+}
+
+bool VoyageMarkers::shop_guide_visible() const {
+    if (!navigation_visible()) return false;
+    const ShopDestination d = shop_destination();
+    return d.present && d.distance <= SHOP_GUIDE_RANGE;
+}
+
+std::string VoyageMarkers::navigation_hint(const VoyageGoal& goal) const {
+    if (goal.water) return "将鱼饵抛入光圈内 · 留意鱼情条件";
+    return "可查看附近 NPC / 商店的交互提示";
+}
+
+// --- placement --------------------------------------------------------------------------
+
+eng::Rect2 VoyageMarkers::safe_area(Vec2 view) {
+    // The insets keep clear of the HUD's side columns; a window narrower or lower than the
+    // desktop's 1280×720 shrinks them with it, or a portrait phone would leave no area at all.
+    const float kx = std::clamp(view.x / 1280.0f, 0.0f, 1.0f), ky = std::clamp(view.y / 720.0f, 0.0f, 1.0f);
+    const float left = 310.0f * kx, right = 230.0f * kx, top = 155.0f * ky, bottom = 155.0f * ky;
+    return eng::Rect2(Vec2(left, top),
+                      Vec2(std::max(1.0f, view.x - left - right), std::max(1.0f, view.y - top - bottom)));
+}
+
+Vec2 VoyageMarkers::edge_point(const eng::Rect2& area, Vec2 d) {
+    const Vec2 centre = area.position + area.size * 0.5f;
+    const float k = std::min(area.size.x * 0.5f / std::max(0.001f, std::abs(d.x)),
+                             area.size.y * 0.5f / std::max(0.001f, std::abs(d.y)));
+    return centre + d * k;
+}
+
+CursorPlace VoyageMarkers::cursor_position(const eng::Camera3D& camera, const glm::vec3& anchor, Vec2 view) {
+    const eng::Rect2 area = safe_area(view);
+    const glm::ivec2 vp = camera.viewport_size();
+    const glm::vec3 local = glm::vec3(camera.view_matrix() * glm::vec4(anchor, 1.0f));
+    if (!camera.is_position_behind(anchor)) {
+        const glm::vec2 p = camera.unproject_position(anchor);
+        const Vec2 at(p.x * view.x / float(vp.x), p.y * view.y / float(vp.y));
+        if (area.has_point(at)) return {at, false, Vec2(0.0f, -1.0f)};
+    }
+    Vec2 d(local.x, -local.y);
+    if (d.x * d.x + d.y * d.y < 0.001f) d = Vec2(0.0f, 1.0f);
+    d = d / std::sqrt(d.x * d.x + d.y * d.y);
+    return {edge_point(area, d), true, d};
+}
+
+glm::vec3 VoyageMarkers::surface_point(const glm::vec3& point) const {
+    const glm::vec3 origin = world ? world->boat_position() : glm::vec3(0.0f);
+    return {point.x, 0.25f + WorldCurve::surface_height(point, origin), point.z};
+}
+
+// --- drawing ----------------------------------------------------------------------------
+
+void VoyageMarkers::draw_water_ring(eng::Canvas& c, const glm::vec3& center, float radius, const Color& color,
+                                    float width) {
+    if (!world || !world->camera) return;
+    const eng::Camera3D& cam = *world->camera;
+    const Vec2 view = size();
+    const glm::ivec2 vp = cam.viewport_size();
+    const float diagonal = std::hypot(view.x, view.y);
+    const auto project = [&](int i, Vec2& out) {
+        const float a = float(i) * TAU / float(RING_ARCS);
+        const glm::vec3 p = surface_point(center + glm::vec3(std::cos(a) * radius, 0.0f, std::sin(a) * radius));
+        if (cam.is_position_behind(p)) return false;
+        const glm::vec2 s = cam.unproject_position(p);
+        out = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
+        return true;
+    };
+    Vec2 a(0.0f), b(0.0f);
+    bool has_a = project(0, a);
+    for (int i = 1; i <= RING_ARCS; ++i) {
+        const bool has_b = project(i, b);
+        if (has_a && has_b && std::hypot(b.x - a.x, b.y - a.y) <= diagonal) {
+            c.draw_line(a, b, color, width, true);
+            ++arcs_drawn;
+        }
+        a = b;
+        has_a = has_b;
+    }
+}
+
+void VoyageMarkers::marker_text(eng::Canvas& c, Vec2 at, const std::string& copy, const Color& color, int font_size) {
+    if (!font_ || copy.empty()) return;
+    const float w = font_->measure(copy, font_size);
+    float x = std::clamp(at.x - w * 0.5f, 8.0f, std::max(8.0f, size().x - w - 8.0f));
+    const float y = std::clamp(at.y, 8.0f + float(font_size), std::max(8.0f + float(font_size), size().y - 8.0f));
+    c.draw_string(*font_, Vec2(x, y), copy, font_size, color, 4.0f, alpha(Color(0.02f, 0.05f, 0.05f, 0.85f), color.a));
+}
+
+void VoyageMarkers::process(double dt) {
+    clock += dt;
+    update_shops();
+}
+
+void VoyageMarkers::draw(eng::Canvas& c) {
+    arcs_drawn = 0;
+    if (!world || world->voyage.menu_active) return;
+    const bool visible = navigation_visible();
+    if (visible) draw_shop_locator(c);
+    if (visible) draw_navigation(c);
+    if (sleeping) {
+        draw_sleep_letters(c);
+        return;
+    }
+    if (!trade_busy() && !world->fishing) draw_treasures(c);
+}
+
+void VoyageMarkers::draw_navigation(eng::Canvas& c) {
+    const VoyageGoal g = navigation_target();
+    if (!g.present || !world->camera) return;
+    const Color state = g.arrived ? MINT : GOLD;
+    const float pulse = (std::sin(3.5f * float(clock)) + 1.0f) * 0.5f;
+    if (g.distance < 160.0f) {
+        const float a = 1.0f - smoothstep(110.0f, 160.0f, g.distance);
+        draw_water_ring(c, g.point, g.radius, alpha(state, 0.12f * a), 9.0f);
+        draw_water_ring(c, g.point, g.radius, alpha(state, 0.8f * a), 2.0f);
+        draw_water_ring(c, g.point, g.radius * (0.87f + 0.08f * pulse), alpha(state, (0.16f + 0.16f * pulse) * a), 2.0f);
+        if (g.water) draw_water_ring(c, g.point, 2.4f + 0.5f * pulse, alpha(state, 0.8f * a), 2.0f);
+    }
+    const glm::vec3 anchor = surface_point(g.point) + glm::vec3(0.0f, 2.4f, 0.0f);
+    const CursorPlace place = cursor_position(*world->camera, anchor, size());
+    const Vec2 at = place.at;
+    c.draw_circle(at, 19.0f, DARK);
+    c.draw_arc(at, 19.0f + 3.0f * pulse, 0.0f, TAU, 40, alpha(state, 0.3f + 0.3f * pulse), 2.0f);
+    if (place.edge) {
+        const Vec2 d = place.direction;
+        const Vec2 side(-d.y, d.x);
+        const Vec2 tip = at + d * 11.0f;
+        const Vec2 back = at - d * 7.0f;
+        const Vec2 notch = at - d * 3.0f;
+        c.draw_polygon({tip, back + side * 7.0f, notch, back - side * 7.0f}, {state, state, state, state});
+    } else {
+        const Vec2 m = at - Vec2(0.0f, 3.0f * pulse);
+        c.draw_polygon({m + Vec2(0.0f, -10.0f), m + Vec2(8.0f, 0.0f), m + Vec2(0.0f, 10.0f), m + Vec2(-8.0f, 0.0f)},
+                       {state, state, state, state});
+        c.draw_line(at + Vec2(0.0f, 22.0f), at + Vec2(0.0f, 31.0f), alpha(state, 0.8f), 2.0f);
+    }
+    if (g.water || !g.arrived) {
+        std::string label = g.arrived ? "已到达 · " : "";
+        label += g.title + eng::format("  %d m", int(g.distance));
+        marker_text(c, at + Vec2(0.0f, 48.0f), label, state);
+        if (!g.fish.empty()) marker_text(c, at + Vec2(0.0f, 67.0f), g.fish, PALE, 13);
+    }
+    if (g.arrived) {
+        const eng::Rect2 box(Vec2(std::floor(size().x * 0.5f - 182.0f), 152.0f), Vec2(364.0f, 59.0f));
+        c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
+        c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
+        marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 25.0f), "已到达" + g.title, state, 16);
+        marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 47.0f), navigation_hint(g), PALE, 13);
+    }
+}
+
+void VoyageMarkers::draw_shop_locator(eng::Canvas& c) {
+    const ShopDestination d = shop_destination();
+    if (!d.present || d.distance > SHOP_GUIDE_RANGE || !world->camera) return;
+    const float p = (std::sin(3.0f * float(clock)) + 1.0f) * 0.5f;
+    draw_water_ring(c, d.point, 5.0f, alpha(GOLD, 0.14f), 8.0f);
+    draw_water_ring(c, d.point, 5.0f, alpha(GOLD, 0.85f), 2.0f);
+    draw_water_ring(c, d.point, 4.1f + 0.55f * p, alpha(GOLD, 0.4f), 2.0f);
+    if (d.index >= 0 && size_t(d.index) < shop_markers.size() && shop_markers[size_t(d.index)]->is_visible()) return;
+    const eng::Camera3D& cam = *world->camera;
+    const Vec2 view = size();
+    const eng::Rect2 area(Vec2(155.0f, 185.0f), Vec2(std::max(100.0f, view.x - 390.0f), std::max(90.0f, view.y - 355.0f)));
+    const glm::vec3 anchor = surface_point(d.point) + glm::vec3(0.0f, 3.0f, 0.0f);
+    const glm::vec3 local = glm::vec3(cam.view_matrix() * glm::vec4(anchor, 1.0f));
+    const Vec2 centre = area.position + area.size * 0.5f;
+    Vec2 at(0.0f), dir(0.0f, 1.0f);
+    bool edge = true;
+    if (local.z < 0.0f) {
+        const glm::vec2 s = cam.unproject_position(anchor);
+        const glm::ivec2 vp = cam.viewport_size();
+        at = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
+        edge = !area.has_point(at);
+        dir = at - centre;
+    } else {
+        dir = Vec2(local.x, std::abs(local.z));
+    }
+    if (dir.x * dir.x + dir.y * dir.y < 0.001f) dir = Vec2(0.0f, 1.0f);
+    dir = dir / std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (edge) at = edge_point(area, dir);
+    c.draw_circle(at, 20.0f, DARK);
+    c.draw_arc(at, 23.0f + 3.0f * p, 0.0f, TAU, 40, alpha(GOLD, 0.6f), 2.0f);
+    marker_text(c, at + Vec2(0.0f, 6.0f), "店", GOLD, 16);
+    if (edge) {
+        const Vec2 side(-dir.y, dir.x);
+        const Vec2 base = at + dir * 35.0f;
+        c.draw_polygon({base + dir * 7.0f, base - dir * 4.0f + side * 5.0f, base - dir * 4.0f - side * 5.0f},
+                       {GOLD, GOLD, GOLD});
+    }
+    marker_text(c, at + Vec2(0.0f, 45.0f), d.title + eng::format(" · %d m", int(std::lround(d.distance))), GOLD, 14);
+    if (d.distance <= SHOP_CURSOR_RANGE)
+        marker_text(c, at + Vec2(0.0f, 64.0f),
+                    touch() ? "已到泊位 · 点击交易" : eng::format("已到泊位 · 按 %s 交易", key_of(World::CMD_INTERACT)),
+                    PALE, 13);
+}
+
+void VoyageMarkers::draw_treasures(eng::Canvas& c) {
+    const SeaTrade* trade = world->component<SeaTrade>();
+    if (!trade || !trade->ledger || !world->camera) return;
+    const eng::Camera3D& cam = *world->camera;
+    const glm::vec3 boat = world->boat_position();
+    const Vec2 view = size();
+    const glm::ivec2 vp = cam.viewport_size();
+    const bool crane = trade->ledger->upgrades.count("salvage_crane") > 0;
+    for (const TreasureSpot& spot : trade->ledger->visible_treasures()) {
+        const glm::vec3 off = World::navigation_offset(boat, spot.position);
+        const float d = flat_length(off);
+        if (d > TREASURE_RANGE) continue;
+        const glm::vec3 anchor = boat + glm::vec3(off.x, spot.position.y - boat.y + 0.5f, off.z);
+        if (cam.is_position_behind(anchor)) continue;
+        const glm::vec2 s = cam.unproject_position(anchor);
+        const Vec2 at(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
+        if (at.x < 24.0f || at.y < 24.0f || at.x > view.x - 24.0f || at.y > view.y - 24.0f) continue;
+        const float fade = 1.0f - smoothstep(32.0f, 42.0f, d);
+        const Color gold = alpha(Color::hex("#ecd392"), fade);
+        c.draw_circle(at, 17.0f, DARK);
+        c.draw_polyline({at + Vec2(0.0f, -10.0f), at + Vec2(9.0f, 0.0f), at + Vec2(0.0f, 10.0f), at + Vec2(-9.0f, 0.0f),
+                         at + Vec2(0.0f, -10.0f)},
+                        gold, 2.0f);
+        std::string caption;
+        if (d <= SeaTrade::TREASURE_RANGE && !crane) caption = "缺吊机 · 铁锚港安装";
+        else
+            caption = eng::format("%s · %dm", d <= SeaTrade::TREASURE_RANGE ? (touch() ? "打捞" : key_of(World::CMD_NEARBY)) : "沉箱",
+                                  int(d));
+        if (!font_) continue;
+        const float w = font_->measure(caption, 13);
+        const float x = std::clamp(at.x - w * 0.5f, 12.0f, std::max(12.0f, view.x - w - 12.0f));
+        c.draw_string(*font_, Vec2(x, at.y + 34.0f), caption, 13, gold, 3.0f, alpha(Color(0.02f, 0.05f, 0.05f, 0.85f), fade));
+    }
+}
+
+void VoyageMarkers::draw_sleep_letters(eng::Canvas& c) {
+    if (!world->camera || !fallback_) return;
+    const eng::Camera3D& cam = *world->camera;
+    const glm::vec3 anchor = world->boat_position() + glm::vec3(0.0f, 4.5f, 0.0f);
+    if (cam.is_position_behind(anchor)) return;
+    const glm::vec2 s = cam.unproject_position(anchor);
+    const glm::ivec2 vp = cam.viewport_size();
+    const Vec2 base(s.x * size().x / float(vp.x), s.y * size().y / float(vp.y));
+    for (int i = 0; i < 3; ++i) {
+        double whole;
+        const float t = float(std::modf(0.6 * clock + 0.33 * i, &whole));
+        const float a = std::sin(3.14159265f * t);
+        const int font_size = 10 + int(std::floor(14.0f * t));
+        c.draw_string(*fallback_, base + Vec2(18.0f + 26.0f * t, -48.0f * t), "Z", font_size,
+                      alpha(Color::hex("#e3e8c8"), a), 2.0f, Color(0.02f, 0.05f, 0.05f, 0.8f * a));
+    }
+}
+
+void VoyageMarkers::update_shops() {
+    if (shop_markers.empty()) return;
+    const bool blocked = !world || sleeping || world->voyage.menu_active || trade_busy() || world->fishing ||
+                         chart_expanded() || world->showcase_timer > 0.0 || !world->camera;
+    SeaTrade::InteractionTarget target;
+    if (!blocked)
+        if (const SeaTrade* trade = world->component<SeaTrade>()) target = trade->interaction_target();
+    const Vec2 view = size();
+    for (size_t i = 0; i < shop_markers.size(); ++i) {
+        eng::Button* b = shop_markers[i];
+        if (blocked) {
+            b->hide();
+            continue;
+        }
+        const TradeCatalog::ShopRecord& shop = TradeCatalog::SHOPS[i];
+        const glm::vec3 boat = world->boat_position();
+        const glm::vec3 off = World::navigation_offset(boat, shop.approach);
+        glm::vec3 anchor = boat + off + glm::vec3(0.0f, 3.1f, 0.0f);
+        anchor.y += WorldCurve::surface_height(anchor, boat);
+        const eng::Camera3D& cam = *world->camera;
+        bool show = flat_length(off) <= SHOP_CURSOR_RANGE && !cam.is_position_behind(anchor);
+        Vec2 at(0.0f);
+        if (show) {
+            const glm::vec2 s = cam.unproject_position(anchor);
+            const glm::ivec2 vp = cam.viewport_size();
+            at = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
+            show = at.x >= 62.0f && at.x <= view.x - 62.0f && at.y >= 40.0f && at.y <= view.y - 40.0f;
+        }
+        const bool targeted = target.kind == "shop" && target.id == shop.id;
+        const std::string key = touch() ? "点击" : key_of(World::CMD_INTERACT);
+        b->set_text(targeted ? key + " 商店" : "商店");
+        const Vec2 bs = b->combined_minimum_size();
+        const Vec2 pos(std::round(at.x - bs.x * 0.5f), std::round(at.y - 68.0f));
+        show = show && pos.x >= 0.0f && pos.y >= 0.0f && pos.x + bs.x <= view.x && pos.y + bs.y <= view.y;
+        b->set_visible(show);
+        if (show) {
+            b->set_size(bs);
+            b->set_position(pos);
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#pragma once
+// Guidance drawn over the sailing view from screen space: pulsing rings laid on the curved sea
+// around the current goal, a cursor over the goal (or on the border of a safe area pointing
+// toward it when it is off screen) with its label, the arrival banner, the shop cursors at the
+// docks, a locator for the nearest shop, the sunken chests whose maps the player holds, and the
+// rising "Z"s while the player sleeps aboard. The sailing compass reads the same goal.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/control.h"
+
+namespace eng {
+class Button;
+class Camera3D;
+class Font;
+}  // namespace eng
+
+namespace game {
+
+class World;
+
+// The current navigation goal; `present` false means there is none.
+struct VoyageGoal {
+    bool present = false;
+    glm::vec3 center{0.0f};  // as stored, not wrapped
+    glm::vec3 point{0.0f};   // the copy of the goal nearest the boat
+    float distance = 0.0f;   // horizontal, m
+    float radius = 7.0f;
+    bool arrived = false;
+    bool water = false;
+    std::string title;
+    std::string fish;
+};
+
+struct CursorPlace {
+    eng::Vec2 at{0.0f};
+    bool edge = false;
+    eng::Vec2 direction{0.0f, -1.0f};
+};
+
+struct ShopDestination {
+    bool present = false;
+    int index = -1;
+    std::string id;
+    std::string title;
+    glm::vec3 point{0.0f};
+    float distance = 0.0f;
+};
+
+class VoyageMarkers : public eng::Control {
+  public:
+    static constexpr float SHOP_CURSOR_RANGE = 5.0f;
+    static constexpr float SHOP_GUIDE_RANGE = 10.0f;
+    static constexpr float TREASURE_RANGE = 42.0f;
+    static constexpr int RING_ARCS = 96;
+    static inline const eng::Color GOLD = eng::Color::hex("#f5d486");
+    static inline const eng::Color MINT = eng::Color::hex("#79f0c9");
+    static inline const eng::Color PALE = eng::Color::hex("#edf2da");
+
+    VoyageMarkers();
+
+    World* world = nullptr;
+    bool sleeping = false;
+    double clock = 0.0;
+    std::vector<eng::Button*> shop_markers;
+    // Arcs drawn by the last frame's rings (the ring bench reads it).
+    int arcs_drawn = 0;
+
+    // The goal for the boat where it is now, worked out afresh.
+    VoyageGoal navigation_target() const;
+    // The same from a fishing rule (may be empty) and the waypoint, for the boat at `boat`.
+    static VoyageGoal goal_from(const nlohmann::json& rule, bool has_waypoint, const glm::vec3& waypoint,
+                                const glm::vec3& boat, const nlohmann::json& island_quest, int quest_fish_in_hold);
+    bool navigation_visible() const;
+    ShopDestination shop_destination() const;
+    bool shop_guide_visible() const;
+    std::string navigation_hint(const VoyageGoal& goal) const;
+    // Where the cursor for `anchor` sits in a window of `view` seen by `camera`.
+    static CursorPlace cursor_position(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2 view);
+    static eng::Rect2 safe_area(eng::Vec2 view);
+    // The point of the border of `area` that the ray from its centre along `d` leaves it by.
+    static eng::Vec2 edge_point(const eng::Rect2& area, eng::Vec2 d);
+
+    glm::vec3 surface_point(const glm::vec3& point) const;
+    void draw_water_ring(eng::Canvas& c, const glm::vec3& center, float radius, const eng::Color& color, float width);
+    void marker_text(eng::Canvas& c, eng::Vec2 at, const std::string& copy, const eng::Color& color, int size = 14);
+
+    void enter_tree() override;
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+
+  private:
+    void build_shops();
+    void update_shops();
+    void draw_navigation(eng::Canvas& c);
+    void draw_shop_locator(eng::Canvas& c);
+    void draw_treasures(eng::Canvas& c);
+    void draw_sleep_letters(eng::Canvas& c);
+    bool trade_busy() const;
+    bool chart_expanded() const;
+    bool touch() const;
+    std::string key_of(int command) const;
+    std::shared_ptr<eng::Font> font_;
+    std::shared_ptr<eng::Font> fallback_;
+};
+
+}  // namespace game
