@@ -808,6 +808,8 @@ TEST_F(BoatFishing, AKeptCommissionFishShowsTheNoticeWithWhatIsAboard) {
         SCOPED_TRACE(s.heading_end.empty() ? "no notice" : s.heading_end);
         notice->remaining = 0.0;
         notice->heading->set_text("");
+        // No chest or map comes up with the fish: its event would take the line.
+        world->catch_rng.seed(seed_drawing(VoyageWorld::CACHE_CHANCE + VoyageWorld::MAP_CHANCE, 1.0));
         world->begin_fishing();
         land(s.species);
         view->finish_catch(s.keep);
