@@ -433,9 +433,10 @@ void LiveLesson::refresh() {
     const SeaTrade* t = trade();
     const bool sell = selling();
     const bool busy = t && t->is_busy() && !sell;
-    const bool chart = links_.chart_expanded && links_.chart_expanded();
+    const bool covered = (links_.chart_expanded && links_.chart_expanded()) ||
+                         (links_.conversation_open && links_.conversation_open());
     const eng::SceneTree* tr = tree();
-    if (!machine->active || busy || chart || world_->voyage.menu_active || (tr && tr->paused)) {
+    if (!machine->active || busy || covered || world_->voyage.menu_active || (tr && tr->paused)) {
         hide_panel();
         return;
     }

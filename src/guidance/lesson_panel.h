@@ -92,6 +92,8 @@ class LiveLesson : public eng::CanvasLayer {
         std::function<eng::Control*(int)> shop_cursor;
         std::function<bool()> chart_expanded;
         std::function<eng::Control*()> chart_control;
+        // A resident's conversation covers the panel's corner: the lesson waits behind it.
+        std::function<bool()> conversation_open;
     };
 
     LiveLesson();

@@ -91,6 +91,10 @@ void VoyageWorld::build_live_lesson() {
         return q->owned(quest) >= std::max(1, quest.value("amount", 1));
     };
     links.chart_expanded = [this] { return chart_expanded(); };
+    links.conversation_open = [this] {
+        const ConversationRouter* talk = component<ConversationRouter>();
+        return talk && talk->panel_open();
+    };
     links.chart_control = [this]() -> eng::Control* { return component<SeaChart>(); };
     lesson->setup(*this, *lesson_link_, std::move(links));
     if (auto* talk = component<ConversationRouter>()) {

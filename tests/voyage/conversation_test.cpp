@@ -8,6 +8,7 @@
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/ui/all.h"
+#include "guidance/lesson_panel.h"
 #include "quests/commission_controller.h"
 #include "quests/captain_help.h"
 #include "quests/conversation_router.h"
@@ -467,6 +468,21 @@ TEST(Conversation, TutorialAndRodUpgradePages) {
     t.world->voyage.gear = 0;
     t.panel->rebuild();
     EXPECT_EQ(t.action_texts(), (std::vector<std::string>{"标记雾港杂货铺", "返回委托"}));
+}
+
+TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversation) {
+    Talk t;
+    auto* lesson = t.world->component<game::LiveLesson>();
+    ASSERT_NE(lesson, nullptr);
+    lesson->machine->start();
+    t.frames(30);
+    ASSERT_TRUE(lesson->ui->is_visible());
+    ASSERT_EQ(t.talk(0), "");
+    t.frames(30);
+    EXPECT_FALSE(lesson->ui->is_visible()) << "the lesson panel lay over the conversation's portrait and text";
+    t.router->close_panel();
+    t.frames(30);
+    EXPECT_TRUE(lesson->ui->is_visible());
 }
 
 TEST(Conversation, TrackerCaptionFollowsTheFogHarbourAndTheOrder) {
