@@ -434,7 +434,7 @@ void LiveLesson::refresh() {
     const bool sell = selling();
     const bool busy = t && t->is_busy() && !sell;
     const bool covered = (links_.chart_expanded && links_.chart_expanded()) ||
-                         (links_.conversation_open && links_.conversation_open());
+                         (links_.covered && links_.covered());
     const eng::SceneTree* tr = tree();
     if (!machine->active || busy || covered || world_->voyage.menu_active || (tr && tr->paused)) {
         hide_panel();

@@ -92,8 +92,9 @@ class LiveLesson : public eng::CanvasLayer {
         std::function<eng::Control*(int)> shop_cursor;
         std::function<bool()> chart_expanded;
         std::function<eng::Control*()> chart_control;
-        // A resident's conversation covers the panel's corner: the lesson waits behind it.
-        std::function<bool()> conversation_open;
+        // A panel of the world's own over the view (a conversation, the task hub, the handbook):
+        // the lesson waits behind it.
+        std::function<bool()> covered;
     };
 
     LiveLesson();

@@ -9,6 +9,7 @@
 #include "shell/game_settings.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
+#include "quests/task_hub.h"
 #include "sea/sea_chart.h"
 #include "shell/mobile_controls.h"
 #include "trade/sea_trade.h"
@@ -91,9 +92,12 @@ void VoyageWorld::build_live_lesson() {
         return q->owned(quest) >= std::max(1, quest.value("amount", 1));
     };
     links.chart_expanded = [this] { return chart_expanded(); };
-    links.conversation_open = [this] {
+    links.covered = [this] {
         const ConversationRouter* talk = component<ConversationRouter>();
-        return talk && talk->panel_open();
+        const CommissionController* quests = component<CommissionController>();
+        const TaskHub* hub = component<TaskHub>();
+        return (talk && talk->panel_open()) || (hub && hub->shown()) || (quests && quests->card_open()) ||
+               sea_encounter_open() || handbook_holds();
     };
     links.chart_control = [this]() -> eng::Control* { return component<SeaChart>(); };
     lesson->setup(*this, *lesson_link_, std::move(links));

@@ -16,6 +16,7 @@
 #include "quests/corn_net_prop.h"
 #include "quests/dialogue_portrait.h"
 #include "quests/quest_panel.h"
+#include "quests/task_hub.h"
 #include "voyage/live_voyage.h"
 
 namespace {
@@ -470,7 +471,7 @@ TEST(Conversation, TutorialAndRodUpgradePages) {
     EXPECT_EQ(t.action_texts(), (std::vector<std::string>{"标记雾港杂货铺", "返回委托"}));
 }
 
-TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversation) {
+TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversationOrTheHub) {
     Talk t;
     auto* lesson = t.world->component<game::LiveLesson>();
     ASSERT_NE(lesson, nullptr);
@@ -481,6 +482,15 @@ TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversation) {
     t.frames(30);
     EXPECT_FALSE(lesson->ui->is_visible()) << "the lesson panel lay over the conversation's portrait and text";
     t.router->close_panel();
+    t.frames(30);
+    EXPECT_TRUE(lesson->ui->is_visible());
+    // The task hub over the view hides it the same way.
+    auto* hub = t.world->component<game::TaskHub>();
+    ASSERT_NE(hub, nullptr);
+    hub->open();
+    t.frames(30);
+    EXPECT_FALSE(lesson->ui->is_visible());
+    hub->close();
     t.frames(30);
     EXPECT_TRUE(lesson->ui->is_visible());
 }
