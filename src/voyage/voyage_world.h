@@ -150,6 +150,9 @@ class VoyageWorld : public World {
     void build_fish_showcase();
     void play_fish_showcase();
 
+    // The opening film, refused while one runs, while fishing and while a panel holds the world.
+    bool play_opening(bool arrival) override;
+
   protected:
     void run_build() override;
     // The developer mode's switches, read by the loop (voyage_developer.cpp).

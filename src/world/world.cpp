@@ -212,11 +212,17 @@ void World::enter_voyage() {
     set_fixed_step(true);
     if (hud.root) hud.root->show();
     save_game_now();
-    if (opening_due() && !opening_logged_) {
+    if (opening_due()) play_opening(true);
+    voyage_entered.emit();
+}
+
+bool World::play_opening(bool arrival) {
+    (void)arrival;
+    if (!opening_logged_) {
         opening_logged_ = true;
         eng::log_info("world: the opening film is not built yet");
     }
-    voyage_entered.emit();
+    return false;
 }
 
 bool World::opening_due() const {

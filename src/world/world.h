@@ -197,6 +197,12 @@ class World : public eng::Node3D, public WorldHookBase {
     void enter_voyage();
     // A story record still in its first chapter whose opening was never seen.
     bool opening_due() const;
+    // Starts the opening film (false when refused, or when the game has none).
+    virtual bool play_opening(bool arrival);
+    // The running opening film, null otherwise.
+    eng::Node* opening = nullptr;
+    // Whether the window draws this world's 3D (off while the opening film shows its own).
+    bool draw_3d = true;
 
     // --- main loop and driving -----------------------------------------------------------
     void physics_process(double dt) override;
