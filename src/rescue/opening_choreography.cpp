@@ -351,9 +351,9 @@ void OpeningMotion::departure(double t) {
             cast_.case_prop->set_basis(eng::rotation_y(PI));
         } else {
             const double swing = 0.035 * std::sin(5.7 * (t - 4.3)) * window(4.3, 4.8, 7.2, 7.9, t);
-            eng::Node3D* grip = bone(CITY, "HandR");
-            const vec3 at = grip ? grip->global_transform().xform(vec3(0.0f, -0.075f, 0.0f))
-                                 : carry - vec3(0.0f, 0.075f, 0.0f);
+            // Hung from the carry point in the hand's frame (the body's), not from wherever a
+            // stretched arm ends, so the pick-up lands exactly on the case's rest.
+            const vec3 at = carry + frame.basis * vec3(0.0f, -0.075f, 0.0f);
             const mat3 b = eng::rotation_y(yaw + PI / 2.0f) * glm::mat3_cast(glm::angleAxis(float(swing), vec3(0, 0, -1)));
             cast_.case_prop->set_global_transform(eng::Transform3D(b, at));
         }

@@ -262,7 +262,7 @@ void OpeningFilm::build_sets() {
     old_boat_ = model("assets/models/trawler.glb", coast_);
     old_boat_->set_position(vec3(3.35f, 0.0f, 1.7f));
     for (eng::Node* n : old_boat_->find_children("*"))
-        if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n))
+        if (auto* m = dynamic_cast<eng::Node3D*>(n))
             if (m->name().find("Fisher") != std::string::npos || m->name().find("Hood") != std::string::npos)
                 m->hide();
     ferry_ = model("ferry", sea);

@@ -272,7 +272,7 @@ void VoyageWorld::run_build() {
 }
 
 bool VoyageWorld::play_opening(bool arrival) {
-    if (opening || fishing || trade_busy() || test_switch) return false;
+    if (opening || fishing || trade_busy()) return false;
     auto* film = add_child<OpeningFilm>();
     opening = film;
     film->setup(*this, arrival, [this] { save_game_now(); });

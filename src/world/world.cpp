@@ -194,7 +194,11 @@ void World::show_main_menu() {
     GameSettings* s = settings();
     if (s && s->launch_mode != "menu") {
         s->launch_mode = "menu";
+        // A launch straight into the voyage (tests, benches, scripted runs) drives the world
+        // itself and starts the film only when it means to.
+        direct_entry_ = true;
         enter_voyage();
+        direct_entry_ = false;
     } else if (script_switch || test_switch) {
         set_flag("menu_active", false);
     } else {
@@ -212,7 +216,7 @@ void World::enter_voyage() {
     set_fixed_step(true);
     if (hud.root) hud.root->show();
     save_game_now();
-    if (opening_due()) play_opening(true);
+    if (opening_due() && !direct_entry_ && !script_switch && !test_switch) play_opening(true);
     voyage_entered.emit();
 }
 

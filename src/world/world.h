@@ -418,6 +418,7 @@ class World : public eng::Node3D, public WorldHookBase {
     bool fixed_step_ = true;
     std::vector<std::string> not_open_logged_;
     bool opening_logged_ = false;
+    bool direct_entry_ = false;
     int settings_conn_ = 0;
 };
 
