@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/sub_viewport.h"
 #include "engine/ui/ui.h"
 #include "frame_timing.h"
 #include "rescue/opening_film.h"

@@ -118,7 +118,8 @@ OpeningFilm::Lighting OpeningFilm::lighting(int shot) {
 
 OpeningFilm::OpeningFilm() : eng::CanvasLayer(LAYER, NODE_NAME) {}
 
-OpeningFilm::~OpeningFilm() { restore_world(); }
+// The world is put back on leaving the tree; by destruction the world may be half gone.
+OpeningFilm::~OpeningFilm() = default;
 
 void OpeningFilm::exit_tree() {
     // Removed with its world (or replaced): the world gets its switches back, nothing is saved.

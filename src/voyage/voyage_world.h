@@ -152,6 +152,7 @@ class VoyageWorld : public World {
 
     // The opening film, refused while one runs, while fishing and while a panel holds the world.
     bool play_opening(bool arrival) override;
+    bool saves_for_real() const override { return persistence; }
 
   protected:
     void run_build() override;

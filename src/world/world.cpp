@@ -194,11 +194,7 @@ void World::show_main_menu() {
     GameSettings* s = settings();
     if (s && s->launch_mode != "menu") {
         s->launch_mode = "menu";
-        // A launch straight into the voyage (tests, benches, scripted runs) drives the world
-        // itself and starts the film only when it means to.
-        direct_entry_ = true;
         enter_voyage();
-        direct_entry_ = false;
     } else if (script_switch || test_switch) {
         set_flag("menu_active", false);
     } else {
@@ -216,9 +212,15 @@ void World::enter_voyage() {
     set_fixed_step(true);
     if (hud.root) hud.root->show();
     save_game_now();
-    if (opening_due() && !direct_entry_ && !script_switch && !test_switch) play_opening(true);
+    // Tests, benches and scripted runs drive the world themselves and start the film when they
+    // mean to; the game (a window, a real save) opens its first voyage with it.
+    if (opening_due() && !script_switch && !test_switch && tree() && !tree()->headless() &&
+        saves_for_real())
+        play_opening(true);
     voyage_entered.emit();
 }
+
+bool World::saves_for_real() const { return true; }
 
 bool World::play_opening(bool arrival) {
     (void)arrival;

@@ -199,6 +199,8 @@ class World : public eng::Node3D, public WorldHookBase {
     bool opening_due() const;
     // Starts the opening film (false when refused, or when the game has none).
     virtual bool play_opening(bool arrival);
+    // Whether this world writes the player's save (off in tests and benches).
+    virtual bool saves_for_real() const;
     // The running opening film, null otherwise.
     eng::Node* opening = nullptr;
     // Whether the window draws this world's 3D (off while the opening film shows its own).
@@ -418,7 +420,6 @@ class World : public eng::Node3D, public WorldHookBase {
     bool fixed_step_ = true;
     std::vector<std::string> not_open_logged_;
     bool opening_logged_ = false;
-    bool direct_entry_ = false;
     int settings_conn_ = 0;
 };
 
