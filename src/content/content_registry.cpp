@@ -14,6 +14,7 @@
 #include "content/sound/game_sounds.h"
 #include "content/sound/synth.h"
 #include "content/models/figures.h"
+#include "content/models/opening_sets.h"
 #include "content/models/props.h"
 #include "content/ui/fish_advice_icons.h"
 #include "content/ui/ui_pictures.h"
@@ -64,6 +65,8 @@ std::vector<Entry> entries() {
         out.push_back({figure_models::figure_path(key),
                        [key] { return figure_models::build_named_figure(key); },
                        [key] { return figure_models::figure_clips(key); }});
+    for (const std::string& id : opening_models::ids())
+        out.push_back({"assets/models/opening/" + id + ".glb", [id] { return opening_models::build(id); }});
     out.push_back(
         {"assets/models/island_trade_post.glb", [] { return prop_models::build_trade_post(); }});
     out.push_back(

@@ -1,6 +1,7 @@
 #include "voyage/voyage_world.h"
 
 #include "rescue/survival_rescue.h"
+#include "rescue/opening_film.h"
 
 #include "photo/photo_camera.h"
 #include "photo/developer_mode.h"
@@ -284,6 +285,14 @@ void VoyageWorld::run_build() {
         {"menu_decision", &W::schedule_menu_decision, nullptr},
     };
     run_steps<W>(*this, STEPS);
+}
+
+bool VoyageWorld::play_opening(bool arrival) {
+    if (opening || fishing || trade_busy()) return false;
+    auto* film = add_child<OpeningFilm>();
+    opening = film;
+    film->setup(*this, arrival, [this] { save_game_now(); });
+    return true;
 }
 
 void VoyageWorld::build_chart() { sea_->build_chart(); }

@@ -1,5 +1,6 @@
 #include "voyage/world_picture.h"
 
+#include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/control.h"
 #include "fishing/catch_showcase.h"
@@ -53,6 +54,13 @@ void WorldPicture::draw(World& world, int w, int h) {
             Watch* watch = watch_.get();
             watch_->conn = s->changed.connect_tracked(watch_, [watch] { watch->stale = true; });
         }
+    }
+    if (!world.draw_3d) {
+        // The opening film draws its own small world; the harbour beneath is not drawn at all.
+        eng::clear_window_black(w, h);
+        if (world.opening) r.draw_views(world.opening);
+        kept_ = false;
+        return;
     }
     const bool cov = covered(world);
     if (of_.get() != &world || w != w_ || h != h_ || watch_->stale || !cov) {

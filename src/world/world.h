@@ -198,6 +198,14 @@ class World : public eng::Node3D, public WorldHookBase {
     void enter_voyage();
     // A story record still in its first chapter whose opening was never seen.
     bool opening_due() const;
+    // Starts the opening film (false when refused, or when the game has none).
+    virtual bool play_opening(bool arrival);
+    // Whether this world writes the player's save (off in tests and benches).
+    virtual bool saves_for_real() const;
+    // The running opening film, null otherwise.
+    eng::Node* opening = nullptr;
+    // Whether the window draws this world's 3D (off while the opening film shows its own).
+    bool draw_3d = true;
 
     // --- main loop and driving -----------------------------------------------------------
     void physics_process(double dt) override;

@@ -1,0 +1,18 @@
+#pragma once
+// The opening film's own sets and props: the city flat with its desk, chair and laptop, the
+// letter and its envelope, the suitcase, the early ferry and the key. The film poses their
+// named nodes; the actors are the figures "traveler" and "elder".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/node3d.h"
+
+namespace game::opening_models {
+
+// The ids under assets/models/opening/ built here (the gull is the sea gull's model).
+const std::vector<std::string>& ids();
+// The model of that id, or null for an id not built here.
+std::unique_ptr<eng::Node3D> build(const std::string& id);
+
+}  // namespace game::opening_models
