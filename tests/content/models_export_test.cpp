@@ -37,7 +37,7 @@ TEST(ModelExport, EveryModelIsRegisteredAndSurvivesTheExport) {
     eng::AssetLibrary lib;
     register_content_assets(lib);
     const auto& paths = model_asset_paths();
-    ASSERT_EQ(paths.size(), 4u + 3u + 9u + 4u + 3u);
+    ASSERT_EQ(paths.size(), 4u + 3u + 9u + 4u + 3u + 7u);  // the last: the opening film's sets and props
     std::string dir =
         std::string(std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "/tmp") +
         "/models_export";

@@ -31,9 +31,10 @@
 
 namespace {
 
-std::unique_ptr<eng::App> gl_app(int w, int h) {
-    auto app = std::make_unique<eng::App>(
-        eng::CommandLine({"--window", std::to_string(w) + "x" + std::to_string(h)}));
+std::unique_ptr<eng::App> gl_app(int w, int h, bool under_test = false) {
+    std::vector<std::string> args{"--window", std::to_string(w) + "x" + std::to_string(h)};
+    if (under_test) args.insert(args.end(), {"--", "--test"});
+    auto app = std::make_unique<eng::App>(eng::CommandLine(args));
     if (!app->init().empty() || !app->has_gl() || !eng::gl_available()) return nullptr;
     return app;
 }
@@ -114,7 +115,8 @@ TEST(WorldLaunch, EachNewWorldsFirstFrameStaysBehindTheCurtain) {
     const std::string home = testing::TempDir() + "/world_curtain_home";
     setenv("XDG_CACHE_HOME", home.c_str(), 1);
     const int w = 320, h = 180;
-    auto app = gl_app(w, h);
+    // Under the test switch, so the new voyage opens on the world itself, not on the opening film.
+    auto app = gl_app(w, h, true);
     if (!app) LZ_NO_GL_CONTEXT();
     eng::SceneTree& tree = app->tree();
     game::register_content_assets(eng::AssetLibrary::install(tree));
