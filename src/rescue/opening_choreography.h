@@ -33,7 +33,7 @@ class OpeningMotion {
   public:
     static constexpr glm::vec3 SEAT{0.0f, -0.35f, 0.96f};
     static constexpr glm::vec3 PAPER_REST{-0.59f, 0.947f, 0.36f};
-    static constexpr glm::vec3 PAPER_DESK{-0.12f, 0.927f, 0.21f};
+    static constexpr glm::vec3 PAPER_DESK{-0.12f, 0.944f, 0.21f};
     static constexpr double LETTER_REVEAL = 8.0;
     static constexpr glm::vec3 COMPUTER_SIDE{0.6f, 0.0f, 0.0f};
     static constexpr float UPPER_ARM = 0.31f, FOREARM = 0.30f, THIGH = 0.38f, SHIN = 0.31f;

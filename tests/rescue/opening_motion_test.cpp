@@ -4,6 +4,7 @@
 
 #include "engine/scene/math3d.h"
 #include "engine/scene/node3d.h"
+#include "content/models/opening_sets.h"
 #include "rescue/opening_choreography.h"
 #include "rescue/opening_film.h"
 
@@ -153,6 +154,20 @@ TEST(OpeningFilmClock, ShotsSubtitlesAndCurtain) {
     EXPECT_EQ(OpeningFilm::divisor(1601), 2);
     EXPECT_EQ(OpeningFilm::subtitle_font(999), 18);
     EXPECT_EQ(OpeningFilm::subtitle_font(1000), 22);
+}
+
+// The letter slides from beside the lamp to before the traveller and lies there for its
+// close-up: it may lift off the desk on the way, never sink into it.
+TEST(OpeningMotionProps, TheLetterLiesOnTheDeskForItsCloseUp) {
+    using game::opening_models::DESK_TOP;
+    using game::opening_models::PAPER_LIFT;
+    for (double t = 0.0; t <= 14.0; t += 0.05) {
+        SCOPED_TRACE(t);
+        EXPECT_GE(OpeningMotion::paper_track(t).y + PAPER_LIFT, DESK_TOP);
+    }
+    const vec3 read = OpeningMotion::paper_track(OpeningMotion::LETTER_REVEAL);
+    expect_near(read, OpeningMotion::PAPER_DESK);
+    EXPECT_LT(read.y + PAPER_LIFT - DESK_TOP, 0.005f) << "the letter floats over the desk";
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ std::unique_ptr<eng::Node3D> city_room() {
                 vec3(0.1f, 0.14f, 0.02f), rgb(1.0f, 0.8f, 0.45f), pal::Role::LAMP);
     }
     // The desk.
-    box(r, "DeskTop", vec3(0.0f, 1.0f, 0.2f), vec3(1.7f, 0.04f, 0.75f), wood, pal::Role::TIMBER);
+    box(r, "DeskTop", vec3(0.0f, DESK_TOP - 0.02f, 0.2f), vec3(1.7f, 0.04f, 0.75f), wood,
+        pal::Role::TIMBER);
     for (float x : {-0.8f, 0.8f})
         for (float z : {-0.12f, 0.52f})
             box(r, "DeskLeg", vec3(x, 0.49f, z), vec3(0.05f, 0.98f, 0.05f), wood, pal::Role::TIMBER);
@@ -86,8 +87,8 @@ std::unique_ptr<eng::Node3D> city_room() {
 // The letter's paper lies 0.078 above its origin, its near edge at z 0.365.
 std::unique_ptr<eng::Node3D> letter() {
     auto root = std::make_unique<eng::Node3D>("Letter");
-    box(*root, "Paper", vec3(0.03f, 0.076f, 0.19f), vec3(0.3f, 0.004f, 0.36f), rgb(0.93f, 0.88f, 0.76f),
-        pal::Role::PAPER);
+    box(*root, "Paper", vec3(0.03f, PAPER_LIFT - 0.002f, 0.19f), vec3(0.3f, 0.004f, 0.36f),
+        rgb(0.93f, 0.88f, 0.76f), pal::Role::PAPER);
     eng::Node3D* ink = models::add_pivot(*root, "LetterWriting", vec3(0.03f, 0.079f, 0.19f));
     for (int i = 0; i < 8; ++i)
         box(*ink, "Line" + std::to_string(i), vec3(0.0f, 0.0f, -0.13f + 0.035f * float(i)),
