@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/math3d.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/node3d.h"
 #include "rig/fishing_rig.h"
@@ -14,11 +15,6 @@ namespace game {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-double smoothstep(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
 
 }  // namespace
 
@@ -75,7 +71,7 @@ bool RepairShow::tick(double time, double total) {
         const glm::vec3 focus = boat + (contact - boat) * 0.25f + glm::vec3(0.0f, 1.2f, 0.0f);
         const glm::vec3 eye = focus + orient * (glm::vec3(0.72f, 0.48f, -0.85f) * float(reach(bow, stern)));
         const eng::Transform3D to = eng::Transform3D::looking_at(eye, focus);
-        world->camera->set_global_transform(camera_start.interpolate_with(to, float(smoothstep(0.0, 1.0, time))));
+        world->camera->set_global_transform(camera_start.interpolate_with(to, float(eng::smoothstep(0.0, 1.0, time))));
     }
     return on;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/math3d.h"
 #include "data/trade_catalog.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/format.h"
@@ -41,11 +42,6 @@ namespace game {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-double smoothstep(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
 
 glm::vec3 flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -302,7 +298,7 @@ void RestActivity::update_sleep_camera() {
                         float(std::cos(sleep_orbit_yaw) * std::cos(sleep_orbit_pitch)));
     const glm::vec3 eye = clear_of_scenery(focus, focus + dir * float(sleep_orbit_distance));
     if (glm::length(eye - focus) <= 0.1f) return;
-    place_camera(*world->camera, sleep_camera_start, eye, focus, smoothstep(0.0, 1.5, elapsed));
+    place_camera(*world->camera, sleep_camera_start, eye, focus, eng::smoothstep(0.0, 1.5, elapsed));
 }
 
 void RestActivity::update_sky_camera() {
@@ -326,7 +322,7 @@ void RestActivity::update_sky_camera() {
     glm::vec3 look = body;
     look.y = std::max(look.y - 0.14f, 0.02f);
     look = glm::normalize(look);
-    place_camera(*world->camera, sleep_camera_start, eye, eye + look * 10.0f, smoothstep(0.0, 0.65, elapsed));
+    place_camera(*world->camera, sleep_camera_start, eye, eye + look * 10.0f, eng::smoothstep(0.0, 0.65, elapsed));
     if (sleep_camera_hint) sleep_camera_hint->set_text(name + " · 右键自由环顾 · 滚轮缩放 · Esc 起床");
 }
 

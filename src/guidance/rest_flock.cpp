@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/scene/math3d.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-double smoothstep(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
 void collect_meshes(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
     if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) out.push_back(m);
     for (const auto& c : n->children()) collect_meshes(c.get(), out);
@@ -34,7 +30,7 @@ RestFlock::RestFlock() : eng::Node3D("RestFlock") {
     hide();
 }
 
-double RestFlock::daylight(double hour) { return smoothstep(6.0, 7.0, hour) * (1.0 - smoothstep(17.5, 19.0, hour)); }
+double RestFlock::daylight(double hour) { return eng::smoothstep(6.0, 7.0, hour) * (1.0 - eng::smoothstep(17.5, 19.0, hour)); }
 
 void RestFlock::build() {
     built_ = true;
@@ -78,7 +74,7 @@ void RestFlock::process(double dt) {
         if (!b.node) continue;
         double whole;
         const double t = std::modf(0.105 * clock + 0.09 * i, &whole);
-        const double fade = smoothstep(0.0, 0.15, t) * (1.0 - smoothstep(0.8, 1.0, t)) * opacity;
+        const double fade = eng::smoothstep(0.0, 0.15, t) * (1.0 - eng::smoothstep(0.8, 1.0, t)) * opacity;
         b.node->set_position(origin + across * float(-48.0 + 96.0 * t) + forward * (2.5f * float(i)) +
                              up * float(5.0 * std::sin(PI * t) + 0.5 * i));
         b.node->set_rotation({-0.04f, heading, float(0.07 * std::sin(2.0 * PI * t))});

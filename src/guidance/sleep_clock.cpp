@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/math3d.h"
 #include "engine/core/format.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/all.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr float TAU = 6.28318530718f;
 using eng::Color;
 using eng::Vec2;
-
-double smoothstep(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
 
 Vec2 hand(float angle, float length) { return Vec2(std::sin(angle) * length, -std::cos(angle) * length); }
 
@@ -133,7 +129,7 @@ void SleepClock::process(double dt) {
 void SleepClock::place_in_sleep(double dt) {
     const Vec2 view = parent_area_size();
     set_scale({0.3f, 0.3f});
-    float alpha = float(smoothstep(1.2, 1.5, activity->elapsed));
+    float alpha = float(eng::smoothstep(1.2, 1.5, activity->elapsed));
     if (activity->follow_sky) {
         set_position({24.0f, view.y - 128.0f});
     } else if (World* w = activity->world; w && w->camera) {

@@ -3,15 +3,24 @@
 // library and kept with it, and the easing their time remaps use.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/baked_clips.h"
 #include "engine/assets/asset_library.h"
+#include "engine/scene/mesh_instance3d.h"
 
 namespace game::baked_motion {
 
 inline double smooth(double a, double b, double x) {
     const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
     return u * u * (3.0 - 2.0 * u);
+}
+
+// Every mesh under `n` (itself included) that carries the blend shape `shape`.
+inline void meshes_with_shape(eng::Node* n, const char* shape, std::vector<eng::MeshInstance3D*>& out) {
+    if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n))
+        if (m->mesh() && m->mesh()->find_morph_target(shape) >= 0) out.push_back(m);
+    for (const auto& c : n->children()) meshes_with_shape(c.get(), shape, out);
 }
 
 // False, with the reason, when the resource cannot be read or is not a whole clip set.

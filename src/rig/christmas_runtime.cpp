@@ -12,6 +12,7 @@
 #include "rig/christmas_rod_audio.h"
 #include "rig/christmas_sleigh.h"
 #include "rig/christmas_snow.h"
+#include "rig/baked_motion.h"
 #include "rig/dragon_rod_effect.h"
 #include "rig/fishing_line.h"
 #include "rig/frontier_rod_effect.h"
@@ -27,12 +28,6 @@ constexpr int CAST_CLIP = 4;
 
 float smooth(float a, float b, float x) {
     return eng::smoothstep(a, b, x);
-}
-
-void collect(eng::Node* n, std::vector<eng::MeshInstance3D*>& morphs) {
-    if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n))
-        if (m->mesh() && m->mesh()->find_morph_target(TIP_LAG_SHAPE) >= 0) morphs.push_back(m);
-    for (const auto& c : n->children()) collect(c.get(), morphs);
 }
 
 const ChristmasMotion& motion_of(const CastingRig& rig) {
@@ -73,7 +68,7 @@ void ChristmasRuntime::bind(CastingRig& rig) {
         snow_.push_back(n.rfind("SnowFX", 0) == 0);
     }
     morphs.clear();
-    collect(rig.rod, morphs);
+    baked_motion::meshes_with_shape(rig.rod, TIP_LAG_SHAPE, morphs);
     for (size_t i = 0; i < GUIDE_IDS.size(); ++i) {
         char n[16];
         std::snprintf(n, sizeof n, "LineGuide%02d", GUIDE_IDS[i]);

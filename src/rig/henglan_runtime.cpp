@@ -7,6 +7,7 @@
 #include "data/rod_styles.h"
 #include "engine/assets/asset_library.h"
 #include "rig/casting_rig.h"
+#include "rig/baked_motion.h"
 #include "rig/dragon_rod_effect.h"
 #include "rig/fishing_line.h"
 #include "rig/frontier_rod_effect.h"
@@ -26,12 +27,6 @@ float smooth(float a, float b, float x) {
     return eng::smoothstep(a, b, x);
 }
 
-void morph_meshes(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
-    if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n))
-        if (m->mesh() && m->mesh()->find_morph_target(TIP_RECOIL) >= 0) out.push_back(m);
-    for (const auto& c : n->children()) morph_meshes(c.get(), out);
-}
-
 }  // namespace
 
 void HenglanRuntime::bind(CastingRig& rig) {
@@ -47,7 +42,7 @@ void HenglanRuntime::bind(CastingRig& rig) {
     }
     const char* seal[4] = {"SealLift", "SealDoor_L", "SealDoor_R", "Henglan_ReleaseLatch"};
     for (size_t i = 0; i < 4; ++i) mechanism[i] = find_node3d(rig.rod, seal[i]);
-    morph_meshes(rig.rod, morphs);
+    baked_motion::meshes_with_shape(rig.rod, TIP_RECOIL, morphs);
     if (auto* coat = rig.part("CoatBody")) {
         body_root = dynamic_cast<eng::Node3D*>(coat->parent());
         if (body_root) body_home = body_root->transform();

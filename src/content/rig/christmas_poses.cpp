@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/rig/pose_limbs.h"
 #include "engine/assets/asset_library.h"
 
 namespace game::christmas_poses {
@@ -126,27 +127,6 @@ std::vector<Key> gift_keys() {
             rest(6.6f)};
 }
 
-eng::Transform3D sleeve(const vec3& start, const vec3& finish, const vec3& across) {
-    vec3 d = finish - start;
-    float dist = glm::length(d);
-    vec3 axis = dist > 1e-6f ? d / dist : vec3(0, 1, 0);
-    vec3 right = across - axis * glm::dot(across, axis);
-    if (glm::length(right) < 0.03f) right = glm::cross(axis, vec3(0, 0, -1));
-    right = glm::normalize(right);
-    return {glm::mat3(right, axis * dist, glm::cross(right, axis)), (start + finish) * 0.5f};
-}
-
-vec3 elbow(const vec3& shoulder, const vec3& hand, const vec3& pole) {
-    vec3 mid = (shoulder + hand) * 0.5f;
-    vec3 span = hand - shoulder;
-    float half = glm::length(span) * 0.5f;
-    vec3 dir = glm::length(span) > 1e-6f ? span / glm::length(span) : vec3(0, -1, 0);
-    vec3 push = pole - dir * glm::dot(pole, dir);
-    if (glm::length(push) < 1e-6f) push = vec3(0, -1, 0);
-    push = glm::normalize(push);
-    return mid + push * std::sqrt(std::max(0.018f, BONE * BONE - half * half));
-}
-
 glm::mat3 crank_basis(float turn) { return axle() * eng::rotation_z(turn); }
 
 BakedFrame frame_of(const Key& k, float t) {
@@ -167,10 +147,10 @@ BakedFrame frame_of(const Key& k, float t) {
         const float sx = s == 0 ? 1.0f : -1.0f;
         const vec3 shoulder = body.xform({0.23f * sx, 0.85f, 0.13f});
         const vec3 hand = f.xforms[size_t(s == 0 ? HAND_R : HAND_L)].origin;
-        const vec3 e = elbow(shoulder, hand, vec3(0.45f * sx, -1.0f, 0.2f));
+        const vec3 e = pose_limbs::elbow(shoulder, hand, vec3(0.45f * sx, -1.0f, 0.2f), BONE);
         vec3 up_dir = glm::normalize(e - shoulder), fore_dir = glm::normalize(hand - e);
-        f.xforms[size_t(s == 0 ? UPPER_ARM_R : UPPER_ARM_L)] = sleeve(shoulder, e + up_dir * 0.025f, body.basis[0]);
-        f.xforms[size_t(s == 0 ? FOREARM_R : FOREARM_L)] = sleeve(e - fore_dir * 0.025f, hand, rb[0]);
+        f.xforms[size_t(s == 0 ? UPPER_ARM_R : UPPER_ARM_L)] = pose_limbs::sleeve(shoulder, e + up_dir * 0.025f, body.basis[0]);
+        f.xforms[size_t(s == 0 ? FOREARM_R : FOREARM_L)] = pose_limbs::sleeve(e - fore_dir * 0.025f, hand, rb[0]);
     }
     f.xforms[LOCALS_FIRST + CRANK] = {crank_basis(k.crank), CRANK_HOME};
     f.xforms[LOCALS_FIRST + ROTOR] = {crank_basis(2.0f * k.crank), SPOOL};

@@ -13,18 +13,8 @@ using synth::Stereo;
 
 double hz_of(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-Stereo blank(double seconds) {
-    Stereo s;
-    s.resize(frames_for(seconds));
-    return s;
-}
-
 void finish(Stereo& s, float room, float peak, double tail = 0.05) {
-    if (room > 0.0f) synth::add_room(s, room, 0.9);
-    synth::remove_dc(s);
-    synth::fade_in(s, frames_for(0.003));
-    synth::fade_out(s, frames_for(tail));
-    synth::scale_to_peak(s, peak);
+    synth::finish_one_shot(s, room, 0.9, peak, tail);
 }
 
 // One steel tine of a music-box comb plucked by a pin: a clamped bar's fundamental with its
@@ -109,7 +99,7 @@ std::vector<float> whoosh(double seconds, double lo, double hi, double peak_at, 
 // The rod raised against the sky: the sleeve, the air over the blank, and a slow shimmer
 // of high tines and the tip's bell as its outline turns.
 Stereo silhouette() {
-    Stereo s = blank(3.6);
+    Stereo s = synth::silence(3.6);
     synth::mix_mono(s, rustle(1.1, 0.22f, 301), 0, 1.0f, 0.1f);
     synth::mix_mono(s, whoosh(1.4, 300.0, 1600.0, 0.7, 0.2f, 302), frames_for(0.2), 1.0f, -0.2f);
     sparkle(s, 0.75, 0.11, {84, 88, 91, 96, 100, 103}, 0.32f, 310);
@@ -125,7 +115,7 @@ Stereo silhouette() {
 // The reel turned twice: the hand to the knob, then the crank's ratchet and, this being a
 // music-box reel, a tine plucked at each quarter turn, climbing a scale.
 Stereo reel() {
-    Stereo s = blank(4.0);
+    Stereo s = synth::silence(4.0);
     synth::mix_mono(s, rustle(0.9, 0.2f, 401), frames_for(0.2), 1.0f, 0.2f);
     const double from = 1.4, to = 3.0;
     const int ticks = 48;
@@ -145,7 +135,7 @@ Stereo reel() {
 
 // The rod shaken so the bells on its tip ring: a shake every 0.16 s, stronger on the beat.
 Stereo bells() {
-    Stereo s = blank(4.2);
+    Stereo s = synth::silence(4.2);
     synth::mix_mono(s, rustle(0.8, 0.18f, 501), frames_for(0.05), 1.0f, 0.1f);
     synth::Noise rnd(510);
     for (int i = 0; i < 16; ++i) {
@@ -160,7 +150,7 @@ Stereo bells() {
 // The gift: ribbon and paper, the lid lifting with a soft pop as the snow blooms in a run
 // of tines and bells, a held shimmer, then the lid closing and the rod lowered.
 Stereo gift() {
-    Stereo s = blank(6.6);
+    Stereo s = synth::silence(6.6);
     synth::mix_mono(s, rustle(1.4, 0.2f, 601), frames_for(0.1), 1.0f, 0.1f);
     synth::mix_mono(s, synth::shaped_noise(frames_for(0.8), 1200.0, 7000.0, [](double t) {
         return float(0.12 * std::sin(M_PI * std::clamp(t / 0.8, 0.0, 1.0)) * (0.6 + 0.4 * std::sin(60.0 * t)));
@@ -183,7 +173,7 @@ Stereo gift() {
 // The cast: a piano run up a major chord as the line leaves, a ringing chord over the
 // sleigh's ride down to the water, and its bells.
 Stereo cast_piano() {
-    Stereo s = blank(2.8);
+    Stereo s = synth::silence(2.8);
     const double run[8] = {60, 64, 67, 72, 76, 79, 84, 88};
     for (int i = 0; i < 8; ++i) {
         synth::PianoNote n;
@@ -212,7 +202,7 @@ Stereo cast_piano() {
 // The music box: wound with a few clicks, then the sleigh-ride song on its comb, the
 // melody high with a root and fifth below, slowing as the spring runs down at the end.
 Stereo music_box() {
-    Stereo s = blank(25.6);
+    Stereo s = synth::silence(25.6);
     for (int i = 0; i < 6; ++i)
         synth::mix_mono(s, tick(1800.0 + 200.0 * (i % 2), 900 + uint64_t(i)), frames_for(0.05 + 0.1 * i), 0.5f, 0.2f);
     uint64_t seed = 1000;

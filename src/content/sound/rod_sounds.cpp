@@ -11,18 +11,8 @@ using synth::frames_for;
 using synth::Mode;
 using synth::Stereo;
 
-Stereo blank(double seconds) {
-    Stereo s;
-    s.resize(frames_for(seconds));
-    return s;
-}
-
 void finish(Stereo& s, float room, float peak, double tail = 0.04) {
-    if (room > 0.0f) synth::add_room(s, room, 0.8);
-    synth::remove_dc(s);
-    synth::fade_in(s, frames_for(0.003));
-    synth::fade_out(s, frames_for(tail));
-    synth::scale_to_peak(s, peak);
+    synth::finish_one_shot(s, room, 0.8, peak, tail);
 }
 
 // Sleeve and glove against the grip: noise in bursts of grain, a few hundred hertz up to a
@@ -109,7 +99,7 @@ void mote_chimes(Stereo& s, double start, float amp, uint64_t seed) {
 // The henglan rod's emblem: the rod raised to the eyes, the emblem tapped twice with a
 // knuckle (a bright brass plate that rings a second), lowered again.
 Stereo inspect_emblem() {
-    Stereo s = blank(3.2);
+    Stereo s = synth::silence(3.2);
     synth::mix_mono(s, rustle(1.0, 0.09f, 101), 0, 1.0f, -0.2f);
     synth::mix_mono(s, metal(1180.0, 0.5, 0.25f, 1.6, 102), frames_for(1.15), 1.0f, 0.1f);
     synth::mix_mono(s, metal(1320.0, 0.4, 0.2f, 1.4, 103, 0.8f), frames_for(1.62), 0.55f, 0.15f);
@@ -121,7 +111,7 @@ Stereo inspect_emblem() {
 // The crank turned once: the bail's snap, then the pawl's clicks speeding up and slowing as
 // the rotor goes round, over the hum of the gears.
 Stereo inspect_reel() {
-    Stereo s = blank(3.4);
+    Stereo s = synth::silence(3.4);
     synth::mix_mono(s, rustle(0.7, 0.06f, 111), 0, 1.0f, -0.1f);
     synth::mix_mono(s, metal(2100.0, 0.04, 0.4f, 0.2, 112), frames_for(0.72), 0.7f, -0.2f);
     ratchet(s, 0.8, 2.3, 3200.0, [](double t) { return 10.0 + 32.0 * std::sin(M_PI * (t - 0.8) / 1.5); },
@@ -138,7 +128,7 @@ Stereo inspect_reel() {
 // The rod held across both hands and flexed: the grip creaks, the blank swishes through a
 // short arc twice, the seal's doors rattle in their seat.
 Stereo inspect_support() {
-    Stereo s = blank(3.0);
+    Stereo s = synth::silence(3.0);
     synth::mix_mono(s, rustle(0.9, 0.08f, 121), 0, 1.0f, -0.3f);
     auto creak = synth::swept_noise(frames_for(0.5), [](double t) { return 260.0 + 200.0 * t; }, 9.0,
                                     [](double t) { return float(0.5 * std::sin(M_PI * t / 0.5)); }, 122);
@@ -157,7 +147,7 @@ Stereo inspect_support() {
 // the stamp rising in a burst of chimes that sweep across, the shimmer held, the doors
 // closing with a clack and the rod lowered.
 Stereo inspect_full() {
-    Stereo s = blank(6.0);
+    Stereo s = synth::silence(6.0);
     synth::mix_mono(s, rustle(1.4, 0.09f, 131), 0, 1.0f, -0.3f);
     synth::mix_mono(s, metal(2600.0, 0.05, 0.5f, 0.25, 132), frames_for(2.2), 0.8f, 0.0f);
     auto slide = synth::shaped_noise(frames_for(0.2), 2500.0, 9000.0,
@@ -181,7 +171,7 @@ Stereo inspect_full() {
 // left to right, the seals flashing with a chime, the line hissing off the spool from
 // 58/24 s and the tip's recoil swish, then the settle.
 Stereo swing_full() {
-    Stereo s = blank(5.0);
+    Stereo s = synth::silence(5.0);
     synth::mix_mono(s, rustle(1.6, 0.08f, 141), 0, 1.0f, -0.2f);
     synth::mix_mono(s, whoosh(0.9, 180.0, 700.0, 300.0, 0.6, 2.0, 142), frames_for(1.1), 0.25f, -0.5f);
     auto snap = whoosh(0.7, 300.0, 2600.0, 700.0, 0.3, 2.8, 143);
@@ -205,7 +195,7 @@ Stereo swing_full() {
 // The seal's guard taking the strain: a low bronze ward struck once, a bright ring over it and
 // a breath of rushing water that falls away.
 Stereo guard() {
-    Stereo s = blank(1.4);
+    Stereo s = synth::silence(1.4);
     synth::mix_mono(s, metal(310.0, 0.55, 0.2f, 1.4, 151, 0.9f), 0, 1.0f, -0.1f);
     synth::mix_mono(s, metal(1240.0, 0.35, 0.1f, 1.2, 152, 0.6f), frames_for(0.012), 0.45f, 0.15f);
     synth::mix_mono(s, synth::swept_noise(frames_for(0.9), [](double t) { return 1800.0 - 1200.0 * t; }, 1.5,
@@ -218,7 +208,7 @@ Stereo guard() {
 // The frontier rod's ratchet check: lever flicked, the rotor spun against the pawl, the lock
 // clacking shut as the seal ring lights at 1.58 s.
 Stereo frontier_inspect() {
-    Stereo s = blank(2.7);
+    Stereo s = synth::silence(2.7);
     synth::mix_mono(s, rustle(0.9, 0.07f, 161), 0, 1.0f, -0.2f);
     synth::mix_mono(s, metal(2800.0, 0.03, 0.5f, 0.15, 162), frames_for(1.0), 0.7f, 0.0f);
     ratchet(s, 1.125, 1.58, 2700.0, [](double) { return 46.0; }, 0.8f, 0.1f, 163);
@@ -234,7 +224,7 @@ std::vector<float> frontier_cut(uint64_t seed) {
 }
 
 Stereo frontier_full() {
-    Stereo s = blank(5.5);
+    Stereo s = synth::silence(5.5);
     synth::mix_mono(s, rustle(0.9, 0.07f, 171), 0, 1.0f, -0.2f);
     synth::mix_mono(s, metal(2800.0, 0.03, 0.5f, 0.15, 172), frames_for(1.0), 0.7f, 0.0f);
     ratchet(s, 1.125, 1.58, 2700.0, [](double) { return 46.0; }, 0.8f, 0.1f, 173);
@@ -249,7 +239,7 @@ Stereo frontier_full() {
 }
 
 Stereo frontier_swing() {
-    Stereo s = blank(0.9);
+    Stereo s = synth::silence(0.9);
     synth::mix_mono(s, frontier_cut(181), 0, 1.0f, -0.3f);
     synth::mix_mono(s, frontier_cut(182), frames_for(0.02), 0.7f, 0.3f);
     finish(s, 0.06f, 0.8f, 0.05);
@@ -289,7 +279,7 @@ Stereo dragon_roar() {
     auto low = synth::Biquad::lowpass(300.0);
     for (size_t i = 0; i < n; ++i) voice[i] += 0.5f * low.run(throat[i]);
     auto breath = synth::shaped_noise(n, 400.0, 5000.0, [&](double t) { return float(0.18 * env(t)); }, 192);
-    Stereo s = blank(seconds);
+    Stereo s = synth::silence(seconds);
     synth::mix_mono(s, voice, 0, 1.0f, 0.0f);
     synth::mix_mono(s, breath, 0, 1.0f, 0.1f);
     synth::mix_mono(s, whoosh(1.4, 200.0, 1400.0, 300.0, 0.35, 1.8, 193), frames_for(0.05), 0.25f, -0.3f);

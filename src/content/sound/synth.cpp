@@ -609,6 +609,20 @@ void fade_out(Stereo& s, size_t frames) {
     }
 }
 
+Stereo silence(double seconds) {
+    Stereo s;
+    s.resize(frames_for(seconds));
+    return s;
+}
+
+void finish_one_shot(Stereo& s, float room, double room_size, float peak, double tail) {
+    if (room > 0.0f) add_room(s, room, room_size);
+    remove_dc(s);
+    fade_in(s, frames_for(0.003));
+    fade_out(s, frames_for(tail));
+    scale_to_peak(s, peak);
+}
+
 std::shared_ptr<eng::AudioStream> to_stream(const Stereo& s) {
     std::vector<float> inter(s.frames() * 2);
     for (size_t i = 0; i < s.frames(); ++i) {

@@ -195,6 +195,11 @@ float rms(const Stereo& s);
 // Raised-cosine fades over the first / last frames.
 void fade_in(Stereo& s, size_t frames);
 void fade_out(Stereo& s, size_t frames);
+// A silent sound of `seconds` to mix into.
+Stereo silence(double seconds);
+// A one-shot's last touch: `room` of a room of `room_size` (none at 0), no DC, a 3 ms fade in,
+// a fade out over `tail` seconds and its peak brought to `peak`.
+void finish_one_shot(Stereo& s, float room, double room_size, float peak, double tail);
 
 // --- encoding ----------------------------------------------------------------------------
 std::shared_ptr<eng::AudioStream> to_stream(const Stereo& s);

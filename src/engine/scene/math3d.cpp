@@ -209,6 +209,12 @@ float smoothstep(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+double smoothstep(double e0, double e1, double x) {
+    if (e0 == e1) return x < e0 ? 0.0 : 1.0;
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 float quintic_ramp(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);

@@ -81,6 +81,7 @@ float angle_difference(float a, float b);
 float lerp_angle(float a, float b, float t);
 // Hermite smoothstep of x between edges e0 and e1 (0..1 out).
 float smoothstep(float e0, float e1, float x);
+double smoothstep(double e0, double e1, double x);
 // 6t^5 - 15t^4 + 10t^3 on t clamped to 0..1: zero first and second derivative at both ends.
 float quintic_ramp(float t);
 glm::quat slerp(const glm::quat& a, const glm::quat& b, float t);
