@@ -17,6 +17,7 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "fishing/fishing_session.h"
 #include "rig/casting_rig.h"
+#include "content/rod_rig_fixture.h"
 #include "rig/christmas_motion.h"
 #include "rig/christmas_rod_audio.h"
 #include "rig/christmas_runtime.h"
@@ -30,32 +31,11 @@ namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-bool same(const BakedFrame& a, const BakedFrame& b) {
-    if (a.xforms.size() != b.xforms.size() || a.reals != b.reals) return false;
-    for (size_t i = 0; i < a.xforms.size(); ++i)
-        if (!a.xforms[i].is_equal_approx(b.xforms[i], 1e-6f)) return false;
-    return true;
-}
-
-struct Christmas : testing::Test {
-    static inline std::shared_ptr<eng::AssetLibrary> library_;
-    static void SetUpTestSuite() {
-        if (!library_) {
-            library_ = std::make_shared<eng::AssetLibrary>();
-            register_content_assets(*library_);
-            allow_generation(*library_, true);
-        }
-    }
-
-    eng::SceneTree tree{true};
-    CastingRig* rig = nullptr;
+struct Christmas : RodRigFixture {
     FishingSession session{12};
     void SetUp() override {
-        eng::AssetLibrary::install(tree, library_);
-        tree.set_scene_now(std::make_unique<eng::Node3D>("Stage"));
-        rig = static_cast<eng::Node3D*>(tree.current_scene())->add_child<CastingRig>();
-        ASSERT_TRUE(rig->start());
-        rig->active = true;
+        RodRigFixture::SetUp();
+        if (HasFatalFailure()) return;
         session.gear = 6;
         rig->set_equipment_visual(0, 6);
         phase(Phase::READY);
@@ -128,8 +108,8 @@ TEST_F(Christmas, ClipsHaveTheirLayoutLengthsAndParts) {
     EXPECT_FALSE(rod_part("BakedLine")->visible());
     EXPECT_FALSE(runtime().morphs.empty());
     // The cast clip starts and ends at rest; the music box at 10 s is the gift's frame 195.
-    EXPECT_TRUE(same(motion().clip(4, 0.0), motion().clip(4, 5.2)));
-    EXPECT_TRUE(same(motion().clip(ChristmasMotion::MUSIC_BOX, 10.0), set.clips.at("04_gift")[195]));
+    EXPECT_TRUE(same_frame(motion().clip(4, 0.0), motion().clip(4, 5.2)));
+    EXPECT_TRUE(same_frame(motion().clip(ChristmasMotion::MUSIC_BOX, 10.0), set.clips.at("04_gift")[195]));
 }
 
 TEST_F(Christmas, AnInterruptedInspectionPlaysBackAtDoubleSpeed) {
@@ -154,7 +134,7 @@ TEST_F(Christmas, AnInterruptedInspectionPlaysBackAtDoubleSpeed) {
         // No new inspection while it plays; the first tick shows the clip 2 ticks further back.
         EXPECT_TRUE(rig->inspect_rod(false).empty());
         tick();
-        EXPECT_TRUE(same(rt.current_pose, motion().clip(c.clip, from - 2.0f * DT)));
+        EXPECT_TRUE(same_frame(rt.current_pose, motion().clip(c.clip, from - 2.0f * DT)));
         int ticks = 1;
         while (!rt.return_from.empty() && ticks < 2000) {
             tick();
@@ -179,7 +159,7 @@ TEST_F(Christmas, AnInspectionRunToItsEndStopsWithoutAReturnOrItsSound) {
     EXPECT_TRUE(runtime().return_from.empty());
     EXPECT_EQ(rig->christmas_audio->mode, -1);
     tick();
-    EXPECT_TRUE(same(runtime().current_pose, motion().clip(4, 0.0)));
+    EXPECT_TRUE(same_frame(runtime().current_pose, motion().clip(4, 0.0)));
 }
 
 TEST_F(Christmas, SwitchingRodsDuringAReturnEndsItAndRestoresTheBody) {

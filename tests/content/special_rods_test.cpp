@@ -13,6 +13,7 @@
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_session.h"
 #include "rig/casting_rig.h"
+#include "content/rod_rig_fixture.h"
 #include "rig/dragon_rod_effect.h"
 #include "rig/fishing_line.h"
 #include "rig/frontier_rod_effect.h"
@@ -25,34 +26,8 @@ namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-bool same(const BakedFrame& a, const BakedFrame& b) {
-    if (a.xforms.size() != b.xforms.size() || a.reals != b.reals) return false;
-    for (size_t i = 0; i < a.xforms.size(); ++i)
-        if (!a.xforms[i].is_equal_approx(b.xforms[i], 1e-6f)) return false;
-    return true;
-}
-
-// One library for the whole suite: its sounds are made once, on first use.
-struct Rods : testing::Test {
-    static inline std::shared_ptr<eng::AssetLibrary> library_;
-    static void SetUpTestSuite() {
-        if (!library_) {
-            library_ = std::make_shared<eng::AssetLibrary>();
-            register_content_assets(*library_);
-            allow_generation(*library_, true);
-        }
-    }
-
-    eng::SceneTree tree{true};
-    CastingRig* rig = nullptr;
+struct Rods : RodRigFixture {
     FishingSession session{11};
-    void SetUp() override {
-        eng::AssetLibrary::install(tree, library_);
-        tree.set_scene_now(std::make_unique<eng::Node3D>("Stage"));
-        rig = static_cast<eng::Node3D*>(tree.current_scene())->add_child<CastingRig>();
-        ASSERT_TRUE(rig->start());
-        rig->active = true;
-    }
     void equip(int gear) {
         session.gear = gear;
         rig->set_equipment_visual(0, gear);
@@ -80,7 +55,7 @@ TEST_F(Rods, HenglanClipsHaveTheirLayoutAndLengths) {
             ASSERT_EQ(f.reals.size(), 1u) << id;
         }
     // The rest pose opens and closes the swing; the line leaves at 58/24 s with the seal open.
-    EXPECT_TRUE(same(motion().clip("swing", 0.0), motion().clip("swing", 5.0)));
+    EXPECT_TRUE(same_frame(motion().clip("swing", 0.0), motion().clip("swing", 5.0)));
     BakedFrame release = motion().clip("swing", HenglanMotion::CAST_RELEASE);
     EXPECT_GT(release.xforms[henglan_poses::SEAL_LIFT].origin.z, henglan_poses::SEAL_LIFT_HOME.z + 0.01f);
     EXPECT_EQ(HenglanMotion::CAST_RELEASE, 58.0 / 24.0);
@@ -105,10 +80,10 @@ TEST_F(Rods, HenglanInspectionVariantsSampleTheirClips) {
         double at = -1.0;
         EXPECT_STREQ(HenglanMotion::inspection_clip(c.variant, c.t, at), c.clip);
         EXPECT_NEAR(at, c.at, 1e-9);
-        EXPECT_TRUE(same(motion().inspection_pose(c.variant, c.t), motion().clip(c.clip, c.at)));
+        EXPECT_TRUE(same_frame(motion().inspection_pose(c.variant, c.t), motion().clip(c.clip, c.at)));
     }
     // Past its end the seal inspection holds the clip's last frame.
-    EXPECT_TRUE(same(motion().inspection_pose(3, 9.0), motion().clip("inspect", 6.0)));
+    EXPECT_TRUE(same_frame(motion().inspection_pose(3, 9.0), motion().clip("inspect", 6.0)));
 }
 
 TEST_F(Rods, InspectionChoiceOfRodsFiveAndSix) {
