@@ -232,7 +232,7 @@ void BountyPoster::draw(eng::Canvas& c) {
 // --- the pin board -------------------------------------------------------------------------
 
 BountyPinboard::BountyPinboard() : eng::MarginContainer("BountyPinboard") {
-    set_margins(22, 26, 22, 22);
+    set_margins(16, 26, 16, 22);
     set_v_size_flags(SIZE_EXPAND_FILL);
 }
 
@@ -273,11 +273,13 @@ void BountyBoard::setup(TaskHub& owner) {
     top->set_separation(10);
     journey = hub->label(top, "", 15);
     journey->set_autowrap(false);
+    journey->set_h_size_flags(SIZE_FILL);
     journey->set_v_size_flags(SIZE_SHRINK_CENTER);
     bar = top->add_child<eng::ProgressBar>("BountyProgress");
     bar->set_min(0.0);
     bar->set_max(double(BountyReward::TARGET));
-    bar->set_custom_minimum_size({150.0f, 14.0f});
+    bar->set_custom_minimum_size({80.0f, 14.0f});
+    bar->set_h_size_flags(SIZE_EXPAND_FILL);
     bar->set_v_size_flags(SIZE_SHRINK_CENTER);
     bar->set_mouse_filter(MouseFilter::STOP);
     bar->set_tooltip_text("累计交付30份委托，获得珍奇鱼竿「荒星执契」");
@@ -292,7 +294,7 @@ void BountyBoard::setup(TaskHub& owner) {
 
     pinboard = add_child<BountyPinboard>();
     auto* row = pinboard->add_child<eng::HBoxContainer>("Posters");
-    row->set_separation(16);
+    row->set_separation(12);
 
     auto* bottom = add_child<eng::HBoxContainer>("NoteRow");
     bottom->set_separation(12);
@@ -405,7 +407,7 @@ void BountyBoard::show_sheet() {
         blank->set_vertical_alignment(eng::VAlign::CENTER);
         blank->set_h_size_flags(SIZE_EXPAND_FILL);
         blank->set_v_size_flags(SIZE_EXPAND_FILL);
-        blank->set_custom_minimum_size({180.0f, 220.0f});
+        blank->set_custom_minimum_size({150.0f, 220.0f});
         blank->add_theme_stylebox_override("normal", TradeArt::swatch(Color(0.94f, 0.89f, 0.76f, 0.16f),
                                                                       Color(0.94f, 0.89f, 0.76f, 0.35f), 6.0f));
     }

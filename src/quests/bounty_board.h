@@ -43,7 +43,8 @@ class BountyPoster : public eng::BaseButton {
     void setup(BountyBoard& owner, const json& o, const std::string& t);
     void process(double dt) override;
     void draw(eng::Canvas& c) override;
-    eng::Vec2 get_minimum_size() const override { return {180.0f, 220.0f}; }
+    // 180 px wide where there is room; an upright phone's board fits three of 150 px.
+    eng::Vec2 get_minimum_size() const override { return {150.0f, 220.0f}; }
 };
 
 // The wooden board behind the posters.
