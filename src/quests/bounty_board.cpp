@@ -273,13 +273,14 @@ void BountyBoard::setup(TaskHub& owner) {
     top->set_separation(10);
     journey = hub->label(top, "", 15);
     journey->set_autowrap(false);
-    journey->set_h_size_flags(SIZE_FILL);
+    journey->set_stretch_ratio(3.0f);
     journey->set_v_size_flags(SIZE_SHRINK_CENTER);
     bar = top->add_child<eng::ProgressBar>("BountyProgress");
     bar->set_min(0.0);
     bar->set_max(double(BountyReward::TARGET));
     bar->set_custom_minimum_size({80.0f, 14.0f});
     bar->set_h_size_flags(SIZE_EXPAND_FILL);
+    bar->set_stretch_ratio(1.0f);
     bar->set_v_size_flags(SIZE_SHRINK_CENTER);
     bar->set_mouse_filter(MouseFilter::STOP);
     bar->set_tooltip_text("累计交付30份委托，获得珍奇鱼竿「荒星执契」");
