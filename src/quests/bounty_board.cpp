@@ -5,7 +5,9 @@
 
 #include "data/bounty_reward.h"
 #include "data/fish_catalog.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
+#include "engine/render/image.h"
 #include "engine/ui/all.h"
 #include "quests/bounty_guide.h"
 #include "quests/bounty_route.h"
@@ -114,12 +116,15 @@ void BountyPoster::setup(BountyBoard& owner, const json& o, const std::string& t
     token = t;
     set_name("Poster_" + t);
     stars = BountyBoard::stars_for(o);
+    std::string icon;
     if (is_fish(o)) {
-        picture = TradeArt::texture(this, FishCatalog::catch_icon({{"species", text_of(o, "species")}}));
+        icon = FishCatalog::catch_icon({{"species", text_of(o, "species")}});
     } else {
-        std::string icon(TradeArt::icon_for(TradeArt::ITEM_ICONS, text_of(o, "supply")));
-        picture = TradeArt::texture(this, icon.empty() ? std::string("scrap") : icon);
+        icon = std::string(TradeArt::icon_for(TradeArt::ITEM_ICONS, text_of(o, "supply")));
+        if (icon.empty()) icon = "scrap";
     }
+    picture = TradeArt::texture(this, icon);
+    crop = owner.picture_crop(icon, picture);
     set_tooltip_text("点击查看钓法与报酬 · " + std::string(TaskHub::NAMES[size_t(island_of(o))]));
     pressed.connect(this, [this] {
         if (board) board->select_order(token);
@@ -184,11 +189,12 @@ void BountyPoster::draw(eng::Canvas& c) {
     // The picture, fitted into the box under the header.
     const float lines_h = 134.0f;
     const float box_h = std::max(30.0f, sz.y - 10.0f - 54.0f - lines_h);
-    if (picture) {
-        const Vec2 ts(float(picture->width()), float(picture->height()));
-        const float k = std::min((sz.x - 60.0f) / std::max(1.0f, ts.x), box_h / std::max(1.0f, ts.y));
+    if (picture && crop.size.x > 0.0f && crop.size.y > 0.0f) {
+        const Vec2 ts = crop.size;
+        const float k = std::min((sz.x - 60.0f) / ts.x, box_h / ts.y);
         const Vec2 ds = ts * k;
-        c.draw_texture_rect(picture, eng::Rect2({(sz.x - 8.0f - ds.x) * 0.5f + 4.0f, 52.0f + (box_h - ds.y) * 0.5f + up}, ds));
+        c.draw_texture_rect_region(
+            picture, eng::Rect2({(sz.x - 8.0f - ds.x) * 0.5f + 4.0f, 52.0f + (box_h - ds.y) * 0.5f + up}, ds), crop);
     }
     float y = 54.0f + box_h + 20.0f;
     const BountyBoard* b = board;
@@ -354,6 +360,33 @@ void BountyBoard::fit_popup() {
     const Vec2 box(std::min(650.0f, area.x - 36.0f), std::min(574.0f, area.y - 48.0f));
     popup->set_size(box);
     popup->set_position(Vec2(std::floor((area.x - box.x) * 0.5f), std::floor((area.y - box.y) * 0.5f)));
+}
+
+eng::Rect2 BountyBoard::picture_crop(const std::string& icon, const eng::TextureRef& tex) {
+    const eng::Rect2 whole({0.0f, 0.0f}, {tex ? float(tex->width()) : 0.0f, tex ? float(tex->height()) : 0.0f});
+    if (const auto at = crops_.find(icon); at != crops_.end()) return at->second;
+    eng::Rect2 out = whole;
+    eng::AssetLibrary* lib = eng::AssetLibrary::of(this);
+    const auto img = lib ? lib->load_image("assets/trade/" + icon + ".png") : nullptr;
+    if (img && !img->empty() && whole.size.x > 0.0f) {
+        int x0 = img->width, y0 = img->height, x1 = -1, y1 = -1;
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x)
+                if (img->at(x, y)[3] > 8) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 >= x0 && y1 >= y0) {
+            // The texture may be the same picture at another size.
+            const Vec2 k(whole.size.x / float(img->width), whole.size.y / float(img->height));
+            out = eng::Rect2({float(x0) * k.x, float(y0) * k.y},
+                             {float(x1 - x0 + 1) * k.x, float(y1 - y0 + 1) * k.y});
+        }
+    }
+    crops_[icon] = out;
+    return out;
 }
 
 bool BountyBoard::day_changed() const {

@@ -3,6 +3,7 @@
 // three to a sheet, one for the held commission and one for each island's offer of the day;
 // below them the issuer's note and the actions to take, mark, hand in and drop an order.
 // Every rule goes through the commission controller; the board only keeps copies.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ class BountyPoster : public eng::BaseButton {
     int stars = 1;
     float lift = 0.0f;
     eng::TextureRef picture;
+    // The part of the picture with something in it, in the texture's pixels.
+    eng::Rect2 crop;
     double fade = 1.0;
     void setup(BountyBoard& owner, const json& o, const std::string& t);
     void process(double dt) override;
@@ -119,12 +122,15 @@ class BountyBoard : public eng::VBoxContainer {
     bool popup_open() const;
     const json* selected_order() const;
     bool day_changed() const;
+    // The non-transparent bounds of a trade picture, the whole picture when it is empty.
+    eng::Rect2 picture_crop(const std::string& icon, const eng::TextureRef& tex);
 
     void process(double dt) override;
 
   private:
     std::string signature_now() const;
     double clock_ = 0.0;
+    std::map<std::string, eng::Rect2> crops_;
 };
 
 }  // namespace game
