@@ -122,6 +122,8 @@ VoyageGoal VoyageMarkers::goal_from(const json& rule, bool has_waypoint, const g
     g.arrived = g.distance <= g.radius;
     if (g.water) {
         if (flag(rule, "lesson_marker")) g.title = "教学钓点";
+        else if (flag(rule, "bounty_route") && rule.contains("route_title") && rule["route_title"].is_string())
+            g.title = rule["route_title"].get<std::string>();
         else if (flag(rule, "quest_marker")) g.title = "任务钓点";
         else g.title = "NPC 指定钓点";
         if (rule.contains("id") && rule["id"].is_string()) {

@@ -15,6 +15,7 @@
 #include "engine/ui/all.h"
 #include "quests/commission_card.h"
 #include "quests/commission_rules.h"
+#include "quests/task_hub.h"
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "trade/ledger_world.h"
@@ -370,15 +371,18 @@ void CommissionController::randomize_spot(json& request, const std::string& key)
 bool CommissionController::accept() { return accept_request(offer(selected < 0 ? 0 : selected)); }
 
 bool CommissionController::accept_request(const json& request, bool from_board) {
-    // The bounty board and the task hub come later: nothing opens from a board yet.
-    if (from_board) return false;
+    // The board takes orders only while it is on screen, from wherever the boat is.
+    if (from_board) {
+        const TaskHub* hub = world ? world->component<TaskHub>() : nullptr;
+        if (!hub || !hub->shown()) return false;
+    }
     const bool ordinary = !is_story(request);
     if (ordinary && !daily_available()) {
         status = DAY_LIMIT_TEXT;
         rebuild();
         return false;
     }
-    if (has_order() || world->nearby_resident() != selected) return false;
+    if (has_order() || (!from_board && world->nearby_resident() != selected)) return false;
     if (!QuestValidation::valid_quest(request) || request.empty()) return false;
     if (int_of(request, "island", -1) != selected) return false;
 

@@ -9,6 +9,7 @@
 #include "engine/input/keys.h"
 #include "engine/ui/all.h"
 #include "quests/activity_track.h"
+#include "quests/bounty_board.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
@@ -92,8 +93,8 @@ void TaskHub::setup(World& w, SeaTrade* trade_controller, CommissionController* 
     activity->set_v_size_flags(SIZE_EXPAND_FILL);
     activity->setup(*this);
     activity->hide();
-    bounty = column->add_child<eng::VBoxContainer>("BountyBoard");
-    bounty->set_v_size_flags(SIZE_EXPAND_FILL);
+    bounty = column->add_child<BountyBoard>();
+    bounty->setup(*this);
     bounty->hide();
 
     // The tracker opens the hub on its last page from now on.
@@ -166,13 +167,8 @@ void TaskHub::rebuild() {
         // Today's offers are made now, so the board finds them cached.
         if (quests)
             for (int i = 0; i < 5; ++i) quests->offer(i);
-        clear(bounty);
-        label(bounty, "群岛悬赏 · 尚未开放", 18);
-        if (!bounty_logged_) {
-            bounty_logged_ = true;
-            eng::log_info("task hub: the bounty board is not built yet");
-        }
         bounty->show();
+        bounty->build();
     }
     layout_hub();
 }
@@ -188,7 +184,9 @@ void TaskHub::process(double delta) {
 
 void TaskHub::input(eng::InputEvent& ev) {
     if (!is_visible() || !ev.is_key_press() || ev.physical != eng::key::ESCAPE) return;
-    close();
+    // The guide's popup goes first, then the hub.
+    if (bounty && bounty->popup_open()) bounty->hide_popup();
+    else close();
     ev.handled = true;
 }
 

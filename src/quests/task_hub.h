@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include "codex/fish_targets.h"
 #include "engine/ui/control.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ class CommissionController;
 class ConversationRouter;
 class DailyTasks;
 class ActivityPage;
+class BountyBoard;
 
 class TaskHub : public eng::Control {
   public:
@@ -52,6 +54,8 @@ class TaskHub : public eng::Control {
         std::function<bool()> opening;
         // A panel holds the world (the trade controller's, a conversation, an encounter).
         std::function<bool()> busy;
+        // The player's rod, bait, weather and hour, as the catch advisor reads them.
+        std::function<FishTargets::Situation()> situation;
     };
 
     TaskHub();
@@ -76,7 +80,7 @@ class TaskHub : public eng::Control {
     eng::Button* close_button = nullptr;
     eng::TabBar* tabs = nullptr;
     ActivityPage* activity = nullptr;
-    eng::VBoxContainer* bounty = nullptr;
+    BountyBoard* bounty = nullptr;
 
     void setup(World& w, SeaTrade* trade_controller, CommissionController* commissions,
                ConversationRouter* router, DailyTasks* tasks, Host hooks);
@@ -111,7 +115,6 @@ class TaskHub : public eng::Control {
   private:
     void set_waypoint(const glm::vec3& point);
     double refresh_clock_ = 0.0;
-    bool bounty_logged_ = false;
     std::vector<std::unique_ptr<eng::Node>> discarded_;
 };
 

@@ -33,6 +33,7 @@ void VoyageWorld::build_task_hub() {
     TaskHub::Host hooks;
     hooks.open_fish_advice = [this] { open_fish_advice(); };
     hooks.busy = [this] { return trade_busy(); };
+    hooks.situation = [this] { return fishing_situation(); };
     hooks.refresh_guidance = [this] {
         if (auto* guide = component<TaskGuidance>()) guide->step(0.0);
     };

@@ -58,7 +58,11 @@
 #include "voyage/volume_two_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
+#include "quests/bounty_board.h"
+#include "quests/bounty_guide.h"
+#include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
+#include "quests/task_hub.h"
 #include "quests/quest_panel.h"
 #include "rescue/rescue_cards.h"
 #include "rescue/rescue_films.h"
@@ -632,6 +636,78 @@ std::vector<DriveScript::Action> rest_visit(eng::App& app, VoyageWorld* w) {
     return list;
 }
 
+// "--bounty-visit": the task hub opens on the bounty board, the second sheet is turned and back,
+// the first offer is taken, the guide opens on its preparation page with the wrong rod and no
+// bait, the gear is fitted and the page turns ready, then the bonus water is marked on the
+// chart and the boat is put beside the ring on the water; a line of the board after each.
+std::vector<DriveScript::Action> bounty_visit(VoyageWorld* w) {
+    TaskHub* hub = w->component<TaskHub>();
+    auto board = [hub]() -> BountyBoard* { return hub ? hub->bounty : nullptr; };
+    auto say = [w, hub, board](const char* what) {
+        BountyBoard* b = board();
+        std::string prep;
+        if (b && b->guide && b->popup_open())
+            for (const auto& r : b->guide->requirements) prep += " " + r.id + (r.ready ? "+" : "-");
+        std::printf("%s: hub %d  sheet %s  selection \"%s\"  primary \"%s\"  held %s  marker \"%s\"%s\n", what,
+                    hub && hub->shown(), b && b->counter ? b->counter->text().c_str() : "-",
+                    b ? b->selection.c_str() : "-", b && b->primary ? b->primary->text().c_str() : "-",
+                    w->voyage.island_quest.value("species", std::string("-")).c_str(),
+                    w->voyage.habitat_marker.value("route_title", std::string()).c_str(), prep.c_str());
+        std::fflush(stdout);
+    };
+    std::vector<DriveScript::Action> list;
+    list.push_back({0.5, [w, hub, say] {
+                        w->voyage.island_quest = nlohmann::json::object();
+                        w->voyage.story.erase("bounty_day");
+                        if (hub) hub->open(TaskHub::BOUNTY_PAGE);
+                        say("board");
+                    }});
+    list.push_back({1.5, [board, say] {
+                        if (BountyBoard* b = board()) b->turn(1);
+                        say("second sheet");
+                    }});
+    list.push_back({2.5, [board, say] {
+                        if (BountyBoard* b = board()) {
+                            b->turn(-1);
+                            b->act();
+                        }
+                        say("taken");
+                    }});
+    list.push_back({3.5, [w, board, say] {
+                        // Nothing fits yet: the starting rod and an empty bait box.
+                        w->voyage.gear = 0;
+                        w->voyage.bait_stock_counts = {0, 0, 0};
+                        if (BountyBoard* b = board()) b->show_details();
+                        say("guide");
+                    }});
+    list.push_back({4.5, [board, say] {
+                        if (BountyBoard* b = board(); b && b->guide) b->guide->show_page(1);
+                        say("preparation");
+                    }});
+    list.push_back({5.5, [w, say] {
+                        w->voyage.gear = 2;
+                        w->voyage.bait_stock_counts = {12, 5, 3};
+                        say("gear fitted");
+                    }});
+    list.push_back({6.5, [say] { say("ready"); }});
+    list.push_back({7.5, [board, say] {
+                        if (BountyBoard* b = board(); b && b->guide) b->guide->navigate();
+                        say("marked");
+                    }});
+    list.push_back({9.5, [w, say] {
+                        w->set_chart_open(false);
+                        const auto& c = w->voyage.habitat_marker["center"];
+                        if (c.is_array() && c.size() >= 2) {
+                            w->boat->set_position({c[0].get<float>() + 30.0f, 0.0f, c[1].get<float>() + 30.0f});
+                            w->boat->sync_transform();
+                            w->update_camera(0.0);
+                        }
+                        say("on the water");
+                    }});
+    list.push_back({11.0, [say] { say("following"); }});
+    return list;
+}
+
 // "--merchant-visit": the fog-lamp merchant glides in beside the boat; E opens its counter, the
 // map page, a map bought, the supply page with its deep-sea bait, and the chart archive.
 std::vector<DriveScript::Action> merchant_visit(eng::App& app, VoyageWorld* w) {
@@ -1014,6 +1090,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (trade_post) script->use_actions(trade_post_visit(app, world), 6.5);
     if (cmd.has_user_switch("--merchant-visit")) script->use_actions(merchant_visit(app, world), 17.5);
     if (cmd.has_user_switch("--rest-visit")) script->use_actions(rest_visit(app, world), 29.0);
+    if (cmd.has_user_switch("--bounty-visit")) script->use_actions(bounty_visit(world), 11.5);
     if (cmd.has_user_switch("--salvage-visit")) {
         script->use_actions(salvage_visit(app, world, cmd.user_value("--capture").value_or("")), 26.5);
         for (auto& a : lock_player(app, world)) script->world_actions.push_back(std::move(a));

@@ -47,6 +47,7 @@ TEST(MarkerGoalTest, WaterAndWaypointMergeByTheTenthOfAMetreRule) {
         {"just past the tenth of a metre", water(30.0f, 0.0f, 12.0), true, {30.2f, 0.0f, 0.0f}, true, false, 7.0f, "标记点"},
         {"quest water", water(30.0f, 0.0f, 9.0, {{"quest_marker", true}}), false, {}, true, true, 9.0f, "任务钓点"},
         {"lesson water", water(30.0f, 0.0f, 24.0, {{"lesson_marker", true}}), false, {}, true, true, 24.0f, "教学钓点"},
+        {"bounty route water is named by its route", water(30.0f, 0.0f, 8.0, {{"quest_marker", false}, {"bounty_route", true}, {"route_title", "鲤鱼 · 常规钓点"}}), false, {}, true, true, 8.0f, "鲤鱼 · 常规钓点"},
         {"water without a radius", json{{"center", {30.0f, 0.0f}}}, false, {}, true, true, 7.0f, "NPC 指定钓点"},
     };
     for (const Case& k : cases) {
