@@ -93,12 +93,14 @@ std::vector<std::pair<double, std::function<void()>>> corn_visit(VoyageWorld* w)
     auto router = [w] { return w->component<ConversationRouter>(); };
     return {
         {0.5, [w] { report(w, "new voyage"); }},
-        {1.5,
+        {1.0,
          [w, router] {
              near_corn(w);
              router()->open_panel(0);
-             report(w, "Old Corn's welcome");
+             report(w, "talking to Old Corn");
          }},
+        // The panel has faded in.
+        {1.8, [w] { report(w, "Old Corn's welcome"); }},
         {2.5,
          [w] {
              reply(w, "我自己摸索");

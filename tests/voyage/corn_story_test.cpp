@@ -240,7 +240,19 @@ TEST(CornStoryLive, TheTripIsCountedOnlyWhileAtSea) {
         << t.corn->body();
     t.corn->record("casts");
     EXPECT_EQ(t.record()["casts"], 3) << "after the trip nothing is counted";
+    // A second sail while a commission is in hand leaves its waypoint alone.
+    t.record()["node"] = "departure";
+    t.world->voyage.island_quest = {{"kind", "fish"}, {"species", "anthias"}, {"amount", 1}, {"island", 2}};
+    t.world->voyage.waypoint = glm::vec3(10.0f, 0.0f, 10.0f);
+    ASSERT_EQ(t.talk(0), "");
+    t.corn->open();
+    t.press("现在出海");
+    EXPECT_EQ(t.record()["casts"], 0);
+    EXPECT_EQ(t.world->voyage.waypoint, glm::vec3(10.0f, 0.0f, 10.0f));
+    t.world->voyage.island_quest = json::object();
+    t.record()["node"] = "report";
     t.record()["casts"] = 0;
+    t.record()["departed"] = true;
     EXPECT_NE(t.corn->body().find("一竿都没下"), std::string::npos);
     EXPECT_TRUE(t.saved_valid());
 }
@@ -263,6 +275,16 @@ TEST(CornStoryLive, LeavingPausesAndTheTopicResumes) {
     t.corn->open();
     t.corn->ordinary();
     EXPECT_FALSE(t.corn->active);
+    EXPECT_TRUE(t.record()["paused"].get<bool>());
+
+    // The lesson closes the conversation with the story still its page: it waits, paused.
+    t.record()["node"] = "welcome";
+    ASSERT_EQ(t.talk(0), "");
+    t.corn->open();
+    ASSERT_TRUE(t.corn->active);
+    t.press("先教我钓鱼吧");
+    EXPECT_EQ(t.node(), "notebook");
+    EXPECT_FALSE(t.router->panel_open());
     EXPECT_TRUE(t.record()["paused"].get<bool>());
 
     // The returning player's welcome, folded and in full.
