@@ -1,4 +1,5 @@
 #include "fishing/fight_model.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,10 +99,6 @@ constexpr double EPS = FishingSession::TIME_EPSILON;
 
 double lerp(double a, double b, double t) {
     return a + (b - a) * t;
-}
-double smoothstep(double e0, double e1, double x) {
-    const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
 }
 double ease(double x, double y, double rate, double dt) {
     return lerp(x, y, 1.0 - std::exp(-rate * dt));
@@ -281,7 +278,7 @@ void fight(FishingSession& s, double dt, bool reeling, bool lift, double rod_sid
     const double load = FishCatalog::size_load(s.species, s.fish_length, s.weight);
     const double size_force = lerp(0.86, 1.32, load);
     const double size_endurance = lerp(0.78, 1.25, load);
-    const double surge_ramp = 1.0 - 0.65 * smoothstep(0.0, FishingSession::RUN_WARNING, s.move_windup);
+    const double surge_ramp = 1.0 - 0.65 * eng::smoothstep(0.0, FishingSession::RUN_WARNING, s.move_windup);
     double force = profile(s.species).force * mv.force * lerp(0.4, 1.0, s.stamina) *
                    lerp(0.9, 1.08, s.tug) * size_force * surge_ramp;
     if (surge) force *= SURGE_FORCE;
@@ -326,7 +323,7 @@ void fight(FishingSession& s, double dt, bool reeling, bool lift, double rod_sid
     if (s.tension > FishingSession::LINE_DANGER) {
         s.overload_time += dt;
         const double sustained =
-            smoothstep(FishingSession::LINE_REACTION_TIME, FishingSession::LINE_REACTION_TIME + 0.65,
+            eng::smoothstep(FishingSession::LINE_REACTION_TIME, FishingSession::LINE_REACTION_TIME + 0.65,
                        s.overload_time);
         const bool grace = s.release_relief > 0.0 && !loading;
         if (!grace) {
@@ -375,7 +372,7 @@ void fight(FishingSession& s, double dt, bool reeling, bool lift, double rod_sid
     const double pressure = std::clamp(s.tension, 0.0, FishingSession::LINE_DANGER);
     const double span = std::max(1.0, s.cast_distance - FishingSession::LAND_DISTANCE);
     const double work =
-        retrieve * (0.3 - 0.035 * r) / std::max(12.0, span) * smoothstep(0.13, 0.4, pressure);
+        retrieve * (0.3 - 0.035 * r) / std::max(12.0, span) * eng::smoothstep(0.13, 0.4, pressure);
     const double sprint_work =
         (s.slipping && surge) ? dt * force * (0.018 + 0.024 * s.direction_match) : 0.0;
     const double direction_work = dt * s.direction_match * (0.04 + 0.045 * pressure);

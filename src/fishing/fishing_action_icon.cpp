@@ -1,4 +1,5 @@
 #include "fishing/fishing_action_icon.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@
 namespace game {
 
 namespace {
-
-float smooth(float a, float b, float x) {
-    float u = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-    return u * u * (3.0f - 2.0f * u);
-}
 
 std::string known_kind(const std::string& k) {
     if (k == "break") return "snap";
@@ -118,7 +114,7 @@ void FishingActionIcon::draw(eng::Canvas& c) {
         diamond(38, 44, 16, 10);
         line({{46, 44}, {52, 40}, {52, 48}}, 2, tint_);
     } else {  // power_demo
-        float rise = smooth(0.3f, 0.72f, p);
+        float rise = eng::smoothstep(0.3f, 0.72f, p);
         glm::vec2 tip = glm::mix(glm::vec2(48, 45), glm::vec2(24, 8), rise);
         glm::vec2 fish = glm::mix(glm::vec2(48, 52), glm::vec2(37, 13), rise);
         line({{9, 55}, {fish.x, fish.y}}, 1, tint_.with_alpha(tint_.a * 0.4f));

@@ -199,7 +199,7 @@ void FishingStudio::update_camera(double delta) {
     // Head fade.
     if (rig && rig->head()) {
         float d = glm::length(camera->global_position() - rig->head()->global_position());
-        float fade = 1.0f - float(smoothstep(0.6, 1.25, d));
+        float fade = 1.0f - float(smoothstep(0.6, 1.25, double(d)));
         rig->head()->set_visible(ph == Phase::INTRO && fade < 0.99f);
         for (eng::MeshInstance3D* m : head_meshes_) m->transparency = fade;
     }

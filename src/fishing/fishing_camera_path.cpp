@@ -1,4 +1,5 @@
 #include "fishing/fishing_camera_path.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@
 namespace game {
 
 namespace {
-
-float smooth(float a, float b, float x) {
-    float u = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-    return u * u * (3.0f - 2.0f * u);
-}
 
 void gather_meshes(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
     if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) out.push_back(m);
@@ -235,12 +231,12 @@ void FishingCameraPath::apply(eng::Camera3D& camera, double time, const glm::mat
                               const glm::vec3& live_eye) const {
     if (baked_.empty()) return;
     float D = float(duration), t = float(time);
-    float arrive = smooth(0.0f, float(REVEAL_ARRIVE), t);
-    float enter = smooth(float(REVEAL_END), D, t);
+    float arrive = eng::smoothstep(0.0f, float(REVEAL_ARRIVE), t);
+    float enter = eng::smoothstep(float(REVEAL_END), D, t);
     float dist = t < REVEAL_ARRIVE ? reveal_distance * arrive
                                    : reveal_distance + (baked_length - reveal_distance) * enter;
     glm::vec3 pos = point_at(dist) + (live_eye - baked_.back()) * enter;
-    float turn = smooth(float(REVEAL_END), float(REVEAL_END) + 0.62f * (D - float(REVEAL_END)), t);
+    float turn = eng::smoothstep(float(REVEAL_END), float(REVEAL_END) + 0.62f * (D - float(REVEAL_END)), t);
     glm::mat3 rot = blend_rotation(blend_rotation(from_basis, reveal_basis, arrive), target_basis, turn);
     camera.set_global_transform(eng::Transform3D(rot, pos));
     float fov = from_fov + (50.0f - from_fov) * arrive;

@@ -1,4 +1,5 @@
 #include "fishing/fishing_presentation.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,6 @@
 namespace game {
 
 namespace FishingPresentation {
-
-double smoothstep(double e0, double e1, double x) {
-    double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
 
 double quintic(double u) {
     u = std::clamp(u, 0.0, 1.0);
@@ -198,7 +194,7 @@ glm::vec3 FishingStudio::landing_position(double time) const {
     if (time < L) {
         double r = std::clamp(time / L, 0.0, 1.0);
         double sway = 0.22 * std::sin(2.0 * M_PI * r) * std::pow(std::sin(M_PI * r), 2.0);
-        return glm::mix(presentation.landing_origin, presentation.landing_breakout, float(smoothstep(0.22, L, time))) +
+        return glm::mix(presentation.landing_origin, presentation.landing_breakout, float(eng::smoothstep(0.22, L, time))) +
                side_dir * float(sway);
     }
     glm::vec3 rp = rig_position();
@@ -219,10 +215,10 @@ glm::vec3 FishingStudio::landing_position(double time) const {
                     side_dir * float(arc * k);
     if (time > F) {
         double s = time - F;
-        double damping = 1.0 - smoothstep(0.0, D - F, s);
+        double damping = 1.0 - eng::smoothstep(0.0, D - F, s);
         pos += glm::vec3(float(0.1 * std::sin(13 * s)), float(-0.075 * std::sin(17 * s)),
                          float(0.05 * std::sin(11 * s))) *
-               float((0.45 + 0.55 * damping) * smoothstep(0.0, 0.22, s));
+               float((0.45 + 0.55 * damping) * eng::smoothstep(0.0, 0.22, s));
     }
     return pos;
 }
@@ -399,7 +395,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         fp = {presentation.target.x, float(water_level_local(presentation.target) + swell - 0.04 - session.float_dip()), presentation.target.z};
         if (ph == Phase::RECALL && session.stow_time > 0.0)
             fp = glm::mix(fp, tip - glm::vec3(0.0f, 0.5f, 0.0f),
-                          float(smoothstep(0.0, FishingSession::STOW_DURATION, session.stow_time)));
+                          float(eng::smoothstep(0.0, FishingSession::STOW_DURATION, session.stow_time)));
     }
     double tilt = 0.055 * std::sin(1.7 * e);
     if (ph == Phase::NIBBLE) tilt += 0.16 * std::sin(8 * t);
@@ -467,7 +463,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
             const double L = session.landing_launch(), F = session.landing_flight_end();
             double u = std::clamp((t - L) / (F - L), 0.0, 1.0);
             double ez = quintic(u);
-            double strug = smoothstep(L - 0.27, L + 0.18, t);
+            double strug = eng::smoothstep(L - 0.27, L + 0.18, t);
             double kick = (0.35 + 0.65 * std::pow(0.5 + 0.5 * std::sin(6 * t), 2.0)) * strug;
             double gx = 0.45 * std::sin(2 * M_PI * ez) + 0.24 * kick * std::sin(19 * t);
             double gy = -0.15 - session.bearing + 0.32 * std::sin(2 * M_PI * ez) + 0.3 * kick * std::sin(16 * t);
@@ -487,14 +483,14 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
                 bool seahorse = FishCatalog::SPECIES[size_t(idx)].id == "seahorse";
                 glm::mat3 up = euler(0.14 * std::sin(12 * t), -session.bearing + 0.18 * std::sin(9 * t),
                                      (seahorse ? 0.0 : M_PI / 2) + 0.12 * std::sin(16 * t));
-                goal = blend_rotation(goal, up, float(smoothstep(0.05, 0.65, u)));
+                goal = blend_rotation(goal, up, float(eng::smoothstep(0.05, 0.65, u)));
             }
-            glm::mat3 rot = blend_rotation(presentation.landing_rotation, goal, float(smoothstep(0.0, 0.65, t)));
+            glm::mat3 rot = blend_rotation(presentation.landing_rotation, goal, float(eng::smoothstep(0.0, 0.65, t)));
             glm::vec3 pos = landing_position(t);
             presentation.fish_actor->set_transform(eng::Transform3D(scaled(rot, presentation.fish_base_scale), pos));
             if (presentation.fish_tail) presentation.fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
             glm::vec3 target_off(float(-0.12 * std::sin(M_PI * ez)), 0.3f, 0.02f);
-            glm::vec3 fl = pos + glm::mix(presentation.landing_float_offset, target_off, float(smoothstep(0.0, L, t)));
+            glm::vec3 fl = pos + glm::mix(presentation.landing_float_offset, target_off, float(eng::smoothstep(0.0, L, t)));
             float_root->set_position(fl);
             if (fish_shows && presentation.fish_mouth && rig->tip()) {
                 glm::vec3 m = presentation.fish_mouth->global_position();
@@ -557,7 +553,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
             glm::vec3 d = presentation.broken_line_tip - from;
             glm::vec3 dir = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0, -1, 0);
             float bt = float(presentation.break_time);
-            to = from + dir * float(2.2 + (0.65 - 2.2) * smoothstep(0.0, 0.55, presentation.break_time)) -
+            to = from + dir * float(2.2 + (0.65 - 2.2) * eng::smoothstep(0.0, 0.55, presentation.break_time)) -
                  glm::vec3(0.0f, 2.0f * bt * bt, 0.0f);
         }
         line->night_strength = rig->night_strength;
@@ -594,9 +590,9 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
 
     // HUD fades.
     hud.event_timer = std::max(0.0, hud.event_timer - delta);
-    hud.cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - smoothstep(0.0, 0.45, t) : 0.0;
-    if (ph == Phase::LAND) hud.hud_opacity = 1.0 - smoothstep(0.0, 0.22, t);
-    else if (ph == Phase::INTRO) hud.hud_opacity = smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
+    hud.cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - eng::smoothstep(0.0, 0.45, t) : 0.0;
+    if (ph == Phase::LAND) hud.hud_opacity = 1.0 - eng::smoothstep(0.0, 0.22, t);
+    else if (ph == Phase::INTRO) hud.hud_opacity = eng::smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
     else hud.hud_opacity = 1.0;
 }
 

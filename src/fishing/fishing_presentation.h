@@ -34,7 +34,7 @@ inline glm::vec3 bearing_direction(double b) {
 inline glm::vec3 bearing_side(double b) { return {float(std::cos(b)), 0.0f, float(std::sin(b))}; }
 // The share of the gap an eased value covers in dt at rate k.
 inline double ease(double k, double dt) { return 1.0 - std::exp(-k * dt); }
-double smoothstep(double e0, double e1, double x);
+using eng::smoothstep;
 // A rotation basis with its columns scaled by s.
 inline glm::mat3 scaled(const glm::mat3& r, const glm::vec3& s) {
     return glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);

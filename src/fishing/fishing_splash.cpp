@@ -1,4 +1,5 @@
 #include "fishing/fishing_splash.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@
 namespace game {
 
 namespace {
-
-double smooth(double a, double b, double x) {
-    double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
 
 glm::vec3 hex_rgb(std::string_view hex) {
     auto h = [&](size_t i) { return float(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)) / 255.0f; };
@@ -142,7 +138,7 @@ void FishingSplash::advance(Slot& s, double delta) {
     const float age = float(s.age);
     glm::vec3 fall(0.0f, -4.9f * age * age, 0.0f);
     glm::vec3 dv(0.0f, -9.8f * age, 0.0f);
-    double shrink = 1.0 - smooth(0.45, 1.5, s.age);
+    double shrink = 1.0 - eng::smoothstep(0.45, 1.5, s.age);
     float scale = float(std::min(3.0, std::sqrt(s.size) * (0.65 + 0.5 * s.force)) * shrink);
     for (int i = 0; i < s.amount; ++i) {
         glm::vec3 v = s.velocities[size_t(i)];
@@ -169,7 +165,7 @@ void FishingSplash::advance(Slot& s, double delta) {
         glm::mat3 b = eng::rotation_y(float(s.seed + 0.95 * k)) * scale;
         ring->set_transform(eng::Transform3D(b, {0.0f, 0.007f * k, 0.0f}));
         s.ring_materials[size_t(k)]->albedo.a =
-            float((1.0 - smooth(0.25, s.duration, s.age)) * 0.68);
+            float((1.0 - eng::smoothstep(0.25, s.duration, s.age)) * 0.68);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "fishing/power_haul.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +8,6 @@
 namespace game::PowerHaul {
 
 namespace {
-
-double smoothstep(double e0, double e1, double x) {
-    const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
 
 double lerp(double a, double b, double t) {
     return a + (b - a) * t;
@@ -29,9 +25,9 @@ constexpr glm::vec3 RECOIL_HAND{0.05f, 0.035f, -0.06f};
 }  // namespace
 
 PowerHaulPose pose(double time, const glm::vec3& grip, double angle, double bend) {
-    const double brace = smoothstep(0.0, SNAP_START, time);
-    const double strike = smoothstep(SNAP_START, LAUNCH, time);
-    const double recover = smoothstep(0.62, DURATION, time);
+    const double brace = eng::smoothstep(0.0, SNAP_START, time);
+    const double strike = eng::smoothstep(SNAP_START, LAUNCH, time);
+    const double recover = eng::smoothstep(0.62, DURATION, time);
     const double r = std::max(0.0, time - LAUNCH);
     const double impact = std::sin(32.0 * r) * std::exp(-7.0 * r);
 
@@ -43,7 +39,7 @@ PowerHaulPose pose(double time, const glm::vec3& grip, double angle, double bend
     p.lean = lerp(0.24 * brace, -0.24, strike) * (1.0 - recover);
     p.roll = -0.22 * std::sin(std::numbers::pi * strike) + 0.06 * impact;
     p.crouch = -0.15 * brace * (1.0 - strike);
-    p.support = smoothstep(0.0, 0.12, time);
+    p.support = eng::smoothstep(0.0, 0.12, time);
     return p;
 }
 

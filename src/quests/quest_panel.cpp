@@ -317,6 +317,8 @@ float QuestPanel::box_height() const {
     if (k == "notebook") h = 310.0f;
     if (k == "help") h = 320.0f;
     if (k == "friendship") h = std::min(430.0f, area_.y - 36.0f);
+    // Lin's order paper is read whole, not through a slit.
+    if (k == "volume" && content && content->find_child("PurchaseReceipt", false)) h = std::min(470.0f, area_.y - 36.0f);
     if (k == "tutorial" && router &&
         (router->tutorial_page == 3 || router->tutorial_page == 5 || router->tutorial_page == 6))
         h = 340.0f;

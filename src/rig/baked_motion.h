@@ -7,14 +7,12 @@
 
 #include "data/baked_clips.h"
 #include "engine/assets/asset_library.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 
 namespace game::baked_motion {
 
-inline double smooth(double a, double b, double x) {
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
+inline double smooth(double a, double b, double x) { return eng::smoothstep(a, b, x); }
 
 // Every mesh under `n` (itself included) that carries the blend shape `shape`.
 inline void meshes_with_shape(eng::Node* n, const char* shape, std::vector<eng::MeshInstance3D*>& out) {

@@ -1,4 +1,5 @@
 #include "rig/casting_rig.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,9 +26,6 @@ namespace {
 
 constexpr float PI = eng::PI;
 
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
 float lerpf(float a, float b, float w) {
     return a + (b - a) * w;
 }
@@ -431,12 +429,12 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
     if (gear == 3) T.grip = {0.255f, 0.85f, -0.82f};
     const float B = lerpf(-0.84f, 0.15f, p);
     const glm::vec3 D(0.23f + 0.025f * p, 1.025f + 0.06f * p, -0.56f + 0.04f * p);
-    const float sc = smooth(0.25f, 1.0f, p);
+    const float sc = eng::smoothstep(0.25f, 1.0f, p);
     const float elapsed = float(s.elapsed);
     switch (s.phase) {
         case Phase::INTRO:
-            T.pitch = lerpf(-0.6f, -1.14f, smooth(0.0f, float(s.intro_duration), t));
-            T.support = 1.0f - smooth(0.5f, float(s.intro_duration), t);
+            T.pitch = lerpf(-0.6f, -1.14f, eng::smoothstep(0.0f, float(s.intro_duration), t));
+            T.support = 1.0f - eng::smoothstep(0.5f, float(s.intro_duration), t);
             break;
         case Phase::READY:
             T.pitch = -1.14f + 0.012f * std::sin(1.7f * elapsed);
@@ -451,17 +449,17 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
             T.lean = 0.18f * sc;
             break;
         case Phase::CAST: {
-            float w = smooth(0.0f, 0.45f, t);
+            float w = eng::smoothstep(0.0f, 0.45f, t);
             T.pitch = lerpf(B, -1.35f, w);
             T.grip = D + (glm::vec3(0.17f, 1.005f, -0.67f) - D) * w;
             T.bend = std::sin(PI * w) * lerpf(0.07f, 0.27f, p);
-            T.curl = -2.65f * sc * (1.0f - smooth(0.04f, 0.45f, t));
+            T.curl = -2.65f * sc * (1.0f - eng::smoothstep(0.04f, 0.45f, t));
             T.lean = 0.18f * sc * (1.0f - w);
             T.support = 1.0f;
-            T.finger = smooth(0.37f, 0.49f, t) * (1.0f - smooth(0.85f, 1.3f, t));
-            T.bail = 1.0f - smooth(1.1f, 1.6f, t);
+            T.finger = eng::smoothstep(0.37f, 0.49f, t) * (1.0f - eng::smoothstep(0.85f, 1.3f, t));
+            T.bail = 1.0f - eng::smoothstep(1.1f, 1.6f, t);
             if (t > 0.45f) {
-                float r = smooth(0.45f, 1.6f, t);
+                float r = eng::smoothstep(0.45f, 1.6f, t);
                 T.pitch = lerpf(-1.35f, -1.14f, r) + 0.035f * std::sin(4.0f * PI * r) * (1.0f - r) * p;
                 T.bend = 0.055f + 0.06f * std::sin(4.0f * PI * r) * (1.0f - r) * p;
             }
@@ -486,11 +484,11 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
             break;
         }
         case Phase::RECALL: {
-            float n = 1.0f - smooth(1.4f, 4.0f, float(s.distance));
+            float n = 1.0f - eng::smoothstep(1.4f, 4.0f, float(s.distance));
             T.pitch = lerpf(-1.14f, -0.68f, n);
             T.grip.y += 0.06f * n;
-            T.reel_rate = (5.0f + 8.0f * float(s.reel_speed)) * (1.0f - smooth(0.0f, 0.8f, float(s.stow_time)));
-            T.support = smooth(0.12f, 0.65f, float(s.stow_time));
+            T.reel_rate = (5.0f + 8.0f * float(s.reel_speed)) * (1.0f - eng::smoothstep(0.0f, 0.8f, float(s.stow_time)));
+            T.support = eng::smoothstep(0.12f, 0.65f, float(s.stow_time));
             break;
         }
         case Phase::LAND: {
@@ -505,16 +503,16 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
                 T.crouch = float(ph.crouch);
                 break;
             }
-            float f = smooth(0.72f, 0.94f, t);
-            float q = std::sin(PI * smooth(0.0f, 0.82f, t));
+            float f = eng::smoothstep(0.72f, 0.94f, t);
+            float q = std::sin(PI * eng::smoothstep(0.0f, 0.82f, t));
             float r = std::max(0.0f, t - 0.82f);
-            T.pitch = lerpf(landing_angle, -0.24f, f) + 0.035f * std::sin(20.0f * r) * smooth(0.0f, 0.2f, r);
+            T.pitch = lerpf(landing_angle, -0.24f, f) + 0.035f * std::sin(20.0f * r) * eng::smoothstep(0.0f, 0.2f, r);
             T.grip = landing_grip + (glm::vec3(0.42f, 1.155f, -0.52f) - landing_grip) * f +
                      glm::vec3(0.0f, -0.055f, -0.06f) * q;
             if (s.finisher == Finisher::SWEEP) T.grip.x += 0.18f * std::sin(PI * f);
             T.bend = lerpf(landing_bend, 0.1f, f) + 0.4f * q + 0.22f * std::sin(24.0f * r) * std::exp(-6.0f * r);
             T.lean = -0.08f * q + 0.1f * f;
-            T.support = smooth(0.0f, 0.45f, t);
+            T.support = eng::smoothstep(0.0f, 0.45f, t);
             break;
         }
         default:  // WAIT, NIBBLE, BITE, RESULT
@@ -524,7 +522,7 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
     if (gear == 3 && (s.phase == Phase::CHARGE || s.phase == Phase::CAST)) {
         const glm::vec3 base(0.205f, 0.925f, -0.76f);
         if (s.phase == Phase::CHARGE) {
-            float w = smooth(0.0f, 0.35f, t);
+            float w = eng::smoothstep(0.0f, 0.35f, t);
             InspectionPose P = RodInspection::sample(3, 3, 2.35f);
             T.pitch = -1.14f + P.pitch * w;
             T.grip = base + P.grip * w;
@@ -535,7 +533,7 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
             T.support = 1.0f;
         } else {
             InspectionPose P = RodInspection::sample(3, 3, t + 2.35f);
-            float r = 1.0f - smooth(0.7f, 1.45f, t);
+            float r = 1.0f - eng::smoothstep(0.7f, 1.45f, t);
             T.grip = base + P.grip * r;
             T.pitch = -1.14f + P.pitch * r;
             T.yaw = P.yaw * r;
@@ -543,16 +541,16 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
             T.curl = 0.0f;
             T.lean = 0.04f * r;
             T.support = 1.0f;
-            T.bend = 0.055f + 0.18f * std::sin(PI * smooth(0.0f, 0.55f, t));
-            T.finger = smooth(0.25f, 0.34f, t) * (1.0f - smooth(0.6f, 1.1f, t));
+            T.bend = 0.055f + 0.18f * std::sin(PI * eng::smoothstep(0.0f, 0.55f, t));
+            T.finger = eng::smoothstep(0.25f, 0.34f, t) * (1.0f - eng::smoothstep(0.6f, 1.1f, t));
             float d = float(s.cast_duration());
-            T.bail = 1.0f - smooth(d - 0.4f, d, t);
+            T.bail = 1.0f - eng::smoothstep(d - 0.4f, d, t);
         }
     }
     // Rod 4's charge and cast follow the frontier keys.
     if (gear == 4 && (s.phase == Phase::CHARGE || s.phase == Phase::CAST)) {
         bool charge = s.phase == Phase::CHARGE;
-        float w = charge ? smooth(0.0f, 0.3f, t) : 1.0f;
+        float w = charge ? eng::smoothstep(0.0f, 0.3f, t) : 1.0f;
         InspectionPose P = RodInspection::frontier(charge ? 2.875f : 2.875f + t, true);
         T.grip = glm::vec3(0.24f, 0.91f, -0.69f) + P.grip * w;
         T.pitch = -1.14f + P.pitch * w;
@@ -561,8 +559,8 @@ PoseTargets CastingRig::targets(const FishingSession& s, bool reeling, bool lift
         T.curl = 0.0f;
         T.support = 1.0f;
         T.bend = charge ? 0.075f
-                        : 0.055f + 0.18f * std::sin(2.0f * PI * smooth(0.0f, 0.65f, t)) * std::exp(-1.5f * t);
-        T.finger = charge ? 0.0f : smooth(0.25f, 0.34f, t);
+                        : 0.055f + 0.18f * std::sin(2.0f * PI * eng::smoothstep(0.0f, 0.65f, t)) * std::exp(-1.5f * t);
+        T.finger = charge ? 0.0f : eng::smoothstep(0.25f, 0.34f, t);
     }
     // A baked-clip rod without its runtime keeps a straight blank: its own blank does not bend.
     if (gear >= 5 && !runtime_for(gear)) {
@@ -663,11 +661,11 @@ void CastingRig::animate_session(const FishingSession& s, bool reeling, bool lif
     bool ratchet_inspection = g == 4 && (inspection == 1 || inspection == 3);
     if (g == 4) {
         if (crank) crank->set_basis(eng::rotation_z(-reel_phase - T.crank_extra));
-        float extra = ratchet_inspection ? eng::TAU * smooth(1.125f, 1.5833f, inspection_time) : 0.0f;
+        float extra = ratchet_inspection ? eng::TAU * eng::smoothstep(1.125f, 1.5833f, inspection_time) : 0.0f;
         if (rotor) rotor->set_basis(eng::rotation_z(-2.8f * reel_phase - extra));
         if (auto* lever = find_node3d(rod, "RatchetLever")) {
-            float a = ratchet_inspection ? -0.47f * smooth(1.0f, 1.2f, inspection_time) *
-                                               (1.0f - smooth(1.5f, 1.7f, inspection_time))
+            float a = ratchet_inspection ? -0.47f * eng::smoothstep(1.0f, 1.2f, inspection_time) *
+                                               (1.0f - eng::smoothstep(1.5f, 1.7f, inspection_time))
                                          : 0.0f;
             lever->set_basis(eng::rotation_x(a));
         }

@@ -1,4 +1,5 @@
 #include "rig/christmas_runtime.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +27,6 @@ constexpr float PI = eng::PI;
 constexpr const char* TIP_LAG_SHAPE = "Elastic tip lag";
 constexpr int CAST_CLIP = 4;
 
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
-
 const ChristmasMotion& motion_of(const CastingRig& rig) {
     static const ChristmasMotion none;
     eng::AssetLibrary* lib = eng::AssetLibrary::of(&rig);
@@ -49,8 +46,8 @@ float ChristmasRuntime::pose_target(const FishingSession& s, bool lift) {
     switch (s.phase) {
         case Phase::FIGHT: return 0.6f + 0.27f * float(s.tension) + (lift ? 0.08f : 0.0f);
         case Phase::HOOK: return 0.8f * std::sin(PI * std::clamp(t / 0.45f, 0.0f, 1.0f));
-        case Phase::LAND: return 0.95f * smooth(0.0f, 0.7f, t) * (1.0f - smooth(1.8f, 2.7f, t));
-        case Phase::RECALL: return 0.6f * (1.0f - smooth(0.0f, 0.8f, float(s.stow_time)));
+        case Phase::LAND: return 0.95f * eng::smoothstep(0.0f, 0.7f, t) * (1.0f - eng::smoothstep(1.8f, 2.7f, t));
+        case Phase::RECALL: return 0.6f * (1.0f - eng::smoothstep(0.0f, 0.8f, float(s.stow_time)));
         default: return 0.0f;
     }
 }
@@ -260,7 +257,7 @@ void ChristmasRuntime::reel(CastingRig& rig, const FishingSession& s, const Chri
     reel_engagement = goal > reel_engagement ? std::min(goal, reel_engagement + step)
                                              : std::max(goal, reel_engagement - step);
     float speed = retrieving ? 4.5f + 8.0f * float(s.reel_speed) : 0.0f;
-    speed *= smooth(0.85f, 1.0f, reel_engagement);
+    speed *= eng::smoothstep(0.85f, 1.0f, reel_engagement);
     rig.reel_velocity = speed;
     rig.reel_phase = std::fmod(rig.reel_phase + speed * delta, eng::TAU);
     if (rig.reel_phase < 0.0f) rig.reel_phase += eng::TAU;
@@ -277,7 +274,7 @@ void ChristmasRuntime::reel(CastingRig& rig, const FishingSession& s, const Chri
     const eng::Transform3D rod_world = rig.rod->global_transform();
     const glm::vec3 knob_now =
         knob ? rod_world.affine_inverse().xform(knob->global_position()) : knob_rest;
-    rel.origin += (knob_now - knob_rest) * smooth(0.55f, 1.3f, a);
+    rel.origin += (knob_now - knob_rest) * eng::smoothstep(0.55f, 1.3f, a);
     const eng::Transform3D hand = rod_world * rel;
     if (rig.detailed_hand_r) {
         rig.detailed_hand_r->set_global_transform(hand);

@@ -1,4 +1,5 @@
 #include "rig/dragon_rod_effect.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,6 @@
 namespace game {
 
 namespace {
-
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
 
 void meshes_below(eng::Node* n, std::vector<eng::MeshInstance3D*>& out) {
     if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) out.push_back(m);
@@ -87,7 +84,7 @@ double DragonRodEffect::roar_db() const {
 }
 
 glm::vec3 DragonRodEffect::path(float d, float t) const {
-    const float w = smooth(0.0f, 2.0f, d);
+    const float w = eng::smoothstep(0.0f, 2.0f, d);
     return origin_ + forward_ * d + across_ * (0.14f * w * std::sin(0.62f * d - 4.0f * t)) +
            glm::cross(forward_, across_) * (0.1f * w * std::cos(0.71f * d - 3.0f * t));
 }
@@ -123,16 +120,16 @@ void DragonRodEffect::tick(float delta) {
         return;
     }
     const float el = elapsed_;
-    const float fade = smooth(0.0f, 0.12f, el) * (1.0f - smooth(1.02f, 1.65f, el));
+    const float fade = eng::smoothstep(0.0f, 0.12f, el) * (1.0f - eng::smoothstep(1.02f, 1.65f, el));
     material->albedo.a = 0.72f * fade;
     for (auto* m : head_meshes_) m->transparency = 1.0f - fade;
     const float travel = 9.0f * el;
     const glm::vec3 at = path(travel, el);
-    const float grow = 0.72f + (1.1f - 0.72f) * smooth(0.0f, 0.3f, el);
+    const float grow = 0.72f + (1.1f - 0.72f) * eng::smoothstep(0.0f, 0.3f, el);
     eng::Transform3D face = eng::Transform3D::looking_at(at, path(travel + 0.25f, el));
     face.basis = face.basis * glm::mat3(grow);
     head->set_transform(face);
-    const float girth = smooth(0.0f, 0.12f, el);
+    const float girth = eng::smoothstep(0.0f, 0.12f, el);
     for (int i = 0; i < TAIL; ++i) {
         const float d = travel - 0.23f * float(i);
         eng::Transform3D x(glm::mat3(0.0f), at);

@@ -1,4 +1,5 @@
 #include "rig/frontier_rod_effect.h"
+#include "engine/scene/math3d.h"
 
 #include <cmath>
 
@@ -10,9 +11,6 @@
 namespace game {
 
 namespace {
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
 }  // namespace
 
 FrontierRodEffect::FrontierRodEffect() : RodEffectNode("FrontierEffect") {
@@ -84,7 +82,7 @@ void FrontierRodEffect::tick(const CastingRig& rig, float time, bool special) {
         play(SWING);
     }
     const float swing_time = cast ? time : time - SPECIAL_SWING_START;
-    pulse = (cast || special) ? smooth(0.0f, 0.15f, swing_time) * (1.0f - smooth(0.3f, 0.75f, swing_time)) : 0.0f;
+    pulse = (cast || special) ? eng::smoothstep(0.0f, 0.15f, swing_time) * (1.0f - eng::smoothstep(0.3f, 0.75f, swing_time)) : 0.0f;
     const bool ring_on = mode_ == "inspect" && (variant_ == 1 || variant_ == 3) && time >= 1.58f && time < 2.05f;
     if (ring_on && rig.rotor) {
         ring_material->albedo.a = 0.42f * std::sin(eng::PI * (time - 1.58f) / 0.47f);

@@ -1,4 +1,5 @@
 #include "rig/henglan_rod_effect.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,6 @@ namespace {
 constexpr float PI = eng::PI;
 constexpr std::array<const char*, 4> MECHANISM = {"SealLift", "SealDoor_L", "SealDoor_R",
                                                   "Henglan_ReleaseLatch"};
-
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
 
 glm::vec3 hex(unsigned v) {
     return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f};
@@ -179,12 +176,12 @@ void HenglanRodEffect::bind(const CastingRig& rig) {
 void HenglanRodEffect::tick(const CastingRig& rig, float time, float delta) {
     bind(rig);
     const bool special = mode_ == "inspect" && rig.inspection == 3;
-    const float e = special ? smooth(2.375f, 2.65f, time) * (1.0f - smooth(3.47f, 3.9583f, time)) : 0.0f;
+    const float e = special ? eng::smoothstep(2.375f, 2.65f, time) * (1.0f - eng::smoothstep(3.47f, 3.9583f, time)) : 0.0f;
     flash = e;
     const bool guarding = rig.henglan_guard > 0.0f;
     const float seals = rig.henglan_seals;
     if (special) pulse = e;
-    else if (mode_ == "cast") pulse = smooth(2.04f, 2.417f, time) * (1.0f - smooth(2.625f, 3.3f, time));
+    else if (mode_ == "cast") pulse = eng::smoothstep(2.04f, 2.417f, time) * (1.0f - eng::smoothstep(2.625f, 3.3f, time));
     else pulse = 0.0f;
     pulse = std::max(pulse, guarding ? 0.8f : seals / 100.0f);
 
@@ -203,7 +200,7 @@ void HenglanRodEffect::tick(const CastingRig& rig, float time, float delta) {
             float size;
             if (special) {
                 const float s = 2.375f + 0.112f * float(i / 6) + 0.009f * float(i % 6);
-                size = smooth(s, s + 0.12f, time) * (1.0f - smooth(3.47f, 3.92f, time));
+                size = eng::smoothstep(s, s + 0.12f, time) * (1.0f - eng::smoothstep(3.47f, 3.92f, time));
             } else {
                 size = guarding ? 0.8f : 0.65f * std::clamp(seals - float(i), 0.0f, 1.0f);
             }
@@ -236,7 +233,7 @@ void HenglanRodEffect::tick(const CastingRig& rig, float time, float delta) {
         }
         trail->show();
         const eng::Transform3D to_local = trail->global_transform().affine_inverse();
-        const float tail = 1.0f - smooth(2.85f, 3.35f, time);
+        const float tail = 1.0f - eng::smoothstep(2.85f, 3.35f, time);
         for (int i = 0; i < TRAIL; ++i) {
             const glm::vec3 p = trail_count_ == 0 ? tip : trail_points_[std::min(size_t(i), trail_count_ - 1)];
             const float fade = (1.0f - float(i) / float(TRAIL)) * tail;

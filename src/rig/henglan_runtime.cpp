@@ -1,4 +1,5 @@
 #include "rig/henglan_runtime.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@ constexpr float PI = eng::PI;
 constexpr const char* TIP_RECOIL = "Tip recoil";
 // The rings hang this far below their guide's binding, along the rod's -z.
 constexpr float RING_DROP = 0.085f;
-
-float smooth(float a, float b, float x) {
-    return eng::smoothstep(a, b, x);
-}
 
 }  // namespace
 
@@ -54,8 +51,8 @@ float HenglanRuntime::pose_target(const FishingSession& s, bool lift) {
     switch (s.phase) {
         case Phase::FIGHT: return 0.65f + 0.22f * float(s.tension) + (lift ? 0.1f : 0.0f);
         case Phase::HOOK: return 0.8f * std::sin(PI * std::clamp(t / 0.45f, 0.0f, 1.0f));
-        case Phase::RECALL: return 0.55f * (1.0f - smooth(0.0f, 0.8f, float(s.stow_time)));
-        case Phase::LAND: return 1.2f * smooth(0.0f, 0.7f, t) * (1.0f - smooth(1.8f, 2.7f, t));
+        case Phase::RECALL: return 0.55f * (1.0f - eng::smoothstep(0.0f, 0.8f, float(s.stow_time)));
+        case Phase::LAND: return 1.2f * eng::smoothstep(0.0f, 0.7f, t) * (1.0f - eng::smoothstep(1.8f, 2.7f, t));
         default: return 0.0f;
     }
 }
@@ -168,7 +165,7 @@ void HenglanRuntime::animate(CastingRig& rig, const FishingSession& s, bool reel
     rig.reel_phase += rig.reel_velocity * delta;
     if (rig.crank) {
         float a = -rig.reel_phase;
-        if (crank_turn) a -= 2.0f * PI * smooth(0.8f, 2.3f, rig.inspection_time);
+        if (crank_turn) a -= 2.0f * PI * eng::smoothstep(0.8f, 2.3f, rig.inspection_time);
         rig.crank->set_basis(eng::rotation_z(a));
     }
 

@@ -1,4 +1,5 @@
 #include "rig/rod_inspection.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,6 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 
-float smooth(float a, float b, float x) {
-    float u = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-    return u * u * (3.0f - 2.0f * u);
-}
 float lerpf(float a, float b, float w) {
     return a + (b - a) * w;
 }
@@ -86,20 +83,20 @@ InspectionPose frontier(float time, bool special) {
     while (i + 2 < keys.size() && time > keys[i + 1].time) ++i;
     const FrontierKey& a = keys[i];
     const FrontierKey& b = keys[i + 1];
-    float w = smooth(a.time, b.time, time);
+    float w = eng::smoothstep(a.time, b.time, time);
     InspectionPose p;
     p.grip = a.grip + (b.grip - a.grip) * w;
     p.pitch = lerpf(a.pitch, b.pitch, w);
     p.yaw = lerpf(a.yaw, b.yaw, w);
     p.roll = lerpf(a.roll, b.roll, w);
     p.support = lerpf(a.support, b.support, w);
-    p.crank = 0.65f * std::sin(PI * smooth(1.08f, 1.65f, time));
+    p.crank = 0.65f * std::sin(PI * eng::smoothstep(1.08f, 1.65f, time));
     return p;
 }
 
 InspectionPose frontier_regular(float time, int variant) {
-    float env = smooth(0.0f, 0.65f, time) * (1.0f - smooth(2.05f, 2.7f, time));
-    float turn = smooth(0.8f, 1.8f, time);
+    float env = eng::smoothstep(0.0f, 0.65f, time) * (1.0f - eng::smoothstep(2.05f, 2.7f, time));
+    float turn = eng::smoothstep(0.8f, 1.8f, time);
     InspectionPose p;
     if (variant == 0) {
         p.grip = glm::vec3(-0.08f, -0.025f, -0.08f) * env;
@@ -126,23 +123,23 @@ InspectionPose sample(int gear, int variant, float t) {
         return frontier_regular(t, variant);
     }
     if (gear == 3 && variant == 3) {
-        float ready = smooth(1.5f, 2.35f, t), sweep = smooth(2.4f, 2.9f, t);
-        float settle = 1.0f - smooth(4.5f, 5.8f, t), extend = smooth(2.6f, 2.94f, t);
+        float ready = eng::smoothstep(1.5f, 2.35f, t), sweep = eng::smoothstep(2.4f, 2.9f, t);
+        float settle = 1.0f - eng::smoothstep(4.5f, 5.8f, t), extend = eng::smoothstep(2.6f, 2.94f, t);
         p.grip = glm::vec3(0.19f * ready - 0.43f * sweep, 0.07f * ready - 0.04f * sweep,
                            -0.1f - 0.08f * sweep) *
                  settle;
         p.pitch = (0.32f * ready - 0.12f * sweep) * settle;
         p.yaw = (-0.72f * ready + 1.4f * sweep) * settle;
         p.roll = -0.1f * settle;
-        p.support = smooth(1.35f, 1.9f, t) * settle;
-        p.spin = 2.0f * PI * smooth(0.45f, 1.45f, t);
-        p.extension = lerpf(1.0f, 0.1f, smooth(0.0f, 0.35f, t)) * (1.0f - extend) + extend;
+        p.support = eng::smoothstep(1.35f, 1.9f, t) * settle;
+        p.spin = 2.0f * PI * eng::smoothstep(0.45f, 1.45f, t);
+        p.extension = lerpf(1.0f, 0.1f, eng::smoothstep(0.0f, 0.35f, t)) * (1.0f - extend) + extend;
         return p;
     }
     if (gear < 0 || gear > 3 || variant < 0 || variant > 2) return p;
     const PosePair& row = POSES[size_t(gear * 3 + variant)];
-    float blend = smooth(0.9f, 2.5f, t);
-    float env = smooth(0.0f, 0.7f, t) * (1.0f - smooth(2.8f, 3.6f, t));
+    float blend = eng::smoothstep(0.9f, 2.5f, t);
+    float env = eng::smoothstep(0.0f, 0.7f, t) * (1.0f - eng::smoothstep(2.8f, 3.6f, t));
     p.grip = (row.a.grip + (row.b.grip - row.a.grip) * blend) * env;
     p.pitch = lerpf(row.a.pitch, row.b.pitch, blend) * env;
     p.yaw = lerpf(row.a.yaw, row.b.yaw, blend) * env;

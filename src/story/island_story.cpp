@@ -432,7 +432,10 @@ void IslandStory::open_side(const std::string&, const std::string&) {
     not_open_yet("the side stories", "人物支线 · 尚未开放");
 }
 
-void IslandStory::open_volume(int) { not_open_yet("the second volume", "旧约 · 尚未开放"); }
+void IslandStory::open_volume(int person) {
+    if (volume_two) volume_two->open_talk(person);
+    else not_open_yet("the second volume", "旧约 · 尚未开放");
+}
 
 void IslandStory::not_open_yet(const std::string& what, const std::string& shown) {
     if (world) world->show_event(shown);

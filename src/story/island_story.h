@@ -13,6 +13,7 @@
 #include "quests/conversation_stories.h"
 #include "story/corn_story.h"
 #include "story/dinner_story.h"
+#include "story/second_volume.h"
 #include "story/story_journal.h"
 
 namespace eng {
@@ -54,6 +55,8 @@ class IslandStory : public eng::Node, public ConversationStories {
     // Whether the step-by-step guidance shows the next step itself; empty while the game has
     // none, and then the goal button shows whatever the setting says.
     std::function<bool()> guidance_shown;
+    // The second volume, once the game has made it.
+    SecondVolume* volume_two = nullptr;
 
     void setup(World& w, SeaTrade* trade_controller, ConversationRouter* conversations);
 
@@ -112,11 +115,15 @@ class IslandStory : public eng::Node, public ConversationStories {
     void render_side(QuestPanel&) override {}
     std::string tracked_side() const override { return ""; }
     std::string side_node_title(const std::string&) const override { return ""; }
-    bool volume_unlocked() const override { return false; }
-    bool volume_talking() const override { return false; }
-    void stop_volume_talk() override {}
-    void open_volume(int) override;
-    void render_volume(QuestPanel&) override {}
+    bool volume_unlocked() const override { return volume_two && volume_two->unlocked(); }
+    bool volume_talking() const override { return volume_two && volume_two->talking(); }
+    void stop_volume_talk() override {
+        if (volume_two) volume_two->stop_talk();
+    }
+    void open_volume(int person) override;
+    void render_volume(QuestPanel& panel) override {
+        if (volume_two) volume_two->render(panel);
+    }
     void tick() override { corn.tick(); }
 
     // A control for a part of the story not built yet: says so, and logs it once.

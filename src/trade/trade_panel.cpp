@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/trade_catalog.h"
+#include "data/tutorial_fish_sale.h"
 #include "engine/app/app.h"
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
@@ -16,6 +17,7 @@
 #include "shell/mobile_controls.h"
 #include "shell/shiny_text.h"
 #include "shell/trade_art.h"
+#include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "world/world.h"
@@ -193,14 +195,26 @@ void TradePanel::layout_panel() {
     const Vec2 area = viewport / unit;
     set_size(area);
     const float w = std::min(780.0f, area.x - 28.0f);
+    lesson_layout_ = lesson_sale_on_shop_page();
+    if (lesson_layout_) {
+        // The lesson's instruction card needs the bottom of the screen.
+        const float h = std::max(120.0f, std::min(600.0f, area.y - 144.0f));
+        panel->set_rect(eng::Rect2({(area.x - w) * 0.5f, 16.0f}, {w, h}));
+        return;
+    }
     const float h = std::min(664.0f, area.y - 36.0f);
     panel->set_rect(eng::Rect2({(area.x - w) * 0.5f, (area.y - h) * 0.5f}, {w, h}));
+}
+
+bool TradePanel::lesson_sale_on_shop_page() const {
+    if (page != "shop" || !trade || !trade->ledger_world) return false;
+    return TutorialFishSale::active(trade->ledger_world->sale_world());
 }
 
 void TradePanel::process(double) {
     discarded_.clear();
     if (!is_visible()) return;
-    if (layout_pending_) {
+    if (layout_pending_ || lesson_layout_ != lesson_sale_on_shop_page()) {
         layout_pending_ = false;
         layout_panel();
     }

@@ -119,6 +119,9 @@ class TradePanel : public eng::Control {
     void tab_selected();
     bool constructed_ = false;
     bool layout_pending_ = false;
+    bool lesson_layout_ = false;
+    // The live lesson's sale step is running over the shop page.
+    bool lesson_sale_on_shop_page() const;
     bool tabs_quiet_ = false;
     std::vector<std::unique_ptr<eng::Node>> discarded_;
 };

@@ -35,6 +35,7 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "story/island_story.h"
+#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_cabin.h"
 #include "world/day_clock.h"
@@ -120,6 +121,16 @@ const CastAdviceWorld* BoatFishingHost::advice_world() const {
 }
 
 nlohmann::json CommissionCastAdvice::island_quest() const { return w_.voyage.island_quest; }
+
+nlohmann::json CommissionCastAdvice::volume_two_marker() const {
+    VolumeTwo* volume = w_.component<VolumeTwo>();
+    return volume ? volume->marker() : nlohmann::json::object();
+}
+
+nlohmann::json CommissionCastAdvice::volume_two_request() const {
+    VolumeTwo* volume = w_.component<VolumeTwo>();
+    return volume ? volume->request() : nlohmann::json::object();
+}
 
 int CommissionCastAdvice::owned(const nlohmann::json& quest) const {
     const CommissionController* quests = w_.component<CommissionController>();
@@ -355,6 +366,18 @@ void VoyageWorld::prepare_boat_catch() {
     fishing_log.push_back("cast " + std::to_string(hooked_species));
 }
 
+int VoyageWorld::volume_two_target(const CastContext& context) {
+    VolumeTwo* volume = component<VolumeTwo>();
+    if (!volume || volume->marker().empty()) return -1;
+    const nlohmann::json& order = volume->request();
+    if (!CommissionRules::cast_matches(order, context)) return -1;
+    if (context.point && !fishing_restriction_at(*context.point).empty()) return -1;
+    FishingSession& s = component<FishingStudio>()->session;
+    const FishCatalog::WeightList weights =
+        FishCatalog::catch_weights(current_region(), voyage.night, s.bait, voyage.weather, false, context);
+    return CommissionRules::pick_target(CommissionRules::species_index(order), weights, [&s] { return s.rng.randd(); });
+}
+
 void VoyageWorld::select_hooked_fish() {
     FishingSession& s = component<FishingStudio>()->session;
     s.weather = voyage.weather;
@@ -370,6 +393,8 @@ void VoyageWorld::select_hooked_fish() {
             species = CommissionRules::pick_target(target, weights, [&s] { return s.rng.randd(); });
         }
     }
+    // Lin's order water works like a commission's when no commission aims at the cast.
+    if (species < 0) species = volume_two_target(context);
     if (species < 0)
         species = FishCatalog::pick(current_region(), voyage.night, s.bait, voyage.weather,
                                     boat_in_shoal(), &s.rng, context);

@@ -16,9 +16,8 @@ class CommissionCastAdvice : public CastAdviceWorld {
   public:
     explicit CommissionCastAdvice(VoyageWorld& world) : w_(world) {}
     nlohmann::json island_quest() const override;
-    // The second volume is not built: it has no order.
-    nlohmann::json volume_two_marker() const override { return nlohmann::json::object(); }
-    nlohmann::json volume_two_request() const override { return nlohmann::json::object(); }
+    nlohmann::json volume_two_marker() const override;
+    nlohmann::json volume_two_request() const override;
     int owned(const nlohmann::json& quest) const override;
     std::optional<Advice> cast_advice(const nlohmann::json& order) const override;
     std::string cast_block_reason(const nlohmann::json& order,

@@ -78,6 +78,12 @@ const nlohmann::json& VoyageLessonLink::fish_hold() const { return w_.voyage.hol
 
 const nlohmann::json& VoyageLessonLink::island_quest() const { return w_.voyage.island_quest; }
 
+std::optional<std::string> VoyageLessonLink::volume_two_order() const {
+    const nlohmann::json& story = w_.voyage.story;
+    if (!story.is_object() || !story.contains("volume_two") || !story["volume_two"].is_object()) return std::nullopt;
+    return story["volume_two"].value("order", std::string("new"));
+}
+
 void VoyageWorld::build_live_lesson() {
     if (has<LiveLesson>()) return;
     lesson_link_ = std::make_unique<VoyageLessonLink>(*this);

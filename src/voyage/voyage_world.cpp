@@ -65,6 +65,7 @@
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "volume_two/volume_two.h"
 
 namespace game {
 
@@ -264,6 +265,7 @@ void VoyageWorld::run_build() {
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
         {"story", &W::build_story, &W::has<IslandStory>},
+        {"volume_two", &W::build_volume_two, &W::has<VolumeTwo>},
         {"scenery_batching", &W::build_scenery_batches, nullptr},
         {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
         {"daylight", &W::start_daylight, nullptr},
@@ -382,6 +384,15 @@ void VoyageWorld::build_story() {
     if (auto* lesson = component<LiveLesson>())
         story->start_live_lesson = [lesson] { lesson->machine->start(); };
     story->corn.open_advice = [this] { open_fish_advice(); };
+}
+
+void VoyageWorld::build_volume_two() {
+    IslandStory* story = component<IslandStory>();
+    if (has<VolumeTwo>() || !story) return;
+    auto* volume = story->add_child<VolumeTwo>();
+    components.add(*volume);
+    volume->setup(*this, *story, component<SeaTrade>(), component<ConversationRouter>(),
+                  component<CommissionController>());
 }
 
 void VoyageWorld::set_game_title() { set_window_title("澪舟 - rado"); }

@@ -105,6 +105,8 @@ class VoyageWorld : public World {
     CastContext fishing_cast_context() const;
     void prepare_boat_catch();
     void select_hooked_fish();
+    // The species Lin's order water hooks for this cast, -1 when it does not apply.
+    int volume_two_target(const CastContext& context);
     void resolve_cast_bait(bool hooked);
     void on_boat_fishing_phase();
     void settle_boat_catch(bool keep);
@@ -212,6 +214,7 @@ class VoyageWorld : public World {
     void build_gulls();
     void build_shore_sound();
     void build_story();
+    void build_volume_two();
     void build_save_slots();
     void build_quests();
     void build_storage();

@@ -56,6 +56,7 @@
 #include "sea/sea_events.h"
 #include "voyage/corn_visit.h"
 #include "voyage/story_visit.h"
+#include "voyage/volume_two_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
 #include "quests/conversation_router.h"
@@ -1033,6 +1034,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         std::vector<DriveScript::Action> visit;
         for (auto& [at, run] : corn_visit(world)) visit.push_back({at, std::move(run)});
         script->use_actions(std::move(visit), CORN_VISIT_SECONDS);
+    }
+    if (cmd.has_user_switch("--volume-visit")) {
+        std::vector<DriveScript::Action> visit;
+        for (auto& [at, run] : volume_two_visit(world)) visit.push_back({at, std::move(run)});
+        script->use_actions(std::move(visit), VOLUME_VISIT_SECONDS);
     }
     if (cmd.has_user_switch("--handbook")) {
         std::vector<DriveScript::Action> tour;

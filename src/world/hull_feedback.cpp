@@ -1,4 +1,5 @@
 #include "world/hull_feedback.h"
+#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ namespace game {
 namespace {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
-
-double smoothstep(double e0, double e1, double x) {
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
 
 glm::vec4 rgb(const char* hex, float alpha = 1.0f) {
     const eng::Color c = eng::Color::hex(hex);
@@ -139,7 +135,7 @@ void HullFeedback::update_pictures() {
                          float(1.35 + 0.24 * std::sin(2.4 * i))});
         const float across = float((0.25 + 1.5 * a) * f);
         r->set_scale({std::max(across, 1e-4f), 0.15f, std::max(across, 1e-4f)});
-        ring_materials_[size_t(i)]->albedo.a = float(1.0 - smoothstep(0.55, 1.0, a));
+        ring_materials_[size_t(i)]->albedo.a = float(1.0 - eng::smoothstep(0.55, 1.0, a));
     }
     const int count = std::max(4, int(std::lround(32.0 * f)));
     for (eng::Particles3D* p : leak_sprays) {
@@ -220,7 +216,7 @@ eng::Transform3D offset(const std::string& material, const std::string& kind, do
         rattle = 0.1 * std::sin(39 * a) * std::exp(-12 * a);
     }
     const double amount = std::clamp(strength, 0.0, 1.0) * std::clamp(shake, 0.0, 1.0) *
-                          kind_weight(kind) * (1.0 - smoothstep(d - 0.12, d, a));
+                          kind_weight(kind) * (1.0 - eng::smoothstep(d - 0.12, d, a));
     const float len = glm::length(normal);
     const glm::vec3 n = len > 1e-6f ? normal / len : glm::vec3(0.0f);
     const glm::vec3 t = (n * float(kick * 0.24) +

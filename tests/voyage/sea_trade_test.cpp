@@ -45,6 +45,8 @@
 #include "trade/ledger_world.h"
 #include "trade/sale_audio.h"
 #include "trade/sea_merchant.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
 #include "guidance/rest_activity.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -418,6 +420,34 @@ TEST_F(SeaTradeTest, SalePageOffersTheHoldScrapAndReserves) {
     EXPECT_EQ(v.trade->sale_sound->last_played, "income");
     EXPECT_NE(rows(p).empty(), true);
     EXPECT_EQ(p.subtitle->text().find("0 尾"), 0u) << "the page was rebuilt";
+}
+
+TEST_F(SeaTradeTest, TheLessonsSaleStepLiftsTheShopCardClearOfItsInstructions) {
+    Voyage v("new", path_, false);
+    TradePanel& p = *v.trade->panel;
+    auto* lesson = v.world->component<game::LiveLesson>();
+    ASSERT_NE(lesson, nullptr);
+    v.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1)});
+    v.at_shop("harbor");
+    v.trade->open_shop("harbor");
+    const float area_h = p.size().y;
+    const eng::Rect2 centred = p.panel->rect();
+    EXPECT_NEAR(centred.position.y, (area_h - centred.size.y) * 0.5f, 0.5f);
+
+    lesson->machine->start();
+    lesson->machine->set_step(game::LessonMachine::SALE_STEP);
+    p.process(0.0);
+    const eng::Rect2 lifted = p.panel->rect();
+    EXPECT_FLOAT_EQ(lifted.position.y, 16.0f);
+    EXPECT_LE(lifted.size.y, std::min(600.0f, area_h - 144.0f) + 0.01f) << "the card would cover the lesson's strip";
+    // The storage page keeps its place during the same step.
+    p.page = "storage";
+    p.process(0.0);
+    EXPECT_NEAR(p.panel->rect().position.y, centred.position.y, 0.5f);
+    p.page = "shop";
+    lesson->machine->active = false;
+    p.process(0.0);
+    EXPECT_NEAR(p.panel->rect().position.y, centred.position.y, 0.5f) << "the card stayed up after the lesson";
 }
 
 TEST_F(SeaTradeTest, TransactionsSucceedWholeOrRefuseWithTheLedgersText) {

@@ -1,0 +1,110 @@
+#pragma once
+// The second volume, "这一趟算我的": Lin's order of two ordinary anthias, its water on the chart,
+// the quote, the delivery and its pay, the cancellation, and the scenes in which it is played
+// (volume_two_pages.cpp). Every lasting change lives in the volume's record inside the story
+// record and is saved at once. The trip that fetches the fish comes later: its offers say so.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "story/second_volume.h"
+
+namespace game {
+
+class World;
+class IslandStory;
+class SeaTrade;
+class ConversationRouter;
+class CommissionController;
+class QuestPanel;
+
+class VolumeTwo : public eng::Node, public SecondVolume {
+  public:
+    using json = nlohmann::json;
+    static constexpr int UNLOCK_CHAPTER = 8;
+    static constexpr int LIN = 1;
+    static constexpr int CORN = 0;
+    static constexpr int ORDER_FISH = 2;
+    static constexpr const char* CHANGED_HOLD = "鱼舱有变化，请重新确认清单";
+    static constexpr const char* TRIP_NOT_OPEN = "结伴出航 · 尚未开放";
+    // Seconds within which a spent order water leaves the chart.
+    static constexpr double MARKER_CHECK = 0.25;
+
+    VolumeTwo();
+    ~VolumeTwo() override;
+
+    World* world = nullptr;
+    IslandStory* story = nullptr;
+    SeaTrade* trade = nullptr;
+    ConversationRouter* router = nullptr;
+    CommissionController* quests = nullptr;
+
+    // --- the open conversation (never saved) ---
+    bool talking_ = false;
+    std::string dialogue;
+    int page = 0;
+    std::vector<json> preview;
+    int64_t preview_total = 0;
+    std::string preview_order;
+    // Shown once on the next scene drawn (a refused delivery).
+    std::string notice;
+
+    void setup(World& w, IslandStory& host, SeaTrade* trade_controller, ConversationRouter* conversations,
+               CommissionController* commissions);
+
+    json& state();
+    const json& state() const;
+    std::string order() const;
+    bool unlocked() const override;
+    bool talking() const override { return talking_; }
+    void stop_talk() override;
+    // The order as a commission, built once (and its water re-placed off restricted sea).
+    const json& request();
+    // The ordinary anthias of the hold, in hold order.
+    std::vector<json> available_fish() const;
+    int ready_count() const;
+    json marker();
+    // The order water without the order's flag (shown when no fish are owed).
+    json marker_water();
+    void clear_marker();
+    bool near_lin() const;
+    bool home_berth() const;
+    // Old Corn sails along: the trip is not built yet, so never.
+    bool aboard() const { return false; }
+
+    void open_talk(int person) override;
+    void go_scene(const std::string& id);
+    void next_line();
+    void inquire();
+    void accept_order();
+    bool quote(int count);
+    void cancel_quote();
+    bool deliver();
+    void cancel_order();
+    std::string order_text() const;
+    void navigate(const std::string& where);
+    // The diary has no pages of the second volume yet: the scenes offer neither.
+    static constexpr bool DIARY_PAGES = false;
+    void open_journal();
+    void open_receipt();
+    void save();
+    void note(const std::string& text);
+    // A control for the trip, which is not built yet: says so, logs once.
+    void trip_not_open();
+
+    void render(QuestPanel& panel) override;
+    void physics_process(double dt) override;
+
+  private:
+    bool fishing() const;
+    void close_panel();
+    double marker_clock_ = 0.0;
+    bool trip_logged_ = false;
+};
+
+// The paper remark on two delivered fish: the same size below a length ratio of 1.25.
+bool same_size_pair(double first_cm, double second_cm);
+
+}  // namespace game
