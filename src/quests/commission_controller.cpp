@@ -504,6 +504,7 @@ void CommissionController::deliver() {
     }
     if (trade && trade->sale_sound) trade->sale_sound->play_transaction(true);
 
+    if (is_story(taken) && story_delivered) story_delivered(taken);
     offers.erase(island);
     clear_fishing_marker();
     clear_return_marker();

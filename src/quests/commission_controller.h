@@ -84,6 +84,8 @@ class CommissionController : public eng::Node {
     TradeLedger* ledger = nullptr;
     Host host;
     Conversation conversation;
+    // Told of a delivered story order after it was paid, before it is cleared.
+    std::function<void(const json&)> story_delivered;
     eng::Button* tracker = nullptr;
     CommissionCard* card = nullptr;
 

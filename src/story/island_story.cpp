@@ -72,6 +72,13 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
     router = conversations;
     if (router) router->stories = this;
     router_life_.reset(router);
+    CommissionController* commissions = router ? router->quests : nullptr;
+    corn.setup(w, *this, router, commissions, trade);
+    dinner.setup(*this, w);
+    if (commissions)
+        commissions->story_delivered = [self = eng::WeakRef<IslandStory>(this)](const json& quest) {
+            if (IslandStory* s = self.get()) s->corn.delivered(quest);
+        };
     auto page = std::make_unique<StoryLetterPage>();
     page->story = this;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
@@ -151,6 +158,7 @@ void IslandStory::record(std::string_view kind, int64_t amount, std::string_view
     if (!world) return;
     if (kind == "caught" || kind == "sold") {
         if (auto* tasks = world->component<DailyTasks>()) tasks->record(kind, amount);
+        corn.record(kind == "caught" ? "kept" : "sold", amount);
     }
     json& s = state();
     if (kind == "talked") {
@@ -318,6 +326,8 @@ void IslandStory::open() {
 
 void IslandStory::close() {
     const bool was_open = book_visible();
+    dinner.reset_session();
+    if (panel) panel->dinner_open = false;
     if (was_open) save();
     if (panel) panel->hide();
     // The trade controller brings the HUD back as it was when it stopped the boat.
@@ -400,7 +410,23 @@ std::vector<std::pair<std::string, bool>> IslandStory::chapter_steps(int ch) con
     return out;
 }
 
-void IslandStory::open_corn() { not_open_yet("Old Corn's story", "老玉米的故事 · 尚未开放"); }
+void IslandStory::restored() {
+    corn.active = false;
+    dinner.reset_session();
+    refresh();
+}
+
+bool IslandStory::corn_paused() const {
+    return world && RecordChecks::is_true(at(corn.state(), "paused"));
+}
+
+void IslandStory::set_corn_paused(bool paused) {
+    if (world) corn.state()["paused"] = paused;
+}
+
+void IslandStory::set_corn_started() {
+    if (world) corn.state()["started"] = true;
+}
 
 void IslandStory::open_side(const std::string&, const std::string&) {
     not_open_yet("the side stories", "人物支线 · 尚未开放");

@@ -11,6 +11,8 @@
 
 #include "engine/core/node.h"
 #include "quests/conversation_stories.h"
+#include "story/corn_story.h"
+#include "story/dinner_story.h"
 #include "story/second_volume.h"
 #include "story/story_journal.h"
 
@@ -67,6 +69,8 @@ class IslandStory : public eng::Node, public ConversationStories {
     void open();
     void close();
     void refresh();
+    // After a save was loaded: the stories drop what was only on screen.
+    void restored();
     bool home() const;
     bool lin_meal_complete() const override;
     std::string chapter_memory(int stage) const;
@@ -85,18 +89,22 @@ class IslandStory : public eng::Node, public ConversationStories {
     std::vector<std::pair<std::string, bool>> chapter_steps(int chapter) const override;
     void open_book() override { open(); }
     void navigate_chapter() override { navigate(); }
-    // Old Corn's story, the side stories and the second volume come later: none is offered.
-    bool corn_available() const override { return false; }
-    bool corn_active() const override { return false; }
-    void set_corn_active(bool) override {}
-    bool corn_paused() const override { return false; }
-    void set_corn_paused(bool) override {}
-    void set_corn_started() override {}
-    std::string corn_node() const override { return ""; }
-    bool corn_tracked() const override { return false; }
-    std::string corn_goal() const override { return ""; }
-    void open_corn() override;
-    void render_corn(QuestPanel&) override {}
+    // Old Corn's own story.
+    CornStory corn;
+    // The dinner of the last chapter.
+    DinnerStory dinner;
+    bool corn_available() const override { return corn.available(); }
+    bool corn_active() const override { return corn.active; }
+    void set_corn_active(bool active) override { corn.active = active; }
+    bool corn_paused() const override;
+    void set_corn_paused(bool paused) override;
+    void set_corn_started() override;
+    std::string corn_node() const override { return corn.node(); }
+    bool corn_tracked() const override { return corn.tracked(); }
+    std::string corn_goal() const override { return corn.goal(); }
+    void open_corn() override { corn.open(); }
+    void render_corn(QuestPanel& panel) override { corn.render(panel); }
+    // The side stories and the second volume come later: none is offered.
     std::vector<std::string> side_ids() const override { return {}; }
     std::string side_name(const std::string&) const override { return ""; }
     bool side_available(const std::string&) const override { return false; }
@@ -116,7 +124,7 @@ class IslandStory : public eng::Node, public ConversationStories {
     void render_volume(QuestPanel& panel) override {
         if (volume_two) volume_two->render(panel);
     }
-    void tick() override {}
+    void tick() override { corn.tick(); }
 
     // A control for a part of the story not built yet: says so, and logs it once.
     void not_open_yet(const std::string& what, const std::string& shown);

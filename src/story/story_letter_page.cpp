@@ -111,6 +111,23 @@ eng::Label* StoryLetterPage::text(const std::string& t, int size, const char* co
     return l;
 }
 
+void StoryLetterPage::set_subtitle(const std::string& t) { category->set_text(t); }
+
+void StoryLetterPage::set_section_title(const std::string& t) { heading->set_text(t); }
+
+eng::Label* StoryLetterPage::label(const std::string& t, int size) { return text(t, size, INK); }
+
+eng::Button* StoryLetterPage::check(const std::string& t, bool checked, std::function<void(bool)> toggled) {
+    // A row of the body: its mark shows whether it is ticked, a press flips it.
+    auto* b = content->add_child<eng::Button>(std::string(checked ? "● " : "○ ") + t);
+    b->set_font_size(15);
+    b->alignment = eng::HAlign::LEFT;
+    b->set_custom_minimum_size(Vec2(0, 36));
+    if (checked) b->add_theme_color_override("font_color", Color::hex(GOLD));
+    b->pressed.connect(this, [toggled = std::move(toggled), checked] { toggled(!checked); });
+    return b;
+}
+
 eng::Button* StoryLetterPage::command(const std::string& t, std::function<void()> action) {
     auto* b = actions->add_child<eng::Button>(t);
     b->set_font_size(16);
@@ -133,6 +150,10 @@ void StoryLetterPage::rebuild() {
     category->set_text(std::string(current ? "当前章节" : "回忆") + " · " + std::string(J::PLACES[size_t(shown)]));
     heading->set_text(std::string(row.title));
     if (!story->last_exchange.empty()) text(story->last_exchange, 17, GOLD)->set_name("Exchange");
+    if (current && shown == 7 && dinner_open) {
+        page_dinner();
+        return;
+    }
     if (current) page_current(shown);
     else page_archived(shown);
     if (shown > 0)
@@ -200,6 +221,15 @@ void StoryLetterPage::page_current(int chapter) {
         command("接取本章任务", [s] { s->accept_chapter(); })->set_name("Accept");
         return;
     }
+    if (chapter == 7 && s->home()) {
+        command("家宴 · 入席", [this] {
+            dinner_open = true;
+            status.clear();
+            rebuild();
+            scroll_to_top();
+        })->set_name("Dinner");
+        return;
+    }
     if (complete) {
         if (StoryMoments::has_replies(chapter)) {
             for (int i = 0; i < 2; ++i)
@@ -210,13 +240,19 @@ void StoryLetterPage::page_current(int chapter) {
         }
         return;
     }
-    if (chapter == 7 && s->home()) {
-        // The dinner's own page comes with the book; until then its button says so.
-        auto* b = command("家宴 · 尚未开放", [s] { s->not_open_yet("the dinner", "家宴 · 尚未开放"); });
-        b->set_name("Dinner");
-        return;
-    }
     command(J::action_title(f), [s] { s->navigate(); })->set_name("Goal");
+}
+
+void StoryLetterPage::page_dinner() {
+    story->dinner.render(*this);
+    command("回到本章目标", [this] {
+        dinner_open = false;
+        status.clear();
+        rebuild();
+        scroll_to_top();
+    })->set_name("DinnerBack");
+    message->set_text(status);
+    message->set_visible(!status.empty());
 }
 
 void StoryLetterPage::page_archived(int chapter) {
@@ -229,6 +265,7 @@ void StoryLetterPage::page_archived(int chapter) {
     }
     text("原信 · " + std::string(row.from), 14, MUTED);
     text(std::string(row.letter), 17, INK)->set_name("Letter");
+    if (chapter == 7) text(story->dinner.ending(), 17, INK)->set_name("DinnerRecord");
 }
 
 }  // namespace game

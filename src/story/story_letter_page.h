@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/control.h"
+#include "story/dinner_story.h"
 
 namespace eng {
 class Button;
@@ -22,7 +23,7 @@ namespace game {
 
 class IslandStory;
 
-class StoryLetterPage : public eng::Control {
+class StoryLetterPage : public eng::Control, public DinnerPage {
   public:
     static constexpr float MAX_WIDTH = 720.0f;
     static constexpr float MAX_HEIGHT = 560.0f;
@@ -44,6 +45,18 @@ class StoryLetterPage : public eng::Control {
     eng::Label* message = nullptr;
     // The first button a page adds: the talk key presses it.
     eng::Button* primary = nullptr;
+    // The last chapter's page shows the dinner instead of its goals.
+    bool dinner_open = false;
+
+    // --- the dinner's page ---
+    void set_subtitle(const std::string& text) override;
+    void set_section_title(const std::string& text) override;
+    eng::Label* label(const std::string& text, int size) override;
+    eng::Button* check(const std::string& text, bool checked, std::function<void(bool)> toggled) override;
+    eng::Button* command(const std::string& text, std::function<void()> pressed) override;
+    void set_primary(eng::Button* button) override { primary = button; }
+    std::string& status_line() override { return status; }
+    bool visible() const override { return is_visible(); }
 
     void open();
     void rebuild();
@@ -55,9 +68,9 @@ class StoryLetterPage : public eng::Control {
 
   private:
     eng::Label* text(const std::string& t, int size, const char* color);
-    eng::Button* command(const std::string& t, std::function<void()> action);
     void page_current(int chapter);
     void page_archived(int chapter);
+    void page_dinner();
     std::vector<std::unique_ptr<eng::Node>> discarded_;
 };
 

@@ -34,6 +34,7 @@
 #include "trade/loot_search.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "story/island_story.h"
 #include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_cabin.h"
@@ -437,6 +438,8 @@ void VoyageWorld::on_boat_fishing_phase() {
         show_event(eng::format("屠龙鱼竿体验 · 剩余 %d 次", trial.remaining));
     }
     if (s.phase == Phase::READY) trial.finish_cast();
+    if (s.phase == Phase::CAST)
+        if (auto* story = component<IslandStory>()) story->corn.record("casts");
     switch (s.phase) {
         case Phase::WAIT:
             if (cast_bait_) cast_bait_->wet = true;
@@ -480,10 +483,12 @@ void VoyageWorld::settle_boat_catch(bool keep) {
         show_event("渔获已放流 · 图鉴发现记录已保留");
         fishing_log.push_back("released");
         record_daily("released");
+        if (auto* story = component<IslandStory>()) story->corn.record("released");
     } else if (full) {
         show_event("鱼舱已满，渔获已放流");
         fishing_log.push_back("hold full");
         record_daily("released");
+        if (auto* story = component<IslandStory>()) story->corn.record("released");
     } else {
         nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
         const CommissionController* quests = component<CommissionController>();

@@ -88,6 +88,7 @@ class VoyageLedgerLink : public LedgerWorld {
     void restore_story(const json& v) override {
         w_.restore_story(v);
         if (auto* log = w_.component<VoyageLog>()) log->reset();
+        if (auto* story = w_.component<IslandStory>()) story->restored();
     }
     void restore_clock(const json& s) override { w_.restore_clock(s); }
     void restore_navigation(const json& s) override { w_.restore_navigation(s); }
@@ -382,6 +383,7 @@ void VoyageWorld::build_story() {
     story->setup(*this, component<SeaTrade>(), component<ConversationRouter>());
     if (auto* lesson = component<LiveLesson>())
         story->start_live_lesson = [lesson] { lesson->machine->start(); };
+    story->corn.open_advice = [this] { open_fish_advice(); };
 }
 
 void VoyageWorld::build_volume_two() {

@@ -54,6 +54,7 @@
 #include "trade/trade_panel.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "voyage/corn_visit.h"
 #include "voyage/story_visit.h"
 #include "voyage/volume_two_visit.h"
 #include "engine/scene/label3d.h"
@@ -1105,6 +1106,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         std::vector<DriveScript::Action> visit;
         for (auto& [at, run] : story_visit(world)) visit.push_back({at, std::move(run)});
         script->use_actions(std::move(visit), STORY_VISIT_SECONDS);
+    }
+    if (cmd.has_user_switch("--corn-visit")) {
+        std::vector<DriveScript::Action> visit;
+        for (auto& [at, run] : corn_visit(world)) visit.push_back({at, std::move(run)});
+        script->use_actions(std::move(visit), CORN_VISIT_SECONDS);
     }
     if (cmd.has_user_switch("--volume-visit")) {
         std::vector<DriveScript::Action> visit;

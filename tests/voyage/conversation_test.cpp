@@ -446,6 +446,8 @@ TEST(Conversation, CaptainHelpPagesAndTheirActions) {
 TEST(Conversation, TutorialAndRodUpgradePages) {
     Talk t;
     t.world->voyage.story["fishing_tutorial_seen"] = false;
+    // Old Corn's own story, left paused, does not take the conversation back by itself.
+    t.world->voyage.story["corn_story"]["paused"] = true;
     ASSERT_EQ(t.talk(0), "");
     ASSERT_EQ(t.router->tutorial_page, 0) << "a new player meets the lesson first";
     EXPECT_EQ(t.panel->page_kind(), "tutorial");
