@@ -1,7 +1,8 @@
 // The opening film's frame at 1280×720 on quality tiers 0 and 2: the film's own small world
-// (the ferry shot at sea, with shadows, the wake, clouds and gulls) drawn in its off-screen view
+// (one moment of each of its six shots, the ferry at sea among them) drawn in its off-screen view
 // and the film's interface over it, the voyage beneath not drawn at all, as the game's world
-// pass shows it. Each round draws it, then the bare frame of the film's view (ratio).
+// pass shows it. Each round draws it, then the bare frame of the film's view (ratio), then its
+// parts alone.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/format.h"
@@ -43,15 +44,19 @@ void BM_OpeningFilmFrame(benchmark::State& state) {
         r.draw_views(film);
         r.bare_frame = false;
     };
-    bench::time_rounds(state, r, frame, {{"base", bare}});
+    // Where the rest goes: the film's view alone, fully drawn; the interface alone (the
+    // view's copy into the window among it); the tree's step alone.
+    auto view_only = [&r, film] { r.draw_views(film); };
+    eng::Ui* ui = window.ui;
+    auto interface = [ui] { ui->draw(1280, 720); };
+    auto step = [&window] { window.app->tree().advance(1.0 / 60.0); };
+    bench::time_rounds(state, r, frame,
+                       {{"base", bare}, {"view", view_only}, {"ui", interface}, {"step", step}});
     state.counters["view_px"] = double(film->view->size().x) * film->view->size().y;
 }
 BENCHMARK(BM_OpeningFilmFrame)
     ->ArgNames({"tier", "t"})
-    ->Args({0, 38})
-    ->Args({2, 38})
-    ->Args({0, 4})
-    ->Args({2, 4})
+    ->ArgsProduct({{0, 2}, {4, 20, 29, 38, 49, 59}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -329,9 +329,15 @@ void OpeningFilm::resize() {
     picture_->set_view_scale(1.0f / float(n));
     view->set_size(glm::ivec2(std::max(1, int(w) / n), std::max(1, int(h) / n)));
     float scale = 1.0f;
-    if (const GameSettings* s = world_.get() ? GameSettings::find(world_.get()) : nullptr)
+    int tier = 2;
+    if (const GameSettings* s = world_.get() ? GameSettings::find(world_.get()) : nullptr) {
         scale = float(s->values.get_real("scale"));
+        tier = int(s->values.get_int("quality"));
+    }
     env_->render_scale = std::clamp(scale, 0.65f, 1.0f);
+    // As the world's own view: the edge filter costs more than three flat passes on this
+    // renderer, a price the lowest tier does not pay.
+    env_->fxaa = tier > 0;
     top_bar_->set_position(eng::Vec2(0.0f));
     top_bar_->set_size(eng::Vec2(w, 52.0f));
     bottom_bar_->set_position(eng::Vec2(0.0f, h - 110.0f));
@@ -364,6 +370,7 @@ void OpeningFilm::request_finish() {
     if (ending || finished) return;
     ending = true;
     end_clock = 0.0;
+    black->show();
     if (skip_button) skip_button->set_disabled(true);
 }
 
@@ -417,7 +424,13 @@ void OpeningFilm::sample(double time) {
     title->set_visible(shot == 5);
     title->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(smooth(1.2, 3.5, local))));
     if (!ending) black->color.a = float(curtain_alpha(shot, local));
+    // A clear curtain would still blend over every pixel.
+    black->set_visible(black->color.a > 0.002f);
     const Lighting l = lighting(shot);
+    // The sun's shadow reaches just past what the shot frames, in one split: the room's shots
+    // span a few metres, the sea's a few tens, and a shorter reach spends the map on them.
+    sun_->shadow_max_distance = SHADOW_REACH[size_t(shot)];
+    sun_->shadow_splits = 1;
     sun_->energy = l.sun_energy;
     sun_->color = rgb(l.sun);
     env_->ambient_energy = l.ambient_energy;
@@ -544,6 +557,7 @@ void OpeningFilm::finish() {
         c->hide();
     root->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     black->color.a = 1.0f;
+    black->show();
     view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
     if (sea_sound_) sea_sound_->stop();
     reveal_clock_ = 0.0;

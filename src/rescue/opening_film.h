@@ -39,6 +39,8 @@ class OpeningFilm : public eng::CanvasLayer {
     static constexpr std::array<double, 7> CUTS = {0, 9, 25, 33, 44, 54, 64};
     static constexpr int LAYER = 90;
     static constexpr double SKIP_FADE = 0.55, REVEAL_FADE = 0.65;
+    // How far the sun's shadow reaches in each shot, metres from the camera.
+    static constexpr std::array<float, 6> SHADOW_REACH = {12.0f, 12.0f, 12.0f, 40.0f, 18.0f, 32.0f};
     static constexpr const char* NODE_NAME = "GrandfathersBoatOpening";
     static const std::array<const char*, 6> PLACES;
     static const char* const LEAD_IN;

@@ -905,6 +905,8 @@ void Renderer::draw_viewport(SubViewport* vp) {
 void Renderer::draw_views(Node* root) {
     if (!root || !gl_available()) return;
     impl_->check_context();
+    // A frame of its own (a kept world picture under these views): its counts start afresh.
+    stats_ = {};
     std::vector<SubViewport*> views;
     collect_views(root, views);
     for (SubViewport* vp : views)

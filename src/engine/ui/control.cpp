@@ -303,8 +303,9 @@ void Control::layout_children() {
     for (size_t i = 0; i < child_count(); ++i) {
         auto* c = dynamic_cast<Control*>(child(i));
         if (!c || c->top_level_) continue;
+        const Vec2 before = c->size_;
         if (!managed || !c->visible_) c->apply_anchors(size_);
-        c->layout_children();
+        c->layout_subtree_if_due(before);
     }
     Vec2 m = combined_minimum_size();
     if (m != last_min_) {
@@ -312,6 +313,18 @@ void Control::layout_children() {
         last_min_ = m;
         if (!first) minimum_size_changed.emit();
     }
+}
+
+void Control::queue_layout() {
+    for (Control* c = this; c; c = c->parent_control()) c->layout_stale_ = true;
+}
+
+void Control::layout_subtree_if_due(Vec2 before) {
+    // Hidden panels (whole screens, the HUD under a page) would otherwise cost their full
+    // layout every frame for nothing drawn.
+    if (!visible_ && !layout_stale_ && size_ == before) return;
+    layout_stale_ = false;
+    layout_children();
 }
 
 void Control::layout_now() {

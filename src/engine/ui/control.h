@@ -250,6 +250,9 @@ class Control : public Node {
     // manages it), then every descendant. The interface does this for every layer at the end
     // of each frame; tests and code that needs sizes at once may call it directly.
     void layout_now();
+    // A hidden control's subtree is laid out only when it is shown, when its own size changes
+    // or when asked for here (at the next frame's layout, through any hidden ancestors).
+    void queue_layout();
 
     // Placement by a container: sets the rect without minimum-size growth.
     void set_rect_from_container(const Rect2& r);
@@ -279,6 +282,9 @@ class Control : public Node {
     void offsets_from_rect(const Rect2& r, Vec2 parent_size);
     void set_rect_internal(Vec2 pos, Vec2 size);
     void layout_children();
+    // The layout pass over this control as a child (or a root) after its own rect is placed:
+    // its subtree, unless it is hidden and neither resized (from `before`) nor marked stale.
+    void layout_subtree_if_due(Vec2 before);
     void notify_visibility();
     template <typename T>
     bool lookup(const std::string& name, const std::string& type, T& out,
@@ -293,6 +299,7 @@ class Control : public Node {
     mutable Vec2 min_cache_{0.0f};
     mutable uint64_t min_gen_ = 0;
     Vec2 last_min_{-1.0f, -1.0f};
+    bool layout_stale_ = true;  // a hidden subtree's layout waits for this
     int h_flags_ = SIZE_FILL, v_flags_ = SIZE_FILL;
     float stretch_ratio_ = 1.0f;
     Vec2 pivot_{0.0f}, scale_{1.0f, 1.0f};

@@ -200,7 +200,15 @@ void Ui::layout() {
     std::vector<WeakRef<Control>> order;
     for (Control* c : roots_in_order()) order.emplace_back(c);
     for (const WeakRef<Control>& w : order) {
-        if (Control* c = w.get()) c->layout_now();
+        Control* c = w.get();
+        if (!c) continue;
+        if (c->visible_) {
+            c->layout_now();
+        } else {
+            const Vec2 before = c->size_;
+            c->apply_anchors(c->parent_area_size());
+            c->layout_subtree_if_due(before);
+        }
     }
 }
 

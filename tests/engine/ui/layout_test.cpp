@@ -430,5 +430,53 @@ TEST(Color, HexAndHsv) {
     EXPECT_NEAR(c.h(), 0.5f, 1e-4f);
 }
 
+// A hidden screen costs no layout each frame, yet shows laid out for what changed meanwhile:
+// on being shown, on its own size changing, and when asked for.
+TEST(HiddenSubtree, LaidOutOnShowResizeOrRequestOnly) {
+    Screen s(Vec2(800, 600));
+    auto* page = s.add<Control>("Page");
+    page->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* column = page->add_child<VBoxContainer>("Column");
+    column->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* row = column->add_child<Block>(Vec2(0, 40), "Row");
+    int sorts = 0;
+    column->sort_finished.connect([&] { ++sorts; });
+    s.ui->layout();
+    const int shown = sorts;
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(row->size(), Vec2(800, 40));
+
+    page->hide();
+    s.ui->layout();  // the frame it is hidden in settles it once
+    const int hidden = sorts;
+    for (int i = 0; i < 5; ++i) s.ui->layout();
+    row->set_min(Vec2(0, 70));
+    s.ui->layout();
+    EXPECT_EQ(sorts, hidden) << "a hidden subtree is laid out every frame";
+
+    page->show();
+    s.ui->layout();
+    EXPECT_GT(sorts, hidden);
+    EXPECT_EQ(row->size(), Vec2(800, 70)) << "shown with a stale layout";
+
+    page->hide();
+    s.ui->layout();
+    int before = sorts;
+    s.ui->set_viewport_size(Vec2(1280, 720));
+    s.ui->layout();
+    EXPECT_GT(sorts, before);
+    EXPECT_EQ(row->size(), Vec2(1280, 70)) << "a hidden page missed the window's new size";
+
+    before = sorts;
+    row->set_min(Vec2(0, 90));
+    column->queue_layout();
+    s.ui->layout();
+    EXPECT_EQ(row->size(), Vec2(1280, 90));
+    EXPECT_GT(sorts, before);
+    before = sorts;
+    s.ui->layout();
+    EXPECT_EQ(sorts, before) << "one request, one layout";
+}
+
 }  // namespace
 }  // namespace eng
