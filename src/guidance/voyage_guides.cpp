@@ -419,7 +419,9 @@ void VoyageGuides::update_markers(bool b, const eng::Camera3D* camera) {
     for (int i = 0; i < World::RESIDENT_COUNT; ++i) {
         eng::Button* m = markers[size_t(i)];
         eng::Node3D* figure = world->resident(i);
-        bool hide = b || world->fishing || !camera || !figure || !figure->is_visible_in_tree();
+        // The markers belong to the sailing screen: a panel that hides the HUD hides them too.
+        const bool hud = world->hud.root && world->hud.root->is_visible_in_tree();
+        bool hide = b || world->fishing || !camera || !hud || !figure || !figure->is_visible_in_tree();
         if (i == 0 && (novice_target->is_visible() || (tutorial_entry->is_visible() && tutorial_entry->keyboard_entry)))
             hide = true;
         const glm::vec3 at = figure ? figure->global_position() : glm::vec3(0.0f);

@@ -9,6 +9,7 @@
 #include "guidance/action_help.h"
 #include "guidance/interface_guide.h"
 #include "guidance/voyage_guides.h"
+#include "engine/physics/physics_nodes.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
 #include "quests/quest_panel.h"
@@ -53,6 +54,12 @@ void look_at_corn(VoyageWorld* w, bool away) {
 std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* w) {
     auto guide = [w] { return w->component<InterfaceGuide>(); };
     return {
+        {0.3, [w] {
+             // Out on the water, too far for the book beside Old Corn.
+             w->boat->set_position(glm::vec3(-70.0f, 0.0f, 128.0f));
+             w->boat->velocity = glm::vec3(0.0f);
+             w->boat->sync_transform();
+         }},
         {0.6, [w] { look_at_corn(w, false); }},
         {1.2, [w] { report(w, "Old Corn ahead"); }},
         {1.6, [w] { look_at_corn(w, true); }},
@@ -77,6 +84,9 @@ std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* 
          }},
         {8.0, [w] { report(w, "after a collision"); }},
         {9.0, [w] {
+             w->boat->set_position(World::SPAWN);
+             w->boat->velocity = glm::vec3(0.0f);
+             w->boat->sync_transform();
              look_at_corn(w, false);
              if (auto* talk = w->component<ConversationRouter>()) {
                  talk->open_panel(0);
@@ -86,7 +96,9 @@ std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* 
          }},
         {11.5, [w] {
              const auto* talk = w->component<ConversationRouter>();
-             const eng::Node* demo = talk && talk->panel ? talk->panel->find_child("MechanicDemo", true) : nullptr;
+             auto* demo = talk && talk->panel ? dynamic_cast<eng::Control*>(talk->panel->find_child("MechanicDemo", true))
+                                              : nullptr;
+             if (demo && talk->panel->scroll) talk->panel->scroll->ensure_control_visible(demo);
              std::printf("lesson page 4: demo %s\n", demo ? "plays" : "missing");
              std::fflush(stdout);
          }},
