@@ -128,7 +128,11 @@ bool VoyageActionHelp::covered() const {
            !hud;
 }
 
-float VoyageActionHelp::scale_for(Vec2 view) { return std::min({1.0f, view.x / 1280.0f, view.y / 720.0f}); }
+float VoyageActionHelp::scale_for(Vec2 view) {
+    const float f = std::min({1.0f, view.x / 1280.0f, view.y / 720.0f});
+    // A portrait window would shrink the text out of reading: full size wherever it fits.
+    return std::max(f, std::clamp((view.x - 16.0f) / WIDTH, 0.0f, 1.0f));
+}
 
 Vec2 VoyageActionHelp::place(Vec2 view, float h, bool on_touch, float f) {
     if (on_touch) return Vec2(std::floor((view.x - WIDTH * f) * 0.5f), std::floor(view.y * 0.72f));
@@ -145,7 +149,10 @@ void VoyageActionHelp::tick(double dt) {
     const float h = std::max(size().y, combined_minimum_size().y);
     set_size({WIDTH, h});
     set_scale({f, f});
-    set_position(place(view, h, touch(), f));
+    Vec2 at = place(view, h, touch(), f);
+    // On a narrow window the low corner is taken by the find-Old-Corn target while it points back.
+    if (keep_high && view.x < 960.0f) at.y = std::floor(high_top);
+    set_position(at);
 }
 
 }  // namespace game

@@ -326,7 +326,11 @@ std::string VoyageGuides::distance_text(float metres) {
 void VoyageGuides::process(double dt) {
     if (!ready_ || !world) return;
     refresh();
-    if (action_help) action_help->tick(dt);
+    if (!action_help) return;
+    const bool low_target = novice_target->is_visible() && novice_target->position().y + 30.0f > view_size().y * 0.5f;
+    action_help->keep_high = low_target;
+    action_help->high_top = tip->is_visible() ? tip->position().y + tip->size().y + 8.0f : 252.0f;
+    action_help->tick(dt);
 }
 
 void VoyageGuides::refresh() {
@@ -539,8 +543,15 @@ void VoyageGuides::update_tip(bool b) {
     copy->set_font_size(14);
     const float w = std::min(620.0f, view.x - 16.0f);
     const float x = std::round((view.x - w) * 0.5f);
-    if (novice_target->is_visible()) {
+    // A window too narrow for the top band between the HUD's corners keeps the tip low, or
+    // under the left column while the target sits low.
+    const bool narrow = view.x < 960.0f;
+    const float target_y = novice_target->position().y + 30.0f;
+    if (novice_target->is_visible() && !narrow) {
         tip->set_position({x, 112.0f});
+        tip->set_size({w, 76.0f});
+    } else if (novice_target->is_visible() && target_y > view.y * 0.5f) {
+        tip->set_position({x, 252.0f});
         tip->set_size({w, 76.0f});
     } else {
         tip->set_position({x, view.y - 282.0f});

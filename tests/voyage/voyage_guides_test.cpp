@@ -159,7 +159,8 @@ TEST(HelpCardRulesTest, TextsPriceAndTheNearestShop) {
     const glm::vec3 mid = a + World::navigation_offset(a, b) * 0.5f;
     EXPECT_EQ(VoyageActionHelp::nearest_shop(mid), std::string(shops[0].id));
     // Scale and place on a small phone window.
-    EXPECT_FLOAT_EQ(VoyageActionHelp::scale_for({540.0f, 960.0f}), 540.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(VoyageActionHelp::scale_for({1280.0f, 720.0f}), 1.0f);
+    EXPECT_FLOAT_EQ(VoyageActionHelp::scale_for({300.0f, 500.0f}), 284.0f / 310.0f) << "shrinks only to fit";
     const eng::Vec2 p = VoyageActionHelp::place({1280.0f, 720.0f}, 100.0f, false, 1.0f);
     EXPECT_FLOAT_EQ(p.x, 1280.0f - 334.0f);
     EXPECT_FLOAT_EQ(p.y, 720.0f - 100.0f - 115.0f);
