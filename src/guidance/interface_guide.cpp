@@ -320,12 +320,15 @@ eng::Control* InterfaceGuide::target() const {
 void InterfaceGuide::layout() {
     if (!active || !ui) return;
     const Vec2 view = ui->size();
-    const float w = std::min(480.0f, view.x - 32.0f);
+    // Large windows grow the card with the HUD; small ones keep its text at full size.
+    const float k = std::max(1.0f, TradeArt::content_scale(view));
+    const float w = std::min(480.0f, view.x / k - 32.0f);
     panel->set_custom_minimum_size({w, 0.0f});
     panel->set_size({w, 0.0f});
     const Vec2 s = panel->combined_minimum_size();
     panel->set_size({w, s.y});
-    panel->set_position({std::round((view.x - w) * 0.5f), std::round((view.y - s.y) * 0.5f)});
+    panel->set_scale({k, k});
+    panel->set_position({std::round((view.x - w * k) * 0.5f), std::round((view.y - s.y * k) * 0.5f)});
     eng::Control* t = target();
     if (!shown_on_screen(t, view)) {
         highlight->hide();
