@@ -534,6 +534,7 @@ void VoyageGuides::update_tip(bool b) {
     if (copy->text() != message) copy->set_text(message);
     const Vec2 view = view_size();
     if (t && !fishing) {
+        tip->set_scale({1.0f, 1.0f});
         const float w = std::min(560.0f, 0.4f * view.x);
         copy->set_font_size(18);
         tip->set_size({w, 64.0f});
@@ -541,22 +542,20 @@ void VoyageGuides::update_tip(bool b) {
         return;
     }
     copy->set_font_size(14);
-    const float w = std::min(620.0f, view.x - 16.0f);
-    const float x = std::round((view.x - w) * 0.5f);
+    // Large windows grow the tip with the HUD, which keeps its corners clear of it.
+    const float k = std::max(1.0f, TradeArt::content_scale(view));
+    tip->set_scale({k, k});
+    const float w = std::min(620.0f, view.x / k - 16.0f);
+    const float x = std::round((view.x - w * k) * 0.5f);
     // A window too narrow for the top band between the HUD's corners keeps the tip low, or
     // under the left column while the target sits low.
     const bool narrow = view.x < 960.0f;
     const float target_y = novice_target->position().y + 30.0f;
-    if (novice_target->is_visible() && !narrow) {
-        tip->set_position({x, 112.0f});
-        tip->set_size({w, 76.0f});
-    } else if (novice_target->is_visible() && target_y > view.y * 0.5f) {
-        tip->set_position({x, 252.0f});
-        tip->set_size({w, 76.0f});
-    } else {
-        tip->set_position({x, view.y - 282.0f});
-        tip->set_size({w, 76.0f});
-    }
+    float top = view.y - 282.0f * k;
+    if (novice_target->is_visible() && !narrow) top = 112.0f * k;
+    else if (novice_target->is_visible() && target_y > view.y * 0.5f) top = 252.0f;
+    tip->set_size({w, 76.0f});
+    tip->set_position({x, std::round(top)});
 }
 
 // --- actions ----------------------------------------------------------------------------------
