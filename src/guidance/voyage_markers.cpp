@@ -219,7 +219,11 @@ Vec2 VoyageMarkers::edge_point(const eng::Rect2& area, Vec2 d) {
 }
 
 CursorPlace VoyageMarkers::cursor_position(const eng::Camera3D& camera, const glm::vec3& anchor, Vec2 view) {
-    const eng::Rect2 area = safe_area(view);
+    return cursor_in(camera, anchor, view, safe_area(view));
+}
+
+CursorPlace VoyageMarkers::cursor_in(const eng::Camera3D& camera, const glm::vec3& anchor, Vec2 view,
+                                     const eng::Rect2& area) {
     const glm::ivec2 vp = camera.viewport_size();
     const glm::vec3 local = glm::vec3(camera.view_matrix() * glm::vec4(anchor, 1.0f));
     if (!camera.is_position_behind(anchor)) {

@@ -82,6 +82,9 @@ class VoyageMarkers : public eng::Control {
     std::string navigation_hint(const VoyageGoal& goal) const;
     // Where the cursor for `anchor` sits in a window of `view` seen by `camera`.
     static CursorPlace cursor_position(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2 view);
+    // The same for any safe area (the guides keep their own).
+    static CursorPlace cursor_in(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2 view,
+                                 const eng::Rect2& area);
     static eng::Rect2 safe_area(eng::Vec2 view);
     // The point of the border of `area` that the ray from its centre along `d` leaves it by.
     static eng::Vec2 edge_point(const eng::Rect2& area, eng::Vec2 d);

@@ -342,6 +342,10 @@ void ConversationPages::tutorial(QuestPanel& p) {
         }
         p.command("认识界面", [self] {
             self->router->close_panel();
+            if (self->router->open_interface_guide) {
+                self->router->open_interface_guide();
+                return;
+            }
             self->router->not_open_yet("the interface guide");
             self->quests->world->show_event("界面指引 · 尚未开放");
         });

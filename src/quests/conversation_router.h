@@ -61,6 +61,8 @@ class ConversationRouter : public eng::Node {
     std::function<void()> start_lesson;
     // Builds the fishing mechanic demo of a kind ("hook", "snap", "power") for the lesson pages.
     std::function<std::unique_ptr<eng::Control>(const std::string& kind)> make_mechanic_demo;
+    // Opens the interface guide (absent until it is built).
+    std::function<void()> open_interface_guide;
     // The stories, once they are built (none until then).
     ConversationStories* stories = nullptr;
 

@@ -289,6 +289,7 @@ void SeaTrade::begin_salvage(const std::string& id) {
         world->show_event(eng::format("打捞需要「%s」 · 请到%s安装（%d 银币）",
                                       std::string(cat::upgrade("salvage_crane").title), std::string(shop.title),
                                       ledger->discounted("industry", cat::upgrade("salvage_crane").price)));
+        if (host.crane_missing) host.crane_missing();
         return;
     }
     const TreasureSpot t = ledger->treasure(id);

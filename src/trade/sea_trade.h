@@ -110,6 +110,8 @@ class SeaTrade : public eng::Node {
         // the line to show); absent while there is no aquarium.
         std::function<std::vector<DecorOffer>()> decor_offers;
         std::function<std::string(const std::string&)> buy_decor;
+        // A salvage tried without the crane (the guides show their help card).
+        std::function<void()> crane_missing;
     };
 
     // What decides whether play time counts toward the next treasure cycle.

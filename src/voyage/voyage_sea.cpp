@@ -1,6 +1,7 @@
 #include "voyage/voyage_sea.h"
 
 #include "codex/fish_handbook.h"
+#include "guidance/interface_guide.h"
 #include "photo/developer_mode.h"
 #include "photo/developer_toolbar.h"
 
@@ -270,7 +271,10 @@ void VoyageSea::developer_shortcut() {
     open_settings_tab(4);
 }
 
-void VoyageSea::open_interface_guide() { w_.not_open_yet("界面指引"); }
+void VoyageSea::open_interface_guide() {
+    if (InterfaceGuide* guide = w_.component<InterfaceGuide>()) guide->open();
+    else w_.not_open_yet("界面指引");
+}
 
 void VoyageSea::note(const std::string& text) { w_.voyage_note(text); }
 

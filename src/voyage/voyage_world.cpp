@@ -43,6 +43,8 @@
 #include "voyage/voyage_fishing.h"
 #include "voyage/voyage_lesson.h"
 #include "guidance/lesson_panel.h"
+#include "guidance/interface_guide.h"
+#include "guidance/voyage_guides.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
 #include "codex/fish_handbook.h"
@@ -260,6 +262,7 @@ void VoyageWorld::run_build() {
         {"quests", &W::build_quests, &W::has<CommissionController>},
         {"storage", &W::build_storage, &W::has<BoatStorage>},
         {"conversations", &W::build_conversations, &W::has<ConversationRouter>},
+        {"guides", &W::build_guides, &W::has<VoyageGuides>},
         {"live_lesson", &W::build_live_lesson, &W::has<LiveLesson>},
         {"sea_encounters", &W::build_sea_events, &W::has<SeaEvents>},
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
@@ -280,6 +283,7 @@ void VoyageWorld::run_build() {
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"task_hub", &W::build_task_hub, &W::has<TaskHub>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
+        {"ui_guide", &W::build_interface_guide, &W::has<InterfaceGuide>},
         {"task_guidance", &W::build_task_guidance, &W::has<TaskGuidance>},
         {"survival_rescue", &W::build_survival_rescue, &W::has<SurvivalRescue>},
         {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
@@ -477,6 +481,9 @@ void VoyageWorld::interact() {
 }
 
 void VoyageWorld::talk_to_resident(int index) {
+    // Until the first lesson, Old Corn's talk key opens his lesson pages.
+    if (VoyageGuides* guides = component<VoyageGuides>(); index == 0 && guides && guides->tutorial_is_primary())
+        return guides->open_tutorial_entry();
     if (auto* talk = component<ConversationRouter>()) talk->open_panel(index);
     else not_open_yet("岛民对话");
 }

@@ -220,6 +220,9 @@ class VoyageWorld : public World {
     void build_storage();
     void build_conversations();
     void build_live_lesson();
+    // The guides over the sailing screen and the interface guide (voyage_guidance.cpp).
+    void build_guides();
+    void build_interface_guide();
     void build_sailing_hud();
     void build_voyage_log();
     void build_daily_tasks();

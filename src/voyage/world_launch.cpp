@@ -57,6 +57,7 @@
 #include "voyage/corn_visit.h"
 #include "voyage/story_visit.h"
 #include "voyage/volume_two_visit.h"
+#include "voyage/guides_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
 #include "quests/bounty_board.h"
@@ -1102,25 +1103,24 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         script->use_actions(rescue_visit(world, cmd.user_value("--rescue-visit").value_or("fuel")), 14.5);
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
-    if (cmd.has_user_switch("--story-visit")) {
-        std::vector<DriveScript::Action> visit;
-        for (auto& [at, run] : story_visit(world)) visit.push_back({at, std::move(run)});
-        script->use_actions(std::move(visit), STORY_VISIT_SECONDS);
-    }
-    if (cmd.has_user_switch("--corn-visit")) {
-        std::vector<DriveScript::Action> visit;
-        for (auto& [at, run] : corn_visit(world)) visit.push_back({at, std::move(run)});
-        script->use_actions(std::move(visit), CORN_VISIT_SECONDS);
-    }
-    if (cmd.has_user_switch("--volume-visit")) {
-        std::vector<DriveScript::Action> visit;
-        for (auto& [at, run] : volume_two_visit(world)) visit.push_back({at, std::move(run)});
-        script->use_actions(std::move(visit), VOLUME_VISIT_SECONDS);
-    }
-    if (cmd.has_user_switch("--handbook")) {
-        std::vector<DriveScript::Action> tour;
-        for (auto& [at, run] : handbook_tour(world)) tour.push_back({at, std::move(run)});
-        script->use_actions(std::move(tour), HANDBOOK_TOUR_SECONDS);
+    // The scripted visits: timed presses as a player would make them, then the run ends.
+    using Visit = std::vector<std::pair<double, std::function<void()>>> (*)(VoyageWorld*);
+    const struct {
+        const char* flag;
+        Visit visit;
+        double seconds;
+    } visits[] = {
+        {"--story-visit", story_visit, STORY_VISIT_SECONDS},
+        {"--corn-visit", corn_visit, CORN_VISIT_SECONDS},
+        {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
+        {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},
+        {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
+    };
+    for (const auto& v : visits) {
+        if (!cmd.has_user_switch(v.flag)) continue;
+        std::vector<DriveScript::Action> actions;
+        for (auto& [at, run] : v.visit(world)) actions.push_back({at, std::move(run)});
+        script->use_actions(std::move(actions), v.seconds);
     }
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter

@@ -173,12 +173,11 @@ double ImpactHandler::apply_damage(World& world, double strongest) {
         const double max_before = world.voyage.hull_max;
         world.restore_hull_damage(world.voyage.hull_damage + last_damage * 0.3);
         world.update_hull_feedback(0.0);
-        // The collision help card belongs to the guides, which present it themselves once
-        // they exist.
         if (eng::ProgressBar* bar = world.hud.resource_bar("船体")) bar->set_value(world.voyage.hull);
         world.show_event(eng::format("船体撞击 · 耐久 -%.1f · 上限 -%.1f（%d / %d）", last_damage,
                                      std::max(0.0, max_before - world.voyage.hull_max), int(world.voyage.hull),
                                      int(world.voyage.hull_max)));
+        if (hull_damaged) hull_damaged();
     }
     return last_damage;
 }

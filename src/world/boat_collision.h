@@ -47,6 +47,8 @@ class ImpactHandler : public eng::Node {
     std::string reaction_material = "wood";
     std::string reaction_kind = "dock";
     double drive_recovery = 0.0;
+    // After every collision that took hull points (the guides show their help card).
+    std::function<void()> hull_damaged;
 
     // What the classification asks of components of other folders; set by their owners
     // (unset: no merchant out, no lighthouses, no trade posts).

@@ -1,0 +1,143 @@
+#pragma once
+// The guidance overlay of the sailing screen: a labelled marker over each dock resident near
+// enough, the gold target that leads a newly arrived player to Old Corn (an arrow on the border
+// of a safe area while he is out of view), the book beside Old Corn that opens his lesson pages,
+// the tip with the next thing to do, and the help card after trouble at sea. Nothing here is
+// saved: every frame is worked out afresh from the voyage, the story record and the lesson.
+#include <array>
+#include <functional>
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+
+namespace eng {
+class Camera3D;
+class Label;
+class PanelContainer;
+}  // namespace eng
+
+namespace game {
+
+class World;
+class VoyageActionHelp;
+
+// The gold find-Old-Corn target: a pulsing disc with a person (an arrow while at the edge).
+class NoviceTargetMarker : public eng::Button {
+  public:
+    static constexpr float WIDTH = 240.0f, HEIGHT = 112.0f;
+    NoviceTargetMarker();
+    bool edge = false;
+    eng::Vec2 direction{0.0f, -1.0f};
+    bool nearby = false;
+    float distance = 0.0f;
+    double clock = 0.0;
+    std::string heading, hint;
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+};
+
+// The book beside Old Corn that opens his fishing lesson pages.
+class CornTutorialMarker : public eng::Button {
+  public:
+    static constexpr float WIDTH = 184.0f, HEIGHT = 64.0f;
+    CornTutorialMarker();
+    bool nearby = false;
+    bool keyboard_entry = false;
+    double clock = 0.0;
+    std::string title, hint;
+    void process(double dt) override;
+    void draw(eng::Canvas& canvas) override;
+};
+
+class VoyageGuides : public eng::CanvasLayer {
+  public:
+    static constexpr int LAYER = 14;
+    static constexpr int PRIORITY = 100;
+    static constexpr float MARKER_RANGE = 80.0f;
+    static constexpr float GUIDING_RANGE = 180.0f;
+    static constexpr float ENTRY_RANGE = 65.0f;
+
+    // What the overlay reads of the parts of the game above its folder.
+    struct Host {
+        std::function<bool()> codex_open;
+        std::function<bool()> toolbar_expanded;
+        // The live lesson: ever started, running now, finished.
+        std::function<bool()> lesson_started;
+        std::function<bool()> lesson_active;
+        std::function<bool()> lesson_completed;
+        // The task guidance exists (without it there is no first arrival).
+        std::function<bool()> task_guidance;
+        std::function<bool()> delivery_ready;
+        std::function<int()> fishing_phase;  // -1 while not fishing
+        std::function<bool()> touch;
+        std::function<bool()> wheel;
+    };
+
+    // The facts the guide text is chosen from.
+    struct TextFacts {
+        bool fishing = false;
+        int phase = -1;
+        bool touch = false;
+        bool wheel = false;
+        bool corn_near_and_primary = false;
+        bool talked_harbor = false;
+        int sold = 0;
+        int caught = 0;
+        int gear = 0;
+    };
+
+    VoyageGuides();
+
+    World* world = nullptr;
+    Host host;
+    eng::Control* root = nullptr;
+    std::array<eng::Button*, 6> markers{};
+    NoviceTargetMarker* novice_target = nullptr;
+    CornTutorialMarker* tutorial_entry = nullptr;
+    eng::PanelContainer* tip = nullptr;
+    eng::Label* copy = nullptr;
+    eng::Button* upgrade_button = nullptr;
+    VoyageActionHelp* action_help = nullptr;
+
+    void setup(World& w, Host hooks);
+    void refresh();
+    bool tutorial_completed() const;
+    bool tutorial_is_primary() const;
+    bool first_arrival() const;
+    bool blocked() const;
+    void open_tutorial_entry();
+    void navigate_upgrade();
+    std::string guide_text() const;
+
+    // The rules behind the above, free of the running game.
+    static bool completed_by(const nlohmann::json& story, bool lesson_completed);
+    static bool primary_by(bool completed, bool commission, bool lesson_active);
+    static std::string text_for(const TextFacts& f, const std::function<std::string(int)>& key);
+    static eng::Rect2 target_area(eng::Vec2 view, bool touch);
+    // The resident marker's text (`reach`: within talking reach; `symbol` "✓", "◆" or "").
+    static std::string marker_text(bool reach, bool guiding, bool touch, const std::string& talk_key,
+                                   const std::string& symbol);
+    static std::string distance_text(float metres);
+
+    void process(double dt) override;
+
+  private:
+    bool update_tutorial_entry(bool blocked_now, const eng::Camera3D* camera);
+    void update_novice_target(bool blocked_now, const eng::Camera3D* camera);
+    void update_markers(bool blocked_now, const eng::Camera3D* camera);
+    void update_tip(bool blocked_now);
+    void press_marker(int index);
+    bool touch() const;
+    bool guides_on() const;
+    std::string key(int command) const;
+    glm::vec3 anchor_for(const glm::vec3& resident, float raise) const;
+    eng::Vec2 view_size() const;
+    bool project(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2& out) const;
+    bool ready_ = false;
+};
+
+}  // namespace game
