@@ -84,6 +84,8 @@ class CommissionController : public eng::Node {
     TradeLedger* ledger = nullptr;
     Host host;
     Conversation conversation;
+    // With no commission active, the species the stories' own fish order aims a cast at (-1 none).
+    std::function<int(const CastContext&)> story_target;
     eng::Button* tracker = nullptr;
     CommissionCard* card = nullptr;
 

@@ -402,9 +402,6 @@ std::vector<std::pair<std::string, bool>> IslandStory::chapter_steps(int ch) con
 
 void IslandStory::open_corn() { not_open_yet("Old Corn's story", "老玉米的故事 · 尚未开放"); }
 
-void IslandStory::open_side(const std::string&, const std::string&) {
-    not_open_yet("the side stories", "人物支线 · 尚未开放");
-}
 
 void IslandStory::open_volume(int) { not_open_yet("the second volume", "旧约 · 尚未开放"); }
 

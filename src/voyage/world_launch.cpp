@@ -54,6 +54,7 @@
 #include "trade/trade_panel.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "voyage/side_story_visit.h"
 #include "voyage/story_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
@@ -1027,6 +1028,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         std::vector<DriveScript::Action> visit;
         for (auto& [at, run] : story_visit(world)) visit.push_back({at, std::move(run)});
         script->use_actions(std::move(visit), STORY_VISIT_SECONDS);
+    }
+    if (cmd.has_user_switch("--side-story-visit")) {
+        std::vector<DriveScript::Action> visit;
+        for (auto& [at, run] : side_story_visit(world)) visit.push_back({at, std::move(run)});
+        script->use_actions(std::move(visit), SIDE_STORY_VISIT_SECONDS);
     }
     if (cmd.has_user_switch("--handbook")) {
         std::vector<DriveScript::Action> tour;
