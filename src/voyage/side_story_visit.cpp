@@ -203,8 +203,13 @@ std::vector<std::pair<double, std::function<void()>>> side_story_visit(VoyageWor
              eng::Node3D* table = keepsakes && it != keepsakes->displays.end() ? it->second.get() : nullptr;
              std::printf("keepsake: lin %s\n", table ? "on the table" : "missing");
              if (table) {
+                 // From the water in front of the shop; the boat is hidden so it does not
+                 // stand between the camera and the table.
                  const glm::vec3 at = table->global_position();
-                 look_at(w, at, at + glm::vec3(2.0f, 0.0f, 5.5f), 5.0, 0.28);
+                 const glm::mat3 frame = table->global_transform().basis;
+                 const glm::vec3 out = glm::normalize(glm::vec3(frame[2].x, 0.0f, frame[2].z));
+                 look_at(w, at, at + out * 2.5f, 7.0, 0.3);
+                 w->boat->set_visible(false);
              }
              report(w, "the keepsake");
          }},
@@ -216,7 +221,8 @@ std::vector<std::pair<double, std::function<void()>>> side_story_visit(VoyageWor
                  if (auto it = keepsakes->displays.find("lin"); it != keepsakes->displays.end()) table = it->second.get();
              if (table) {
                  const glm::vec3 at = table->global_position();
-                 look_at(w, at, at + glm::vec3(60.0f, 0.0f, 130.0f), 30.0, 0.12);
+                 w->boat->set_visible(true);
+                 look_at(w, at, at + glm::vec3(25.0f, 0.0f, 70.0f), 20.0, 0.2);
              }
              report(w, "the keepsake from far off");
          }},
