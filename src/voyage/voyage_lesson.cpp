@@ -2,6 +2,7 @@
 // and its build step (after the fishing view and after the trade controller loaded the save).
 #include "voyage/voyage_lesson.h"
 
+#include "data/story_fish.h"
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/guide_mechanic_demo.h"
@@ -77,6 +78,10 @@ int VoyageLessonLink::live_lesson_step() const { return machine() ? machine()->s
 const nlohmann::json& VoyageLessonLink::fish_hold() const { return w_.voyage.hold; }
 
 const nlohmann::json& VoyageLessonLink::island_quest() const { return w_.voyage.island_quest; }
+
+std::optional<std::string> VoyageLessonLink::side_story_order(std::string_view person) const {
+    return StoryFish::side_order(w_.voyage.story, person);
+}
 
 void VoyageWorld::build_live_lesson() {
     if (has<LiveLesson>()) return;

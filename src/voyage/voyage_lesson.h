@@ -28,9 +28,9 @@ class VoyageLessonLink : public LessonHost, public TutorialSaleWorld {
     int live_lesson_step() const override;
     const nlohmann::json& fish_hold() const override;
     const nlohmann::json& island_quest() const override;
-    // The second volume and the residents' side orders are not in this build.
+    // The second volume is not in this build.
     std::optional<std::string> volume_two_order() const override { return std::nullopt; }
-    std::optional<std::string> side_story_order(std::string_view) const override { return std::nullopt; }
+    std::optional<std::string> side_story_order(std::string_view person) const override;
 
   private:
     const LessonMachine* machine() const;

@@ -233,6 +233,11 @@ TEST(SideStories, AnOrdinaryAnthiasIsDeliveredBeforeAShinyOneInOnePress) {
     t.sides->accept_order();
     t.put_anthias(true);
     t.put_anthias(false);
+    // While the order is open no gift takes an anthias.
+    for (const json& f : game::NpcBonds::gift_fish(*t.world)) EXPECT_NE(f["species"], "anthias");
+    t.world->voyage.hold.push_back(game::FishCatalog::make_catch(0, 20, 0.2));
+    EXPECT_EQ(game::NpcBonds::gift_fish(*t.world).size(), 1u);
+    t.world->voyage.hold.erase(t.world->voyage.hold.end() - 1);
     t.sides->deliver_order();
     EXPECT_EQ(lin["order"], "delivered");
     ASSERT_EQ(t.world->voyage.hold.size(), 1u);
