@@ -59,15 +59,15 @@ json& ResidentStories::islanders() {
     json& s = world->voyage.story;
     if (!s.is_object()) s = StoryCatalog::initial();
     json& is = s["islanders"];
-    if (!Cat::valid(is)) is = Cat::initial();
+    // A loaded record has passed its validator; only a missing one is made here.
+    if (!is.is_object() || !is.contains("people") || !is["people"].is_object()) is = Cat::initial();
     return is;
 }
 
 json& ResidentStories::state(std::string_view id) {
-    static json none = json::object();
     if (!world || !Cat::is_story(id)) {
-        none = json::object();
-        return none;
+        none_ = json::object();
+        return none_;
     }
     return islanders()["people"][std::string(id)];
 }
@@ -206,6 +206,7 @@ void ResidentStories::choose(const std::string& id, const std::string& expected,
         if (trade && trade->ledger)
             NpcBonds::add(*trade->ledger, Cat::story(id).resident, FRIENDSHIP_ON_COMPLETE);
         s["completed"] = true;
+        keep_in_album(id);
     }
     save();
     if (option.action == "close") {
@@ -237,6 +238,40 @@ void ResidentStories::show_history(int index) {
     if (index < -1 || index >= int(history.size())) return;
     replay = index;
     rebuild(true);
+}
+
+void ResidentStories::keep_in_album(const std::string& id) {
+    VoyageLog* log = world ? world->component<VoyageLog>() : nullptr;
+    if (!log) return;
+    std::string text(SideStorySummary::result(id, text_of(state(id), "branch")));
+    log->album("story_" + id, std::string(Cat::story(id).title), text);
+}
+
+std::string ResidentStories::remembered(int person) {
+    if (!world) return "";
+    for (std::string_view sv : Cat::IDS) {
+        const std::string id(sv);
+        if (Cat::story(id).resident != person) continue;
+        json& s = state(id);
+        if (!RecordChecks::is_true(RecordChecks::at(s, "completed"))) return "";
+        const std::string branch = text_of(s, "branch");
+        if (id == "lin") {
+            if (branch == "A") return "vu：那锅鱼汤的方子我抄在灶台边了，哪天路过，再来喝一碗。";
+            if (branch == "B") return "vu：两口锅一起烧果然热闹，搬运工们到现在还念叨那盘煎鱼。";
+            if (RecordChecks::is_true(RecordChecks::at(RecordChecks::at(s, "facts"), "next_meal")))
+                return "vu：补上的那顿鱼吃得踏实，这下谁也不欠谁了。";
+            return "vu：青菜那顿先记着，欠大家一顿鱼，我可没忘。";
+        }
+        const json& records = RecordChecks::at(RecordChecks::at(world->voyage.story, "voyage_log"), "records");
+        if (records.is_array() && records.size() >= 3) {
+            if (id == "copper") return "老铜：那张桌子我又刨了一遍，你下回来，茶盘上多摆一只杯子。";
+            if (id == "awi") return "阿苇：三只篮子都还回去了，铺子那边说下回补网给我让个价。";
+            if (id == "post") return "阿轨：店招上的名字，现在连外地来的船都认得了。";
+            if (id == "mei") return "梅婆：画挂久了，来看的人倒比灯塔下的浪还多。";
+        }
+        return std::string(SideStorySummary::goodbye(id));
+    }
+    return "";
 }
 
 // --- the page ---------------------------------------------------------------------------

@@ -66,6 +66,8 @@ class ResidentStories : public eng::Node {
     void show_history(int index);
     // Clears the open conversation's state (no save).
     void deactivate();
+    // The line a resident remembers a completed story by, "" when none is completed there.
+    std::string remembered(int person);
 
     // --- Lin's order ---
     json request();
@@ -87,6 +89,9 @@ class ResidentStories : public eng::Node {
     void remember(const std::string& id);
     void save();
     void rebuild(bool top = false);
+    // The keepsake page of a completed story in the trip log's album.
+    void keep_in_album(const std::string& id);
+    json none_ = json::object();
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 // The residents' side stories and their keepsake tables in the voyage's world.
+#include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
 #include "story/island_story.h"
@@ -22,9 +23,15 @@ void VoyageWorld::build_resident_stories() {
     if (quests) quests->story_target = [sides](const CastContext& c) { return sides->target_at(c); };
 }
 
-// After the residents and the trip log whose finished trips change two of the tables.
+// After the residents and the trip log whose finished trips change two of the tables; the
+// trip log's remembered greetings learn the side stories here too.
 void VoyageWorld::build_keepsakes() {
     if (has<ResidentKeepsakes>()) return;
+    if (auto* log = component<VoyageLog>(); log && has<ResidentStories>())
+        log->host.story_greeting = [this](int person) {
+            ResidentStories* sides = component<ResidentStories>();
+            return sides ? sides->remembered(person) : std::string();
+        };
     auto* keepsakes = add_child<ResidentKeepsakes>();
     components.add(*keepsakes);
     keepsakes->setup(*this);

@@ -3,6 +3,7 @@
 // and the keepsake tables at the shops.
 #include <gtest/gtest.h>
 
+#include "codex/voyage_log.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "engine/render/mesh.h"
@@ -15,6 +16,7 @@
 #include "story/keepsake_displays.h"
 #include "story/resident_stories.h"
 #include "story/resident_story_catalog.h"
+#include "story/side_story_summary.h"
 #include "trade/npc_bonds.h"
 #include "trade/trade_ledger.h"
 #include "voyage/live_voyage.h"
@@ -98,6 +100,11 @@ TEST(SideStories, AStoryEndsThroughFarewellAndNextVoyageWithFriendshipOnce) {
     EXPECT_EQ(t.bond(2), before + ResidentStories::FRIENDSHIP_ON_COMPLETE);
     EXPECT_EQ(t.sides->tracked_id(), "");
     EXPECT_TRUE(t.has_action("返回日常话题"));
+    // The trip log keeps the story's page and Copper says goodbye by it.
+    auto* log = t.world->component<game::VoyageLog>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->state()["album"].contains("story_copper"));
+    EXPECT_EQ(log->greeting(2), std::string(game::SideStorySummary::goodbye("copper")));
     // The completed story stays valid on disk and a stale button moves nothing.
     EXPECT_TRUE(Cat::valid(t.world->voyage.story["islanders"]));
     t.sides->choose("copper", "invitation", 0);
