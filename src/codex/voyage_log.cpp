@@ -233,8 +233,6 @@ void VoyageLog::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
     last_position = world->boat_position();
-    // The residents' keepsake displays belong to their stories, which are not built yet.
-    eng::log_info("voyage log: the residents' keepsake displays are not built yet");
     if (!world->hud.root) return;
     auto row = std::make_unique<eng::HBoxContainer>("VoyageReturnCard");
     row->set_theme(TradeArt::theme());
@@ -350,8 +348,10 @@ void VoyageLog::delivered(int person, std::string_view species) {
 std::string VoyageLog::greeting(int person) {
     const std::string name = resident_name(person);
     if (name.empty()) return "";
-    // The side stories' memories come with the residents' stories; until then only the last
-    // delivery is remembered.
+    if (host.story_greeting) {
+        std::string line = host.story_greeting(person);
+        if (!line.empty()) return line;
+    }
     const json& deliveries = state()["deliveries"];
     const json& last = RecordChecks::at(deliveries, std::to_string(person));
     if (!last.is_string() || last.get_ref<const std::string&>().empty()) return "";
@@ -462,7 +462,6 @@ void VoyageLog::tick() {
             finish();
     }
     last_position = world->boat_position();
-    // The side stories' keepsakes come with the residents' stories.
     const int64_t done = host.bounty_completed ? host.bounty_completed() : 0;
     for (int mark : BOUNTY_MARKS)
         if (done >= mark)

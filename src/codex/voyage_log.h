@@ -56,6 +56,9 @@ class VoyageLog : public eng::Node {
         std::function<void()> open_history;
         // Deliveries the bounty reward has counted.
         std::function<int64_t()> bounty_completed;
+        // A completed side story's remembered line for that resident ("" for none; absent
+        // while the side stories are not built).
+        std::function<std::string(int)> story_greeting;
     };
 
     VoyageLog();

@@ -628,8 +628,7 @@ void CommissionController::clear_collected_fishing_marker() {
 // --- the cast and the HUD ------------------------------------------------------------------
 
 int CommissionController::target_at(const CastContext& context) const {
-    // Lin's voluntary order comes with the side stories; until then no order means no target.
-    if (!has_order()) return -1;
+    if (!has_order()) return story_target ? story_target(context) : -1;
     const json& q = order();
     if (!is_fish(q) || owned(q) >= amount_of(q)) return -1;
     if (!Rules::cast_matches(q, context)) return -1;

@@ -86,6 +86,8 @@ class CommissionController : public eng::Node {
     Conversation conversation;
     // Told of a delivered story order after it was paid, before it is cleared.
     std::function<void(const json&)> story_delivered;
+    // With no commission active, the species the stories' own fish order aims a cast at (-1 none).
+    std::function<int(const CastContext&)> story_target;
     eng::Button* tracker = nullptr;
     CommissionCard* card = nullptr;
 

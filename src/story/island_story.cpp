@@ -428,9 +428,6 @@ void IslandStory::set_corn_started() {
     if (world) corn.state()["started"] = true;
 }
 
-void IslandStory::open_side(const std::string&, const std::string&) {
-    not_open_yet("the side stories", "人物支线 · 尚未开放");
-}
 
 void IslandStory::open_volume(int person) {
     if (volume_two) volume_two->open_talk(person);

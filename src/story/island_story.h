@@ -27,6 +27,7 @@ class World;
 class SeaTrade;
 class ConversationRouter;
 class StoryLetterPage;
+class ResidentStories;
 
 class IslandStory : public eng::Node, public ConversationStories {
   public:
@@ -104,17 +105,17 @@ class IslandStory : public eng::Node, public ConversationStories {
     std::string corn_goal() const override { return corn.goal(); }
     void open_corn() override { corn.open(); }
     void render_corn(QuestPanel& panel) override { corn.render(panel); }
-    // The side stories and the second volume come later: none is offered.
-    std::vector<std::string> side_ids() const override { return {}; }
-    std::string side_name(const std::string&) const override { return ""; }
-    bool side_available(const std::string&) const override { return false; }
-    std::string side_active() const override { return ""; }
-    void deactivate_sides() override {}
-    void side_topics(QuestPanel&) override {}
+    // The side stories, through `sides` once it is wired.
+    std::vector<std::string> side_ids() const override;
+    std::string side_name(const std::string& id) const override;
+    bool side_available(const std::string& id) const override;
+    std::string side_active() const override;
+    void deactivate_sides() override;
+    void side_topics(QuestPanel& panel) override;
     void open_side(const std::string& id, const std::string& route) override;
-    void render_side(QuestPanel&) override {}
-    std::string tracked_side() const override { return ""; }
-    std::string side_node_title(const std::string&) const override { return ""; }
+    void render_side(QuestPanel& panel) override;
+    std::string tracked_side() const override;
+    std::string side_node_title(const std::string& id) const override;
     bool volume_unlocked() const override { return volume_two && volume_two->unlocked(); }
     bool volume_talking() const override { return volume_two && volume_two->talking(); }
     void stop_volume_talk() override {
@@ -124,7 +125,9 @@ class IslandStory : public eng::Node, public ConversationStories {
     void render_volume(QuestPanel& panel) override {
         if (volume_two) volume_two->render(panel);
     }
-    void tick() override { corn.tick(); }
+    void tick() override;
+    // The residents' side stories, null until they are built.
+    ResidentStories* sides = nullptr;
 
     // A control for a part of the story not built yet: says so, and logs it once.
     void not_open_yet(const std::string& what, const std::string& shown);

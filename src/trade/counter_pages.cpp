@@ -8,6 +8,7 @@
 #include "data/fishing_tutorial.h"
 #include "data/gift_catalog.h"
 #include "data/line_reels.h"
+#include "data/story_fish.h"
 #include "data/trade_catalog.h"
 #include "data/tutorial_fish_sale.h"
 #include "engine/core/format.h"
@@ -224,6 +225,7 @@ void TradePanel::build_sale_page() {
 
     const TutorialSaleWorld* lesson = t.ledger_world ? t.ledger_world->sale_world() : nullptr;
     const bool in_lesson = TutorialFishSale::active(lesson);
+    const nlohmann::json* story = t.ledger_world ? t.ledger_world->live_story_state() : nullptr;
     if (!hold.empty()) {
         if (!in_lesson) {
             const int64_t count = int64_t(hold.size());
@@ -248,10 +250,12 @@ void TradePanel::build_sale_page() {
                 detail += eng::format("\n旧渔获售价保底 %d 银币", int64_t(c["legacy_value"].get<double>()));
             const bool safe = !lesson || !TutorialFishSale::protected_fish(c, *lesson);
             const std::string uid = c.value("uid", "");
-            const bool kept = in_lesson && !safe;
-            item_row(FishCatalog::catch_title(c), detail, kept ? "教学保留" : "出售",
+            const bool story_kept = story && StoryFish::kept(c, *story);
+            const bool kept = (in_lesson && !safe) || story_kept;
+            item_row(FishCatalog::catch_title(c), detail, story_kept ? "鱼单保留" : kept ? "教学保留" : "出售",
                      [this, uid] { trade->sell_fish(uid); }, kept, FishCatalog::catch_icon(c),
-                     kept ? "炫彩鱼、任务鱼不用于卖鱼教学" : "", "", str(FishCatalog::catch_color(c)),
+                     story_kept ? StoryFish::KEPT_TEXT : kept ? "炫彩鱼、任务鱼不用于卖鱼教学" : "", "",
+                     str(FishCatalog::catch_color(c)),
                      shiny);
             // The lesson highlights only buttons that may be sold while it runs.
             auto* row = content->child(content->child_count() - 2);

@@ -6,6 +6,7 @@
 #include "data/fish_catalog.h"
 #include "data/gift_catalog.h"
 #include "data/record_checks.h"
+#include "data/story_fish.h"
 #include "engine/core/format.h"
 #include "engine/core/rng.h"
 #include "trade/trade_ledger.h"
@@ -50,13 +51,6 @@ bool text_is(const json& object, const char* key, std::string_view expected) {
     return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == expected;
 }
 
-// The anthias is kept for Lin's accepted order and for the second volume's pending order.
-bool story_holds_anthias(const json& story) {
-    const json& islanders = RecordChecks::at(story, "islanders");
-    if (text_is(RecordChecks::at(islanders, "lin"), "order", "accepted")) return true;
-    return text_is(RecordChecks::at(story, "volume_two"), "order", "pending");
-}
-
 bool giftable(const json& fish, const World& world) {
     if (!fish.is_object()) return false;
     if (RecordChecks::is_true(RecordChecks::at(fish, "shiny"))) return false;
@@ -64,7 +58,7 @@ bool giftable(const json& fish, const World& world) {
     if (!sp.is_string()) return false;
     const std::string& species = sp.get_ref<const std::string&>();
     if (text_is(world.voyage.island_quest, "species", species)) return false;
-    return !(species == "anthias" && story_holds_anthias(world.voyage.story));
+    return !StoryFish::kept(fish, world.voyage.story);
 }
 
 std::string fish_uid(const json& fish) {

@@ -7,6 +7,7 @@
 #include "data/fish_catalog.h"
 #include "data/line_reels.h"
 #include "data/record_checks.h"
+#include "data/story_fish.h"
 #include "data/trade_catalog.h"
 #include "data/tutorial_fish_sale.h"
 #include "engine/core/json_util.h"
@@ -228,12 +229,22 @@ std::string TradeLedger::sell(const std::string& id, int64_t quantity, LedgerWor
         for (int64_t i = 0; i < n; ++i) sell_fish(candidates[i].value("uid", std::string()), world);
         return "";
     }
-    int64_t income = 0;
-    for (int64_t i = 0; i < quantity; ++i) income += FishCatalog::sale_price(hold[i]);
-    hold.erase(hold.begin(), hold.begin() + quantity);
-    world.set_fish_hold(hold);
+    // Fish the stories keep stay aboard; the rest are sold in hold order.
+    const json* story = world.live_story_state();
+    json kept = json::array();
+    int64_t income = 0, sold = 0;
+    for (const json& fish : hold) {
+        if (sold < quantity && !(story && StoryFish::kept(fish, *story))) {
+            income += FishCatalog::sale_price(fish);
+            ++sold;
+        } else {
+            kept.push_back(fish);
+        }
+    }
+    if (sold == 0) return StoryFish::KEPT_TEXT;
+    world.set_fish_hold(kept);
     add_coins(income);
-    world.story_record("sold", quantity);
+    world.story_record("sold", sold);
     return "";
 }
 
@@ -248,6 +259,8 @@ std::string TradeLedger::sell_fish(const std::string& uid, LedgerWorld& world) {
     const TutorialSaleWorld* lesson = world.sale_world();
     if (TutorialFishSale::active(lesson) && TutorialFishSale::protected_fish(*it, *lesson))
         return "教学保留炫彩鱼与任务鱼，请选择普通鱼出售";
+    if (const json* story = world.live_story_state(); story && StoryFish::kept(*it, *story))
+        return StoryFish::KEPT_TEXT;
     int64_t income = FishCatalog::sale_price(*it);
     hold.erase(it);
     world.set_fish_hold(hold);

@@ -2,6 +2,7 @@
 // and its build step (after the fishing view and after the trade controller loaded the save).
 #include "voyage/voyage_lesson.h"
 
+#include "data/story_fish.h"
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/guide_mechanic_demo.h"
@@ -82,6 +83,10 @@ std::optional<std::string> VoyageLessonLink::volume_two_order() const {
     const nlohmann::json& story = w_.voyage.story;
     if (!story.is_object() || !story.contains("volume_two") || !story["volume_two"].is_object()) return std::nullopt;
     return story["volume_two"].value("order", std::string("new"));
+}
+
+std::optional<std::string> VoyageLessonLink::side_story_order(std::string_view person) const {
+    return StoryFish::side_order(w_.voyage.story, person);
 }
 
 void VoyageWorld::build_live_lesson() {

@@ -29,8 +29,7 @@ class VoyageLessonLink : public LessonHost, public TutorialSaleWorld {
     const nlohmann::json& fish_hold() const override;
     const nlohmann::json& island_quest() const override;
     std::optional<std::string> volume_two_order() const override;
-    // The residents' side orders are not in this build.
-    std::optional<std::string> side_story_order(std::string_view) const override { return std::nullopt; }
+    std::optional<std::string> side_story_order(std::string_view person) const override;
 
   private:
     const LessonMachine* machine() const;

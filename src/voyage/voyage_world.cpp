@@ -28,6 +28,8 @@
 #include "sea/shore_audio.h"
 #include "shell/game_settings.h"
 #include "story/island_story.h"
+#include "story/keepsake_displays.h"
+#include "story/resident_stories.h"
 #include "story/story_catalog.h"
 #include "engine/core/format.h"
 #include "engine/ui/label.h"
@@ -269,6 +271,7 @@ void VoyageWorld::run_build() {
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
         {"story", &W::build_story, &W::has<IslandStory>},
         {"volume_two", &W::build_volume_two, &W::has<VolumeTwo>},
+        {"resident_stories", &W::build_resident_stories, &W::has<ResidentStories>},
         {"scenery_batching", &W::build_scenery_batches, nullptr},
         {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
         {"daylight", &W::start_daylight, nullptr},
@@ -280,6 +283,7 @@ void VoyageWorld::run_build() {
         {"engine", &W::build_engine, &W::has<BoatExhaust>},
         {"fish_advice", &W::build_fish_advice, &W::has<FishHandbook>},
         {"voyage_log", &W::build_voyage_log, &W::has<VoyageLog>},
+        {"keepsakes", &W::build_keepsakes, &W::has<ResidentKeepsakes>},
         {"daily_tasks", &W::build_daily_tasks, &W::has<DailyTasks>},
         {"task_hub", &W::build_task_hub, &W::has<TaskHub>},
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},

@@ -215,6 +215,8 @@ class VoyageWorld : public World {
     void build_shore_sound();
     void build_story();
     void build_volume_two();
+    void build_resident_stories();
+    void build_keepsakes();
     void build_save_slots();
     void build_quests();
     void build_storage();

@@ -55,6 +55,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/corn_visit.h"
+#include "voyage/side_story_visit.h"
 #include "voyage/story_visit.h"
 #include "voyage/volume_two_visit.h"
 #include "voyage/guides_visit.h"
@@ -1114,6 +1115,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--corn-visit", corn_visit, CORN_VISIT_SECONDS},
         {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
         {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},
+        {"--side-story-visit", side_story_visit, SIDE_STORY_VISIT_SECONDS},
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
     };
     for (const auto& v : visits) {

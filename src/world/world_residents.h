@@ -74,6 +74,8 @@ class DockResident : public eng::Node {
     float facing = 0.0f;  // yaw in the post's frame; 0 looks along +z
     eng::Label3D* label = nullptr;
     eng::Node3D* body() const { return body_; }
+    // The shop post this resident belongs to.
+    eng::Node3D* post() const { return post_; }
     // The limb named so, or null when the model lacks it.
     eng::Node3D* limb(int i) const { return limbs_[size_t(i)].node; }
     static constexpr std::array<const char*, 4> LIMBS = {"LegL", "LegR", "ArmL", "ArmR"};

@@ -172,7 +172,7 @@ TEST(NpcBonds, ProtectedFishStayOffTheListAndTheRestComeCheapestFirst) {
     EXPECT_EQ(sorted.front(), fish_id(small));
     EXPECT_EQ(sorted.back(), fish_id(big));
     // Lin's accepted order, or the second volume's pending one, keeps the anthias back.
-    g.world.voyage.story = {{"islanders", {{"lin", {{"order", "accepted"}}}}}};
+    g.world.voyage.story = {{"islanders", {{"people", {{"lin", {{"order", "accepted"}}}}}}}};
     EXPECT_EQ(ids().size(), 2u);
     g.world.voyage.story = {{"volume_two", {{"order", "pending"}}}};
     EXPECT_EQ(ids().size(), 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/fish_catalog.h"
+#include "data/story_fish.h"
 #include "trade/equipment_trials.h"
 #include "trade/ledger_fake_world.h"
 
@@ -241,6 +242,26 @@ TEST(TradeLedgerSales, LessonSaleStepSellsOnlyOrdinaryFish) {
     EXPECT_EQ(world.hold[0]["uid"], "shiny");
     EXPECT_EQ(world.hold[1]["uid"], "shiny2");
     EXPECT_EQ(ledger.stored_coins, 24);
+}
+
+// An anthias kept for a story order stays aboard through every sale, not only the lesson's.
+TEST(TradeLedgerSales, StoryOrderKeepsItsAnthiasOutOfEverySale) {
+    FakeWorld world;
+    TradeLedger ledger;
+    ledger.stored_coins = 0;
+    world.story = {{"islanders", {{"people", {{"lin", {{"order", "accepted"}}}}}}}};
+    world.hold.push_back(fish("anthias", "kept"));
+    EXPECT_EQ(ledger.sell("fish_count", 1, world), StoryFish::KEPT_TEXT);
+    EXPECT_EQ(ledger.sell_fish("kept", world), StoryFish::KEPT_TEXT);
+    world.hold.push_back(fish("silver", "a"));
+    world.hold.push_back(fish("silver", "b"));
+    EXPECT_EQ(ledger.sell("fish_count", 3, world), "");
+    ASSERT_EQ(world.hold.size(), 1u);
+    EXPECT_EQ(world.hold[0]["uid"], "kept");
+    EXPECT_EQ(ledger.stored_coins, 2 * 24);
+    world.story["islanders"]["people"]["lin"]["order"] = "delivered";
+    EXPECT_EQ(ledger.sell_fish("kept", world), "");
+    EXPECT_TRUE(world.hold.empty());
 }
 
 TEST(TradeLedgerWallet, EndlessMoneyNeitherPaysNorEarns) {

@@ -287,6 +287,8 @@ TEST(Commissions, TheTalkKeyOpensTheCardAndPressesItsButton) {
     Commissions live;
     CommissionController& q = *live.quests;
     live.place_boat(game::TradeCatalog::SHOPS[3].approach);
+    // The ferryman's side story waits at Copper's, so his conversation opens on the card.
+    live.world->voyage.story["islanders"]["people"]["post"]["node"] = "visit";
     auto press = [&](int code) {
         eng::InputEvent down = eng::InputEvent::key(code, true);
         live.tree.dispatch_unhandled(down);
