@@ -5,6 +5,7 @@
 
 #include "photo/photo_camera.h"
 #include "photo/developer_mode.h"
+#include "volume_two/diary_photo_ui.h"
 
 #include "world/boat_fleet.h"
 
@@ -263,6 +264,7 @@ void VoyageWorld::run_build() {
         {"gulls", &W::build_gulls, &W::has<SeaGulls>},
         {"shore_sound", &W::build_shore_sound, &W::has<ShoreAudio>},
         {"story", &W::build_story, &W::has<IslandStory>},
+        {"diary_photos", &W::build_diary_photos, &W::has<DiaryPhotoUi>},
         {"scenery_batching", &W::build_scenery_batches, nullptr},
         {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
         {"daylight", &W::start_daylight, nullptr},

@@ -212,6 +212,7 @@ class VoyageWorld : public World {
     void build_gulls();
     void build_shore_sound();
     void build_story();
+    void build_diary_photos();
     void build_save_slots();
     void build_quests();
     void build_storage();

@@ -55,6 +55,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/story_visit.h"
+#include "voyage/photo_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
 #include "quests/conversation_router.h"
@@ -1027,6 +1028,11 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         std::vector<DriveScript::Action> visit;
         for (auto& [at, run] : story_visit(world)) visit.push_back({at, std::move(run)});
         script->use_actions(std::move(visit), STORY_VISIT_SECONDS);
+    }
+    if (cmd.has_user_switch("--photo-visit")) {
+        std::vector<DriveScript::Action> visit;
+        for (auto& [at, run] : photo_visit(world, cmd.user_value("--capture").value_or(""))) visit.push_back({at, std::move(run)});
+        script->use_actions(std::move(visit), PHOTO_VISIT_SECONDS);
     }
     if (cmd.has_user_switch("--handbook")) {
         std::vector<DriveScript::Action> tour;

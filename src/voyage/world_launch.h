@@ -37,7 +37,8 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // `--waypoint X,Z` picks a destination as the chart does, `--chart-at T` presses the chart key
 // at T s and again 3 s later, `--encounter ID` opens a sea encounter at `--encounter-at T`
 // (default 16) and `--resolve` presses its action 1.5 s later. `--story-visit` plays the
-// diary's first chapters (see story_visit.h).
+// diary's first chapters (see story_visit.h); `--photo-visit` takes a diary group photo and
+// stages every photo setting (see photo_visit.h).
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 // `lingzhou --demo sky`: a time-lapse in the harbour waters (dawn, noon, dusk, moonrise, night
