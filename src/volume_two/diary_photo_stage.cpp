@@ -45,14 +45,6 @@ eng::MeshInstance3D* box(eng::Node3D& parent, const vec3& size, const vec3& at, 
     return m;
 }
 
-eng::MeshInstance3D* box(eng::Node3D& parent, const vec3& size, const vec3& at, eng::MaterialRef mat,
-                         const std::string& name) {
-    auto* m = parent.add_child<eng::MeshInstance3D>(name);
-    m->set_mesh(eng::primitives::make_mesh(eng::primitives::box(size), std::move(mat)));
-    m->set_position(at);
-    return m;
-}
-
 // A cylinder standing centred at `at`, 16 sides, its bottom 0.85 of its top.
 eng::MeshInstance3D* drum(eng::Node3D& parent, float radius, float height, const vec3& at, const char* colour,
                           const std::string& name = "Cylinder") {
@@ -61,6 +53,21 @@ eng::MeshInstance3D* drum(eng::Node3D& parent, float radius, float height, const
                                            matte(colour)));
     m->set_position(at);
     return m;
+}
+
+// A box in a figure part's own look: its material, and its colour where the part is coloured
+// by its vertices.
+eng::MeshInstance3D* part_box(eng::Node3D& parent, const vec3& size, const vec3& at, const eng::MeshInstance3D& like,
+                              const std::string& name) {
+    eng::SurfaceArrays a = eng::primitives::box(size);
+    glm::vec4 colour(1.0f);
+    if (const eng::MeshRef& m = like.mesh(); m && m->surface_count() > 0 && !m->surface_arrays(0).colors.empty())
+        colour = m->surface_arrays(0).colors.front();
+    a.colors.assign(a.positions.size(), colour);
+    auto* mesh = parent.add_child<eng::MeshInstance3D>(name);
+    mesh->set_mesh(eng::primitives::make_mesh(std::move(a), like.active_material(0)));
+    mesh->set_position(at);
+    return mesh;
 }
 
 eng::Node3D* pivot(eng::Node3D& figure, const std::string& name) {
@@ -151,7 +158,7 @@ void DiaryPhotoStage::setup(const std::vector<std::string>& people, const DiaryP
                 sleeve = dynamic_cast<eng::MeshInstance3D*>(
                     figure->find_child(std::string("Arm") + side + "_Harbor_Fisher_cloth", true));
             if (!sleeve) continue;
-            box(*arm, {0.15f, 0.12f, 0.18f}, {0, -0.015f, 0}, sleeve->active_material(0), "ShoulderFiller");
+            part_box(*arm, {0.15f, 0.12f, 0.18f}, {0, -0.015f, 0}, *sleeve, "ShoulderFiller");
         }
         homes_.push_back(figure->transform());
         // The cup stands on its own origin: the body's centre is half its height up.
@@ -225,8 +232,8 @@ void DiaryPhotoStage::seat(eng::Node3D& figure) {
                 const eng::Aabb b = mesh->aabb();
                 if (b.size.y > 0.6f) {
                     mesh->set_visible(false);
-                    box(*leg, {0.17f, 0.38f, 0.19f}, {0, -0.19f, 0}, mesh->active_material(0), "Thigh");
-                    box(*knee, {0.17f, 0.31f, 0.19f}, {0, -0.155f, 0}, mesh->active_material(0), "Shin");
+                    part_box(*leg, {0.17f, 0.38f, 0.19f}, {0, -0.19f, 0}, *mesh, "Thigh");
+                    part_box(*knee, {0.17f, 0.31f, 0.19f}, {0, -0.155f, 0}, *mesh, "Shin");
                 } else if (mesh->transform().origin.y < -0.38f) {
                     mesh->reparent(knee, true);
                 }
@@ -292,7 +299,7 @@ void DiaryPhotoStage::build_dining(int count, const std::string& meal, bool home
         else if (k < 5) x = (k - 2) * 0.93f;
         else x = k == 5 ? -2.3f : 2.3f, z = 0.8f;
         auto* place = food->add_child<eng::Node3D>(eng::format("PlaceSetting%d", int64_t(k)));
-        place->set_position({x, 0.9f, z + 0.25f});
+        place->set_position({x, 0.9f, z});
         drum(*place, 0.1f, 0.07f, {0, 0, 0}, "#e9e4da", "RiceBowl");
         drum(*place, 0.08f, 0.01f, {0, 0.04f, 0}, "#fbf8ef", "Rice");
         for (float off : {0.14f, 0.173f}) box(*place, {0.012f, 0.012f, 0.24f}, {off, -0.02f, 0}, "#6a4a2a", "Chopstick");
