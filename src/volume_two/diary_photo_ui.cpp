@@ -303,7 +303,9 @@ void DiaryPhotoUi::capture(uint64_t ticket) {
     ++kept_count;
     // A failed save keeps the photo in the running game; the page says it was not written.
     host_->set_photo_status(r.saved ? KEPT_STATUS : UNSAVED_STATUS);
-    world->show_event(r.saved ? KEPT_EVENT : std::string(KEPT_EVENT) + " · 航海日志未能保存");
+    // The world marks its events while the voyage is unsaved; the save's own failure event
+    // came first and this one replaces it.
+    world->show_event(KEPT_EVENT);
     if (flash) flash->color = Color(1.0f, 0.97f, 0.88f, 0.92f);
     kept_clock_ = 0.0;
 }
