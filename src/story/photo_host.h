@@ -37,6 +37,8 @@ class PhotoHost {
     // before it closes the page).
     std::function<void()> layout_photos;
     std::function<bool()> close_photo_overlay;
+    // Whether the overlay covers the page: the page's own keys then do nothing.
+    std::function<bool()> photo_overlay_open;
 };
 
 }  // namespace game

@@ -102,6 +102,7 @@ void StoryLetterPage::unhandled_input(eng::InputEvent& ev) {
         story->close();
         return;
     }
+    if (photo_overlay_open && photo_overlay_open()) return;
     const GameSettings* s = story->world ? GameSettings::find(story->world) : nullptr;
     if (s && s->command_key(ev) == World::CMD_NEARBY && primary && !primary->disabled()) {
         ev.handled = true;

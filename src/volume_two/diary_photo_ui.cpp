@@ -97,8 +97,11 @@ DiaryPhotoUi::Card DiaryPhotoUi::make_card(eng::Control& parent, bool takes_inpu
     return c;
 }
 
-Vec2 DiaryPhotoUi::enlarged_size(float logical_height) {
-    return logical_height < 650.0f ? Vec2(600, 374) : Vec2(660, 420);
+Vec2 DiaryPhotoUi::enlarged_size(float logical_height, float page_width) {
+    const Vec2 full = logical_height < 650.0f ? Vec2(600, 374) : Vec2(660, 420);
+    const float room = page_width - 32.0f;
+    if (!(room > 0.0f) || room >= full.x) return full;
+    return full * (room / full.x);
 }
 
 DiaryPhotoUi::Corner DiaryPhotoUi::corner(float area_height, float area_width) {
@@ -131,6 +134,7 @@ void DiaryPhotoUi::setup(PhotoHost& host) {
         if (host_) open(host_->photo_key());
     });
     host.layout_photos = [this] { layout(); };
+    host.photo_overlay_open = [this] { return overlay != nullptr; };
     host.close_photo_overlay = [this] {
         const bool had = overlay != nullptr;
         close();
@@ -203,7 +207,10 @@ void DiaryPhotoUi::open(const std::string& id, bool retake) {
     column->set_mouse_filter(MouseFilter::IGNORE);
     auto* holder = column->add_child<eng::Control>("CardHolder");
     holder->set_mouse_filter(MouseFilter::IGNORE);
-    holder->set_custom_minimum_size(enlarged_size(host_->photo_logical_height()));
+    const float page_width = layer->size().x > 0.0f ? layer->size().x : 1e9f;
+    holder->set_custom_minimum_size(enlarged_size(host_->photo_logical_height(), page_width));
+    // Three pose buttons side by side, narrower on a narrow page.
+    const float pose_width = std::clamp((page_width - 32.0f - 24.0f) / 3.0f, 96.0f, 146.0f);
     Card big = make_card(*holder, false);
     big.button->set_name("EnlargedPhoto");
     big.button->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -231,7 +238,7 @@ void DiaryPhotoUi::open(const std::string& id, bool retake) {
             auto* b = poses->add_child<eng::Button>(std::to_string(i + 1) + " · " + names[size_t(i)],
                                                     "PhotoPose" + std::to_string(i));
             b->set_toggle_mode(true);
-            b->set_custom_minimum_size(Vec2(146, 36));
+            b->set_custom_minimum_size(Vec2(pose_width, 36));
             b->set_font_size(14);
             b->pressed.connect(this, [this, i] { select_pose(i); });
             pose_buttons.push_back(b);
@@ -372,7 +379,12 @@ void DiaryPhotoUi::close() {
         card.button->set_scale(Vec2(1.0f));
         card.button->set_modulate(Color(1, 1, 1, 1));
     }
-    if (host_ && host_->photo_host_shown() && tree()) tree()->call_deferred([this] { layout(); });
+    if (host_ && host_->photo_host_shown() && tree()) {
+        eng::WeakRef<DiaryPhotoUi> self(this);
+        tree()->call_deferred([self] {
+            if (DiaryPhotoUi* ui = self.get()) ui->layout();
+        });
+    }
 }
 
 }  // namespace game

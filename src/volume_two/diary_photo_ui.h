@@ -47,8 +47,9 @@ class DiaryPhotoUi : public eng::Node {
         eng::Label* caption = nullptr;
     };
     static Card make_card(eng::Control& parent, bool takes_input);
-    // The enlarged card's size for a page of this logical height.
-    static eng::Vec2 enlarged_size(float logical_height);
+    // The enlarged card's size for a page of this logical height, shrunk (keeping its shape)
+    // to fit a page narrower than it.
+    static eng::Vec2 enlarged_size(float logical_height, float page_width = 1e9f);
     // The slot's height and the card's size for a page area of this height and width.
     struct Corner {
         float slot_height;

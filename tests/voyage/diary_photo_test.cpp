@@ -277,6 +277,10 @@ TEST(DiaryPhotoStage, StandingSettingsAndTheirProps) {
 TEST(DiaryPhotoUiLayout, CardSizes) {
     EXPECT_EQ(DiaryPhotoUi::enlarged_size(640), eng::Vec2(600, 374));
     EXPECT_EQ(DiaryPhotoUi::enlarged_size(650), eng::Vec2(660, 420));
+    // A phone held upright: the card keeps its shape inside the page.
+    const eng::Vec2 narrow = DiaryPhotoUi::enlarged_size(960, 540);
+    EXPECT_FLOAT_EQ(narrow.x, 508.0f);
+    EXPECT_NEAR(narrow.y / narrow.x, 420.0f / 660.0f, 1e-5);
     const DiaryPhotoUi::Corner c = DiaryPhotoUi::corner(500, 1000);
     EXPECT_FLOAT_EQ(c.slot_height, 125.0f);
     EXPECT_FLOAT_EQ(c.card.y, 91.0f);
