@@ -159,7 +159,9 @@ void DiaryPhotoUi::layout() {
         card.caption->set_text(data.empty() ? std::string() : DiaryPhotos::caption(data));
     }
     const bool card_shows = eligible && card.photo->texture() != nullptr;
-    const bool invite = eligible && data.empty();
+    // A kept photo that no longer decodes (the save's check reads only its header) would
+    // leave the corner empty: the invitation stays, and a retake replaces it.
+    const bool invite = eligible && !card_shows;
     eng::Control* slot = host_->photo_slot();
     eng::Control* actions = host_->photo_actions();
     slot->set_visible(card_shows);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/crypto.h"
 #include "engine/input/keys.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -162,6 +163,30 @@ TEST(DiaryPhoto, OpeningIsRefusedWhereNoPhotoBelongs) {
     d.story->close();
     d.photos->open("main_2");
     EXPECT_EQ(d.photos->overlay, nullptr);
+}
+
+TEST(DiaryPhoto, AKeptPhotoThatNoLongerDecodesCanBeRetaken) {
+    Diary d;
+    ASSERT_TRUE(game::DiaryPhotos::keep_in(d.state(), 2, "main_7", eng::Image(720, 480, 0x808080ff),
+                                           {"corn", "lin", "copper"}, 0, ""));
+    // Cut after its header: the save still accepts it, the picture no longer decodes.
+    std::optional<std::string> bytes = eng::base64_decode(d.state()["diary_photos"]["main_7"]["image"].get<std::string>());
+    ASSERT_TRUE(bytes.has_value());
+    const std::string cut = eng::base64_encode(bytes->substr(0, bytes->size() / 2));
+    d.state()["diary_photos"]["main_7"]["image"] = cut;
+    ASSERT_TRUE(game::DiaryPhotos::valid(d.state()["diary_photos"]));
+    d.read(7);
+    EXPECT_FALSE(d.photos->card.button->is_visible());
+    ASSERT_TRUE(d.photos->invitation->is_visible());
+    d.photos->invitation->press();
+    ASSERT_NE(d.photos->overlay->find_child("RetakePhoto", true), nullptr);
+    dynamic_cast<eng::Button*>(d.photos->overlay->find_child("RetakePhoto", true))->press();
+    ASSERT_NE(d.photos->shutter, nullptr);
+    d.photos->shutter->press();
+    d.step(0.1);
+    EXPECT_NE(game::DiaryPhotos::record(d.state(), "main_7")["image"], cut);
+    d.step(0.8);
+    EXPECT_TRUE(d.photos->card.button->is_visible());
 }
 
 TEST(DiaryPhoto, TheFirstEscClosesOnlyThePhoto) {
