@@ -17,6 +17,7 @@
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "engine/render/image.h"
 #include "data/save_disk.h"
 #include "save/game_save.h"
 #include "trade/trade_ledger.h"
@@ -180,10 +181,11 @@ void BM_LoadHostileFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-// A whole photo, as the diary decodes one to show it.
+// A whole photo, as the diary decodes one to show it: base64, the header, the pixels.
 void BM_DecodeDiaryPhoto(benchmark::State& state) {
     const std::string text = photo(7);
-    for (auto _ : state) benchmark::DoNotOptimize(eng::base64_decode(text));
+    eng::Image img;
+    for (auto _ : state) benchmark::DoNotOptimize(game::DiaryPhotos::decode_image(text, img));
     state.counters["chars"] = static_cast<double>(text.size());
 }
 

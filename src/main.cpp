@@ -165,6 +165,7 @@ static bool print_usage_if_asked(int argc, char** argv) {
             "  -- --list-generated   list the files --export-generated writes\n"
             "  -- --touch-preview    touch controls on a desktop (the mouse is the first finger)\n"
             "  -- --store-preview NAME  a scripted store: play, refuse, expired, skip, hang, offline\n"
+            "  --demo sail -- --photo-visit [--capture DIR]  take a diary group photo, stage every setting\n"
             "Saves, settings and the log live in $XDG_DATA_HOME/lingzhou.\n");
         return true;
     }

@@ -56,6 +56,10 @@ StoryLetterPage::StoryLetterPage() : eng::Control("StoryBook") {
     content = scroll->add_child<eng::VBoxContainer>("Content");
     content->set_h_size_flags(SIZE_EXPAND_FILL);
     content->set_separation(8);
+    photo_slot_area = frame.column->add_child<eng::Control>("PhotoSlot");
+    photo_slot_area->hide();
+    photo_actions_area = frame.column->add_child<eng::Control>("PhotoActions");
+    photo_actions_area->hide();
     message = frame.column->add_child<eng::Label>("", "Message");
     message->set_font_size(14);
     message->set_font_color(Color::hex(GOLD));
@@ -93,9 +97,12 @@ void StoryLetterPage::unhandled_input(eng::InputEvent& ev) {
     if (!is_visible() || !story || !ev.is_key_press()) return;
     if (ev.physical == eng::key::ESCAPE) {
         ev.handled = true;
+        // An open photo closes first; the page stays.
+        if (close_photo_overlay && close_photo_overlay()) return;
         story->close();
         return;
     }
+    if (photo_overlay_open && photo_overlay_open()) return;
     const GameSettings* s = story->world ? GameSettings::find(story->world) : nullptr;
     if (s && s->command_key(ev) == World::CMD_NEARBY && primary && !primary->disabled()) {
         ev.handled = true;
@@ -174,7 +181,17 @@ void StoryLetterPage::rebuild() {
         })->set_name("NextChapter");
     message->set_text(status);
     message->set_visible(!status.empty());
+    if (layout_photos) layout_photos();
 }
+
+std::string StoryLetterPage::photo_key() const {
+    if (!story || !story->world) return {};
+    const int written = int(RecordChecks::to_int(RecordChecks::at(story->world->voyage.story, "chapter"), 0, 8, 0));
+    const int chapter = story->last_exchange.empty() ? story->reading : std::max(0, written - 1);
+    return "main_" + std::to_string(chapter);
+}
+
+World* StoryLetterPage::photo_world() const { return story ? story->world : nullptr; }
 
 void StoryLetterPage::page_current(int chapter) {
     const StoryCatalog::ChapterRecord& row = StoryCatalog::CHAPTERS[size_t(chapter)];

@@ -8,6 +8,7 @@
 
 #include "engine/ui/control.h"
 #include "story/dinner_story.h"
+#include "story/photo_host.h"
 
 namespace eng {
 class Button;
@@ -23,7 +24,7 @@ namespace game {
 
 class IslandStory;
 
-class StoryLetterPage : public eng::Control, public DinnerPage {
+class StoryLetterPage : public eng::Control, public DinnerPage, public PhotoHost {
   public:
     static constexpr float MAX_WIDTH = 720.0f;
     static constexpr float MAX_HEIGHT = 560.0f;
@@ -43,6 +44,9 @@ class StoryLetterPage : public eng::Control, public DinnerPage {
     eng::VBoxContainer* content = nullptr;
     eng::FlowContainer* actions = nullptr;
     eng::Label* message = nullptr;
+    // Under the page's text: the kept photo's card and the invitation to take one.
+    eng::Control* photo_slot_area = nullptr;
+    eng::Control* photo_actions_area = nullptr;
     // The first button a page adds: the talk key presses it.
     eng::Button* primary = nullptr;
     // The last chapter's page shows the dinner instead of its goals.
@@ -62,6 +66,18 @@ class StoryLetterPage : public eng::Control, public DinnerPage {
     void rebuild();
     void scroll_to_top();
     void layout_panel();
+
+    // The photo corner's host: the page's photo key is the chapter just written while its
+    // exchange shows, else the chapter read.
+    eng::Control* photo_slot() override { return photo_slot_area; }
+    eng::Control* photo_actions() override { return photo_actions_area; }
+    eng::Control* photo_layer() override { return this; }
+    std::string photo_key() const override;
+    bool photo_host_shown() const override { return is_visible_in_tree(); }
+    float photo_logical_height() const override { return size().y; }
+    void set_photo_status(const std::string& text) override { status = text; }
+    void rebuild_photo_page() override { rebuild(); }
+    World* photo_world() const override;
 
     void process(double dt) override;
     void unhandled_input(eng::InputEvent& ev) override;

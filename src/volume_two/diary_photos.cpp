@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #if defined(__SSE2__)
@@ -12,6 +13,10 @@
 
 #include "data/record_checks.h"
 #include "engine/core/crypto.h"
+#include "engine/core/format.h"
+#include "engine/render/image.h"
+#include "trade/sea_trade.h"
+#include "world/world.h"
 
 namespace game::DiaryPhotos {
 
@@ -175,6 +180,261 @@ bool valid(const json& value) {
         if (!is_key(it.key()) || !valid_record(it.value())) return false;
     }
     return true;
+}
+
+namespace {
+
+const json& side_story(const json& state, std::string_view person) {
+    return at(at(at(state, "islanders"), "people"), person);
+}
+
+std::string text_at(const json& v, std::string_view key) {
+    const json& t = at(v, key);
+    return t.is_string() ? t.get<std::string>() : std::string();
+}
+
+int chapters_written(const json& state) {
+    return int(RecordChecks::to_int(at(state, "chapter"), 0, 8, 0));
+}
+
+// The number of a plain "main_N" key, 0 for anything else.
+int main_index(std::string_view key) {
+    if (key.size() != 6 || key.substr(0, 5) != "main_") return 0;
+    const char c = key[5];
+    return c >= '1' && c <= '7' ? c - '0' : 0;
+}
+
+std::string_view person_of(std::string_view key) {
+    const int n = main_index(key);
+    return n > 0 ? MAIN[size_t(n)] : key;
+}
+
+}  // namespace
+
+std::string_view scene_title(std::string_view scene) {
+    for (const Scene& s : SCENES)
+        if (scene == s.id) return s.title;
+    return {};
+}
+
+std::string_view person_name(std::string_view id) {
+    for (const Person& p : PEOPLE)
+        if (id == p.id) return p.name;
+    return {};
+}
+
+int person_model(std::string_view id) {
+    for (const Person& p : PEOPLE)
+        if (id == p.id) return p.model;
+    return -1;
+}
+
+bool eligible(const json& state, std::string_view key) {
+    if (!state.is_object() || !is_key(key)) return false;
+    const int chapter = chapters_written(state);
+    if (const int n = main_index(key); n > 0) return chapter > n;
+    if (key == "corn") return text_at(at(state, "corn_story"), "node") == "complete";
+    if (key == "volume_two") {
+        const json& v = at(state, "volume_two");
+        const std::string order = text_at(v, "order");
+        return chapter >= 8 && text_at(v, "voyage") == "ended" &&
+               (order == "one" || order == "two" || order == "cancelled");
+    }
+    return RecordChecks::is_true(at(side_story(state, key), "completed"));
+}
+
+std::vector<std::string> participants(const json& state, std::string_view key) {
+    if (key == "main_7") {
+        const json& dinner = at(state, "dinner");
+        if (text_at(dinner, "phase") == "legacy") return {"corn"};
+        const json& guests = at(dinner, "guests");
+        std::vector<std::string> out;
+        for (const Person& p : PEOPLE) {
+            const bool always = std::string_view(p.id) == "corn" || std::string_view(p.id) == "lin";
+            if (always || RecordChecks::is_true(at(guests, p.id))) out.push_back(p.id);
+        }
+        return out;
+    }
+    if (key == "volume_two") {
+        const json& v = at(state, "volume_two");
+        const bool corn = RecordChecks::is_true(at(v, "goodbye")) ||
+                          RecordChecks::to_int(at(v, "npc_casts"), 0, 9999999, 0) > 0;
+        if (corn) return {"corn", "lin"};
+        return {"lin"};
+    }
+    return {std::string(person_of(key))};
+}
+
+PhotoContext context(const json& state, std::string_view key) {
+    PhotoContext c;
+    const std::string_view person = person_of(key);
+    const json& side = side_story(state, person);
+    const std::string branch = text_at(side, "branch");
+    if (key == "main_7") {
+        c.scene = "home_meal";
+        const json& fish = at(at(state, "dinner"), "fish");
+        c.meal = fish.is_array() && !fish.empty() ? "fish" : "simple";
+    } else if (key == "main_3" || key == "lin") {
+        c.scene = "meal";
+        c.branch = branch;
+        c.meal = branch == "A" ? "soup" : branch == "B" ? "split" : branch == "C" ? "eggs" : "simple";
+        if (key == "lin" && RecordChecks::is_true(at(at(side, "facts"), "next_meal"))) c.meal = "soup";
+    } else {
+        c.scene = person == "copper" ? "workshop"
+                  : person == "awi"  ? "nets"
+                  : person == "post" ? "post"
+                  : person == "mei"  ? "gallery"
+                                     : "harbor";
+        if (key == "main_2") c.scene = "market";
+        if (key == "main_5") c.scene = "letter";
+        if (key == "main_6") c.scene = "lighthouse";
+        if (key == "volume_two") c.scene = "voyage";
+        c.branch = branch;
+    }
+    c.title = std::string(scene_title(c.scene));
+    return c;
+}
+
+json record(const json& state, std::string_view key) {
+    const json& r = at(at(state, "diary_photos"), key);
+    return r.is_object() ? r : json::object();
+}
+
+std::string caption(const json& data) {
+    std::string names;
+    const json& people = at(data, "people");
+    if (people.is_array())
+        for (const json& p : people) {
+            if (!p.is_string()) continue;
+            if (!names.empty()) names += "、";
+            names += std::string(person_name(p.get_ref<const std::string&>()));
+        }
+    const int64_t day = RecordChecks::to_int(at(data, "day"), 0, int64_t(MAX_DAY), 0);
+    return "与" + names + " · 第" + std::to_string(day) + "天";
+}
+
+bool decode_image(std::string_view base64_text, eng::Image& out) {
+    out = eng::Image();
+    if (base64_text.size() < MIN_IMAGE_CHARS || base64_text.size() > MAX_IMAGE_CHARS) return false;
+    size_t clean = 0;
+    if (!well_formed_base64(base64_text, clean) || clean == 0) return false;
+    std::optional<std::string> bytes = eng::base64_decode(base64_text);
+    if (!bytes || bytes->empty()) return false;
+    int width = 0, height = 0;
+    // The header alone says what the buffer would hold: nothing is allocated for a picture of
+    // another size, whatever the file claims.
+    if (!jpeg_size(*bytes, width, height) || width != IMAGE_WIDTH || height != IMAGE_HEIGHT)
+        return false;
+    tjhandle handle = tjInitDecompress();
+    if (!handle) return false;
+    eng::Image img(IMAGE_WIDTH, IMAGE_HEIGHT);
+    // Warnings (a cut or damaged stream) count as errors too: such a photo is not shown.
+    const int rc = tjDecompress2(handle, reinterpret_cast<const unsigned char*>(bytes->data()),
+                                 static_cast<unsigned long>(bytes->size()), img.pixels.data(),
+                                 IMAGE_WIDTH, 0, IMAGE_HEIGHT, TJPF_RGBA, TJFLAG_STOPONWARNING);
+    tjDestroy(handle);
+    if (rc != 0) return false;
+    out = std::move(img);
+    return true;
+}
+
+namespace {
+
+double lanczos3(double x) {
+    x = std::fabs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= 3.0) return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+// One pass along x of `src` (w x h floats, 4 channels) into `dw` columns.
+std::vector<float> resample_rows(const std::vector<float>& src, int w, int h, int dw) {
+    std::vector<float> out(size_t(dw) * h * 4, 0.0f);
+    const double scale = double(w) / dw;
+    const double support = 3.0 * std::max(1.0, scale);
+    const double filter_scale = std::max(1.0, scale);
+    for (int x = 0; x < dw; ++x) {
+        const double centre = (x + 0.5) * scale - 0.5;
+        const int lo = int(std::floor(centre - support)) + 1;
+        const int hi = int(std::floor(centre + support));
+        std::vector<std::pair<int, double>> taps;
+        double total = 0.0;
+        for (int i = lo; i <= hi; ++i) {
+            const double wgt = lanczos3((i - centre) / filter_scale);
+            if (wgt == 0.0) continue;
+            taps.emplace_back(std::clamp(i, 0, w - 1), wgt);
+            total += wgt;
+        }
+        if (total == 0.0) continue;
+        for (int y = 0; y < h; ++y) {
+            float* o = &out[(size_t(y) * dw + x) * 4];
+            for (const auto& [i, wgt] : taps) {
+                const float* s = &src[(size_t(y) * w + i) * 4];
+                for (int c = 0; c < 4; ++c) o[c] += float(wgt / total) * s[c];
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<float> transpose(const std::vector<float>& src, int w, int h) {
+    std::vector<float> out(src.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) out[(size_t(x) * h + y) * 4 + c] = src[(size_t(y) * w + x) * 4 + c];
+    return out;
+}
+
+}  // namespace
+
+eng::Image lanczos_resize(const eng::Image& src, int width, int height) {
+    if (src.empty() || width <= 0 || height <= 0) return eng::Image();
+    if (src.width == width && src.height == height) return src;
+    std::vector<float> f(src.pixels.begin(), src.pixels.end());
+    std::vector<float> a = resample_rows(f, src.width, src.height, width);
+    std::vector<float> t = transpose(a, width, src.height);
+    std::vector<float> b = resample_rows(t, src.height, width, height);
+    std::vector<float> r = transpose(b, height, width);
+    eng::Image out(width, height);
+    for (size_t i = 0; i < r.size(); ++i)
+        out.pixels[i] = static_cast<uint8_t>(std::clamp(std::lround(r[i]), 0L, 255L));
+    return out;
+}
+
+std::string encode_image(const eng::Image& photo) {
+    const eng::Image sized = lanczos_resize(photo, IMAGE_WIDTH, IMAGE_HEIGHT);
+    if (sized.empty()) return {};
+    const std::string bytes = eng::encode_jpeg(sized, 88);
+    return bytes.empty() ? std::string() : eng::base64_encode(bytes);
+}
+
+bool keep_in(json& state, int day, std::string_view key, const eng::Image& photo,
+             const std::vector<std::string>& people, int pose, const std::string& expected_image) {
+    if (!eligible(state, key) || photo.empty() || pose < 0 || pose > 2) return false;
+    const json current = record(state, key);
+    const std::string stored = text_at(current, "image");
+    if (stored != expected_image) return false;
+    if (participants(state, key) != people) return false;
+    std::string image = encode_image(photo);
+    if (image.empty() || image.size() > MAX_IMAGE_CHARS) return false;
+    if (!state.contains("diary_photos") || !state["diary_photos"].is_object())
+        state["diary_photos"] = json::object();
+    state["diary_photos"][std::string(key)] = {
+        {"day", std::clamp(day, 0, int(MAX_DAY))}, {"people", people}, {"image", std::move(image)},
+        {"pose", pose}, {"scene", context(state, key).scene}, {"version", VERSION}};
+    return true;
+}
+
+KeepResult keep(World& world, std::string_view key, const eng::Image& photo,
+                const std::vector<std::string>& people, int pose, const std::string& expected_image) {
+    KeepResult r;
+    r.kept = keep_in(world.voyage.story, world.voyage.day_number, key, photo, people, pose,
+                     expected_image);
+    if (!r.kept) return r;
+    SeaTrade* trade = world.component<SeaTrade>();
+    r.saved = trade && trade->save();
+    return r;
 }
 
 }  // namespace game::DiaryPhotos

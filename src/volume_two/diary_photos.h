@@ -1,7 +1,7 @@
 #pragma once
 // Diary group photographs ("diary_photos" of the story record): one DiaryPhotoRecord per photo
-// key. For now the keys, people and settings and the store's validator; eligibility, staging
-// and keeping come with the diary.
+// key. The keys, people and settings, when a key may be photographed and who stands in it,
+// the store's validator, and keeping a captured picture.
 //
 // DiaryPhotoRecord: {"day": 0..9999999, "people": [1..6 distinct person ids], "image": base64
 // JPEG of exactly 720 x 480, 32..300000 characters, "pose": 0..2, "scene": setting id,
@@ -11,8 +11,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace eng {
+struct Image;
+}
+
+namespace game {
+class World;
+}
 
 namespace game::DiaryPhotos {
 
@@ -67,5 +76,47 @@ bool image_fits(std::string_view base64_text);
 bool valid_record(const json& record);
 // The whole store: at most 14 records under the photo keys.
 bool valid(const json& value);
+
+// Built on request, never stored. `meal` only for the table settings, `branch` "" when the
+// key's person has none.
+struct PhotoContext {
+    std::string scene;
+    std::string title;
+    std::string meal;
+    std::string branch;
+};
+
+// `state` is the story record throughout.
+bool eligible(const json& state, std::string_view key);
+// Who stands beside the player, in order; ask `eligible` first.
+std::vector<std::string> participants(const json& state, std::string_view key);
+PhotoContext context(const json& state, std::string_view key);
+// The key's stored record, an empty object when there is none.
+json record(const json& state, std::string_view key);
+std::string caption(const json& data);
+std::string_view scene_title(std::string_view scene);
+std::string_view person_name(std::string_view id);
+int person_model(std::string_view id);
+
+// A stored image text into pixels: strict base64, the header read first and nothing decoded
+// unless it says exactly 720 x 480; any decoder error leaves `out` empty and returns false.
+bool decode_image(std::string_view base64_text, eng::Image& out);
+// The picture resized to 720 x 480 (Lanczos), as JPEG at quality 88, as base64; "" on failure.
+std::string encode_image(const eng::Image& photo);
+eng::Image lanczos_resize(const eng::Image& src, int width, int height);
+
+struct KeepResult {
+    bool kept = false;   // the record was stored
+    bool saved = false;  // and the save that followed reached the disk
+};
+// Stores `photo` as the key's record when it is eligible, the pose is 0..2, the stored image
+// still equals `expected_image` and the participants still equal `people`; `day` is the
+// record's day. Refusals change nothing.
+bool keep_in(json& state, int day, std::string_view key, const eng::Image& photo,
+             const std::vector<std::string>& people, int pose, const std::string& expected_image);
+// keep_in over the world's story record, then the trade controller's save.
+KeepResult keep(World& world, std::string_view key, const eng::Image& photo,
+                const std::vector<std::string>& people, int pose = 0,
+                const std::string& expected_image = "");
 
 }  // namespace game::DiaryPhotos

@@ -5,6 +5,7 @@
 
 #include "photo/photo_camera.h"
 #include "photo/developer_mode.h"
+#include "volume_two/diary_photo_ui.h"
 
 #include "world/boat_fleet.h"
 
@@ -272,6 +273,7 @@ void VoyageWorld::run_build() {
         {"story", &W::build_story, &W::has<IslandStory>},
         {"volume_two", &W::build_volume_two, &W::has<VolumeTwo>},
         {"resident_stories", &W::build_resident_stories, &W::has<ResidentStories>},
+        {"diary_photos", &W::build_diary_photos, &W::has<DiaryPhotoUi>},
         {"scenery_batching", &W::build_scenery_batches, nullptr},
         {"curved_world", &W::build_curved_world, &W::has<WorldCurve>},
         {"daylight", &W::start_daylight, nullptr},

@@ -217,6 +217,7 @@ class VoyageWorld : public World {
     void build_volume_two();
     void build_resident_stories();
     void build_keepsakes();
+    void build_diary_photos();
     void build_save_slots();
     void build_quests();
     void build_storage();

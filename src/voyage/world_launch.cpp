@@ -59,6 +59,7 @@
 #include "voyage/story_visit.h"
 #include "voyage/volume_two_visit.h"
 #include "voyage/guides_visit.h"
+#include "voyage/photo_visit.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
 #include "quests/bounty_board.h"
@@ -1105,7 +1106,8 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
     // The scripted visits: timed presses as a player would make them, then the run ends.
-    using Visit = std::vector<std::pair<double, std::function<void()>>> (*)(VoyageWorld*);
+    using Visit = std::function<std::vector<std::pair<double, std::function<void()>>>(VoyageWorld*)>;
+    const std::string capture_dir = cmd.user_value("--capture").value_or("");
     const struct {
         const char* flag;
         Visit visit;
@@ -1116,6 +1118,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
         {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},
         {"--side-story-visit", side_story_visit, SIDE_STORY_VISIT_SECONDS},
+        {"--photo-visit", [&capture_dir](VoyageWorld* w) { return photo_visit(w, capture_dir); }, PHOTO_VISIT_SECONDS},
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
     };
     for (const auto& v : visits) {

@@ -1,0 +1,186 @@
+#include "voyage/photo_visit.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/json_util.h"
+#include "engine/core/log.h"
+#include "engine/input/keys.h"
+#include "engine/render/image.h"
+#include "engine/ui/all.h"
+#include "story/island_story.h"
+#include "story/story_letter_page.h"
+#include "voyage/voyage_world.h"
+#include "volume_two/diary_photo_stage.h"
+#include "volume_two/diary_photo_ui.h"
+#include "volume_two/diary_photos.h"
+
+namespace game {
+
+namespace {
+
+using json = nlohmann::json;
+
+void say(VoyageWorld* w, const char* what) {
+    DiaryPhotoUi* ui = w->component<DiaryPhotoUi>();
+    const json& s = w->voyage.story;
+    const bool stored = s.contains("diary_photos") && s["diary_photos"].contains("main_7");
+    std::printf("photo %s: overlay %s  stage %s  busy %d  kept %d  card %s  invitation %s  stored %s  event \"%s\"\n",
+                what, ui && ui->overlay ? "open" : "none", ui && ui->view ? ui->view->scene.c_str() : "-",
+                ui ? int(ui->busy) : -1, ui ? ui->kept_count : -1,
+                ui && ui->card.button && ui->card.button->is_visible() ? ui->card.caption->text().c_str() : "hidden",
+                ui && ui->invitation && ui->invitation->is_visible() ? "shown" : "hidden", stored ? "main_7" : "none",
+                w->hud.event_label && w->hud.event_label->is_visible() ? w->hud.event_label->text().c_str() : "");
+    std::fflush(stdout);
+}
+
+eng::Button* button(VoyageWorld* w, const char* name) {
+    DiaryPhotoUi* ui = w->component<DiaryPhotoUi>();
+    IslandStory* story = w->component<IslandStory>();
+    eng::Node* root = story ? static_cast<eng::Node*>(story->panel) : nullptr;
+    auto* b = root ? dynamic_cast<eng::Button*>(root->find_child(name, true)) : nullptr;
+    if (!b || !ui) eng::log_error("photo visit: no %s button", name);
+    return b;
+}
+
+// A cast for each setting that shows what the setting is for.
+struct Sitting {
+    const char* scene;
+    std::vector<std::string> people;
+    const char* meal;
+    const char* branch;
+};
+
+const std::vector<Sitting>& sittings() {
+    static const std::vector<Sitting> list = {
+        {"meal", {"lin"}, "soup", "A"},
+        {"home_meal", {"corn", "lin", "copper", "post", "mei", "awi"}, "fish", ""},
+        {"workshop", {"copper"}, "", ""},
+        {"nets", {"awi"}, "", ""},
+        {"post", {"post"}, "", ""},
+        {"letter", {"post"}, "", ""},
+        {"lighthouse", {"mei"}, "", ""},
+        {"gallery", {"mei"}, "", "C"},
+        {"harbor", {"corn"}, "", ""},
+        {"voyage", {"corn", "lin"}, "", ""},
+        {"market", {"corn"}, "", ""},
+    };
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w, const std::string& dir) {
+    auto ui = [w] { return w->component<DiaryPhotoUi>(); };
+    auto story = [w] { return w->component<IslandStory>(); };
+    std::vector<std::pair<double, std::function<void()>>> steps = {
+        {0.5,
+         [w, story] {
+             // Every chapter written, the dinner held with Old Corn, Lin and Old Copper.
+             json& s = w->voyage.story;
+             s["chapter"] = 8;
+             s["dinner"]["phase"] = "done";
+             s["dinner"]["guests"]["copper"] = true;
+             story()->reading = 7;
+             story()->open();
+             story()->reading = 7;
+             story()->panel->rebuild();
+             say(w, "the dinner's page");
+         }},
+        {1.5,
+         [w] {
+             if (eng::Button* b = button(w, "TakeDiaryPhoto")) b->press();
+             say(w, "the invitation pressed");
+         }},
+        {2.5,
+         [w] {
+             if (eng::Button* b = button(w, "PhotoPose1")) b->press();
+             say(w, "a toast chosen");
+         }},
+        {3.5,
+         [w] {
+             if (eng::Button* b = button(w, "PhotoShutter")) {
+                 b->press();
+                 b->press();  // a second press while busy takes nothing more
+             }
+             say(w, "the shutter pressed twice");
+         }},
+        {3.7, [w] { say(w, "the flash"); }},
+        {5.0,
+         [w, dir] {
+             // What the save writes and reads back: the story record as JSON text, then the
+             // save's own validator and the decoder.
+             const std::string text = w->voyage.story.dump();
+             json back;
+             const bool parsed = eng::json_util::parse(text, back);
+             const json store = parsed && back.contains("diary_photos") ? back["diary_photos"] : json();
+             const bool valid = DiaryPhotos::valid(store);
+             eng::Image img;
+             const bool decoded = valid && DiaryPhotos::decode_image(store["main_7"]["image"].get<std::string>(), img);
+             std::printf("photo as saved: valid %d  decoded %d  %dx%d  people %s  pose %s  scene %s  image %zu chars\n",
+                         int(valid), int(decoded), img.width, img.height,
+                         valid ? store["main_7"]["people"].dump().c_str() : "-",
+                         valid ? store["main_7"]["pose"].dump().c_str() : "-",
+                         valid ? store["main_7"]["scene"].dump().c_str() : "-",
+                         valid ? store["main_7"]["image"].get_ref<const std::string&>().size() : size_t(0));
+             if (decoded && !dir.empty()) eng::save_png(img, dir + "/photo_as_saved.png");
+             say(w, "the card on the page");
+         }},
+        {6.0,
+         [w] {
+             if (eng::Button* b = button(w, "ClippedPhoto")) b->press();
+             say(w, "the card enlarged");
+         }},
+        {7.0,
+         [w, ui] {
+             eng::InputEvent esc;
+             esc.type = eng::InputEvent::Type::KEY;
+             esc.pressed = true;
+             esc.physical = eng::key::ESCAPE;
+             IslandStory* s = w->component<IslandStory>();
+             if (s && s->panel) s->panel->unhandled_input(esc);
+             say(w, ui()->overlay ? "Esc: still open" : "Esc: the overlay closed, the page stays");
+         }},
+        {8.0, [w, story] {
+             story()->close();
+             say(w, "the diary closed");
+         }},
+    };
+    // One staged photo of each setting, drawn for a few frames and read.
+    auto holder = std::make_shared<DiaryPhotoStage*>(nullptr);
+    double t = 9.0;
+    for (const Sitting& s : sittings()) {
+        steps.push_back({t, [w, holder, s] {
+                             auto* stage = w->add_child<DiaryPhotoStage>();
+                             stage->set_process_mode(eng::Node::ProcessMode::ALWAYS);
+                             DiaryPhotos::PhotoContext c;
+                             c.scene = s.scene;
+                             c.title = std::string(DiaryPhotos::scene_title(s.scene));
+                             c.meal = s.meal;
+                             c.branch = s.branch;
+                             stage->setup(s.people, c);
+                             stage->set_pose(s.people.size() > 3 ? 1 : 0);
+                             *holder = stage;
+                         }});
+        steps.push_back({t + 1.0, [holder, s, dir] {
+                             DiaryPhotoStage* stage = *holder;
+                             if (!stage) return;
+                             eng::Image img = stage->image();
+                             std::printf("setting %s: %dx%d  drawn %llu frames  %zu figures\n", s.scene, img.width,
+                                         img.height, static_cast<unsigned long long>(stage->frames_drawn()),
+                                         stage->actors.size());
+                             std::fflush(stdout);
+                             if (!dir.empty()) eng::save_png(img, dir + "/photo_" + s.scene + ".png");
+                             stage->queue_free();
+                             *holder = nullptr;
+                         }});
+        t += 1.5;
+    }
+    steps.push_back({t, [] {
+                         std::printf("photo visit: done\n");
+                         std::fflush(stdout);
+                     }});
+    return steps;
+}
+
+}  // namespace game
