@@ -23,7 +23,7 @@ namespace game {
 class World;
 class SeaTrade;
 class ConversationRouter;
-class StoryLetterPage;
+class StoryBook;
 
 class IslandStory : public eng::Node, public ConversationStories {
   public:
@@ -39,7 +39,7 @@ class IslandStory : public eng::Node, public ConversationStories {
     World* world = nullptr;
     SeaTrade* trade = nullptr;
     ConversationRouter* router = nullptr;
-    StoryLetterPage* panel = nullptr;
+    StoryBook* panel = nullptr;
     eng::Button* button = nullptr;       // "GrandpasJournal"
     eng::Button* goal_button = nullptr;  // "MainStoryGoal"
     eng::Label* goal_caption = nullptr;
