@@ -65,10 +65,16 @@ class BookFrame : public eng::Control {
 
     void draw(eng::Canvas& cv) override {
         const float w = size().x, h = size().y;
+        // Only the rim of each shadow layer shows past the cover, so only the rim is drawn.
         for (int i = 0; i < 12; ++i) {
             const float g = 0.6f * float(i + 1);
-            cv.draw_rect(eng::Rect2(-8.0f - g + 1.0f, -8.0f - g + 4.0f, w + 16.0f + 2 * g, h + 16.0f + 2 * g),
-                         Color(0.0f, 0.0f, 0.0f, 0.035f));
+            const eng::Rect2 r(-8.0f - g + 1.0f, -8.0f - g + 4.0f, w + 16.0f + 2 * g, h + 16.0f + 2 * g);
+            const float band = 16.0f;
+            const Color c(0.0f, 0.0f, 0.0f, 0.035f);
+            cv.draw_rect(eng::Rect2(r.position, Vec2(r.size.x, band)), c);
+            cv.draw_rect(eng::Rect2(r.position.x, r.end().y - band, r.size.x, band), c);
+            cv.draw_rect(eng::Rect2(r.position.x, r.position.y + band, band, r.size.y - 2 * band), c);
+            cv.draw_rect(eng::Rect2(r.end().x - band, r.position.y + band, band, r.size.y - 2 * band), c);
         }
         // The cover: a little larger than the pages, dipping at the spine.
         const std::vector<Vec2> cover = {{-10, -8},         {w * 0.25f, -10}, {w * 0.5f - 6, -6}, {w * 0.5f, -2},
@@ -96,7 +102,7 @@ class BookFrame : public eng::Control {
                         const float y = edge == 0 ? -inset + 6.0f - curl : h + inset - 6.0f + curl;
                         line.push_back(Vec2(x, y));
                     }
-                    cv.draw_polyline(line, c, 1.0f, true);
+                    cv.draw_polyline(line, c, 1.0f, false);
                 }
             }
         }
@@ -244,6 +250,7 @@ void StoryBook::build() {
     directory->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
     directory->set_v_size_flags(SIZE_EXPAND_FILL);
     directory->set_custom_minimum_size(Vec2(230, 0));
+    directory->scrolled.connect(this, [this] { sketches_dirty_ = true; });
     chapter_list = directory->add_child<eng::VBoxContainer>("ChapterList");
     chapter_list->set_h_size_flags(SIZE_EXPAND_FILL);
     chapter_list->set_separation(4);
@@ -303,6 +310,9 @@ void StoryBook::build() {
     visibility_changed.connect(this, [this] {
         if (!is_visible() && page_turn && page_turn->running()) page_turn->cancel();
         if (eng::Ui* ui = eng::Ui::find(tree())) ui->set_keep_last_frame(is_visible());
+        // The shade hides the world, which holds still while the book is open: the world's
+        // picture can stand in for it.
+        if (eng::CanvasLayer* layer = canvas_layer()) layer->set_meta(COVERS_WORLD, is_visible());
     });
 }
 
@@ -502,9 +512,21 @@ void StoryBook::claim_page(int expected, int reply) {
 void StoryBook::process(double) {
     discarded_.clear();
     if (!is_visible()) return;
-    layout_panel();
+    // Laid out again only for a new window size; the cover's clip follows its own progress.
+    eng::Ui* ui = eng::Ui::find(tree());
+    const Vec2 view = ui ? ui->viewport_size() : size();
+    if (view.x != viewport_.x || view.y != viewport_.y) layout_panel();
     step_opening_capture();
-    if (sketches_dirty_) layout_sketches();
+    // The containers place a new page at the end of the frame: the sketches follow the frame
+    // after, and once more when the page has settled.
+    if (sketches_dirty_) {
+        sketches_dirty_ = false;
+        sketch_frames_ = 2;
+    }
+    if (sketch_frames_ > 0) {
+        --sketch_frames_;
+        layout_sketches();
+    }
 }
 
 void StoryBook::unhandled_input(eng::InputEvent& ev) {
@@ -819,7 +841,6 @@ void StoryBook::place_sketch(eng::TextureRect* sketch, int index, Vec2 position,
 }
 
 void StoryBook::layout_sketches() {
-    sketches_dirty_ = false;
     if (!story) return;
     // The margin sketch: the chapter's picture at the bottom of the directory.
     const int index = section == 1 ? L::people_sketch("") : L::PAGE_SKETCHES[size_t(std::clamp(story->reading, 0, 7))];

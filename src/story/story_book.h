@@ -35,6 +35,8 @@ class StoryBook : public eng::Control {
     static constexpr const char* MAIN_TITLE = "潮声里的旧约";
     static constexpr const char* PAPER = "assets/ui/diary/paper_leaf.jpg";
     static constexpr const char* LEATHER = "assets/ui/diary/cover_leather.png";
+    // The layer flag the world's picture reads: the world under it may stand still.
+    static constexpr const char* COVERS_WORLD = "covers_world";
     // Where the photo card goes once the book has photographs.
     enum class PageKind { CHAPTER, EXCHANGE, LETTER, ARCHIVED, PHOTO };
 
@@ -123,6 +125,7 @@ class StoryBook : public eng::Control {
     int capture_ticket_ = 0;
     std::unique_ptr<eng::RenderTarget> capture_target_;
     bool sketches_dirty_ = true;
+    int sketch_frames_ = 0;
 };
 
 }  // namespace game

@@ -104,7 +104,7 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              press(w, "Reply0");
              report(w, "chapter 1 written");
          }},
-        {7.74, [w] { report(w, "the leaf turning"); }},
+        {7.62, [w] { report(w, "the leaf turning"); }},
         {8.0,
          [w] {
              press(w, "Continue");

@@ -12,6 +12,7 @@
 #include "story/story_catalog.h"
 #include "story/story_page_turn.h"
 #include "trade/trade_ledger.h"
+#include "voyage/world_picture.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ struct Book : live_voyage::LiveWorld {
 TEST(StoryBook, TheFirstPageOffersTheWishAndTheDeparture) {
     Book b;
     b.state()["intention"] = 2;
+    EXPECT_FALSE(game::WorldPicture::covered(*b.world));
     b.open();
+    // The shade covers the world, which holds still: its picture stands in for it.
+    EXPECT_TRUE(game::WorldPicture::covered(*b.world));
     EXPECT_FALSE(b.book->subtitle->is_visible());
     EXPECT_EQ(b.book->section_title->text(), "这一页要做的事");
     EXPECT_EQ(b.buttons(), (std::vector<std::string>{"带着钥匙出发", "阅读原信"}));
@@ -77,6 +81,7 @@ TEST(StoryBook, TheFirstPageOffersTheWishAndTheDeparture) {
     wish->item_selected.emit(0);
     b.story->close();
     EXPECT_EQ(b.state()["intention"], 0);
+    EXPECT_FALSE(game::WorldPicture::covered(*b.world));
 }
 
 TEST(StoryBook, AChapterIsAcceptedThenClaimedWithAReply) {

@@ -44,7 +44,7 @@ Shot shot(int index) {
     switch (index) {
         case 0: return {{{"assets/models/opening/home_coastal_life.glb", {0, 0, 0}, 0.0f}}, {0.35f, 0.32f, 1.0f}, 0.95f, {0, 0.05f, 0}, true, 48.0f};
         // The boat sits high in the picture so open water fills the band under it.
-        case 1: return {{{"assets/models/trawler.glb", {0, 0, 0}, 0.9f}}, {0.2f, 0.5f, 1.0f}, 1.45f, {0, -0.42f, 0}, true, 50.0f};
+        case 1: return {{{"assets/models/trawler.glb", {0, 0, 0}, 0.9f}}, {0.2f, 0.5f, 1.0f}, 1.55f, {0, -0.62f, 0}, true, 50.0f};
         case 2: return {{{"assets/models/fleet/tide.glb", {0, 0, 0}, 1.2f}}, {0.1f, 1.6f, 0.6f}, 0.95f, {0, 0, 0}, true, 46.0f};
         case 3:
             return {{{"assets/models/islander_0.glb", {-1.3f, 0, 0}, 0.25f},
