@@ -297,6 +297,11 @@ void StoryBook::build() {
     message->set_font_color(Color::hex("#80603d"));
     message->set_autowrap(true);
 
+    // The sketches follow the page as soon as its containers have placed it, before it is drawn.
+    for (eng::Container* placed : {static_cast<eng::Container*>(content), static_cast<eng::Container*>(chapter_list)})
+        placed->sort_finished.connect(this, [this] {
+            if (is_visible()) layout_sketches();
+        });
     page_turn = add_child<StoryPageTurn>();
     page_turn->font = diary_font_;
     page_turn->opening_progress.connect(this, [this](double p) { apply_opening_clip(p); });

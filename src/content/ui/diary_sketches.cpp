@@ -114,7 +114,7 @@ std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out
     if (s.water) {
         // Water a little darker than the sky reads as light hatching below the subject, out to the horizon.
         auto water = std::make_shared<eng::StandardMaterial>();
-        water->albedo = {0.62f, 0.68f, 0.7f, 1.0f};
+        water->albedo = {0.44f, 0.53f, 0.58f, 1.0f};
         auto* sea = view.add_child<eng::MeshInstance3D>("Water");
         sea->set_mesh(eng::primitives::make_mesh(eng::primitives::plane({radius * 60.0f, radius * 60.0f}), water));
         sea->set_position({box.center().x, box.position.y + box.size.y * 0.08f, box.center().z});
