@@ -16,6 +16,8 @@
 #include "content/models/figures.h"
 #include "content/models/opening_sets.h"
 #include "content/models/props.h"
+#include "content/ui/diary_pictures.h"
+#include "content/ui/diary_sketches.h"
 #include "content/ui/fish_advice_icons.h"
 #include "content/ui/ui_pictures.h"
 #include "content/rig/christmas_poses.h"
@@ -105,6 +107,8 @@ void register_content_assets(eng::AssetLibrary& library) {
     register_world_assets(library);
     ui_pictures::register_ui_assets(library);
     fish_advice_icons::register_icons(library);
+    diary_pictures::register_diary_pictures(library);
+    diary_sketches::register_diary_sketches(library);
     fish_models::register_fish_models(library);
     fish_pictures::register_fish_pictures(library);
     rig_models::register_rig_assets(library);

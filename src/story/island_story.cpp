@@ -15,7 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "story/story_catalog.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "story/story_moments.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"
@@ -79,10 +79,10 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
         commissions->story_delivered = [self = eng::WeakRef<IslandStory>(this)](const json& quest) {
             if (IslandStory* s = self.get()) s->corn.delivered(quest);
         };
-    auto page = std::make_unique<StoryLetterPage>();
+    auto page = std::make_unique<StoryBook>();
     page->story = this;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
-    panel = static_cast<StoryLetterPage*>(layer->add_child(std::move(page)));
+    panel = static_cast<StoryBook*>(layer->add_child(std::move(page)));
     if (trade) trade->modal_shown.push_back([self = eng::WeakRef<IslandStory>(this)] {
         const IslandStory* s = self.get();
         return s && s->book_visible();
@@ -252,9 +252,9 @@ void IslandStory::claim(int reply) {
     save();
     panel->status = "这一页已写进日记";
     if (row.coins > 0) panel->status += " · 银币 +" + std::to_string(row.coins);
+    panel->letter_open = false;
     reading = std::min(7, stage + 1);
-    panel->rebuild();
-    panel->scroll_to_top();
+    panel->turn_page(false);
     refresh();
     if (stage == 0) navigate(false);
 }
@@ -329,7 +329,10 @@ void IslandStory::close() {
     dinner.reset_session();
     if (panel) panel->dinner_open = false;
     if (was_open) save();
-    if (panel) panel->hide();
+    if (panel) {
+        panel->cancel_page_turn();
+        panel->hide();
+    }
     // The trade controller brings the HUD back as it was when it stopped the boat.
     if (trade && !trade->is_busy()) trade->close_panel();
     refresh();

@@ -26,7 +26,7 @@ namespace game {
 class World;
 class SeaTrade;
 class ConversationRouter;
-class StoryLetterPage;
+class StoryBook;
 class ResidentStories;
 
 class IslandStory : public eng::Node, public ConversationStories {
@@ -43,7 +43,7 @@ class IslandStory : public eng::Node, public ConversationStories {
     World* world = nullptr;
     SeaTrade* trade = nullptr;
     ConversationRouter* router = nullptr;
-    StoryLetterPage* panel = nullptr;
+    StoryBook* panel = nullptr;
     eng::Button* button = nullptr;       // "GrandpasJournal"
     eng::Button* goal_button = nullptr;  // "MainStoryGoal"
     eng::Label* goal_caption = nullptr;

@@ -334,8 +334,10 @@ void DiaryPhotoUi::process(double dt) {
     if (host_ && overlay && !host_->photo_host_shown()) close();
     if (waiting_) {
         ++wait_ticks_;
-        // Drawn since the press, or no drawing at all (headless): the frame is complete.
-        const bool drawn = view && (view->frames_drawn() > wait_frames_ || !eng::gl_available());
+        // Drawn since the press, or no drawing at all (headless, or a tree no window draws):
+        // the frame is complete.
+        const bool drawn = view && (view->frames_drawn() > wait_frames_ || !eng::gl_available() ||
+                                    wait_ticks_ >= UNDRAWN_TICKS);
         if (!view || generation != wait_ticket_) waiting_ = false;
         else if (drawn && wait_ticks_ >= 1) capture(wait_ticket_);
     }

@@ -26,6 +26,8 @@ class DiaryPhotoStage;
 
 class DiaryPhotoUi : public eng::Node {
   public:
+    // Frames the shutter waits for the stage to be drawn before it reads what there is.
+    static constexpr int UNDRAWN_TICKS = 3;
     static constexpr const char* KEPT_STATUS = "获得纪念：合照 · 已夹进日记";
     static constexpr const char* KEPT_EVENT = "获得纪念：合照 · 已夹进爷爷的日记";
     static constexpr const char* UNSAVED_STATUS = "获得纪念：合照 · 已夹进日记（航海日志未能保存）";

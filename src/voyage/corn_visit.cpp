@@ -13,7 +13,7 @@
 #include "quests/conversation_router.h"
 #include "quests/quest_panel.h"
 #include "story/island_story.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "trade/trade_ledger.h"
 #include "voyage/voyage_world.h"
 

@@ -9,7 +9,7 @@
 #include "engine/render/image.h"
 #include "engine/ui/all.h"
 #include "story/island_story.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "voyage/voyage_world.h"
 #include "volume_two/diary_photo_stage.h"
 #include "volume_two/diary_photo_ui.h"

@@ -12,7 +12,7 @@
 #include "engine/physics/physics_nodes.h"
 #include "quests/conversation_router.h"
 #include "story/island_story.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -68,6 +68,8 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              story()->button->press();
              report(w, "the first letter");
          }},
+        // Pictures half-way through the cover and through a leaf.
+        {1.8, [w] { report(w, "the cover opening"); }},
         {2.5,
          [w, story] {
              story()->set_intention(1);
@@ -101,6 +103,12 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
          [w] {
              press(w, "Reply0");
              report(w, "chapter 1 written");
+         }},
+        {7.62, [w] { report(w, "the leaf turning"); }},
+        {8.0,
+         [w] {
+             press(w, "Continue");
+             report(w, "the next chapter");
          }},
         {8.5,
          [w] {
@@ -144,14 +152,19 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              press(w, "Reply1");
              report(w, "chapter 2 written");
          }},
-        {16.5,
+        {16.0,
          [w] {
-             press(w, "PreviousChapter");
+             press(w, "Continue");
+             report(w, "on to chapter 3");
+         }},
+        {16.5,
+         [w, story] {
+             story()->panel->browse_page(2);
              report(w, "chapter 2 remembered");
          }},
         {17.5,
-         [w] {
-             press(w, "NextChapter");
+         [w, story] {
+             story()->panel->browse_page(3);
              report(w, "chapter 3 letter");
          }},
         {18.5,

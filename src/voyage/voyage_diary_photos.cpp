@@ -1,6 +1,6 @@
 // The diary's photo corner on the story's page, and its overlay.
 #include "story/island_story.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "voyage/voyage_world.h"
 #include "volume_two/diary_photo_ui.h"
 

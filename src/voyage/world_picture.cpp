@@ -35,10 +35,16 @@ bool WorldPicture::covered(const World& world) {
     // The title menu raises the flag as metadata; the voyage record follows it.
     if (world.voyage.menu_active || world.get_meta_as<bool>("menu_active", false)) return true;
     if (const GameSettings* s = GameSettings::find(&world); s && s->menu()) return true;
+    auto covers = [](const eng::Node* n) {
+        const auto* layer = dynamic_cast<const eng::CanvasLayer*>(n);
+        return layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false);
+    };
+    // The world's own layers, and the layers of its components (the trade controller's modal
+    // layer while the diary shows on it).
     for (const auto& c : world.children()) {
-        const auto* layer = dynamic_cast<const eng::CanvasLayer*>(c.get());
-        if (layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false))
-            return true;
+        if (covers(c.get())) return true;
+        for (const auto& g : c->children())
+            if (covers(g.get())) return true;
     }
     return show_over(world) != nullptr;
 }

@@ -15,7 +15,7 @@
 #include "story/corn_story_catalog.h"
 #include "story/island_story.h"
 #include "story/story_catalog.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "trade/trade_ledger.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/ui/all.h"
 #include "live_voyage.h"
 #include "story/island_story.h"
-#include "story/story_letter_page.h"
+#include "story/story_book.h"
 #include "trade/sea_trade.h"
 #include "volume_two/diary_photo_stage.h"
 #include "volume_two/diary_photo_ui.h"
@@ -46,6 +46,8 @@ struct Diary : live_voyage::LiveWorld {
         story->open();
         story->reading = chapter;
         story->panel->rebuild();
+        // The book's cover opens first; photos wait for it.
+        for (int i = 0; i < 120 && story->panel->turning(); ++i) step(1.0 / 60.0);
         step(0.05);
     }
     void esc() {

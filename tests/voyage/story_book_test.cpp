@@ -1,0 +1,216 @@
+// The diary book in the live world, headless: what each chapter page offers in each state, the
+// presses it refuses, the directory, and turns and openings that still rebuild the pages with no
+// picture to carry.
+#include <gtest/gtest.h>
+
+#include "data/home_island.h"
+#include "engine/ui/all.h"
+#include "live_voyage.h"
+#include "story/island_story.h"
+#include "story/page_curl.h"
+#include "story/story_book.h"
+#include "story/story_catalog.h"
+#include "story/story_page_turn.h"
+#include "trade/trade_ledger.h"
+#include "voyage/world_picture.h"
+
+namespace {
+
+using game::IslandStory;
+using game::StoryBook;
+using json = nlohmann::json;
+
+struct Book : live_voyage::LiveWorld {
+    IslandStory* story = nullptr;
+    StoryBook* book = nullptr;
+    Book() {
+        story = world->component<IslandStory>();
+        book = story->panel;
+        world->set_flag("menu_active", false);
+        place_boat(game::home_island::BERTH);
+    }
+    json& state() { return world->voyage.story; }
+    void step(double seconds) {
+        for (int i = 0; i < int(seconds * 60.0); ++i) tree.advance(1.0 / 60.0);
+    }
+    // The page's buttons by their texts, in order.
+    std::vector<std::string> buttons() {
+        std::vector<std::string> out;
+        for (const auto& c : book->actions->children())
+            if (auto* b = dynamic_cast<eng::Button*>(c.get())) out.push_back(b->text());
+        return out;
+    }
+    eng::Button* button(const std::string& name) {
+        return dynamic_cast<eng::Button*>(book->actions->find_child(name, false));
+    }
+    std::vector<std::string> directory() {
+        std::vector<std::string> out;
+        for (const auto& c : book->chapter_list->children()) {
+            if (auto* b = dynamic_cast<eng::Button*>(c.get())) out.push_back(b->text());
+            else if (auto* l = dynamic_cast<eng::Label*>(c.get())) out.push_back(l->text());
+        }
+        return out;
+    }
+    // Opens the book and lets the cover finish.
+    void open() {
+        story->open();
+        ASSERT_TRUE(story->book_visible());
+        step(game::PageCurl::COVER_SECONDS + 0.1);
+        ASSERT_FALSE(book->turning());
+    }
+};
+
+TEST(StoryBook, TheFirstPageOffersTheWishAndTheDeparture) {
+    Book b;
+    b.state()["intention"] = 2;
+    EXPECT_FALSE(game::WorldPicture::covered(*b.world));
+    b.open();
+    // The shade covers the world, which holds still: its picture stands in for it.
+    EXPECT_TRUE(game::WorldPicture::covered(*b.world));
+    EXPECT_FALSE(b.book->subtitle->is_visible());
+    EXPECT_EQ(b.book->section_title->text(), "这一页要做的事");
+    EXPECT_EQ(b.buttons(), (std::vector<std::string>{"带着钥匙出发", "阅读原信"}));
+    EXPECT_FALSE(b.book->reward->is_visible());
+    auto* wish = dynamic_cast<eng::OptionButton*>(b.book->content->find_child("DepartureWish", false));
+    ASSERT_NE(wish, nullptr);
+    EXPECT_EQ(wish->selected(), 2);
+    EXPECT_EQ(b.directory(), (std::vector<std::string>{"目录 · 主线", "▾ 潮声里的旧约",
+                                                       "1  " + std::string(game::StoryCatalog::CHAPTERS[0].title),
+                                                       "  可领取"}));
+    // A changed wish is kept and saved when the book closes.
+    wish->item_selected.emit(0);
+    b.story->close();
+    EXPECT_EQ(b.state()["intention"], 0);
+    EXPECT_FALSE(game::WorldPicture::covered(*b.world));
+}
+
+TEST(StoryBook, AChapterIsAcceptedThenClaimedWithAReply) {
+    Book b;
+    b.state()["chapter"] = 1;
+    b.state()["talked"]["harbor"] = true;  // already met: ready the moment it is accepted
+    b.story->refresh();
+    b.open();
+    EXPECT_EQ(b.buttons(), (std::vector<std::string>{"接取本章任务", "阅读原信"}));
+    EXPECT_EQ(b.directory().back(), "  可领取");
+    // The reward row: its caption and the coin and memory tiles.
+    ASSERT_TRUE(b.book->reward->is_visible());
+    EXPECT_EQ(b.book->reward->child_count(), 3u);
+    b.button("Accept")->press();
+    EXPECT_EQ(b.book->section_title->text(), "✦ 选择回应");
+    ASSERT_NE(b.button("Reply0"), nullptr);
+    ASSERT_NE(b.button("Reply1"), nullptr);
+    const int64_t coins = b.world->ledger().coins();
+    b.button("Reply0")->press();
+    EXPECT_EQ(b.world->ledger().coins(), coins + 40);
+    // The page turns onto the exchange; headless, the leaf has no picture and is plain paper.
+    EXPECT_TRUE(b.book->turning());
+    EXPECT_EQ(b.book->page_turn->snapshot, nullptr);
+    EXPECT_EQ(b.book->category_label->text(), "相遇记录 · 奖励已到账");
+    EXPECT_EQ(b.book->heading->text(), std::string(game::StoryCatalog::CHAPTERS[1].title));
+    EXPECT_EQ(b.book->message->text(), "这一页已写进日记 · 银币 +40");
+    EXPECT_EQ(b.buttons(), (std::vector<std::string>{"继续 · " + std::string(game::StoryCatalog::CHAPTERS[2].title)}));
+    // Continue is refused while the leaf is drawn, then goes on to the next chapter unturned.
+    b.button("Continue")->press();
+    EXPECT_EQ(b.book->category_label->text(), "相遇记录 · 奖励已到账");
+    b.step(game::PageCurl::PAGE_SECONDS + 0.1);
+    b.button("Continue")->press();
+    EXPECT_FALSE(b.book->turning());
+    EXPECT_EQ(b.book->heading->text(), std::string(game::StoryCatalog::CHAPTERS[2].title));
+    EXPECT_EQ(b.buttons().front(), "接取本章任务");
+}
+
+TEST(StoryBook, StaleAndMisplacedPressesDoNothing) {
+    Book b;
+    b.state()["chapter"] = 2;
+    b.state()["accepted_chapter"] = 2;
+    b.state()["caught"] = 1;
+    b.state()["sold"] = 1;
+    b.story->refresh();
+    b.open();
+    ASSERT_NE(b.button("Reply0"), nullptr);
+    const int64_t coins = b.world->ledger().coins();
+    // A claim made for another chapter, or while an archived chapter is shown, is ignored.
+    b.book->claim_page(1, 0);
+    b.book->browse_page(0);
+    b.step(game::PageCurl::PAGE_SECONDS + 0.1);
+    EXPECT_EQ(b.book->category_label->text(), "回忆 · 家园码头");
+    EXPECT_TRUE(b.buttons().empty());
+    b.book->claim_page(2, 0);
+    EXPECT_EQ(b.state()["chapter"], 2);
+    EXPECT_EQ(b.world->ledger().coins(), coins);
+    // Out of range, and any press while the leaf turns, change nothing.
+    b.book->browse_page(3);
+    EXPECT_EQ(b.story->reading, 0);
+    b.book->browse_page(2);
+    ASSERT_TRUE(b.book->turning());
+    b.book->browse_page(1);
+    b.book->switch_section(1);
+    EXPECT_EQ(b.story->reading, 2);
+    EXPECT_EQ(b.book->section, 0);
+    b.step(game::PageCurl::PAGE_SECONDS + 0.1);
+    // The people's pages are not written yet: the bookmark says so.
+    b.book->switch_section(1);
+    EXPECT_EQ(b.book->subtitle->text(), "人物支线 · 尚未开放");
+    EXPECT_TRUE(b.buttons().empty());
+}
+
+TEST(StoryBook, TheLetterAndTheFoldedDirectoryComeBackAsTheyWere) {
+    Book b;
+    b.state()["chapter"] = 3;
+    b.story->refresh();
+    b.open();
+    ASSERT_NE(b.book->actions->find_child("ReadLetter", false), nullptr);
+    dynamic_cast<eng::Button*>(b.book->actions->find_child("ReadLetter", false))->press();
+    EXPECT_EQ(b.book->section_title->text(), "原信 · " + std::string(game::StoryCatalog::CHAPTERS[3].from));
+    EXPECT_EQ(b.buttons(), (std::vector<std::string>{"返回本章目标"}));
+    b.button("BackToPage")->press();
+    EXPECT_EQ(b.buttons().front(), "接取本章任务");
+    // Archived pages carry their letter and offer no buttons.
+    b.book->browse_page(1);
+    b.step(game::PageCurl::PAGE_SECONDS + 0.1);
+    EXPECT_NE(b.book->content->find_child("ArchivedLetter", false), nullptr);
+    EXPECT_TRUE(b.buttons().empty());
+    // Folding keeps only the group title, and survives closing and reopening.
+    dynamic_cast<eng::Button*>(b.book->chapter_list->find_child("MainStoryGroupTitle", false))->press();
+    EXPECT_EQ(b.directory(), (std::vector<std::string>{"目录 · 主线", "▸ 潮声里的旧约"}));
+    b.story->close();
+    b.open();
+    EXPECT_TRUE(b.book->main_collapsed);
+    b.book->browse_page(0);
+    EXPECT_FALSE(b.book->main_collapsed);
+}
+
+TEST(StoryBook, TurnsEndOnceAndTheCoverReportsItsProgress) {
+    Book b;
+    game::StoryPageTurn& turn = *b.book->page_turn;
+    int finished = 0;
+    std::vector<double> progress;
+    turn.animation_finished.connect([&] { ++finished; });
+    turn.opening_progress.connect([&](double p) { progress.push_back(p); });
+    turn.play(false, false);
+    b.step(0.1);
+    // A new play cuts the running one short: one end, and the new one starts from 0.
+    finished = 0;
+    turn.play(false, true);
+    EXPECT_EQ(finished, 1);
+    EXPECT_DOUBLE_EQ(turn.progress, 0.0);
+    EXPECT_TRUE(turn.is_visible());
+    EXPECT_TRUE(progress.empty());
+    b.step(game::PageCurl::PAGE_SECONDS + 0.05);
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(turn.is_visible());
+    turn.play(true, false);
+    finished = 0;
+    b.step(game::PageCurl::COVER_SECONDS + 0.05);
+    EXPECT_EQ(finished, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+    // Hiding the book ends a running turn.
+    b.open();
+    turn.play(false, false);
+    b.story->close();
+    EXPECT_FALSE(turn.is_visible());
+}
+
+}  // namespace
