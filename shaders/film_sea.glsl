@@ -47,7 +47,13 @@ void main() {
 #endif
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     if (!gl_FrontFacing) n = -n;
-    vec3 c = light_surface(albedo, v_world, n, rough, 0.0, 1.0);
+    // Sun and sky by hand: the sheet fills most of the picture, so it skips the shadow
+    // lookups and the lamp loop of the full surface lighting.
+    vec3 v = normalize(u_camera_pos - v_world);
+    vec3 l = -u_sun_dir;
+    vec3 hv = normalize(l + v);
+    float shine = pow(max(dot(n, hv), 0.0), mix(90.0, 12.0, rough)) * (1.0 - rough) * 1.4;
+    vec3 c = albedo * (hemisphere_ambient(n) + u_sun_color * max(dot(n, l), 0.0)) + u_sun_color * shine * 0.2;
     frag_color = output_color(vec4(c, 1.0));
 }
 #endif
