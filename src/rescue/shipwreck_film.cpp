@@ -293,7 +293,7 @@ void ShipwreckFilm::stage_close(double T) {
     last_roll = roll;
     reaction_ = kind == "water" ? 0.0 : (1.0 - std::exp(-14.0 * a)) * std::exp(-1.9 * a) * strength;
     caption->set_text(close_caption(kind));
-    camera->fov = 56.0f;
+    lens(56.0f);
     camera->look_at_from_position(impact_target + impact_camera_offset, impact_target);
     if (T >= HIT_TIME)
         impact_response::apply(*camera, sound_material_, kind, a, strength, vec3(0.0f, 0.0f, 1.0f), shake_);
@@ -324,7 +324,7 @@ void ShipwreckFilm::sample() {
         helper->set_rotation(vec3(float(0.01 * std::sin(1.8 * T)), 0.0f, float(0.013 * std::sin(1.3 * T))));
         update_cable(smooth(0.0, 0.9, tau));
         caption->set_text("拖缆逐渐绷紧，救援船缓缓带着破船驶离。");
-        camera->fov = 54.0f;
+        lens(54.0f);
         camera->look_at_from_position(vec3(16.0f, 9.0f, float(12.0 - 0.5 * d)) * float(framing_scale),
                                       vec3(0.0f, 0.6f, float(-5.0 - 0.7 * d)));
     } else {
@@ -333,7 +333,7 @@ void ShipwreckFilm::sample() {
         helper->set_position(vec3(-9.0f, 0.02f, 1.0f));
         helper->set_rotation(vec3(0.0f, 0.25f, 0.0f));
         caption->set_text("已拖回家园码头，船体完成应急修补。");
-        camera->fov = 54.0f;
+        lens(54.0f);
         camera->look_at_from_position(vec3(15.0f, 9.0f, 15.0f) * float(framing_scale), vec3(1.0f, 1.0f, -1.0f));
     }
     pose_traveler(reaction_, T < IMPACT_END);

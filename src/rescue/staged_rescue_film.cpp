@@ -201,6 +201,7 @@ void StagedRescueFilm::setup(World& world) {
     caption->set_outline(6, eng::Color::hex("#152822"));
     caption->set_autowrap(true);
     caption->set_horizontal_alignment(eng::HAlign::CENTER);
+    caption->set_vertical_alignment(eng::VAlign::BOTTOM);
     caption->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     hint_ = add_child<eng::Label>(HINT, "Hint");
     hint_->set_font_size(13);
@@ -232,10 +233,26 @@ void StagedRescueFilm::layout() {
     lower_lid->set_size(eng::Vec2(w, lid));
     black->set_position(eng::Vec2(0.0f));
     black->set_size(eng::Vec2(w, h));
-    caption->set_position(eng::Vec2(40.0f, h - 110.0f));
-    caption->set_size(eng::Vec2(std::max(0.0f, w - 80.0f), 45.0f));
+    // The band ends 65 px above the bottom; a caption that wraps on a narrow screen grows
+    // upward rather than into the hint.
+    caption->set_position(eng::Vec2(40.0f, h - 160.0f));
+    caption->set_size(eng::Vec2(std::max(0.0f, w - 80.0f), 95.0f));
     hint_->set_position(eng::Vec2(0.0f, h - 48.0f));
     hint_->set_size(eng::Vec2(w, 26.0f));
+}
+
+void StagedRescueFilm::lens(float fov) {
+    // The shots are framed for a wide screen: a narrower one keeps their width, so a tall phone
+    // screen shows more sky and sea instead of cutting the boats off at the sides.
+    constexpr float WIDE = 16.0f / 9.0f;
+    const float aspect = std::max(1.0f, size().x) / std::max(1.0f, size().y);
+    if (aspect >= WIDE) {
+        camera->keep_aspect = eng::Camera3D::KeepAspect::KEEP_HEIGHT;
+        camera->fov = fov;
+    } else {
+        camera->keep_aspect = eng::Camera3D::KeepAspect::KEEP_WIDTH;
+        camera->fov = 2.0f * std::atan(std::tan(fov * 0.5f * DEG) * WIDE) / DEG;
+    }
 }
 
 void StagedRescueFilm::frame_update(double delta) { advance(delta); }
@@ -279,7 +296,7 @@ void StagedRescueFilm::sample() {
     }
     caption->set_text(CAPTIONS[size_t(shot)]);
     if (shot == 0) {
-        camera->fov = 47.0f;
+        lens(47.0f);
         camera->look_at_from_position(lerp(vec3(-3.4f, 2.9f, -6.9f), vec3(-2.9f, 2.5f, -6.1f), s),
                                       vec3(-0.8f, 1.95f, -3.35f));
     } else if (shot == 1) {
@@ -291,7 +308,7 @@ void StagedRescueFilm::sample() {
         helper->set_rotation(vec3(0.0f));
         film_stage::lay_span(*rope, vessel->position() + vec3(0.0f, 1.0f, -4.7f),
                              helper->position() + vec3(0.0f, 1.0f, 3.2f));
-        camera->fov = 54.0f;
+        lens(54.0f);
         camera->look_at_from_position(vec3(16.0f, 8.0f, 8.0f - 0.6f * tau), vec3(0.0f, 0.9f, -5.0f - 0.7f * tau));
     } else {
         helper->set_position(vec3(-9.0f, 0.02f, 1.0f));
@@ -299,7 +316,7 @@ void StagedRescueFilm::sample() {
         const double w = smooth(6.8, 8.4, T);
         if (head_) head_->set_rotation(vec3(float(lerp(0.4, 0.0, w)), 0.0f, 0.0f));
         torso_pivot->set_rotation(vec3(float(0.32 * s * (1.0 - w)), 0.0f, 0.0f));
-        camera->fov = 54.0f;
+        lens(54.0f);
         camera->look_at_from_position(lerp(vec3(15.0f, 9.0f, 15.0f), vec3(13.0f, 7.0f, 12.0f), smooth(6.4, 8.5, T)),
                                       vec3(1.0f, 1.0f, -1.0f));
     }

@@ -87,6 +87,8 @@ class StagedRescueFilm : public eng::Control {
     // Finds a part of the figure at any depth (null when the model has none).
     eng::Node3D* part(const char* name) const;
     void layout();
+    // Sets the camera's vertical field of view as seen on a 16:9 screen.
+    void lens(float fov);
     eng::Node3D* instance(World& world, const std::string& path, eng::Node3D* parent, const char* fallback);
     film_stage::OwnWorld picture_;
     eng::DirectionalLight3D* sun_ = nullptr;
