@@ -17,6 +17,7 @@
 #include "rescue/shipwreck_scenery.h"
 #include "rescue/survival_rescue.h"
 #include "rescue/wreck_obstacle_snapshot.h"
+#include "world/world_curve.h"
 
 namespace {
 
@@ -326,6 +327,27 @@ TEST(WreckObstacleSnapshot, CopiesTheStruckObjectAndItsNearNeighbours) {
     auto* later = h.make<ShipwreckFilm>(&c);
     EXPECT_FALSE(later->actual_obstacle);
     EXPECT_FALSE(later->obstacle->children().empty());
+}
+
+TEST(WreckObstacleSnapshot, CopiesDrawFlatWhateverTheWorldCurved) {
+    FilmHost h;
+    game::VoyageWorld* w = h.lw.world;
+    game::WorldCurve* curve = w->component<game::WorldCurve>();
+    ASSERT_NE(curve, nullptr);
+    auto flat = std::make_shared<eng::StandardMaterial>();
+    auto curved = std::static_pointer_cast<eng::StandardMaterial>(flat->duplicate());
+    curved->curved = true;
+    curve->converted[flat.get()] = curved;
+    const eng::MaterialRef copy = game::WreckObstacleSnapshot::flat_material(*w, curved);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), curved.get());
+    EXPECT_FALSE(static_cast<eng::StandardMaterial*>(copy.get())->curved);
+    // One the renderer did not make passes through as it is, bent or not.
+    auto own = std::make_shared<eng::StandardMaterial>();
+    own->curved = true;
+    EXPECT_EQ(game::WreckObstacleSnapshot::flat_material(*w, own), own);
+    EXPECT_EQ(game::WreckObstacleSnapshot::flat_material(*w, flat), flat);
+    curve->converted.erase(flat.get());
 }
 
 }  // namespace
