@@ -106,6 +106,22 @@ bool build(ShipwreckFilm& film, World& world) {
         copy->set_meta("source_path", src->path());
         added = true;
     }
+    if (added) return true;
+    // Nothing drawn to copy: the struck object's box-shaped collision stands in for it.
+    std::vector<eng::Node*> below{collider};
+    for (eng::Node* n : collider->find_children("*")) below.push_back(n);
+    for (eng::Node* n : below) {
+        auto* body = dynamic_cast<eng::CollisionBody3D*>(n);
+        if (!body) continue;
+        for (const eng::ShapePiece& piece : body->shapes()) {
+            if (piece.shape.type != eng::ConvexShape::Type::BOX) continue;
+            const eng::Transform3D pose = body->global_transform() * eng::Transform3D(piece.local);
+            eng::MeshInstance3D* b = film.box(film.obstacle, piece.shape.half_extents * 2.0f, glm::vec3(0.0f), "#778075");
+            b->set_name("StruckShape");
+            b->set_transform(into * pose);
+            added = true;
+        }
+    }
     return added;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/camera3d.h"
@@ -321,6 +322,21 @@ TEST(WreckObstacleSnapshot, CopiesTheStruckObjectAndItsNearNeighbours) {
     const glm::vec3 staged = film->obstacle->transform().xform(copy->position());
     EXPECT_NEAR(glm::length(staged - film->world_to_shot.xform(struck->global_position())), 0.0f, 1e-3f);
     EXPECT_EQ(copy->get_meta_as<std::string>("source_path"), struck->path());
+
+    // A struck body with nothing drawn: its box shapes stand in, posed as they stood.
+    auto* bare_site = w->add_child<eng::Node3D>("BareSite");
+    auto* wall = bare_site->add_child<eng::CollisionBody3D>("BareWall");
+    wall->add_shape(eng::ConvexShape::box({1.0f, 2.0f, 0.5f}));
+    wall->set_position(boat + glm::vec3(0, 0, -6));
+    game::ImpactContact bare = c;
+    bare.collider.reset(wall);
+    auto* boxed = h.make<ShipwreckFilm>(&bare);
+    EXPECT_TRUE(boxed->actual_obstacle);
+    auto* stand_in = dynamic_cast<eng::MeshInstance3D*>(boxed->obstacle->find_child("StruckShape", false));
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_NEAR(glm::length(boxed->obstacle->transform().xform(stand_in->position()) -
+                            boxed->world_to_shot.xform(wall->global_position())), 0.0f, 1e-3f);
+    w->remove_child(bare_site);
 
     // Gone before the film: nothing copied, the kind's scenery instead.
     site->remove_child(struck);
