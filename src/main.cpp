@@ -163,6 +163,8 @@ static bool print_usage_if_asked(int argc, char** argv) {
             "  --export-assets DIR   write every built asset to DIR\n"
             "  -- --export-generated DIR   write the music, the sounds and the film to DIR\n"
             "  -- --list-generated   list the files --export-generated writes\n"
+            "  --demo sail -- --film rescue|shipwreck [--film-kind rock|dock|ship|structure|shore|water]\n"
+            "                        a staged film (with --capture DIR: each shot held and saved)\n"
             "  -- --touch-preview    touch controls on a desktop (the mouse is the first finger)\n"
             "  -- --store-preview NAME  a scripted store: play, refuse, expired, skip, hang, offline\n"
             "  --demo sail -- --photo-visit [--capture DIR]  take a diary group photo, stage every setting\n"

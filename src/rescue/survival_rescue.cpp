@@ -16,6 +16,7 @@
 #include "quests/commission_controller.h"
 #include "rescue/rescue_cards.h"
 #include "rescue/rescue_films.h"
+#include "rescue/shipwreck_film.h"
 #include "sea/sailing_hud.h"
 #include "shell/game_settings.h"
 #include "shell/handbook_icons.h"
@@ -75,16 +76,7 @@ int64_t take_coins(TradeLedger& ledger, double share, int64_t cap) {
 
 namespace RescueRules {
 
-std::string contact_caption(const std::string& kind) {
-    static const std::pair<const char*, const char*> CAUSES[] = {
-        {"rock", "触礁，船体破裂"},          {"dock", "撞上码头，船体破损"},
-        {"ship", "与商船相撞，船体破裂"},    {"structure", "撞上岸边建筑，船体破裂"},
-        {"shore", "冲上浅岸，船底搁伤"},      {"water", "船体破损进水"},
-    };
-    for (const auto& [k, caption] : CAUSES)
-        if (kind == k) return caption;
-    return "";
-}
+std::string contact_caption(const std::string& kind) { return ShipwreckFilm::cause_caption(kind); }
 
 std::string cause(bool fuel, double hull, double hunger, double thirst, const ImpactContact& contact) {
     if (fuel) return FUEL_CAUSE;

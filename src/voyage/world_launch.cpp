@@ -37,6 +37,7 @@
 #include "shell/startup_video.h"
 #include "world/boat_collision.h"
 #include "voyage/sky_timelapse.h"
+#include "voyage/staged_film_visit.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/lesson_teacher.h"
 #include "guidance/rest_activity.h"
@@ -1086,6 +1087,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (cmd.has_user_switch("--fish")) return run_sail_fishing(app, world);
     add_world_pass(app);
     eng::attach_ui(app);
+    if (cmd.has_user_switch("--film")) return run_staged_film(app, world);
 
     const double every = std::max(0.5, std::atof(cmd.user_value("--every").value_or("3").c_str()));
     // --ram: the ramming drive (pier, cliff, reef) instead of the sailing one.

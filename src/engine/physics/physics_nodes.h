@@ -31,6 +31,7 @@ class CollisionBody3D : public Node3D {
     void add_shape(const ConvexShape& shape, const Transform3D& local = {});
     void set_triangles(std::vector<glm::vec3> positions, std::vector<uint32_t> indices);
     void clear_shapes();
+    const std::vector<ShapePiece>& shapes() const { return pieces_; }
 
     uint32_t collision_layer() const { return layer_; }
     uint32_t collision_mask() const { return mask_; }
