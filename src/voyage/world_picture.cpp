@@ -35,6 +35,10 @@ bool WorldPicture::covered(const World& world) {
     // The title menu raises the flag as metadata; the voyage record follows it.
     if (world.voyage.menu_active || world.get_meta_as<bool>("menu_active", false)) return true;
     if (const GameSettings* s = GameSettings::find(&world); s && s->menu()) return true;
+    return covering_layer(world) != nullptr || show_over(world) != nullptr;
+}
+
+eng::Node* WorldPicture::covering_layer(const World& world) {
     auto covers = [](const eng::Node* n) {
         const auto* layer = dynamic_cast<const eng::CanvasLayer*>(n);
         return layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false);
@@ -42,11 +46,11 @@ bool WorldPicture::covered(const World& world) {
     // The world's own layers, and the layers of its components (the trade controller's modal
     // layer while the diary shows on it).
     for (const auto& c : world.children()) {
-        if (covers(c.get())) return true;
+        if (covers(c.get())) return c.get();
         for (const auto& g : c->children())
-            if (covers(g.get())) return true;
+            if (covers(g.get())) return g.get();
     }
-    return show_over(world) != nullptr;
+    return nullptr;
 }
 
 void WorldPicture::draw(World& world, int w, int h) {
@@ -79,6 +83,8 @@ void WorldPicture::draw(World& world, int w, int h) {
     }
     if (kept_) {
         if (eng::Node* show = show_over(world)) r.draw_views(show);
+        // Views of the page itself (the diary's photo stage) stay live over the still world.
+        if (eng::Node* layer = covering_layer(world)) r.draw_views(layer);
         eng::show_window_picture(still_, w, h);
         showed_still_ = true;
         return;

@@ -32,6 +32,8 @@ class WorldPicture {
     static bool covered(const World& world);
     // The catch show over the world, when it is up (its fish keeps moving over the still world).
     static eng::Node* show_over(const World& world);
+    // The visible layer that covers the world, null when none does.
+    static eng::Node* covering_layer(const World& world);
     // The last draw showed the kept picture.
     bool showed_still() const { return showed_still_; }
     // The next covered frames draw the world again and keep a new picture.

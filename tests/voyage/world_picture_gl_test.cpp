@@ -16,6 +16,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/camera3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/control.h"
 #include "fishing/catch_showcase.h"
@@ -103,6 +104,15 @@ TEST_F(WorldPictureTest, AFlaggedLayerCoversTheWorldWhileItIsShown) {
     EXPECT_TRUE(game::WorldPicture::covered(*world));
     for (int i = 0; i <= game::WorldPicture::LIVE_FRAMES; ++i) frame();
     EXPECT_TRUE(picture.showed_still());
+    // A view of the page's own (the diary's photo stage) keeps drawing over the still world.
+    auto* stage = page->add_child<eng::SubViewport>("Stage");
+    stage->set_size({64, 48});
+    stage->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
+    stage->add_child<eng::Camera3D>("Camera")->make_current();
+    const uint64_t drawn = stage->frames_drawn();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(picture.showed_still());
+    EXPECT_EQ(stage->frames_drawn(), drawn + 3);
     page->hide();
     EXPECT_FALSE(game::WorldPicture::covered(*world));
     frame();
