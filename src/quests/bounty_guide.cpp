@@ -12,6 +12,7 @@
 #include "quests/commission_controller.h"
 #include "quests/task_hub.h"
 #include "shell/game_settings.h"
+#include "shell/mobile_controls.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
 #include "world/world.h"
@@ -331,7 +332,11 @@ void BountyFishingGuide::build_how() {
     }
     const GameSettings* settings = hub && hub->world ? GameSettings::find(hub->world) : nullptr;
     const std::string charge = settings ? settings->key_name(World::CMD_FISH) : std::string("空格");
-    line(how, "按住左键或 " + charge + " 蓄力，松开抛出；抛竿前用滚轮或 + / − 调钓深。", true);
+    const MobileControls* touch = hub && hub->world ? MobileControls::of(hub->world) : nullptr;
+    line(how,
+         touch && touch->enabled() ? std::string("按住「抛竿 / 扬竿」蓄力，松手抛出；抛竿前在右上面板调钓深。")
+                                   : "按住左键或 " + charge + " 蓄力，松开抛出；抛竿前用滚轮或 + / − 调钓深。",
+         true);
     auto* after = card(page_box_, "③  钓到后");
     line(after, eng::format("选「入护」 → 凑齐 %d 条 → 找%s交付", amount_of(order), issuer));
     line(after, "已有同种鱼也能交，不必专门去重钓。", true);

@@ -23,7 +23,7 @@ constexpr double NOW = 1767225600.0;
 struct Board : live_voyage::LiveWorld {
     TaskHub* hub = nullptr;
     game::CommissionController* quests = nullptr;
-    Board() {
+    explicit Board(bool touch = false) : LiveWorld(false, touch) {
         world->save().economy.path = live_voyage::test_file(".economy.json");
         world->save().economy.clock_override = NOW;
         world->save().economy.memory = json::object();
@@ -165,6 +165,30 @@ TEST(BountyBoardLive, TheGuidePollsTheGearAndRebuildsOnlyOnChange) {
     guide->navigate();
     EXPECT_TRUE(b.hub->shown());
     EXPECT_EQ(b.world->voyage.habitat_marker, marker_before);
+}
+
+// Every label text under a node, in tree order.
+void label_texts(const eng::Node* n, std::vector<std::string>& out) {
+    if (const auto* l = dynamic_cast<const eng::Label*>(n)) out.push_back(l->text());
+    for (const auto& c : n->children()) label_texts(c.get(), out);
+}
+
+TEST(BountyBoardLive, TheCastHintNamesTheControlsOfTheDevice) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        Board b(touch);
+        b.open();
+        b.board().details->press();
+        ASSERT_NE(b.board().guide, nullptr);
+        std::vector<std::string> texts;
+        label_texts(b.board().guide, texts);
+        std::string hint;
+        for (const std::string& t : texts)
+            if (t.find("蓄力") != std::string::npos) hint = t;
+        ASSERT_FALSE(hint.empty());
+        EXPECT_EQ(hint.find("左键") != std::string::npos, !touch) << hint;
+        EXPECT_EQ(hint.find("「抛竿 / 扬竿」") != std::string::npos, touch) << hint;
+    }
 }
 
 }  // namespace
