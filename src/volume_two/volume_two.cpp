@@ -55,9 +55,9 @@ bool same_size_pair(double first_cm, double second_cm) {
 }
 
 VolumeTwo::VolumeTwo() { set_name("VolumeTwo"); }
-VolumeTwo::~VolumeTwo() {
-    if (story && story->volume_two == this) story->volume_two = nullptr;
-}
+// The volume lives and dies as the story's child: the story never outlives it, so there is no
+// pointer of the story's to clear here (the story is already half gone by then).
+VolumeTwo::~VolumeTwo() = default;
 
 void VolumeTwo::setup(World& w, IslandStory& host, SeaTrade* trade_controller, ConversationRouter* conversations,
                       CommissionController* commissions) {
