@@ -8,6 +8,7 @@ namespace game::christmas_sounds {
 namespace {
 
 using synth::frames_for;
+using synth::rustle;
 using synth::Mode;
 using synth::Stereo;
 
@@ -56,19 +57,6 @@ void jingle(Stereo& s, double at, float level, synth::Noise& rnd, uint64_t seed)
                             frames_for(t), 1.0f, float(-0.7 + 1.4 * (b / 7.0)));
         }
     }
-}
-
-// Sleeve and glove against the grip.
-std::vector<float> rustle(double seconds, float amp, uint64_t seed) {
-    synth::Noise rnd(seed);
-    std::vector<float> grain(frames_for(seconds) / 240 + 2);
-    for (float& g : grain) g = float(0.35 + 0.65 * rnd.uniform());
-    return synth::shaped_noise(frames_for(seconds), 350.0, 3800.0, [=](double t) {
-        const double x = t / seconds;
-        const double bellc = std::sin(M_PI * std::clamp(x, 0.0, 1.0));
-        const size_t k = std::min(grain.size() - 1, size_t(t * 200.0));
-        return float(amp * bellc * bellc * grain[k]);
-    }, seed + 7);
 }
 
 // A ratchet tooth of the reel or the spring's key: a tiny dry tick.

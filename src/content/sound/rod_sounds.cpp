@@ -8,25 +8,12 @@ namespace game::rod_sounds {
 namespace {
 
 using synth::frames_for;
+using synth::rustle;
 using synth::Mode;
 using synth::Stereo;
 
 void finish(Stereo& s, float room, float peak, double tail = 0.04) {
     synth::finish_one_shot(s, room, 0.8, peak, tail);
-}
-
-// Sleeve and glove against the grip: noise in bursts of grain, a few hundred hertz up to a
-// few kilohertz, swelling over `seconds`.
-std::vector<float> rustle(double seconds, float amp, uint64_t seed) {
-    synth::Noise rnd(seed);
-    std::vector<float> grain(frames_for(seconds) / 240 + 2);
-    for (float& g : grain) g = float(0.35 + 0.65 * rnd.uniform());
-    return synth::shaped_noise(frames_for(seconds), 350.0, 3800.0, [=](double t) {
-        const double x = t / seconds;
-        const double bell = std::sin(M_PI * std::clamp(x, 0.0, 1.0));
-        const size_t k = std::min(grain.size() - 1, size_t(t * 200.0));
-        return float(amp * bell * bell * grain[k]);
-    }, seed + 7);
 }
 
 // A struck piece of metal: plate modes (inharmonic), a hard narrow strike and its grit.

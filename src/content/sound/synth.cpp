@@ -609,6 +609,17 @@ void fade_out(Stereo& s, size_t frames) {
     }
 }
 
+std::vector<float> rustle(double seconds, float amp, uint64_t seed) {
+    Noise rnd(seed);
+    std::vector<float> grain(frames_for(seconds) / 240 + 2);
+    for (float& g : grain) g = float(0.35 + 0.65 * rnd.uniform());
+    return shaped_noise(frames_for(seconds), 350.0, 3800.0, [=](double t) {
+        const double bell = std::sin(M_PI * std::clamp(t / seconds, 0.0, 1.0));
+        const size_t k = std::min(grain.size() - 1, size_t(t * 200.0));
+        return float(amp * bell * bell * grain[k]);
+    }, seed + 7);
+}
+
 Stereo silence(double seconds) {
     Stereo s;
     s.resize(frames_for(seconds));

@@ -113,6 +113,10 @@ void add_bubble(std::vector<float>& out, size_t at, double hz, double decay, flo
 std::vector<float> shaped_noise(size_t frames, double lo_hz, double hi_hz,
                                 const std::function<float(double)>& gain, uint64_t seed);
 
+// Sleeve and glove against a grip: noise in bursts of grain, a few hundred hertz up to a few
+// kilohertz, swelling over `seconds` to `amp`.
+std::vector<float> rustle(double seconds, float amp, uint64_t seed);
+
 // Noise through a resonant band whose centre follows `hz(t)`: whooshes, swishes, wind.
 std::vector<float> swept_noise(size_t frames, const std::function<double(double)>& hz, double q,
                                const std::function<float(double)>& gain, uint64_t seed);
