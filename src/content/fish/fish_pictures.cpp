@@ -5,6 +5,7 @@
 
 #include "content/fish/fish_models.h"
 #include "data/fish_catalog.h"
+#include "content/offline_picture.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
@@ -24,26 +25,6 @@ namespace {
 bool seen_from_above(std::string_view id) {
     return id == "ray" || id == "glassray" || id == "manta" || id == "flounder" ||
            id == "sawfish";
-}
-
-void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {
-    if (auto* m = dynamic_cast<const eng::MeshInstance3D*>(&n); m && m->mesh()) {
-        eng::Aabb b = m->global_transform().xform(m->mesh()->aabb());
-        box = any ? box.merged(b) : b;
-        any = true;
-    }
-    for (const auto& c : n.children()) grow_bounds(*c, box, any);
-}
-
-// The GL context the picture is drawn in: the running window's. An export run has not
-// opened its window yet, so it is opened here once; a headless run has none at all.
-std::string ensure_context() {
-    if (eng::gl_available()) return "";
-    eng::App* app = eng::App::current();
-    if (!app || app->headless()) return "no GL context to draw fish pictures in";
-    std::string err = app->init();
-    if (!err.empty()) return err;
-    return eng::gl_available() ? "" : "no GL context to draw fish pictures in";
 }
 
 }  // namespace
@@ -109,7 +90,7 @@ const std::vector<std::string>& picture_paths() {
 
 std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
                            eng::Image& out) {
-    if (std::string err = ensure_context(); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context("fish pictures"); !err.empty()) return err;
     std::string err;
     auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
     if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
@@ -139,7 +120,7 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
     eng::Node3D* fish = view.adopt(std::move(model));
     eng::Aabb box;
     bool any = false;
-    grow_bounds(*fish, box, any);
+    offline_picture::grow_bounds(*fish, box, any);
     if (!any) return "fish model without meshes: " + std::string(id);
 
     auto* cam = view.add_child<eng::Camera3D>("Camera");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/offline_picture.h"
 #include "engine/app/app.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
@@ -59,29 +60,11 @@ Shot shot(int index) {
     }
 }
 
-void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {
-    if (auto* m = dynamic_cast<const eng::MeshInstance3D*>(&n); m && m->mesh()) {
-        const eng::Aabb b = m->global_transform().xform(m->mesh()->aabb());
-        box = any ? box.merged(b) : b;
-        any = true;
-    }
-    for (const auto& c : n.children()) grow_bounds(*c, box, any);
-}
-
-std::string ensure_context() {
-    if (eng::gl_available()) return "";
-    eng::App* app = eng::App::current();
-    if (!app || app->headless()) return "no GL context to draw the diary's sketches in";
-    std::string err = app->init();
-    if (!err.empty()) return err;
-    return eng::gl_available() ? "" : "no GL context to draw the diary's sketches in";
-}
-
 }  // namespace
 
 std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out) {
     if (index < 0 || index > 4) return "no such sketch";
-    if (std::string err = ensure_context(); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context("the diary's sketches"); !err.empty()) return err;
     const Shot s = shot(index);
     eng::SubViewport view("DiarySketch");
     view.set_size({WIDTH, HEIGHT});
@@ -107,7 +90,7 @@ std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out
         model->set_position(p.at);
         model->set_rotation({0.0f, p.yaw, 0.0f});
         eng::Node3D* placed = view.adopt(std::move(model));
-        grow_bounds(*placed, box, any);
+        offline_picture::grow_bounds(*placed, box, any);
     }
     if (!any) return "the sketch's models have no meshes";
     const float radius = std::max(0.5f, glm::length(box.size) * 0.5f);

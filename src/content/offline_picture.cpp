@@ -1,0 +1,28 @@
+#include "content/offline_picture.h"
+
+#include "engine/app/app.h"
+#include "engine/render/gl.h"
+#include "engine/scene/mesh_instance3d.h"
+
+namespace game::offline_picture {
+
+std::string ensure_context(std::string_view what) {
+    const std::string none = "no GL context to draw " + std::string(what) + " in";
+    if (eng::gl_available()) return "";
+    eng::App* app = eng::App::current();
+    if (!app || app->headless()) return none;
+    std::string err = app->init();
+    if (!err.empty()) return err;
+    return eng::gl_available() ? "" : none;
+}
+
+void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {
+    if (auto* m = dynamic_cast<const eng::MeshInstance3D*>(&n); m && m->mesh()) {
+        const eng::Aabb b = m->global_transform().xform(m->mesh()->aabb());
+        box = any ? box.merged(b) : b;
+        any = true;
+    }
+    for (const auto& c : n.children()) grow_bounds(*c, box, any);
+}
+
+}  // namespace game::offline_picture

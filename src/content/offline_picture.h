@@ -1,0 +1,18 @@
+#pragma once
+// What every picture the content draws offline from the game's own models needs: a GL context
+// to draw in and the world-space box of what it placed.
+#include <string>
+#include <string_view>
+
+#include "engine/core/node.h"
+#include "engine/scene/math3d.h"
+
+namespace game::offline_picture {
+
+// The running window's GL context; an export run has not opened its window yet, so it is
+// opened here once. "" when there is one, else why not (a headless run has none).
+std::string ensure_context(std::string_view what);
+// Grows `box` by every mesh at or under `n`; `any` says whether it holds one yet.
+void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any);
+
+}  // namespace game::offline_picture
