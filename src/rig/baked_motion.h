@@ -9,6 +9,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "rig/casting_rig.h"
 
 namespace game::baked_motion {
 
@@ -19,6 +20,21 @@ inline void meshes_with_shape(eng::Node* n, const char* shape, std::vector<eng::
     if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n))
         if (m->mesh() && m->mesh()->find_morph_target(shape) >= 0) out.push_back(m);
     for (const auto& c : n->children()) meshes_with_shape(c.get(), shape, out);
+}
+
+// The pose state the rest of the game reads, from where the motion left the rod: its grip and
+// angle, no curl, lean, spin or retraction, and the support hand's share.
+inline void settle_pose_state(CastingRig& rig, float support) {
+    if (rig.rod) {
+        const eng::Transform3D local = rig.rod->transform();
+        rig.current_grip = local.origin;
+        rig.current_angle = eng::euler_from_basis(eng::orthonormalized(local.basis)).x;
+    }
+    rig.current_curl = 0.0f;
+    rig.support = support;
+    rig.body_lean = 0.0f;
+    rig.inspection_spin = 0.0f;
+    rig.rod_extension = 1.0f;
 }
 
 // False, with the reason, when the resource cannot be read or is not a whole clip set.

@@ -1,5 +1,4 @@
 #include "rig/christmas_runtime.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "content/rig/christmas_poses.h"
 #include "engine/assets/asset_library.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/math3d.h"
 #include "rig/casting_rig.h"
 #include "rig/christmas_motion.h"
 #include "rig/christmas_rod_audio.h"
@@ -208,16 +208,7 @@ void ChristmasRuntime::animate(CastingRig& rig, const FishingSession& s, bool re
     }
     for (auto* m : morphs) m->set_blend_shape_value(TIP_LAG_SHAPE, rig.current_bend);
 
-    if (rig.rod) {
-        const eng::Transform3D local = rig.rod->transform();
-        rig.current_grip = local.origin;
-        rig.current_angle = eng::euler_from_basis(eng::orthonormalized(local.basis)).x;
-    }
-    rig.current_curl = 0.0f;
-    rig.support = 1.0f;
-    rig.body_lean = 0.0f;
-    rig.inspection_spin = 0.0f;
-    rig.rod_extension = 1.0f;
+    baked_motion::settle_pose_state(rig, 1.0f);
 
     reel(rig, s, motion, reeling, delta);
     update_lines(rig);

@@ -1,5 +1,4 @@
 #include "rig/henglan_runtime.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "data/rod_styles.h"
 #include "engine/assets/asset_library.h"
+#include "engine/scene/math3d.h"
 #include "rig/casting_rig.h"
 #include "rig/baked_motion.h"
 #include "rig/dragon_rod_effect.h"
@@ -146,17 +146,7 @@ void HenglanRuntime::animate(CastingRig& rig, const FishingSession& s, bool reel
     }
     for (auto* m : morphs) m->set_blend_shape_value(TIP_RECOIL, rig.current_bend);
 
-    // The pose state the rest of the game reads.
-    if (rig.rod) {
-        const eng::Transform3D local = rig.rod->transform();
-        rig.current_grip = local.origin;
-        rig.current_angle = eng::euler_from_basis(eng::orthonormalized(local.basis)).x;
-    }
-    rig.current_curl = 0.0f;
-    rig.support = 0.0f;
-    rig.body_lean = 0.0f;
-    rig.inspection_spin = 0.0f;
-    rig.rod_extension = 1.0f;
+    baked_motion::settle_pose_state(rig, 0.0f);
 
     // The reel.
     if (s.phase == Phase::FIGHT && reeling) rig.reel_velocity = 4.5f + 8.0f * float(s.reel_speed);
