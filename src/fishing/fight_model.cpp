@@ -1,11 +1,11 @@
 #include "fishing/fight_model.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "data/fish_catalog.h"
 #include "engine/core/format.h"
+#include "engine/scene/math3d.h"
 #include "fishing/fishing_session.h"
 
 namespace game::FightModel {

@@ -1,10 +1,10 @@
 #include "fishing/fishing_action_icon.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/math3d.h"
 #include "engine/ui/canvas.h"
 #include "shell/collection_icons.h"
 

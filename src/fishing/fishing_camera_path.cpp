@@ -1,11 +1,11 @@
 #include "fishing/fishing_camera_path.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 
 namespace game {

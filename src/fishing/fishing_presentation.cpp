@@ -1,5 +1,4 @@
 #include "fishing/fishing_presentation.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/widgets.h"

@@ -1,5 +1,4 @@
 #include "fishing/fishing_splash.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "data/fish_catalog.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/multimesh_instance3d.h"
 

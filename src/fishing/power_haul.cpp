@@ -1,9 +1,10 @@
 #include "fishing/power_haul.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "engine/scene/math3d.h"
 
 namespace game::PowerHaul {
 

@@ -1,5 +1,4 @@
 #include "rig/casting_rig.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/math3d.h"
 #include "fishing/power_haul.h"
 #include "rig/christmas_rod_audio.h"
 #include "rig/christmas_runtime.h"

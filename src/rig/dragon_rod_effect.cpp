@@ -1,5 +1,4 @@
 #include "rig/dragon_rod_effect.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/math3d.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "rig/frontier_rod_effect.h"
-#include "engine/scene/math3d.h"
 
 #include <cmath>
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/math3d.h"
 #include "rig/casting_rig.h"
 
 namespace game {

@@ -1,5 +1,4 @@
 #include "rig/henglan_rod_effect.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/math3d.h"
 #include "rig/casting_rig.h"
 #include "rig/henglan_motion.h"
 

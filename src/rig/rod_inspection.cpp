@@ -1,9 +1,10 @@
 #include "rig/rod_inspection.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/scene/math3d.h"
 
 namespace game::RodInspection {
 

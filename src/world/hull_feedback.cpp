@@ -1,5 +1,4 @@
 #include "world/hull_feedback.h"
-#include "engine/scene/math3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/camera3d.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/particles3d.h"
 
