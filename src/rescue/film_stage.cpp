@@ -34,11 +34,7 @@ eng::MeshInstance3D* mesh(eng::Node3D* parent, const std::string& name, eng::Sur
     return mi;
 }
 
-double smooth(double a, double b, double x) {
-    if (b == a) return x < a ? 0.0 : 1.0;
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
+double smooth(double a, double b, double x) { return eng::smoothstep(a, b, x); }
 
 OwnWorld own_world(eng::Control& parent, const std::string& name) {
     OwnWorld w;

@@ -85,11 +85,6 @@ bool segment_hits(const glm::vec3& a, const glm::vec3& b, const eng::Aabb& box) 
 
 namespace RescueFilm {
 
-double smoothstep(double lo, double hi, double x) {
-    const double u = std::clamp((x - lo) / (hi - lo), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
 double fuel_shade(double t) {
     return std::clamp(1.0 - smoothstep(0.0, 0.55, t) + smoothstep(9.5, 10.0, t), 0.0, 1.0);
 }

@@ -32,7 +32,7 @@ inline constexpr double DURATION = 10.0;
 inline constexpr double INTRO = 1.5;
 inline constexpr int HOSE_SEGMENTS = 16;
 
-double smoothstep(double lo, double hi, double x);
+using eng::smoothstep;
 double fuel_shade(double t);
 // The fuel film's caption without its skip line.
 std::string fuel_caption(double t, const std::string& name);
