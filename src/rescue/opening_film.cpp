@@ -17,6 +17,7 @@
 #include "engine/scene/node3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/all.h"
+#include "rescue/film_stage.h"
 #include "sea/shore_audio.h"
 #include "shell/game_settings.h"
 #include "shell/menu_art.h"
@@ -30,28 +31,11 @@ constexpr float PI = 3.14159265358979f;
 constexpr float DEG = PI / 180.0f;
 using glm::vec3;
 
-double smooth(double a, double b, double x) { return eng::smoothstep(float(a), float(b), float(x)); }
-vec3 mix3(const vec3& a, const vec3& b, double w) { return a + (b - a) * float(w); }
-
-glm::vec3 rgb(const char* hex) {
-    const eng::Color c = eng::Color::hex(hex);
-    return {c.r, c.g, c.b};
-}
-
-eng::MaterialRef matte(const char* hex) {
-    auto m = std::make_shared<eng::StandardMaterial>();
-    const vec3 c = rgb(hex);
-    m->albedo = glm::vec4(c, 1.0f);
-    m->roughness = 0.85f;
-    return m;
-}
-
-eng::MeshInstance3D* mesh(eng::Node3D* parent, const std::string& name, eng::SurfaceArrays a,
-                          eng::MaterialRef m) {
-    auto* mi = parent->add_child<eng::MeshInstance3D>(name);
-    mi->set_mesh(eng::primitives::make_mesh(std::move(a), std::move(m)));
-    return mi;
-}
+using film_stage::matte;
+using film_stage::mesh;
+using film_stage::rgb;
+using film_stage::smooth;
+vec3 mix3(const vec3& a, const vec3& b, double w) { return film_stage::lerp(a, b, w); }
 
 // Subtitle groups, one per shot (shot 1's are the letter's lines, after its lead-in).
 const std::array<std::vector<const char*>, 6> WORDS = {{
