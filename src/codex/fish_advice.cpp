@@ -306,7 +306,7 @@ void FishAdvice::refresh(bool recalculate) {
     rarity_line->set_text((shiny_variant ? std::string("✦ 炫彩 · ") : std::string("◇  ")) + std::string(sp.rarity));
     rarity_line->set_font_color(accent);
     counter->set_text(eng::format("%02d / %02d", selected + 1, int(FC::SPECIES.size())));
-    portrait_caption->set_text(std::string(shiny_variant ? "炫彩珍藏 · " : "za鱼录 · ") + (found ? "已发现" : "待发现"));
+    portrait_caption->set_text(std::string(shiny_variant ? "炫彩珍藏 · " : "rado鱼录 · ") + (found ? "已发现" : "待发现"));
     length_line->set_text(eng::format("体长 %.0f–%.0f cm", sp.length.min, sp.length.max));
     const std::array<int, 3> stock = host.bait_stock ? host.bait_stock() : std::array<int, 3>{};
     const std::string key = eng::format("%s|%d|%d|%d,%d,%d|%d|%d", id, s.weather, int(s.night), stock[0], stock[1],

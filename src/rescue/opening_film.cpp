@@ -56,7 +56,7 @@ const char* const LETTER_TEXT =
 }  // namespace
 
 const std::array<const char*, 6> OpeningFilm::PLACES = {
-    "城市 · 深夜", "一封没有日期的信", "把日子还给自己", "开往za的早班船", "家园小岛 · 老玉米",
+    "城市 · 深夜", "一封没有日期的信", "把日子还给自己", "开往rado的早班船", "家园小岛 · 老玉米",
     "家 · 爷爷的旧港号"};
 const char* const OpeningFilm::LEAD_IN = "我合上电脑，把它推到一边，展开了爷爷寄来的那封信。";
 
