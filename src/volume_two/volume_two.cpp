@@ -15,6 +15,7 @@
 #include "story/island_story.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two_state.h"
 #include "world/world.h"
 
@@ -67,6 +68,7 @@ void VolumeTwo::setup(World& w, IslandStory& host, SeaTrade* trade_controller, C
     router = conversations;
     quests = commissions;
     host.volume_two = this;
+    setup_trip();
 }
 
 json& VolumeTwo::state() {

@@ -1,8 +1,10 @@
 #pragma once
 // The second volume, "这一趟算我的": Lin's order of two ordinary anthias, its water on the chart,
 // the quote, the delivery and its pay, the cancellation, and the scenes in which it is played
-// (volume_two_pages.cpp). Every lasting change lives in the volume's record inside the story
-// record and is saved at once. The trip that fetches the fish comes later: its offers say so.
+// (volume_two_pages.cpp), and the trip that fetches the fish (volume_two_trip.cpp) with Old
+// Corn's boat and figure. Every lasting change lives in the volume's record inside the story
+// record and is saved at once.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "story/second_volume.h"
+#include "volume_two/volume_two_diary.h"
 
 namespace game {
 
@@ -19,6 +22,15 @@ class SeaTrade;
 class ConversationRouter;
 class CommissionController;
 class QuestPanel;
+class CornHelmsman;
+class CornCompanion;
+
+// What `supplies` estimates for a trip: whole units, rounded up.
+struct SupplyEstimate {
+    double fuel = 0.0;
+    double food = 0.0;
+    double water = 0.0;
+};
 
 class VolumeTwo : public eng::Node, public SecondVolume {
   public:
@@ -71,8 +83,48 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     void clear_marker();
     bool near_lin() const;
     bool home_berth() const;
-    // Old Corn sails along: the trip is not built yet, so never.
-    bool aboard() const { return false; }
+
+    // --- the trip (volume_two_trip.cpp) ---
+    std::unique_ptr<CornHelmsman> helm;
+    CornCompanion* companion = nullptr;
+    // The volume's diary pages and their flags (volume_two_diary.cpp).
+    VolumeDiaryPages pages;
+    bool cast_in_trip = false;
+    bool cast_recorded = false;
+    double notice_time = 0.0;
+    double tick_time = 0.0;
+
+    void setup_trip();
+    bool active_trip() const;
+    // Old Corn sails along in his own boat.
+    bool aboard() const;
+    bool complete() const;
+    // Old Corn's cast film runs: the world is held.
+    bool busy() const;
+    bool safe_berth() const;
+    SupplyEstimate supplies(bool return_only = false) const;
+    bool enough_supplies(bool return_only = false) const;
+    bool start_trip(bool with_corn, bool observe_only = false);
+    void begin_cast();
+    void phase_changed();
+    void caught(const json& catch_record, bool kept);
+    bool hand_over(bool last = false);
+    void request_return();
+    void return_choice(const std::string& choice);
+    void return_now();
+    bool can_end() const;
+    void end_trip();
+    void finish_trip();
+    void disembark(const std::string& reply);
+    void interrupt_view();
+    void perform_return_action();
+    std::string return_hint() const;
+    void present_completion();
+    std::string goal() const;
+    bool tracked() const;
+    // The next-step objective, or null.
+    json destination() const;
+    void reset_session();
 
     void open_talk(int person) override;
     void go_scene(const std::string& id);
@@ -85,8 +137,6 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     void cancel_order();
     std::string order_text() const;
     void navigate(const std::string& where);
-    // The diary has no pages of the second volume yet: the scenes offer neither.
-    static constexpr bool DIARY_PAGES = false;
     void open_journal();
     void open_receipt();
     void save();
