@@ -11,12 +11,104 @@
 #include "quests/next_step_guide.h"
 #include "quests/quest_catch_notice.h"
 #include "quests/task_hub.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
+#include "story/island_story.h"
+#include "story/resident_stories.h"
+#include "story/resident_story_catalog.h"
+#include "story/side_story_data.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
+
+namespace {
+
+NextStepGuide::Order order_of(CommissionController& quests, const nlohmann::json& q) {
+    NextStepGuide::Order o;
+    o.island = q.value("island", 0);
+    o.fish = q.value("kind", std::string()) == "fish";
+    o.owned = quests.owned(q);
+    o.amount = q.value("amount", 1);
+    o.item = quests.item_name(q);
+    if (const auto w = CommissionRules::spot(q)) {
+        o.spot = w->rule.center;
+        o.spot_radius = w->rule.radius;
+    }
+    return o;
+}
+
+}  // namespace
+
+NextStepGuide::Inputs VoyageWorld::guidance_inputs() {
+    NextStepGuide::Inputs in;
+    const json& story = voyage.story;
+    const bool record = story.is_object();
+    in.caught = record ? story.value("caught", 0) : 0;
+    const int sold = record ? story.value("sold", 0) : 0;
+    // The record keeps the islands talked at as an object of flags.
+    if (record && story.contains("talked") && story["talked"].is_object())
+        for (const auto& [island, flag] : story["talked"].items())
+            if (flag.is_boolean() && flag.get<bool>()) in.talked.push_back(island);
+    CommissionController* quests = component<CommissionController>();
+    if (quests && quests->has_order()) in.order = order_of(*quests, quests->order());
+    const LiveLesson* live = component<LiveLesson>();
+    if (const LessonMachine* lesson = live ? live->machine.get() : nullptr) {
+        in.lesson_active = lesson->active;
+        in.lesson_step = lesson->step;
+        in.lesson_sale_shop = lesson->sale_shop;
+        in.lesson_waypoint = lesson->lesson_waypoint;
+        in.first_lesson_due = !lesson->started && !(record && story.value("fishing_tutorial_seen", false)) &&
+                              sold == 0 && !in.order;
+    }
+    if (const auto* talk = component<ConversationRouter>(); talk && talk->task_focus) {
+        in.focus_route = talk->task_focus->route;
+        in.focus_chapter = talk->task_focus->chapter;
+        in.focus_id = talk->task_focus->id;
+    }
+    IslandStory* main_story = component<IslandStory>();
+    if (!main_story) return in;
+    in.chapter = main_story->chapter();
+    in.chapter_accepted = main_story->accepted();
+    in.chapter_can_complete = main_story->can_complete();
+    ResidentStories* sides = main_story->sides;
+    CornStory& corn = main_story->corn;
+    const auto side_open = [&](const std::string& id) {
+        if (id == "corn") return corn.tracked();
+        if (!sides || id.empty()) return false;
+        for (const SideStory& s : SideStoryData::stories())
+            if (s.id == id) return !sides->state(id).value("completed", false);
+        return false;
+    };
+    in.side_focus_open = in.focus_route == "side" && side_open(in.focus_id);
+    if (sides) in.side_tracked = sides->tracked_id();
+    if (in.side_tracked.empty() && corn.tracked()) in.side_tracked = "corn";
+    in.side_goal = [main_story, sides, quests](const std::string& id) -> std::optional<GuidanceObjective> {
+        CornStory& corn = main_story->corn;
+        std::optional<GuidanceObjective> g;
+        if (id == "corn") {
+            if (quests && quests->has_order() && corn.is_order(quests->order()))
+                g = NextStepGuide::order(order_of(*quests, quests->order()));
+            else if (corn.node() == "voyage" && !corn.state().value("departed", false))
+                g = NextStepGuide::water(NextStepGuide::HOME_PRACTICE, "出航 · 自由垂钓");
+            else
+                g = NextStepGuide::person(corn.resident(), "支线 · " + corn.goal());
+        } else if (sides) {
+            json& st = sides->state(id);
+            if (id == "lin" && st.value("order", "") == "accepted" && quests)
+                g = NextStepGuide::order(order_of(*quests, sides->request()));
+            else
+                for (const SideStory& s : SideStoryData::stories())
+                    if (s.id == id)
+                        g = NextStepGuide::person(ResidentStoryCatalog::resident(id, st),
+                                                  "支线 · " + std::string(s.name));
+        }
+        return g;
+    };
+    return in;
+}
 
 void VoyageWorld::build_catch_notice() {
     if (has<QuestCatchNotice>() || !hud.alerts_layer) return;
@@ -48,39 +140,7 @@ void VoyageWorld::build_task_guidance() {
     auto* guide = add_child<TaskGuidance>();
     components.add(*guide);
     TaskGuidance::Host hooks;
-    hooks.inputs = [this] {
-        NextStepGuide::Inputs in;
-        const json& story = voyage.story;
-        in.caught = story.is_object() ? story.value("caught", 0) : 0;
-        const int sold = story.is_object() ? story.value("sold", 0) : 0;
-        if (story.is_object() && story.contains("talked") && story["talked"].is_array())
-            for (const json& t : story["talked"])
-                if (t.is_string()) in.talked.push_back(t.get<std::string>());
-        CommissionController* quests = component<CommissionController>();
-        if (quests && quests->has_order()) {
-            const json& q = quests->order();
-            NextStepGuide::Order o;
-            o.island = q.value("island", 0);
-            o.fish = q.value("kind", std::string()) == "fish";
-            o.owned = quests->owned(q);
-            o.amount = q.value("amount", 1);
-            o.item = quests->item_name(q);
-            if (const auto w = CommissionRules::spot(q)) {
-                o.spot = w->rule.center;
-                o.spot_radius = w->rule.radius;
-            }
-            in.order = o;
-        }
-        // Without the live lesson the first lesson is never due; the story's chapters come with
-        // the story book.
-        (void)sold;
-        if (const auto* talk = component<ConversationRouter>(); talk && talk->task_focus) {
-            in.focus_route = talk->task_focus->route;
-            in.focus_chapter = talk->task_focus->chapter;
-            in.focus_id = talk->task_focus->id;
-        }
-        return in;
-    };
+    hooks.inputs = [this] { return guidance_inputs(); };
     hooks.paused = [this] { return tree() && tree()->paused; };
     hooks.busy = [this] { return trade_busy(); };
     hooks.chart_expanded = [this] { return chart_expanded(); };

@@ -37,6 +37,9 @@ class VoyageDeveloperLink;
 class DeveloperWorld;
 class VoyageLessonLink;
 struct TutorialSaleWorld;
+namespace NextStepGuide {
+struct Inputs;
+}
 
 class VoyageWorld : public World {
     friend class VoyageDeveloperLink;
@@ -232,6 +235,8 @@ class VoyageWorld : public World {
     // The task hub, the next-step guidance and the catch notice (voyage_tasks.cpp).
     void build_task_hub();
     void build_task_guidance();
+    // What the next-step rules read of the world, the lesson and the stories.
+    NextStepGuide::Inputs guidance_inputs();
     void build_catch_notice();
     // A kept fish that counts for the active fish commission (the owned count before it).
     void present_quest_catch(const json& record, int owned_before);
