@@ -6,6 +6,7 @@
 #include "data/bounty_reward.h"
 #include "data/fish_catalog.h"
 #include "engine/core/format.h"
+#include "engine/scene/math3d.h"
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
@@ -29,10 +30,7 @@ constexpr const char* SECONDARY = "#a9bfb4";
 constexpr const char* GOLD = "#f1c879";
 constexpr const char* WARNING = "#d9826b";
 
-double smoothstep(double a, double b, double x) {
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return 3.0 * u * u - 2.0 * u * u * u;
-}
+using eng::smoothstep;
 
 std::string text_of(const json& q, const char* key) {
     auto it = q.find(key);

@@ -18,10 +18,7 @@ namespace game {
 
 namespace {
 
-double smoothstep(double a, double b, double x) {
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
+using eng::smoothstep;
 
 float horizontal(const glm::vec3& v) { return std::hypot(v.x, v.z); }
 

@@ -19,6 +19,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/light3d.h"
+#include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/world_environment.h"
 #include "engine/ui/label.h"
@@ -37,10 +38,7 @@ constexpr float BEAM_LENGTH = 70.0f;
 constexpr float BEAM_VISIBILITY = 0.02f;
 constexpr glm::vec3 BEAM_COLOR{0.42f, 0.36f, 0.26f};
 
-float smooth(float e0, float e1, float x) {
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
+float smooth(float e0, float e1, float x) { return eng::smoothstep(e0, e1, x); }
 
 // Dawn: a low warm sun ahead of the camera, thicker mist, cooler shadows.
 void make_dawn(eng::Node* scene) {
