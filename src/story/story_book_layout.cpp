@@ -26,9 +26,12 @@ int people_sketch(std::string_view person) {
 Placement place(glm::vec2 viewport) {
     Placement p;
     if (viewport.x <= 0.0f || viewport.y <= 0.0f) return p;
-    p.factor = std::min({1.0f, viewport.x / DESIGN.x, viewport.y / DESIGN.y});
+    const bool tall = viewport.y > viewport.x;
+    const glm::vec2 design = tall ? TALL_DESIGN : DESIGN;
+    const glm::vec2 most = tall ? TALL_MAX_BOOK : MAX_BOOK;
+    p.factor = std::min({1.0f, viewport.x / design.x, viewport.y / design.y});
     p.space = viewport / p.factor;
-    p.book = {std::min(MAX_BOOK.x, p.space.x - WINDOW_MARGIN), std::min(MAX_BOOK.y, p.space.y - WINDOW_MARGIN)};
+    p.book = {std::min(most.x, p.space.x - WINDOW_MARGIN), std::min(most.y, p.space.y - WINDOW_MARGIN)};
     p.origin = (p.space - p.book) * 0.5f;
     return p;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Where the diary's book sits in a window and how its pencil sketches fit their areas. The book
-// is laid out in a space never smaller than 960 x 540 and drawn scaled down to smaller windows.
+// is laid out in a space never smaller than 960 x 540 (800 x 960 in a window taller than wide, where
+// the spread grows tall and narrow so its text stays readable) and drawn scaled down to smaller
+// windows.
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,8 @@ namespace game::StoryBookLayout {
 
 inline constexpr glm::vec2 DESIGN{960.0f, 540.0f};
 inline constexpr glm::vec2 MAX_BOOK{1040.0f, 650.0f};
+inline constexpr glm::vec2 TALL_DESIGN{800.0f, 960.0f};
+inline constexpr glm::vec2 TALL_MAX_BOOK{1040.0f, 1240.0f};
 inline constexpr float WINDOW_MARGIN = 40.0f;
 inline constexpr float SKETCH_MIN_HEIGHT = 88.0f;
 inline constexpr float SKETCH_MIN_WIDTH = 160.0f;

@@ -14,7 +14,9 @@ TEST(StoryBookLayout, TheBookScalesDownBelowItsDesignSize) {
         glm::vec2 book;
     } cases[] = {
         {{800, 450}, 0.83333f, {920, 500}},  {{1920, 1080}, 1.0f, {1040, 650}}, {{1280, 720}, 1.0f, {1040, 650}},
-        {{960, 540}, 1.0f, {920, 500}},      {{540, 960}, 0.5625f, {920, 650}}, {{2560, 600}, 1.0f, {1040, 560}},
+        {{960, 540}, 1.0f, {920, 500}},      {{2560, 600}, 1.0f, {1040, 560}},
+        // Taller than wide: a tall, narrower spread.
+        {{540, 960}, 0.675f, {760, 1240}},   {{720, 1280}, 0.9f, {760, 1240}},  {{1080, 1920}, 1.0f, {1040, 1240}},
     };
     for (const auto& c : cases) {
         const L::Placement p = L::place(c.window);
