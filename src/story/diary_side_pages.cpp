@@ -75,8 +75,9 @@ std::string DiarySidePages::goal(const StoryBook& book, const std::string& id) c
     const std::string node = corn.node();
     if (node == "welcome") {
         const json& story = book.story->world->voyage.story;
-        return RecordChecks::is_true(RecordChecks::at(story, "fishing_tutorial_seen")) ? CORN_WELCOME_SEEN
-                                                                                       : CORN_WELCOME_NEW;
+        return RecordChecks::is_true(RecordChecks::at(story, "fishing_tutorial_seen"))
+                   ? CORN_WELCOME_SEEN
+                   : CORN_WELCOME_NEW;
     }
     if (node == "notebook") return CORN_NOTEBOOK;
     if (node == "orange_note") return CORN_ORANGE_NOTE;
@@ -93,7 +94,8 @@ json DiarySidePages::order(const StoryBook& book, const std::string& id) const {
         return json::object();
     }
     ResidentStories* sides = book.story->sides;
-    if (id == "lin" && sides && text_of(sides->state("lin"), "order") == "accepted") return sides->request();
+    if (id == "lin" && sides && text_of(sides->state("lin"), "order") == "accepted")
+        return sides->request();
     return json::object();
 }
 
@@ -103,11 +105,13 @@ void DiarySidePages::render(StoryBook& book) {
     int finished = 0;
     for (const char* id : IDS)
         if (done(book, id)) ++finished;
-    book.balance->set_text("相识 " + std::to_string(IDS.size()) + " 人 · 写完 " + std::to_string(finished) + " 段");
+    book.balance->set_text("相识 " + std::to_string(IDS.size()) + " 人 · 写完 " +
+                           std::to_string(finished) + " 段");
     render_directory(book);
 
     const bool complete = done(book, selected);
-    const int where = std::clamp(destination(book, selected), 0, int(DockResident::PEOPLE.size()) - 1);
+    const int where =
+        std::clamp(destination(book, selected), 0, int(DockResident::PEOPLE.size()) - 1);
     book.category_label->set_text(std::string(complete ? "回忆" : "人物支线") + " · " +
                                   DockResident::PEOPLE[size_t(where)]);
     if (selected == "corn") {
@@ -115,20 +119,23 @@ void DiarySidePages::render(StoryBook& book) {
         book.subtitle->set_text(book.story->corn.goal());
     } else {
         book.heading->set_text(std::string(Cat::story(selected).title));
-        book.subtitle->set_text(std::string(Cat::node(selected, text_of(side_state(book, selected), "node")).title));
+        book.subtitle->set_text(
+            std::string(Cat::node(selected, text_of(side_state(book, selected), "node")).title));
     }
     book.subtitle->show();
     book.message->hide();
     book.section_title->set_text("");
     book.reward->hide();
     book.page_kind = StoryBook::PageKind::CHAPTER;
-    if (reading || complete) render_record(book, complete);
-    else render_goal(book);
+    if (reading || complete)
+        render_record(book, complete);
+    else
+        render_goal(book);
 }
 
 void DiarySidePages::render_directory(StoryBook& book) {
-    auto* toggle =
-        book.chapter_list->add_child<eng::Button>(std::string(collapsed ? "▸ " : "▾ ") + "人物故事", "PeopleDirectoryToggle");
+    auto* toggle = book.chapter_list->add_child<eng::Button>(
+        std::string(collapsed ? "▸ " : "▾ ") + "人物故事", "PeopleDirectoryToggle");
     book.paper(*toggle, false);
     toggle->set_font_size(15);
     toggle->alignment = eng::HAlign::LEFT;
@@ -140,8 +147,8 @@ void DiarySidePages::render_directory(StoryBook& book) {
     for (size_t i = 0; i < IDS.size(); ++i) {
         const std::string id = IDS[i];
         const bool finished = done(book, id);
-        auto* entry = book.chapter_list->add_child<eng::Button>(std::to_string(i + 1) + "  " + entry_title(id),
-                                                                "Person_" + id);
+        auto* entry = book.chapter_list->add_child<eng::Button>(
+            std::to_string(i + 1) + "  " + entry_title(id), "Person_" + id);
         entry->set_custom_minimum_size(Vec2(0, 42));
         entry->set_font_size(14);
         entry->alignment = eng::HAlign::LEFT;
@@ -172,15 +179,18 @@ void DiarySidePages::render_record(StoryBook& book, bool finished) {
                 book.text(text_of(entry, "body"), 15, StoryBook::MUTED)->set_name("HistoryText");
             }
         }
-        if (finished) book.text(Cat::body(selected, s), 16, StoryBook::INK)->set_name("ClosingLine");
+        if (finished)
+            book.text(Cat::body(selected, s), 16, StoryBook::INK)->set_name("ClosingLine");
     }
     if (finished) return;
-    book.action("返回人物目标", "back", [this, b = &book] {
-            if (b->turning()) return;
-            reading = false;
-            b->rebuild();
-            b->scroll_to_top();
-        })->set_name("BackToGoal");
+    book.action("返回人物目标", "back",
+                [this, b = &book] {
+                    if (b->turning()) return;
+                    reading = false;
+                    b->rebuild();
+                    b->scroll_to_top();
+                })
+        ->set_name("BackToGoal");
 }
 
 void DiarySidePages::render_goal(StoryBook& book) {
@@ -206,9 +216,9 @@ void DiarySidePages::render_goal(StoryBook& book) {
         const bool commission = quests && quests->has_order();
         if (corn || (!ready && !commission)) {
             tracking = true;
-            book.action(ready ? "返回交付" : "寻找鱼群", "route", [this, b = &book, quest, ready, corn] {
-                    track(*b, quest, ready, !corn);
-                })->set_name("TrackOrder");
+            book.action(ready ? "返回交付" : "寻找鱼群", "route",
+                        [this, b = &book, quest, ready, corn] { track(*b, quest, ready, !corn); })
+                ->set_name("TrackOrder");
         }
     }
 
@@ -276,8 +286,10 @@ void DiarySidePages::track(StoryBook& book, const json& quest, bool ready, bool 
         book.story->not_open_yet("the task hub", "任务面板 · 尚未开放");
         return;
     }
-    if (lin) hub->track_lin();
-    else hub->track_order(quest, ready);
+    if (lin)
+        hub->track_lin();
+    else
+        hub->track_order(quest, ready);
 }
 
 }  // namespace game

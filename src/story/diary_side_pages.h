@@ -19,17 +19,22 @@ class DiarySidePages {
   public:
     using json = nlohmann::json;
 
-    static constexpr std::array<const char*, 6> IDS = {"corn", "lin", "copper", "awi", "post", "mei"};
+    static constexpr std::array<const char*, 6> IDS = {"corn", "lin",  "copper",
+                                                       "awi",  "post", "mei"};
     // Old Corn's story has no title in its data; the page gives it one.
     static constexpr const char* CORN_TITLE = "旧网新帆";
     static constexpr const char* EMPTY_HISTORY = "还没有记录。去码头打个招呼吧。";
     // What to do at the four nodes where the conversation's summary speaks of its own buttons.
-    static constexpr const char* CORN_WELCOME_NEW = "老玉米在家园码头等你。靠岸跟他打个招呼，他会陪你钓上第一条鱼。";
+    static constexpr const char* CORN_WELCOME_NEW =
+        "老玉米在家园码头等你。靠岸跟他打个招呼，他会陪你钓上第一条鱼。";
     static constexpr const char* CORN_WELCOME_SEEN =
         "老玉米说，你的渔获他都记在一本小册子上。哪天想再听一遍钓鱼的门道，回码头找他就行。";
-    static constexpr const char* CORN_NOTEBOOK = "老玉米有一本记鱼讯的旧笔记本要送你。回家园码头，从他手里接过来。";
-    static constexpr const char* CORN_ORANGE_NOTE = "老玉米写了张纸条，要你捎给橘香街岛的vu。去码头跟他说一声，就能动身了。";
-    static constexpr const char* CORN_NET_ASK = "老玉米的渔网破了，补网得两个人。去码头问问他，要不要帮他扯着网边。";
+    static constexpr const char* CORN_NOTEBOOK =
+        "老玉米有一本记鱼讯的旧笔记本要送你。回家园码头，从他手里接过来。";
+    static constexpr const char* CORN_ORANGE_NOTE =
+        "老玉米写了张纸条，要你捎给橘香街岛的vu。去码头跟他说一声，就能动身了。";
+    static constexpr const char* CORN_NET_ASK =
+        "老玉米的渔网破了，补网得两个人。去码头问问他，要不要帮他扯着网边。";
 
     // The person shown; other modules may set it to one of IDS and rebuild the book.
     std::string selected = "corn";

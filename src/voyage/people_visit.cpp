@@ -34,10 +34,11 @@ void report(VoyageWorld* w, const char* what) {
         }
     };
     walk(book->actions);
-    std::printf("people %s: shown %d section %d person %s | %s | %s | \"%s\" | buttons %s | waypoint %d\n", what,
-                int(book->is_visible()), book->section, book->side_pages.selected.c_str(),
-                book->balance->text().c_str(), book->category_label->text().c_str(), book->heading->text().c_str(),
-                buttons.c_str(), int(w->voyage.has_waypoint));
+    std::printf(
+        "people %s: shown %d section %d person %s | %s | %s | \"%s\" | buttons %s | waypoint %d\n",
+        what, int(book->is_visible()), book->section, book->side_pages.selected.c_str(),
+        book->balance->text().c_str(), book->category_label->text().c_str(),
+        book->heading->text().c_str(), buttons.c_str(), int(w->voyage.has_waypoint));
     std::fflush(stdout);
 }
 
@@ -70,7 +71,8 @@ void later_voyage(VoyageWorld* w) {
     lin["history"] = json::array();
     for (const auto& n : Cat::story("lin").nodes) {
         if (n.id == "A_prepare") break;
-        if (!n.body.empty() && lin["history"].size() < 3) lin["history"].push_back(read_step("lin", std::string(n.id)));
+        if (!n.body.empty() && lin["history"].size() < 3)
+            lin["history"].push_back(read_step("lin", std::string(n.id)));
     }
     json& copper = sides->state("copper");
     copper["node"] = "complete";
@@ -78,8 +80,10 @@ void later_voyage(VoyageWorld* w) {
     copper["completed"] = true;
     copper["history"] = json::array();
     for (const auto& n : Cat::story("copper").nodes)
-        if (!n.body.empty() && copper["history"].size() < 2) copper["history"].push_back(read_step("copper", std::string(n.id)));
-    if (!Cat::valid(w->voyage.story["islanders"])) eng::log_error("people visit: the later voyage's stories do not validate");
+        if (!n.body.empty() && copper["history"].size() < 2)
+            copper["history"].push_back(read_step("copper", std::string(n.id)));
+    if (!Cat::valid(w->voyage.story["islanders"]))
+        eng::log_error("people visit: the later voyage's stories do not validate");
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ struct People : live_voyage::LiveWorld {
     std::vector<std::string> directory() {
         std::vector<std::string> out;
         for (const auto& c : book->chapter_list->children())
-            if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->is_visible()) out.push_back(b->text());
+            if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->is_visible())
+                out.push_back(b->text());
         return out;
     }
     eng::Button* entry(const std::string& id) {
@@ -107,12 +108,14 @@ struct People : live_voyage::LiveWorld {
     std::vector<std::string> tiles() {
         std::vector<std::string> out;
         for (const auto& c : book->reward->children())
-            if (auto* l = dynamic_cast<eng::Label*>(c->find_child("Caption", true))) out.push_back(l->text());
+            if (auto* l = dynamic_cast<eng::Label*>(c->find_child("Caption", true)))
+                out.push_back(l->text());
         return out;
     }
     json& side(const std::string& id) { return sides->state(id); }
     void put_fish(const char* species) {
-        world->voyage.hold.push_back(game::FishCatalog::make_catch(game::FishCatalog::species_number(species), 28, 0.5));
+        world->voyage.hold.push_back(
+            game::FishCatalog::make_catch(game::FishCatalog::species_number(species), 28, 0.5));
         world->set_fish_hold(world->voyage.hold);
     }
     void accept_lin_order() {
@@ -129,11 +132,12 @@ TEST(DiarySidePages, ANewGameListsSixPeopleAndLeadsToOldCorn) {
     People t;
     t.open();
     EXPECT_EQ(t.book->balance->text(), "相识 6 人 · 写完 0 段");
-    EXPECT_EQ(t.directory(), (std::vector<std::string>{"▾ 人物故事", "1  老玉米 · 旧网新帆", "2  vu · 一桌家常饭",
-                                                       "3  " + DiarySidePages::entry_title("copper"),
-                                                       "4  " + DiarySidePages::entry_title("awi"),
-                                                       "5  " + DiarySidePages::entry_title("post"),
-                                                       "6  " + DiarySidePages::entry_title("mei")}));
+    EXPECT_EQ(t.directory(),
+              (std::vector<std::string>{"▾ 人物故事", "1  老玉米 · 旧网新帆", "2  vu · 一桌家常饭",
+                                        "3  " + DiarySidePages::entry_title("copper"),
+                                        "4  " + DiarySidePages::entry_title("awi"),
+                                        "5  " + DiarySidePages::entry_title("post"),
+                                        "6  " + DiarySidePages::entry_title("mei")}));
     for (const char* id : DiarySidePages::IDS) {
         ASSERT_NE(t.entry(id), nullptr) << id;
         EXPECT_EQ(t.entry(id)->icon(), nullptr) << id;
@@ -176,8 +180,9 @@ TEST(DiarySidePages, EachPersonNamesTheDockWhereTheStoryGoesOn) {
         const char* id;
         const char* dock;
     } cases[] = {
-        {"lin", "橘香街岛 · 医护vu"},     {"copper", "铁锚港 · 船匠老铜"},     {"awi", "雾港码头 · 补网人阿苇"},
-        {"post", "青岬渡口 · 渡口邮差阿轨"}, {"mei", "珊瑚灯岛 · 守灯人梅婆"},
+        {"lin", "橘香街岛 · 医护vu"},     {"copper", "铁锚港 · 船匠老铜"},
+        {"awi", "雾港码头 · 补网人阿苇"}, {"post", "青岬渡口 · 渡口邮差阿轨"},
+        {"mei", "珊瑚灯岛 · 守灯人梅婆"},
     };
     People t;
     t.open();
@@ -214,7 +219,8 @@ TEST(DiarySidePages, LinsOrderFollowsTheHoldAndTheCommission) {
         People t;
         t.accept_lin_order();
         if (c.commission)
-            t.world->voyage.island_quest = {{"kind", "fish"}, {"species", "silver"}, {"amount", 1}, {"island", 2}};
+            t.world->voyage.island_quest = {
+                {"kind", "fish"}, {"species", "silver"}, {"amount", 1}, {"island", 2}};
         if (c.fish) t.put_fish("anthias");
         t.open();
         t.show("lin");
@@ -245,8 +251,9 @@ TEST(DiarySidePages, OldCornsOrderWithTheFishAboardLeadsBackToTheIssuer) {
     for (const auto& c : cases) {
         People t;
         t.world->voyage.story["corn_story"]["node"] = c.node;
-        t.world->voyage.island_quest = {{"kind", "fish"}, {"species", c.species}, {"amount", 1},
-                                        {"island", c.island}, {"directed", true}, {"corn_step", c.species}};
+        t.world->voyage.island_quest = {{"kind", "fish"},   {"species", c.species},
+                                        {"amount", 1},      {"island", c.island},
+                                        {"directed", true}, {"corn_step", c.species}};
         t.open();
         // Without the fish the page sends the player fishing.
         EXPECT_EQ(t.book->primary->text(), "寻找鱼群") << c.node;
@@ -304,8 +311,9 @@ TEST(DiarySidePages, AFinishedStoryIsAMemoryWithItsClosingLineAndNoButtons) {
     copper["node"] = "complete";
     copper["branch"] = "A";
     copper["completed"] = true;
-    copper["history"] = json::array({{{"node", "start"}, {"title", "一张摇晃的旧桌"}, {"body", "老铜拍了拍桌面。"}},
-                                     {{"node", "measure"}, {"title", "量一量桌腿"}, {"body", "你蹲下量了量。"}}});
+    copper["history"] =
+        json::array({{{"node", "start"}, {"title", "一张摇晃的旧桌"}, {"body", "老铜拍了拍桌面。"}},
+                     {{"node", "measure"}, {"title", "量一量桌腿"}, {"body", "你蹲下量了量。"}}});
     t.open();
     EXPECT_EQ(t.book->balance->text(), "相识 6 人 · 写完 1 段");
     ASSERT_NE(t.entry("copper")->icon(), nullptr);
@@ -316,8 +324,8 @@ TEST(DiarySidePages, AFinishedStoryIsAMemoryWithItsClosingLineAndNoButtons) {
     EXPECT_EQ(t.book->section_title->text(), "已读记录");
     const std::string closing = Cat::body("copper", copper);
     ASSERT_FALSE(closing.empty());
-    EXPECT_EQ(t.texts(), (std::vector<std::string>{"一张摇晃的旧桌", "老铜拍了拍桌面。", "量一量桌腿",
-                                                   "你蹲下量了量。", closing}));
+    EXPECT_EQ(t.texts(), (std::vector<std::string>{"一张摇晃的旧桌", "老铜拍了拍桌面。",
+                                                   "量一量桌腿", "你蹲下量了量。", closing}));
     EXPECT_TRUE(t.buttons().empty());
     EXPECT_EQ(t.book->primary, nullptr);
     EXPECT_FALSE(t.book->reward->is_visible());
@@ -332,7 +340,8 @@ TEST(DiarySidePages, TheFoldedDirectoryShowsOnlyItsToggle) {
     t.open();
     t.show("mei");
     const std::string heading = t.book->heading->text();
-    auto* toggle = dynamic_cast<eng::Button*>(t.book->chapter_list->find_child("PeopleDirectoryToggle", false));
+    auto* toggle = dynamic_cast<eng::Button*>(
+        t.book->chapter_list->find_child("PeopleDirectoryToggle", false));
     ASSERT_NE(toggle, nullptr);
     toggle->press();
     EXPECT_TRUE(t.book->side_pages.collapsed);
@@ -346,11 +355,13 @@ TEST(DiarySidePages, TheFoldedDirectoryShowsOnlyItsToggle) {
     t.book->side_pages.choose(*t.book, "lin");
     ASSERT_TRUE(t.book->turning());
     t.book->side_pages.choose(*t.book, "corn");
-    dynamic_cast<eng::Button*>(t.book->chapter_list->find_child("PeopleDirectoryToggle", false))->press();
+    dynamic_cast<eng::Button*>(t.book->chapter_list->find_child("PeopleDirectoryToggle", false))
+        ->press();
     EXPECT_EQ(t.book->side_pages.selected, "lin");
     EXPECT_TRUE(t.book->side_pages.collapsed);
     t.step(game::PageCurl::PAGE_SECONDS + 0.1);
-    dynamic_cast<eng::Button*>(t.book->chapter_list->find_child("PeopleDirectoryToggle", false))->press();
+    dynamic_cast<eng::Button*>(t.book->chapter_list->find_child("PeopleDirectoryToggle", false))
+        ->press();
     EXPECT_EQ(t.directory().size(), 7u);
 }
 
@@ -362,7 +373,8 @@ TEST(DiarySidePages, ThePagesOwnTextsKeepToTheirForms) {
         EXPECT_GE(eng::json_util::text_length(line), 16u) << line;
         EXPECT_LE(eng::json_util::text_length(line), 64u) << line;
     }
-    EXPECT_NE(std::string_view(DiarySidePages::CORN_WELCOME_NEW), DiarySidePages::CORN_WELCOME_SEEN);
+    EXPECT_NE(std::string_view(DiarySidePages::CORN_WELCOME_NEW),
+              DiarySidePages::CORN_WELCOME_SEEN);
 }
 
 }  // namespace
