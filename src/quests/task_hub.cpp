@@ -14,6 +14,7 @@
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
 #include "quests/daily_tasks.h"
+#include "quests/quest_panel.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
 #include "trade/sea_trade.h"
@@ -262,6 +263,35 @@ void TaskHub::track_order(const json& quest, bool ready) {
         return;
     }
     nearest_shop();
+}
+
+void TaskHub::follow_side(const std::string& id) {
+    close();
+    if (!world || !talk || !host.story_resident || !host.navigate_story) {
+        if (talk) talk->not_open_yet("the people's stories");
+        return;
+    }
+    const int who = host.story_resident(id);
+    if (who < 0) return;
+    if (world->nearby_resident() != who) {
+        host.navigate_story(id);
+        return;
+    }
+    talk->intend_dialogue(who, "side", id);
+    if (!talk->open_panel(who).empty() || !talk->panel) return;
+    talk->panel->details = story_mode;
+    talk->panel->rebuild();
+}
+
+void TaskHub::track_lin() {
+    close();
+    if (!world || !quests || !host.lin_order) return;
+    const json quest = host.lin_order();
+    if (!quest.is_object() || quest.empty()) return;
+    if (quests->owned(quest) >= std::max(1, quest.value("amount", 1))) return;
+    quests->mark_fishing_spot(quest);
+    json& marker = world->voyage.habitat_marker;
+    if (marker.is_object() && !marker.empty()) marker["resident_order"] = true;
 }
 
 void TaskHub::deliver_order(int index) {

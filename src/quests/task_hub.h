@@ -56,6 +56,11 @@ class TaskHub : public eng::Control {
         std::function<bool()> busy;
         // The player's rod, bait, weather and hour, as the catch advisor reads them.
         std::function<FishTargets::Situation()> situation;
+        // The people's stories: the resident at whose dock a person's story goes on (-1 for
+        // none), marking the way there, and Lin's accepted voluntary order (empty when none).
+        std::function<int(const std::string&)> story_resident;
+        std::function<void(const std::string&)> navigate_story;
+        std::function<json()> lin_order;
     };
 
     TaskHub();
@@ -106,6 +111,10 @@ class TaskHub : public eng::Control {
     void nearest_shop();
     void unvisited_port();
     void track_order(const json& quest, bool ready);
+    // A person's story: the way to the resident, or the conversation there when beside them.
+    void follow_side(const std::string& id);
+    // Marks the water of Lin's voluntary order (nothing once the fish is aboard).
+    void track_lin();
     void deliver_order(int index);
 
     void process(double delta) override;

@@ -158,7 +158,7 @@ std::shared_ptr<eng::CanvasMaterial> program(const char* name) {
 // The book's own line icons (white, tinted where they are used); the coin and the book of the
 // reward tiles are the trade pictures.
 eng::TextureRef diary_icon(const eng::Node* from, const std::string& id) {
-    if (id == "coin") return TradeArt::texture(from, id);
+    if (id == "coin" || id.rfind("fish_", 0) == 0) return TradeArt::texture(from, id);
     return load(from, ("assets/ui/diary/icons/" + id + ".png").c_str());
 }
 
@@ -331,6 +331,7 @@ bool StoryBook::turning() const { return page_turn && page_turn->is_visible(); }
 
 void StoryBook::open() {
     section = 0;
+    side_pages.reading = false;
     letter_open = false;
     status.clear();
     if (story) story->last_exchange.clear();
@@ -498,6 +499,7 @@ void StoryBook::browse_page(int index) {
 void StoryBook::switch_section(int index) {
     if (turning() || index == section || index < 0 || index > 1) return;
     section = index;
+    side_pages.reading = false;
     turn_page(index == 0);
 }
 
@@ -552,6 +554,10 @@ void StoryBook::unhandled_input(eng::InputEvent& ev) {
         primary->press();
     }
 }
+
+void StoryBook::paper(eng::Button& b, bool selected) { paper_button(b, selected); }
+
+eng::TextureRef StoryBook::icon(const std::string& id) const { return diary_icon(this, id); }
 
 eng::Label* StoryBook::text(const std::string& t, int size, const char* color) {
     auto* l = content->add_child<eng::Label>(t);
@@ -608,16 +614,8 @@ void StoryBook::rebuild() {
         clear(holder);
     for (int i = 0; i < 2; ++i) paper_button(*section_buttons[i], i == section);
     if (section == 1) {
-        // The people's pages come with the residents' stories.
-        category_label->set_text("岛上故人");
-        heading->set_text("故人");
-        subtitle->set_text("人物支线 · 尚未开放");
-        subtitle->show();
-        section_title->set_text("");
-        message->hide();
-        reward->hide();
-        story->not_open_yet("the people's pages", "故人 · 尚未开放");
-        page_kind = PageKind::CHAPTER;
+        side_pages.render(*this);
+        if (layout_photos) layout_photos();
         return;
     }
     render_directory();
@@ -920,7 +918,7 @@ void StoryBook::place_sketch(eng::TextureRect* sketch, int index, Vec2 position,
 void StoryBook::layout_sketches() {
     if (!story) return;
     // The margin sketch: the chapter's picture at the bottom of the directory.
-    const int index = section == 1 ? L::people_sketch("") : L::PAGE_SKETCHES[size_t(std::clamp(story->reading, 0, 7))];
+    const int index = section == 1 ? L::people_sketch(side_pages.selected) : L::PAGE_SKETCHES[size_t(std::clamp(story->reading, 0, 7))];
     if (index != margin_index_) {
         margin_index_ = index;
         const L::Sketch& row = L::SKETCHES[size_t(index)];

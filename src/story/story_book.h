@@ -11,6 +11,7 @@
 
 #include "engine/render/render_target.h"
 #include "engine/ui/control.h"
+#include "story/diary_side_pages.h"
 #include "story/dinner_story.h"
 #include "story/photo_host.h"
 
@@ -52,6 +53,8 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     bool letter_open = false;
     std::string status;
     bool main_collapsed = false;
+    // The people's section ("故人").
+    DiarySidePages side_pages;
 
     eng::Control* stage = nullptr;  // the drawn book, scaled
     eng::Control* panel = nullptr;  // the book rectangle
@@ -124,7 +127,10 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     void unhandled_input(eng::InputEvent& ev) override;
 
   private:
+    friend class DiarySidePages;
     void build();
+    void paper(eng::Button& b, bool selected);
+    eng::TextureRef icon(const std::string& id) const;
     eng::Label* text(const std::string& t, int size, const char* color);
     eng::Button* action(const std::string& t, const std::string& icon, std::function<void()> press);
     void reward_tile(const std::string& icon, const std::string& caption, const std::string& hint);

@@ -19,6 +19,9 @@
 #include "story/side_story_data.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
+#include "story/island_story.h"
+#include "story/resident_stories.h"
+#include "story/resident_story_catalog.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_world.h"
 
@@ -128,6 +131,27 @@ void VoyageWorld::build_task_hub() {
     hooks.situation = [this] { return fishing_situation(); };
     hooks.refresh_guidance = [this] {
         if (auto* guide = component<TaskGuidance>()) guide->step(0.0);
+    };
+    hooks.story_resident = [this](const std::string& id) {
+        IslandStory* story = component<IslandStory>();
+        if (id == "corn") return story ? story->corn.resident() : -1;
+        ResidentStories* sides = component<ResidentStories>();
+        if (!sides || !ResidentStoryCatalog::is_story(id)) return -1;
+        return ResidentStoryCatalog::resident(id, sides->state(id));
+    };
+    hooks.navigate_story = [this](const std::string& id) {
+        if (id == "corn") {
+            if (IslandStory* story = component<IslandStory>()) story->corn.navigate();
+        } else if (ResidentStories* sides = component<ResidentStories>()) {
+            sides->navigate(id);
+        }
+    };
+    hooks.lin_order = [this] {
+        ResidentStories* sides = component<ResidentStories>();
+        if (!sides) return json::object();
+        const json& lin = sides->state("lin");
+        if (!lin.is_object() || lin.value("order", "") != "accepted") return json::object();
+        return sides->request();
     };
     hub->setup(*this, trade, component<CommissionController>(), component<ConversationRouter>(),
                component<DailyTasks>(), std::move(hooks));

@@ -57,6 +57,7 @@
 #include "sea/sea_events.h"
 #include "voyage/corn_visit.h"
 #include "voyage/side_story_visit.h"
+#include "voyage/people_visit.h"
 #include "voyage/story_visit.h"
 #include "voyage/volume_two_visit.h"
 #include "voyage/guides_visit.h"
@@ -1120,6 +1121,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
         {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},
         {"--side-story-visit", side_story_visit, SIDE_STORY_VISIT_SECONDS},
+        {"--people-visit", people_visit, PEOPLE_VISIT_SECONDS},
         {"--photo-visit", [&capture_dir](VoyageWorld* w) { return photo_visit(w, capture_dir); }, PHOTO_VISIT_SECONDS},
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
     };

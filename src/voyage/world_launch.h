@@ -40,7 +40,8 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // diary's first chapters (see story_visit.h), `--volume-visit` Lin's order (volume_two_visit.h),
 // `--corn-visit` Old Corn's first order and the dinner (see corn_visit.h), `--side-story-visit`
 // Lin's side story to her keepsake table (see side_story_visit.h), `--photo-visit` a diary
-// group photo and every photo setting (see photo_visit.h).
+// group photo and every photo setting (see photo_visit.h), `--people-visit` the diary's people
+// section (see people_visit.h).
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island);
 
 // `lingzhou --demo sky`: a time-lapse in the harbour waters (dawn, noon, dusk, moonrise, night

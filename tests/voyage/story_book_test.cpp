@@ -148,10 +148,10 @@ TEST(StoryBook, StaleAndMisplacedPressesDoNothing) {
     EXPECT_EQ(b.story->reading, 2);
     EXPECT_EQ(b.book->section, 0);
     b.step(game::PageCurl::PAGE_SECONDS + 0.1);
-    // The people's pages are not written yet: the bookmark says so.
+    // The people's bookmark turns to the people's pages.
     b.book->switch_section(1);
-    EXPECT_EQ(b.book->subtitle->text(), "人物支线 · 尚未开放");
-    EXPECT_TRUE(b.buttons().empty());
+    EXPECT_EQ(b.book->section, 1);
+    EXPECT_EQ(b.book->balance->text(), "相识 6 人 · 写完 0 段");
 }
 
 TEST(StoryBook, TheLetterAndTheFoldedDirectoryComeBackAsTheyWere) {
