@@ -14,6 +14,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "trade/sea_trade.h"
+#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -79,7 +80,35 @@ void VoyageWorld::build_task_guidance() {
             in.focus_chapter = talk->task_focus->chapter;
             in.focus_id = talk->task_focus->id;
         }
+        if (VolumeTwo* volume = component<VolumeTwo>()) {
+            in.volume_tracked = volume->tracked();
+            in.volume_goal = [volume]() -> std::optional<GuidanceObjective> {
+                const json d = volume->destination();
+                if (!d.is_object()) return std::nullopt;
+                GuidanceObjective g;
+                const json& c = d["center"];
+                g.center = glm::vec3(c[0].get<float>(), 0.0f, c[2].get<float>());
+                g.radius = d.value("radius", 8.0);
+                g.water = d.value("water", false);
+                g.title = d.value("title", std::string());
+                g.fish = d.value("fish", std::string());
+                g.resident = d.value("resident", -1);
+                g.ready = d.value("ready", false);
+                g.icon = d.value("icon", std::string());
+                g.volume_two = true;
+                return g;
+            };
+        }
         return in;
+    };
+    // The volume's card talks to Lin, ends the trip or opens its diary pages.
+    hooks.volume_action = [this](const GuidanceObjective& goal) {
+        VolumeTwo* volume = component<VolumeTwo>();
+        if (!volume) return false;
+        if (goal.resident == VolumeTwo::LIN) volume->open_talk(VolumeTwo::LIN);
+        else if (volume->can_end()) volume->end_trip();
+        else volume->open_journal();
+        return true;
     };
     hooks.paused = [this] { return tree() && tree()->paused; };
     hooks.busy = [this] { return trade_busy(); };
