@@ -32,6 +32,7 @@ class CornCompanion;
 
 namespace eng {
 class Button;
+class Label;
 }
 
 namespace game {
@@ -122,6 +123,8 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     static constexpr double SLOW_STEP = 0.3;
     static constexpr double NOTICE_SECONDS = 8.0;
     eng::Button* completion_notice = nullptr;
+    // The notice's two lines (a button draws one).
+    eng::Label* notice_caption = nullptr;
     eng::Button* return_action = nullptr;
 
     void setup_trip();
@@ -196,6 +199,9 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     void place_trip_buttons();
     void close_panel();
     double marker_clock_ = 0.0;
+    // Frames until the opened book's directory is scrolled to the volume's page (it is laid
+    // out at the end of a frame).
+    int scroll_frames_ = 0;
 };
 
 // The paper remark on two delivered fish: the same size below a length ratio of 1.25.

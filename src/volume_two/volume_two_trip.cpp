@@ -18,6 +18,7 @@
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
+#include "quests/next_step_guide.h"
 #include "quests/quest_catch_notice.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
@@ -111,14 +112,27 @@ void VolumeTwo::setup_trip() {
     if (!layer || completion_notice) return;
     auto notice = std::make_unique<eng::Button>("", "VolumeCompletionNotice");
     style_trip_button(*notice, 18);
-    notice->set_icon(HandbookIcons::texture(layer, "accept"));
-    notice->set_icon_max_width(30);
     notice->pressed.connect(this, [this] {
         notice_time = 0.0;
         completion_notice->hide();
         open_receipt();
     });
     completion_notice = static_cast<eng::Button*>(layer->add_child(std::move(notice)));
+    // A button centres its icon when it has no text: the icon stands at the left on its own.
+    auto* mark = completion_notice->add_child<eng::TextureRect>(HandbookIcons::texture(layer, "accept"), "Icon");
+    mark->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+    mark->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
+    mark->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    mark->set_position(eng::Vec2(14.0f, 22.0f));
+    mark->set_size(eng::Vec2(30.0f, 30.0f));
+    mark->set_custom_minimum_size(eng::Vec2(30.0f, 30.0f));
+    notice_caption = completion_notice->add_child<eng::Label>("", "Caption");
+    notice_caption->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    notice_caption->set_font_size(18);
+    notice_caption->set_font_color(eng::Color::hex("#f4ecd2"));
+    notice_caption->set_autowrap(true);
+    notice_caption->set_horizontal_alignment(eng::HAlign::CENTER);
+    notice_caption->set_vertical_alignment(eng::VAlign::CENTER);
     completion_notice->hide();
     auto back = std::make_unique<eng::Button>("", "ReturnTripAction");
     style_trip_button(*back, 17);
@@ -465,7 +479,7 @@ void VolumeTwo::present_completion() {
     const std::string text =
         complete() ? "✓ 这一趟已完成\n鱼单与航程均已收好 · 查看记录"
                    : eng::format("✓ 鱼单已完成 · 实收 %d 银币\n回执已夹入日记 · 点击查看", whole(state(), "paid"));
-    if (completion_notice) completion_notice->set_text(text);
+    if (notice_caption) notice_caption->set_text(text);
     notice_time = NOTICE_SECONDS;
 }
 
@@ -550,7 +564,15 @@ void VolumeTwo::place_trip_buttons() {
             if (return_action->text() != text) return_action->set_text(text);
             return_action->set_custom_minimum_size(eng::Vec2(w, 58.0f));
             return_action->set_size(eng::Vec2(w, 58.0f));
-            return_action->set_position(eng::Vec2((view.x - w) * 0.5f, view.y - 160.0f - 58.0f));
+            float top = view.y - 160.0f - 58.0f;
+            // On a narrow screen the next-step card sits under it: the button goes above the card.
+            const TaskGuidance* guide = world->components.get<TaskGuidance>();
+            if (guide && guide->next_card && guide->next_card->is_visible_in_tree()) {
+                const eng::Rect2 card = guide->next_card->global_rect();
+                const eng::Rect2 mine(eng::Vec2((view.x - w) * 0.5f, top), eng::Vec2(w, 58.0f));
+                if (card.intersects(mine)) top = std::max(0.0f, card.position.y - 12.0f - 58.0f);
+            }
+            return_action->set_position(eng::Vec2((view.x - w) * 0.5f, top));
             return_action->set_self_modulate(can_end() ? eng::Color(1.0f, 1.0f, 0.82f, 1.0f) : eng::Color::white());
         }
         return_action->set_visible(shown);
@@ -562,6 +584,10 @@ void VolumeTwo::place_trip_buttons() {
             completion_notice->set_custom_minimum_size(eng::Vec2(w, 74.0f));
             completion_notice->set_size(eng::Vec2(w, 74.0f));
             completion_notice->set_position(eng::Vec2((view.x - w) * 0.5f, 85.0f));
+            // Clear of the icon on the left, the two lines centred in the rest.
+            notice_caption->set_position(eng::Vec2(50.0f, 4.0f));
+            notice_caption->set_custom_minimum_size(eng::Vec2(w - 62.0f, 66.0f));
+            notice_caption->set_size(eng::Vec2(w - 62.0f, 66.0f));
         }
         completion_notice->set_visible(shown);
     }
@@ -582,6 +608,12 @@ void VolumeTwo::slow_step() {
 void VolumeTwo::process(double dt) {
     if (!world || world->voyage.menu_active) return;
     place_trip_buttons();
+    if (scroll_frames_ > 0 && --scroll_frames_ == 0 && story && story->book_visible() && story->panel) {
+        StoryBook& book = *story->panel;
+        if (auto* entry = dynamic_cast<eng::Control*>(
+                book.chapter_list->find_child(eng::format("VolumeChapter_%d", pages.selected), false)))
+            book.directory->scroll_to(entry);
+    }
     if (completion_notice && completion_notice->is_visible()) {
         notice_time = std::max(0.0, notice_time - dt);
         if (notice_time <= 0.0) completion_notice->hide();

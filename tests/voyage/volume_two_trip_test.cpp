@@ -527,7 +527,7 @@ TEST(VolumeTwoTrip, DeliveryAfterTheEndedTripCompletesTheVolume) {
     ASSERT_TRUE(t.v->deliver());
     EXPECT_TRUE(t.v->complete());
     EXPECT_EQ(t.v->pages.selected, 5);
-    EXPECT_EQ(t.v->completion_notice->text(), "✓ 这一趟已完成\n鱼单与航程均已收好 · 查看记录");
+    EXPECT_EQ(t.v->notice_caption->text(), "✓ 这一趟已完成\n鱼单与航程均已收好 · 查看记录");
     EXPECT_DOUBLE_EQ(t.v->notice_time, VolumeTwo::NOTICE_SECONDS);
     EXPECT_FALSE(t.v->tracked());
     EXPECT_TRUE(t.v->destination().is_null());
