@@ -34,6 +34,7 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
+#include "volume_two/volume_two.h"
 #include "world/regional_weather.h"
 #include "world/world.h"
 
@@ -212,6 +213,10 @@ void RestActivity::refresh() {
 
 void RestActivity::open_sleep() {
     if (!world || busy() || world->fishing || !can_rest()) return;
+    if (const VolumeTwo* volume = world->components.get<VolumeTwo>(); volume && volume->aboard()) {
+        world->show_event("老玉米还在结伴航行 · 先回家园结束同行，再休息");
+        return;
+    }
     SeaTrade* trade = world->component<SeaTrade>();
     if (trade && trade->is_busy()) return;
     activity_hud_visible = hud_visible();

@@ -16,6 +16,7 @@
 #include "shell/trade_art.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "volume_two/volume_two.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -98,7 +99,8 @@ void VoyageMarkers::build_shops() {
 // --- the goal ---------------------------------------------------------------------------
 
 VoyageGoal VoyageMarkers::goal_from(const json& rule, bool has_waypoint, const glm::vec3& waypoint,
-                                    const glm::vec3& boat, const json& quest, int quest_fish_in_hold) {
+                                    const glm::vec3& boat, const json& quest, int quest_fish_in_hold,
+                                    int volume_fish) {
     VoyageGoal g;
     glm::vec3 water_center;
     const bool has_water = rule_center(rule, water_center);
@@ -121,7 +123,8 @@ VoyageGoal VoyageMarkers::goal_from(const json& rule, bool has_waypoint, const g
     g.distance = flat_length(off);
     g.arrived = g.distance <= g.radius;
     if (g.water) {
-        if (flag(rule, "lesson_marker")) g.title = "教学钓点";
+        if (flag(rule, "volume_two_marker")) g.title = eng::format("vu鱼单 · 普通鱼 %d / 2", volume_fish);
+        else if (flag(rule, "lesson_marker")) g.title = "教学钓点";
         else if (flag(rule, "bounty_route") && rule.contains("route_title") && rule["route_title"].is_string())
             g.title = rule["route_title"].get<std::string>();
         else if (flag(rule, "quest_marker")) g.title = "任务钓点";
@@ -148,7 +151,10 @@ VoyageGoal VoyageMarkers::navigation_target() const {
     int owned = 0;
     if (const CommissionController* quests = world->component<CommissionController>(); quests && !v.island_quest.empty())
         owned = quests->owned(v.island_quest);
-    return goal_from(v.habitat_marker, v.has_waypoint, v.waypoint, world->boat_position(), v.island_quest, owned);
+    const VolumeTwo* volume = world->components.get<VolumeTwo>();
+    const int volume_fish = volume ? volume->ready_count() : 0;
+    return goal_from(v.habitat_marker, v.has_waypoint, v.waypoint, world->boat_position(), v.island_quest, owned,
+                     volume_fish);
 }
 
 bool VoyageMarkers::trade_busy() const {
@@ -196,6 +202,10 @@ bool VoyageMarkers::shop_guide_visible() const {
 }
 
 std::string VoyageMarkers::navigation_hint(const VoyageGoal& goal) const {
+    if (const VolumeTwo* volume = world ? world->components.get<VolumeTwo>() : nullptr;
+        volume && volume->active_trip() && volume->state().value("voyage", "") == "returning" &&
+        within(goal.center, home_island::BERTH, 1.0f))
+        return volume->return_hint() + " · 点击下方返航按钮";
     if (goal.water) return "将鱼饵抛入光圈内 · 留意鱼情条件";
     return "可查看附近 NPC / 商店的交互提示";
 }

@@ -75,7 +75,7 @@ class VoyageMarkers : public eng::Control {
     VoyageGoal navigation_target() const;
     // The same from a fishing rule (may be empty) and the waypoint, for the boat at `boat`.
     static VoyageGoal goal_from(const nlohmann::json& rule, bool has_waypoint, const glm::vec3& waypoint,
-                                const glm::vec3& boat, const nlohmann::json& island_quest, int quest_fish_in_hold);
+                                const glm::vec3& boat, const nlohmann::json& island_quest, int quest_fish_in_hold, int volume_fish = 0);
     bool navigation_visible() const;
     ShopDestination shop_destination() const;
     bool shop_guide_visible() const;

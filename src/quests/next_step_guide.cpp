@@ -400,6 +400,7 @@ void TaskGuidance::perform_next() {
     const NextStepGuide::Inputs in = inputs();
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
     if (!goal) return;
+    if (goal->volume_two && host.volume_action && host.volume_action(*goal)) return;
     if (goal->resident >= 0 && goal->resident == world->nearby_resident() && talk) {
         talk->open_panel(goal->resident, NextStepGuide::delivery_ready(in) ? "ordinary" : "auto");
         return;

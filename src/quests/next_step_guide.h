@@ -125,6 +125,8 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<void(bool)> expand_chart;
         // No fishing restriction where the boat is.
         std::function<bool()> fishing_allowed;
+        // Acts on an objective of the second volume; false leaves it to the card's own ways.
+        std::function<bool(const GuidanceObjective&)> volume_action;
     };
 
     TaskGuidance();

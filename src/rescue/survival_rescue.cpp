@@ -26,6 +26,7 @@
 #include "trade/sale_audio.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
+#include "volume_two/volume_two.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -313,6 +314,7 @@ bool SurvivalRescue::check_exhaustion() {
 }
 
 void SurvivalRescue::start_rescue(const ImpactContact& contact) {
+    if (VolumeTwo* volume = world->components.get<VolumeTwo>()) volume->interrupt_view();
     active = true;
     settled = false;
     rescue_origin = world->boat_position();

@@ -267,7 +267,8 @@ void IslandStory::navigate(bool allow_interaction) {
         router->pending_dialogue.reset();
     }
     if (ch == 8) {
-        not_open_yet("the second volume", "旧约 · 尚未开放");
+        if (volume_two) volume_two->open_journal();
+        else not_open_yet("the second volume", "旧约 · 尚未开放");
         return;
     }
     if (ch > 0 && can_complete()) {
@@ -320,6 +321,11 @@ void IslandStory::open() {
     reading = std::min(7, current_chapter());
     last_exchange.clear();
     panel->status.clear();
+    // Past the eighth chapter the book opens on the second volume's pages.
+    if (panel->volume_render && current_chapter() >= 8) {
+        panel->section = 0;
+        panel->volume_page = true;
+    }
     if (trade) trade->stop_boat();
     panel->open();
 }
@@ -348,7 +354,9 @@ void IslandStory::refresh() {
     button->set_visible(shown);
     button->set_self_modulate(complete ? eng::Color::hex(READY_TINT) : eng::Color::white());
     std::string text = stage >= 8 ? "爷爷的日记 · 旧约可续写" : J::journal_text(f);
-    std::string tip = stage >= 8 ? "旧约 · 尚未开放" : std::string(StoryCatalog::chapter_row(stage).goal);
+    std::string tip = stage < 8    ? std::string(StoryCatalog::chapter_row(stage).goal)
+                      : volume_two ? volume_two->goal()
+                                   : "旧约 · 尚未开放";
     if (button->text() != text) button->set_text(text);
     if (button->tooltip_text() != tip) button->set_tooltip_text(tip);
 
@@ -415,6 +423,7 @@ std::vector<std::pair<std::string, bool>> IslandStory::chapter_steps(int ch) con
 
 void IslandStory::restored() {
     corn.active = false;
+    if (volume_two) volume_two->reset_session();
     dinner.reset_session();
     refresh();
 }

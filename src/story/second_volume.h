@@ -3,6 +3,8 @@
 // in the build and hands itself to the story once it is made; until then the story holds none
 // and the volume is not offered.
 
+#include <string>
+
 namespace game {
 
 class QuestPanel;
@@ -16,6 +18,11 @@ class SecondVolume {
     virtual void stop_talk() = 0;
     virtual void open_talk(int person) = 0;
     virtual void render(QuestPanel& panel) = 0;
+    // The volume's current step in words, and its diary pages (past the eighth chapter).
+    virtual std::string goal() const = 0;
+    virtual void open_journal() = 0;
+    // A restored story record: the volume drops what it held for the running game.
+    virtual void reset_session() = 0;
 };
 
 }  // namespace game

@@ -485,10 +485,12 @@ void StoryBook::browse_page(int index) {
     if (!story || turning()) return;
     const int stage_now = story->current_chapter();
     if (index < 0 || index > std::min(7, stage_now)) return;
-    const bool back = index < story->reading || section != 0;
-    if (index == story->reading && section == 0 && story->last_exchange.empty() && !letter_open) return;
+    const bool back = index < story->reading || section != 0 || volume_page;
+    if (index == story->reading && section == 0 && story->last_exchange.empty() && !letter_open && !volume_page)
+        return;
     main_collapsed = false;
     section = 0;
+    volume_page = false;
     story->reading = index;
     story->last_exchange.clear();
     letter_open = false;
@@ -619,9 +621,16 @@ void StoryBook::rebuild() {
         return;
     }
     render_directory();
+    if (volume_page && volume_render) {
+        page_kind = PageKind::CHAPTER;
+        volume_render(*this);
+        return;
+    }
     page_chapter(story->reading);
     if (layout_photos) layout_photos();
 }
+
+void StoryBook::paper_style(eng::Button& button, bool selected) { paper_button(button, selected); }
 
 std::string StoryBook::photo_key() const {
     if (!story || !story->world || section != 0) return {};
@@ -681,6 +690,11 @@ void StoryBook::page_dinner() {
 }
 
 void StoryBook::render_directory() {
+    render_main_directory();
+    if (volume_directory) volume_directory(*this);
+}
+
+void StoryBook::render_main_directory() {
     const int chapter = story->current_chapter();
     auto* title = chapter_list->add_child<eng::Label>("目录 · 主线", "DirectoryTitle");
     title->set_font_size(14);
@@ -712,7 +726,7 @@ void StoryBook::render_directory() {
             b->add_theme_stylebox_override(state, std::make_shared<eng::StyleBoxEmpty>());
         b->add_theme_color_override("font_color", Color::hex(INK));
         b->add_theme_color_override("icon_color", Color::hex(written ? "#687b49" : "#80603d"));
-        if (i == story->reading) {
+        if (i == story->reading && !volume_page) {
             b->add_theme_stylebox_override("normal", box("#8a795b26", "#8a795b65"));
             b->add_theme_color_override("font_color", Color::hex("#594a31"));
         }

@@ -85,6 +85,13 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     int capture_generation = 0;
     PageKind page_kind = PageKind::CHAPTER;
 
+    // The second volume's chapter pages take the right page while set (section 0 only); the
+    // volume draws them and its directory group through these, once it exists.
+    bool volume_page = false;
+    std::function<void(StoryBook&)> volume_directory;
+    std::function<void(StoryBook&)> volume_render;
+    static void paper_style(eng::Button& button, bool selected = false);
+
     void open();
     void rebuild() override;
     void scroll_to_top() override;
@@ -136,6 +143,7 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     void reward_tile(const std::string& icon, const std::string& caption, const std::string& hint);
     void clear(eng::Node* holder);
     void render_directory();
+    void render_main_directory();
     void page_chapter(int reading);
     void page_dinner();
     void show_steps(int index);

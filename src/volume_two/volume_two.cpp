@@ -7,12 +7,12 @@
 #include "data/home_island.h"
 #include "data/record_checks.h"
 #include "engine/core/format.h"
-#include "engine/core/log.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
 #include "quests/quest_panel.h"
 #include "story/island_story.h"
+#include "story/story_book.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "volume_two/corn_helmsman.h"
@@ -217,6 +217,7 @@ void VolumeTwo::accept_order() {
     v["order"] = "pending";
     request();
     save();
+    pages.selected = 1;
     go_scene("accepted");
 }
 
@@ -281,8 +282,10 @@ bool VolumeTwo::deliver() {
     story->record("sold", sold);
     clear_marker();
     save();
+    pages.selected = before_trip ? 1 : 5;
     if (quests) quests->refresh_tracker();
     go_scene("receipt");
+    present_completion();
     world->show_event(eng::format("vu的鱼单 · %s · 银币 +%d", order_text(), paid));
     return true;
 }
@@ -353,12 +356,23 @@ json VolumeTwo::marker_water() {
 }
 
 void VolumeTwo::open_journal() {
-    if (!story) return;
+    if (!story || busy()) return;
     if (router && router->panel_open()) close_panel();
     story->open();
+    if (!story->book_visible() || !story->panel) return;
+    StoryBook& book = *story->panel;
+    book.cancel_page_turn();
+    book.section = 0;
+    book.volume_page = true;
+    book.rebuild();
+    scroll_frames_ = 2;
 }
 
-void VolumeTwo::open_receipt() { open_journal(); }
+void VolumeTwo::open_receipt() {
+    pages.selected = 4;
+    pages.old_note = pages.collapsed = false;
+    open_journal();
+}
 
 void VolumeTwo::save() {
     if (trade) trade->save();
@@ -366,13 +380,6 @@ void VolumeTwo::save() {
 }
 
 void VolumeTwo::note(const std::string& text) { VolumeTwoState::note(state(), text); }
-
-void VolumeTwo::trip_not_open() {
-    if (world) world->show_event(TRIP_NOT_OPEN);
-    if (trip_logged_) return;
-    trip_logged_ = true;
-    eng::log_info("volume two: the trip with Old Corn is not built yet");
-}
 
 void VolumeTwo::physics_process(double dt) {
     if (!world) return;

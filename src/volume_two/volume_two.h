@@ -4,9 +4,13 @@
 // (volume_two_pages.cpp), and the trip that fetches the fish (volume_two_trip.cpp) with Old
 // Corn's boat and figure. Every lasting change lives in the volume's record inside the story
 // record and is saved at once.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +28,14 @@ class CommissionController;
 class QuestPanel;
 class CornHelmsman;
 class CornCompanion;
+}  // namespace game
+
+namespace eng {
+class Button;
+class Label;
+}
+
+namespace game {
 
 // What `supplies` estimates for a trip: whole units, rounded up.
 struct SupplyEstimate {
@@ -40,7 +52,6 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     static constexpr int CORN = 0;
     static constexpr int ORDER_FISH = 2;
     static constexpr const char* CHANGED_HOLD = "鱼舱有变化，请重新确认清单";
-    static constexpr const char* TRIP_NOT_OPEN = "结伴出航 · 尚未开放";
     // Seconds within which a spent order water leaves the chart.
     static constexpr double MARKER_CHECK = 0.25;
 
@@ -94,6 +105,28 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     double notice_time = 0.0;
     double tick_time = 0.0;
 
+    // What the trip reads of the world root and its fishing view, filled in by the world
+    // before `setup`; an absent hook reads as "nothing there".
+    struct TripHost {
+        std::function<std::string(const glm::vec3&)> fishing_restriction;
+        std::function<std::string(const glm::vec3&, const glm::vec3&)> cast_path_restriction;
+        // The boat fishing session's phase (as the session numbers it), -1 without one.
+        std::function<int()> phase;
+        // The landed fish of the session's result ({species, shiny}), null while none.
+        std::function<json()> landed_fish;
+        // Where the float came down, in wrapped world coordinates.
+        std::function<std::optional<glm::vec3>()> landing_point;
+        std::function<bool()> rig_returning;
+        std::function<bool()> chart_expanded;
+    };
+    TripHost trip;
+    static constexpr double SLOW_STEP = 0.3;
+    static constexpr double NOTICE_SECONDS = 8.0;
+    eng::Button* completion_notice = nullptr;
+    // The notice's two lines (a button draws one).
+    eng::Label* notice_caption = nullptr;
+    eng::Button* return_action = nullptr;
+
     void setup_trip();
     bool active_trip() const;
     // Old Corn sails along in his own boat.
@@ -120,11 +153,11 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     void perform_return_action();
     std::string return_hint() const;
     void present_completion();
-    std::string goal() const;
+    std::string goal() const override;
     bool tracked() const;
     // The next-step objective, or null.
     json destination() const;
-    void reset_session();
+    void reset_session() override;
 
     void open_talk(int person) override;
     void go_scene(const std::string& id);
@@ -137,21 +170,38 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     void cancel_order();
     std::string order_text() const;
     void navigate(const std::string& where);
-    void open_journal();
+    void open_journal() override;
     void open_receipt();
     void save();
     void note(const std::string& text);
-    // A control for the trip, which is not built yet: says so, logs once.
-    void trip_not_open();
 
     void render(QuestPanel& panel) override;
     void physics_process(double dt) override;
+    void process(double dt) override;
+    void unhandled_input(eng::InputEvent& ev) override;
+
+    // The order water: centre, radius and area, when the request places one.
+    struct Water {
+        glm::vec3 center{0.0f};
+        double radius = 0.0;
+        std::string area;
+    };
+    std::optional<Water> order_water() const;
 
   private:
     bool fishing() const;
+    bool rig_returning() const;
+    std::string restriction_at(const glm::vec3& point) const;
+    glm::vec3 corn_boat_position() const;
+    double corn_boat_speed() const;
+    void close_views();
+    void slow_step();
+    void place_trip_buttons();
     void close_panel();
     double marker_clock_ = 0.0;
-    bool trip_logged_ = false;
+    // Frames until the opened book's directory is scrolled to the volume's page (it is laid
+    // out at the end of a frame).
+    int scroll_frames_ = 0;
 };
 
 // The paper remark on two delivered fish: the same size below a length ratio of 1.25.

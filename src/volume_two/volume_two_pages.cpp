@@ -16,6 +16,7 @@
 #include "quests/quest_panel.h"
 #include "shell/trade_art.h"
 #include "volume_two/volume_receipt.h"
+#include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_texts.h"
 
@@ -128,6 +129,7 @@ void VolumeTwo::render(QuestPanel& p) {
         if (!s.lines(T::ACCEPTED)) return;
         s.paper();
         s.button("标记准确水域", mark("water"), "map");
+        s.button("安排这次出航", [self] { self->open_journal(); }, "book");
     } else if (dialogue == "order") {
         s.say(std::string(T::ORDER));
         s.fish_card();
@@ -161,21 +163,41 @@ void VolumeTwo::render(QuestPanel& p) {
     } else if (dialogue == "receipt") {
         s.say(T::receipt_line(state()));
         s.paper();
+        s.button("夹入日记 · 查看回执", [self] { self->open_receipt(); }, "book");
         s.button("回头见", close, "back");
+    } else if (dialogue == "aboard") {
+        const bool home = state().value("voyage", "") == "returning";
+        s.say(std::string(home ? T::ABOARD_HOMEWARD : T::ABOARD_OUTWARD));
+        s.button("查看同行安排", [self] { self->open_journal(); }, "book");
+        s.button("继续结伴航行", [self, r] {
+            if (r) r->close_panel();
+            if (self->helm) self->helm->start(self->state().value("voyage", "") == "returning");
+        }, "sail");
     } else {
-        // Old Corn: "invite" (and "aboard", which needs the trip).
+        // Old Corn's invitation.
         const json& st = state();
         if (order() == "new") {
             s.say(std::string(T::INVITE_NEW));
             s.button("去找vu", mark("lin"), "map");
         } else if (st.value("voyage", "idle") == "ended") {
             s.say(std::string(T::INVITE_ENDED));
-            s.button("回头见", close, "back");
+            s.button("看本趟记录", [self] { self->open_journal(); }, "book");
         } else {
             if (!s.lines(T::INVITE)) return;
-            eng::Button* trip = s.button(TRIP_NOT_OPEN, [self] { self->trip_not_open(); }, "sail");
-            trip->set_name("TripNotOpen");
-            s.button("回头见", close, "back");
+            const SupplyEstimate e = supplies();
+            p.label(eng::format("巡航往返预估 · 油 %.0f / 食 %.0f / 水 %.0f\n绕路、加速和久钓会增加消耗。", e.fuel, e.food,
+                                e.water),
+                    15, QuestPanel::ACCENT);
+            const bool ready = home_berth() && enough_supplies();
+            eng::Button* together = s.button("各开一条船 · 一起去钓鱼", [self] { self->start_trip(true); }, "sail");
+            together->set_disabled(!ready);
+            s.button("这趟独航", [self] { self->start_trip(false); }, "sail");
+            // Watching only is offered when it can start; otherwise the line says what is short.
+            if (ready) p.add_topic("只同行看看海 · 不下竿", [self] { self->start_trip(true, true); });
+            if (!enough_supplies()) {
+                p.message->set_text("先补足燃料、食物、饮水并修好船");
+                p.message->show();
+            }
         }
     }
 }

@@ -42,6 +42,9 @@ const std::array<std::string_view, 4> INVITE = {
     "老玉米：回了家，各自靠各自的泊位，谁也不用等谁。",
 };
 
+const std::string_view ABOARD_HOMEWARD = "老玉米：你在前头开，我跟着你回家。到了家，各靠各的泊位。";
+const std::string_view ABOARD_OUTWARD = "老玉米：我的船在你前头偏一侧，隔开些。各用各的钓组，钓上什么都算数。";
+
 std::string receipt_line(const nlohmann::json& state) {
     const std::string order = state.value("order", "new");
     if (order == "cancelled") return std::string(RECEIPT_CANCELLED);

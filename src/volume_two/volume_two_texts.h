@@ -25,6 +25,9 @@ extern const std::string_view PAIR_SETTLED;
 extern const std::string_view INVITE_NEW;
 extern const std::string_view INVITE_ENDED;
 extern const std::array<std::string_view, 4> INVITE;
+// Old Corn while he sails along: heading home, or out at the water.
+extern const std::string_view ABOARD_HOMEWARD;
+extern const std::string_view ABOARD_OUTWARD;
 
 // Lin's line on the receipt scene for the volume's record.
 std::string receipt_line(const nlohmann::json& state);

@@ -14,4 +14,14 @@ class VoyageWorld;
 inline constexpr double VOLUME_VISIT_SECONDS = 14.5;
 std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWorld* world);
 
+// `lingzhou --demo sail -- --trip-visit`: past the eighth chapter, Lin's order taken and one
+// fish quoted and delivered; Old Corn invited at the home berth and his trip started and
+// closed at once; then a solo trip out to the order water, one cast that counts, the way home
+// with the return button, the end at the berth with the completion notice, the receipt and
+// the six diary pages. The boat is placed rather than driven, and the cast is the fishing
+// view's wait phase with the float in the order water. Each step prints the trip and is
+// followed by a picture.
+inline constexpr double TRIP_VISIT_SECONDS = 33.5;
+std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* world);
+
 }  // namespace game

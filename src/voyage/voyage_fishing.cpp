@@ -343,6 +343,7 @@ void VoyageWorld::prepare_boat_catch() {
     if (!component<FishingStudio>()) return;
     daily_hook_recorded = false;
     daily_catch_settled = false;
+    if (auto* volume = component<VolumeTwo>()) volume->begin_cast();
     resolve_cast_bait(false);
     FishingSession& s = component<FishingStudio>()->session;
     int level = std::clamp(s.bait, 0, 2);
@@ -472,6 +473,7 @@ void VoyageWorld::on_boat_fishing_phase() {
         EquipmentTrials::caught(ledger_world(), id, s.gear);
         fishing_log.push_back(std::string("landed ") + id + (first_discovery ? " new" : ""));
     }
+    if (auto* volume = component<VolumeTwo>()) volume->phase_changed();
 }
 
 void VoyageWorld::settle_boat_catch(bool keep) {
@@ -479,6 +481,7 @@ void VoyageWorld::settle_boat_catch(bool keep) {
     daily_catch_settled = true;
     const FishingSession& s = component<FishingStudio>()->session;
     const bool full = voyage.hold.size() >= HOLD_LIMIT;
+    bool stowed = false;
     if (!keep) {
         show_event("渔获已放流 · 图鉴发现记录已保留");
         fishing_log.push_back("released");
@@ -501,7 +504,12 @@ void VoyageWorld::settle_boat_catch(bool keep) {
         record_story("caught");
         present_quest_catch(record, owned_before);
         roll_catch_find();
+        stowed = true;
+        if (auto* volume = component<VolumeTwo>()) volume->caught(record, true);
     }
+    if (!stowed)
+        if (auto* volume = component<VolumeTwo>())
+            volume->caught(FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny), false);
     configure_fishing_equipment(true);
     if (std::string err = save_now(); !err.empty()) show_event(err);
 }

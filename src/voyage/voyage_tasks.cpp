@@ -4,6 +4,8 @@
 #include "data/fish_catalog.h"
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
@@ -11,18 +13,14 @@
 #include "quests/next_step_guide.h"
 #include "quests/quest_catch_notice.h"
 #include "quests/task_hub.h"
-#include "guidance/lesson_machine.h"
-#include "guidance/lesson_panel.h"
-#include "story/island_story.h"
-#include "story/resident_stories.h"
-#include "story/resident_story_catalog.h"
-#include "story/side_story_data.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "story/island_story.h"
 #include "story/resident_stories.h"
 #include "story/resident_story_catalog.h"
+#include "story/side_story_data.h"
 #include "trade/sea_trade.h"
+#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -70,6 +68,25 @@ NextStepGuide::Inputs VoyageWorld::guidance_inputs() {
         in.focus_route = talk->task_focus->route;
         in.focus_chapter = talk->task_focus->chapter;
         in.focus_id = talk->task_focus->id;
+    }
+    if (VolumeTwo* volume = component<VolumeTwo>()) {
+        in.volume_tracked = volume->tracked();
+        in.volume_goal = [volume]() -> std::optional<GuidanceObjective> {
+            const json d = volume->destination();
+            if (!d.is_object()) return std::nullopt;
+            GuidanceObjective g;
+            const json& c = d["center"];
+            g.center = glm::vec3(c[0].get<float>(), 0.0f, c[2].get<float>());
+            g.radius = d.value("radius", 8.0);
+            g.water = d.value("water", false);
+            g.title = d.value("title", std::string());
+            g.fish = d.value("fish", std::string());
+            g.resident = d.value("resident", -1);
+            g.ready = d.value("ready", false);
+            g.icon = d.value("icon", std::string());
+            g.volume_two = true;
+            return g;
+        };
     }
     IslandStory* main_story = component<IslandStory>();
     if (!main_story) return in;
@@ -165,6 +182,15 @@ void VoyageWorld::build_task_guidance() {
     components.add(*guide);
     TaskGuidance::Host hooks;
     hooks.inputs = [this] { return guidance_inputs(); };
+    // The volume's card talks to Lin, ends the trip or opens its diary pages.
+    hooks.volume_action = [this](const GuidanceObjective& goal) {
+        VolumeTwo* volume = component<VolumeTwo>();
+        if (!volume) return false;
+        if (goal.resident == VolumeTwo::LIN) volume->open_talk(VolumeTwo::LIN);
+        else if (volume->can_end()) volume->end_trip();
+        else volume->open_journal();
+        return true;
+    };
     hooks.paused = [this] { return tree() && tree()->paused; };
     hooks.busy = [this] { return trade_busy(); };
     hooks.chart_expanded = [this] { return chart_expanded(); };

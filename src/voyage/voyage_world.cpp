@@ -401,6 +401,26 @@ void VoyageWorld::build_volume_two() {
     if (has<VolumeTwo>() || !story) return;
     auto* volume = story->add_child<VolumeTwo>();
     components.add(*volume);
+    VolumeTwo::TripHost& trip = volume->trip;
+    trip.fishing_restriction = [this](const glm::vec3& p) { return fishing_restriction_at(p); };
+    trip.cast_path_restriction = [this](const glm::vec3& from, const glm::vec3& to) {
+        const SeaTrade* trade = component<SeaTrade>();
+        return trade ? trade->cast_path_restriction(from, to) : std::string();
+    };
+    trip.phase = [this] { return component<FishingStudio>() ? int(component<FishingStudio>()->session.phase) : -1; };
+    trip.landed_fish = [this]() -> nlohmann::json {
+        const FishingStudio* view = component<FishingStudio>();
+        if (!view || !view->session.landed || view->session.species < 0 ||
+            view->session.species >= FishCatalog::SPECIES_COUNT)
+            return nullptr;
+        return {{"species", std::string(FishCatalog::SPECIES[size_t(view->session.species)].id)},
+                {"shiny", view->session.shiny}};
+    };
+    trip.landing_point = [this]() -> std::optional<glm::vec3> { return fishing_cast_context().point; };
+    trip.rig_returning = [this] { return rig_returning(); };
+    trip.chart_expanded = [this] { return chart_expanded(); };
+    resident_away = [volume](int i) { return i == VolumeTwo::CORN && volume->aboard(); };
+    before_port_return = [volume] { volume->interrupt_view(); };
     volume->setup(*this, *story, component<SeaTrade>(), component<ConversationRouter>(),
                   component<CommissionController>());
 }

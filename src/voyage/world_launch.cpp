@@ -1119,6 +1119,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--story-visit", story_visit, STORY_VISIT_SECONDS},
         {"--corn-visit", corn_visit, CORN_VISIT_SECONDS},
         {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
+        {"--trip-visit", trip_visit, TRIP_VISIT_SECONDS},
         {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},
         {"--side-story-visit", side_story_visit, SIDE_STORY_VISIT_SECONDS},
         {"--people-visit", people_visit, PEOPLE_VISIT_SECONDS},

@@ -247,6 +247,8 @@ class World : public eng::Node3D, public WorldHookBase {
     std::string hull_status_tooltip() const;
     void update_hull_feedback(double delta);
     void return_to_port();
+    // Told first whenever the boat is sent back to port.
+    std::function<void()> before_port_return;
     void show_event(const std::string& text);
     // Every save's outcome. A failed one shows its text, which then stays on the event line
     // until a save succeeds; later events show beside it with UNSAVED_BADGE in front, so the
@@ -283,6 +285,8 @@ class World : public eng::Node3D, public WorldHookBase {
     // The behaviour that walks and greets with that resident's model, or null.
     DockResident* dock_resident(int index) const;
     int nearby_resident() const;
+    // A resident who is away from his stand (sailing with the player) is never nearby.
+    std::function<bool(int)> resident_away;
     void interact_resident(int index);
 
     // --- save hooks ----------------------------------------------------------------------

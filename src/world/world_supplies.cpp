@@ -127,6 +127,7 @@ void World::update_hull_feedback(double delta) {
 }
 
 void World::return_to_port() {
+    if (before_port_return) before_port_return();
     reset_impact();
     if (trade_busy()) close_trade_panel();
     if (showcase_timer > 0.0) end_showcase();
