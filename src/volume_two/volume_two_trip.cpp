@@ -105,8 +105,13 @@ void VolumeTwo::setup_trip() {
         });
     }
     if (story && story->panel) {
-        story->panel->volume_directory = [this](StoryBook& book) { pages.render_directory(book); };
-        story->panel->volume_render = [this](StoryBook& book) { pages.render(book); };
+        // The book sits on the trade layer and may outlive the volume at teardown.
+        story->panel->volume_directory = [self = eng::WeakRef<VolumeTwo>(this)](StoryBook& book) {
+            if (VolumeTwo* v = self.get()) v->pages.render_directory(book);
+        };
+        story->panel->volume_render = [self = eng::WeakRef<VolumeTwo>(this)](StoryBook& book) {
+            if (VolumeTwo* v = self.get()) v->pages.render(book);
+        };
     }
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : nullptr;
     if (!layer || completion_notice) return;

@@ -419,8 +419,13 @@ void VoyageWorld::build_volume_two() {
     trip.landing_point = [this]() -> std::optional<glm::vec3> { return fishing_cast_context().point; };
     trip.rig_returning = [this] { return rig_returning(); };
     trip.chart_expanded = [this] { return chart_expanded(); };
-    resident_away = [volume](int i) { return i == VolumeTwo::CORN && volume->aboard(); };
-    before_port_return = [volume] { volume->interrupt_view(); };
+    resident_away = [self = eng::WeakRef<VolumeTwo>(volume)](int i) {
+        const VolumeTwo* v = self.get();
+        return i == VolumeTwo::CORN && v && v->aboard();
+    };
+    before_port_return = [self = eng::WeakRef<VolumeTwo>(volume)] {
+        if (VolumeTwo* v = self.get()) v->interrupt_view();
+    };
     volume->setup(*this, *story, component<SeaTrade>(), component<ConversationRouter>(),
                   component<CommissionController>());
 }

@@ -44,6 +44,8 @@ struct Diary : live_voyage::LiveWorld {
     }
     void read(int chapter) {
         story->open();
+        // Past the eighth chapter the book opens on the second volume: back to the main pages.
+        story->panel->volume_page = false;
         story->reading = chapter;
         story->panel->rebuild();
         // The book's cover opens first; photos wait for it.
