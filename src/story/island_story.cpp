@@ -356,6 +356,7 @@ void IslandStory::step_photo(double dt) {
 
 void IslandStory::close() {
     photo_pending_.clear();
+    if (panel && panel->close_photo_overlay) panel->close_photo_overlay();
     const bool was_open = book_visible();
     dinner.reset_session();
     if (panel) panel->dinner_open = false;
