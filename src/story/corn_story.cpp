@@ -417,9 +417,8 @@ void CornStory::render(QuestPanel& p) {
         }
     } else if (n == "complete") {
         IslandStory* st = story;
-        p.reply("一起合照", [this, st] {
-             if (open_photo) open_photo();
-             else if (st) st->not_open_yet("the group photos", "合照 · 尚未开放");
+        p.reply("一起合照", [st] {
+             if (st) st->open_photo("corn");
          })->set_name("Photo");
         const bool reread = whole(at(world->voyage.story, "chapter"), 0, 8, 0) >= 8;
         p.reply(reread ? "回看爷爷的日记" : "继续爷爷的主线", [talk, st] {

@@ -42,8 +42,6 @@ class CornStory {
     SeaTrade* trade = nullptr;
     // The story is the conversation's current page.
     bool active = false;
-    // Opens the group photo with Old Corn; empty while the game has none.
-    std::function<void()> open_photo;
     // Opens the fish advice card.
     std::function<void()> open_advice;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "codex/fish_handbook.h"
 #include "data/home_island.h"
@@ -330,7 +331,38 @@ void IslandStory::open() {
     panel->open();
 }
 
+void IslandStory::open_photo(const std::string& id) {
+    if (!world || !panel) return;
+    if (!panel->photo_allowed) {
+        not_open_yet("group photos", "一起合照 · 尚未开放");
+        return;
+    }
+    if (!panel->photo_allowed(id)) return;
+    if (router) router->close_panel();
+    open();
+    if (!book_visible()) return;
+    panel->section = 1;
+    panel->side_pages.reading = false;
+    panel->side_pages.collapsed = false;
+    panel->side_pages.selected = id;
+    panel->rebuild();
+    photo_pending_ = id;
+    photo_wait_ = PHOTO_DELAY;
+}
+
+void IslandStory::step_photo(double dt) {
+    if (photo_pending_.empty()) return;
+    photo_wait_ -= dt;
+    if (photo_wait_ > 0.0) return;
+    const std::string id = std::exchange(photo_pending_, std::string());
+    // The player may have closed the book or turned to someone else meanwhile.
+    if (!book_visible() || panel->section != 1 || panel->side_pages.selected != id || panel->turning()) return;
+    if (panel->open_photo_overlay) panel->open_photo_overlay(id);
+}
+
 void IslandStory::close() {
+    photo_pending_.clear();
+    if (panel && panel->close_photo_overlay) panel->close_photo_overlay();
     const bool was_open = book_visible();
     dinner.reset_session();
     if (panel) panel->dinner_open = false;
@@ -385,6 +417,7 @@ void IslandStory::refresh() {
 }
 
 void IslandStory::process(double dt) {
+    step_photo(dt);
     if (!world || world->voyage.menu_active) return;
     tick_clock_ += dt;
     if (tick_clock_ < TICK_SECONDS) return;

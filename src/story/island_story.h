@@ -69,6 +69,10 @@ class IslandStory : public eng::Node, public ConversationStories {
     void navigate(bool allow_interaction = true);
     void open();
     void close();
+    // Opens the book on the person's page and, a moment later, the group photo with them;
+    // nothing unless that photo may be taken.
+    void open_photo(const std::string& id);
+    static constexpr double PHOTO_DELAY = 0.85;
     void refresh();
     // After a save was loaded: the stories drop what was only on screen.
     void restored();
@@ -138,6 +142,10 @@ class IslandStory : public eng::Node, public ConversationStories {
     bool fishing() const;
     json& state() const;
     eng::WeakRef<ConversationRouter> router_life_;
+    void step_photo(double dt);
+    // The person whose photo opens once the wait is over ("" when none is due).
+    std::string photo_pending_;
+    double photo_wait_ = 0.0;
     bool was_complete_ = false;
     double tick_clock_ = 0.0;
     std::vector<std::string> logged_;

@@ -37,6 +37,10 @@ class PhotoHost {
     // before it closes the page).
     std::function<void()> layout_photos;
     std::function<bool()> close_photo_overlay;
+    // Whether the photo rules allow a photograph for the key now.
+    std::function<bool(const std::string&)> photo_allowed;
+    // Opens the overlay for a photo key, as the card or the invitation would.
+    std::function<void(const std::string&)> open_photo_overlay;
     // Whether the overlay covers the page: the page's own keys then do nothing.
     std::function<bool()> photo_overlay_open;
 };

@@ -368,8 +368,8 @@ void ResidentStories::render(QuestPanel& panel) {
         panel.add_topic("回看已经发生的片段", [this, newest] { show_history(newest); });
     }
     if (node == "complete") {
-        panel.reply("一起合照", [this] {
-            if (story) story->not_open_yet("group photos", "一起合照 · 尚未开放");
+        panel.reply("一起合照", [this, id] {
+            if (story) story->open_photo(id);
         })->set_name("StoryPhoto");
         const bool late = story && story->chapter() >= 8;
         panel.reply(late ? "回看爷爷的日记" : "继续爷爷的主线", [this] {

@@ -361,6 +361,7 @@ void StoryBook::open() {
     show();
     layout_panel();
     scroll_to_top();
+    reveal_current();
     page_turn->play(true, false);
     start_opening_capture();
     if (eng::Ui* ui = eng::Ui::find(tree()); ui && ui->focus_owner() == close_button) ui->set_focus(nullptr);
@@ -478,6 +479,7 @@ void StoryBook::turn_page(bool backwards) {
     }
     rebuild();
     scroll_to_top();
+    reveal_current();
     page_turn->play(false, backwards, picture, region);
 }
 
@@ -520,9 +522,30 @@ void StoryBook::claim_page(int expected, int reply) {
     story->claim(reply);
 }
 
+void StoryBook::reveal_current() { reveal_frames_ = 2; }
+
+std::string StoryBook::current_entry() const {
+    if (section == 1) return "Person_" + side_pages.selected;
+    const int volume = volume_page_shown ? volume_page_shown() : -1;
+    if (volume >= 0) return "VolumeChapter_" + std::to_string(volume);
+    return "Chapter_" + std::to_string(story ? story->reading : 0);
+}
+
+void StoryBook::step_reveal() {
+    if (reveal_frames_ < 0 || --reveal_frames_ > 0) return;
+    reveal_frames_ = -1;
+    auto* entry = dynamic_cast<eng::Control*>(chapter_list->find_child(current_entry(), true));
+    if (entry && entry->is_visible_in_tree()) directory->ensure_control_visible(entry);
+}
+
 void StoryBook::process(double) {
     discarded_.clear();
-    if (!is_visible()) return;
+    if (!is_visible()) {
+        // A book closed in between owes no scroll.
+        reveal_frames_ = -1;
+        return;
+    }
+    step_reveal();
     // Laid out again only for a new window size; the cover's clip follows its own progress.
     eng::Ui* ui = eng::Ui::find(tree());
     const Vec2 view = ui ? ui->viewport_size() : size();
@@ -633,7 +656,8 @@ void StoryBook::rebuild() {
 void StoryBook::paper_style(eng::Button& button, bool selected) { paper_button(button, selected); }
 
 std::string StoryBook::photo_key() const {
-    if (!story || !story->world || section != 0) return {};
+    if (!story || !story->world) return {};
+    if (section == 1) return side_pages.selected;
     const int written = int(RecordChecks::to_int(RecordChecks::at(story->world->voyage.story, "chapter"), 0, 8, 0));
     const int chapter = story->last_exchange.empty() ? story->reading : std::max(0, written - 1);
     return "main_" + std::to_string(chapter);

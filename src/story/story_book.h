@@ -126,6 +126,13 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     void claim_page(int expected, int reply = 0);
     void cancel_page_turn();
     bool turning() const;
+    // Two frames on, when the book still shows, scrolls the directory to the entry of the page
+    // on show; a missing or folded entry is left alone.
+    void reveal_current();
+    // The directory entry of the page on show.
+    std::string current_entry() const;
+    // The second volume's page on show, -1 when none; set by the volume's pages.
+    std::function<int()> volume_page_shown;
     // The book's rectangle on screen (pixels).
     eng::Rect2 book_screen_rect() const;
     float scale_factor() const { return factor_; }
@@ -171,6 +178,9 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     std::unique_ptr<eng::RenderTarget> capture_target_;
     bool sketches_dirty_ = true;
     int sketch_frames_ = 0;
+    // Frames left before the directory is scrolled to the page on show; -1 when none is due.
+    int reveal_frames_ = -1;
+    void step_reveal();
 };
 
 }  // namespace game

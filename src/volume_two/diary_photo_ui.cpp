@@ -135,6 +135,11 @@ void DiaryPhotoUi::setup(PhotoHost& host) {
     });
     host.layout_photos = [this] { layout(); };
     host.photo_overlay_open = [this] { return overlay != nullptr; };
+    host.photo_allowed = [this](const std::string& id) {
+        World* world = host_ ? host_->photo_world() : nullptr;
+        return world && DiaryPhotos::eligible(world->voyage.story, id);
+    };
+    host.open_photo_overlay = [this](const std::string& id) { open(id); };
     host.close_photo_overlay = [this] {
         const bool had = overlay != nullptr;
         close();

@@ -6,9 +6,13 @@
 #include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/render/image.h"
 #include "engine/ui/all.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
 #include "story/island_story.h"
+#include "story/resident_stories.h"
 #include "story/story_book.h"
 #include "voyage/voyage_world.h"
 #include "volume_two/diary_photo_stage.h"
@@ -31,6 +35,20 @@ void say(VoyageWorld* w, const char* what) {
                 ui && ui->card.button && ui->card.button->is_visible() ? ui->card.caption->text().c_str() : "hidden",
                 ui && ui->invitation && ui->invitation->is_visible() ? "shown" : "hidden", stored ? "main_7" : "none",
                 w->hud.event_label && w->hud.event_label->is_visible() ? w->hud.event_label->text().c_str() : "");
+    std::fflush(stdout);
+}
+
+// Where a conversation's photo has led: the book's section and person, and the overlay.
+void say_link(VoyageWorld* w, const char* what) {
+    DiaryPhotoUi* ui = w->component<DiaryPhotoUi>();
+    IslandStory* story = w->component<IslandStory>();
+    auto* talk = w->component<ConversationRouter>();
+    const bool shown = story && story->book_visible();
+    std::printf("photo link %s: conversation %s  diary %s  section %d  person %s  overlay %s  key %s  stage %s\n", what,
+                talk && talk->panel_open() ? "open" : "closed", shown ? "open" : "closed",
+                shown ? story->panel->section : -1, shown ? story->panel->side_pages.selected.c_str() : "-",
+                ui && ui->overlay ? "open" : "none", ui && ui->overlay ? ui->pending_key.c_str() : "-",
+                ui && ui->view ? ui->view->scene.c_str() : "-");
     std::fflush(stdout);
 }
 
@@ -176,6 +194,43 @@ std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w
                          }});
         t += 1.5;
     }
+    // Lin's finished story: her conversation's "一起合照" opens the diary on her page, then the
+    // stage.
+    steps.push_back({t, [w] {
+                         auto* sides = w->component<ResidentStories>();
+                         if (sides) {
+                             json& lin = sides->state("lin");
+                             lin["node"] = "complete";
+                             lin["completed"] = true;
+                         }
+                         if (eng::Node3D* r = w->resident(1)) {
+                             const glm::vec3 p = r->global_position();
+                             w->boat->set_position({p.x + 3.0f, 0.0f, p.z});
+                             w->boat->velocity = glm::vec3(0.0f);
+                             w->boat->sync_transform();
+                         }
+                         auto* talk = w->component<ConversationRouter>();
+                         if (talk) talk->open_panel(1);
+                         if (sides) sides->open("lin", "auto");
+                         say_link(w, "Lin's finished story");
+                     }});
+    steps.push_back({t + 1.0, [w] { say_link(w, "Lin's conversation"); }});
+    steps.push_back({t + 1.5, [w] {
+                         auto* talk = w->component<ConversationRouter>();
+                         auto* b = talk && talk->panel
+                                       ? dynamic_cast<eng::Button*>(talk->panel->find_child("StoryPhoto", true))
+                                       : nullptr;
+                         if (b) b->press();
+                         else eng::log_error("photo visit: no \"一起合照\" in Lin's conversation");
+                         say_link(w, "\"一起合照\" pressed");
+                     }});
+    steps.push_back({t + 2.0, [w] { say_link(w, "half a second later"); }});
+    steps.push_back({t + 3.0, [w] { say_link(w, "the photo with Lin"); }});
+    steps.push_back({t + 4.5, [w, story] {
+                         story()->close();
+                         say_link(w, "the diary closed");
+                     }});
+    t += 5.0;
     steps.push_back({t, [] {
                          std::printf("photo visit: done\n");
                          std::fflush(stdout);

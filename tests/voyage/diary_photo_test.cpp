@@ -2,6 +2,7 @@
 // shutter, the refusals that leave the stage live, a close during the shutter's wait, Esc, a
 // failed save after a kept photo; and the stage's framing, poses and table.
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/all.h"
 #include "live_voyage.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
+#include "story/resident_stories.h"
 #include "story/island_story.h"
 #include "story/story_book.h"
 #include "trade/sea_trade.h"
@@ -217,6 +221,138 @@ TEST(DiaryPhoto, AFailedSaveIsShownWithTheKeptPhoto) {
     EXPECT_TRUE(d.world->unsaved());
     EXPECT_EQ(d.story->panel->status, DiaryPhotoUi::UNSAVED_STATUS);
     EXPECT_EQ(d.world->hud.event_label->text(), std::string("未保存 · ") + DiaryPhotoUi::KEPT_EVENT);
+}
+
+// --- the photo reached from a finished story's conversation ---------------------------------
+
+struct Visit : Diary {
+    game::ConversationRouter* router = nullptr;
+    game::ResidentStories* sides = nullptr;
+    Visit() {
+        router = world->component<game::ConversationRouter>();
+        sides = world->component<game::ResidentStories>();
+        state()["fishing_tutorial_seen"] = true;
+    }
+    void finish(const std::string& id) {
+        if (id == "corn") {
+            story->corn.state()["node"] = "complete";
+            return;
+        }
+        json& st = sides->state(id);
+        st["node"] = "complete";
+        st["completed"] = true;
+    }
+    // Talks to the person on their finished story's page and presses "一起合照".
+    void press_photo(const std::string& id, int resident) {
+        eng::Node3D* r = world->resident(resident);
+        ASSERT_NE(r, nullptr);
+        const glm::vec3 p = r->global_position();
+        place_boat({p.x + 3.0f, 0.0f, p.z});
+        ASSERT_EQ(router->open_panel(resident), "");
+        if (id == "corn") story->corn.open();
+        else sides->open(id, "auto");
+        auto* b = dynamic_cast<eng::Button*>(router->panel->find_child(id == "corn" ? "Photo" : "StoryPhoto", true));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->text(), "一起合照");
+        b->press();
+    }
+    eng::Control* entry(const std::string& id) {
+        return dynamic_cast<eng::Control*>(story->panel->chapter_list->find_child("Person_" + id, true));
+    }
+};
+
+TEST(PhotoFromConversation, TheReplyOpensThePersonsPageThenTheStage) {
+    const struct {
+        const char* id;
+        int resident;
+    } people[] = {{"corn", 0}, {"lin", 1}, {"mei", 4}};
+    for (const auto& who : people) {
+        Visit v;
+        v.finish(who.id);
+        v.story->panel->side_pages.collapsed = true;
+        v.press_photo(who.id, who.resident);
+        EXPECT_FALSE(v.router->panel_open()) << who.id;
+        ASSERT_TRUE(v.story->book_visible()) << who.id;
+        game::StoryBook* book = v.story->panel;
+        EXPECT_EQ(book->section, 1) << who.id;
+        EXPECT_EQ(book->side_pages.selected, who.id);
+        ASSERT_NE(v.entry(who.id), nullptr) << who.id;
+        EXPECT_TRUE(v.entry(who.id)->is_visible()) << "the people group unfolds for " << who.id;
+        // The page's corner invites the photo that will open.
+        v.step(0.3);
+        EXPECT_TRUE(v.photos->invitation->is_visible()) << who.id;
+        v.step(0.5);
+        EXPECT_EQ(v.photos->overlay, nullptr) << who.id;
+        v.step(0.1);
+        ASSERT_NE(v.photos->overlay, nullptr) << who.id;
+        EXPECT_EQ(v.photos->pending_key, who.id);
+        EXPECT_NE(v.photos->view, nullptr) << "no photo yet: the live stage for " << who.id;
+    }
+}
+
+TEST(PhotoFromConversation, ABookLeftInTheWaitGetsNoOverlay) {
+    const struct {
+        const char* what;
+        std::function<void(Visit&)> change;
+    } cases[] = {
+        {"closed", [](Visit& v) { v.story->close(); }},
+        {"closed and opened again on the same page", [](Visit& v) {
+             v.story->close();
+             v.story->open();
+             v.story->panel->section = 1;
+             v.story->panel->rebuild();
+             v.story->panel->cancel_page_turn();
+         }},
+        {"back to the chapters", [](Visit& v) { v.story->panel->switch_section(0); }},
+        {"another person", [](Visit& v) { v.story->panel->side_pages.choose(*v.story->panel, "lin"); }},
+        {"a turn still playing", [](Visit& v) { v.story->panel->turn_page(false); }},
+    };
+    for (const auto& c : cases) {
+        Visit v;
+        v.finish("corn");
+        v.finish("lin");
+        v.press_photo("corn", 0);
+        ASSERT_TRUE(v.story->book_visible()) << c.what;
+        // After the cover has opened, so the book's own turns are not refused.
+        v.step(0.8);
+        c.change(v);
+        v.step(0.2);
+        EXPECT_EQ(v.photos->overlay, nullptr) << c.what;
+        v.step(1.0);
+        EXPECT_EQ(v.photos->overlay, nullptr) << c.what;
+    }
+}
+
+TEST(PhotoFromConversation, NothingHappensForAStoryNotFinished) {
+    Visit v;
+    for (const char* id : {"corn", "lin", "main_0", "volume_two", "hero"}) {
+        v.story->open_photo(id);
+        EXPECT_FALSE(v.story->book_visible()) << id;
+    }
+    // The conversation stays open too.
+    eng::Node3D* r = v.world->resident(1);
+    const glm::vec3 p = r->global_position();
+    v.place_boat({p.x + 3.0f, 0.0f, p.z});
+    ASSERT_EQ(v.router->open_panel(1), "");
+    v.story->open_photo("lin");
+    EXPECT_TRUE(v.router->panel_open());
+    v.step(1.0);
+    EXPECT_EQ(v.photos->overlay, nullptr);
+}
+
+TEST(PhotoFromConversation, AKeptPhotoIsShownRatherThanTheStage) {
+    Visit v;
+    v.finish("corn");
+    ASSERT_TRUE(game::DiaryPhotos::keep_in(v.state(), 3, "corn", eng::Image(720, 480, 0x808080ff), {"corn"}, 1, ""));
+    v.press_photo("corn", 0);
+    v.step(0.3);
+    // The people page carries the kept photo's card.
+    EXPECT_TRUE(v.photos->card.button->is_visible());
+    EXPECT_FALSE(v.photos->invitation->is_visible());
+    v.step(0.6);
+    ASSERT_NE(v.photos->overlay, nullptr);
+    EXPECT_EQ(v.photos->view, nullptr);
+    EXPECT_NE(v.photos->overlay->find_child("RetakePhoto", true), nullptr);
 }
 
 TEST(DiaryPhotoStage, ViewWidthsForEachCastAndSetting) {

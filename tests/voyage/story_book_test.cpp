@@ -1,6 +1,8 @@
 // The diary book in the live world, headless: what each chapter page offers in each state, the
 // presses it refuses, the directory, and turns and openings that still rebuild the pages with no
 // picture to carry.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "data/home_island.h"
@@ -211,6 +213,77 @@ TEST(StoryBook, TurnsEndOnceAndTheCoverReportsItsProgress) {
     turn.play(false, false);
     b.story->close();
     EXPECT_FALSE(turn.is_visible());
+}
+
+// A tall block on top of the directory pushes every entry below its view.
+void push_entries_down(StoryBook& book) {
+    auto* block = book.chapter_list->add_child<eng::Control>("TallBlock");
+    block->set_custom_minimum_size(eng::Vec2(10.0f, 1600.0f));
+    book.chapter_list->move_child(block, 0);
+}
+
+// Whether the named directory entry lies wholly inside the directory's view.
+bool entry_in_view(StoryBook& book, const std::string& name) {
+    auto* entry = dynamic_cast<eng::Control*>(book.chapter_list->find_child(name, false));
+    if (!entry) return false;
+    const float top = entry->position().y - book.directory->v_scroll();
+    return top >= 0.0f && top + entry->size().y <= book.directory->size().y;
+}
+
+TEST(StoryBook, TheDirectoryScrollsToThePageOnShow) {
+    const struct {
+        const char* what;
+        std::function<void(Book&)> show;
+        const char* entry;
+    } cases[] = {
+        {"opening the book", [](Book& b) { b.story->open(); }, "Chapter_7"},
+        {"the people bookmark",
+         [](Book& b) {
+             b.open();
+             b.book->side_pages.selected = "mei";
+             b.book->switch_section(1);
+         },
+         "Person_mei"},
+        {"browsing a chapter",
+         [](Book& b) {
+             b.open();
+             b.book->browse_page(5);
+         },
+         "Chapter_5"},
+    };
+    for (const auto& c : cases) {
+        Book b;
+        b.state()["chapter"] = 8;
+        c.show(b);
+        push_entries_down(*b.book);
+        b.step(0.1);
+        EXPECT_GT(b.book->directory->v_scroll(), 0.0f) << c.what;
+        EXPECT_TRUE(entry_in_view(*b.book, c.entry)) << c.what;
+    }
+}
+
+TEST(StoryBook, AFoldedEntryIsNotScrolledTo) {
+    Book b;
+    b.state()["chapter"] = 8;
+    b.open();
+    b.book->side_pages.selected = "mei";
+    b.book->side_pages.collapsed = true;
+    b.book->switch_section(1);
+    push_entries_down(*b.book);
+    // The reader has scrolled the directory before the reveal comes: it stays where it is.
+    b.tree.advance(1.0 / 60.0);
+    b.book->directory->set_v_scroll(300.0f);
+    b.step(0.1);
+    EXPECT_FLOAT_EQ(b.book->directory->v_scroll(), 300.0f);
+    // Nor is a chapter missing from the folded main group.
+    b.story->close();
+    b.book->main_collapsed = true;
+    b.story->open();
+    push_entries_down(*b.book);
+    b.tree.advance(1.0 / 60.0);
+    b.book->directory->set_v_scroll(300.0f);
+    b.step(0.1);
+    EXPECT_FLOAT_EQ(b.book->directory->v_scroll(), 300.0f);
 }
 
 }  // namespace
