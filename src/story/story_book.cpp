@@ -526,7 +526,7 @@ void StoryBook::reveal_current() { reveal_frames_ = 2; }
 
 std::string StoryBook::current_entry() const {
     if (section == 1) return "Person_" + side_pages.selected;
-    const int volume = volume_page_shown ? volume_page_shown() : -1;
+    const int volume = volume_page_shown ? volume_page_shown(*this) : -1;
     if (volume >= 0) return "VolumeChapter_" + std::to_string(volume);
     return "Chapter_" + std::to_string(story ? story->reading : 0);
 }
@@ -647,6 +647,7 @@ void StoryBook::rebuild() {
     if (volume_page && volume_render) {
         page_kind = PageKind::CHAPTER;
         volume_render(*this);
+        if (layout_photos) layout_photos();
         return;
     }
     page_chapter(story->reading);
@@ -658,6 +659,7 @@ void StoryBook::paper_style(eng::Button& button, bool selected) { paper_button(b
 std::string StoryBook::photo_key() const {
     if (!story || !story->world) return {};
     if (section == 1) return side_pages.selected;
+    if (volume_page) return "volume_two";
     const int written = int(RecordChecks::to_int(RecordChecks::at(story->world->voyage.story, "chapter"), 0, 8, 0));
     const int chapter = story->last_exchange.empty() ? story->reading : std::max(0, written - 1);
     return "main_" + std::to_string(chapter);

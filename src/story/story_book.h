@@ -132,7 +132,7 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     // The directory entry of the page on show.
     std::string current_entry() const;
     // The second volume's page on show, -1 when none; set by the volume's pages.
-    std::function<int()> volume_page_shown;
+    std::function<int(const StoryBook&)> volume_page_shown;
     // The book's rectangle on screen (pixels).
     eng::Rect2 book_screen_rect() const;
     float scale_factor() const { return factor_; }

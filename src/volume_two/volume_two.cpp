@@ -365,7 +365,7 @@ void VolumeTwo::open_journal() {
     book.section = 0;
     book.volume_page = true;
     book.rebuild();
-    scroll_frames_ = 2;
+    book.reveal_current();
 }
 
 void VolumeTwo::open_receipt() {

@@ -201,7 +201,6 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     double marker_clock_ = 0.0;
     // Frames until the opened book's directory is scrolled to the volume's page (it is laid
     // out at the end of a frame).
-    int scroll_frames_ = 0;
 };
 
 // The paper remark on two delivered fish: the same size below a length ratio of 1.25.

@@ -112,6 +112,10 @@ void VolumeTwo::setup_trip() {
         story->panel->volume_render = [self = eng::WeakRef<VolumeTwo>(this)](StoryBook& book) {
             if (VolumeTwo* v = self.get()) v->pages.render(book);
         };
+        story->panel->volume_page_shown = [self = eng::WeakRef<VolumeTwo>(this)](const StoryBook& book) {
+            const VolumeTwo* v = self.get();
+            return v && book.volume_page && book.section == 0 ? v->pages.selected : -1;
+        };
     }
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : nullptr;
     if (!layer || completion_notice) return;
@@ -613,12 +617,6 @@ void VolumeTwo::slow_step() {
 void VolumeTwo::process(double dt) {
     if (!world || world->voyage.menu_active) return;
     place_trip_buttons();
-    if (scroll_frames_ > 0 && --scroll_frames_ == 0 && story && story->book_visible() && story->panel) {
-        StoryBook& book = *story->panel;
-        if (auto* entry = dynamic_cast<eng::Control*>(
-                book.chapter_list->find_child(eng::format("VolumeChapter_%d", pages.selected), false)))
-            book.directory->scroll_to(entry);
-    }
     if (completion_notice && completion_notice->is_visible()) {
         notice_time = std::max(0.0, notice_time - dt);
         if (notice_time <= 0.0) completion_notice->hide();

@@ -21,6 +21,8 @@
 #include "volume_two/diary_photo_stage.h"
 #include "volume_two/diary_photo_ui.h"
 #include "volume_two/diary_photos.h"
+#include "volume_two/volume_two.h"
+#include "volume_two/volume_two_state.h"
 
 namespace {
 
@@ -171,6 +173,29 @@ TEST(DiaryPhoto, OpeningIsRefusedWhereNoPhotoBelongs) {
     d.story->close();
     d.photos->open("main_2");
     EXPECT_EQ(d.photos->overlay, nullptr);
+}
+
+TEST(DiaryPhoto, TheSecondVolumesPagesOfferItsPhotoOnceTheTripIsDone) {
+    Diary d;
+    json& volume = d.state()["volume_two"];
+    volume = game::VolumeTwoState::initial();
+    volume["order"] = "two";
+    // Past the eighth chapter the book opens on the volume's pages.
+    const auto open_volume = [&d] {
+        d.story->open();
+        for (int i = 0; i < 120 && d.story->panel->turning(); ++i) d.step(1.0 / 60.0);
+        d.step(0.05);
+    };
+    open_volume();
+    ASSERT_TRUE(d.story->panel->volume_page);
+    EXPECT_EQ(d.story->panel->photo_key(), "volume_two");
+    EXPECT_FALSE(d.photos->invitation->is_visible());
+    d.story->close();
+    volume["voyage"] = "ended";
+    open_volume();
+    EXPECT_TRUE(d.photos->invitation->is_visible());
+    EXPECT_EQ(d.story->panel->current_entry(),
+              "VolumeChapter_" + std::to_string(d.world->component<game::VolumeTwo>()->pages.selected));
 }
 
 TEST(DiaryPhoto, AKeptPhotoThatNoLongerDecodesCanBeRetaken) {

@@ -275,8 +275,10 @@ TEST(StoryBook, AFoldedEntryIsNotScrolledTo) {
     b.book->directory->set_v_scroll(300.0f);
     b.step(0.1);
     EXPECT_FLOAT_EQ(b.book->directory->v_scroll(), 300.0f);
-    // Nor is a chapter missing from the folded main group.
+    // Nor is a chapter missing from the folded main group (before the second volume, whose pages
+    // the book opens on from the eighth chapter).
     b.story->close();
+    b.state()["chapter"] = 7;
     b.book->main_collapsed = true;
     b.story->open();
     push_entries_down(*b.book);
