@@ -41,6 +41,7 @@ OwnWorld own_world(eng::Control& parent, const std::string& name) {
     w.picture = parent.add_child<eng::ViewportContainer>(name + "Picture");
     w.picture->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     w.picture->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    w.picture->set_opaque(true);
     auto sv = std::make_unique<eng::SubViewport>(name + "View");
     sv->set_own_world(true);
     sv->msaa = 0;

@@ -157,6 +157,7 @@ void OpeningFilm::build_view() {
     root->set_theme(MenuArt::theme());
     picture_ = root->add_child<eng::ViewportContainer>("FilmPicture");
     picture_->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    picture_->set_opaque(true);
     auto sv = std::make_unique<eng::SubViewport>("FilmView");
     sv->set_own_world(true);
     sv->msaa = 0;
