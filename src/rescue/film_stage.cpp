@@ -59,6 +59,7 @@ void fit(OwnWorld& w, float width, float height, int divisor, float render_scale
     const int n = std::max(1, divisor);
     w.picture->set_view_scale(1.0f / float(n));
     w.view->set_size(glm::ivec2(std::max(1, int(width) / n), std::max(1, int(height) / n)));
+    w.view->into_window = n == 1;
     if (w.env) w.env->render_scale = std::clamp(render_scale, 0.65f, 1.0f);
 }
 
