@@ -1,8 +1,8 @@
-// The opening film's frame at 1280×720 on quality tiers 0 and 2: the film's own small world
-// (one moment of each of its six shots, the ferry at sea among them) drawn in its off-screen view
-// and the film's interface over it, the voyage beneath not drawn at all, as the game's world
-// pass shows it. Each round draws it, then the bare frame of the film's view (ratio), then its
-// parts alone.
+// The opening film's frame at 1280×720 on quality tiers 0 and 2: the film's own small world (one
+// moment of each of its six shots, the ferry at sea among them) drawn by its view straight into
+// the window and the film's interface over it, the voyage beneath not drawn at all, as the game's
+// world pass shows it. Each round draws it, then the bare frame of the film's view (ratio), then
+// its parts alone.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/format.h"
@@ -44,8 +44,8 @@ void BM_OpeningFilmFrame(benchmark::State& state) {
         r.draw_views(film);
         r.bare_frame = false;
     };
-    // Where the rest goes: the film's view alone, fully drawn; the interface alone (the
-    // view's copy into the window among it); the tree's step alone.
+    // Where the rest goes: the film's view alone, fully drawn; the interface alone; the
+    // tree's step alone.
     auto view_only = [&r, film] { r.draw_views(film); };
     eng::Ui* ui = window.ui;
     auto interface = [ui] { ui->draw(1280, 720); };

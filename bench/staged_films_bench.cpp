@@ -1,8 +1,8 @@
-// The staged rescue and wreck films' frame at 1280×720 on quality tiers 0 and 2: each film's
-// own small world (the boat copy, the figure, the rescue boat, the sea sheet, the wreck's
-// stand-in rocks and spray) drawn in its off-screen view with the film's bars and caption over
-// it, the voyage beneath not drawn, as the game's world pass shows it. Each round draws it,
-// then the bare frame of the film's view (ratio).
+// The staged rescue and wreck films' frame at 1280×720 on quality tiers 0 and 2: each film's own
+// small world (the boat copy, the figure, the rescue boat, the sea sheet, the wreck's stand-in
+// rocks and spray) drawn by its view straight into the window, the film's bars and caption over
+// it, the voyage beneath not drawn, as the game's world pass shows it. Each round draws it, then
+// the bare frame of the film's view (ratio).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/format.h"

@@ -41,6 +41,7 @@ OwnWorld own_world(eng::Control& parent, const std::string& name) {
     w.picture = parent.add_child<eng::ViewportContainer>(name + "Picture");
     w.picture->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     w.picture->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    w.picture->set_opaque(true);
     auto sv = std::make_unique<eng::SubViewport>(name + "View");
     sv->set_own_world(true);
     sv->msaa = 0;
@@ -58,6 +59,7 @@ void fit(OwnWorld& w, float width, float height, int divisor, float render_scale
     const int n = std::max(1, divisor);
     w.picture->set_view_scale(1.0f / float(n));
     w.view->set_size(glm::ivec2(std::max(1, int(width) / n), std::max(1, int(height) / n)));
+    w.view->into_window = n == 1;
     if (w.env) w.env->render_scale = std::clamp(render_scale, 0.65f, 1.0f);
 }
 

@@ -157,6 +157,7 @@ void OpeningFilm::build_view() {
     root->set_theme(MenuArt::theme());
     picture_ = root->add_child<eng::ViewportContainer>("FilmPicture");
     picture_->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    picture_->set_opaque(true);
     auto sv = std::make_unique<eng::SubViewport>("FilmView");
     sv->set_own_world(true);
     sv->msaa = 0;
@@ -312,6 +313,7 @@ void OpeningFilm::resize() {
     const int n = divisor(int(w));
     picture_->set_view_scale(1.0f / float(n));
     view->set_size(glm::ivec2(std::max(1, int(w) / n), std::max(1, int(h) / n)));
+    view->into_window = n == 1;
     float scale = 1.0f;
     int tier = 2;
     if (const GameSettings* s = world_.get() ? GameSettings::find(world_.get()) : nullptr) {

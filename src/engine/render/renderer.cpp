@@ -916,10 +916,12 @@ void Renderer::draw_views(Node* root) {
 void Renderer::draw_view(SubViewport* vp) {
     if (!vp || !gl_available() || !impl_->load_sources()) return;
     glm::ivec2 s = vp->size();
-    RenderTargetFormat f;
-    f.msaa = 0;  // the HDR buffer carries the MSAA and the depth; this one gets the result
-    f.depth = false;
-    vp->target().resize(s.x, s.y, f);
+    if (!vp->into_window) {
+        RenderTargetFormat f;
+        f.msaa = 0;  // the HDR buffer carries the MSAA and the depth; this one gets the result
+        f.depth = false;
+        vp->target().resize(s.x, s.y, f);
+    }
     Camera3D* cam = Camera3D::find_current(vp);
     Node* world = vp->own_world() ? static_cast<Node*>(vp) : world_owner(vp);
     Environment env_copy;
@@ -929,8 +931,8 @@ void Renderer::draw_view(SubViewport* vp) {
         env_copy.msaa = vp->msaa;
         env = &env_copy;
     }
-    render_world(world, cam, vp->target().resolved_framebuffer(), s.x, s.y, env,
-                 vp->transparent_bg);
+    render_world(world, cam, vp->into_window ? 0u : vp->target().resolved_framebuffer(), s.x, s.y,
+                 env, vp->transparent_bg && !vp->into_window);
     vp->mark_drawn();
     ++stats_.viewports_drawn;
 }

@@ -25,6 +25,10 @@ class SubViewport : public Node {
     UpdateMode update_mode = UpdateMode::WHEN_VISIBLE;
     // WHEN_VISIBLE draws while this is set; whoever shows the texture keeps it current.
     bool visible_hint = true;
+    // A view as large as the window that fills it: drawn straight into the window (before the
+    // interface), its texture left as it was, so the window is not filled twice. Its
+    // container then draws nothing.
+    bool into_window = false;
     // Used when no WorldEnvironment sits in its own world.
     std::shared_ptr<Environment> environment;
 

@@ -361,7 +361,7 @@ void Canvas::need_batch(GLuint texture) {
     if (!batches_.empty()) {
         Batch& b = batches_.back();
         if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip) &&
-            b.material == mat && (!mat || b.material_rect == material_rect_)) {
+            b.opaque == opaque_ && b.material == mat && (!mat || b.material_rect == material_rect_)) {
             return;
         }
         if (b.count == 0) {
@@ -372,6 +372,7 @@ void Canvas::need_batch(GLuint texture) {
     nb.texture = texture;
     nb.clipped = clipped;
     nb.clip = clip;
+    nb.opaque = opaque_;
     nb.material = mat;
     nb.material_rect = material_rect_;
     nb.first = vertices_.size();
@@ -404,6 +405,8 @@ void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color
 
 void Canvas::add_fan(const std::vector<Vec2>& pts, const Color& c) {
     if (!active_ || pts.size() < 3) return;
+    // A clear box still blends over every pixel it covers.
+    if (!material_ && !opaque_ && c.a * modulate_.a <= 0.0f) return;
     need_batch(ATLAS_ID);
     for (size_t i = 1; i + 1 < pts.size(); ++i) {
         push_vertex(pts[0], WHITE_UV, c);
@@ -760,6 +763,8 @@ void Canvas::flush() {
             current = nullptr;  // uniforms differ per batch
         }
         glBindTexture(GL_TEXTURE_2D, b.texture == ATLAS_ID ? atlas_id : b.texture);
+        if (b.opaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
         if (b.clipped) {
             glEnable(GL_SCISSOR_TEST);
             int x = static_cast<int>(std::floor(b.clip.position.x));
@@ -774,6 +779,7 @@ void Canvas::flush() {
         ++draw_calls_;
     }
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     gl_check("Canvas::flush");
     vertices_.clear();

@@ -137,6 +137,8 @@ class Canvas {
     }
     // A shader for what follows (null = the plain one); rect is the control's own rect.
     void set_material(const CanvasMaterialRef& m, const Rect2& local_rect);
+    // What follows is opaque: written without blending (a blend reads every pixel back).
+    void set_opaque(bool o) { opaque_ = o; }
 
     // --- primitives (in the current transform's local pixels) --------------------------------
     void draw_rect(const Rect2& r, const Color& c, bool filled = true, float width = 1.0f);
@@ -190,6 +192,7 @@ class Canvas {
         GLuint texture = 0;
         Rect2 clip;
         bool clipped = false;
+        bool opaque = false;
         CanvasMaterial* material = nullptr;
         Rect2 material_rect;
         size_t first = 0;
@@ -209,6 +212,7 @@ class Canvas {
     Color modulate_ = Color::white();
     std::vector<Rect2> clips_;
     CanvasMaterialRef material_;
+    bool opaque_ = false;
     Rect2 material_rect_;
     std::vector<CanvasVertex> vertices_;
     std::vector<Batch> batches_;

@@ -870,6 +870,7 @@ void ViewportContainer::on_visibility_changed() {
 }
 
 void ViewportContainer::draw(Canvas& canvas) {
+    if (!texture_ && viewport_ && viewport_->into_window) return;  // already in the window
     TextureRef tex = texture_;
     if (!tex && viewport_) tex = viewport_->texture();
     if (!tex && target_) tex = target_->texture();

@@ -154,6 +154,11 @@ class Control : public Node {
     void set_self_modulate(const Color& c) { self_modulate_ = c; }
     bool clip_contents() const { return clip_; }
     void set_clip_contents(bool c) { clip_ = c; }
+    // The control paints every pixel of its rect fully opaque (a picture of a view): drawn
+    // without blending, and while it covers the window unmodulated, the interface beneath it
+    // is not drawn at all.
+    bool is_opaque() const { return opaque_; }
+    void set_opaque(bool o) { opaque_ = o; }
     // A shader for this control's own drawing (null = plain).
     void set_material(CanvasMaterialRef m) { material_ = std::move(m); }
     const CanvasMaterialRef& material() const { return material_; }
@@ -306,6 +311,7 @@ class Control : public Node {
     float rotation_ = 0.0f;
     Color modulate_ = Color::white(), self_modulate_ = Color::white();
     bool clip_ = false;
+    bool opaque_ = false;
     bool visible_ = true;
     bool top_level_ = false;
     int top_level_layer_ = INT_MIN;

@@ -597,10 +597,14 @@ void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent
     Rect2 screen = t.xform_rect(Rect2(Vec2(0.0f), c->size_));
     Canvas& cv = *canvas_;
     cv.set_transform(t);
-    cv.set_modulate(mod * c->self_modulate_);
+    const Color own = mod * c->self_modulate_;
+    cv.set_modulate(own);
     if (c->material_) cv.set_material(c->material_, Rect2(Vec2(0.0f), c->size_));
+    const bool opaque = c->opaque_ && own.a >= 1.0f;
+    if (opaque) cv.set_opaque(true);
     c->draw(cv);
     c->draw_signal.emit(cv);
+    if (opaque) cv.set_opaque(false);
     if (c->material_) cv.set_material(nullptr, Rect2());
     if (c->clip_) cv.push_clip(screen);
     for (size_t i = 0; i < c->child_count(); ++i) {
@@ -661,6 +665,25 @@ void apply_cursor(Control::CursorShape shape) {
 }
 }  // namespace
 
+bool Ui::covers_window(Control* root) const {
+    if (!root->is_visible_in_tree() || root->modulate_.a < 1.0f) return false;
+    auto covers = [this](const Control* c) {
+        if (!c->opaque_ || !c->visible_ || c->self_modulate_.a < 1.0f) return false;
+        const Vec2 corners[4] = {Vec2(0.0f), Vec2(viewport_.x, 0.0f), viewport_, Vec2(0.0f, viewport_.y)};
+        for (const Vec2& p : corners) {
+            const Vec2 l = c->to_local(p);
+            if (l.x < -0.5f || l.y < -0.5f || l.x > c->size_.x + 0.5f || l.y > c->size_.y + 0.5f) return false;
+        }
+        return true;
+    };
+    if (covers(root)) return true;
+    for (size_t i = 0; i < root->child_count(); ++i) {
+        auto* ch = dynamic_cast<Control*>(root->child(i));
+        if (ch && !ch->top_level_ && ch->modulate_.a >= 1.0f && covers(ch)) return true;
+    }
+    return false;
+}
+
 void Ui::draw(int width, int height) {
     set_viewport_size(Vec2(static_cast<float>(width), static_cast<float>(height)));
     layout();
@@ -669,7 +692,17 @@ void Ui::draw(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     canvas_->begin(width, height, time_);
-    for (Control* c : roots_in_order()) {
+    const std::vector<Control*> roots = roots_in_order();
+    // Nothing beneath the topmost root that covers the window shows: it is not drawn.
+    size_t first = 0;
+    for (size_t i = roots.size(); i-- > 0;) {
+        if (covers_window(roots[i])) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < roots.size(); ++i) {
+        Control* c = roots[i];
         if (!c->is_visible_in_tree()) continue;
         CanvasLayer* l = c->canvas_layer();
         draw_control(c, l ? l->transform() : Transform2D{}, Color::white());

@@ -111,6 +111,8 @@ class Ui : public Node {
     std::vector<Control*> roots_in_order() const;
 
   private:
+    // Whether the root or one of its children paints the whole window opaque.
+    bool covers_window(Control* root) const;
     friend class Control;
     friend class Popup;
     struct Root {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
@@ -409,6 +410,44 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
                 << std::hex << px[0] << " " << px[1];
             EXPECT_NEAR(int(edge[0] >> shift & 255), int(edge[1] >> shift & 255), 3)
                 << std::hex << edge[0] << " " << edge[1];
+        }
+    }
+}
+
+// A view as large as the window drawn straight into it shows there what its own texture would
+// hold, by every way out of the frame (straight, copied up from a smaller pass, composited).
+TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
+    struct Case {
+        const char* what;
+        float scale;
+        bool fxaa;
+    } cases[] = {{"full size", 1.0f, false}, {"scaled", 0.7f, false}, {"composited", 0.85f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t mid[2], edge[2];
+        for (int into = 0; into < 2; ++into) {
+            SubViewport* vp = make_view({320, 240}, unshaded({1, 0, 0, 1}));
+            auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+            env.render_scale = c.scale;
+            env.fxaa = c.fxaa;
+            vp->into_window = into == 1;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Renderer::instance().draw_views(scene_.get());
+            Image img = into ? Renderer::instance().capture_window(320, 240) : vp->get_image();
+            ASSERT_EQ(img.width, 320);
+            mid[into] = img.get(160, 120);
+            edge[into] = img.get(3, 3);
+            if (into) {
+                EXPECT_EQ(vp->target().width(), 0) << "the view's own texture is not drawn";
+            }
+        }
+        EXPECT_GT(int(mid[1] >> 24), 230) << std::hex << mid[1];  // the red quad
+        EXPECT_GT(int(edge[1] >> 8 & 255), 230) << std::hex << edge[1];  // the blue background
+        for (int shift : {24, 16, 8}) {
+            EXPECT_NEAR(int(mid[0] >> shift & 255), int(mid[1] >> shift & 255), 3);
+            EXPECT_NEAR(int(edge[0] >> shift & 255), int(edge[1] >> shift & 255), 3);
         }
     }
 }

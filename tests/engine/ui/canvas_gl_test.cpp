@@ -303,5 +303,42 @@ TEST_F(CanvasGl, KeepsTheLastFrame) {
     EXPECT_TRUE(ui_->last_frame()->flipped_y());
 }
 
+// A page that paints the whole window opaque hides what lies beneath it, so that is not drawn;
+// anything less than that (smaller, see-through, hidden, beneath it) leaves it drawn.
+TEST_F(CanvasGl, WhatAnOpaquePageCoversIsNotDrawn) {
+    struct Case {
+        const char* what;
+        Rect2 rect;
+        float alpha;
+        bool opaque, visible, above;
+        bool beneath_drawn;
+    };
+    const Case cases[] = {
+        {"covers the window", Rect2(0, 0, 256, 256), 1.0f, true, true, true, false},
+        {"a strip is left", Rect2(0, 0, 256, 200), 1.0f, true, true, true, true},
+        {"see-through", Rect2(0, 0, 256, 256), 0.5f, true, true, true, true},
+        {"not opaque", Rect2(0, 0, 256, 256), 1.0f, false, true, true, true},
+        {"hidden", Rect2(0, 0, 256, 256), 1.0f, true, false, true, true},
+        {"on a lower layer", Rect2(0, 0, 256, 256), 1.0f, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* page_layer = app_->tree().current_scene()->add_child<CanvasLayer>(c.above ? 5 : 0);
+        auto* page = page_layer->add_child<Control>("Page");
+        page->set_rect(Rect2(0, 0, 256, 256));
+        auto* picture = page->add_child<ColorRect>(Color(0, 0, 1, 1));
+        picture->set_rect(c.rect);
+        picture->set_opaque(c.opaque);
+        picture->set_modulate(Color(1, 1, 1, c.alpha));
+        picture->set_visible(c.visible);
+        int drawn = 0;
+        root_->draw_signal.connect(page, [&drawn](Canvas&) { ++drawn; });
+        ui_->draw(256, 256);
+        EXPECT_EQ(drawn > 0, c.beneath_drawn);
+        page_layer->queue_free();
+        Node::free_queued();
+    }
+}
+
 }  // namespace
 }  // namespace eng
