@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/format.h"
@@ -51,10 +53,11 @@ void BM_CornPlannerWorstCase(benchmark::State& state) {
         return;
     }
     // Corner to corner across the home island, as far apart as a wrap-nearest target can be.
-    const glm::vec3 start{-250.0f, 0.0f, -150.0f}, target{126.0f, 0.0f, 226.0f};
+    const glm::vec3 start{-330.0f, 0.0f, -330.0f}, target{46.0f, 0.0f, 46.0f};
     helm->boat->set_position(start);
     helm->boat->sync_transform();
     state.counters["straight_leg_clear"] = helm->clear_segment(start, target) ? 1 : 0;
+    state.counters["ends_clear"] = helm->clear_point(start) && helm->clear_point(target) ? 1 : 0;
     std::vector<double> us;
     bool found = false;
     for (auto _ : state) {
@@ -66,6 +69,30 @@ void BM_CornPlannerWorstCase(benchmark::State& state) {
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     state.counters["found"] = found ? 1 : 0;
+    // The search alone over the same cells as the planner probes them.
+    const float lx = std::min(start.x, target.x) - 64.0f, lz = std::min(start.z, target.z) - 64.0f;
+    const int cols = int(std::ceil((std::max(start.x, target.x) + 64.0f - lx) / 8.0f)) + 1;
+    const int rows = int(std::ceil((std::max(start.z, target.z) + 64.0f - lz) / 8.0f)) + 1;
+    std::vector<uint8_t> blocked(size_t(cols) * size_t(rows));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            blocked[size_t(j * cols + i)] = !helm->clear_point({lx + 8.0f * float(i), 0.0f, lz + 8.0f * float(j)});
+    const auto cell = [&](const glm::vec3& p) {
+        return int(std::round((p.z - lz) / 8.0f)) * cols + int(std::round((p.x - lx) / 8.0f));
+    };
+    game::corn_helm::GridScratch scratch;
+    std::vector<int> chain;
+    std::vector<double> search_us;
+    for (int k = 0; k < 200; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        game::corn_helm::grid_search(blocked, cols, rows, cell(start), cell(target), chain, scratch);
+        search_us.push_back(micros_since(t0));
+    }
+    std::sort(search_us.begin(), search_us.end());
+    state.counters["grid_cells"] = double(cols * rows);
+    state.counters["search_median_us"] = search_us[search_us.size() / 2];
+    state.counters["search_max_us"] = search_us.back();
+    state.counters["blocked_cells"] = double(std::count(blocked.begin(), blocked.end(), 1));
     state.counters["route_points"] = double(helm->route.size());
 }
 BENCHMARK(BM_CornPlannerWorstCase)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

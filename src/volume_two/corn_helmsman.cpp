@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -40,6 +41,8 @@ constexpr float PAD = 64.0f;
 constexpr float LEG_MARGIN = 0.6f;
 constexpr float LOOK_MARGIN = 0.4f;
 constexpr uint32_t SOLID = 1;
+constexpr uint8_t UNKNOWN = 2;
+constexpr float SWEEP_PIECE = 16.0f;
 // The field's nodes: 4 m apart over the sea and a little past its edges.
 constexpr float FIELD_STEP = 4.0f;
 constexpr float FIELD_LOW = -392.0f;
@@ -136,6 +139,75 @@ double cruise_speed(double player_speed, double turn) {
 
 double braking_cap(double distance) {
     return std::min(std::sqrt(2.0 * 5.0 * std::max(0.0, distance - 1.0)), 0.8 * distance);
+}
+
+namespace {
+
+// The search over cells whose state `blocked(index)` tells, asked only of the cells it reaches.
+template <class Blocked>
+bool search(Blocked&& blocked, int cols, int rows, int from, int goal, std::vector<int>& chain,
+            GridScratch& scratch) {
+    chain.clear();
+    const size_t count = size_t(cols) * size_t(rows);
+    if (cols <= 0 || rows <= 0 || from < 0 || goal < 0 || size_t(from) >= count || size_t(goal) >= count)
+        return false;
+    scratch.cost.assign(count, std::numeric_limits<float>::infinity());
+    scratch.came_from.assign(count, -1);
+    scratch.closed.assign(count, 0);
+    const int gi = goal % cols, gj = goal / cols;
+    auto estimate = [&](int idx) {
+        const float di = float(idx % cols - gi), dj = float(idx / cols - gj);
+        return std::sqrt(di * di + dj * dj);
+    };
+    auto free_at = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= cols || j >= rows) return false;
+        const int idx = j * cols + i;
+        return idx == from || idx == goal || !blocked(idx);
+    };
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    scratch.cost[size_t(from)] = 0.0f;
+    open.push({estimate(from), from});
+    constexpr float DIAGONAL = 1.41421356f;
+    while (!open.empty()) {
+        const int cur = open.top().second;
+        open.pop();
+        if (scratch.closed[size_t(cur)]) continue;
+        if (cur == goal) {
+            for (int c = goal; c != -1; c = scratch.came_from[size_t(c)]) chain.push_back(c);
+            std::reverse(chain.begin(), chain.end());
+            return true;
+        }
+        scratch.closed[size_t(cur)] = 1;
+        const int ci = cur % cols, cj = cur / cols;
+        for (int dj = -1; dj <= 1; ++dj)
+            for (int di = -1; di <= 1; ++di) {
+                if (!di && !dj) continue;
+                const int ni = ci + di, nj = cj + dj;
+                if (!free_at(ni, nj)) continue;
+                // A diagonal step only past two open sides: the hull never clips a corner.
+                if (di && dj && (!free_at(ci + di, cj) || !free_at(ci, cj + dj))) continue;
+                const int next = nj * cols + ni;
+                if (scratch.closed[size_t(next)]) continue;
+                const float g = scratch.cost[size_t(cur)] + (di && dj ? DIAGONAL : 1.0f);
+                if (g >= scratch.cost[size_t(next)]) continue;
+                scratch.cost[size_t(next)] = g;
+                scratch.came_from[size_t(next)] = cur;
+                open.push({g + estimate(next), next});
+            }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool grid_search(const std::vector<uint8_t>& blocked, int cols, int rows, int from, int goal,
+                 std::vector<int>& chain, GridScratch& scratch) {
+    if (blocked.size() != size_t(std::max(0, cols)) * size_t(std::max(0, rows))) {
+        chain.clear();
+        return false;
+    }
+    return search([&](int idx) { return blocked[size_t(idx)] != 0; }, cols, rows, from, goal, chain, scratch);
 }
 
 }  // namespace corn_helm
@@ -275,6 +347,7 @@ void CornHelmsman::gather_movers() const {
 void CornHelmsman::build_field() {
     eng::PhysicsWorld* pw = physics();
     if (!pw) return;
+    const auto t0 = std::chrono::steady_clock::now();
     gather_movers();
     eng::QueryFilter filter;
     filter.mask = SOLID;
@@ -306,6 +379,8 @@ void CornHelmsman::build_field() {
                 }
         }
     field_ready_ = true;
+    eng::log_info("corn boat: the islands' field drawn over %d x %d nodes in %.1f ms", field_n_, field_n_,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 }
 
 bool CornHelmsman::point_free(const glm::vec3& point) const {
@@ -357,10 +432,49 @@ bool CornHelmsman::clear_tackle(const glm::vec3& a, const glm::vec3& b) const {
     return true;
 }
 
+bool CornHelmsman::field_clears(const glm::vec3& from, const glm::vec3& motion, float margin) const {
+    if (!field_ready_) return false;
+    // Every point the swept box reaches lies within `reach` of its centre's path; samples
+    // close enough that a ball of the probe's radius round each covers it, each inside the
+    // wider ball a free node vouches for.
+    const float reach = glm::length(HALF_BOX + glm::vec3(margin));
+    const float spacing = 2.0f * (PROBE_RADIUS - reach) * 0.95f;
+    if (spacing <= 0.0f) return false;
+    const glm::vec3 a = from + glm::vec3(0.0f, BOX_LIFT, 0.0f);
+    for (const Mover& m : movers_) {
+        const glm::vec3 d = motion;
+        const float len2 = glm::dot(d, d);
+        const float t = len2 > 1e-9f ? std::clamp(glm::dot(m.centre - a, d) / len2, 0.0f, 1.0f) : 0.0f;
+        if (glm::length(m.centre - (a + d * t)) <= reach + m.radius) return false;
+    }
+    const int n = std::max(1, int(std::ceil(glm::length(motion) / spacing)));
+    for (int k = 0; k <= n; ++k) {
+        const glm::vec3 p = from + motion * (float(k) / float(n));
+        const int i = int(std::lround((p.x - FIELD_LOW) / FIELD_STEP));
+        const int j = int(std::lround((p.z - FIELD_LOW) / FIELD_STEP));
+        if (i >= 0 && j >= 0 && i < field_n_ && j < field_n_ && field_[size_t(j) * field_n_ + i] != FREE)
+            return false;
+    }
+    return true;
+}
+
 bool CornHelmsman::sweep_clear(const glm::vec3& from, double h, const glm::vec3& motion,
                                float margin) const {
     eng::PhysicsWorld* pw = physics();
     if (!pw) return true;
+    // In pieces, each vouched for by the field where it can be, so that a long leg asks the
+    // collision world only where the islands are and stops at the first piece that meets one.
+    const float length = glm::length(motion);
+    const int pieces = std::max(1, int(std::ceil(length / SWEEP_PIECE)));
+    const glm::vec3 piece = motion / float(pieces);
+    for (int k = 0; k < pieces; ++k)
+        if (!sweep_piece(pw, from + piece * float(k), h, piece, margin)) return false;
+    return true;
+}
+
+bool CornHelmsman::sweep_piece(eng::PhysicsWorld* pw, const glm::vec3& from, double h, const glm::vec3& motion,
+                               float margin) const {
+    if (field_clears(from, motion, margin)) return true;
     eng::QueryFilter filter;
     filter.mask = SOLID;
     if (boat && boat->body()) filter.exclude.push_back(boat->body());
@@ -395,64 +509,28 @@ bool CornHelmsman::plan_grid(const glm::vec3& start, const glm::vec3& target) {
     const int rows = int(std::ceil((hz - lz) / CELL)) + 1;
     const size_t count = size_t(cols) * size_t(rows);
     auto point = [&](int idx) { return glm::vec3(lx + CELL * float(idx % cols), 0.0f, lz + CELL * float(idx / cols)); };
-    blocked_.assign(count, 0);
-    for (size_t k = 0; k < count; ++k) {
-        const glm::vec3 p = point(int(k));
-        blocked_[k] = !point_free(p) || !clear_tackle(p, p);
-    }
+    // A cell is probed when the search first reaches it: the same answers as probing the
+    // whole box, without the cells far off the way.
+    glm::vec3 rig, bob;
+    const bool line = line_out(rig, bob);
+    blocked_.assign(count, UNKNOWN);
+    auto blocked = [&](int idx) {
+        uint8_t& b = blocked_[size_t(idx)];
+        if (b == UNKNOWN) {
+            const glm::vec3 p = point(idx);
+            b = (line && horizontal_segment_distance(p, rig, bob) < LINE_BAND) || !point_free(p) ? 1 : 0;
+        }
+        return b == 1;
+    };
     auto index_of = [&](const glm::vec3& p) {
         const int i = std::clamp(int(std::round((p.x - lx) / CELL)), 0, cols - 1);
         const int j = std::clamp(int(std::round((p.z - lz) / CELL)), 0, rows - 1);
         return j * cols + i;
     };
     const int from = index_of(start), goal = index_of(target);
-    blocked_[size_t(from)] = blocked_[size_t(goal)] = 0;
 
-    cost_.assign(count, std::numeric_limits<float>::infinity());
-    came_from_.assign(count, -1);
-    closed_.assign(count, 0);
-    const int gi = goal % cols, gj = goal / cols;
-    auto estimate = [&](int idx) {
-        const float di = float(idx % cols - gi), dj = float(idx / cols - gj);
-        return std::sqrt(di * di + dj * dj);
-    };
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    cost_[size_t(from)] = 0.0f;
-    open.push({estimate(from), from});
-    auto free_at = [&](int i, int j) { return i >= 0 && j >= 0 && i < cols && j < rows && !blocked_[size_t(j * cols + i)]; };
-    constexpr float DIAGONAL = 1.41421356f;
-    bool found = false;
-    while (!open.empty()) {
-        const int cur = open.top().second;
-        open.pop();
-        if (closed_[size_t(cur)]) continue;
-        if (cur == goal) {
-            found = true;
-            break;
-        }
-        closed_[size_t(cur)] = 1;
-        const int ci = cur % cols, cj = cur / cols;
-        for (int dj = -1; dj <= 1; ++dj)
-            for (int di = -1; di <= 1; ++di) {
-                if (!di && !dj) continue;
-                const int ni = ci + di, nj = cj + dj;
-                if (!free_at(ni, nj)) continue;
-                // A diagonal step only past two open sides: the hull never clips a corner.
-                if (di && dj && (!free_at(ci + di, cj) || !free_at(ci, cj + dj))) continue;
-                const int next = nj * cols + ni;
-                if (closed_[size_t(next)]) continue;
-                const float g = cost_[size_t(cur)] + (di && dj ? DIAGONAL : 1.0f);
-                if (g >= cost_[size_t(next)]) continue;
-                cost_[size_t(next)] = g;
-                came_from_[size_t(next)] = cur;
-                open.push({g + estimate(next), next});
-            }
-    }
-    if (!found) return false;
     std::vector<int> chain;
-    for (int c = goal; c != -1; c = came_from_[size_t(c)]) chain.push_back(c);
-    std::reverse(chain.begin(), chain.end());
+    if (!corn_helm::search(blocked, cols, rows, from, goal, chain, search_)) return false;
     glm::vec3 previous = start;
     for (int c : chain) {
         const glm::vec3 p = point(c);

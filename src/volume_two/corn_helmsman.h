@@ -27,6 +27,17 @@ namespace corn_helm {
 double cruise_speed(double player_speed, double turn);
 // The most the boat may make toward a waypoint `distance` away when it must stop there.
 double braking_cap(double distance);
+// What the search keeps between runs so that it allocates nothing once warm.
+struct GridScratch {
+    std::vector<float> cost;
+    std::vector<int> came_from;
+    std::vector<uint8_t> closed;
+};
+// A* over a grid of cols × rows cells (index j × cols + i; `blocked` non-zero for a blocked
+// cell, the two ends counting as free): side steps cost 1, diagonal ones √2 and only past two
+// free side cells. The shortest chain of cells, both ends included, into `chain`.
+bool grid_search(const std::vector<uint8_t>& blocked, int cols, int rows, int from, int goal,
+                 std::vector<int>& chain, GridScratch& scratch);
 }  // namespace corn_helm
 
 class CornHelmsman {
@@ -85,6 +96,9 @@ class CornHelmsman {
     void build_field();
     void gather_movers() const;
     bool point_free(const glm::vec3& point) const;
+    bool field_clears(const glm::vec3& from, const glm::vec3& motion, float margin) const;
+    bool sweep_piece(eng::PhysicsWorld* pw, const glm::vec3& from, double heading, const glm::vec3& motion,
+                     float margin) const;
     bool sweep_clear(const glm::vec3& from, double heading, const glm::vec3& motion,
                      float margin) const;
     bool line_out(glm::vec3& rig, glm::vec3& bob) const;
@@ -108,9 +122,7 @@ class CornHelmsman {
     bool in_step_ = false;
     // Kept between plans so the search allocates nothing in the frame.
     std::vector<uint8_t> blocked_;
-    std::vector<float> cost_;
-    std::vector<int> came_from_;
-    std::vector<uint8_t> closed_;
+    corn_helm::GridScratch search_;
 };
 
 }  // namespace game

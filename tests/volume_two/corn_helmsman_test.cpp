@@ -197,6 +197,58 @@ TEST(CornPlanner, RoutesOpenWaterAroundTheIslandOrNotAtAll) {
     }
 }
 
+TEST(CornPlanner, GridSearchStepsDiagonallyOnlyPastTwoOpenSides) {
+    // Rows top to bottom; '#' blocked, 'S' start, 'G' goal.
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+        bool found;
+        std::vector<int> chain;  // cell indices, or empty for "any"
+    };
+    const Case cases[] = {
+        {"open diagonal", {"S..", "...", "..G"}, true, {0, 4, 8}},
+        {"two blocked sides close the corner", {"S#", "#G"}, false, {}},
+        {"one blocked side closes it too", {"S#.", "..G", "..."}, true, {0, 3, 4, 5}},
+        {"walled", {"S.#..", "..#..", "###..", "....G"}, false, {}},
+        {"blocked ends count as free", {"S#.", ".#.", "..G"}, true, {0, 3, 6, 7, 8}},
+    };
+    game::corn_helm::GridScratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int rows = int(c.rows.size()), cols = int(std::string(c.rows[0]).size());
+        std::vector<uint8_t> blocked;
+        int from = -1, goal = -1;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                const char ch = c.rows[size_t(j)][i];
+                blocked.push_back(ch == '#');
+                if (ch == 'S') from = j * cols + i;
+                if (ch == 'G') goal = j * cols + i;
+            }
+        if (std::string(c.what) == "blocked ends count as free") blocked[size_t(from)] = blocked[size_t(goal)] = 1;
+        std::vector<int> chain;
+        EXPECT_EQ(game::corn_helm::grid_search(blocked, cols, rows, from, goal, chain, scratch), c.found);
+        if (!c.found) {
+            EXPECT_TRUE(chain.empty());
+            continue;
+        }
+        EXPECT_EQ(chain.front(), from);
+        EXPECT_EQ(chain.back(), goal);
+        if (!c.chain.empty()) {
+            EXPECT_EQ(chain, c.chain);
+        }
+        for (size_t k = 1; k < chain.size(); ++k) {
+            const int di = chain[k] % cols - chain[k - 1] % cols, dj = chain[k] / cols - chain[k - 1] / cols;
+            EXPECT_LE(std::abs(di), 1);
+            EXPECT_LE(std::abs(dj), 1);
+            if (di && dj) {
+                EXPECT_FALSE(blocked[size_t(chain[k - 1] + di)]) << "corner cut";
+                EXPECT_FALSE(blocked[size_t(chain[k - 1] + dj * cols)]) << "corner cut";
+            }
+        }
+    }
+}
+
 TEST(CornPlanner, KeepsOutOfTheLineBandUntilTheLineComesIn) {
     Sea s;
     s.player({0.0f, 0.0f, 0.0f}, 0.0);
