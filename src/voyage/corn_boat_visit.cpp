@@ -1,11 +1,13 @@
 #include "voyage/corn_boat_visit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "engine/physics/physics_nodes.h"
 #include "quests/commission_rules.h"
+#include "sea/sea_events.h"
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
@@ -21,7 +23,7 @@ using json = nlohmann::json;
 // The player's course, sailed at a steady speed; it ends in the order water.
 constexpr glm::vec3 COURSE[] = {
     {-78.0f, 0.0f, 52.0f},   {-100.0f, 0.0f, 200.0f}, {-120.0f, 0.0f, 370.0f}, {-130.0f, 0.0f, 430.0f},
-    {-260.0f, 0.0f, 500.0f}, {-290.0f, 0.0f, 595.0f}, {-260.0f, 0.0f, 660.0f},
+    {-205.0f, 0.0f, 460.0f}, {-330.0f, 0.0f, 520.0f}, {-345.0f, 0.0f, 595.0f}, {-310.0f, 0.0f, 680.0f},
 };
 constexpr float COURSE_SPEED = 12.0f;
 
@@ -32,6 +34,8 @@ class CourseDriver : public eng::Node {
     CourseDriver(VoyageWorld* w, glm::vec3 end) : eng::Node("CornBoatCourse"), world_(w), end_(end) {}
     void process(double dt) override {
         if (!world_ || !world_->boat) return;
+        // No chance meetings at sea cover the view of the two boats.
+        if (auto* events = world_->component<SeaEvents>()) events->cooldown = std::max(events->cooldown, 30.0);
         const float step = float(dt) * COURSE_SPEED;
         glm::vec3 p = here_;
         float left = step;
@@ -101,7 +105,10 @@ std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorl
                        if (!VolumeTwoState::valid(s)) std::fprintf(stderr, "corn boat visit: the trip record is refused\n");
                        volume->helm->restore();
                        const auto water = CommissionRules::spot(volume->request());
-                       const glm::vec3 end = water ? water->rule.center + glm::vec3(0.0f, 0.0f, 760.0f) : COURSE[6];
+                       const glm::vec3 end = water ? water->rule.center + glm::vec3(0.0f, 0.0f, 760.0f) : COURSE[std::size(COURSE) - 1];
+                       for (size_t k = 0; k + 1 < std::size(COURSE); ++k)
+                           if (!volume->helm->clear_segment(World::map_position(COURSE[k]), World::map_position(COURSE[k]) + (COURSE[k + 1] - COURSE[k])))
+                               std::printf("corn boat visit: the course's leg %d meets land\n", int(k));
                        w->add_child(std::make_unique<CourseDriver>(w, end));
                        report(w, "at his berth");
                    }});
@@ -109,7 +116,8 @@ std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorl
         double at;
         const char* what;
     } shots[] = {{6.0, "following"},      {18.0, "under way"}, {27.0, "past the seam"}, {34.0, "on the far side"},
-                 {44.0, "by the island"}, {52.0, "round it"},  {62.0, "at the water"},  {76.0, "berthed"}};
+                 {44.0, "by the island"}, {52.0, "round it"},  {62.0, "at the water"},  {80.0, "closing in"}, {100.0, "berthing"},
+                 {118.0, "berthed"}};
     for (const auto& s : shots) out.push_back({s.at, [w, what = s.what] { report(w, what); }});
     return out;
 }

@@ -11,7 +11,7 @@ namespace game {
 
 class VoyageWorld;
 
-inline constexpr double CORN_BOAT_VISIT_SECONDS = 80.0;
+inline constexpr double CORN_BOAT_VISIT_SECONDS = 122.0;
 std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorld* world);
 
 }  // namespace game
