@@ -252,7 +252,7 @@ void CornHelmsman::setup(VolumeTwo& v) {
     place(BERTH, PI);
     set_visible(false);
     // The islands stand once the world is built; the field is drawn then, or at the first probe.
-    if (!world->built()) world->build_finished.connect_tracked(alive_, [this] { build_field(); }, true);
+    world->build_finished.connect_tracked(alive_, [this] { build_field(); }, true);
 }
 
 eng::PhysicsWorld* CornHelmsman::physics() const { return boat ? boat->world() : nullptr; }
@@ -340,7 +340,11 @@ void CornHelmsman::gather_movers() const {
     if (volume && volume->trade && volume->trade->merchant) add(volume->trade->merchant->body);
     // Boats come and go; any other body that came or went is a change of the islands.
     const size_t fixed = pw->body_count() - std::min(pw->body_count(), moving);
-    if (field_ready_ && fixed != field_bodies_) field_ready_ = false;
+    if (field_ready_ && fixed != field_bodies_) {
+        eng::log_info("corn boat: the islands changed (%d bodies, were %d): the field is drawn again", int(fixed),
+                      int(field_bodies_));
+        field_ready_ = false;
+    }
     field_bodies_ = fixed;
 }
 
