@@ -19,6 +19,11 @@ void VoyageWorld::build_survival_rescue() {
     rescue->setup(*this, component<SeaTrade>(), std::move(hooks));
 }
 
+bool VoyageWorld::rescue_running() const {
+    const SurvivalRescue* rescue = component<SurvivalRescue>();
+    return rescue && rescue->active;
+}
+
 bool VoyageWorld::check_exhaustion() {
     SurvivalRescue* rescue = component<SurvivalRescue>();
     return rescue && rescue->check_exhaustion();

@@ -242,6 +242,7 @@ class VoyageWorld : public World {
     void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
     void build_survival_rescue();
+    bool rescue_running() const override;
     void build_fish_advice();
     void build_developer();
     void build_activities();

@@ -56,6 +56,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/corn_visit.h"
+#include "voyage/corn_boat_visit.h"
 #include "voyage/side_story_visit.h"
 #include "voyage/people_visit.h"
 #include "voyage/story_visit.h"
@@ -1118,6 +1119,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     } visits[] = {
         {"--story-visit", story_visit, STORY_VISIT_SECONDS},
         {"--corn-visit", corn_visit, CORN_VISIT_SECONDS},
+        {"--corn-boat-visit", corn_boat_visit, CORN_BOAT_VISIT_SECONDS},
         {"--volume-visit", volume_two_visit, VOLUME_VISIT_SECONDS},
         {"--trip-visit", trip_visit, TRIP_VISIT_SECONDS},
         {"--guides-visit", guides_visit, GUIDES_VISIT_SECONDS},

@@ -39,7 +39,8 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // (default 16) and `--resolve` presses its action 1.5 s later. `--story-visit` plays the
 // diary's first chapters (see story_visit.h), `--volume-visit` Lin's order and `--trip-visit` the trip
 // to fetch it (volume_two_visit.h),
-// `--corn-visit` Old Corn's first order and the dinner (see corn_visit.h), `--side-story-visit`
+// `--corn-visit` Old Corn's first order and the dinner (see corn_visit.h), `--corn-boat-visit`
+// Corn's own boat following the player on a trip (see corn_boat_visit.h), `--side-story-visit`
 // Lin's side story to her keepsake table (see side_story_visit.h), `--photo-visit` a diary
 // group photo and every photo setting (see photo_visit.h), `--people-visit` the diary's people
 // section (see people_visit.h).

@@ -235,6 +235,10 @@ class World : public eng::Node3D, public WorldHookBase {
     static glm::vec3 navigation_offset(const glm::vec3& origin, const glm::vec3& target);
     static glm::vec3 map_position(const glm::vec3& point);
     void apply_world_bounds();
+    // "" where fishing is allowed at the point, else the reason.
+    std::string fishing_restriction(const glm::vec3& point) const { return fishing_restriction_at(point); }
+    // A rescue holds the world.
+    virtual bool rescue_running() const { return false; }
 
     // --- supplies and hull ---------------------------------------------------------------
     double sailing_speed() const;
