@@ -4,6 +4,7 @@
 // (volume_two_pages.cpp), and the trip that fetches the fish (volume_two_trip.cpp) with Old
 // Corn's boat and figure. Every lasting change lives in the volume's record inside the story
 // record and is saved at once.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     bool cast_recorded = false;
     double notice_time = 0.0;
     double tick_time = 0.0;
+    // A rescue holds the world (answered by the game's rescue; absent: none).
+    std::function<bool()> rescue_active;
 
     void setup_trip();
     bool active_trip() const;
