@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,7 +13,9 @@
 #include "engine/scene/label3d.h"
 #include "engine/scene/math3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/camera3d.h"
 #include "engine/ui/all.h"
+#include "fishing/fishing_studio.h"
 #include "trade/sea_trade.h"
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
@@ -42,6 +45,10 @@ void report(VoyageWorld* w, const char* what) {
     const std::string event = w->hud.event_label && w->hud.event_label->is_visible() ? w->hud.event_label->text() : "";
     const std::string caption = view.caption_panel() && view.caption_panel()->is_visible() ? view.caption()->text() : "-";
     const glm::vec3 f = view.figure() ? view.figure()->position() : glm::vec3(0.0f);
+    const FishingStudio* studio = w->component<FishingStudio>();
+    SeaTrade* trade = w->component<SeaTrade>();
+    std::printf("corn cast %s: fishing %d phase %d trade busy %d parked %d\n", what, int(w->fishing),
+                studio ? int(studio->session.phase) : -1, int(trade && trade->is_busy()), int(v->helm->parked));
     std::printf("corn cast %s: voyage %s mode '%s' t %.2f loop %d (%.2f) npc_casts %d line %d "
                 "skip %s entry %d figure (%.2f, %.2f, %.2f) hud %d | caption \"%s\" | event \"%s\"\n",
                 what, v->state().value("voyage", "?").c_str(), c->mode.c_str(), c->elapsed, int(c->shared_active),
@@ -105,6 +112,35 @@ void set_out(VoyageWorld* w) {
     }
 }
 
+// A close look at Corn's deck from beside his boat, for the pictures the player's own view
+// cannot take (the first-person fishing view faces away from him).
+struct CloseLook {
+    eng::Camera3D* camera = nullptr;
+    eng::Camera3D* previous = nullptr;
+};
+
+void look_at_corn(VoyageWorld* w, CloseLook& look) {
+    CornCompanion* c = companion_of(w);
+    if (!c || !CornCompanionView(*c).figure()) return;
+    const CornCompanionView view(*c);
+    if (!look.camera) {
+        look.camera = w->add_child<eng::Camera3D>("CornVisitCamera");
+        look.camera->fov = 50.0f;
+        look.camera->near = 0.08f;
+    }
+    look.previous = eng::Camera3D::find_current(w);
+    const glm::mat3 b = view.deck()->global_transform().basis;
+    const glm::vec3 right = glm::normalize(b[0]), bow = -glm::normalize(b[2]);
+    const glm::vec3 focus = view.figure()->global_position() + glm::vec3(0.0f, 0.8f, 0.0f);
+    look.camera->look_at_from_position(focus - right * 3.6f + bow * 2.4f + glm::vec3(0.0f, 2.0f, 0.0f), focus);
+    look.camera->make_current();
+}
+
+void look_back(CloseLook& look) {
+    if (look.previous) look.previous->make_current();
+    look.previous = nullptr;
+}
+
 }  // namespace
 
 std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorld* w) {
@@ -115,8 +151,18 @@ std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorl
         };
     };
     auto look = [w](const char* what) { return [w, what] { report(w, what); }; };
+    auto close = std::make_shared<CloseLook>();
+    auto near = [w, close](const char* what) {
+        return [w, close, what] {
+            look_at_corn(w, *close);
+            report(w, what);
+        };
+    };
+    auto back = [close] { return [close] { look_back(*close); }; };
     return {
-        {0.5, [w] { set_out(w); report(w, "aboard, seated"); }},
+        {0.5, [w] { set_out(w); report(w, "aboard"); }},
+        {1.0, near("seated, close")},
+        {1.3, back()},
         {1.5, look("seated, the entry button")},
         {2.0, cast(false)},
         {5.0, look("the float flies out")},
@@ -138,9 +184,12 @@ std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorl
              w->begin_fishing();
              report(w, "the player fishes beside Corn");
          }},
-        {33.0, look("shared loop, line out")},
-        {40.0, look("shared loop, waiting")},
-        {45.0, look("shared loop, first cycle done")},
+        {33.0, look("the player's own view")},
+        {37.0, near("shared loop, walking to the bow")},
+        {37.3, back()},
+        {44.0, near("shared loop, line out")},
+        {44.3, back()},
+        {53.5, look("shared loop, a cycle counted")},
     };
 }
 

@@ -11,7 +11,7 @@ namespace game {
 
 class VoyageWorld;
 
-inline constexpr double CORN_CAST_VISIT_SECONDS = 48.0;
+inline constexpr double CORN_CAST_VISIT_SECONDS = 55.0;
 std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorld* world);
 
 }  // namespace game
