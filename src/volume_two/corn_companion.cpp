@@ -97,6 +97,11 @@ CornCompanion::~CornCompanion() = default;
 // --- building ------------------------------------------------------------------------------
 
 void CornCompanion::setup(VolumeTwo& v) {
+    // Built once: a second setup only puts Corn back as the record says.
+    if (ready_) {
+        restore();
+        return;
+    }
     volume = &v;
     world = v.world;
     if (!world || !volume->helm) return;

@@ -397,6 +397,21 @@ TEST(CornAboard, DockResidentHidesWhileHeSailsAndStandsAgainAfter) {
     EXPECT_FALSE(a.view().deck()->visible());
 }
 
+TEST(CornAboard, DeckHidesWhileARescueHoldsTheWorldAndASecondSetupBuildsNothingNew) {
+    Aboard a;
+    bool rescue = true;
+    a.v->rescue_active = [&rescue] { return rescue; };
+    a.tree.advance(STEP);
+    EXPECT_FALSE(a.view().deck()->visible());
+    rescue = false;
+    a.tree.advance(STEP);
+    EXPECT_TRUE(a.view().deck()->visible());
+    const size_t children = a.hull->child_count();
+    a.c->setup(*a.v);
+    EXPECT_EQ(a.hull->child_count(), children);
+    EXPECT_EQ(a.world->find_children("CornFilmCamera", true).size(), 1u);
+}
+
 TEST(CornAboard, SeatedWithTheRodAndAtTheWheelWhileTheHelmsmanDrives) {
     Aboard a;
     a.tree.advance(STEP);
