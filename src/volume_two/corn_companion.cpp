@@ -335,6 +335,8 @@ void CornCompanion::sync_shore() {
     const bool aboard = volume->aboard();
     shore->set_visible(!aboard);
     shore->set_physics_process(!aboard);
+    // His walk and greeting run in the behaviour the figure carries.
+    if (eng::Node* behaviour = shore->find_child("DockResident", false)) behaviour->set_physics_process(!aboard);
 }
 
 // --- poses ---------------------------------------------------------------------------------

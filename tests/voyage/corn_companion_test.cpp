@@ -24,6 +24,7 @@
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
 #include "world/boat_cabin.h"
+#include "world/world_residents.h"
 #include "voyage/live_voyage.h"
 
 namespace {
@@ -385,15 +386,17 @@ TEST(CornAboard, DockResidentHidesWhileHeSailsAndStandsAgainAfter) {
     Aboard a;
     eng::Node3D* dock = dynamic_cast<eng::Node3D*>(a.world->residents_group->child(0));
     ASSERT_NE(dock, nullptr);
+    const eng::Node* walk = a.world->dock_resident(0);
+    ASSERT_NE(walk, nullptr);
     a.tree.advance(STEP);
     EXPECT_FALSE(dock->visible());
-    EXPECT_FALSE(dock->is_physics_processing());
+    EXPECT_FALSE(walk->is_physics_processing());
     EXPECT_TRUE(a.view().deck()->visible());
     a.record()["voyage"] = "ended";
     a.record()["companion"] = false;
     a.tree.advance(STEP);
     EXPECT_TRUE(dock->visible());
-    EXPECT_TRUE(dock->is_physics_processing());
+    EXPECT_TRUE(walk->is_physics_processing());
     EXPECT_FALSE(a.view().deck()->visible());
 }
 
