@@ -1,6 +1,7 @@
 // The rescue in the running game: its build step and the supply test at the loop's checks.
 #include "rescue/survival_rescue.h"
 #include "trade/sea_trade.h"
+#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void VoyageWorld::build_survival_rescue() {
         return trade && trade->save();
     };
     rescue->setup(*this, component<SeaTrade>(), std::move(hooks));
+    if (auto* volume = component<VolumeTwo>()) volume->rescue_active = [rescue] { return rescue->active; };
 }
 
 bool VoyageWorld::rescue_running() const {

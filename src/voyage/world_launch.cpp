@@ -55,6 +55,7 @@
 #include "trade/trade_panel.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "voyage/corn_cast_visit.h"
 #include "voyage/corn_visit.h"
 #include "voyage/corn_boat_visit.h"
 #include "voyage/side_story_visit.h"
@@ -1127,6 +1128,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--people-visit", people_visit, PEOPLE_VISIT_SECONDS},
         {"--photo-visit", [&capture_dir](VoyageWorld* w) { return photo_visit(w, capture_dir); }, PHOTO_VISIT_SECONDS},
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
+        {"--corn-cast-visit", corn_cast_visit, CORN_CAST_VISIT_SECONDS},
     };
     for (const auto& v : visits) {
         if (!cmd.has_user_switch(v.flag)) continue;
