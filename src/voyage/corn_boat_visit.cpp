@@ -8,7 +8,6 @@
 #include "engine/physics/physics_nodes.h"
 #include "quests/commission_rules.h"
 #include "sea/sea_events.h"
-#include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
@@ -61,8 +60,9 @@ class CourseDriver : public eng::Node {
         world_->boat->velocity = moving ? dir * COURSE_SPEED : glm::vec3(0.0f);
         world_->speed = moving ? COURSE_SPEED : 0.0;
         world_->boat->sync_transform();
+        // Corn's figure aboard steps his helmsman; without it the course does.
         auto* volume = world_->component<VolumeTwo>();
-        if (volume && volume->helm && !world_->component<CornCompanion>()) volume->helm->tick(dt);
+        if (volume && volume->helm && !volume->companion) volume->helm->tick(dt);
     }
 
   private:
