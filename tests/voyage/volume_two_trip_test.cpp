@@ -10,6 +10,7 @@
 #include "data/fish_catalog.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/ui/font.h"
 #include "engine/ui/all.h"
 #include "fishing/fishing_session.h"
@@ -112,10 +113,11 @@ struct Trip : live_voyage::LiveWorld {
     }
     int casts() { return st().value("casts", 0); }
     std::string voyage() { return st().value("voyage", ""); }
-    // Corn along, as his boat would have it: settled at `pose` after `trials` trial casts.
+    // Corn along, his boat put at `p` as a load puts it, after `trials` trial casts.
     void corn_at(const glm::vec3& p, int trials = 0) {
         st()["corn_boat"] = VS::boat_pose(p.x, p.z, M_PI);
         st()["npc_casts"] = trials;
+        v->helm->restore();
     }
     void step(double seconds) {
         for (int i = 0; i < int(seconds * 60.0); ++i) tree.advance(1.0 / 60.0);
@@ -464,9 +466,12 @@ TEST(VolumeTwoTrip, WithCornTheTripEndsOnlyOnceHisBoatLiesStillAtTheBerth) {
     t.v->perform_return_action();
     EXPECT_EQ(t.voyage(), "returning");
     EXPECT_FALSE(t.v->pages.farewell);
-    // His boat comes in within 35 m of the berth.
-    t.corn_at(game::home_island::BERTH + glm::vec3(34.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(t.v->can_end());
+    // His helmsman brings the boat in; the trip may end only once it lies still near the berth.
+    for (double waited = 0.0; waited < 240.0 && !t.v->can_end(); waited += 0.25) t.step(0.25);
+    ASSERT_TRUE(t.v->can_end()) << "his boat never came in: " << t.v->return_hint();
+    const eng::KinematicBody3D& corn = *t.v->helm->boat;
+    EXPECT_LE(glm::distance(game::World::map_position(corn.global_position()), game::home_island::BERTH), 35.0f);
+    EXPECT_LT(glm::length(corn.velocity), 0.5f);
     EXPECT_EQ(t.v->return_hint(), "收好这一趟 · 与老玉米告别");
     // The return button shows near home while returning, tinted once the trip can end.
     t.step(0.5);
@@ -481,11 +486,14 @@ TEST(VolumeTwoTrip, WithCornTheTripEndsOnlyOnceHisBoatLiesStillAtTheBerth) {
         EXPECT_EQ(t.book->heading->text(), "先把这趟收好");
         EXPECT_EQ(t.book->primary, nullptr) << "the farewell has no main button";
     }
-    // His boat puts itself away and finishes the trip; here the record does it for him.
+    // Saying goodbye puts his boat away and finishes the trip.
     t.v->disembark("到时再问");
-    EXPECT_EQ(t.st()["outcomes"].back(), "船边告别：到时再问");
-    t.v->finish_trip();
+    const json& notes = t.st()["outcomes"];
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[notes.size() - 2], "船边告别：到时再问");
+    EXPECT_EQ(notes.back(), "航程结束。");
     EXPECT_EQ(t.voyage(), "ended");
+    EXPECT_FALSE(t.v->helm->boat->visible());
     EXPECT_TRUE(t.st()["goodbye"].get<bool>());
     EXPECT_FALSE(t.st()["companion"].get<bool>());
     EXPECT_FALSE(t.v->pages.farewell);
