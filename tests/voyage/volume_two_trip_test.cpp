@@ -20,6 +20,9 @@
 #include "story/island_story.h"
 #include "story/page_curl.h"
 #include "story/story_book.h"
+#include "quests/next_step_guide.h"
+#include "trade/sea_trade.h"
+#include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_diary_texts.h"
@@ -791,6 +794,95 @@ TEST(VolumeTwoTrip, InvitationOffersWatchingOnlyWhenTheTripCanStart) {
             EXPECT_FALSE(router->panel_open());
             t.valid("invited");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Corn's boat, his figure aboard and the trip together -------------------------------------
+
+eng::Node3D* dock_corn(game::World& w) {
+    return w.residents_group && w.residents_group->child_count() ? dynamic_cast<eng::Node3D*>(w.residents_group->child(0))
+                                                                 : nullptr;
+}
+
+bool carried_by(const eng::Node* node, const eng::Node* ancestor) {
+    for (const eng::Node* n = node; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+TEST(CornJoined, StartingWithCornPutsHisBoatOutWithHimAboardAndTheFilmHoldsTheWorldUntilARescueCutsIt) {
+    Trip t;
+    t.take_order();
+    t.plenty();
+    game::CornHelmsman& helm = *t.v->helm;
+    ASSERT_FALSE(helm.boat->visible());
+    ASSERT_TRUE(t.v->start_trip(true));
+    t.step(0.5);
+    EXPECT_TRUE(helm.boat->visible());
+    EXPECT_TRUE(helm.active);
+    const game::CornCompanionView view(*t.v->companion);
+    ASSERT_NE(view.deck(), nullptr);
+    EXPECT_TRUE(carried_by(view.deck(), helm.visual)) << "his figure rides his own boat";
+    EXPECT_TRUE(view.deck()->is_visible_in_tree());
+    ASSERT_NE(dock_corn(*t.world), nullptr);
+    EXPECT_FALSE(dock_corn(*t.world)->visible());
+    // He sets off from his own berth, beside the home one.
+    EXPECT_LT(glm::distance(t.v->helm->boat->position(), game::CornHelmsman::BERTH), 12.0f);
+
+    auto* trade = t.world->component<game::SeaTrade>();
+    auto* guide = t.world->component<game::TaskGuidance>();
+    ASSERT_NE(trade, nullptr);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->next_card->is_visible_in_tree()) << "the card leads to the order water";
+    t.v->companion->cast_line(false);
+    t.step(1.0);
+    EXPECT_TRUE(trade->is_busy()) << "the film holds the world like a panel";
+    EXPECT_FALSE(guide->next_card->is_visible_in_tree()) << "no next-step card over the film";
+    const glm::vec3 held = helm.boat->position();
+    t.step(1.0);
+    EXPECT_LT(glm::distance(helm.boat->position(), held), 1e-3f) << "his boat waits out the film";
+
+    t.v->interrupt_view();
+    EXPECT_FALSE(t.v->busy());
+    EXPECT_EQ(t.voyage(), "returning");
+    EXPECT_FALSE(helm.active);
+    EXPECT_EQ(t.st().value("npc_casts", 0), 0);
+    EXPECT_FALSE(trade->is_busy());
+    t.valid("after the cut film");
+}
+
+TEST(CornJoined, ALoadPutsHisBoatBackFromTheRecordOrAwayWhenHeIsNotAlong) {
+    struct Case {
+        const char* name;
+        bool companion;
+        bool shown;
+    } cases[] = {{"sailing along", true, true}, {"a trip alone", false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Trip t;
+        t.take_order();
+        t.plenty();
+        ASSERT_TRUE(t.v->start_trip(true));
+        t.step(0.2);
+        const glm::vec3 saved = t.centre + glm::vec3(12.0f, 0.0f, 0.0f);
+        t.st()["corn_boat"] = VS::boat_pose(saved.x, saved.z, 0.5);
+        t.st()["companion"] = k.companion;
+        t.v->reset_session();
+        const game::CornHelmsman& helm = *t.v->helm;
+        EXPECT_EQ(helm.boat->visible(), k.shown);
+        EXPECT_EQ(helm.active, k.shown);
+        EXPECT_EQ(game::CornCompanionView(*t.v->companion).deck()->visible(), k.shown);
+        if (k.shown) {
+            EXPECT_LT(glm::distance(helm.boat->position(), saved), 1e-3f);
+            EXPECT_NEAR(helm.boat->rotation().y, 0.5f, 1e-4f);
+        }
+        t.step(0.2);
+        ASSERT_NE(dock_corn(*t.world), nullptr);
+        EXPECT_EQ(dock_corn(*t.world)->visible(), !k.shown);
     }
 }
 
