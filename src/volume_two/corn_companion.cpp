@@ -520,6 +520,8 @@ void CornCompanion::begin_view(const std::string& kind) {
     }
     mode = kind;
     elapsed = 0.0;
+    // The film's camera stands beside his boat: its name would fill the view.
+    if (volume->helm->nameplate) volume->helm->nameplate->hide();
     caption_panel_->show();
     entry_->hide();
     camera_->make_current();
@@ -561,6 +563,7 @@ void CornCompanion::finish_view() {
     if (!busy()) return;
     mode.clear();
     caption_panel_->hide();
+    if (volume->helm->nameplate) volume->helm->nameplate->show();
     show_line(false);
     if (world->camera) world->camera->make_current();
     if (world->hud.root) world->hud.root->set_visible(restored_hud);

@@ -249,6 +249,7 @@ void CornHelmsman::setup(VolumeTwo& v) {
     plate->billboard = true;
     plate->fog = false;
     plate->set_position({0.0f, 4.0f, 0.0f});
+    nameplate = plate;
 
     boat = world->adopt(std::move(body));
     place(BERTH, PI);

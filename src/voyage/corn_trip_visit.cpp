@@ -224,23 +224,24 @@ std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorl
          [w, v, run] {
              v->return_choice("leave");
              if (v->story) v->story->close();
-             std::vector<glm::vec3> back = corn_course_out(w);
-             back.back() = w->boat_position();
-             std::vector<glm::vec3> home(back.rbegin(), back.rend());
+             // The way out backwards, from the water's copy past the seam.
+             const std::vector<glm::vec3> out = corn_course_out(w);
+             std::vector<glm::vec3> home(out.rbegin(), out.rend());
              home.push_back(home_island::BERTH);
              sail(w, *run, home);
              report(w, "heading home");
          }},
-        {244.0, [w, v] { v->perform_return_action(); report(w, "at the home berth"); }},
-        {252.0,
+        {236.0, [w, v] { v->perform_return_action(); report(w, "at the home berth"); }},
+        {252.0, [w] { report(w, "waiting for him at the berth"); }},
+        {262.0,
          [w, v] {
              if (v->can_end() && !v->pages.farewell) v->perform_return_action();
              report(w, "the farewell");
          }},
-        {255.0, [w, v] { press_book(v, "下回要一道，再问你"); report(w, "goodbye"); }},
-        {258.0, [w] { report(w, "trip over"); }},
+        {265.0, [w, v] { press_book(v, "下回要一道，再问你"); report(w, "goodbye"); }},
+        {268.0, [w] { report(w, "trip over"); }},
     };
-    for (double t = 10.0; t < 258.0; t += 6.0) steps.push_back({t, [w] { report(w, "under way"); }});
+    for (double t = 10.0; t < 262.0; t += 6.0) steps.push_back({t, [w] { report(w, "under way"); }});
     for (double t : {126.0, 132.0, 138.0, 141.0, 148.0, 151.0, 153.0}) steps.push_back({t, [w] { report(w, "the film"); }});
     return steps;
 }

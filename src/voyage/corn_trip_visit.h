@@ -13,7 +13,7 @@ namespace game {
 
 class VoyageWorld;
 
-inline constexpr double CORN_TRIP_VISIT_SECONDS = 262.0;
+inline constexpr double CORN_TRIP_VISIT_SECONDS = 272.0;
 std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorld* world);
 
 }  // namespace game

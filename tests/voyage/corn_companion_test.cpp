@@ -134,6 +134,8 @@ TEST(CornFilm, TimelineShowsTheLineFromCastToReelInAndCountsTheCastAtSixteenSeco
     EXPECT_TRUE(a.view().film_camera()->is_current());
     EXPECT_TRUE(a.view().caption_panel()->is_visible());
     EXPECT_FALSE(a.world->hud.root->is_visible());
+    ASSERT_NE(a.v->helm->nameplate, nullptr);
+    EXPECT_FALSE(a.v->helm->nameplate->visible()) << "his boat's name would fill the film's close view";
 
     double first_line = -1.0, last_line = -1.0, skip_disabled_at = -1.0;
     glm::vec3 landed{0.0f};
@@ -167,6 +169,7 @@ TEST(CornFilm, TimelineShowsTheLineFromCastToReelInAndCountsTheCastAtSixteenSeco
     EXPECT_FALSE(a.view().line()->visible());
     EXPECT_FALSE(a.view().bobber()->visible());
     EXPECT_TRUE(a.world->camera->is_current());
+    EXPECT_TRUE(a.v->helm->nameplate->visible());
     EXPECT_EQ(a.world->speed, 0.0);
     EXPECT_EQ(glm::length(a.world->boat_velocity()), 0.0f);
 }
