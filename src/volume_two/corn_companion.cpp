@@ -223,7 +223,8 @@ void CornCompanion::layout() {
     const float w = view.x / scale, h = view.y / scale;
     caption_panel_->set_position({std::max(16.0f, (w - 430.0f) / 2.0f), h - 138.0f});
     caption_panel_->set_size({std::min(430.0f, w - 32.0f), 116.0f});
-    entry_->set_position({w - 220.0f, h - 112.0f});
+    // On a narrow screen the sailing HUD's fishing button sits under this corner: stand above it.
+    entry_->set_position({w - 220.0f, h - (w < 720.0f ? 160.0f : 112.0f)});
     entry_->set_size({204.0f, 40.0f});
 }
 
