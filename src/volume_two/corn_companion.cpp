@@ -223,7 +223,8 @@ void CornCompanion::layout() {
     const float w = view.x / scale, h = view.y / scale;
     caption_panel_->set_position({std::max(16.0f, (w - 430.0f) / 2.0f), h - 138.0f});
     caption_panel_->set_size({std::min(430.0f, w - 32.0f), 116.0f});
-    entry_->set_position({w - 220.0f, h - 112.0f});
+    // On a narrow screen the sailing HUD's fishing button sits under this corner: stand above it.
+    entry_->set_position({w - 220.0f, h - (w < 720.0f ? 160.0f : 112.0f)});
     entry_->set_size({204.0f, 40.0f});
 }
 
@@ -520,6 +521,8 @@ void CornCompanion::begin_view(const std::string& kind) {
     }
     mode = kind;
     elapsed = 0.0;
+    // The film's camera stands beside his boat: its name would fill the view.
+    if (volume->helm->nameplate) volume->helm->nameplate->hide();
     caption_panel_->show();
     entry_->hide();
     camera_->make_current();
@@ -561,6 +564,7 @@ void CornCompanion::finish_view() {
     if (!busy()) return;
     mode.clear();
     caption_panel_->hide();
+    if (volume->helm->nameplate) volume->helm->nameplate->show();
     show_line(false);
     if (world->camera) world->camera->make_current();
     if (world->hud.root) world->hud.root->set_visible(restored_hud);

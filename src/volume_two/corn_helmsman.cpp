@@ -244,9 +244,12 @@ void CornHelmsman::setup(VolumeTwo& v) {
     plate->set_text(NAMEPLATE);
     plate->set_font_size(32);
     plate->set_outline_size(8);
-    plate->pixel_size = 0.008f;
+    // Readable from the chase camera 30-60 m off: glyphs about 1.3 m tall.
+    plate->pixel_size = 0.04f;
     plate->billboard = true;
+    plate->fog = false;
     plate->set_position({0.0f, 4.0f, 0.0f});
+    nameplate = plate;
 
     boat = world->adopt(std::move(body));
     place(BERTH, PI);

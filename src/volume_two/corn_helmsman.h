@@ -12,6 +12,7 @@
 
 namespace eng {
 class KinematicBody3D;
+class Label3D;
 class Node3D;
 class PhysicsWorld;
 }  // namespace eng
@@ -70,6 +71,7 @@ class CornHelmsman {
     World* world = nullptr;
     eng::KinematicBody3D* boat = nullptr;
     eng::Node3D* visual = nullptr;
+    eng::Label3D* nameplate = nullptr;
     std::vector<glm::vec3> route;
     glm::vec3 destination{0.0f};
     bool active = false;

@@ -26,51 +26,55 @@ constexpr glm::vec3 COURSE[] = {
 };
 constexpr float COURSE_SPEED = 12.0f;
 
-// Moves the player's boat along the course every frame and, while no companion steps Corn's
-// boat, steps its helmsman after the world's step.
-class CourseDriver : public eng::Node {
-  public:
-    CourseDriver(VoyageWorld* w, glm::vec3 end) : eng::Node("CornBoatCourse"), world_(w), end_(end) {}
-    void process(double dt) override {
-        if (!world_ || !world_->boat) return;
-        // No chance meetings at sea cover the view of the two boats.
-        if (auto* events = world_->component<SeaEvents>()) events->cooldown = std::max(events->cooldown, 30.0);
-        const float step = float(dt) * COURSE_SPEED;
-        glm::vec3 p = here_;
-        float left = step;
-        glm::vec3 dir{0.0f};
-        while (left > 0.0f && leg_ < std::size(COURSE)) {
-            const glm::vec3 goal = leg_ + 1 < std::size(COURSE) ? COURSE[leg_ + 1] : end_;
-            const glm::vec3 d = goal - p;
-            const float len = glm::length(d);
-            if (len <= left) {
-                p = goal;
-                left -= len;
-                ++leg_;
-                continue;
-            }
-            dir = d / len;
-            p += dir * left;
-            left = 0.0f;
-        }
-        here_ = p;
-        const bool moving = glm::length(dir) > 0.5f;
-        world_->boat->set_position(World::map_position(p));
-        if (moving) world_->set_boat_heading(std::atan2(-dir.x, -dir.z));
-        world_->boat->velocity = moving ? dir * COURSE_SPEED : glm::vec3(0.0f);
-        world_->speed = moving ? COURSE_SPEED : 0.0;
-        world_->boat->sync_transform();
-        // Corn's figure aboard steps his helmsman; without it the course does.
-        auto* volume = world_->component<VolumeTwo>();
-        if (volume && volume->helm && !volume->companion) volume->helm->tick(dt);
-    }
+}  // namespace
 
-  private:
-    VoyageWorld* world_;
-    glm::vec3 end_;
-    glm::vec3 here_ = COURSE[0];
-    size_t leg_ = 0;
-};
+CornCourse::CornCourse(VoyageWorld* w, std::vector<glm::vec3> points, float speed)
+    : eng::Node("CornBoatCourse"), world_(w), points_(std::move(points)), speed_(speed) {
+    if (!points_.empty()) here_ = points_.front();
+}
+
+void CornCourse::process(double dt) {
+    if (!world_ || !world_->boat || points_.empty()) return;
+    // No chance meetings at sea cover the view of the two boats.
+    if (auto* events = world_->component<SeaEvents>()) events->cooldown = std::max(events->cooldown, 30.0);
+    glm::vec3 p = here_;
+    float left = float(dt) * speed_;
+    glm::vec3 dir{0.0f};
+    while (left > 0.0f && leg_ + 1 < points_.size()) {
+        const glm::vec3 d = points_[leg_ + 1] - p;
+        const float len = glm::length(d);
+        if (len <= left) {
+            p = points_[leg_ + 1];
+            left -= len;
+            ++leg_;
+            continue;
+        }
+        dir = d / len;
+        p += dir * left;
+        left = 0.0f;
+    }
+    here_ = p;
+    const bool moving = glm::length(dir) > 0.5f;
+    world_->boat->set_position(World::map_position(p));
+    if (moving) world_->set_boat_heading(std::atan2(-dir.x, -dir.z));
+    world_->boat->velocity = moving ? dir * speed_ : glm::vec3(0.0f);
+    world_->speed = moving ? speed_ : 0.0;
+    world_->boat->sync_transform();
+    // Corn's figure aboard steps his helmsman; without it the course does.
+    auto* volume = world_->component<VolumeTwo>();
+    if (volume && volume->helm && !volume->companion) volume->helm->tick(dt);
+}
+
+std::vector<glm::vec3> corn_course_out(VoyageWorld* w) {
+    std::vector<glm::vec3> out(std::begin(COURSE), std::end(COURSE));
+    auto* volume = w ? w->component<VolumeTwo>() : nullptr;
+    const auto water = volume ? CommissionRules::spot(volume->request()) : std::nullopt;
+    // The order water's copy past the seam, so the course crosses it.
+    out.push_back(water ? water->rule.center + glm::vec3(0.0f, 0.0f, 760.0f) : COURSE[std::size(COURSE) - 1]);
+    return out;
+}
+
+namespace {
 
 void report(VoyageWorld* w, const char* what) {
     auto* volume = w->component<VolumeTwo>();
@@ -104,12 +108,11 @@ std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorl
                        s["corn_boat"] = VolumeTwoState::boat_pose(CornHelmsman::BERTH.x, CornHelmsman::BERTH.z, 3.14159265358979);
                        if (!VolumeTwoState::valid(s)) std::fprintf(stderr, "corn boat visit: the trip record is refused\n");
                        volume->helm->restore();
-                       const auto water = CommissionRules::spot(volume->request());
-                       const glm::vec3 end = water ? water->rule.center + glm::vec3(0.0f, 0.0f, 760.0f) : COURSE[std::size(COURSE) - 1];
-                       for (size_t k = 0; k + 1 < std::size(COURSE); ++k)
-                           if (!volume->helm->clear_segment(World::map_position(COURSE[k]), World::map_position(COURSE[k]) + (COURSE[k + 1] - COURSE[k])))
+                       const std::vector<glm::vec3> course = corn_course_out(w);
+                       for (size_t k = 0; k + 1 < course.size(); ++k)
+                           if (!volume->helm->clear_segment(World::map_position(course[k]), World::map_position(course[k]) + (course[k + 1] - course[k])))
                                std::printf("corn boat visit: the course's leg %d meets land\n", int(k));
-                       w->add_child(std::make_unique<CourseDriver>(w, end));
+                       w->add_child(std::make_unique<CornCourse>(w, course, COURSE_SPEED));
                        report(w, "at his berth");
                    }});
     const struct {

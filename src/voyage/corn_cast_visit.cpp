@@ -5,9 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/scene/label3d.h"
@@ -22,7 +19,6 @@
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
 #include "voyage/voyage_world.h"
-#include "world/boat_cabin.h"
 
 namespace game {
 
@@ -86,24 +82,10 @@ void set_out(VoyageWorld* w) {
     w->distance = 30.0;
     w->update_camera(10.0);
 
-    CornHelmsman& helm = *v->helm;
-    if (!helm.visual) {
-        // The helmsman gives no boat yet: a hull of the fleet stands in, 14 m to the left.
-        std::string err = "no asset library";
-        eng::AssetLibrary* lib = eng::AssetLibrary::of(w);
-        std::unique_ptr<eng::Node3D> hull = lib ? lib->instantiate("assets/models/fleet/tide.glb", &err) : nullptr;
-        if (!hull) {
-            eng::log_error("corn cast visit: no hull for Corn's boat (%s)", err);
-            hull = std::make_unique<eng::Node3D>();
-        }
-        hull->set_name("CornOwnBoatVisual");
-        hull->set_meta("curve_managed", true);
-        const glm::vec3 left(-std::cos(heading), 0.0f, std::sin(heading));
-        hull->set_transform(eng::Transform3D(eng::rotation_y(heading) * glm::mat3(glm::scale(glm::mat4(1.0f), boat_cabin::MODEL_SCALE)),
-                                             spot + left * 14.0f));
-        helm.visual = w->adopt(std::move(hull));
-        std::printf("corn cast: the helmsman has no boat visual; a stand-in hull carries Corn\n");
-    }
+    // His boat 14 m to the left, as a load puts it back from the record.
+    const glm::vec3 left(-std::cos(heading), 0.0f, std::sin(heading));
+    const glm::vec3 beside = spot + left * 14.0f;
+    s["corn_boat"] = VolumeTwoState::boat_pose(beside.x, beside.z, heading);
     if (!v->companion) {
         v->companion = v->adopt(std::make_unique<CornCompanion>());
         v->companion->setup(*v);
@@ -180,7 +162,7 @@ std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorl
         {27.0, look("skipped film over")},
         {27.5,
          [w] {
-             if (VolumeTwo* v = w->component<VolumeTwo>()) v->helm->parked = true;
+             // He takes a berth beside the fishing player and parks there on his own.
              w->begin_fishing();
              report(w, "the player fishes beside Corn");
          }},

@@ -185,9 +185,8 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
         {7.5, [w, v] { v->perform_return_action(); report_trip(w, "ending at the berth"); }},
         {9.0,
          [w, v] {
-             // His boat puts itself away and closes the trip; his boat is not built here.
-             if (v->story) v->story->close();
-             v->finish_trip();
+             // Goodbye at the berth: his boat is put away and the trip closed.
+             v->disembark("到时再问");
              report_trip(w, "Corn's trip closed");
          }},
         {10.5, [w, v] { show_page(v, 1); report_trip(w, "the second page again"); }},

@@ -56,6 +56,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/corn_cast_visit.h"
+#include "voyage/corn_trip_visit.h"
 #include "voyage/corn_visit.h"
 #include "voyage/corn_boat_visit.h"
 #include "voyage/side_story_visit.h"
@@ -1129,6 +1130,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--photo-visit", [&capture_dir](VoyageWorld* w) { return photo_visit(w, capture_dir); }, PHOTO_VISIT_SECONDS},
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
         {"--corn-cast-visit", corn_cast_visit, CORN_CAST_VISIT_SECONDS},
+        {"--corn-trip-visit", corn_trip_visit, CORN_TRIP_VISIT_SECONDS},
     };
     for (const auto& v : visits) {
         if (!cmd.has_user_switch(v.flag)) continue;

@@ -37,7 +37,7 @@ namespace texts = game::corn_texts;
 
 constexpr double STEP = 0.05;
 // Corn's boat faces away from the spot's island, so his casts land on open water.
-constexpr float HULL_HEADING = 3.14159265f;
+constexpr double HULL_HEADING = 3.14159265358979;
 
 struct Aboard : live_voyage::LiveWorld {
     VolumeTwo* v = nullptr;
@@ -57,15 +57,13 @@ struct Aboard : live_voyage::LiveWorld {
         // Open sea at a region's fishing spot, far from every shore.
         water = game::World::REGIONS[1].fish;
         place_boat(water);
-        // Corn's boat: the hull as the helmsman gives it, 14 m beside the player's.
-        hull = world->add_child<eng::Node3D>("CornBoatVisual");
-        hull->set_transform(eng::Transform3D(
-            eng::rotation_y(HULL_HEADING) * glm::mat3(glm::scale(glm::mat4(1.0f), game::boat_cabin::MODEL_SCALE)),
-            water + glm::vec3(14.0f, 0.0f, 0.0f)));
-        v->helm->visual = hull;
+        // His boat as a load leaves it: 14 m beside the player's, from the record.
+        const glm::vec3 beside = water + glm::vec3(14.0f, 0.0f, 0.0f);
+        s["corn_boat"] = game::VolumeTwoState::boat_pose(beside.x, beside.z, HULL_HEADING);
         if (!v->companion) v->companion = v->adopt(std::make_unique<CornCompanion>());
         c = v->companion;
         c->setup(*v);
+        hull = v->helm->visual;
         tree.advance(0.0);
     }
     CornCompanionView view() const { return CornCompanionView(*c); }
@@ -92,10 +90,24 @@ struct Aboard : live_voyage::LiveWorld {
     void run(double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += STEP) tree.advance(STEP);
     }
+    // The player fishes where they are; his boat takes a berth beside them and parks there.
     void fish_beside_corn() {
-        v->helm->parked = true;
         world->fishing = true;
         world->component<game::FishingStudio>()->session.phase = game::Phase::WAIT;
+        for (double t = 0.0; t < 90.0 && !v->helm->parked; t += STEP) tree.advance(STEP);
+        ASSERT_TRUE(v->helm->parked) << "his boat never parked beside the player: locked " << v->helm->berth_locked
+                                     << " route " << v->helm->route.size() << " settled " << v->helm->settled
+                                     << " at " << v->helm->boat->position().x << "," << v->helm->boat->position().z
+                                     << " berth " << v->helm->fishing_berth.x << "," << v->helm->fishing_berth.z
+                                     << " player " << world->boat_position().x << "," << world->boat_position().z;
+        // His first cast begins the frame he parks.
+        ASSERT_LE(c->shared_time, STEP + 1e-9);
+        ASSERT_EQ(npc_casts(), 0);
+    }
+    // His boat's pose itself, not the rocking hull it carries.
+    void move_corn(const glm::vec3& p) {
+        v->helm->boat->set_position(p);
+        v->helm->boat->sync_transform();
     }
     bool key(int code) {
         eng::InputEvent ev = eng::InputEvent::key(code, true);
@@ -104,11 +116,13 @@ struct Aboard : live_voyage::LiveWorld {
     }
 };
 
-// (left, ahead) of Corn's boat, flat on the water.
-glm::vec2 ahead_left(const eng::Node3D& hull, const glm::vec3& p) {
-    const glm::vec3 d = p - hull.global_position();
-    const glm::vec3 ahead(-std::sin(HULL_HEADING), 0.0f, -std::cos(HULL_HEADING));
-    const glm::vec3 left(-std::cos(HULL_HEADING), 0.0f, std::sin(HULL_HEADING));
+// (left, ahead) of Corn's boat as it lies, flat on the water.
+glm::vec2 ahead_left(const Aboard& a, const glm::vec3& p) {
+    const eng::Node3D& boat = *a.v->helm->boat;
+    const glm::mat3 b = boat.global_transform().basis;
+    const glm::vec3 left = -glm::normalize(glm::vec3(b[0].x, 0.0f, b[0].z));
+    const glm::vec3 ahead = -glm::normalize(glm::vec3(b[2].x, 0.0f, b[2].z));
+    const glm::vec3 d = p - boat.global_position();
     return {glm::dot(d, left), glm::dot(d, ahead)};
 }
 
@@ -120,6 +134,8 @@ TEST(CornFilm, TimelineShowsTheLineFromCastToReelInAndCountsTheCastAtSixteenSeco
     EXPECT_TRUE(a.view().film_camera()->is_current());
     EXPECT_TRUE(a.view().caption_panel()->is_visible());
     EXPECT_FALSE(a.world->hud.root->is_visible());
+    ASSERT_NE(a.v->helm->nameplate, nullptr);
+    EXPECT_FALSE(a.v->helm->nameplate->visible()) << "his boat's name would fill the film's close view";
 
     double first_line = -1.0, last_line = -1.0, skip_disabled_at = -1.0;
     glm::vec3 landed{0.0f};
@@ -141,7 +157,7 @@ TEST(CornFilm, TimelineShowsTheLineFromCastToReelInAndCountsTheCastAtSixteenSeco
     EXPECT_NEAR(skip_disabled_at, 11.0, STEP + 1e-6);
     EXPECT_NEAR(t, 16.0, STEP + 1e-6);
     // Rested on the water straight ahead of his boat, 36.3 m out.
-    const glm::vec2 off = ahead_left(*a.hull, landed);
+    const glm::vec2 off = ahead_left(a, landed);
     EXPECT_NEAR(off.x, 0.0f, 0.01f);
     EXPECT_NEAR(off.y, 36.3f, 0.01f);
     EXPECT_NEAR(landed.y, 0.13f, 0.01f);
@@ -153,6 +169,7 @@ TEST(CornFilm, TimelineShowsTheLineFromCastToReelInAndCountsTheCastAtSixteenSeco
     EXPECT_FALSE(a.view().line()->visible());
     EXPECT_FALSE(a.view().bobber()->visible());
     EXPECT_TRUE(a.world->camera->is_current());
+    EXPECT_TRUE(a.v->helm->nameplate->visible());
     EXPECT_EQ(a.world->speed, 0.0);
     EXPECT_EQ(glm::length(a.world->boat_velocity()), 0.0f);
 }
@@ -249,7 +266,7 @@ TEST(CornSharedLoop, WalksToTheBowOnceAndCastsLeftOfAhead) {
     Aboard a;
     a.fish_beside_corn();
     a.run(8.0);
-    const glm::vec2 off = ahead_left(*a.hull, a.view().bobber()->global_position());
+    const glm::vec2 off = ahead_left(a, a.view().bobber()->global_position());
     EXPECT_NEAR(off.x, 4.95f, 0.01f);
     EXPECT_NEAR(off.y, 36.3f, 0.01f);
     // Into the second cycle he is still at the bow, not walking back to the seat.
@@ -271,7 +288,8 @@ TEST(CornSharedLoop, EndsAtOnceWhenItMayNoLongerRun) {
              s.phase = game::Phase::INTRO;
              s.phase_time = 0.0;
          }},
-        {"the berth is released", [](Aboard& a) { a.v->helm->parked = false; }},
+        {"the player sails off the berth",
+         [](Aboard& a) { a.place_boat(a.world->boat_position() + glm::vec3(0.0f, 0.0f, 20.0f)); }},
         {"the trip turns homeward", [](Aboard& a) { a.record()["voyage"] = "returning"; }},
         {"the player only watches", [](Aboard& a) { a.record()["observing"] = true; }},
         {"a film starts", [](Aboard& a) { a.c->cast_line(false); }},
@@ -298,13 +316,13 @@ TEST(CornSharedLoop, RestrictedWaterStopsItWithinASecondAndItResumesFromTheStart
     a.run(10.0);
     ASSERT_TRUE(a.c->shared_active);
     // His boat drifts into the home island's no-fishing shore.
-    const glm::vec3 home = game::World::SPAWN;
-    a.hull->set_position(home);
+    const glm::vec3 berth = a.v->helm->boat->position();
+    a.move_corn(game::World::SPAWN);
     a.run(1.0 + STEP);
     EXPECT_FALSE(a.c->shared_active);
     a.run(20.0);
     EXPECT_EQ(a.npc_casts(), 0);
-    a.hull->set_position(a.water + glm::vec3(14.0f, 0.0f, 0.0f));  // back on open water
+    a.move_corn(berth);  // back on open water
     a.run(1.0 + STEP);
     EXPECT_TRUE(a.c->shared_active);
     EXPECT_EQ(a.npc_casts(), 0);
@@ -417,6 +435,7 @@ TEST(CornAboard, DeckHidesWhileARescueHoldsTheWorldAndASecondSetupBuildsNothingN
 
 TEST(CornAboard, SeatedWithTheRodAndAtTheWheelWhileTheHelmsmanDrives) {
     Aboard a;
+    a.v->helm->stop();
     a.tree.advance(STEP);
     EXPECT_TRUE(a.view().rod()->visible());
     EXPECT_FALSE(a.view().wheel()->visible());
@@ -424,9 +443,10 @@ TEST(CornAboard, SeatedWithTheRodAndAtTheWheelWhileTheHelmsmanDrives) {
     // The figure's named parts: the seated legs bend.
     for (int i = 0; i < 5; ++i) EXPECT_NE(a.view().part(i), nullptr) << i;
     EXPECT_NE(a.view().part(2)->basis(), glm::mat3(1.0f));
-    a.v->helm->active = true;
-    a.v->helm->settled = false;
+    // Under way to his place beside the player.
+    ASSERT_TRUE(a.v->helm->start());
     a.tree.advance(STEP);
+    ASSERT_FALSE(a.v->helm->settled);
     EXPECT_TRUE(a.view().wheel()->visible());
     EXPECT_FALSE(a.view().rod()->visible());
     EXPECT_NEAR(a.view().figure()->position().z, -0.9f, 1e-4f);

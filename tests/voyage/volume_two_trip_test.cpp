@@ -10,6 +10,7 @@
 #include "data/fish_catalog.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
+#include "engine/physics/physics_nodes.h"
 #include "engine/ui/font.h"
 #include "engine/ui/all.h"
 #include "fishing/fishing_session.h"
@@ -19,6 +20,9 @@
 #include "story/island_story.h"
 #include "story/page_curl.h"
 #include "story/story_book.h"
+#include "quests/next_step_guide.h"
+#include "trade/sea_trade.h"
+#include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_diary_texts.h"
@@ -112,10 +116,11 @@ struct Trip : live_voyage::LiveWorld {
     }
     int casts() { return st().value("casts", 0); }
     std::string voyage() { return st().value("voyage", ""); }
-    // Corn along, as his boat would have it: settled at `pose` after `trials` trial casts.
+    // Corn along, his boat put at `p` as a load puts it, after `trials` trial casts.
     void corn_at(const glm::vec3& p, int trials = 0) {
         st()["corn_boat"] = VS::boat_pose(p.x, p.z, M_PI);
         st()["npc_casts"] = trials;
+        v->helm->restore();
     }
     void step(double seconds) {
         for (int i = 0; i < int(seconds * 60.0); ++i) tree.advance(1.0 / 60.0);
@@ -464,9 +469,12 @@ TEST(VolumeTwoTrip, WithCornTheTripEndsOnlyOnceHisBoatLiesStillAtTheBerth) {
     t.v->perform_return_action();
     EXPECT_EQ(t.voyage(), "returning");
     EXPECT_FALSE(t.v->pages.farewell);
-    // His boat comes in within 35 m of the berth.
-    t.corn_at(game::home_island::BERTH + glm::vec3(34.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(t.v->can_end());
+    // His helmsman brings the boat in; the trip may end only once it lies still near the berth.
+    for (double waited = 0.0; waited < 240.0 && !t.v->can_end(); waited += 0.25) t.step(0.25);
+    ASSERT_TRUE(t.v->can_end()) << "his boat never came in: " << t.v->return_hint();
+    const eng::KinematicBody3D& corn = *t.v->helm->boat;
+    EXPECT_LE(glm::distance(game::World::map_position(corn.global_position()), game::home_island::BERTH), 35.0f);
+    EXPECT_LT(glm::length(corn.velocity), 0.5f);
     EXPECT_EQ(t.v->return_hint(), "收好这一趟 · 与老玉米告别");
     // The return button shows near home while returning, tinted once the trip can end.
     t.step(0.5);
@@ -481,11 +489,14 @@ TEST(VolumeTwoTrip, WithCornTheTripEndsOnlyOnceHisBoatLiesStillAtTheBerth) {
         EXPECT_EQ(t.book->heading->text(), "先把这趟收好");
         EXPECT_EQ(t.book->primary, nullptr) << "the farewell has no main button";
     }
-    // His boat puts itself away and finishes the trip; here the record does it for him.
+    // Saying goodbye puts his boat away and finishes the trip.
     t.v->disembark("到时再问");
-    EXPECT_EQ(t.st()["outcomes"].back(), "船边告别：到时再问");
-    t.v->finish_trip();
+    const json& notes = t.st()["outcomes"];
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[notes.size() - 2], "船边告别：到时再问");
+    EXPECT_EQ(notes.back(), "航程结束。");
     EXPECT_EQ(t.voyage(), "ended");
+    EXPECT_FALSE(t.v->helm->boat->visible());
     EXPECT_TRUE(t.st()["goodbye"].get<bool>());
     EXPECT_FALSE(t.st()["companion"].get<bool>());
     EXPECT_FALSE(t.v->pages.farewell);
@@ -783,6 +794,95 @@ TEST(VolumeTwoTrip, InvitationOffersWatchingOnlyWhenTheTripCanStart) {
             EXPECT_FALSE(router->panel_open());
             t.valid("invited");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Corn's boat, his figure aboard and the trip together -------------------------------------
+
+eng::Node3D* dock_corn(game::World& w) {
+    return w.residents_group && w.residents_group->child_count() ? dynamic_cast<eng::Node3D*>(w.residents_group->child(0))
+                                                                 : nullptr;
+}
+
+bool carried_by(const eng::Node* node, const eng::Node* ancestor) {
+    for (const eng::Node* n = node; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+TEST(CornJoined, StartingWithCornPutsHisBoatOutWithHimAboardAndTheFilmHoldsTheWorldUntilARescueCutsIt) {
+    Trip t;
+    t.take_order();
+    t.plenty();
+    game::CornHelmsman& helm = *t.v->helm;
+    ASSERT_FALSE(helm.boat->visible());
+    ASSERT_TRUE(t.v->start_trip(true));
+    t.step(0.5);
+    EXPECT_TRUE(helm.boat->visible());
+    EXPECT_TRUE(helm.active);
+    const game::CornCompanionView view(*t.v->companion);
+    ASSERT_NE(view.deck(), nullptr);
+    EXPECT_TRUE(carried_by(view.deck(), helm.visual)) << "his figure rides his own boat";
+    EXPECT_TRUE(view.deck()->is_visible_in_tree());
+    ASSERT_NE(dock_corn(*t.world), nullptr);
+    EXPECT_FALSE(dock_corn(*t.world)->visible());
+    // He sets off from his own berth, beside the home one.
+    EXPECT_LT(glm::distance(t.v->helm->boat->position(), game::CornHelmsman::BERTH), 12.0f);
+
+    auto* trade = t.world->component<game::SeaTrade>();
+    auto* guide = t.world->component<game::TaskGuidance>();
+    ASSERT_NE(trade, nullptr);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->next_card->is_visible_in_tree()) << "the card leads to the order water";
+    t.v->companion->cast_line(false);
+    t.step(1.0);
+    EXPECT_TRUE(trade->is_busy()) << "the film holds the world like a panel";
+    EXPECT_FALSE(guide->next_card->is_visible_in_tree()) << "no next-step card over the film";
+    const glm::vec3 held = helm.boat->position();
+    t.step(1.0);
+    EXPECT_LT(glm::distance(helm.boat->position(), held), 1e-3f) << "his boat waits out the film";
+
+    t.v->interrupt_view();
+    EXPECT_FALSE(t.v->busy());
+    EXPECT_EQ(t.voyage(), "returning");
+    EXPECT_FALSE(helm.active);
+    EXPECT_EQ(t.st().value("npc_casts", 0), 0);
+    EXPECT_FALSE(trade->is_busy());
+    t.valid("after the cut film");
+}
+
+TEST(CornJoined, ALoadPutsHisBoatBackFromTheRecordOrAwayWhenHeIsNotAlong) {
+    struct Case {
+        const char* name;
+        bool companion;
+        bool shown;
+    } cases[] = {{"sailing along", true, true}, {"a trip alone", false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Trip t;
+        t.take_order();
+        t.plenty();
+        ASSERT_TRUE(t.v->start_trip(true));
+        t.step(0.2);
+        const glm::vec3 saved = t.centre + glm::vec3(12.0f, 0.0f, 0.0f);
+        t.st()["corn_boat"] = VS::boat_pose(saved.x, saved.z, 0.5);
+        t.st()["companion"] = k.companion;
+        t.v->reset_session();
+        const game::CornHelmsman& helm = *t.v->helm;
+        EXPECT_EQ(helm.boat->visible(), k.shown);
+        EXPECT_EQ(helm.active, k.shown);
+        EXPECT_EQ(game::CornCompanionView(*t.v->companion).deck()->visible(), k.shown);
+        if (k.shown) {
+            EXPECT_LT(glm::distance(helm.boat->position(), saved), 1e-3f);
+            EXPECT_NEAR(helm.boat->rotation().y, 0.5f, 1e-4f);
+        }
+        t.step(0.2);
+        ASSERT_NE(dock_corn(*t.world), nullptr);
+        EXPECT_EQ(dock_corn(*t.world)->visible(), !k.shown);
     }
 }
 
