@@ -40,14 +40,7 @@ eng::MaterialRef flat(const glm::vec4& color) {
 
 // A unit-height piece (along y) stretched and turned so it spans a to b.
 void span(eng::Node3D& piece, const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 d = b - a;
-    const float len = glm::length(d);
-    if (len < 0.001f) return;
-    const glm::vec3 y = d / len;
-    const glm::vec3 helper = std::abs(y.y) < 0.95f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 x = glm::normalize(glm::cross(helper, y));
-    const glm::vec3 z = glm::cross(x, y);
-    piece.set_global_transform(eng::Transform3D(glm::mat3(x, y * len, z), (a + b) * 0.5f));
+    if (const auto t = eng::span_transform(a, b)) piece.set_global_transform(*t);
 }
 
 float blend_heading(float from, float to, float w) {

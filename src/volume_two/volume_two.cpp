@@ -26,7 +26,6 @@ namespace {
 using json = nlohmann::json;
 namespace RC = RecordChecks;
 
-constexpr glm::vec3 LIN_APPROACH{-188.0f, 0.0f, -144.0f};
 constexpr float HOME_BERTH_REACH = 9.0f;
 constexpr float HOME_BERTH_SPEED = 0.3f;
 constexpr float RING_RADIUS = 28.0f;

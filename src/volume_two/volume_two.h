@@ -51,6 +51,8 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     static constexpr int LIN = 1;
     static constexpr int CORN = 0;
     static constexpr int ORDER_FISH = 2;
+    // Where a boat lies at Lin's shop.
+    static constexpr glm::vec3 LIN_APPROACH{-188.0f, 0.0f, -144.0f};
     static constexpr const char* CHANGED_HOLD = "鱼舱有变化，请重新确认清单";
     // Seconds within which a spent order water leaves the chart.
     static constexpr double MARKER_CHECK = 0.25;

@@ -41,7 +41,6 @@ using json = nlohmann::json;
 namespace RC = RecordChecks;
 namespace T = VolumeDiaryTexts;
 
-constexpr glm::vec3 LIN_APPROACH{-188.0f, 0.0f, -144.0f};
 constexpr double ROUTE_MARGIN = 1.25;
 constexpr double TRIP_SLACK = 120.0;
 constexpr double RETURN_SLACK = 18.0;

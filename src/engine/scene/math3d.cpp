@@ -203,6 +203,17 @@ float lerp_angle(float a, float b, float t) {
     return a + angle_difference(a, b) * t;
 }
 
+std::optional<Transform3D> span_transform(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = b - a;
+    const float len = glm::length(d);
+    if (len < 0.001f) return std::nullopt;
+    const glm::vec3 y = d / len;
+    const glm::vec3 helper = std::abs(y.y) < 0.95f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 x = glm::normalize(glm::cross(helper, y));
+    const glm::vec3 z = glm::cross(x, y);
+    return Transform3D(glm::mat3(x, y * len, z), (a + b) * 0.5f);
+}
+
 float smoothstep(float e0, float e1, float x) {
     if (e0 == e1) return x < e0 ? 0.0f : 1.0f;
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);

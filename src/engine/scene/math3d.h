@@ -6,6 +6,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace eng {
 
@@ -87,6 +88,9 @@ float quintic_ramp(float t);
 glm::quat slerp(const glm::quat& a, const glm::quat& b, float t);
 float move_toward(float from, float to, float delta);
 bool is_equal_approx(float a, float b, float eps = 1e-5f);
+// The transform that stretches a unit-height piece (along y, centred) to span a to b; none when
+// the two points (nearly) meet.
+std::optional<Transform3D> span_transform(const glm::vec3& a, const glm::vec3& b);
 
 // Planes of a view-projection matrix for culling (inward normals, xyz·p + w >= 0 inside).
 struct Frustum {

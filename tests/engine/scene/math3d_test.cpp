@@ -69,6 +69,21 @@ TEST(Ramps, SmoothstepAndQuinticHitTheirEndsAndMiddle) {
     EXPECT_EQ(smoothstep(2, 2, 2.0f), 1.0f);
 }
 
+TEST(SpanTransform, AUnitPieceReachesBothEndsWhicheverWayItPoints) {
+    const glm::vec3 cases[][2] = {
+        {{0, 0, 0}, {3, 4, 0}}, {{1, 2, 3}, {1, 7, 3}}, {{1, 2, 3}, {1, -5, 3}}, {{-2, 0, 5}, {4, 0.5f, -1}}};
+    for (const auto& c : cases) {
+        const auto t = eng::span_transform(c[0], c[1]);
+        ASSERT_TRUE(t);
+        EXPECT_LT(glm::length(t->xform({0, -0.5f, 0}) - c[0]), 1e-4f);
+        EXPECT_LT(glm::length(t->xform({0, 0.5f, 0}) - c[1]), 1e-4f);
+        // The piece's width is not stretched.
+        EXPECT_NEAR(glm::length(t->basis[0]), 1.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(t->basis[2]), 1.0f, 1e-4f);
+    }
+    EXPECT_FALSE(eng::span_transform({1, 1, 1}, {1, 1, 1.0005f}));
+}
+
 TEST(Slerp, KeepsUnitLengthAndTakesTheShortArc) {
     glm::quat a = glm::angleAxis(0.0f, glm::vec3(0, 1, 0));
     glm::quat b = glm::angleAxis(PI / 2, glm::vec3(0, 1, 0));
