@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/all.h"
+#include "guidance/voyage_guides.h"
 #include "quests/commission_controller.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
@@ -345,12 +346,24 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         if (!g.fish.empty()) marker_text(c, at + Vec2(0.0f, 67.0f), g.fish, PALE, 13);
     }
     if (g.arrived) {
-        const eng::Rect2 box(Vec2(std::floor(size().x * 0.5f - 182.0f), 152.0f), Vec2(364.0f, 59.0f));
+        const eng::Rect2 box(Vec2(std::floor(size().x * 0.5f - 182.0f), arrival_top()), Vec2(364.0f, 59.0f));
         c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
         c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
         marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 25.0f), "已到达" + g.title, state, 16);
         marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 47.0f), navigation_hint(g), PALE, 13);
     }
+}
+
+float VoyageMarkers::arrival_top() const {
+    constexpr float TOP = 152.0f, HEIGHT = 59.0f;
+    // A new player's guide tip may stand in the same band: the arrival note goes under it.
+    const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
+    if (!guides || !guides->tip || !guides->tip->is_visible_in_tree()) return TOP;
+    const eng::Rect2 tip = guides->tip->global_rect();
+    const float from = global_rect().position.y;
+    const float tip_top = tip.position.y - from, tip_bottom = tip_top + tip.size.y;
+    if (tip_bottom <= TOP || tip_top >= TOP + HEIGHT) return TOP;
+    return std::round(tip_bottom + 8.0f);
 }
 
 void VoyageMarkers::draw_shop_locator(eng::Canvas& c) {

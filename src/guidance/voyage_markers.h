@@ -96,6 +96,8 @@ class VoyageMarkers : public eng::Control {
     void enter_tree() override;
     void process(double dt) override;
     void draw(eng::Canvas& canvas) override;
+    // Where the arrival note stands: under the guide tip when the two would meet.
+    float arrival_top() const;
 
   private:
     void build_shops();

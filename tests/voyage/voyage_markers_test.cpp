@@ -8,8 +8,10 @@
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/scene/camera3d.h"
+#include "engine/ui/all.h"
 #include "engine/ui/button.h"
 #include "guidance/rest_activity.h"
+#include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_sea.h"
@@ -133,6 +135,32 @@ TEST_F(MarkersTest, TheCompassShowsTheMarkersGoalAndTheHintFollowsIt) {
     EXPECT_EQ(markers.navigation_hint(markers.navigation_target()), "可查看附近 NPC / 商店的交互提示");
     l.world->voyage.has_waypoint = false;
     EXPECT_FALSE(l.world->sea().navigation_target().present);
+}
+
+TEST_F(MarkersTest, TheArrivalNoteStandsUnderANewPlayersGuideTip) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
+    auto* guides = l.world->component<game::VoyageGuides>();
+    ASSERT_NE(guides, nullptr);
+    ASSERT_NE(guides->tip, nullptr);
+    const struct {
+        bool shown;
+        float top;
+        float height;
+        float arrival;
+    } cases[] = {
+        {false, 112.0f, 76.0f, 152.0f},  // no tip: its own band
+        {true, 112.0f, 76.0f, 196.0f},   // the tip over the band: under it
+        {true, 438.0f, 76.0f, 152.0f},   // the tip low on the screen: no clash
+        {true, 40.0f, 60.0f, 152.0f},    // the tip above the band
+    };
+    for (const auto& c : cases) {
+        guides->tip->set_visible(c.shown);
+        guides->tip->set_scale({1.0f, 1.0f});
+        guides->tip->set_position({330.0f, c.top});
+        guides->tip->set_size({620.0f, c.height});
+        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.shown << " " << c.top;
+    }
 }
 
 TEST_F(MarkersTest, WhileSleepingNoGoalOrShopCursorShows) {
