@@ -17,13 +17,6 @@
 
 namespace game {
 
-namespace {
-bool chart_open(const World& w) {
-    const SeaChart* chart = w.component<SeaChart>();
-    return chart && chart->expanded;
-}
-}  // namespace
-
 using eng::Color;
 using eng::Vec2;
 
@@ -124,7 +117,7 @@ bool VoyageActionHelp::covered() const {
     if (!world) return true;
     const SeaTrade* trade = world->component<SeaTrade>();
     const bool hud = world->hud.root && world->hud.root->is_visible_in_tree();
-    return world->fishing || (trade && trade->is_busy()) || chart_open(*world) || world->voyage.menu_active ||
+    return world->fishing || (trade && trade->is_busy()) || SeaChart::expanded_in(*world) || world->voyage.menu_active ||
            !hud;
 }
 

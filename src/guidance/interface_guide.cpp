@@ -26,13 +26,6 @@
 namespace game {
 
 namespace {
-bool chart_open(const World& w) {
-    const SeaChart* chart = w.component<SeaChart>();
-    return chart && chart->expanded;
-}
-}  // namespace
-
-namespace {
 
 using eng::Color;
 using eng::Vec2;
@@ -217,7 +210,7 @@ bool InterfaceGuide::refused() const {
     if (!world || active) return true;
     const eng::SceneTree* t = world->tree();
     const SeaTrade* trade = world->component<SeaTrade>();
-    return (t && t->paused) || world->fishing || (trade && trade->is_busy()) || chart_open(*world) ||
+    return (t && t->paused) || world->fishing || (trade && trade->is_busy()) || SeaChart::expanded_in(*world) ||
            world->voyage.menu_active || world->opening != nullptr;
 }
 

@@ -29,13 +29,6 @@
 namespace game {
 
 namespace {
-bool chart_open(const World& w) {
-    const SeaChart* chart = w.component<SeaChart>();
-    return chart && chart->expanded;
-}
-}  // namespace
-
-namespace {
 
 using eng::Color;
 using eng::Vec2;
@@ -287,7 +280,7 @@ bool VoyageGuides::blocked() const {
     if (!world) return true;
     const eng::SceneTree* t = world->tree();
     const SeaTrade* trade = world->component<SeaTrade>();
-    return world->voyage.menu_active || (t && t->paused) || (trade && trade->is_busy()) || chart_open(*world) ||
+    return world->voyage.menu_active || (t && t->paused) || (trade && trade->is_busy()) || SeaChart::expanded_in(*world) ||
            (host.codex_open && host.codex_open()) || (host.toolbar_expanded && host.toolbar_expanded());
 }
 

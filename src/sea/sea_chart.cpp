@@ -12,6 +12,7 @@
 #include "engine/ui/style_box.h"
 #include "sea/chart_symbols.h"
 #include "shell/trade_art.h"
+#include "world/world.h"
 
 namespace game {
 
@@ -439,6 +440,11 @@ void SeaChart::draw_full(eng::Canvas& c) {
     float l = 100.0f * side / 760.0f;
     c.draw_line(ruler.position, ruler.position + Vec2(l, 0.0f), PALE, 2.0f);
     c.draw_string(*minimap_font, ruler.position + Vec2(0, 21), "100 m · 北 ↑", 12, PALE);
+}
+
+bool SeaChart::expanded_in(const World& world) {
+    const SeaChart* chart = world.component<SeaChart>();
+    return chart && chart->expanded;
 }
 
 }  // namespace game

@@ -24,6 +24,8 @@ class StyleBoxFlat;
 
 namespace game {
 
+class World;
+
 // A fishing area shown on the chart (the world's habitat marker).
 struct ChartHabitat {
     bool present = false;
@@ -98,6 +100,8 @@ class SeaChart : public eng::Control {
     ChartWorld* world = nullptr;
 
     bool expanded = false;
+    // The world's chart is open full screen (false without a chart).
+    static bool expanded_in(const World& world);
     void set_expanded(bool value);
     eng::Signal<glm::vec3> destination_selected;
     eng::Signal<> destination_cleared;

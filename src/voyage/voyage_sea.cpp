@@ -394,10 +394,7 @@ void VoyageWorld::chart_redraw() {
     if (SeaChart* chart = component<SeaChart>()) chart->queue_redraw();
 }
 
-bool VoyageWorld::chart_expanded() const {
-    const SeaChart* chart = component<SeaChart>();
-    return chart && chart->expanded;
-}
+bool VoyageWorld::chart_expanded() const { return SeaChart::expanded_in(*this); }
 
 void VoyageWorld::set_chart_expanded(bool on) {
     SeaChart* chart = component<SeaChart>();
