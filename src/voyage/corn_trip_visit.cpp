@@ -20,6 +20,7 @@
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
 #include "voyage/corn_boat_visit.h"
+#include "voyage/volume_two_visit.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -97,16 +98,6 @@ void press_book(VolumeTwo* v, const char* text) {
     b->press();
 }
 
-void show_page(VolumeTwo* v, int index) {
-    if (!v->story || !v->story->panel) return;
-    if (!v->story->book_visible()) v->open_journal();
-    StoryBook* book = v->story->panel;
-    book->cancel_page_turn();
-    v->pages.selected = index;
-    book->section = 0;
-    book->volume_page = true;
-    book->rebuild();
-}
 
 void moor(VoyageWorld* w, const glm::vec3& at) {
     w->boat->set_position(World::map_position(at));
@@ -189,13 +180,13 @@ std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorl
         {122.0, [w] { w->finish_fishing(true); report(w, "the player's line is in"); }},
         {124.0,
          [w, v] {
-             show_page(v, 2);
+             show_volume_page(v, 2);
              press_book(v, "看老玉米试竿");
              report(w, "his trial cast, watched through");
          }},
         {143.0,
          [w, v] {
-             show_page(v, 2);
+             show_volume_page(v, 2);
              press_book(v, "看老玉米试竿");
              report(w, "his trial cast again");
          }},

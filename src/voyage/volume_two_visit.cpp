@@ -103,16 +103,6 @@ void cast_at(VoyageWorld* w, VolumeTwo* v, const glm::vec3& at) {
     v->trip = saved;
 }
 
-void show_page(VolumeTwo* v, int index) {
-    if (!v->story || !v->story->panel) return;
-    if (!v->story->book_visible()) v->open_journal();
-    StoryBook* book = v->story->panel;
-    book->cancel_page_turn();
-    v->pages.selected = index;
-    book->section = 0;
-    book->volume_page = true;
-    book->rebuild();
-}
 
 }  // namespace
 
@@ -181,7 +171,7 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
              report_trip(w, "Corn's invitation");
          }},
         {4.5, [w] { press(w, "各开一条船 · 一起去钓鱼"); report_trip(w, "Corn comes along"); }},
-        {6.0, [w, v] { show_page(v, 1); report_trip(w, "the second page with Corn"); }},
+        {6.0, [w, v] { show_volume_page(v, 1); report_trip(w, "the second page with Corn"); }},
         {7.5, [w, v] { v->perform_return_action(); report_trip(w, "ending at the berth"); }},
         {9.0,
          [w, v] {
@@ -189,7 +179,7 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
              v->disembark("到时再问");
              report_trip(w, "Corn's trip closed");
          }},
-        {10.5, [w, v] { show_page(v, 1); report_trip(w, "the second page again"); }},
+        {10.5, [w, v] { show_volume_page(v, 1); report_trip(w, "the second page again"); }},
         {12.0,
          [w, v] {
              if (v->story) v->story->close();
@@ -206,7 +196,7 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
              if (const auto water = v->order_water()) cast_at(w, v, water->center);
              report_trip(w, "a counting cast");
          }},
-        {16.5, [w, v] { show_page(v, 2); report_trip(w, "the third page"); }},
+        {16.5, [w, v] { show_volume_page(v, 2); report_trip(w, "the third page"); }},
         {18.0,
          [w, v] {
              if (v->story) v->story->close();
@@ -229,13 +219,24 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
     };
     for (int i = 0; i < 6; ++i)
         steps.push_back({25.5 + 1.3 * i, [w, v, i] {
-                             show_page(v, i);
+                             show_volume_page(v, i);
                              report_trip(w, "diary page");
                          }});
     // A second picture of each step once its panels have been laid out.
     const size_t n = steps.size();
     for (size_t i = 0; i < n; ++i) steps.push_back({steps[i].first + 0.6, [w] { report_trip(w, "shown"); }});
     return steps;
+}
+
+void show_volume_page(VolumeTwo* v, int index) {
+    if (!v->story || !v->story->panel) return;
+    if (!v->story->book_visible()) v->open_journal();
+    StoryBook* book = v->story->panel;
+    book->cancel_page_turn();
+    v->pages.selected = index;
+    book->section = 0;
+    book->volume_page = true;
+    book->rebuild();
 }
 
 }  // namespace game

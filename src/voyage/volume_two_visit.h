@@ -10,6 +10,7 @@
 namespace game {
 
 class VoyageWorld;
+class VolumeTwo;
 
 inline constexpr double VOLUME_VISIT_SECONDS = 14.5;
 std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWorld* world);
@@ -23,5 +24,9 @@ std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWor
 // followed by a picture.
 inline constexpr double TRIP_VISIT_SECONDS = 33.5;
 std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* world);
+
+// The visits' way to a chapter page of the volume: opens the diary if it is closed and turns to
+// the page at once, without the page-turn animation.
+void show_volume_page(VolumeTwo* v, int index);
 
 }  // namespace game
