@@ -1,6 +1,7 @@
 #include "content/offline_picture.h"
 
 #include "engine/app/app.h"
+#include "engine/render/environment.h"
 #include "engine/render/gl.h"
 #include "engine/scene/mesh_instance3d.h"
 
@@ -23,6 +24,17 @@ void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {
         any = true;
     }
     for (const auto& c : n.children()) grow_bounds(*c, box, any);
+}
+
+void studio(eng::SubViewport& view, const glm::vec4& clear, const glm::vec3& ambient) {
+    view.msaa = 4;
+    view.environment = std::make_shared<eng::Environment>();
+    eng::Environment& env = *view.environment;
+    env.background = eng::Environment::Background::CLEAR_COLOR;
+    env.clear_color = clear;
+    env.tonemap = eng::Environment::Tonemap::LINEAR;
+    env.ambient_color = ambient;
+    env.ambient_sky_contribution = 0.0f;
 }
 
 }  // namespace game::offline_picture

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/node.h"
+#include "engine/scene/sub_viewport.h"
 #include "engine/scene/math3d.h"
 
 namespace game::offline_picture {
@@ -14,5 +15,8 @@ namespace game::offline_picture {
 std::string ensure_context(std::string_view what);
 // Grows `box` by every mesh at or under `n`; `any` says whether it holds one yet.
 void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any);
+// Gives an offline view the plain studio it is drawn in: 4× multisampling, a flat clear colour,
+// no tone mapping and ambient light of its own only.
+void studio(eng::SubViewport& view, const glm::vec4& clear, const glm::vec3& ambient);
 
 }  // namespace game::offline_picture

@@ -97,15 +97,8 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
 
     eng::SubViewport view("FishPicture");
     view.set_size({PICTURE_SIZE, PICTURE_SIZE});
-    view.msaa = 4;
     view.transparent_bg = true;
-    view.environment = std::make_shared<eng::Environment>();
-    eng::Environment& env = *view.environment;
-    env.background = eng::Environment::Background::CLEAR_COLOR;
-    env.clear_color = {0, 0, 0, 0};
-    env.tonemap = eng::Environment::Tonemap::LINEAR;
-    env.ambient_color = {0.62f, 0.66f, 0.7f};
-    env.ambient_sky_contribution = 0.0f;
+    offline_picture::studio(view, {0, 0, 0, 0}, {0.62f, 0.66f, 0.7f});
     auto* key = view.add_child<eng::DirectionalLight3D>("Key");
     key->set_transform(eng::Transform3D::looking_at({-2.0f, 4.0f, 5.0f}, {0, 0, 0}));
     key->energy = 1.05f;

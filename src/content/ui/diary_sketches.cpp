@@ -68,15 +68,8 @@ std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out
     const Shot s = shot(index);
     eng::SubViewport view("DiarySketch");
     view.set_size({WIDTH, HEIGHT});
-    view.msaa = 4;
-    view.environment = std::make_shared<eng::Environment>();
-    eng::Environment& env = *view.environment;
-    env.background = eng::Environment::Background::CLEAR_COLOR;
     // A pale sky, so the drawing leaves it as paper.
-    env.clear_color = {0.93f, 0.93f, 0.9f, 1.0f};
-    env.tonemap = eng::Environment::Tonemap::LINEAR;
-    env.ambient_color = {0.6f, 0.62f, 0.64f};
-    env.ambient_sky_contribution = 0.0f;
+    offline_picture::studio(view, {0.93f, 0.93f, 0.9f, 1.0f}, {0.6f, 0.62f, 0.64f});
     auto* key = view.add_child<eng::DirectionalLight3D>("Key");
     key->set_transform(eng::Transform3D::looking_at({-3.0f, 5.0f, 4.0f}, {0, 0, 0}));
     key->energy = 1.1f;
