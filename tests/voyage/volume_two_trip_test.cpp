@@ -114,6 +114,16 @@ struct Trip : live_voyage::LiveWorld {
         landed = nullptr;
         world->fishing = false;
     }
+    // Out at the order water with Old Corn (or only watching), one counting cast made and the
+    // line back in.
+    void cast_beside_corn(bool observe_only = false) {
+        take_order();
+        plenty();
+        ASSERT_TRUE(v->start_trip(true, observe_only));
+        at_water();
+        cast(centre);
+        reel_in();
+    }
     int casts() { return st().value("casts", 0); }
     std::string voyage() { return st().value("voyage", ""); }
     // Corn along, his boat put at `p` as a load puts it, after `trials` trial casts.
@@ -415,12 +425,8 @@ TEST(VolumeTwoTrip, CornAsksAboutOneLastCastOnlyOnceAndOnlyAfterHisOwnCast) {
 
 TEST(VolumeTwoTrip, WaitingForCornsCastWithoutSuppliesForHomeTurnsHomeAtOnce) {
     Trip t;
-    t.take_order();
-    t.plenty();
-    ASSERT_TRUE(t.v->start_trip(true));
-    t.at_water();
-    t.cast(t.centre);
-    t.reel_in();
+    t.cast_beside_corn();
+    if (HasFatalFailure()) return;
     t.corn_at(t.centre + glm::vec3(10, 0, 0), 1);
     t.v->request_return();
     ASSERT_TRUE(t.v->pages.return_choice);
@@ -433,13 +439,9 @@ TEST(VolumeTwoTrip, WaitingForCornsCastWithoutSuppliesForHomeTurnsHomeAtOnce) {
 
 TEST(VolumeTwoTrip, WatchingOnlyTripNeverAsksAndCornDoesNotCast) {
     Trip t;
-    t.take_order();
-    t.plenty();
-    ASSERT_TRUE(t.v->start_trip(true, true));
+    t.cast_beside_corn(true);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(t.st()["observing"].get<bool>());
-    t.at_water();
-    t.cast(t.centre);
-    t.reel_in();
     t.corn_at(t.centre + glm::vec3(10, 0, 0), 1);
     if (t.v->helm) t.v->helm->settled = true;
     EXPECT_FALSE(t.v->hand_over());
@@ -451,12 +453,8 @@ TEST(VolumeTwoTrip, WatchingOnlyTripNeverAsksAndCornDoesNotCast) {
 
 TEST(VolumeTwoTrip, WithCornTheTripEndsOnlyOnceHisBoatLiesStillAtTheBerth) {
     Trip t;
-    t.take_order();
-    t.plenty();
-    ASSERT_TRUE(t.v->start_trip(true));
-    t.at_water();
-    t.cast(t.centre);
-    t.reel_in();
+    t.cast_beside_corn();
+    if (HasFatalFailure()) return;
     t.v->return_now();
     ASSERT_EQ(t.voyage(), "returning");
     t.corn_at(t.centre);
