@@ -61,6 +61,34 @@ bool can_break_between(char32_t before, char32_t after) {
     return wide(before) || wide(after);
 }
 
+namespace {
+
+// A wrapped paragraph whose last line would hold one lone character (and perhaps its closing
+// punctuation) takes one more character down from the line above, as typesetters do.
+void keep_company(const std::vector<Char>& chars, std::vector<std::pair<size_t, size_t>>& ranges, float max_width) {
+    if (ranges.size() < 2) return;
+    auto& prev = ranges[ranges.size() - 2];
+    auto& last = ranges.back();
+    if (prev.second != last.first || last.first >= last.second || !is_cjk(chars[last.first].cp)) return;
+    int core = 0;
+    float width = 0.0f;
+    for (size_t k = last.first; k < last.second; ++k) {
+        if (!is_space(chars[k].cp) && !no_line_start(chars[k].cp)) ++core;
+        width += chars[k].advance;
+    }
+    if (core != 1) return;
+    for (size_t at = last.first - 1; at > prev.first + 1; --at) {
+        width += chars[at].advance;
+        if (width > max_width) return;
+        if (!can_break_between(chars[at - 1].cp, chars[at].cp)) continue;
+        prev.second = at;
+        last.first = at;
+        return;
+    }
+}
+
+}  // namespace
+
 TextBlock layout(const Font& font, std::string_view text, int size, float max_width, TextWrap wrap,
                  float line_spacing) {
     TextBlock block;
@@ -112,6 +140,7 @@ TextBlock layout(const Font& font, std::string_view text, int size, float max_wi
             block.lines.push_back(std::move(line));
         };
 
+        std::vector<std::pair<size_t, size_t>> ranges;  // char index ranges of the lines
         size_t line_start = 0;
         float width = 0.0f;
         size_t last_break = 0;  // 0: no opportunity on this line yet
@@ -124,7 +153,7 @@ TextBlock layout(const Font& font, std::string_view text, int size, float max_wi
                 size_t brk = last_break > line_start ? last_break : i;
                 // A forced break still keeps closing punctuation off the new line's start.
                 if (brk == i && brk > line_start + 1 && no_line_start(chars[i].cp)) --brk;
-                emit(line_start, brk);
+                ranges.emplace_back(line_start, brk);
                 line_start = brk;
                 while (line_start < i && is_space(chars[line_start].cp)) ++line_start;
                 last_break = 0;
@@ -137,7 +166,9 @@ TextBlock layout(const Font& font, std::string_view text, int size, float max_wi
             }
             width += w;
         }
-        emit(line_start, chars.size());
+        ranges.emplace_back(line_start, chars.size());
+        if (wrapping) keep_company(chars, ranges, max_width);
+        for (const auto& [from, to] : ranges) emit(from, to);
         if (nl == std::string_view::npos) break;
         para_begin = nl + 1;
     }

@@ -147,6 +147,12 @@ TEST(LineBreak, WrapsChineseKeepingPunctuationAttached) {
         {"一二\n\n三", 10.0f, {"一二", "", "三"}},
         // Latin words break at spaces only.
         {"ab cd ef", 3.5f, {}},
+        // A lone last character takes one more from the line above, its full stop along.
+        {"一二三四五", 4.2f, {"一二三", "四五"}},
+        {"一二三四五。", 4.2f, {"一二三", "四五。"}},
+        // Two on the last line are company enough; and a lone one after an explicit break stays.
+        {"一二三四五六", 4.2f, {"一二三四", "五六"}},
+        {"一二三四\n五", 4.2f, {"一二三四", "五"}},
     };
     for (const Case& c : cases) {
         TextBlock b = text::layout(*f, c.text, size, em * c.width_em);
