@@ -248,6 +248,8 @@ void CornHelmsman::setup(VolumeTwo& v) {
     plate->pixel_size = 0.04f;
     plate->billboard = true;
     plate->fog = false;
+    // His own mast stands between the plate and the chase camera half the time.
+    plate->no_depth_test = true;
     plate->set_position({0.0f, 4.0f, 0.0f});
     nameplate = plate;
 
