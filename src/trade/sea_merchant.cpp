@@ -140,6 +140,7 @@ void SeaMerchant::arrive_at(const glm::vec3& point) {
     caption_->set_outline_size(8);
     caption_->pixel_size = 0.012f;
     caption_->billboard = true;
+    caption_->min_view_height = 0.021f;
     caption_->set_position({0.0f, 7.4f, 0.0f});
     caption_->hide();
     auto* lamp = owned->add_child<eng::OmniLight3D>("MerchantLamp");

@@ -127,6 +127,7 @@ eng::Label3D* SeaTrade::add_caption(eng::Node3D* parent, const std::string& text
     caption->pixel_size = 0.012f;
     caption->billboard = true;
     caption->no_depth_test = false;
+    caption->min_view_height = 0.021f;
     caption->set_position(point);
     return caption;
 }

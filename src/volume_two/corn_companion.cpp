@@ -132,6 +132,7 @@ void CornCompanion::build_deck() {
     speech_->set_outline_size(8);
     speech_->pixel_size = 0.006f;
     speech_->billboard = true;
+    speech_->min_view_height = 0.021f;
     speech_->set_position({0.0f, 2.1f, 0.0f});
     speech_->hide();
 

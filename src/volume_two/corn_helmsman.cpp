@@ -250,6 +250,7 @@ void CornHelmsman::setup(VolumeTwo& v) {
     plate->fog = false;
     // His own mast stands between the plate and the chase camera half the time.
     plate->no_depth_test = true;
+    plate->min_view_height = 0.021f;
     plate->set_position({0.0f, 4.0f, 0.0f});
     nameplate = plate;
 

@@ -49,6 +49,8 @@ void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host)
     label->billboard = true;
     label->no_depth_test = true;
     label->fog = false;
+    // Read from the sailing camera high above the dock, too.
+    label->min_view_height = 0.021f;
     label->set_position({0.0f, LABEL_HEIGHT, 0.0f});
     label->hide();
 }

@@ -1225,6 +1225,7 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
             MaterialRef mat = lb->draw_material();
             if (!mat) continue;
             glm::vec2 q = lb->quad_size();
+            q *= lb->floor_scale(-(f.view * glm::vec4(g.origin, 1.0f)).z, f.proj[1][1]);
             Transform3D t = g;
             t.basis =
                 t.basis * glm::mat3(glm::vec3(q.x, 0, 0), glm::vec3(0, q.y, 0), glm::vec3(0, 0, 1));

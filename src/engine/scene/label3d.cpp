@@ -42,6 +42,13 @@ void Label3D::set_outline_size(int px) {
     dirty_ = true;
 }
 
+float Label3D::floor_scale(float depth, float focal) const {
+    if (min_view_height <= 0.0f || depth <= 0.01f) return 1.0f;
+    // The view spans 2 in clip space: a letter's share of its height.
+    const float share = 0.5f * float(style_.font_size) * pixel_size * focal / depth;
+    return share < min_view_height ? min_view_height / share : 1.0f;
+}
+
 glm::vec2 Label3D::quad_size() const {
     if (pic_size_.x > 0) return glm::vec2(pic_size_) * pixel_size;
     float w = float(code_points(text_)) * style_.font_size + 2.0f * style_.outline_size;

@@ -36,8 +36,14 @@ class Label3D : public VisualInstance3D {
     bool billboard = true;
     bool no_depth_test = false;  // always drawn on top
     bool fog = true;
+    // Never drawn with its letters smaller than this share of the view's height (0: no floor);
+    // a sign read from the chase camera far off keeps a readable size.
+    float min_view_height = 0.0f;
     glm::vec4 modulate{1.0f};
 
+    // How much the quad grows, seen `depth` metres ahead through a projection whose vertical
+    // focal factor is `focal` (1 / tan of half the field of view), to keep min_view_height.
+    float floor_scale(float depth, float focal) const;
     // Size of the text quad in metres (estimated from the text when nothing rasterised it).
     glm::vec2 quad_size() const;
     Aabb aabb() const override;

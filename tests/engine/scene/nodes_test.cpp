@@ -320,6 +320,29 @@ TEST(Label3D, HeadlessBoundsGrowWithText) {
     EXPECT_EQ(l.texture(), nullptr);  // nothing is drawn without a display
 }
 
+TEST(Label3D, FarLabelsKeepTheirFloorSize) {
+    Label3D l;
+    l.set_font_size(32);
+    l.pixel_size = 0.02f;  // letters 0.64 m tall
+    const float focal = 1.0f / std::tan(glm::radians(30.0f));
+    const float letter = 32 * 0.02f;
+    const auto share = [&](float depth) { return 0.5f * letter * focal / depth * l.floor_scale(depth, focal); };
+    EXPECT_FLOAT_EQ(l.floor_scale(80.0f, focal), 1.0f);  // no floor set
+    l.min_view_height = 0.02f;
+    struct Case {
+        float depth;
+        bool grows;
+    } cases[] = {{5.0f, false}, {27.0f, false}, {40.0f, true}, {400.0f, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(l.floor_scale(c.depth, focal) > 1.0f, c.grows) << c.depth;
+        EXPECT_GE(share(c.depth), 0.02f - 1e-6f) << c.depth;
+        if (c.grows) {
+            EXPECT_NEAR(share(c.depth), 0.02f, 1e-5f) << c.depth;
+        }
+    }
+    EXPECT_FLOAT_EQ(l.floor_scale(-3.0f, focal), 1.0f);  // behind the eye
+}
+
 TEST(SubViewport, UpdateModes) {
     SubViewport vp;
     struct Case {
