@@ -339,6 +339,10 @@ class MarkerInstancesTest : public MarkersTest {
         auto* view = l.world->component<FishingStudio>();
         return view ? dynamic_cast<VoyageMarkers*>(view->hud.fishing_markers) : nullptr;
     }
+    static VoyageMarkers* objective_markers(voyage_fixture::Launched& l) {
+        auto* guide = l.world->component<game::TaskGuidance>();
+        return guide ? dynamic_cast<VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false)) : nullptr;
+    }
 };
 
 TEST_F(MarkerInstancesTest, EachOverlayLiesBeneathItsOwnersControls) {
@@ -353,7 +357,13 @@ TEST_F(MarkerInstancesTest, EachOverlayLiesBeneathItsOwnersControls) {
     EXPECT_EQ(view->hud.hud_layer->layer(), 2);
     EXPECT_EQ(view->hud.hud_layer->child(0), fishing) << "beneath the HUD root";
     EXPECT_TRUE(fishing->shop_markers.empty());
-    EXPECT_EQ(fishing->process_priority(), VoyageMarkers::PRIORITY);
+    auto* guide = l.world->component<game::TaskGuidance>();
+    VoyageMarkers* objective = objective_markers(l);
+    ASSERT_NE(objective, nullptr);
+    EXPECT_TRUE(objective->objective_only);
+    EXPECT_EQ(guide->child(0), objective) << "beneath the halos and the card";
+    EXPECT_TRUE(objective->shop_markers.empty());
+    EXPECT_EQ(objective->process_priority(), VoyageMarkers::PRIORITY);
 }
 
 TEST_F(MarkerInstancesTest, TheFishingViewRingsItsWaterWhereverTheWaypointIs) {
@@ -465,6 +475,56 @@ TEST_F(MarkerInstancesTest, TheFishingOverlayShowsOnlyWhileNothingCoversTheView)
     l.world->voyage.has_waypoint = true;
     l.world->voyage.waypoint = OPEN_SEA + glm::vec3(0.0f, 0.0f, -40.0f);
     EXPECT_FALSE(fishing->navigation_visible());
+}
+
+TEST_F(MarkerInstancesTest, TheObjectiveOverlayDrawsTheObjectiveOnlyAwayFromTheWaypoint) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers* objective = objective_markers(l);
+    auto* guide = l.world->component<game::TaskGuidance>();
+    ASSERT_TRUE(objective && guide);
+    place(l, OPEN_SEA);
+    const std::optional<game::GuidanceObjective> o = guide->destination();
+    ASSERT_TRUE(o.has_value()) << "a new player is led somewhere";
+    game::VoyageState& v = l.world->voyage;
+    v.habitat_marker = json::object();
+    v.has_waypoint = true;
+    v.waypoint = o->center;
+    EXPECT_FALSE(objective->navigation_target().present) << "the sailing overlay shows it";
+    v.waypoint = o->center + glm::vec3(60.0f, 0.0f, 0.0f);
+    const VoyageGoal g = objective->navigation_target();
+    ASSERT_TRUE(g.present);
+    EXPECT_EQ(g.title, o->title);
+    EXPECT_EQ(g.icon, o->icon);
+    EXPECT_TRUE(objective->navigation_visible());
+    l.world->begin_fishing();
+    if (l.world->fishing) {
+        EXPECT_FALSE(objective->navigation_visible()) << "not while fishing";
+    }
+}
+
+TEST_F(MarkerInstancesTest, TheObjectiveCursorKeepsAboveTheGuideTip) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers* objective = objective_markers(l);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    auto* guides = l.world->component<game::VoyageGuides>();
+    auto* trade = l.world->component<game::SeaTrade>();
+    ASSERT_TRUE(objective && guides && guides->tip && trade);
+    const float bottom = [&] {
+        const eng::Rect2 a = objective->cursor_area();
+        return a.position.y + a.size.y;
+    }();
+    if (trade->prompt) trade->prompt->hide();
+    guides->tip->set_scale({1.0f, 1.0f});
+    guides->tip->set_position({330.0f, 480.0f});
+    guides->tip->set_size({620.0f, 76.0f});
+    guides->tip->hide();
+    const eng::Rect2 free = objective->cursor_area();
+    EXPECT_FLOAT_EQ(free.position.y + free.size.y, bottom);
+    guides->tip->show();
+    const eng::Rect2 raised = objective->cursor_area();
+    EXPECT_FLOAT_EQ(raised.position.y + raised.size.y, 480.0f - 90.0f);
+    const eng::Rect2 unchanged = sailing.cursor_area();
+    EXPECT_FLOAT_EQ(unchanged.position.y + unchanged.size.y, bottom) << "the sailing overlay keeps its own";
 }
 
 }  // namespace
