@@ -635,6 +635,14 @@ void FishingHud::build_action_popup() {
 void FishingHud::build(FishingStudio& studio, const FishingHudLayout& layout,
                        const FishingHudActions& actions) {
     build_root(studio, studio.hosted);
+    if (studio.hosted && studio.spot_markers_factory) {
+        if (std::unique_ptr<Control> markers = studio.spot_markers_factory(studio)) {
+            markers->set_name("FishingSpotMarkers");
+            fishing_markers = markers.get();
+            hud_layer->add_child(std::move(markers));
+            hud_layer->move_child(fishing_markers, 0);
+        }
+    }
     build_status_column(layout.status_column, studio.touch_device);
     build_gear_column(layout.gear_column, studio.equipment, studio.session);
     build_fight_column(layout);
@@ -879,6 +887,8 @@ void FishingStudio::update_ui() {
     hud.action->set_disabled(!equipment.action_enabled);
     hud.action->set_tooltip_text(equipment.action_tooltip);
     hud.ui->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(hud.hud_opacity)));
+    // The water's ring and cursor come and go with the HUD (the intro flight, the landing).
+    if (hud.fishing_markers) hud.fishing_markers->set_modulate(hud.ui->modulate());
     hud.event_label->set_visible(hud.event_timer > 0.0 && !hud.event_text.empty());
     if (hud.event_label->text() != hud.event_text) hud.event_label->set_text(hud.event_text);
     hud.cast_warning_label->set_visible(controls.cast_warning_visible);

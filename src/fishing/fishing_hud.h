@@ -108,6 +108,8 @@ struct FishingHud {
 
     FishingHudLayout placed;  // the layout the panels are in now
     eng::CanvasLayer* hud_layer = nullptr;
+    // Hosted: the world's marker overlay ringing the water to fish, beneath the HUD root.
+    eng::Control* fishing_markers = nullptr;
     eng::Control* ui = nullptr;
     FishingViewHint* view_hint = nullptr;
     CatchShowcase* showcase = nullptr;

@@ -103,6 +103,9 @@ class FishingStudio : public eng::Node3D {
     // the scene (the rig subsystem provides the real ones).
     std::function<std::unique_ptr<CastingRigPort>()> rig_factory;
     std::function<std::unique_ptr<FishingLinePort>()> line_factory;
+    // Hosted: makes the overlay that rings the water to fish (it belongs to the world's
+    // guidance); the HUD puts it on its layer beneath everything else. Unset: none.
+    std::function<std::unique_ptr<eng::Control>(FishingStudio&)> spot_markers_factory;
 
     // ---- signals --------------------------------------------------------------------------
     eng::Signal<> exit_requested;

@@ -10,8 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/all.h"
+#include "fishing/fishing_studio.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
+#include "guidance/rest_activity.h"
 #include "guidance/voyage_guides.h"
 #include "quests/commission_controller.h"
+#include "quests/commission_rules.h"
+#include "quests/next_step_guide.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
@@ -61,6 +67,12 @@ bool within(const glm::vec3& a, const glm::vec3& b, float metres) {
     return flat_length(World::navigation_offset(a, b)) <= metres;
 }
 
+int whole(const json& record, const char* key, int fallback) {
+    if (!record.is_object() || !record.contains(key) || !record[key].is_number()) return fallback;
+    const double v = record[key].get<double>();
+    return std::isfinite(v) ? int(std::clamp(v, -1e6, 1e6)) : fallback;
+}
+
 // Where a commission of island `island` is handed in.
 glm::vec3 return_point(int island) {
     if (island <= 0 || island >= int(TradeCatalog::SHOPS.size())) return home_island::BERTH;
@@ -73,13 +85,15 @@ VoyageMarkers::VoyageMarkers() : eng::Control("VoyageMarkers") {
     set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     set_mouse_filter(MouseFilter::IGNORE);
     set_theme(TradeArt::theme());
+    set_process_priority(PRIORITY);
     font_ = TradeArt::theme()->default_font;
     fallback_ = eng::Font::default_font();
 }
 
 void VoyageMarkers::enter_tree() {
     eng::Control::enter_tree();
-    if (shop_markers.empty()) build_shops();
+    // The shop cursors belong to the sailing overlay alone.
+    if (shop_markers.empty() && !studio && !objective_only) build_shops();
 }
 
 void VoyageMarkers::build_shops() {
@@ -146,16 +160,79 @@ VoyageGoal VoyageMarkers::goal_from(const json& rule, bool has_waypoint, const g
     return g;
 }
 
+json VoyageMarkers::pick_rule(bool fishing_view, const json& habitat, const json& owed_quest_water,
+                              const json& volume_water, const json& lesson_water) {
+    const auto some = [](const json& r) { return r.is_object() && !r.empty(); };
+    json rule = some(habitat) ? habitat : json::object();
+    if (fishing_view && some(volume_water)) rule = volume_water;
+    if (fishing_view && some(owed_quest_water)) rule = owed_quest_water;
+    if (!some(rule) && some(lesson_water)) rule = lesson_water;
+    return rule;
+}
+
+json VoyageMarkers::fishing_rule() const {
+    if (!world) return json::object();
+    const VoyageState& v = world->voyage;
+    json quest_water = json::object(), volume_water = json::object(), lesson_water = json::object();
+    if (studio) {
+        const json& quest = v.island_quest;
+        const CommissionController* quests = world->component<CommissionController>();
+        if (quests && quest.is_object() && quest.value("kind", std::string()) == "fish" &&
+            quests->owned(quest) < std::max(1, whole(quest, "amount", 1)))
+            if (const auto water = CommissionRules::spot(quest)) {
+                const glm::vec3 c = water->rule.center;
+                quest_water = {{"id", water->rule.id},
+                               {"center", json::array({c.x, c.z})},
+                               {"radius", water->rule.radius},
+                               {"quest_marker", true}};
+            }
+        if (VolumeTwo* volume = world->components.get<VolumeTwo>()) volume_water = volume->marker();
+    }
+    if (const LiveLesson* lesson = world->component<LiveLesson>(); lesson && lesson->machine)
+        lesson_water = lesson->machine->fishing_marker();
+    return pick_rule(studio != nullptr, v.habitat_marker, quest_water, volume_water, lesson_water);
+}
+
+VoyageGoal VoyageMarkers::objective_goal(const GuidanceObjective& objective, const glm::vec3* mark,
+                                         const glm::vec3& boat) {
+    VoyageGoal g;
+    if (mark && within(*mark, objective.center, 0.1f)) return g;  // the sailing overlay shows it
+    g.present = true;
+    g.center = objective.center;
+    g.radius = std::isfinite(objective.radius) && objective.radius > 0.0 ? float(objective.radius) : 7.0f;
+    g.water = objective.water;
+    g.title = objective.title;
+    g.fish = objective.fish;
+    g.icon = objective.icon;
+    g.shop = objective.shop;
+    g.resident = objective.resident;
+    g.onboarding = objective.onboarding;
+    const glm::vec3 off = World::navigation_offset(boat, g.center);
+    g.point = boat + off;
+    g.distance = flat_length(off);
+    g.arrived = g.distance <= g.radius;
+    return g;
+}
+
 VoyageGoal VoyageMarkers::navigation_target() const {
     if (!world) return {};
     const VoyageState& v = world->voyage;
+    if (objective_only) {
+        const TaskGuidance* guide = world->component<TaskGuidance>();
+        const std::optional<GuidanceObjective> objective = guide ? guide->destination() : std::nullopt;
+        if (!objective) return {};
+        glm::vec3 mark(0.0f);
+        const bool marked = v.has_waypoint ? (mark = v.waypoint, true) : rule_center(v.habitat_marker, mark);
+        return objective_goal(*objective, marked ? &mark : nullptr, world->boat_position());
+    }
     int owned = 0;
     if (const CommissionController* quests = world->component<CommissionController>(); quests && !v.island_quest.empty())
         owned = quests->owned(v.island_quest);
     const VolumeTwo* volume = world->components.get<VolumeTwo>();
     const int volume_fish = volume ? volume->ready_count() : 0;
-    return goal_from(v.habitat_marker, v.has_waypoint, v.waypoint, world->boat_position(), v.island_quest, owned,
-                     volume_fish);
+    // The fishing view rings its water wherever the waypoint is.
+    return goal_from(fishing_rule(), v.has_waypoint && !studio, v.waypoint, world->boat_position(), v.island_quest,
+                     owned, volume_fish);
 }
 
 bool VoyageMarkers::trade_busy() const {
@@ -175,9 +252,22 @@ std::string VoyageMarkers::key_of(int command) const {
     return s ? s->key_name(command) : std::string("E");
 }
 
+bool VoyageMarkers::novice_marker_shown(bool with_entry) const {
+    const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
+    if (!guides) return false;
+    if (guides->novice_target && guides->novice_target->is_visible_in_tree()) return true;
+    return with_entry && guides->tutorial_entry && guides->tutorial_entry->is_visible_in_tree();
+}
+
 bool VoyageMarkers::navigation_visible() const {
-    if (!world || sleeping || world->voyage.menu_active || trade_busy() || world->fishing || chart_expanded() ||
-        world->showcase_timer > 0.0)
+    if (!world || world->voyage.menu_active || (host.toolbar_expanded && host.toolbar_expanded())) return false;
+    if (trade_busy() || chart_expanded()) return false;
+    if (studio) {
+        if (!studio->host_active || !studio->hud.ui || !studio->hud.ui->is_visible_in_tree()) return false;
+        if (tree() && tree()->paused) return false;
+        return navigation_target().water;
+    }
+    if (sleeping || world->fishing || world->showcase_timer > 0.0 || (host.codex_open && host.codex_open()))
         return false;
     return world->hud.root && world->hud.root->is_visible();
 }
@@ -208,6 +298,11 @@ std::string VoyageMarkers::navigation_hint(const VoyageGoal& goal) const {
         within(goal.center, home_island::BERTH, 1.0f))
         return volume->return_hint() + " · 点击下方返航按钮";
     if (goal.water) return "将鱼饵抛入光圈内 · 留意鱼情条件";
+    if (goal.shop >= 0) return "靠近后点商店图标 → 出售渔获";
+    if (goal.resident == 0) {
+        const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
+        return guides && guides->tutorial_is_primary() ? "点击老玉米旁图标 · 进入新手指引" : "点击与老玉米交谈";
+    }
     return "可查看附近 NPC / 商店的交互提示";
 }
 
@@ -220,6 +315,66 @@ eng::Rect2 VoyageMarkers::safe_area(Vec2 view) {
     const float left = 310.0f * kx, right = 230.0f * kx, top = 155.0f * ky, bottom = 155.0f * ky;
     return eng::Rect2(Vec2(left, top),
                       Vec2(std::max(1.0f, view.x - left - right), std::max(1.0f, view.y - top - bottom)));
+}
+
+eng::Rect2 VoyageMarkers::fishing_safe_area(Vec2 view) {
+    return eng::Rect2(Vec2(180.0f, 260.0f), Vec2(std::max(1.0f, view.x - 360.0f), std::max(1.0f, view.y - 520.0f)));
+}
+
+eng::Rect2 VoyageMarkers::raised_above(const eng::Rect2& area, float panel_top) {
+    const float bottom = area.position.y + area.size.y;
+    const float limit = panel_top - 90.0f;
+    if (bottom <= limit) return area;
+    eng::Rect2 r = area;
+    r.size.y = std::max(48.0f, limit - area.position.y);
+    return r;
+}
+
+eng::Rect2 VoyageMarkers::cursor_area() const {
+    const Vec2 view = size();
+    if (studio) return fishing_safe_area(view);
+    eng::Rect2 area = safe_area(view);
+    if (!objective_only || !world) return area;
+    // The objective's cursor keeps clear of the guide tip and the trade prompt at the bottom.
+    const auto keep_above = [&](const eng::Control* panel) {
+        if (panel && panel->is_visible_in_tree()) area = raised_above(area, local_y(panel->global_rect().position.y));
+    };
+    if (const VoyageGuides* guides = world->component<VoyageGuides>()) keep_above(guides->tip);
+    if (const SeaTrade* trade = world->component<SeaTrade>()) keep_above(trade->prompt);
+    return area;
+}
+
+CursorPlace VoyageMarkers::cursor_of(const VoyageGoal& goal) const {
+    const eng::Camera3D* camera = navigation_camera();
+    if (!camera) return {};
+    const glm::vec3 anchor = surface_point(goal.point) + glm::vec3(0.0f, 2.4f, 0.0f);
+    CursorPlace place = cursor_in(*camera, anchor, size(), cursor_area());
+    if (!objective_only || !world) return place;
+    // Two cursors in one spot (both at the same border, say) would print one label over the
+    // other disc: the objective's steps aside, up or down, from the sailing overlay's.
+    const RestActivity* rest = world->component<RestActivity>();
+    const VoyageMarkers* sailing = rest ? rest->markers : nullptr;
+    if (!sailing || sailing == this || !sailing->navigation_visible()) return place;
+    const VoyageGoal other = sailing->navigation_target();
+    if (!other.present) return place;
+    const Vec2 theirs = sailing->cursor_of(other).at;
+    place.at.y = clear_of(place.at, theirs, size().y);
+    return place;
+}
+
+float VoyageMarkers::clear_of(Vec2 at, Vec2 other, float height) {
+    constexpr float BLOCK = 92.0f;   // a cursor with its label and fish line below it
+    constexpr float ACROSS = 170.0f;  // about a label's width
+    if (std::abs(at.x - other.x) >= ACROSS || std::abs(at.y - other.y) >= BLOCK) return at.y;
+    const float below = other.y + BLOCK, above = other.y - BLOCK;
+    const bool fits_below = below <= height - 80.0f, fits_above = above >= 27.0f;
+    if (at.y >= other.y) return fits_below || !fits_above ? below : above;
+    return fits_above || !fits_below ? above : below;
+}
+
+const eng::Camera3D* VoyageMarkers::navigation_camera() const {
+    if (studio) return studio->camera;
+    return world ? world->camera : nullptr;
 }
 
 Vec2 VoyageMarkers::edge_point(const eng::Rect2& area, Vec2 d) {
@@ -257,8 +412,9 @@ glm::vec3 VoyageMarkers::surface_point(const glm::vec3& point) const {
 
 void VoyageMarkers::draw_water_ring(eng::Canvas& c, const glm::vec3& center, float radius, const Color& color,
                                     float width) {
-    if (!world || !world->camera) return;
-    const eng::Camera3D& cam = *world->camera;
+    const eng::Camera3D* camera = navigation_camera();
+    if (!camera) return;
+    const eng::Camera3D& cam = *camera;
     const Vec2 view = size();
     const glm::ivec2 vp = cam.viewport_size();
     const float diagonal = std::hypot(view.x, view.y);
@@ -291,8 +447,29 @@ void VoyageMarkers::marker_text(eng::Canvas& c, Vec2 at, const std::string& copy
     c.draw_string(*font_, Vec2(x, y), copy, font_size, color, 4.0f, alpha(Color(0.02f, 0.05f, 0.05f, 0.85f), color.a));
 }
 
+void VoyageMarkers::fit_to_window() {
+    // The fishing view's layer scales its overlay with its HUD.
+    if (studio) return;
+    const Vec2 view = parent_area_size();
+    if (view.x <= 0.0f || view.y <= 0.0f) return;
+    // Large windows draw the markers at the HUD's scale, so their captions keep their size.
+    const float k = std::max(1.0f, TradeArt::content_scale(view));
+    if (scale().x == k && size() == view / k && position() == Vec2(0.0f)) return;
+    set_anchors_preset(eng::LayoutPreset::TOP_LEFT);
+    set_scale(Vec2(k));
+    set_position(Vec2(0.0f));
+    set_size(view / k);
+}
+
+float VoyageMarkers::local_y(float screen_y) const {
+    const eng::Rect2 own = global_rect();
+    const float k = size().y > 0.0f ? own.size.y / size().y : 1.0f;
+    return (screen_y - own.position.y) / (k > 0.0f ? k : 1.0f);
+}
+
 void VoyageMarkers::process(double dt) {
     clock += dt;
+    fit_to_window();
     update_shops();
 }
 
@@ -300,6 +477,10 @@ void VoyageMarkers::draw(eng::Canvas& c) {
     arcs_drawn = 0;
     if (!world || world->voyage.menu_active) return;
     const bool visible = navigation_visible();
+    if (studio || objective_only) {
+        if (visible) draw_navigation(c);
+        return;
+    }
     if (visible) draw_shop_locator(c);
     if (visible) draw_navigation(c);
     if (sleeping) {
@@ -311,7 +492,13 @@ void VoyageMarkers::draw(eng::Canvas& c) {
 
 void VoyageMarkers::draw_navigation(eng::Canvas& c) {
     const VoyageGoal g = navigation_target();
-    if (!g.present || !world->camera) return;
+    const eng::Camera3D* camera = navigation_camera();
+    if (!g.present || !camera) return;
+    if (studio && !g.water) return;
+    // The guides' own markers stand for these goals while they show.
+    if (g.onboarding && touch() && novice_marker_shown(false)) return;
+    if (!studio && !g.water && !g.onboarding && within(g.center, home_island::BERTH, 0.1f) && novice_marker_shown(true))
+        return;
     const Color state = g.arrived ? MINT : GOLD;
     const float pulse = (std::sin(3.5f * float(clock)) + 1.0f) * 0.5f;
     if (g.distance < 160.0f) {
@@ -321,8 +508,7 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         draw_water_ring(c, g.point, g.radius * (0.87f + 0.08f * pulse), alpha(state, (0.16f + 0.16f * pulse) * a), 2.0f);
         if (g.water) draw_water_ring(c, g.point, 2.4f + 0.5f * pulse, alpha(state, 0.8f * a), 2.0f);
     }
-    const glm::vec3 anchor = surface_point(g.point) + glm::vec3(0.0f, 2.4f, 0.0f);
-    const CursorPlace place = cursor_position(*world->camera, anchor, size());
+    const CursorPlace place = cursor_of(g);
     const Vec2 at = place.at;
     c.draw_circle(at, 19.0f, DARK);
     c.draw_arc(at, 19.0f + 3.0f * pulse, 0.0f, TAU, 40, alpha(state, 0.3f + 0.3f * pulse), 2.0f);
@@ -335,8 +521,12 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         c.draw_polygon({tip, back + side * 7.0f, notch, back - side * 7.0f}, {state, state, state, state});
     } else {
         const Vec2 m = at - Vec2(0.0f, 3.0f * pulse);
-        c.draw_polygon({m + Vec2(0.0f, -10.0f), m + Vec2(8.0f, 0.0f), m + Vec2(0.0f, 10.0f), m + Vec2(-8.0f, 0.0f)},
-                       {state, state, state, state});
+        const eng::TextureRef icon = g.icon.empty() ? eng::TextureRef() : TradeArt::texture(this, g.icon);
+        if (icon)
+            c.draw_texture_rect(icon, eng::Rect2(m - Vec2(11.0f), Vec2(22.0f)), false, state);
+        else
+            c.draw_polygon({m + Vec2(0.0f, -10.0f), m + Vec2(8.0f, 0.0f), m + Vec2(0.0f, 10.0f), m + Vec2(-8.0f, 0.0f)},
+                           {state, state, state, state});
         c.draw_line(at + Vec2(0.0f, 22.0f), at + Vec2(0.0f, 31.0f), alpha(state, 0.8f), 2.0f);
     }
     if (g.water || !g.arrived) {
@@ -345,7 +535,7 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         marker_text(c, at + Vec2(0.0f, 48.0f), label, state);
         if (!g.fish.empty()) marker_text(c, at + Vec2(0.0f, 67.0f), g.fish, PALE, 13);
     }
-    if (g.arrived) {
+    if (g.arrived && !studio) {
         const eng::Rect2 box(Vec2(std::floor(size().x * 0.5f - 182.0f), arrival_top()), Vec2(364.0f, 59.0f));
         c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
         c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
@@ -360,8 +550,7 @@ float VoyageMarkers::arrival_top() const {
     const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
     if (!guides || !guides->tip || !guides->tip->is_visible_in_tree()) return TOP;
     const eng::Rect2 tip = guides->tip->global_rect();
-    const float from = global_rect().position.y;
-    const float tip_top = tip.position.y - from, tip_bottom = tip_top + tip.size.y;
+    const float tip_top = local_y(tip.position.y), tip_bottom = local_y(tip.position.y + tip.size.y);
     if (tip_bottom <= TOP || tip_top >= TOP + HEIGHT) return TOP;
     return std::round(tip_bottom + 8.0f);
 }

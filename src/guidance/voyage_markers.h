@@ -4,7 +4,11 @@
 // toward it when it is off screen) with its label, the arrival banner, the shop cursors at the
 // docks, a locator for the nearest shop, the sunken chests whose maps the player holds, and the
 // rising "Z"s while the player sleeps aboard. The sailing compass reads the same goal.
+// Three overlays share this class: the sailing one (everything above), the fishing view's
+// (only the water it should fish, through the fishing camera) and task guidance's (only its
+// objective, when the sailing overlay does not already show it).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,8 @@ class Font;
 
 namespace game {
 
+class FishingStudio;
+struct GuidanceObjective;
 class World;
 
 // The current navigation goal; `present` false means there is none.
@@ -35,6 +41,11 @@ struct VoyageGoal {
     bool water = false;
     std::string title;
     std::string fish;
+    // Carried over from task guidance's objective (the objective overlay's goal is one).
+    std::string icon;
+    int shop = -1;
+    int resident = -1;
+    bool onboarding = false;
 };
 
 struct CursorPlace {
@@ -62,9 +73,19 @@ class VoyageMarkers : public eng::Control {
     static inline const eng::Color MINT = eng::Color::hex("#79f0c9");
     static inline const eng::Color PALE = eng::Color::hex("#edf2da");
 
+    static constexpr int PRIORITY = 110;  // after the cameras and the boat have moved
+
     VoyageMarkers();
 
+    // Set before the overlay enters the tree.
     World* world = nullptr;
+    FishingStudio* studio = nullptr;  // the hosted fishing view: only its water, through its camera
+    bool objective_only = false;      // only task guidance's objective
+    // What the overlay reads of the parts above its folder; unset reads false.
+    struct Host {
+        std::function<bool()> toolbar_expanded;  // the developer toolbar is open
+        std::function<bool()> codex_open;        // the handbook holds the screen
+    } host;
     bool sleeping = false;
     double clock = 0.0;
     std::vector<eng::Button*> shop_markers;
@@ -76,6 +97,15 @@ class VoyageMarkers : public eng::Control {
     // The same from a fishing rule (may be empty) and the waypoint, for the boat at `boat`.
     static VoyageGoal goal_from(const nlohmann::json& rule, bool has_waypoint, const glm::vec3& waypoint,
                                 const glm::vec3& boat, const nlohmann::json& island_quest, int quest_fish_in_hold, int volume_fish = 0);
+    // The water the goal is taken from: the world's habitat marker; in the fishing view a
+    // commission's water while its fish are owed, else the second volume's, before it; the
+    // lesson water when nothing else is marked. Any of them may be empty.
+    static nlohmann::json pick_rule(bool fishing_view, const nlohmann::json& habitat, const nlohmann::json& owed_quest_water,
+                                    const nlohmann::json& volume_water, const nlohmann::json& lesson_water);
+    nlohmann::json fishing_rule() const;
+    // The objective overlay's goal: the objective, unless the waypoint (else the habitat
+    // water's centre) `mark` is already on it.
+    static VoyageGoal objective_goal(const GuidanceObjective& objective, const glm::vec3* mark, const glm::vec3& boat);
     bool navigation_visible() const;
     ShopDestination shop_destination() const;
     bool shop_guide_visible() const;
@@ -86,6 +116,20 @@ class VoyageMarkers : public eng::Control {
     static CursorPlace cursor_in(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2 view,
                                  const eng::Rect2& area);
     static eng::Rect2 safe_area(eng::Vec2 view);
+    static eng::Rect2 fishing_safe_area(eng::Vec2 view);
+    // `area` with its bottom raised to 90 px above a panel whose top is `panel_top`, where it
+    // reaches lower, keeping 48 px of height.
+    static eng::Rect2 raised_above(const eng::Rect2& area, float panel_top);
+    // This overlay's safe area now (the objective's keeps above the guide tip and the trade
+    // prompt while they show).
+    eng::Rect2 cursor_area() const;
+    const eng::Camera3D* navigation_camera() const;
+    // Where this overlay's cursor for `goal` sits now (the objective's keeps clear of the
+    // sailing overlay's).
+    CursorPlace cursor_of(const VoyageGoal& goal) const;
+    // The height for a cursor at `at` that keeps its label block clear of one at `other`, in an
+    // overlay `height` high.
+    static float clear_of(eng::Vec2 at, eng::Vec2 other, float height);
     // The point of the border of `area` that the ray from its centre along `d` leaves it by.
     static eng::Vec2 edge_point(const eng::Rect2& area, eng::Vec2 d);
 
@@ -108,7 +152,11 @@ class VoyageMarkers : public eng::Control {
     void draw_sleep_letters(eng::Canvas& c);
     bool trade_busy() const;
     bool chart_expanded() const;
+    void fit_to_window();
+    // A height on the screen in this overlay's own units.
+    float local_y(float screen_y) const;
     bool touch() const;
+    bool novice_marker_shown(bool with_entry) const;
     std::string key_of(int command) const;
     std::shared_ptr<eng::Font> font_;
     std::shared_ptr<eng::Font> fallback_;

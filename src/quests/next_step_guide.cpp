@@ -326,10 +326,6 @@ void TaskGuidance::refresh() {
     targets.clear();
     for (GuidanceHalo* h : halos) h->hide();
     if (!world) return;
-    if (!marker_logged_) {
-        marker_logged_ = true;
-        eng::log_info("guidance: the world marker of the objective is not built yet");
-    }
     if (world->voyage.menu_active || (host.paused && host.paused()) || (host.opening && host.opening())) return;
     const NextStepGuide::Inputs in = inputs();
     const bool lesson_page = talk && talk->panel_open() && talk->tutorial_page >= 0;

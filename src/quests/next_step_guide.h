@@ -163,7 +163,6 @@ class TaskGuidance : public eng::CanvasLayer {
     bool prepare_card(const NextStepGuide::Inputs& in, const std::optional<GuidanceObjective>& goal);
     void place_card();
     double clock_ = 0.0;
-    bool marker_logged_ = false;
 };
 
 }  // namespace game

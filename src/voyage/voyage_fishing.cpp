@@ -22,6 +22,7 @@
 #include "engine/ui/control.h"
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "data/fishing_tutorial.h"
@@ -204,6 +205,14 @@ void VoyageWorld::build_fishing_rig() {
     v->host_bait_stock = &voyage.bait_stock_counts;
     use_angler_rig(*v, [this] { return voyage.weather; });
     v->upgrade_text = FishingTutorial::upgrade_text;
+    // The view cannot reach the guidance above its folder: the world makes the overlay that
+    // rings the water to fish, and the view puts it beneath its HUD.
+    v->spot_markers_factory = [this](FishingStudio& view) -> std::unique_ptr<eng::Control> {
+        auto markers = std::make_unique<VoyageMarkers>();
+        hook_markers(*markers);
+        markers->studio = &view;
+        return markers;
+    };
     FishingStudio* view = v.get();
     boat->add_child(std::move(v));
     components.add(*view);

@@ -7,6 +7,7 @@
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/voyage_guides.h"
+#include "guidance/voyage_markers.h"
 #include "photo/developer_mode.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
@@ -16,6 +17,15 @@
 #include "world/boat_collision.h"
 
 namespace game {
+
+void VoyageWorld::hook_markers(VoyageMarkers& markers) {
+    markers.world = this;
+    markers.host.toolbar_expanded = [this] {
+        const DeveloperMode* dev = developer();
+        return dev && dev->enabled && dev->toolbar_expanded();
+    };
+    markers.host.codex_open = [this] { return handbook_holds(); };
+}
 
 void VoyageWorld::build_guides() {
     if (has<VoyageGuides>()) return;

@@ -6,6 +6,7 @@
 #include "fishing/fishing_studio.h"
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
+#include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
@@ -205,6 +206,15 @@ void VoyageWorld::build_task_guidance() {
     hooks.fishing_allowed = [this] { return fishing_restriction_at(boat_position()).empty(); };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
                  component<ConversationRouter>(), component<TaskHub>(), std::move(hooks));
+    // Its objective is drawn on the sea beneath its halos and card, where the sailing
+    // overlay does not already show it.
+    auto objective = std::make_unique<VoyageMarkers>();
+    hook_markers(*objective);
+    objective->objective_only = true;
+    objective->set_name("ObjectiveMarkers");
+    VoyageMarkers* drawn = objective.get();
+    guide->add_child(std::move(objective));
+    guide->move_child(drawn, 0);
     // Ordered after the ordinary components, so it sees this frame's controls.
     guide->set_process_priority(160);
 }

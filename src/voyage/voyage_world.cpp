@@ -48,6 +48,7 @@
 #include "guidance/lesson_panel.h"
 #include "guidance/interface_guide.h"
 #include "guidance/voyage_guides.h"
+#include "guidance/voyage_markers.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
 #include "codex/fish_handbook.h"
@@ -589,6 +590,7 @@ void VoyageWorld::build_activities() {
     hooks.request_midnight_save = [this] { request_midnight_save(); };
     hooks.forced_weather = [this] { return forced_weather(); };
     activities->setup(*this, std::move(hooks));
+    if (activities->markers) hook_markers(*activities->markers);
     if (auto* trade = component<SeaTrade>()) {
         trade->host.begin_repair = [activities](const std::string& kind, const std::string& shop) {
             activities->begin_repair(kind, shop);

@@ -36,6 +36,7 @@ class DeveloperMode;
 class VoyageDeveloperLink;
 class DeveloperWorld;
 class VoyageLessonLink;
+class VoyageMarkers;
 struct TutorialSaleWorld;
 namespace NextStepGuide {
 struct Inputs;
@@ -235,6 +236,8 @@ class VoyageWorld : public World {
     // The task hub, the next-step guidance and the catch notice (voyage_tasks.cpp).
     void build_task_hub();
     void build_task_guidance();
+    // Gives a marker overlay the world and what it reads of the parts above its folder.
+    void hook_markers(VoyageMarkers& markers);
     // What the next-step rules read of the world, the lesson and the stories.
     NextStepGuide::Inputs guidance_inputs();
     void build_catch_notice();

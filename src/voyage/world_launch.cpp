@@ -56,6 +56,7 @@
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "voyage/corn_cast_visit.h"
+#include "voyage/fishing_markers_visit.h"
 #include "voyage/corn_trip_visit.h"
 #include "voyage/corn_visit.h"
 #include "voyage/corn_boat_visit.h"
@@ -1131,6 +1132,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--handbook", handbook_tour, HANDBOOK_TOUR_SECONDS},
         {"--corn-cast-visit", corn_cast_visit, CORN_CAST_VISIT_SECONDS},
         {"--corn-trip-visit", corn_trip_visit, CORN_TRIP_VISIT_SECONDS},
+        {"--fishing-markers-visit", fishing_markers_visit, FISHING_MARKERS_VISIT_SECONDS},
     };
     for (const auto& v : visits) {
         if (!cmd.has_user_switch(v.flag)) continue;

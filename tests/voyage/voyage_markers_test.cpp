@@ -1,8 +1,10 @@
 // The markers' navigation goal: which of the fishing water and the waypoint it is, its radius
 // and title, the arrival hint, where the cursor sits for a goal off screen, and that the
-// compass shows the same goal.
+// compass shows the same goal; the fishing view's overlay and task guidance's objective overlay.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "data/home_island.h"
@@ -10,9 +12,15 @@
 #include "engine/scene/camera3d.h"
 #include "engine/ui/all.h"
 #include "engine/ui/button.h"
+#include "fishing/fishing_studio.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
 #include "guidance/rest_activity.h"
 #include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
+#include "quests/commission_rules.h"
+#include "quests/next_step_guide.h"
+#include "trade/sea_trade.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_sea.h"
 #include "voyage/voyage_world.h"
@@ -205,6 +213,318 @@ TEST_F(MarkersTest, AtAMooringTheShopsCursorShowsWithTheInteractionKey) {
     l.world->boat->sync_transform();
     l.tree.advance(1.0 / 60.0);
     EXPECT_FALSE(markers.shop_markers[0]->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+using game::FishingStudio;
+
+json flagged(const char* flag_name) { return water(10.0f, 10.0f, 9.0, {{flag_name, true}}); }
+
+std::string flag_of(const json& rule) {
+    for (const char* f : {"quest_marker", "volume_two_marker", "lesson_marker", "habitat"})
+        if (rule.value(f, false)) return f;
+    return rule.empty() ? "" : "plain";
+}
+
+TEST(MarkerRuleTest, TheFishingViewPutsAnOwedCommissionFirstAndTheLessonWaterLast) {
+    const json none = json::object();
+    const json habitat = water(1.0f, 1.0f, 12.0, {{"habitat", true}});
+    const json quest = flagged("quest_marker"), volume = flagged("volume_two_marker"),
+               lesson = flagged("lesson_marker");
+    const struct {
+        const char* what;
+        bool fishing_view;
+        json habitat, quest, volume, lesson;
+        const char* picked;
+    } cases[] = {
+        {"a commission beats volume two and the habitat", true, habitat, quest, volume, lesson, "quest_marker"},
+        {"volume two beats the habitat", true, habitat, none, volume, lesson, "volume_two_marker"},
+        {"the habitat beats the lesson", true, habitat, none, none, lesson, "habitat"},
+        {"only the lesson water", true, none, none, none, lesson, "lesson_marker"},
+        {"nothing marked", true, none, none, none, none, ""},
+        {"sailing rings the habitat, not the view's waters", false, habitat, quest, volume, lesson, "habitat"},
+        {"sailing falls back on the lesson water", false, none, quest, volume, lesson, "lesson_marker"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(flag_of(VoyageMarkers::pick_rule(c.fishing_view, c.habitat, c.quest, c.volume, c.lesson)), c.picked)
+            << c.what;
+}
+
+TEST(MarkerObjectiveTest, TheObjectiveIsDroppedWhereTheSailingOverlayAlreadyShowsIt) {
+    game::GuidanceObjective o;
+    o.center = {40.0f, 0.0f, 0.0f};
+    o.radius = 24.0;
+    o.title = "主线 · 钓鱼入护";
+    o.icon = "fish";
+    o.water = true;
+    const glm::vec3 boat(0.0f);
+    const glm::vec3 on(40.05f, 0.0f, 0.0f), near(40.3f, 0.0f, 0.0f), across(40.0f - 760.0f, 0.0f, 0.0f);
+    const struct {
+        const char* what;
+        const glm::vec3* mark;
+        bool present;
+    } cases[] = {
+        {"nothing marked", nullptr, true},
+        {"the waypoint on it", &on, false},
+        {"the same place a world width away", &across, false},
+        {"the waypoint a little off it", &near, true},
+    };
+    for (const auto& c : cases) {
+        const VoyageGoal g = VoyageMarkers::objective_goal(o, c.mark, boat);
+        EXPECT_EQ(g.present, c.present) << c.what;
+        if (!g.present) continue;
+        EXPECT_EQ(g.title, o.title) << c.what;
+        EXPECT_EQ(g.icon, "fish") << c.what;
+        EXPECT_FLOAT_EQ(g.radius, 24.0f) << c.what;
+        EXPECT_NEAR(g.distance, 40.0f, 1e-3f) << c.what;
+        EXPECT_FALSE(g.arrived) << c.what;
+    }
+    o.center = {20.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(VoyageMarkers::objective_goal(o, nullptr, boat).arrived) << "within its own 24 m";
+}
+
+TEST(MarkerCursorTest, TheObjectivesAreaRisesAbovePanelsAndTheFishingViewsIsItsOwn) {
+    const eng::Rect2 area(eng::Vec2(310.0f, 155.0f), eng::Vec2(740.0f, 410.0f));  // bottom at 565
+    const struct {
+        float panel_top;
+        float bottom;
+    } cases[] = {
+        {700.0f, 565.0f},  // the panel lower than the area reaches: unchanged
+        {600.0f, 510.0f},  // raised to 90 px above it
+        {250.0f, 203.0f},  // never under 48 px of height
+    };
+    for (const auto& c : cases) {
+        const eng::Rect2 r = VoyageMarkers::raised_above(area, c.panel_top);
+        EXPECT_FLOAT_EQ(r.position.y, 155.0f) << c.panel_top;
+        EXPECT_FLOAT_EQ(r.position.y + r.size.y, c.bottom) << c.panel_top;
+    }
+    const eng::Rect2 fishing = VoyageMarkers::fishing_safe_area({1280.0f, 720.0f});
+    EXPECT_FLOAT_EQ(fishing.position.x, 180.0f);
+    EXPECT_FLOAT_EQ(fishing.position.y, 260.0f);
+    EXPECT_FLOAT_EQ(fishing.size.x, 920.0f);
+    EXPECT_FLOAT_EQ(fishing.size.y, 200.0f);
+    EXPECT_FLOAT_EQ(VoyageMarkers::fishing_safe_area({300.0f, 400.0f}).size.y, 1.0f);
+}
+
+TEST(MarkerCursorTest, TheObjectivesCursorStepsAsideFromTheSailingOne) {
+    const float h = 720.0f;
+    const struct {
+        const char* what;
+        eng::Vec2 at, other;
+        float y;
+    } cases[] = {
+        {"far apart", {1050.0f, 300.0f}, {1050.0f, 500.0f}, 300.0f},
+        {"side by side", {400.0f, 300.0f}, {800.0f, 300.0f}, 300.0f},
+        {"just below the other: further below", {1050.0f, 340.0f}, {1050.0f, 300.0f}, 392.0f},
+        {"just above the other: further above", {1050.0f, 280.0f}, {1050.0f, 300.0f}, 208.0f},
+        {"no room below: above instead", {1050.0f, 620.0f}, {1050.0f, 600.0f}, 508.0f},
+        {"no room above: below instead", {1050.0f, 40.0f}, {1050.0f, 60.0f}, 152.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(VoyageMarkers::clear_of(c.at, c.other, h), c.y) << c.what;
+}
+
+// The world's three overlays, with the boat on open water where it may fish.
+class MarkerInstancesTest : public MarkersTest {
+  protected:
+    static constexpr glm::vec3 OPEN_SEA{120.0f, 0.0f, 150.0f};
+    void place(voyage_fixture::Launched& l, const glm::vec3& at) {
+        l.world->boat->set_position(at);
+        l.world->boat->sync_transform();
+        l.world->update_camera(0.0);
+    }
+    static VoyageMarkers* fishing_markers(voyage_fixture::Launched& l) {
+        auto* view = l.world->component<FishingStudio>();
+        return view ? dynamic_cast<VoyageMarkers*>(view->hud.fishing_markers) : nullptr;
+    }
+    static VoyageMarkers* objective_markers(voyage_fixture::Launched& l) {
+        auto* guide = l.world->component<game::TaskGuidance>();
+        return guide ? dynamic_cast<VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false)) : nullptr;
+    }
+};
+
+TEST_F(MarkerInstancesTest, EachOverlayLiesBeneathItsOwnersControls) {
+    voyage_fixture::Launched l("new", path_, false);
+    auto* view = l.world->component<FishingStudio>();
+    ASSERT_NE(view, nullptr);
+    VoyageMarkers* fishing = fishing_markers(l);
+    ASSERT_NE(fishing, nullptr);
+    EXPECT_EQ(fishing->name(), "FishingSpotMarkers");
+    EXPECT_EQ(fishing->studio, view);
+    EXPECT_EQ(fishing->parent(), view->hud.hud_layer);
+    EXPECT_EQ(view->hud.hud_layer->layer(), 2);
+    EXPECT_EQ(view->hud.hud_layer->child(0), fishing) << "beneath the HUD root";
+    EXPECT_TRUE(fishing->shop_markers.empty());
+    auto* guide = l.world->component<game::TaskGuidance>();
+    VoyageMarkers* objective = objective_markers(l);
+    ASSERT_NE(objective, nullptr);
+    EXPECT_TRUE(objective->objective_only);
+    EXPECT_EQ(guide->child(0), objective) << "beneath the halos and the card";
+    EXPECT_TRUE(objective->shop_markers.empty());
+    EXPECT_EQ(objective->process_priority(), VoyageMarkers::PRIORITY);
+}
+
+TEST_F(MarkerInstancesTest, TheFishingViewRingsItsWaterWhereverTheWaypointIs) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    VoyageMarkers* fishing = fishing_markers(l);
+    ASSERT_NE(fishing, nullptr);
+    place(l, OPEN_SEA);
+    game::VoyageState& v = l.world->voyage;
+    v.habitat_marker = water(OPEN_SEA.x, OPEN_SEA.z - 30.0f, 10.0);
+    v.has_waypoint = true;
+    v.waypoint = {-200.0f, 0.0f, -200.0f};
+    EXPECT_EQ(sailing.navigation_target().title, "标记点");
+    const VoyageGoal g = fishing->navigation_target();
+    ASSERT_TRUE(g.present);
+    EXPECT_TRUE(g.water);
+    EXPECT_EQ(g.title, "NPC 指定钓点");
+    EXPECT_NEAR(g.distance, 30.0f, 1e-3f);
+    // Without any water the view has no goal: it never leads to a plain waypoint.
+    v.habitat_marker = json::object();
+    EXPECT_FALSE(fishing->navigation_target().present);
+}
+
+TEST_F(MarkerInstancesTest, AnOwedCommissionsWaterBeatsTheHabitatUntilItsFishAreAboard) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers* fishing = fishing_markers(l);
+    ASSERT_NE(fishing, nullptr);
+    place(l, OPEN_SEA);
+    game::VoyageState& v = l.world->voyage;
+    v.habitat_marker = water(OPEN_SEA.x, OPEN_SEA.z - 30.0f, 10.0);
+    v.island_quest = {{"kind", "fish"}, {"species", "bream"}, {"amount", 1}, {"island", 1}};
+    const auto spot = game::CommissionRules::spot(v.island_quest);
+    ASSERT_TRUE(spot.has_value());
+    const VoyageGoal g = fishing->navigation_target();
+    ASSERT_TRUE(g.present);
+    EXPECT_EQ(g.title, "任务钓点");
+    EXPECT_NEAR(g.center.x, spot->rule.center.x, 1e-3f);
+    EXPECT_NEAR(g.center.z, spot->rule.center.z, 1e-3f);
+    EXPECT_FLOAT_EQ(g.radius, float(spot->rule.radius));
+    EXPECT_FALSE(g.fish.empty());
+    // Once its fish are aboard, or for a commission of goods, the habitat water is back.
+    v.hold.push_back({{"species", "bream"}});
+    EXPECT_EQ(fishing->navigation_target().title, "NPC 指定钓点");
+    v.hold = json::array();
+    v.island_quest["kind"] = "item";
+    EXPECT_EQ(fishing->navigation_target().title, "NPC 指定钓点");
+}
+
+TEST_F(MarkerInstancesTest, TheLessonWaterIsTheGoalWhenNothingElseIsMarked) {
+    voyage_fixture::Launched l("new", path_, false);
+    auto* lesson = l.world->component<game::LiveLesson>();
+    ASSERT_TRUE(lesson && lesson->machine);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    VoyageMarkers* fishing = fishing_markers(l);
+    ASSERT_NE(fishing, nullptr);
+    place(l, OPEN_SEA);
+    l.world->voyage.habitat_marker = json::object();
+    l.world->voyage.island_quest = json::object();
+    lesson->machine->active = true;
+    lesson->machine->step = 2;
+    lesson->machine->mark_water();
+    for (VoyageMarkers* m : {&sailing, fishing}) {
+        const VoyageGoal g = m->navigation_target();
+        ASSERT_TRUE(g.present);
+        EXPECT_TRUE(g.water);
+        EXPECT_EQ(g.title, "教学钓点");
+        EXPECT_FLOAT_EQ(g.radius, game::LessonMachine::FISHING_RADIUS);
+    }
+    lesson->machine->step = game::LessonMachine::SALE_STEP;
+    EXPECT_FALSE(fishing->navigation_target().present) << "the sale step has no water";
+}
+
+TEST_F(MarkerInstancesTest, TheFishingOverlayShowsOnlyWhileNothingCoversTheView) {
+    voyage_fixture::Launched l("new", path_, false);
+    auto* view = l.world->component<FishingStudio>();
+    VoyageMarkers* fishing = fishing_markers(l);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    auto* trade = l.world->component<game::SeaTrade>();
+    ASSERT_TRUE(view && fishing && trade);
+    place(l, OPEN_SEA);
+    l.world->voyage.bait_stock_counts = {3, 0, 0};
+    l.world->voyage.habitat_marker = water(OPEN_SEA.x, OPEN_SEA.z - 30.0f, 10.0);
+    EXPECT_FALSE(fishing->navigation_visible()) << "not fishing yet";
+    EXPECT_TRUE(sailing.navigation_visible());
+    l.world->begin_fishing();
+    ASSERT_TRUE(l.world->fishing);
+    ASSERT_TRUE(view->host_active);
+    EXPECT_TRUE(fishing->navigation_visible());
+    EXPECT_FALSE(sailing.navigation_visible()) << "the sailing overlay gives way to the view";
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+    } gates[] = {
+        {"chart expanded", [&](bool on) { l.world->set_chart_open(on); }},
+        {"trade busy", [&](bool on) { trade->salvage_id = on ? "chest" : ""; }},
+        {"paused", [&](bool on) { l.tree.paused = on; }},
+        {"HUD hidden", [&](bool on) { view->hud.ui->set_visible(!on); }},
+        {"title menu", [&](bool on) { l.world->voyage.menu_active = on; }},
+        {"developer toolbar open", [&](bool on) { fishing->host.toolbar_expanded = [on] { return on; }; }},
+    };
+    for (const auto& g : gates) {
+        g.set(true);
+        EXPECT_FALSE(fishing->navigation_visible()) << g.what;
+        g.set(false);
+        EXPECT_TRUE(fishing->navigation_visible()) << g.what << " cleared";
+    }
+    // Only water: a plain waypoint is not the view's to show.
+    l.world->voyage.habitat_marker = json::object();
+    l.world->voyage.has_waypoint = true;
+    l.world->voyage.waypoint = OPEN_SEA + glm::vec3(0.0f, 0.0f, -40.0f);
+    EXPECT_FALSE(fishing->navigation_visible());
+}
+
+TEST_F(MarkerInstancesTest, TheObjectiveOverlayDrawsTheObjectiveOnlyAwayFromTheWaypoint) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers* objective = objective_markers(l);
+    auto* guide = l.world->component<game::TaskGuidance>();
+    ASSERT_TRUE(objective && guide);
+    place(l, OPEN_SEA);
+    const std::optional<game::GuidanceObjective> o = guide->destination();
+    ASSERT_TRUE(o.has_value()) << "a new player is led somewhere";
+    game::VoyageState& v = l.world->voyage;
+    v.habitat_marker = json::object();
+    v.has_waypoint = true;
+    v.waypoint = o->center;
+    EXPECT_FALSE(objective->navigation_target().present) << "the sailing overlay shows it";
+    v.waypoint = o->center + glm::vec3(60.0f, 0.0f, 0.0f);
+    const VoyageGoal g = objective->navigation_target();
+    ASSERT_TRUE(g.present);
+    EXPECT_EQ(g.title, o->title);
+    EXPECT_EQ(g.icon, o->icon);
+    EXPECT_TRUE(objective->navigation_visible());
+    l.world->begin_fishing();
+    if (l.world->fishing) {
+        EXPECT_FALSE(objective->navigation_visible()) << "not while fishing";
+    }
+}
+
+TEST_F(MarkerInstancesTest, TheObjectiveCursorKeepsAboveTheGuideTip) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers* objective = objective_markers(l);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    auto* guides = l.world->component<game::VoyageGuides>();
+    auto* trade = l.world->component<game::SeaTrade>();
+    ASSERT_TRUE(objective && guides && guides->tip && trade);
+    const float bottom = [&] {
+        const eng::Rect2 a = objective->cursor_area();
+        return a.position.y + a.size.y;
+    }();
+    if (trade->prompt) trade->prompt->hide();
+    guides->tip->set_scale({1.0f, 1.0f});
+    guides->tip->set_position({330.0f, 480.0f});
+    guides->tip->set_size({620.0f, 76.0f});
+    guides->tip->hide();
+    const eng::Rect2 free = objective->cursor_area();
+    EXPECT_FLOAT_EQ(free.position.y + free.size.y, bottom);
+    guides->tip->show();
+    const eng::Rect2 raised = objective->cursor_area();
+    EXPECT_FLOAT_EQ(raised.position.y + raised.size.y, 480.0f - 90.0f);
+    const eng::Rect2 unchanged = sailing.cursor_area();
+    EXPECT_FLOAT_EQ(unchanged.position.y + unchanged.size.y, bottom) << "the sailing overlay keeps its own";
 }
 
 }  // namespace
