@@ -214,6 +214,20 @@ VoyageGoal VoyageMarkers::objective_goal(const GuidanceObjective& objective, con
     return g;
 }
 
+void VoyageMarkers::merge_objective(VoyageGoal& goal, const GuidanceObjective& objective) {
+    if (!goal.present || !within(goal.center, objective.center, 0.1f)) return;
+    goal.center = objective.center;
+    if (std::isfinite(objective.radius) && objective.radius > 0.0) goal.radius = float(objective.radius);
+    goal.water = objective.water;
+    goal.title = objective.title;
+    goal.fish = objective.fish;
+    goal.icon = objective.icon;
+    goal.shop = objective.shop;
+    goal.resident = objective.resident;
+    goal.onboarding = objective.onboarding;
+    goal.arrived = goal.distance <= goal.radius;
+}
+
 VoyageGoal VoyageMarkers::navigation_target() const {
     if (!world) return {};
     const VoyageState& v = world->voyage;
@@ -231,8 +245,11 @@ VoyageGoal VoyageMarkers::navigation_target() const {
     const VolumeTwo* volume = world->components.get<VolumeTwo>();
     const int volume_fish = volume ? volume->ready_count() : 0;
     // The fishing view rings its water wherever the waypoint is.
-    return goal_from(fishing_rule(), v.has_waypoint && !studio, v.waypoint, world->boat_position(), v.island_quest,
-                     owned, volume_fish);
+    VoyageGoal goal = goal_from(fishing_rule(), v.has_waypoint && !studio, v.waypoint, world->boat_position(),
+                                v.island_quest, owned, volume_fish);
+    if (const TaskGuidance* guide = world->component<TaskGuidance>())
+        if (const std::optional<GuidanceObjective> objective = guide->destination()) merge_objective(goal, *objective);
+    return goal;
 }
 
 bool VoyageMarkers::trade_busy() const {

@@ -106,6 +106,9 @@ class VoyageMarkers : public eng::Control {
     // The objective overlay's goal: the objective, unless the waypoint (else the habitat
     // water's centre) `mark` is already on it.
     static VoyageGoal objective_goal(const GuidanceObjective& objective, const glm::vec3* mark, const glm::vec3& boat);
+    // A goal that stands where the objective is takes the objective's title, icon, radius and
+    // hints; where it is drawn from (point, distance) stays.
+    static void merge_objective(VoyageGoal& goal, const GuidanceObjective& objective);
     bool navigation_visible() const;
     ShopDestination shop_destination() const;
     bool shop_guide_visible() const;

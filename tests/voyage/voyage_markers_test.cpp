@@ -286,6 +286,44 @@ TEST(MarkerObjectiveTest, TheObjectiveIsDroppedWhereTheSailingOverlayAlreadyShow
     EXPECT_TRUE(VoyageMarkers::objective_goal(o, nullptr, boat).arrived) << "within its own 24 m";
 }
 
+TEST(MarkerObjectiveTest, AGoalOnTheObjectiveTakesItsTitleIconAndRadius) {
+    game::GuidanceObjective o;
+    o.center = {30.0f, 0.0f, 0.0f};
+    o.radius = 12.0;
+    o.title = "交付 · 老玉米";
+    o.icon = "coin";
+    o.resident = 0;
+    const glm::vec3 boat(0.0f);
+    const nlohmann::json none;
+    const struct {
+        const char* what;
+        glm::vec3 waypoint;
+        bool merged;
+    } cases[] = {
+        {"the waypoint on the objective", {30.05f, 0.0f, 0.0f}, true},
+        {"the same place a world width away", {30.0f - 760.0f, 0.0f, 0.0f}, true},
+        {"the waypoint elsewhere", {30.5f, 0.0f, 0.0f}, false},
+    };
+    for (const auto& c : cases) {
+        VoyageGoal g = VoyageMarkers::goal_from(none, true, c.waypoint, boat, nlohmann::json::object(), 0);
+        const float distance = g.distance;
+        VoyageMarkers::merge_objective(g, o);
+        EXPECT_EQ(g.title == o.title, c.merged) << c.what;
+        EXPECT_EQ(g.icon == "coin", c.merged) << c.what;
+        EXPECT_EQ(g.resident == 0, c.merged) << c.what;
+        EXPECT_FLOAT_EQ(g.radius, c.merged ? 12.0f : 7.0f) << c.what;
+        EXPECT_FLOAT_EQ(g.distance, distance) << c.what;
+        EXPECT_FALSE(g.arrived) << c.what;
+    }
+    o.radius = 35.0;  // the objective's own radius decides arrival
+    VoyageGoal g = VoyageMarkers::goal_from(none, true, o.center, boat, nlohmann::json::object(), 0);
+    VoyageMarkers::merge_objective(g, o);
+    EXPECT_TRUE(g.arrived);
+    VoyageGoal empty;
+    VoyageMarkers::merge_objective(empty, o);
+    EXPECT_FALSE(empty.present);
+}
+
 TEST(MarkerCursorTest, TheObjectivesAreaRisesAbovePanelsAndTheFishingViewsIsItsOwn) {
     const eng::Rect2 area(eng::Vec2(310.0f, 155.0f), eng::Vec2(740.0f, 410.0f));  // bottom at 565
     const struct {
@@ -425,11 +463,18 @@ TEST_F(MarkerInstancesTest, TheLessonWaterIsTheGoalWhenNothingElseIsMarked) {
     lesson->machine->active = true;
     lesson->machine->step = 2;
     lesson->machine->mark_water();
+    // Task guidance points at the same water: the goal takes the objective's title and icon.
+    const auto* guide = l.world->component<game::TaskGuidance>();
+    ASSERT_NE(guide, nullptr);
+    const std::optional<game::GuidanceObjective> objective = guide->destination();
+    ASSERT_TRUE(objective);
+    EXPECT_NE(objective->title, "教学钓点");
     for (VoyageMarkers* m : {&sailing, fishing}) {
         const VoyageGoal g = m->navigation_target();
         ASSERT_TRUE(g.present);
         EXPECT_TRUE(g.water);
-        EXPECT_EQ(g.title, "教学钓点");
+        EXPECT_EQ(g.title, objective->title);
+        EXPECT_EQ(g.icon, objective->icon);
         EXPECT_FLOAT_EQ(g.radius, game::LessonMachine::FISHING_RADIUS);
     }
     lesson->machine->step = game::LessonMachine::SALE_STEP;
