@@ -84,6 +84,8 @@ std::optional<GuidanceObjective> order(const Order& q) {
 
 bool delivery_ready(const Inputs& in) { return in.order && in.order->owned >= in.order->amount; }
 
+bool next_steps_due(const Inputs& in) { return in.next_steps_pending && !in.lesson_active && !delivery_ready(in); }
+
 std::optional<GuidanceObjective> main_goal(const Inputs& in) {
     if (!in.chapter_accepted || in.chapter_can_complete || in.chapter >= 8) return std::nullopt;
     switch (in.chapter) {
@@ -329,7 +331,9 @@ void TaskGuidance::refresh() {
     if (world->voyage.menu_active || (host.paused && host.paused()) || (host.opening && host.opening())) return;
     const NextStepGuide::Inputs in = inputs();
     const bool lesson_page = talk && talk->panel_open() && talk->tutorial_page >= 0;
-    if (!in.guides_on && !in.first_lesson_due && !lesson_page) return;
+    const bool hint_due = NextStepGuide::next_steps_due(in);
+    const bool busy = host.busy ? host.busy() : trade && trade->is_busy();
+    if (!in.guides_on && !in.first_lesson_due && !lesson_page && !(hint_due && !busy && !world->fishing)) return;
     if ((host.chart_expanded && host.chart_expanded()) || (host.handbook_open && host.handbook_open())) return;
     if (talk && talk->panel_open()) {
         QuestPanel* panel = talk->panel;
@@ -339,12 +343,12 @@ void TaskGuidance::refresh() {
     }
     // The fishing view hides the sailing HUD and brings its own controls.
     if (!world->fishing && (!world->hud.root || !world->hud.root->is_visible())) return;
-    if ((host.busy ? host.busy() : trade && trade->is_busy()) || world->showcase_timer > 0.0) return;
+    if (busy || world->showcase_timer > 0.0) return;
     if (hub && hub->shown()) return;
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
     if (world->fishing) {
         FishingStudio* view = host.fishing_view ? host.fishing_view() : nullptr;
-        if (!view || (!in.order && in.caught > 0)) return;
+        if (!view || (!in.order && in.sold > 0)) return;
         const FishingHud& h = view->hud;
         switch (view->session.phase) {
             case Phase::READY:
@@ -363,14 +367,27 @@ void TaskGuidance::refresh() {
         }
         return;
     }
-    if (!prepare_card(in, goal)) return;
+    if (!hint_due && !prepare_card(in, goal)) return;
+    // The card can be framed only once it shows, from the refresh before.
+    if (goal && goal->volume_two && goal->ready && next_card->is_visible()) frame(next_card, true);
+    if (hint_due) {
+        frame(host.guide_shortcut ? host.guide_shortcut() : nullptr, false);
+        return;
+    }
+    if (goal && goal->onboarding) {
+        frame(host.lesson_marker ? host.lesson_marker() : nullptr, false);
+        return;
+    }
     if (in.chapter_accepted && in.chapter_can_complete && next_card->is_visible()) frame(next_card, true);
     if (!goal) return;
-    if (goal->resident >= 0 && goal->resident == world->nearby_resident()) return;
-    if (goal->water) {
+    if (goal->resident >= 0 && goal->resident == world->nearby_resident()) {
+        frame(host.resident_marker ? host.resident_marker(goal->resident) : nullptr, goal->ready);
+    } else if (goal->water) {
         const glm::vec3 o = World::navigation_offset(world->boat_position(), goal->center);
         if (std::hypot(o.x, o.z) <= goal->radius && host.fishing_allowed && host.fishing_allowed())
             frame(world->hud.fish_button, false);
+    } else if (goal->shop >= 0) {
+        frame(host.shop_marker ? host.shop_marker(goal->shop) : nullptr, false);
     }
 }
 

@@ -58,6 +58,8 @@ struct Order {
 struct Inputs {
     bool guides_on = true;
     bool first_lesson_due = false;
+    // Something was sold and the interface guide has not been opened since; no lesson runs.
+    bool next_steps_pending = false;
     std::optional<Order> order;
     bool lesson_active = false;
     int lesson_step = 0;
@@ -72,6 +74,7 @@ struct Inputs {
     bool chapter_accepted = false;
     bool chapter_can_complete = false;
     int caught = 0;
+    int sold = 0;
     std::vector<std::string> talked;
     // The second volume and the side stories answer for themselves where they exist.
     bool volume_tracked = false;
@@ -86,6 +89,8 @@ GuidanceObjective water(const glm::vec3& point, const std::string& title);
 GuidanceObjective shop(int index, const std::string& title);
 std::optional<GuidanceObjective> order(const Order& quest);
 bool delivery_ready(const Inputs& in);
+// The hint to open the interface guide after the first sale is due (a delivery comes first).
+bool next_steps_due(const Inputs& in);
 std::optional<GuidanceObjective> main_goal(const Inputs& in);
 std::optional<GuidanceObjective> destination(const Inputs& in);
 // The card's title for an objective (and the states that replace it).
@@ -127,6 +132,13 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<bool()> fishing_allowed;
         // Acts on an objective of the second volume; false leaves it to the card's own ways.
         std::function<bool(const GuidanceObjective&)> volume_action;
+        // The controls above this folder that a halo may frame (null when absent): a resident's
+        // marker at his dock, Old Corn's first-lesson marker, a shop's cursor, the HUD's
+        // interface-guide shortcut.
+        std::function<eng::Control*(int)> resident_marker;
+        std::function<eng::Control*()> lesson_marker;
+        std::function<eng::Control*(int)> shop_marker;
+        std::function<eng::Control*()> guide_shortcut;
     };
 
     TaskGuidance();

@@ -6,6 +6,8 @@
 #include "fishing/fishing_studio.h"
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
+#include "guidance/rest_activity.h"
+#include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
@@ -50,6 +52,8 @@ NextStepGuide::Inputs VoyageWorld::guidance_inputs() {
     const bool record = story.is_object();
     in.caught = record ? story.value("caught", 0) : 0;
     const int sold = record ? story.value("sold", 0) : 0;
+    in.sold = sold;
+    in.next_steps_pending = sold > 0 && !(record && story.value("next_steps_seen", false));
     // The record keeps the islands talked at as an object of flags.
     if (record && story.contains("talked") && story["talked"].is_object())
         for (const auto& [island, flag] : story["talked"].items())
@@ -204,6 +208,27 @@ void VoyageWorld::build_task_guidance() {
     hooks.fishing_view = [this] { return component<FishingStudio>(); };
     hooks.expand_chart = [this](bool on) { set_chart_expanded(on); };
     hooks.fishing_allowed = [this] { return fishing_restriction_at(boat_position()).empty(); };
+    hooks.resident_marker = [this](int index) -> eng::Control* {
+        VoyageGuides* guides = component<VoyageGuides>();
+        if (!guides || index < 0 || index >= int(guides->markers.size())) return nullptr;
+        if (index == 0 && guides->tutorial_entry && guides->tutorial_entry->is_visible()) return guides->tutorial_entry;
+        return guides->markers[size_t(index)];
+    };
+    hooks.lesson_marker = [this]() -> eng::Control* {
+        VoyageGuides* guides = component<VoyageGuides>();
+        if (!guides) return nullptr;
+        if (guides->tutorial_entry && guides->tutorial_entry->is_visible()) return guides->tutorial_entry;
+        // A finger never gets a halo round the novice arrow.
+        return MobileControls::touch_mode(this) ? nullptr : guides->novice_target;
+    };
+    hooks.shop_marker = [this](int index) -> eng::Control* {
+        const RestActivity* rest = component<RestActivity>();
+        if (!rest || !rest->markers || index < 0 || index >= int(rest->markers->shop_markers.size())) return nullptr;
+        return rest->markers->shop_markers[size_t(index)];
+    };
+    hooks.guide_shortcut = [this]() -> eng::Control* {
+        return hud.root ? dynamic_cast<eng::Control*>(hud.root->find_child("InterfaceGuideShortcut", true)) : nullptr;
+    };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
                  component<ConversationRouter>(), component<TaskHub>(), std::move(hooks));
     // Its objective is drawn on the sea beneath its halos and card, where the sailing

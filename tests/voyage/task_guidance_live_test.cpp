@@ -64,4 +64,44 @@ TEST(TaskGuidanceLive, TheFollowedChapterLeadsByTheIslandsTalkedAt) {
     }
 }
 
+TEST(TaskGuidanceLive, HalosFrameTheLessonMarkerAndAfterTheFirstSaleTheGuideShortcut) {
+    Guidance g;
+    ASSERT_NE(g.guide, nullptr);
+    for (int i = 0; i < 10; ++i) g.tree.advance(1.0 / 30.0);
+    // A new player beside Old Corn: his first-lesson marker is framed, the card shows.
+    ASSERT_FALSE(g.guide->targets.empty());
+    const std::string framed = g.guide->targets.front()->name();
+    EXPECT_TRUE(framed == "CornTutorialEntry" || framed == "FindOldCorn") << framed;
+    EXPECT_TRUE(g.guide->next_card->is_visible());
+
+    // Fish sold and a chapter to follow: until the interface guide is opened its shortcut is
+    // framed and the card gives way.
+    g.story_at(3);
+    json& s = g.world->voyage.story;
+    g.guide->step(0.0);
+    ASSERT_EQ(g.guide->targets.size(), 1u);
+    EXPECT_EQ(g.guide->targets.front()->name(), "InterfaceGuideShortcut");
+    EXPECT_EQ(g.guide->halos[0]->caption, "点击这里");
+    EXPECT_FALSE(g.guide->next_card->is_visible());
+
+    // Opened once: the hint is over and the card is back.
+    s["next_steps_seen"] = true;
+    g.guide->step(0.0);
+    for (const eng::Control* c : g.guide->targets) EXPECT_NE(c->name(), "InterfaceGuideShortcut");
+    EXPECT_TRUE(g.guide->next_card->is_visible());
+    EXPECT_NE(g.guide->next_card->text().find("找vu准备饭局"), std::string::npos) << g.guide->next_card->text();
+}
+
+TEST(TaskGuidanceLive, AtThePersonsDockTheirMarkerIsFramed) {
+    Guidance g;
+    g.story_at(3);  // find vu at the orange-street island's shop
+    g.world->voyage.story["next_steps_seen"] = true;
+    g.place_boat(game::TradeCatalog::SHOPS[1].approach);
+    for (int i = 0; i < 10; ++i) g.tree.advance(1.0 / 30.0);
+    ASSERT_EQ(g.world->nearby_resident(), 1);
+    bool framed = false;
+    for (const eng::Control* c : g.guide->targets) framed = framed || c->name() == "ResidentGuide1";
+    EXPECT_TRUE(framed);
+}
+
 }  // namespace
