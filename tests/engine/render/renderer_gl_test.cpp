@@ -414,6 +414,29 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
     }
 }
 
+// The edge smoothing softens the steps of a slanted edge (pixels between the two colours
+// appear along it) and leaves the flat inside of each side as it was.
+TEST_F(RendererGl, EdgeSmoothingSoftensASlantedEdgeOnly) {
+    int between[2] = {0, 0};
+    uint32_t inside[2] = {0, 0};
+    for (int fxaa = 0; fxaa < 2; ++fxaa) {
+        SubViewport* vp = make_view({64, 64}, unshaded({1, 0, 0, 1}));
+        vp->get_node_as<MeshInstance3D>("Quad")->set_rotation({0, 0, 0.35f});
+        auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        env.fxaa = fxaa == 1;
+        Renderer::instance().draw_viewport(vp);
+        const Image img = vp->get_image();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int red = int(img.get(x, y) >> 24 & 255);
+                between[fxaa] += red > 40 && red < 215;
+            }
+        inside[fxaa] = img.get(32, 32);
+    }
+    EXPECT_GT(between[1], between[0] + 20) << between[0] << " -> " << between[1];
+    EXPECT_EQ(inside[0], inside[1]);
+}
+
 // A view as large as the window drawn straight into it shows there what its own texture would
 // hold, by every way out of the frame (straight, copied up from a smaller pass, composited).
 TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
