@@ -1302,10 +1302,15 @@ bool Renderer::Impl::borrow_window_sun(Frame& f) {
         glm::length(f.sun_dir - shadow_dir) > 0.01f)
         return false;
     if (shadow.width() != ws.size * ws.count || !shadow.depth_id()) return false;
-    bool inside = false;
-    for (int s = 0; s < ws.count; ++s)
-        inside |= glm::length(f.cam_pos - ws.splits[s].centre) < ws.splits[s].radius;
-    if (!inside) return false;
+    // Where it stands and what it looks at 10 m ahead (a view turned away from the window's
+    // camera would see ground its maps never covered).
+    const glm::vec3 ahead = f.cam_pos - 10.0f * glm::normalize(glm::vec3(glm::inverse(f.view)[2]));
+    auto covered = [&](const glm::vec3& p) {
+        for (int s = 0; s < ws.count; ++s)
+            if (glm::length(p - ws.splits[s].centre) < ws.splits[s].radius) return true;
+        return false;
+    };
+    if (!covered(f.cam_pos) || !covered(ahead)) return false;
     for (int s = 0; s < ws.count; ++s) f.splits[s] = ws.splits[s];
     f.split_count = ws.count;
     f.shadow_max = ws.max;
