@@ -2,10 +2,19 @@
 // close-up drawing every frame and the session ticking, at quality tiers 0 and 2, beside the
 // bare frame of the same lists (one colour, no post, no shadows, the close-up bare too) drawn
 // right after it in every round. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
+// With LZ_BENCH_CAPTURE set to a folder, each tier saves the frame and the close-up there
+// (fishing[_WxH]_tier<T>.png, fishing_closeup[_WxH]_tier<T>.png); LZ_BENCH_SIZE=WxH draws
+// at another window size.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "bench_scene.h"
 #include "engine/app/app.h"
+#include "engine/core/format.h"
+#include "engine/render/image.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/sub_viewport.h"
@@ -19,7 +28,13 @@ using bench::apply_fishing_tier;
 
 // Argument: quality tier.
 void BM_FishingFrame(benchmark::State& state) {
-    const int w = 1280, h = 720;
+    int w = 1280, h = 720;
+    std::string size_tag;
+    if (const char* sz = std::getenv("LZ_BENCH_SIZE"); sz && std::sscanf(sz, "%dx%d", &w, &h) == 2 &&
+                                                      w > 0 && h > 0 && w <= 4096 && h <= 4096)
+        size_tag = eng::format("_%dx%d", w, h);
+    else
+        w = 1280, h = 720;
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
     eng::SceneTree& tree = app->tree();
@@ -29,6 +44,11 @@ void BM_FishingFrame(benchmark::State& state) {
     bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::instance();
     glFinish();
+    const int tier = int(state.range(0));
+    bench::save_capture(r, w, h, eng::format("fishing%s_tier%d.png", size_tag.c_str(), tier));
+    if (const char* dir = std::getenv("LZ_BENCH_CAPTURE"); dir && *dir)
+        eng::save_png(view->float_view->get_image(),
+                      eng::format("%s/fishing_closeup%s_tier%d.png", dir, size_tag.c_str(), tier));
     bench::time_against_bare(state, r, root, w, h, [&] {
         tree.advance(1.0 / 60.0);
         r.time += 1.0 / 60.0;

@@ -2,8 +2,11 @@
 // offscreen driver unless a display is set), at the lowest and the highest quality tier, beside
 // the bare frame of the same view (the same items in one colour) drawn in the same run.
 // Reports both medians, their ratio, triangles and draws. With LZ_BENCH_CAPTURE set to a
-// folder, each case also saves its picture there (view<V>_tier<T>_off<O>.png) to look at.
+// folder, each case also saves its picture there (view<V>_tier<T>_off<O>[_WxH].png) to look
+// at; LZ_BENCH_SIZE=WxH draws at another window size.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -46,7 +49,13 @@ void apply_quality_tier(game::GameSettings& gs, eng::Node* root, int tier) {
 // Arguments: view, quality tier, features switched off after the tier (1 the sea, 2 the sun
 // shadow, 4 glow, 8 FXAA, 16 debanding, 32 the sky), to see what each costs.
 void BM_WorldFrame(benchmark::State& state) {
-    const int w = 1280, h = 720;
+    int w = 1280, h = 720;
+    std::string size_tag;
+    if (const char* sz = std::getenv("LZ_BENCH_SIZE"); sz && std::sscanf(sz, "%dx%d", &w, &h) == 2 &&
+                                                      w > 0 && h > 0 && w <= 4096 && h <= 4096)
+        size_tag = eng::format("_%dx%d", w, h);
+    else
+        w = 1280, h = 720;
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
     eng::SceneTree& tree = app->tree();
@@ -83,7 +92,7 @@ void BM_WorldFrame(benchmark::State& state) {
     glFinish();
     bench::save_capture(r, w, h, "view" + std::to_string(state.range(0)) + "_tier" +
                                      std::to_string(state.range(1)) + "_off" +
-                                     std::to_string(off) + ".png");
+                                     std::to_string(off) + size_tag + ".png");
     bench::time_frames_against(
         state, r,
         [&] {

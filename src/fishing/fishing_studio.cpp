@@ -131,7 +131,9 @@ void FishingStudio::build_world() {
     water->set_param("wave_scale", 0.6f);
     water->set_param("sim_time", 0.0f);
     water_material = water.get();
-    auto* sea = mesh_node(eng::primitives::plane({1400.0f, 1400.0f}, 127, 127), water, this,
+    // The sheet is flat and its waves live in the fragment stage: a few cells are as good as
+    // thousands, and each view of the range saves the vertex work of 32k triangles.
+    auto* sea = mesh_node(eng::primitives::plane({1400.0f, 1400.0f}, 7, 7), water, this,
                           {0.0f, 0.0f, 0.0f}, "Water");
     sea->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
 

@@ -321,6 +321,7 @@ struct Frame {
     // Shadows of the sun.
     ShadowSplit splits[2];
     int split_count = 0;
+    bool sun_borrowed = false;  // the splits are the window frame's, already in the map
     float shadow_max = 0, shadow_fade_start = 0, shadow_bias = 0;
     // Draw lists, sorted.
     std::vector<DrawItem*> opaque, transparent, casters;
@@ -514,6 +515,21 @@ struct Renderer::Impl {
     // not seen; a frame-old near split would be, on the boat's own deck).
     ShadowSplit far_drawn;
     uint64_t shadow_passes = 0;  // counted here: a view drawn alone never steps frame_counter
+    // The window frame's sun maps as they stand in `shadow`. A view of the same world near
+    // that camera (the float's close-up) reads them instead of drawing its own: the two would
+    // otherwise overwrite the shared map in turn, and neither could keep its own.
+    struct WindowSun {
+        const DirectionalLight3D* sun = nullptr;  // the view's world holds the same sun
+        ShadowSplit splits[2];
+        int count = 0;
+        float max = 0, fade_start = 0, bias = 0;
+        int size = 0;
+        uint64_t frame = 0;  // world_frames when drawn
+    };
+    WindowSun window_sun;
+    bool drawing_view = false;  // render_world called for a SubViewport
+    uint64_t world_frames = 0;  // real (not bare) frames drawn outside a SubViewport
+    bool borrow_window_sun(Frame& f);
     // A caster as the depth programs draw it: its program, and the box its vertices really
     // land in (the bend of curved scenery; no cull margin).
     struct ShadowCaster {
@@ -931,8 +947,10 @@ void Renderer::draw_view(SubViewport* vp) {
         env_copy.msaa = vp->msaa;
         env = &env_copy;
     }
+    impl_->drawing_view = true;
     render_world(world, cam, vp->into_window ? 0u : vp->target().resolved_framebuffer(), s.x, s.y,
                  env, vp->transparent_bg && !vp->into_window);
+    impl_->drawing_view = false;
     vp->mark_drawn();
     ++stats_.viewports_drawn;
 }
@@ -1275,8 +1293,37 @@ int Renderer::Impl::pick_lights(DrawItem& it) const {
 
 // --- shadows: where the sun's maps go, then every map drawn -------------------------------------
 
+// A view may read the window frame's sun maps when they are still in the map, were drawn
+// for the same sun by the last window frame, and its camera stands inside one of their
+// slices: what it sees close by is then in the maps (what lies outside them reads as lit).
+bool Renderer::Impl::borrow_window_sun(Frame& f) {
+    const WindowSun& ws = window_sun;
+    if (!drawing_view || !ws.count || ws.sun != f.sun) return false;
+    if (ws.frame != world_frames || ws.size != std::clamp(self->shadow_map_size, 256, 4096) ||
+        glm::length(f.sun_dir - shadow_dir) > 0.01f)
+        return false;
+    if (shadow.width() != ws.size * ws.count || !shadow.depth_id()) return false;
+    // Where it stands and what it looks at 10 m ahead (a view turned away from the window's
+    // camera would see ground its maps never covered).
+    const glm::vec3 ahead = f.cam_pos - 10.0f * glm::normalize(glm::vec3(glm::inverse(f.view)[2]));
+    auto covered = [&](const glm::vec3& p) {
+        for (int s = 0; s < ws.count; ++s)
+            if (glm::length(p - ws.splits[s].centre) < ws.splits[s].radius) return true;
+        return false;
+    };
+    if (!covered(f.cam_pos) || !covered(ahead)) return false;
+    for (int s = 0; s < ws.count; ++s) f.splits[s] = ws.splits[s];
+    f.split_count = ws.count;
+    f.shadow_max = ws.max;
+    f.shadow_fade_start = ws.fade_start;
+    f.shadow_bias = ws.bias;
+    f.sun_borrowed = true;
+    return true;
+}
+
 void Renderer::Impl::plan_sun_shadow(Frame& f) {
     if (!f.sun || !f.sun->shadow_enabled) return;
+    if (borrow_window_sun(f)) return;
     const DirectionalLight3D& sun = *f.sun;
     f.shadow_max = std::max(sun.shadow_max_distance, f.cam_near + 1.0f);
     f.shadow_fade_start = f.shadow_max * std::clamp(sun.shadow_fade_start, 0.0f, 1.0f);
@@ -1684,11 +1731,12 @@ void Renderer::Impl::shadow_pass(Frame& f) {
     ++shadow_passes;
     // A frame without a shadowed light (tier 0 by day) has no map to draw: working out its
     // casters would cost the walk over every item for nothing.
-    if (!f.split_count && !f.spot_shadow_count && !f.omni_shadow) return;
+    const bool sun_maps = f.split_count && !f.sun_borrowed;
+    if (!sun_maps && !f.spot_shadow_count && !f.omni_shadow) return;
     prepare_casters(f);
     const glm::vec3 origin = f.curve_origin;
     // Sun: one square per split.
-    if (f.split_count) {
+    if (sun_maps) {
         const int size = std::clamp(self->shadow_map_size, 256, 4096);
         if (shadow.width() != size * f.split_count || shadow.height() != size || !shadow.depth_id())
             shadow_key[0] = shadow_key[1] = 0;
@@ -1717,6 +1765,18 @@ void Renderer::Impl::shadow_pass(Frame& f) {
                 if (s == 1) far_drawn = f.splits[1];
             }
             sun_last_ids[s].swap(sorted_ids);
+        }
+        window_sun.count = 0;
+        if (!drawing_view) {
+            WindowSun& ws = window_sun;
+            ws.sun = f.sun;
+            for (int s = 0; s < f.split_count; ++s) ws.splits[s] = f.splits[s];
+            ws.count = f.split_count;
+            ws.max = f.shadow_max;
+            ws.fade_start = f.shadow_fade_start;
+            ws.bias = f.shadow_bias;
+            ws.size = size;
+            ws.frame = world_frames;
         }
     }
     // Spots: the nearest shadowed spots to the camera get one square each. A spot whose map
@@ -2621,6 +2681,7 @@ void Renderer::render_world(Node* world, Camera3D* cam, GLuint fbo, int w, int h
     if (bare_frame) {
         I.draw_bare(f);
     } else {
+        if (!I.drawing_view) ++I.world_frames;
         // The sky's radiance first: its read-back then waits for that small pass alone, not
         // for the shadow maps as well.
         auto t0 = std::chrono::steady_clock::now();

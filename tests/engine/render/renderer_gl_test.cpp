@@ -414,6 +414,29 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
     }
 }
 
+// The edge smoothing softens the steps of a slanted edge (pixels between the two colours
+// appear along it) and leaves the flat inside of each side as it was.
+TEST_F(RendererGl, EdgeSmoothingSoftensASlantedEdgeOnly) {
+    int between[2] = {0, 0};
+    uint32_t inside[2] = {0, 0};
+    for (int fxaa = 0; fxaa < 2; ++fxaa) {
+        SubViewport* vp = make_view({64, 64}, unshaded({1, 0, 0, 1}));
+        vp->get_node_as<MeshInstance3D>("Quad")->set_rotation({0, 0, 0.35f});
+        auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        env.fxaa = fxaa == 1;
+        Renderer::instance().draw_viewport(vp);
+        const Image img = vp->get_image();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int red = int(img.get(x, y) >> 24 & 255);
+                between[fxaa] += red > 40 && red < 215;
+            }
+        inside[fxaa] = img.get(32, 32);
+    }
+    EXPECT_GT(between[1], between[0] + 20) << between[0] << " -> " << between[1];
+    EXPECT_EQ(inside[0], inside[1]);
+}
+
 // A view as large as the window drawn straight into it shows there what its own texture would
 // hold, by every way out of the frame (straight, copied up from a smaller pass, composited).
 TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
@@ -667,6 +690,68 @@ TEST_F(RendererGl, ShadowMapsRedrawOnlyForTheirOwnCasters) {
             EXPECT_EQ(shadow_draws(), 0) << "and is kept again once all is still";
         }
     }
+}
+
+// A view of the window's own world from near its camera (the float's close-up) reads the
+// window frame's sun map instead of drawing one into the same map each frame: on a still
+// scene neither draws again, and the view still shows the shadow it showed with a map of its
+// own. A view whose camera stands outside the window's shadow slices draws its own.
+TEST_F(RendererGl, ViewNearTheWindowCameraReadsTheWindowSunMap) {
+    scene_ = std::make_unique<Node>("Root");
+    Node* root = scene_.get();
+    auto& env = *root->add_child<WorldEnvironment>()->environment;
+    env.background = Environment::Background::CLEAR_COLOR;
+    env.tonemap = Environment::Tonemap::LINEAR;
+    env.ambient_color = {0.1f, 0.1f, 0.1f};
+    env.ambient_sky_contribution = 0.0f;
+    auto* cam = root->add_child<Camera3D>("Cam");
+    cam->look_at_from_position({0, 12, 0.001f}, {0, 0, 0});
+    cam->make_current();
+    auto mat = std::make_shared<StandardMaterial>();
+    mat->roughness = 1.0f;
+    mat->fog = false;
+    root->add_child<MeshInstance3D>("Floor")->set_mesh(
+        primitives::make_mesh(primitives::plane({24, 24}), mat));
+    auto* box = root->add_child<MeshInstance3D>("Box");
+    box->set_mesh(primitives::make_mesh(primitives::box({1, 2, 1}), mat));
+    box->set_position({0, 1, 0});
+    auto* sun = root->add_child<DirectionalLight3D>("Sun");
+    sun->shadow_enabled = true;
+    sun->shadow_max_distance = 40.0f;
+    sun->shadow_splits = 1;
+    sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
+    auto* vp = root->add_child<SubViewport>("Close");
+    vp->set_own_world(false);
+    vp->set_size({64, 64});
+    vp->update_mode = SubViewport::UpdateMode::ALWAYS;
+    auto* close_cam = vp->add_child<Camera3D>("CloseCam");
+    close_cam->set_top_level(true);
+    close_cam->look_at_from_position({1.5f, 4, 4}, {1.5f, 0, 0});
+    close_cam->make_current();
+
+    Renderer& r = Renderer::instance();
+    auto luma = [](const Image& img, int x, int y) {
+        const uint32_t p = img.get(x, y);
+        return 0.299 * double(p >> 24 & 255) + 0.587 * double(p >> 16 & 255) +
+               0.114 * double(p >> 8 & 255);
+    };
+    r.draw_frame(root, 64, 64);
+    const Image own = vp->get_image();
+    EXPECT_GT(r.stats().shadow_draws, 0) << "the first frame draws the maps";
+    r.draw_frame(root, 64, 64);
+    EXPECT_EQ(r.stats().shadow_draws, 0) << "a still scene: the window keeps its map, the view reads it";
+    const Image read = vp->get_image();
+    // The box's shadow falls just right of it, across the middle of the view; the floor to
+    // the right of that is lit.
+    const double lit = luma(read, 56, 32), shade = luma(read, 32, 32);
+    EXPECT_LT(shade, lit - 100) << "the view shows the box's shadow from the window's map";
+    EXPECT_NEAR(shade, luma(own, 32, 32), 12);
+    EXPECT_NEAR(lit, luma(own, 56, 32), 12);
+
+    close_cam->look_at_from_position({200, 4, 200}, {200, 0, 196});
+    r.draw_frame(root, 64, 64);
+    r.draw_frame(root, 64, 64);
+    EXPECT_GT(r.stats().shadow_draws, 0) << "far from the window's camera the view draws its own";
 }
 
 // A sun map whose still casters are kept in a layer of their own, with a moving caster drawn
