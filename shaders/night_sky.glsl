@@ -4,6 +4,8 @@
 // warm sunset glow; clarity dims what shines.
 // Drawn like sky.glsl on a fullscreen triangle at the far plane (and into the small radiance
 // cube that lights the world's ambient). Colours are sRGB; directions point toward the body.
+// What cannot show at the hour leaves the program (WITHOUT_STARS, WITHOUT_MOON, WITHOUT_SUN,
+// WITHOUT_SUNSET): a software rasteriser pays for every branch on every pixel of the sky.
 #include "tonemap.glsl"
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_fog_color;
@@ -100,6 +102,7 @@ void main() {
     vec3 col = mix(v_horizon, v_top, pow(clamp(dir.y, 0.0, 1.0), 0.55));
     vec3 shine = vec3(0.0);  // the sunset glow and the sun, which shine through the haze
 
+#ifndef WITHOUT_SUNSET
     // Sunset glow on the sun's side, hugging the horizon.
     if (v_turn.w > 0.0) {
         float dl = length(dir.xz);
@@ -109,8 +112,10 @@ void main() {
         low *= low;
         shine += vec3(1.0, 0.42, 0.16) * v_turn.w * (side * side * side) * (low * low);
     }
+#endif
 
     {
+#ifndef WITHOUT_STARS
         // Stars turn with the time of day about a tilted pole; none where the night is not dark
         // or the sky not clear.
         if (v_turn.z > 0.0) {
@@ -125,7 +130,9 @@ void main() {
                 col += vec3(0.9, 0.95, 1.0) * star * v_turn.z * smoothstep(-0.05, 0.15, dir.y);
             }
         }
+#endif
 
+#ifndef WITHOUT_MOON
         // Moon: a disc lit on the side its phase says; at phase 0 it stands opposite the sun and
         // is full, at 0.5 it is new.
         float mr = v_amounts.w;
@@ -143,8 +150,10 @@ void main() {
                                                 : smoothstep(edge - 0.05, edge + 0.05, -uv.x);
             col = mix(col, vec3(0.85, 0.88, 0.92) * (0.08 + 0.9 * lit), disc * v_amounts.y);
         }
+#endif
     }
 
+#ifndef WITHOUT_SUN
     // Sun disc and halo (the disc's angle only where it can be: acos() is dear per pixel).
     float cs = clamp(dot(dir, sun), -1.0, 1.0);
     float sr = v_amounts.z;
@@ -156,6 +165,7 @@ void main() {
     h16 *= h16;
     h16 *= h16;
     shine += vec3(1.0, 0.93, 0.78) * (disc * 5.0 + h16 * h16 * h16 * 0.35) * clear;
+#endif
 
     // The sky's own fog veil, and over the low sky the haze itself, thinning upward so the sky
     // comes out of the haze gradually; the sun and its glow keep most of their light in it.

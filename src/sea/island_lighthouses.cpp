@@ -61,19 +61,57 @@ bool vertical_hit(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, fl
     return true;
 }
 
-// The shaft's box: from the beam's origin 220 m forward (local −z), 68 m wide.
+// The shaft's hull: from the beam's origin 220 m forward (local -z), a square pyramid that
+// hugs the cone out to where the shader's box (68 m wide) takes over. Every pixel it covers
+// marches the beam, so the hull keeps to where the beam has light: a plain box covered
+// several times the pixels near the lamp.
 eng::MeshRef shaft_box() {
     static eng::MeshRef mesh = [] {
-        eng::SurfaceArrays box = eng::primitives::box({68.0f, 68.0f, IslandLighthouses::RANGE});
-        for (auto& p : box.positions) p.z -= IslandLighthouses::RANGE * 0.5f;
+        const float tan_cone = std::tan(IslandLighthouses::SPOT_ANGLE * DEG);
+        const float wide = IslandLighthouses::BEAM_HALF_WIDTH;
+        const float full = (wide - IslandLighthouses::beam_hull_half_width(0.0f)) /
+                           (IslandLighthouses::BEAM_HULL_SPREAD * tan_cone);
+        const float ring_z[3] = {0.0f, -std::min(full, IslandLighthouses::RANGE),
+                                 -IslandLighthouses::RANGE};
+        std::vector<glm::vec3> corners;  // four per ring, counter-clockwise about +z
+        for (float z : ring_z) {
+            const float h = IslandLighthouses::beam_hull_half_width(-z);
+            for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                corners.push_back({c.x * h, c.y * h, z});
+        }
+        eng::SurfaceArrays hull;
+        // Wound to face outward: away from the beam's axis, or along it at the two ends.
+        const auto tri = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 out) {
+            if (glm::dot(glm::cross(b - a, c - a), out) < 0.0f) std::swap(b, c);
+            hull.positions.insert(hull.positions.end(), {a, b, c});
+        };
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec3 a = corners[size_t(r * 4 + k)], b = corners[size_t(r * 4 + (k + 1) % 4)];
+                const glm::vec3 c = corners[size_t(r * 4 + 4 + (k + 1) % 4)], d = corners[size_t(r * 4 + 4 + k)];
+                glm::vec3 out = (a + b + c + d) * 0.25f;
+                out.z = 0.0f;
+                tri(a, b, c, out);
+                tri(a, c, d, out);
+            }
+        tri(corners[0], corners[1], corners[2], {0, 0, 1});
+        tri(corners[0], corners[2], corners[3], {0, 0, 1});
+        tri(corners[8], corners[9], corners[10], {0, 0, -1});
+        tri(corners[8], corners[10], corners[11], {0, 0, -1});
+        hull.generate_flat_normals();
         auto m = std::make_shared<eng::Mesh>();
-        m->add_surface(std::move(box));
+        m->add_surface(std::move(hull));
         return m;
     }();
     return mesh;
 }
 
 }  // namespace
+
+float IslandLighthouses::beam_hull_half_width(float along) {
+    const float cone = 0.35f + std::max(along, 0.0f) * std::tan(SPOT_ANGLE * DEG);
+    return std::min(BEAM_HULL_SPREAD * cone + 0.5f, BEAM_HALF_WIDTH);
+}
 
 IslandLighthouses::IslandLighthouses() : eng::Node3D("IslandLighthouses") {
     set_process_priority(10);

@@ -33,6 +33,11 @@ class IslandLighthouses : public eng::Node3D {
     static constexpr float TURN_RATE = 0.32f;
     static constexpr float PHASE_STEP = 1.1f;
     static constexpr float RAY_LENGTH = 190.0f;
+    // The shaft shader's box is 68 m wide; its beam fades out 26-33 m off the axis.
+    static constexpr float BEAM_HALF_WIDTH = 34.0f;
+    // The hull reaches this many cone radii off the axis: the beam's glow across it falls
+    // as exp(-4.5 r²), below 1e-5 there.
+    static constexpr float BEAM_HULL_SPREAD = 1.6f;
     static constexpr float RAY_OFFSET = 1.6f;
     static constexpr float MIN_BEAM = 2.0f;
     static constexpr double RAY_INTERVAL = 0.25;
@@ -58,6 +63,8 @@ class IslandLighthouses : public eng::Node3D {
     void physics_process(double dt) override;
 
     static double exposure_target(bool night, int weather);
+    // Half the width of the beam shaft's hull `along` metres from the lamp.
+    static float beam_hull_half_width(float along);
     // The camera's dimming for a beam: 1 off-axis, 0.075 within the spot angle.
     static double glare_comfort(const glm::vec3& beam_origin, const glm::vec3& beam_forward,
                                 const glm::vec3& camera);

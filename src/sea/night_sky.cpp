@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/environment.h"
@@ -84,6 +86,16 @@ void NightSky::set_daylight(const LightSample& light, double time, int day) {
     material->set_param("sun_direction", sun_direction);
     twilight_amount = twilight(sun_direction);
     material->set_param("sunset_amount", float(twilight_amount));
+    choose_variant();
+}
+
+void NightSky::choose_variant() {
+    std::vector<std::string> d;
+    if (night_amount * clear_amount <= 0.0) d.push_back("WITHOUT_STARS");
+    if (moon_direction.y < MOON_GONE) d.push_back("WITHOUT_MOON");
+    if (sun_direction.y < SUN_GONE) d.push_back("WITHOUT_SUN");
+    if (twilight_amount <= 0.0) d.push_back("WITHOUT_SUNSET");
+    if (d != material->defines) material->defines = std::move(d);
 }
 
 void NightSky::set_weather(int weather, double weight) {
@@ -93,6 +105,7 @@ void NightSky::set_weather(int weather, double weight) {
     }
     clear_amount += (clarity_target(weather) - clear_amount) * std::clamp(weight, 0.0, 1.0);
     material->set_param("clear_amount", float(clear_amount));
+    choose_variant();
 }
 
 }  // namespace game

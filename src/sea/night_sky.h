@@ -33,10 +33,18 @@ class NightSky {
     void set_daylight(const LightSample& light, double time, int day = 1);
     void set_weather(int weather, double weight);
 
+    // Below these heights (the y of its direction) the body shows nowhere in the sky, its
+    // halo included: the sky's program leaves it out.
+    static constexpr float SUN_GONE = -0.5f, MOON_GONE = -0.07f;
+
     static glm::vec3 orbit(double turn);
     static double twilight(const glm::vec3& direction);
     static double phase_of(double time, int day);
     static double clarity_target(int weather);
+
+  private:
+    // The program's variant for what the sky can show now.
+    void choose_variant();
 };
 
 }  // namespace game

@@ -738,6 +738,8 @@ void GameSettings::apply_world(eng::Node* host) {
     r.set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : 2048);
     float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
     r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
+    // At night a town batch reaches a dozen lamps, each paid on every pixel of it.
+    r.max_item_lights = e || t == 0 ? 4 : 8;
 
     // The view and the environment.
     apply_render_scale(host);

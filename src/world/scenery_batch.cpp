@@ -1,6 +1,8 @@
 #include "world/scenery_batch.h"
 
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -61,7 +63,8 @@ void append(eng::SurfaceArrays& dst, const eng::SurfaceArrays& src, const eng::T
 int batch_branch(eng::Node3D& branch) {
     std::vector<eng::MeshInstance3D*> meshes;
     collect(&branch, meshes);
-    using Key = std::pair<const eng::Material*, Shadow>;
+    // Material, shadow mode and the ground cell the piece stands in.
+    using Key = std::tuple<const eng::Material*, Shadow, int, int>;
     struct Group {
         eng::MaterialRef material;
         eng::SurfaceArrays arrays;
@@ -73,9 +76,11 @@ int batch_branch(eng::Node3D& branch) {
     for (eng::MeshInstance3D* mi : meshes) {
         if (mi->meta_flag("batched_scenery") || !takes_part(*mi)) continue;
         const eng::Transform3D xf = to_branch * mi->global_transform();
+        const glm::vec3 at = mi->global_transform().xform(mi->mesh()->aabb().center());
+        const int cx = int(std::floor(at.x / CELL)), cz = int(std::floor(at.z / CELL));
         for (size_t i = 0; i < mi->mesh()->surface_count(); ++i) {
             eng::MaterialRef m = mi->active_material(i);
-            const Key key{m.get(), mi->cast_shadow};
+            const Key key{m.get(), mi->cast_shadow, cx, cz};
             auto [it, fresh] = groups.try_emplace(key);
             if (fresh) {
                 it->second.material = m;
@@ -92,7 +97,7 @@ int batch_branch(eng::Node3D& branch) {
         mesh->add_surface(std::move(g.arrays), g.material, "batch");
         auto* batch = branch.add_child<eng::MeshInstance3D>("StaticIslandBatch");
         batch->set_mesh(std::move(mesh));
-        batch->cast_shadow = key.second;
+        batch->cast_shadow = std::get<1>(key);
     }
     for (eng::MeshInstance3D* mi : merged) {
         mi->hide();

@@ -22,13 +22,16 @@ WeatherParticles::WeatherParticles() : eng::Particles3D("WeatherParticles") {
     initial_velocity_max = 25.0f;
     gravity = {0, -9, 0};
     quad_size = {0.025f, 0.65f};
-    auto m = std::make_shared<eng::StandardMaterial>();
-    m->unshaded = true;
-    m->transparency = eng::Transparency::ALPHA;
-    m->albedo = {0.7f, 0.82f, 0.9f, 0.48f};
+    // Thin screen-upright streaks, no wider than a few pixels however near: the colour and
+    // strength of the plain billboards they replace.
+    auto m = std::make_shared<eng::ShaderMaterial>();
+    m->shader = "rain_streak.glsl";
+    m->transparent = true;
+    m->depth_write = false;
+    m->casts_shadow = false;
     m->cull = eng::CullMode::DISABLED;
-    m->billboard = true;
-    m->shadow_receive = false;
+    m->set_param("tint", glm::vec4(0.7f, 0.82f, 0.9f, 0.48f));
+    m->set_param("streak_size", quad_size);
     material = m;
     hide();
 }

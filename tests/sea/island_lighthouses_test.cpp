@@ -208,3 +208,36 @@ TEST(IslandLighthouses, LandStopsTheShaftFourTimesASecond) {
 }
 
 }  // namespace
+
+// The shaft's hull is convex and wound outward (it is drawn from its back faces), stays
+// inside the shader's box and holds every point of the beam that still glows: 1.5 cone radii
+// off the axis, or the box's fade-out at 33 m, wherever that is nearer.
+TEST(IslandLighthouses, ShaftHullHoldsTheGlowingBeam) {
+    Beacons b;
+    ASSERT_TRUE(b.ok);
+    const std::vector<glm::vec3> tris = b.beacons->shafts[0]->mesh()->faces();
+    ASSERT_GE(tris.size(), 12u * 3u);
+    const auto inside = [&](const glm::vec3& p) {
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const glm::vec3 n = glm::cross(tris[t + 1] - tris[t], tris[t + 2] - tris[t]);
+            if (glm::dot(n, p - tris[t]) > 1e-3f * glm::length(n)) return false;
+        }
+        return true;
+    };
+    for (const glm::vec3& v : tris) {
+        EXPECT_LE(std::abs(v.x), IslandLighthouses::BEAM_HALF_WIDTH + 1e-3f);
+        EXPECT_LE(std::abs(v.y), IslandLighthouses::BEAM_HALF_WIDTH + 1e-3f);
+        EXPECT_LE(v.z, 1e-3f);
+        EXPECT_GE(v.z, -IslandLighthouses::RANGE - 1e-3f);
+    }
+    const float tan_cone = std::tan(IslandLighthouses::SPOT_ANGLE * 3.14159265f / 180.0f);
+    for (float along : {0.5f, 5.0f, 40.0f, 110.0f, 150.0f, 219.0f}) {
+        const float r = std::min(1.5f * (0.35f + along * tan_cone), 33.0f);
+        for (float a = 0.0f; a < 6.2832f; a += 0.3927f) {
+            const glm::vec3 p{r * std::cos(a), r * std::sin(a), -along};
+            EXPECT_TRUE(inside(p)) << along << " m out, angle " << a;
+        }
+    }
+    EXPECT_FALSE(inside({0.0f, 0.0f, 1.0f}));
+    EXPECT_FALSE(inside({4.0f, 0.0f, -1.0f})) << "near the lamp the hull keeps to the cone";
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/environment.h"
@@ -100,3 +101,36 @@ TEST(NightSky, ShaderSkyKeepsItsDefaultColours) {
 }
 
 }  // namespace
+
+// The sky's program leaves out only what cannot show at the hour: the stars by day, the sun
+// and its halo deep in the night, the sunset glow away from dusk, the moon below the horizon.
+TEST(NightSky, ProgramKeepsWhatTheHourShows) {
+    const auto has = [](const NightSky& s, const char* d) {
+        const auto& v = s.material->defines;
+        return std::find(v.begin(), v.end(), d) != v.end();
+    };
+    const struct {
+        double time;
+        int weather;
+        bool stars, sun, sunset;
+    } cases[] = {{0.5, 1, false, true, false},    // noon
+                 {22.0 / 24.0, 1, true, false, false},  // the night bench's hour
+                 {22.0 / 24.0, 2, true, false, false},  // a squall keeps a few stars
+                 {0.75, 1, true, true, true},     // dusk: sun at the horizon, first stars
+                 {0.0, 1, true, false, false}};   // midnight
+    for (const auto& c : cases) {
+        eng::Environment env;
+        NightSky sky;
+        sky.setup(env);
+        sky.set_weather(c.weather, 1.0);
+        sky.set_daylight(game::DayCycle::sample(c.time), c.time, 1);
+        EXPECT_EQ(!has(sky, "WITHOUT_STARS"), c.stars) << c.time;
+        EXPECT_EQ(!has(sky, "WITHOUT_SUN"), c.sun) << c.time;
+        EXPECT_EQ(!has(sky, "WITHOUT_SUNSET"), c.sunset) << c.time;
+        EXPECT_EQ(has(sky, "WITHOUT_MOON"), sky.moon_direction.y < NightSky::MOON_GONE) << c.time;
+        // The sun is left out only where even its halo is gone.
+        if (!c.sun) {
+            EXPECT_LT(sky.sun_direction.y, NightSky::SUN_GONE) << c.time;
+        }
+    }
+}

@@ -136,4 +136,37 @@ TEST(SceneryBatch, TheBatchSitsWhereItsSourcesWere) {
     EXPECT_EQ(batch->active_material(0), eng::MaterialRef(stone));
 }
 
+// A town's worth of one material stays in ground cells, so each batch is lit only by the
+// lamps near it: houses a cell apart go into batches of their own, each piece whole in the
+// cell its middle stands in, and nothing is lost.
+TEST(SceneryBatch, OneMaterialSplitsByGroundCell) {
+    eng::Node3D branch("Harbor");
+    auto plaster = std::make_shared<eng::StandardMaterial>();
+    const float c = game::scenery_batch::CELL;
+    // Two houses in the first cell (one across its edge, its middle inside), one two cells
+    // east, one a cell south.
+    const glm::vec3 at[] = {{2, 1, 2}, {c - 0.6f, 1, 3}, {2.5f * c, 1, 2}, {3, 1, -0.5f * c}};
+    std::vector<eng::MeshInstance3D*> houses;
+    for (const glm::vec3& p : at) {
+        auto* mi = branch.add_child<eng::MeshInstance3D>("House");
+        mi->set_mesh(box_mesh({2, 2, 2}));
+        mi->set_position(p);
+        mi->set_surface_override_material(0, plaster);
+        houses.push_back(mi);
+    }
+    const size_t before = drawn_triangles(&branch);
+    ASSERT_EQ(game::scenery_batch::batch_branch(branch), 3);
+    EXPECT_EQ(drawn_triangles(&branch), before);
+    int spanning = 0;
+    for (const auto& n : branch.children()) {
+        auto* b = dynamic_cast<eng::MeshInstance3D*>(n.get());
+        if (!b || b->name() != "StaticIslandBatch") continue;
+        const eng::Aabb box = b->global_aabb();
+        EXPECT_LE(box.size.x, c + 2.0f);
+        EXPECT_LE(box.size.z, c + 2.0f);
+        spanning += box.size.x > 2.5f;
+    }
+    EXPECT_EQ(spanning, 1) << "the two houses of the first cell share one batch";
+}
+
 }  // namespace

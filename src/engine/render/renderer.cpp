@@ -1267,9 +1267,11 @@ int Renderer::Impl::pick_lights(DrawItem& it) const {
         const LocalLight& L = lights[li];
         if (!(L.cull_mask & it.layers)) continue;
         float d = aabb_distance(it.bounds, L.pos);
-        if (d < L.range) pick.offer(d, li);
+        // Lights inside a large item's box tie at 0: the one nearer its middle goes first.
+        if (d < L.range) pick.offer(d + 1e-3f * glm::distance(it.bounds.center(), L.pos), li);
     }
     pick.sort();
+    pick.n = std::min(pick.n, std::max(self->max_item_lights, 0));
     it.light_count = pick.n;
     it.omni_count = 0;
     int shadowed = 0;

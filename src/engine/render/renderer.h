@@ -86,6 +86,8 @@ class Renderer {
     // Distance multiplier for MeshInstance3D level-of-detail switches: larger switches to the
     // coarser meshes sooner; 0 keeps the full meshes.
     float mesh_lod_threshold = 1.0f;
+    // Local lights one item is lit by at most (each costs every pixel of it), nearest first.
+    int max_item_lights = 8;
     // One size for the shadows of point and spot lights, an atlas split in quarters: a spot
     // map gets a quarter of its side, the omni light's six faces an eighth each.
     void set_positional_shadow_atlas(int pixels) {
