@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ class Soak {
                     status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
                     eng::Renderer::instance().post_buffer_sets(),
                     static_cast<unsigned long long>(app_.frames_run()));
+        // LZ_SOAK_HEAP=1 splits the heap: in use, free but kept, and blocks mapped on their own.
+        if (std::getenv("LZ_SOAK_HEAP")) {
+            const struct mallinfo2 m = mallinfo2();
+            std::printf("    heap: in use %.1f MB, free kept %.1f MB (trimmable %.1f), mapped %.1f MB\n",
+                        double(m.uordblks) / 1048576.0, double(m.fordblks) / 1048576.0,
+                        double(m.keepcost) / 1048576.0, double(m.hblkhd) / 1048576.0);
+        }
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
         const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
         if (std::getenv("LZ_SOAK_PROGRAMS"))
