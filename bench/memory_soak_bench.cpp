@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/input/input_map.h"
 #include "engine/input/keys.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
@@ -59,16 +61,43 @@ class Soak {
         : app_(app), world_(world), settings_(settings), start_heading_(world->boat_heading()) {}
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) app_.run_frame();
+        using clock = std::chrono::steady_clock;
+        for (int i = 0; i < n; ++i) {
+            const clock::time_point start = clock::now();
+            app_.run_frame();
+            slowest_ms_ = std::max(
+                slowest_ms_, std::chrono::duration<double, std::milli>(clock::now() - start).count());
+            watch_peak("");
+        }
+    }
+    // LZ_SOAK_HEAP=1 also names the frames that raised the peak by a few megabytes.
+    void watch_peak(const std::string& where) {
+        if (!heap_detail_) return;
+        const double peak = status_mb("VmHWM");
+        if (peak > watched_peak_ + 3.0) {
+            std::printf("    peak %.1f -> %.1f MB in frame %llu %s\n", watched_peak_, peak,
+                        static_cast<unsigned long long>(app_.frames_run()), where.c_str());
+            watched_peak_ = peak;
+        }
     }
     void step(int round, const std::string& name) {
         const double rss = status_mb("VmRSS");
         std::printf("round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
-                    "  programs %zu, buffer sets %zu, frame %llu\n",
+                    "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
                     round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
                     status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
+                    eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
                     eng::Renderer::instance().post_buffer_sets(),
-                    static_cast<unsigned long long>(app_.frames_run()));
+                    static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
+        slowest_ms_ = 0.0;
+        links_seen_ = eng::program_cache_stats().compiled + eng::program_cache_stats().loaded;
+        // LZ_SOAK_HEAP=1 splits the heap: in use, free but kept, and blocks mapped on their own.
+        if (std::getenv("LZ_SOAK_HEAP")) {
+            const struct mallinfo2 m = mallinfo2();
+            std::printf("    heap: in use %.1f MB, free kept %.1f MB (trimmable %.1f), mapped %.1f MB\n",
+                        double(m.uordblks) / 1048576.0, double(m.fordblks) / 1048576.0,
+                        double(m.keepcost) / 1048576.0, double(m.hblkhd) / 1048576.0);
+        }
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
         const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
         if (std::getenv("LZ_SOAK_PROGRAMS"))
@@ -195,6 +224,7 @@ class Soak {
             app_.run_frame();
             const double ms =
                 std::chrono::duration<double, std::milli>(clock::now() - frame_start).count();
+            watch_peak("fishing, phase " + std::to_string(int(before)));
             if (frame < 30) open_ms += ms;
             slowest_ms = std::max(slowest_ms, ms);
             if (v->session.phase != before) in_phase = 0;
@@ -283,6 +313,10 @@ class Soak {
     double start_heading_;
     std::vector<double> rss_;
     size_t recipes_seen_ = 0;
+    const bool heap_detail_ = std::getenv("LZ_SOAK_HEAP") != nullptr;
+    double watched_peak_ = 0.0;
+    double slowest_ms_ = 0.0;  // of the frames() since the last step
+    int links_seen_ = 0;
 };
 
 void BM_MemorySoak(benchmark::State& state) {
@@ -309,6 +343,12 @@ void BM_MemorySoak(benchmark::State& state) {
     // them again costs.
     if (const char* idle = std::getenv("LZ_SOAK_PROGRAM_IDLE_FRAMES"))
         renderer.program_idle_frames = std::max(1, std::atoi(idle));
+    // LZ_SOAK_PROGRAM_BUDGET=N keeps up to N programs linked (a large N: only the idle rule),
+    // LZ_SOAK_PROGRAM_SPARE_FRAMES=N lets those past it go after N undrawn frames.
+    if (const char* budget = std::getenv("LZ_SOAK_PROGRAM_BUDGET"))
+        renderer.program_budget = std::max(1, std::atoi(budget));
+    if (const char* spare = std::getenv("LZ_SOAK_PROGRAM_SPARE_FRAMES"))
+        renderer.program_spare_frames = std::max(1, std::atoi(spare));
     app->add_draw_pass(0, [&](int w, int h) {
         renderer.time += app->frame_delta();
         renderer.draw_frame(world, w, h);

@@ -11,13 +11,7 @@ ChristmasRodAudio::ChristmasRodAudio() : RodEffectNode("ChristmasAudio") {
 
 ChristmasRodAudio::~ChristmasRodAudio() = default;
 
-void ChristmasRodAudio::enter_tree() {
-    if (!loaded_) {
-        loaded_ = true;
-        for (size_t i = 0; i < SOUNDS.size(); ++i) streams_[i] = load_sound(SOUNDS[i]);
-    }
-    RodEffectNode::enter_tree();
-}
+void ChristmasRodAudio::enter_tree() { RodEffectNode::enter_tree(); }
 
 void ChristmasRodAudio::apply_levels() {
     voice->set_volume_db(float(level_db(BASE_DB, sfx_volume())));
@@ -27,6 +21,12 @@ void ChristmasRodAudio::start(int index) {
     if (index < 0 || index >= int(SOUNDS.size())) return;
     mode = index;
     voice->stop();
+    // Loaded when first heard: the music box alone is megabytes, and most anglers never
+    // carry this rod.
+    if (!loaded_[size_t(index)]) {
+        loaded_[size_t(index)] = true;
+        streams_[size_t(index)] = load_sound(SOUNDS[size_t(index)]);
+    }
     if (!streams_[size_t(index)]) return;
     voice->set_stream(streams_[size_t(index)]);
     voice->play();

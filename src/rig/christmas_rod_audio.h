@@ -32,7 +32,7 @@ class ChristmasRodAudio : public RodEffectNode {
     void enter_tree() override;
 
   private:
-    bool loaded_ = false;
+    std::array<bool, 6> loaded_{};
     std::array<std::shared_ptr<eng::AudioStream>, 6> streams_{};
 };
 

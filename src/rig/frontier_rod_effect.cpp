@@ -31,15 +31,7 @@ FrontierRodEffect::FrontierRodEffect() : RodEffectNode("FrontierEffect") {
 
 FrontierRodEffect::~FrontierRodEffect() = default;
 
-void FrontierRodEffect::enter_tree() {
-    if (!loaded_) {
-        loaded_ = true;
-        inspect_ = load_sound(INSPECT);
-        full_ = load_sound(FULL);
-        swing_ = load_sound(SWING);
-    }
-    RodEffectNode::enter_tree();
-}
+void FrontierRodEffect::enter_tree() { RodEffectNode::enter_tree(); }
 
 void FrontierRodEffect::apply_levels() {
     voice->set_volume_db(float(level_db(BASE_DB, sfx_volume())));
@@ -47,6 +39,13 @@ void FrontierRodEffect::apply_levels() {
 
 void FrontierRodEffect::play(const std::string& path) {
     voice_sound = path;
+    // Loaded when first heard, as the rod is rarely the one carried.
+    if (!loaded_) {
+        loaded_ = true;
+        inspect_ = load_sound(INSPECT);
+        full_ = load_sound(FULL);
+        swing_ = load_sound(SWING);
+    }
     auto s = path == INSPECT ? inspect_ : path == FULL ? full_ : swing_;
     if (!s) return;
     voice->set_stream(s);

@@ -78,16 +78,18 @@ HenglanRodEffect::HenglanRodEffect() : RodEffectNode("HenglanEffect") {
 
 HenglanRodEffect::~HenglanRodEffect() = default;
 
-void HenglanRodEffect::enter_tree() {
-    if (!sounds_loaded_) {
-        sounds_loaded_ = true;
-        for (size_t i = 0; i < REGULAR.size(); ++i) regular_[i] = load_sound(REGULAR[i]);
-        inspect_ = load_sound(INSPECT);
-        swing_ = load_sound(SWING);
-        guard_ = load_sound(GUARD);
-        if (guard_) guard_voice->set_stream(guard_);
-    }
-    RodEffectNode::enter_tree();
+void HenglanRodEffect::enter_tree() { RodEffectNode::enter_tree(); }
+
+// Loaded when the rod first sounds, not with every rig: most anglers never carry it, and its
+// voices are megabytes of samples.
+void HenglanRodEffect::load_sounds() {
+    if (sounds_loaded_) return;
+    sounds_loaded_ = true;
+    for (size_t i = 0; i < REGULAR.size(); ++i) regular_[i] = load_sound(REGULAR[i]);
+    inspect_ = load_sound(INSPECT);
+    swing_ = load_sound(SWING);
+    guard_ = load_sound(GUARD);
+    if (guard_) guard_voice->set_stream(guard_);
 }
 
 void HenglanRodEffect::apply_levels() {
@@ -97,6 +99,7 @@ void HenglanRodEffect::apply_levels() {
 }
 
 void HenglanRodEffect::play_on_voice(const std::string& path) {
+    load_sounds();
     std::shared_ptr<eng::AudioStream> s;
     if (path == INSPECT) s = inspect_;
     else if (path == SWING) s = swing_;
@@ -121,6 +124,7 @@ void HenglanRodEffect::start_cast() {
 }
 
 void HenglanRodEffect::play_guard() {
+    load_sounds();
     if (!guard_) return;
     guard_voice->stop();
     guard_voice->play();

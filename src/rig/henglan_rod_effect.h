@@ -64,6 +64,7 @@ class HenglanRodEffect : public RodEffectNode {
   private:
     void bind(const CastingRig& rig);
     void play_on_voice(const std::string& path);
+    void load_sounds();
 
     std::string mode_;
     const eng::Node3D* bound_rod_ = nullptr;

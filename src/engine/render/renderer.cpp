@@ -662,16 +662,79 @@ struct Renderer::Impl {
                 ++it;
             }
         }
+        const std::set<const ShaderProgram*> over = programs_over_budget();
+        auto over_budget = [&](const CachedProgram& c) {
+            return c.program && over.count(c.program.get()) != 0;
+        };
+        for (auto it = standard.begin(); !over.empty() && it != standard.end();) {
+            if (over_budget(it->second)) it = standard.erase(it);
+            else ++it;
+        }
+        for (auto it = custom.begin(); !over.empty() && it != custom.end();) {
+            if (over_budget(it->second)) {
+                for (auto p = shader_picks.begin(); p != shader_picks.end();) {
+                    if (p->second.cp == &it->second) p = shader_picks.erase(p);
+                    else ++p;
+                }
+                it = custom.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!over.empty()) released_memory = true;
         // A linked program only this table still holds belongs to no variant now (one built
         // ahead, while the film plays, gets the same while to be picked up).
         for (auto it = linked.begin(); it != linked.end();) {
             const Linked& l = it->second;
             if (l.program && l.program.use_count() == 1 &&
-                l.built_in + idle_frames < window_frames)
+                (l.built_in + idle_frames < window_frames || over.count(l.program.get())))
                 it = linked.erase(it);
             else
                 ++it;
         }
+    }
+
+    // The surface programs to release so that no more than the budget stay linked: those no
+    // frame drew with for a few seconds, the longest undrawn first. Only programs the variant
+    // tables and the linked table alone hold are taken (the sky's and the post chain's stay).
+    std::set<const ShaderProgram*> programs_over_budget() const {
+        std::set<const ShaderProgram*> out;
+        size_t live = 0;
+        for (const auto& [key, l] : linked) live += l.program ? 1 : 0;
+        const size_t budget = size_t(std::max(1, self->program_budget));
+        if (live <= budget) return out;
+        struct Use {
+            uint64_t last = 0;
+            long refs = 0;
+        };
+        std::map<const ShaderProgram*, Use> uses;
+        auto note = [&](const CachedProgram& c) {
+            if (!c.program) return;
+            Use& u = uses[c.program.get()];
+            u.last = std::max(u.last, c.used_in);
+            ++u.refs;
+        };
+        for (const auto& [v, c] : standard) note(c);
+        for (const auto& [k, c] : custom) note(c);
+        const uint64_t spare = uint64_t(std::max(1, self->program_spare_frames));
+        std::vector<std::pair<uint64_t, const ShaderProgram*>> idle;
+        for (const auto& [key, l] : linked) {
+            if (!l.program) continue;
+            auto u = uses.find(l.program.get());
+            const uint64_t last = u != uses.end() ? std::max(u->second.last, l.built_in) : 0;
+            // One no variant has drawn with yet (built ahead while the film plays) waits out
+            // the idle rule instead.
+            const long refs = u != uses.end() ? u->second.refs : 0;
+            if (refs > 0 && l.program.use_count() == refs + 1 && last + spare < window_frames)
+                idle.push_back({last, l.program.get()});
+        }
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [last, p] : idle) {
+            if (live <= budget) break;
+            out.insert(p);
+            --live;
+        }
+        return out;
     }
 
     // Every program built, by its file and the defines that change it: variants whose extra

@@ -79,6 +79,11 @@ class Renderer {
     size_t live_programs() const;
     // Window frames a surface program may go undrawn before it is released (about a minute).
     int program_idle_frames = 3600;
+    // Past this many live programs, those undrawn for program_spare_frames (two seconds) go
+    // as well, the longest undrawn first: the harbour's variants need not wait out the minute
+    // while the fishing view links its own.
+    int program_budget = 40;
+    int program_spare_frames = 120;
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these

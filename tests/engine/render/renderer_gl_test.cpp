@@ -172,6 +172,59 @@ TEST_F(RendererGl, ProgramsNoFrameDrawsWithAreReleasedAndBuiltAgain) {
     }
 }
 
+// Past the budget, programs undrawn for a few seconds go before the minute is out, the
+// longest undrawn first; those a frame still draws with stay, however many; a material drawn
+// again gets its program back.
+TEST_F(RendererGl, ProgramsPastTheBudgetGoSoonerButNeverWhileDrawn) {
+    Renderer& r = Renderer::instance();
+    struct Restore {
+        Renderer& r;
+        int budget = r.program_budget, spare = r.program_spare_frames;
+        ~Restore() {
+            r.program_budget = budget;
+            r.program_spare_frames = spare;
+        }
+    } restore{r};
+    Node window_world("WindowWorld");
+    auto frames = [&](Node* world, int n) {
+        for (int frame = 0; frame < n; ++frame) r.draw_frame(world, 32, 24);
+    };
+    frames(&window_world, 100);
+    const size_t bare = r.live_programs();
+    r.program_budget = int(bare) + 1;
+    r.program_spare_frames = 30;
+    auto flat = std::make_shared<ShaderMaterial>();
+    flat->shader = "unlit_color.glsl";
+    flat->set_param("u_color", glm::vec4(0, 1, 0, 1));
+    // Both drawn every frame: over the budget, yet neither goes.
+    SubViewport* vp = make_view({64, 48}, unshaded({1, 0, 0, 1}));
+    vp->update_mode = SubViewport::UpdateMode::ALWAYS;
+    auto* second = vp->add_child<MeshInstance3D>("Second");
+    second->set_mesh(primitives::make_mesh(primitives::quad({0.6f, 0.6f}), flat));
+    second->set_position({1.6f, 0, 0.1f});
+    frames(scene_.get(), 150);
+    const size_t both = r.live_programs();
+    EXPECT_GE(both, bare + 2);
+    Image img = vp->get_image();
+    ASSERT_EQ(img.width, 64);
+    EXPECT_GT(img.at(32, 24)[0], 200);  // the red quad
+    EXPECT_GT(img.at(54, 24)[1], 200);  // the green one at its side
+    // Only the green one drawn now: the red one's program goes, the green one's stays.
+    vp->get_node_as<Node3D>("Quad")->hide();
+    frames(scene_.get(), 150);
+    EXPECT_EQ(r.live_programs(), both - 1);
+    img = vp->get_image();
+    EXPECT_LT(img.at(32, 24)[0], 60);
+    EXPECT_GT(img.at(54, 24)[1], 200);
+    // Shown again, the red quad is drawn as before.
+    vp->get_node_as<Node3D>("Quad")->show();
+    frames(scene_.get(), 2);
+    EXPECT_EQ(r.live_programs(), both);
+    img = vp->get_image();
+    EXPECT_GT(img.at(32, 24)[0], 200);
+    EXPECT_GT(img.at(54, 24)[1], 200);
+}
+
 TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
     struct Case {
         const char* what;
