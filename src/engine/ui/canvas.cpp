@@ -331,6 +331,7 @@ void Canvas::begin(int width, int height, double time) {
     vertices_.clear();
     batches_.clear();
     draw_calls_ = 0;
+    vertices_drawn_ = 0;
     active_ = width > 0 && height > 0 && ensure_gl();
 }
 
@@ -698,6 +699,7 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& r) {
 
 void Canvas::flush() {
     if (vertices_.empty()) return;
+    vertices_drawn_ += vertices_.size();
     // The glyph atlas may have grown while this frame was recorded; upload it first.
     const TextureRef& atlas = atlas_.texture();
     GLuint atlas_id = atlas->id();

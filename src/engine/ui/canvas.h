@@ -186,6 +186,8 @@ class Canvas {
 
     GlyphAtlas& atlas() { return atlas_; }
     int draw_calls() const { return draw_calls_; }
+    // Vertices the last finished frame sent to GL (each one is transformed and set up there).
+    size_t vertices_drawn() const { return vertices_drawn_; }
 
   private:
     struct Batch {
@@ -224,6 +226,7 @@ class Canvas {
     // shader would sample whatever the batch has bound, the glyph atlas as often as not.
     GLuint clear_texture_ = 0;
     int draw_calls_ = 0;
+    size_t vertices_drawn_ = 0;
 };
 
 }  // namespace eng
