@@ -277,6 +277,8 @@ void BM_SailingHudPass(benchmark::State& state) {
 BENCHMARK(BM_SailingHudPass)
     ->ArgNames({"w", "h"})
     ->Args({1280, 720})
+    ->Args({540, 960})
+    ->Args({1920, 1080})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
