@@ -32,6 +32,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/world_environment.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "sea/island_lighthouses.h"
@@ -231,6 +232,53 @@ BENCHMARK(BM_SailingFrame)
     ->Args({2, 0, 0, OFF_BLENDED})
     ->Args({2, 0, 0, OFF_LOCAL_LIGHTS})
     ->Args({2, 0, 0, OFF_SHADOW})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The interface pass alone over the sailing view at tier 0: the world HUD and the sailing HUD
+// drawn onto the frame, beside the bare frame of the same view timed in the same rounds (the
+// bare frame also gives the HUD a picture to blend over). The tree's step runs between them,
+// untimed in the pass's figure, so the figures change as they do in play. Counters: the
+// interface's GL draws and vertices. Argument: window width and height.
+void BM_SailingHudPass(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    auto app = bench::gl_app(state, w, h);
+    if (!app) return;
+    eng::SceneTree& tree = app->tree();
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
+    bench::set_tier(*app, *settings, 0, w, h);
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::Renderer& r = eng::Renderer::instance();
+    int frames = 0;
+    auto step = [&] {
+        if (++frames % 180 == 0) world->return_to_port();
+        tree.advance(DT);
+        r.time += DT;
+    };
+    for (int i = 0; i < 10; ++i) {
+        step();
+        r.draw_frame(world, w, h);
+        ui->draw(w, h);
+    }
+    glFinish();
+    bench::save_capture(r, w, h, eng::format("sailing_hud_%dx%d.png", w, h));
+    auto pass = [&] { ui->draw(w, h); };
+    bench::time_rounds(state, r, pass, {bench::bare_of(r, world, w, h), {"step", step}});
+    if (eng::Canvas* c = ui->canvas()) {
+        state.counters["ui_draws"] = c->draw_calls();
+        state.counters["ui_vertices"] = double(c->vertices_drawn());
+    }
+    eng::input_map().release_all();
+}
+BENCHMARK(BM_SailingHudPass)
+    ->ArgNames({"w", "h"})
+    ->Args({1280, 720})
+    ->Args({540, 960})
+    ->Args({1920, 1080})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

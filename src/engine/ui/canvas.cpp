@@ -160,6 +160,7 @@ void GlyphAtlas::add_white() {
 
 void GlyphAtlas::reset() {
     entries_.clear();
+    outlines_.clear();
     std::fill(alpha_.begin(), alpha_.end(), uint8_t(0));
     std::fill(inked_.begin(), inked_.end(), false);
     dirty_top_ = 0;
@@ -216,6 +217,69 @@ const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int s
         dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
     }
     return &entries_.emplace(key, e).first->second;
+}
+
+const GlyphAtlas::Entry* GlyphAtlas::outline(FontFace* face, uint32_t glyph, int size,
+                                              const std::vector<std::pair<int, int>>& offsets,
+                                              float alpha) {
+    if (offsets.empty()) return nullptr;
+    std::string key;
+    auto put = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    const int id = Font::face_id(face);
+    put(&id, sizeof id);
+    put(&glyph, sizeof glyph);
+    put(&size, sizeof size);
+    put(&alpha, sizeof alpha);
+    for (const auto& [dx, dy] : offsets) {
+        const int16_t d[2] = {static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+        put(d, sizeof d);
+    }
+    if (auto it = outlines_.find(key); it != outlines_.end()) return &it->second;
+    const Entry* g = this->glyph(face, glyph, size);
+    if (!g || g->w <= 0 || g->h <= 0) return nullptr;
+    const Entry src = *g;  // placing the outline may reset the atlas
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const auto& [dx, dy] : offsets) {
+        x0 = std::min(x0, dx);
+        y0 = std::min(y0, dy);
+        x1 = std::max(x1, dx);
+        y1 = std::max(y1, dy);
+    }
+    Entry e;
+    e.w = src.w + x1 - x0;
+    e.h = src.h + y1 - y0;
+    e.left = x0;
+    e.top = y0;
+    if (e.w + 2 > WIDTH || e.h + 2 > MAX_HEIGHT) return nullptr;
+    // The glyph's coverage is read before placing: a reset would wipe it.
+    std::vector<float> cover(static_cast<size_t>(src.w) * src.h);
+    for (int row = 0; row < src.h; ++row)
+        for (int col = 0; col < src.w; ++col)
+            cover[static_cast<size_t>(row) * src.w + col] =
+                alpha_[static_cast<size_t>(src.y + row) * width_ + src.x + col] / 255.0f;
+    std::vector<float> clear(static_cast<size_t>(e.w) * e.h, 1.0f);
+    for (const auto& [dx, dy] : offsets) {
+        for (int row = 0; row < src.h; ++row) {
+            float* out = &clear[static_cast<size_t>(row + dy - y0) * e.w + (dx - x0)];
+            const float* in = &cover[static_cast<size_t>(row) * src.w];
+            for (int col = 0; col < src.w; ++col) out[col] *= 1.0f - in[col] * alpha;
+        }
+    }
+    if (!place(e.w, e.h, e.x, e.y)) {
+        reset();
+        if (!place(e.w, e.h, e.x, e.y)) return nullptr;
+    }
+    for (int row = 0; row < e.h; ++row) {
+        const size_t at = static_cast<size_t>(e.y + row) * width_ + e.x;
+        for (int col = 0; col < e.w; ++col) {
+            const float a = 1.0f - clear[static_cast<size_t>(row) * e.w + col];
+            alpha_[at + col] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+        }
+        std::fill_n(inked_.begin() + static_cast<long>(at), e.w, true);
+    }
+    dirty_top_ = dirty_top_ < 0 ? e.y : std::min(dirty_top_, e.y);
+    dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
+    return &outlines_.emplace(std::move(key), e).first->second;
 }
 
 const TextureRef& GlyphAtlas::texture() {
@@ -331,6 +395,7 @@ void Canvas::begin(int width, int height, double time) {
     vertices_.clear();
     batches_.clear();
     draw_calls_ = 0;
+    vertices_drawn_ = 0;
     active_ = width > 0 && height > 0 && ensure_gl();
 }
 
@@ -401,6 +466,15 @@ void Canvas::add_triangles(const std::vector<Vec2>& pts, const std::vector<Color
                                                      : colors[0];
         push_vertex(pts[i], plain ? WHITE_UV : i < uvs.size() ? uvs[i] : Vec2(0.5f), c);
     }
+}
+
+void Canvas::add_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[4],
+                      const Color& c) {
+    if (!active_) return;
+    bool atlas = tex && tex.get() == atlas_.texture_ref().get();
+    bool plain = !atlas && (!tex || !tex->valid());
+    need_batch(plain || atlas ? ATLAS_ID : tex->id());
+    for (int i : {0, 1, 2, 0, 2, 3}) push_vertex(pts[i], plain ? WHITE_UV : uvs[i], c);
 }
 
 void Canvas::add_fan(const std::vector<Vec2>& pts, const Color& c) {
@@ -578,8 +652,7 @@ void Canvas::draw_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[
         t[i] = uvs[i];
         if (flip) t[i].y = 1.0f - t[i].y;
     }
-    add_triangles({pts[0], pts[1], pts[2], pts[0], pts[2], pts[3]}, {c},
-                  {t[0], t[1], t[2], t[0], t[2], t[3]}, tex);
+    add_quad(tex, pts, t, c);
 }
 
 void Canvas::draw_texture(const TextureRef& tex, Vec2 pos, const Color& c) {
@@ -675,17 +748,49 @@ void Canvas::draw_glyphs(const std::vector<ShapedGlyph>& glyphs, Vec2 pos, int s
             Vec2 pts[4] = {Vec2(gx, gy), Vec2(gx + w, gy), Vec2(gx + w, gy + h), Vec2(gx, gy + h)};
             float u0 = static_cast<float>(e->x), u1 = static_cast<float>(e->x + e->w);
             float v0 = static_cast<float>(e->y), v1 = static_cast<float>(e->y + e->h);
-            add_triangles({pts[0], pts[1], pts[2], pts[0], pts[2], pts[3]}, {col},
-                          {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v0), Vec2(u1, v1),
-                           Vec2(u0, v1)},
-                          tex);
+            const Vec2 uvs[4] = {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v1)};
+            add_quad(tex, pts, uvs, col);
         }
     };
     if (outline_size > 0.0f && outline_color.a > 0.0f) {
         int rings = outline_size > 2.0f ? 16 : 8;
+        std::vector<Vec2> ring(static_cast<size_t>(rings));
         for (int i = 0; i < rings; ++i) {
             float a = 2.0f * PI * static_cast<float>(i) / rings;
-            emit(Vec2(std::cos(a), std::sin(a)) * outline_size, outline_color);
+            ring[static_cast<size_t>(i)] = Vec2(std::cos(a), std::sin(a)) * outline_size;
+        }
+        const bool whole = unscaled && transform_.a == 1.0f && transform_.d == 1.0f;
+        if (whole && !material_ && modulate_.a >= 1.0f) {
+            // One quad per glyph instead of one per copy: the copies of one colour blend
+            // into the same pixels as their combined coverage does, at a sixteenth of the
+            // triangles and shaded blocks. Each copy lands on whole screen pixels, so the
+            // offsets are those the snapped copies would take from this glyph's own spot.
+            const Color solid = outline_color.with_alpha(1.0f);
+            std::vector<std::pair<int, int>> offsets(ring.size());
+            for (const ShapedGlyph& g : glyphs) {
+                const GlyphAtlas::Entry* e = atlas_.glyph(g.face, g.glyph, raster);
+                if (!e || e->w <= 0) continue;
+                const float bx = pos.x + g.x + static_cast<float>(e->left);
+                const float by = pos.y + g.y - static_cast<float>(e->top);
+                const float sx = std::round(bx + transform_.tx), sy = std::round(by + transform_.ty);
+                for (size_t i = 0; i < ring.size(); ++i)
+                    offsets[i] = {static_cast<int>(std::round(bx + ring[i].x + transform_.tx) - sx),
+                                  static_cast<int>(std::round(by + ring[i].y + transform_.ty) - sy)};
+                const GlyphAtlas::Entry* o =
+                    atlas_.outline(g.face, g.glyph, raster, offsets, outline_color.a);
+                if (!o) continue;
+                const float gx = sx + static_cast<float>(o->left) - transform_.tx;
+                const float gy = sy + static_cast<float>(o->top) - transform_.ty;
+                const float w = static_cast<float>(o->w), h = static_cast<float>(o->h);
+                Vec2 pts[4] = {Vec2(gx, gy), Vec2(gx + w, gy), Vec2(gx + w, gy + h),
+                               Vec2(gx, gy + h)};
+                float u0 = static_cast<float>(o->x), u1 = static_cast<float>(o->x + o->w);
+                float v0 = static_cast<float>(o->y), v1 = static_cast<float>(o->y + o->h);
+                const Vec2 uvs[4] = {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v1)};
+                add_quad(tex, pts, uvs, solid);
+            }
+        } else {
+            for (const Vec2& offset : ring) emit(offset, outline_color);
         }
     }
     emit(Vec2(0.0f), c);
@@ -698,6 +803,7 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& r) {
 
 void Canvas::flush() {
     if (vertices_.empty()) return;
+    vertices_drawn_ += vertices_.size();
     // The glyph atlas may have grown while this frame was recorded; upload it first.
     const TextureRef& atlas = atlas_.texture();
     GLuint atlas_id = atlas->id();

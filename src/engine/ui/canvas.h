@@ -30,6 +30,12 @@ class GlyphAtlas {
     GlyphAtlas();
     // Rasterises on first use. Null only for a glyph that cannot be rendered at all.
     const Entry* glyph(FontFace* face, uint32_t glyph, int size);
+    // The glyph's outline as one picture: its copies at these whole-pixel offsets, each of
+    // coverage × alpha, laid over one another as blending would lay them (1 − Π(1 − a)).
+    // left/top place the picture from the unshifted glyph's top-left corner. Null when the
+    // glyph has no pixels or cannot be placed.
+    const Entry* outline(FontFace* face, uint32_t glyph, int size,
+                         const std::vector<std::pair<int, int>>& offsets, float alpha);
     int width() const { return width_; }
     int height() const { return height_; }
     // Uploads changed rows (GL only); the texture's size follows the atlas.
@@ -55,6 +61,7 @@ class GlyphAtlas {
     std::vector<uint8_t> alpha_;
     std::vector<bool> inked_;
     std::map<uint64_t, Entry> entries_;
+    std::map<std::string, Entry> outlines_;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
     int dirty_top_ = -1, dirty_bottom_ = -1;
     bool resized_ = true;
@@ -186,6 +193,8 @@ class Canvas {
 
     GlyphAtlas& atlas() { return atlas_; }
     int draw_calls() const { return draw_calls_; }
+    // Vertices the last finished frame sent to GL (each one is transformed and set up there).
+    size_t vertices_drawn() const { return vertices_drawn_; }
 
   private:
     struct Batch {
@@ -199,6 +208,9 @@ class Canvas {
         size_t count = 0;
     };
     void push_vertex(Vec2 local, Vec2 uv, const Color& c);
+    // Two triangles (0 1 2, 0 2 3) of one colour, as add_triangles would make them, without
+    // building lists for them: text is made of these.
+    void add_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[4], const Color& c);
     void need_batch(GLuint texture);
     void flush();
     bool ensure_gl();
@@ -224,6 +236,7 @@ class Canvas {
     // shader would sample whatever the batch has bound, the glyph atlas as often as not.
     GLuint clear_texture_ = 0;
     int draw_calls_ = 0;
+    size_t vertices_drawn_ = 0;
 };
 
 }  // namespace eng

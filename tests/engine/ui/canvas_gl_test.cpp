@@ -340,5 +340,58 @@ TEST_F(CanvasGl, WhatAnOpaquePageCoversIsNotDrawn) {
     }
 }
 
+// An outline drawn as one picture per glyph must look like its copies drawn one by one (the
+// way it is drawn under a fading modulate), at whole and fractional spots, thin and thick.
+TEST_F(CanvasGl, OutlinedTextMatchesItsCopiesDrawnOneByOne) {
+    auto font = Font::default_font();
+    ASSERT_NE(font, nullptr);
+    constexpr float PI = 3.14159265358979f;
+    struct Case {
+        const char* what;
+        Vec2 pos;
+        float outline;
+        Color color;
+    };
+    const Case cases[] = {
+        {"thick, whole pixels", Vec2(6.0f, 40.0f), 3.0f, Color(0.1f, 0.2f, 0.15f, 0.9f)},
+        {"thick, between pixels", Vec2(6.37f, 80.61f), 3.0f, Color(0.1f, 0.2f, 0.15f, 0.9f)},
+        {"thin, between pixels", Vec2(5.5f, 110.25f), 2.0f, Color(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    auto* back = root_->add_child<ColorRect>(Color(0.8f, 0.5f, 0.3f, 1.0f));
+    back->set_rect(Rect2(0, 0, 128, 128));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "澪舟 N 12%";
+        const Color fill(1.0f, 0.95f, 0.8f, 1.0f);
+        auto one = back->draw_signal.connect(back, [&](Canvas& cv) {
+            cv.draw_string(*font, c.pos, text, 20, fill, c.outline, c.color);
+        });
+        Image joined = render();
+        back->draw_signal.disconnect(one);
+        auto two = back->draw_signal.connect(back, [&](Canvas& cv) {
+            const int rings = c.outline > 2.0f ? 16 : 8;
+            for (int i = 0; i < rings; ++i) {
+                const float a = 2.0f * PI * static_cast<float>(i) / rings;
+                cv.draw_string(*font, c.pos + Vec2(std::cos(a), std::sin(a)) * c.outline, text,
+                               20, c.color);
+            }
+            cv.draw_string(*font, c.pos, text, 20, fill);
+        });
+        Image copies = render();
+        back->draw_signal.disconnect(two);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const Px a = px(joined, x, y), b = px(copies, x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g),
+                                        std::abs(a.b - b.b), std::abs(a.a - b.a)});
+                worst = std::max(worst, d);
+                if (!near(b, 204, 128, 77, 3)) ++inked;
+            }
+        EXPECT_GT(inked, 200);  // the text is there at all
+        EXPECT_LE(worst, 3);    // rounding of the blend steps, no more
+    }
+}
+
 }  // namespace
 }  // namespace eng
