@@ -159,6 +159,7 @@ void GlyphAtlas::add_white() {
 }
 
 void GlyphAtlas::reset() {
+    if (before_reset) before_reset();
     entries_.clear();
     outlines_.clear();
     std::fill(alpha_.begin(), alpha_.end(), uint8_t(0));
@@ -336,7 +337,11 @@ ShaderProgram* CanvasMaterial::program() {
 
 // ---- canvas --------------------------------------------------------------------------------
 
-Canvas::Canvas() = default;
+Canvas::Canvas() {
+    atlas_.before_reset = [this] {
+        if (active_) flush();
+    };
+}
 
 Canvas::~Canvas() {
     if (gl_available()) {

@@ -2,6 +2,7 @@
 // Immediate 2D drawing for the interface: controls call these while the interface pass runs;
 // geometry is transformed on the CPU and batched into few GL draws. Without a GL context
 // (headless) every call is a cheap no-op.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ class GlyphAtlas {
     size_t glyph_count() const { return entries_.size(); }
     // How many times the atlas had to be cleared because it was full.
     int resets() const { return resets_; }
+    // Runs just before a clear: text already recorded against the old glyphs is drawn first.
+    std::function<void()> before_reset;
 
   private:
     bool place(int w, int h, int& x, int& y);

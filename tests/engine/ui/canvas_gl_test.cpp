@@ -241,6 +241,29 @@ TEST_F(CanvasGl, AtlasTextureHoldsEveryGlyphAsDrawn) {
     check("after growing");
 }
 
+// A frame that fills the atlas clears it part-way; text recorded earlier in that frame must
+// still show its own glyphs, not whatever the cleared atlas holds there now.
+TEST_F(CanvasGl, TextBeforeTheAtlasClearsKeepsItsGlyphs) {
+    auto* small = root_->add_child<Label>("鱼舟");
+    small->set_font_size(40);
+    small->set_font_color(Color(1, 1, 1, 1));
+    small->set_position(Vec2(4, 4));
+    const Image alone = render();
+    auto* big = root_->add_child<Label>("天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳");
+    big->set_font_size(480);
+    big->set_position(Vec2(0, 200));  // below the picture: rasterised, never seen
+    const int resets = ui_->canvas()->atlas().resets();
+    const Image both = render();
+    ASSERT_GT(ui_->canvas()->atlas().resets(), resets) << "the frame must clear the atlas";
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Px a = px(alone, x, y), b = px(both, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.a - b.a) > 8) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(CanvasGl, ScaledTextStaysSharp) {
     auto* big = root_->add_child<Label>("舟");
     big->set_font_size(40);
