@@ -28,13 +28,8 @@ using bench::apply_fishing_tier;
 
 // Argument: quality tier.
 void BM_FishingFrame(benchmark::State& state) {
-    int w = 1280, h = 720;
-    std::string size_tag;
-    if (const char* sz = std::getenv("LZ_BENCH_SIZE"); sz && std::sscanf(sz, "%dx%d", &w, &h) == 2 &&
-                                                      w > 0 && h > 0 && w <= 4096 && h <= 4096)
-        size_tag = eng::format("_%dx%d", w, h);
-    else
-        w = 1280, h = 720;
+    int w = 0, h = 0;
+    const std::string size_tag = bench::window_size(w, h);
     auto app = bench::gl_app(state, w, h);
     if (!app) return;
     eng::SceneTree& tree = app->tree();

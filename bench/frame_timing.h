@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -35,6 +36,19 @@ double timed_ms(Frame&& frame, double* cpu_ms = nullptr) {
     glFinish();
     if (cpu_ms) *cpu_ms = process_cpu_ms() - c0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The window size a bench draws at: 1280×720, or LZ_BENCH_SIZE=WxH; the tag ("_WxH", or ""
+// for the default) goes into the names of its saved pictures.
+inline std::string window_size(int& w, int& h) {
+    w = 1280, h = 720;
+    int sw = 0, sh = 0;
+    if (const char* sz = std::getenv("LZ_BENCH_SIZE");
+        sz && std::sscanf(sz, "%dx%d", &sw, &sh) == 2 && sw > 0 && sh > 0 && sw <= 4096 && sh <= 4096) {
+        w = sw, h = sh;
+        return "_" + std::to_string(w) + "x" + std::to_string(h);
+    }
+    return "";
 }
 
 inline double median(std::vector<double> v) {

@@ -199,18 +199,10 @@ VoyageGoal VoyageMarkers::objective_goal(const GuidanceObjective& objective, con
     if (mark && within(*mark, objective.center, 0.1f)) return g;  // the sailing overlay shows it
     g.present = true;
     g.center = objective.center;
-    g.radius = std::isfinite(objective.radius) && objective.radius > 0.0 ? float(objective.radius) : 7.0f;
-    g.water = objective.water;
-    g.title = objective.title;
-    g.fish = objective.fish;
-    g.icon = objective.icon;
-    g.shop = objective.shop;
-    g.resident = objective.resident;
-    g.onboarding = objective.onboarding;
     const glm::vec3 off = World::navigation_offset(boat, g.center);
     g.point = boat + off;
     g.distance = flat_length(off);
-    g.arrived = g.distance <= g.radius;
+    merge_objective(g, objective);
     return g;
 }
 
