@@ -46,7 +46,9 @@ inline std::string window_size(int& w, int& h) {
     if (const char* sz = std::getenv("LZ_BENCH_SIZE");
         sz && std::sscanf(sz, "%dx%d", &sw, &sh) == 2 && sw > 0 && sh > 0 && sw <= 4096 && sh <= 4096) {
         w = sw, h = sh;
-        return "_" + std::to_string(w) + "x" + std::to_string(h);
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "_%dx%d", w, h);
+        return tag;
     }
     return "";
 }
