@@ -379,6 +379,14 @@ CursorPlace VoyageMarkers::cursor_of(const VoyageGoal& goal) const {
     return place;
 }
 
+std::optional<eng::Rect2> VoyageMarkers::cursor_block() const {
+    if (!navigation_visible()) return std::nullopt;
+    const VoyageGoal goal = navigation_target();
+    if (!goal.present) return std::nullopt;
+    const Vec2 at = global_transform().xform(cursor_of(goal).at);
+    return eng::Rect2(at - Vec2(85.0f, 30.0f), Vec2(170.0f, 106.0f));
+}
+
 float VoyageMarkers::clear_of(Vec2 at, Vec2 other, float height) {
     constexpr float BLOCK = 92.0f;   // a cursor with its label and fish line below it
     constexpr float ACROSS = 170.0f;  // about a label's width

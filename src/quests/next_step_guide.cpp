@@ -405,8 +405,32 @@ void TaskGuidance::place_card() {
     const eng::Vec2 box(std::min(370.0f, view.x - 48.0f), 48.0f);
     const bool touch = host.touch && host.touch();
     next_card->set_size(box);
-    next_card->set_position(touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f));
+    const eng::Vec2 home = touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f);
+    // The rects are the screen's; the card lives in the layer's scaled pixels.
+    std::vector<eng::Rect2> clear = host.keep_clear ? host.keep_clear() : std::vector<eng::Rect2>{};
+    const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
+    for (eng::Rect2& r : clear) r = eng::Rect2(r.position / k, r.size / k);
+    next_card->set_position({home.x, card_top(eng::Rect2(home, box), clear, 8.0f)});
 }
+
+float TaskGuidance::card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest) {
+    const float h = card.size.y;
+    float y = card.position.y;
+    // Each move can only bring the card up against another rect, so one pass per rect settles it.
+    for (size_t pass = 0; pass <= clear.size(); ++pass) {
+        bool moved = false;
+        for (const eng::Rect2& r : clear) {
+            const bool across = card.position.x < r.position.x + r.size.x && r.position.x < card.position.x + card.size.x;
+            const bool meets = y < r.position.y + r.size.y + CARD_GAP && r.position.y - CARD_GAP < y + h;
+            if (!across || !meets || r.size.x <= 0.0f || r.size.y <= 0.0f) continue;
+            y = r.position.y - CARD_GAP - h;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return std::max(highest, std::min(y, card.position.y));
+}
+
 
 void TaskGuidance::perform_next() {
     if (!world || world->voyage.menu_active || world->fishing || (host.busy ? host.busy() : trade && trade->is_busy())) return;

@@ -139,6 +139,8 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<eng::Control*()> lesson_marker;
         std::function<eng::Control*(int)> shop_marker;
         std::function<eng::Control*()> guide_shortcut;
+        // Screen rects the card steps up clear of (the lesson panel, cursors in its corner).
+        std::function<std::vector<eng::Rect2>()> keep_clear;
     };
 
     TaskGuidance();
@@ -169,6 +171,10 @@ class TaskGuidance : public eng::CanvasLayer {
     bool frame(eng::Control* control, bool ready);
     // The on-screen rectangle a control would be framed by, or none when it is out of view.
     static std::optional<eng::Rect2> framed_rect(const eng::Control& control, eng::Vec2 screen);
+    // The card's top: `card` moved up, never down, until it keeps GAP clear of every rect in
+    // `clear` that it would meet, but no higher than `highest`.
+    static constexpr float CARD_GAP = 8.0f;
+    static float card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest);
 
   private:
     void refresh();

@@ -240,6 +240,35 @@ TEST(GuidanceFraming, TheCaptionGoesBelowAFrameNearTheTopOfTheScreen) {
     EXPECT_FLOAT_EQ(halo->tag_rect(300.0f).position.x, 0.0f);
 }
 
+TEST(NextStepCard, StepsUpClearOfWhatStandsInItsCorner) {
+    using game::TaskGuidance;
+    const float gap = TaskGuidance::CARD_GAP;
+    const eng::Rect2 card(eng::Vec2(24, 514), eng::Vec2(370, 48));  // 1280x720, desktop
+    struct Case {
+        const char* what;
+        std::vector<eng::Rect2> clear;
+        float top;
+    };
+    // The lesson's panel and portrait at 1280x720 (one line of text), and a cursor block.
+    const eng::Rect2 panel(eng::Vec2(162, 525), eng::Vec2(350, 91)), portrait(eng::Vec2(8, 424), eng::Vec2(160, 192));
+    const eng::Rect2 cursor(eng::Vec2(225, 535), eng::Vec2(170, 106));
+    const std::vector<Case> cases = {
+        {"nothing", {}, 514.0f},
+        {"the lesson panel", {panel}, 525.0f - gap - 48.0f},
+        {"the panel and the portrait above it", {panel, portrait}, 424.0f - gap - 48.0f},
+        {"the portrait listed first", {portrait, panel}, 424.0f - gap - 48.0f},
+        {"a cursor at the area's corner", {cursor}, 535.0f - gap - 48.0f},
+        {"a rect off to the right", {eng::Rect2(eng::Vec2(400, 500), eng::Vec2(200, 100))}, 514.0f},
+        {"a rect well above", {eng::Rect2(eng::Vec2(24, 300), eng::Vec2(200, 100))}, 514.0f},
+        {"a rect just below the card", {eng::Rect2(eng::Vec2(24, 570), eng::Vec2(200, 40))}, 514.0f},
+        {"pushed up onto a second rect", {cursor, eng::Rect2(eng::Vec2(24, 450), eng::Vec2(100, 30))},
+         450.0f - gap - 48.0f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(TaskGuidance::card_top(card, c.clear, 8.0f), c.top) << c.what;
+    // A window too low to clear it keeps the card on screen.
+    EXPECT_FLOAT_EQ(TaskGuidance::card_top(card, {eng::Rect2(eng::Vec2(0, 20), eng::Vec2(400, 600))}, 8.0f), 8.0f);
+}
+
 TEST(QuestCatchNotice, SaysHowManyAreAboardAndWhatToDoNext) {
     using N = game::QuestCatchNotice;
     EXPECT_EQ(N::heading_text("银鳞鲈", 1, 2), "任务鱼已入舱 · 银鳞鲈  1/2");
