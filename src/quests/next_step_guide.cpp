@@ -184,6 +184,11 @@ GuidanceHalo::GuidanceHalo() : eng::Control("GuidanceHalo") {
 eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
     const float w = text_width + 16.0f;
     const eng::Vec2 s = size();
+    if (tag_beside) {
+        const float left = -w - 6.0f;
+        if (global_transform().xform(eng::Vec2(left, 0.0f)).x >= 4.0f)
+            return eng::Rect2(eng::Vec2(left, std::round((s.y - 24.0f) * 0.5f)), eng::Vec2(w, 24.0f));
+    }
     float x = std::max(0.0f, s.x - w);
     float y = -28.0f;
     if (global_transform().xform(eng::Vec2(0.0f, y)).y < 4.0f) y = s.y + 6.0f;
@@ -296,6 +301,7 @@ bool TaskGuidance::frame(eng::Control* control, bool ready) {
     GuidanceHalo* h = halos[targets.size()];
     targets.push_back(control);
     h->complete = ready;
+    h->tag_beside = false;
     h->caption = button ? (ready ? "点击领取" : "点击这里") : "看这里";
     // The halo lives in the layer's scaled pixels; the rectangle is the screen's.
     h->set_position(r->position / k - eng::Vec2(4.0f));
@@ -337,7 +343,10 @@ void TaskGuidance::refresh() {
     if ((host.chart_expanded && host.chart_expanded()) || (host.handbook_open && host.handbook_open())) return;
     if (talk && talk->panel_open()) {
         QuestPanel* panel = talk->panel;
-        if (panel && panel->lesson_start) frame(panel->lesson_start, false);
+        // The page's last line of text stands right above the command row.
+        if (panel && panel->lesson_start) {
+            if (frame(panel->lesson_start, false)) halos[targets.size() - 1]->tag_beside = true;
+        }
         else if (panel && (!panel->content || !panel->content->find_child("QuestItem", true))) frame(panel->primary, false);
         return;
     }

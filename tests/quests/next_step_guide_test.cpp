@@ -240,6 +240,24 @@ TEST(GuidanceFraming, TheCaptionGoesBelowAFrameNearTheTopOfTheScreen) {
     EXPECT_FLOAT_EQ(halo->tag_rect(300.0f).position.x, 0.0f);
 }
 
+TEST(GuidanceFraming, ACaptionBesideTheFrameLeavesTheTextAboveItFree) {
+    eng::Control root("Root");
+    root.set_size(eng::Vec2(1280, 720));
+    auto* halo = root.add_child<game::GuidanceHalo>();
+    halo->tag_beside = true;
+    // The lesson page's "开始实钓" at 1280x720, with the page's last text line right above it.
+    halo->set_rect(eng::Rect2(eng::Vec2(389, 625), eng::Vec2(84, 44)));
+    const eng::Rect2 line(eng::Vec2(397, 585), eng::Vec2(690, 36));
+    eng::Rect2 tag = halo->tag_rect(60.0f);
+    const eng::Rect2 on_screen(halo->position() + tag.position, tag.size);
+    EXPECT_FALSE(on_screen.intersects(line));
+    EXPECT_LE(tag.position.x + tag.size.x, 0.0f) << "left of the frame";
+    EXPECT_FLOAT_EQ(tag.position.y, 10.0f) << "centred on it";
+    // No room at the screen's left edge: back above the frame.
+    halo->set_rect(eng::Rect2(eng::Vec2(40, 625), eng::Vec2(84, 44)));
+    EXPECT_FLOAT_EQ(halo->tag_rect(60.0f).position.y, -28.0f);
+}
+
 TEST(NextStepCard, StepsUpClearOfWhatStandsInItsCorner) {
     using game::TaskGuidance;
     const float gap = TaskGuidance::CARD_GAP;
