@@ -540,15 +540,21 @@ void VoyageGuides::update_tip(bool b) {
     tip->set_scale({k, k});
     const float w = std::min(620.0f, view.x / k - 16.0f);
     const float x = std::round((view.x - w * k) * 0.5f);
+    const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f);
+    tip->set_size({w, 76.0f});
+    tip->set_position({x, std::round(top)});
+}
+
+float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown, float target_y) {
+    // In a tall window the fishing view's gear column fills the low band: the tip takes the
+    // open water under the line gauge, as the lesson panel does there.
+    if (fishing && view.y > view.x) return std::round(0.24f * view.y);
     // A window too narrow for the top band between the HUD's corners keeps the tip low, or
     // under the left column while the target sits low.
     const bool narrow = view.x < 960.0f;
-    const float target_y = novice_target->position().y + 30.0f;
-    float top = view.y - 282.0f * k;
-    if (novice_target->is_visible() && !narrow) top = 112.0f * k;
-    else if (novice_target->is_visible() && target_y > view.y * 0.5f) top = 252.0f;
-    tip->set_size({w, 76.0f});
-    tip->set_position({x, std::round(top)});
+    if (target_shown && !narrow) return 112.0f * k;
+    if (target_shown && target_y > view.y * 0.5f) return 252.0f;
+    return view.y - 282.0f * k;
 }
 
 // --- actions ----------------------------------------------------------------------------------
