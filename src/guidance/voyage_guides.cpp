@@ -13,9 +13,11 @@
 #include "engine/ui/all.h"
 #include "fishing/fishing_session.h"
 #include "guidance/action_help.h"
+#include "guidance/rest_activity.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
+#include "quests/next_step_guide.h"
 #include "sea/sea_chart.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
@@ -310,6 +312,32 @@ eng::Rect2 VoyageGuides::target_area(Vec2 view, bool on_touch) {
     return eng::Rect2(140.0f, 230.0f, std::max(1.0f, view.x - 330.0f), std::max(1.0f, view.y - 440.0f));
 }
 
+std::vector<eng::Rect2> VoyageGuides::arrival_notes() const {
+    std::vector<eng::Rect2> out;
+    const RestActivity* rest = world->component<RestActivity>();
+    const TaskGuidance* guidance = world->component<TaskGuidance>();
+    for (const VoyageMarkers* m :
+         {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
+          guidance ? dynamic_cast<const VoyageMarkers*>(guidance->find_child("ObjectiveMarkers", false)) : nullptr})
+        if (const auto r = m ? m->arrival_rect() : std::nullopt) out.push_back(*r);
+    return out;
+}
+
+float VoyageGuides::below_notes(Vec2 point, const std::vector<eng::Rect2>& notes) {
+    // The marker's box around its arrow point, as placed.
+    const float left = point.x - NoviceTargetMarker::WIDTH * 0.5f;
+    // Room for the caption of a guidance halo framing the marker.
+    constexpr float GAP = 36.0f;
+    float y = point.y;
+    for (const eng::Rect2& n : notes) {
+        const bool across = left < n.position.x + n.size.x && n.position.x < left + NoviceTargetMarker::WIDTH;
+        const float bottom = n.position.y + n.size.y;
+        if (across && y - 30.0f < bottom + GAP && n.position.y < y - 30.0f + NoviceTargetMarker::HEIGHT)
+            y = bottom + GAP + 30.0f;
+    }
+    return y;
+}
+
 std::string VoyageGuides::distance_text(float metres) {
     return eng::format("寻找老玉米 · %d m", int64_t(std::ceil(std::max(0.0f, metres) - 1e-4f)));
 }
@@ -391,6 +419,7 @@ void VoyageGuides::update_novice_target(bool b, const eng::Camera3D* camera) {
         novice_target->heading = distance_text(novice_target->distance);
         novice_target->hint = place.edge ? "转向箭头方向 · 家园码头" : "靠近金色标记 · 家园码头";
     }
+    point.y = below_notes(point, arrival_notes());
     novice_target->set_position({std::round(point.x - NoviceTargetMarker::WIDTH * 0.5f), std::round(point.y - 30.0f)});
     novice_target->show();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
@@ -124,10 +125,14 @@ class VoyageGuides : public eng::CanvasLayer {
     static std::string marker_text(bool reach, bool guiding, bool touch, const std::string& talk_key,
                                    const std::string& symbol);
     static std::string distance_text(float metres);
+    // The novice marker's arrow point moved down, when its box meets an arrival note, to stand
+    // under the note.
+    static float below_notes(eng::Vec2 point, const std::vector<eng::Rect2>& notes);
 
     void process(double dt) override;
 
   private:
+    std::vector<eng::Rect2> arrival_notes() const;
     bool update_tutorial_entry(bool blocked_now, const eng::Camera3D* camera);
     void update_novice_target(bool blocked_now, const eng::Camera3D* camera);
     void update_markers(bool blocked_now, const eng::Camera3D* camera);

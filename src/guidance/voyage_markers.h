@@ -148,6 +148,9 @@ class VoyageMarkers : public eng::Control {
     void draw(eng::Canvas& canvas) override;
     // Where the arrival note stands: under the guide tip when the two would meet.
     float arrival_top() const;
+    eng::Rect2 arrival_box() const;
+    // The screen rect of the arrival note while it shows.
+    std::optional<eng::Rect2> arrival_rect() const;
 
   private:
     void build_shops();

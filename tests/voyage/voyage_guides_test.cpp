@@ -155,6 +155,28 @@ TEST(GuideRulesTest, TheTipsBandFollowsTheWindowAndWhatIsOnScreen) {
         EXPECT_FLOAT_EQ(VoyageGuides::tip_top(c.view, c.k, c.fishing, c.target, c.target_y), c.top) << c.what;
 }
 
+TEST(GuideRulesTest, TheNoviceMarkerStandsUnderAnArrivalNoteItWouldMeet) {
+    // The arrival note at 1280x720 under a top-band tip (112..188); the marker's box is 240x112
+    // from 30 px above its arrow point.
+    const eng::Rect2 note(eng::Vec2(458, 196), eng::Vec2(364, 59));
+    struct Case {
+        const char* what;
+        eng::Vec2 point;
+        float y;
+    };
+    const std::vector<Case> cases = {
+        // Under the note with room for a halo's caption (28 px above the marker's frame).
+        {"at the area's top, meeting the note's left edge", {400, 230}, 255 + 36 + 30},
+        {"right under the note's centre", {640, 230}, 321},
+        {"left of the note", {300, 230}, 230},
+        {"right of the note", {950, 230}, 230},
+        {"already under the note", {640, 330}, 330},
+        {"low on the screen", {640, 500}, 500},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(VoyageGuides::below_notes(c.point, {note}), c.y) << c.what;
+    EXPECT_FLOAT_EQ(VoyageGuides::below_notes({400, 230}, {}), 230.0f) << "no note";
+}
+
 TEST(GuideRulesTest, ResidentMarkerTexts) {
     EXPECT_EQ(VoyageGuides::marker_text(true, false, false, "G", ""), "[ G ] 交谈");
     EXPECT_EQ(VoyageGuides::marker_text(true, false, true, "G", "◆"), "点击交谈");
