@@ -188,6 +188,8 @@ eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
         const float left = -w - 6.0f;
         if (global_transform().xform(eng::Vec2(left, 0.0f)).x >= 4.0f)
             return eng::Rect2(eng::Vec2(left, std::round((s.y - 24.0f) * 0.5f)), eng::Vec2(w, 24.0f));
+        // No room at the screen's edge: under the frame, over the row's footnote at most.
+        return eng::Rect2(eng::Vec2(0.0f, s.y + 6.0f), eng::Vec2(w, 24.0f));
     }
     float x = std::max(0.0f, s.x - w);
     float y = -28.0f;

@@ -104,7 +104,8 @@ class GuidanceHalo : public eng::Control {
     GuidanceHalo();
     bool complete = false;
     std::string caption = "点击这里";
-    // The caption stands at the frame's left instead of above it (where text sits right above).
+    // The caption stands at the frame's left (or under it at the screen's edge) instead of
+    // above it, where text sits right above.
     bool tag_beside = false;
     double clock = 0.0;
     // Where the caption tag goes: above the frame unless that comes within 4 px of the top.

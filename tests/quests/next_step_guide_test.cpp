@@ -253,9 +253,11 @@ TEST(GuidanceFraming, ACaptionBesideTheFrameLeavesTheTextAboveItFree) {
     EXPECT_FALSE(on_screen.intersects(line));
     EXPECT_LE(tag.position.x + tag.size.x, 0.0f) << "left of the frame";
     EXPECT_FLOAT_EQ(tag.position.y, 10.0f) << "centred on it";
-    // No room at the screen's left edge: back above the frame.
-    halo->set_rect(eng::Rect2(eng::Vec2(40, 625), eng::Vec2(84, 44)));
-    EXPECT_FLOAT_EQ(halo->tag_rect(60.0f).position.y, -28.0f);
+    // No room at the screen's left edge (a portrait window): under the frame, still off the text.
+    halo->set_rect(eng::Rect2(eng::Vec2(14, 876), eng::Vec2(84, 44)));
+    tag = halo->tag_rect(60.0f);
+    EXPECT_FLOAT_EQ(tag.position.y, 50.0f);
+    EXPECT_FALSE(eng::Rect2(halo->position() + tag.position, tag.size).intersects(eng::Rect2(eng::Vec2(22, 836), eng::Vec2(490, 36))));
 }
 
 TEST(NextStepCard, StepsUpClearOfWhatStandsInItsCorner) {
