@@ -356,6 +356,14 @@ float LiveLesson::layer_scale() const {
     return std::min({1.0f, v.x / FRAME_W, v.y / FRAME_H});
 }
 
+std::vector<eng::Rect2> LiveLesson::screen_rects() const {
+    std::vector<eng::Rect2> out;
+    if (!ui || !ui->is_visible_in_tree()) return out;
+    if (panel && panel->is_visible_in_tree()) out.push_back(panel->global_rect());
+    if (portrait && portrait->is_visible_in_tree()) out.push_back(portrait->global_rect());
+    return out;
+}
+
 void LiveLesson::hide_panel() {
     if (ui) ui->hide();
     if (highlight) highlight->hide();

@@ -126,6 +126,8 @@ class LiveLesson : public eng::CanvasLayer {
     void reveal_sale_control(eng::Button* button);
     float layer_scale() const;
     bool selling() const;
+    // Screen rects of the shown panel and portrait (none while hidden).
+    std::vector<eng::Rect2> screen_rects() const;
 
     void process(double dt) override;
 

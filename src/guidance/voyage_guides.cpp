@@ -13,9 +13,11 @@
 #include "engine/ui/all.h"
 #include "fishing/fishing_session.h"
 #include "guidance/action_help.h"
+#include "guidance/rest_activity.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
+#include "quests/next_step_guide.h"
 #include "sea/sea_chart.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
@@ -310,6 +312,32 @@ eng::Rect2 VoyageGuides::target_area(Vec2 view, bool on_touch) {
     return eng::Rect2(140.0f, 230.0f, std::max(1.0f, view.x - 330.0f), std::max(1.0f, view.y - 440.0f));
 }
 
+std::vector<eng::Rect2> VoyageGuides::arrival_notes() const {
+    std::vector<eng::Rect2> out;
+    const RestActivity* rest = world->component<RestActivity>();
+    const TaskGuidance* guidance = world->component<TaskGuidance>();
+    for (const VoyageMarkers* m :
+         {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
+          guidance ? dynamic_cast<const VoyageMarkers*>(guidance->find_child("ObjectiveMarkers", false)) : nullptr})
+        if (const auto r = m ? m->arrival_rect() : std::nullopt) out.push_back(*r);
+    return out;
+}
+
+float VoyageGuides::below_notes(Vec2 point, const std::vector<eng::Rect2>& notes) {
+    // The marker's box around its arrow point, as placed.
+    const float left = point.x - NoviceTargetMarker::WIDTH * 0.5f;
+    // Room for the caption of a guidance halo framing the marker.
+    constexpr float GAP = 36.0f;
+    float y = point.y;
+    for (const eng::Rect2& n : notes) {
+        const bool across = left < n.position.x + n.size.x && n.position.x < left + NoviceTargetMarker::WIDTH;
+        const float bottom = n.position.y + n.size.y;
+        if (across && y - 30.0f < bottom + GAP && n.position.y < y - 30.0f + NoviceTargetMarker::HEIGHT)
+            y = bottom + GAP + 30.0f;
+    }
+    return y;
+}
+
 std::string VoyageGuides::distance_text(float metres) {
     return eng::format("寻找老玉米 · %d m", int64_t(std::ceil(std::max(0.0f, metres) - 1e-4f)));
 }
@@ -391,6 +419,7 @@ void VoyageGuides::update_novice_target(bool b, const eng::Camera3D* camera) {
         novice_target->heading = distance_text(novice_target->distance);
         novice_target->hint = place.edge ? "转向箭头方向 · 家园码头" : "靠近金色标记 · 家园码头";
     }
+    point.y = below_notes(point, arrival_notes());
     novice_target->set_position({std::round(point.x - NoviceTargetMarker::WIDTH * 0.5f), std::round(point.y - 30.0f)});
     novice_target->show();
 }
@@ -540,15 +569,21 @@ void VoyageGuides::update_tip(bool b) {
     tip->set_scale({k, k});
     const float w = std::min(620.0f, view.x / k - 16.0f);
     const float x = std::round((view.x - w * k) * 0.5f);
+    const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f);
+    tip->set_size({w, 76.0f});
+    tip->set_position({x, std::round(top)});
+}
+
+float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown, float target_y) {
+    // In a tall window the fishing view's gear column fills the low band: the tip takes the
+    // open water under the line gauge, as the lesson panel does there.
+    if (fishing && view.y > view.x) return std::round(0.24f * view.y);
     // A window too narrow for the top band between the HUD's corners keeps the tip low, or
     // under the left column while the target sits low.
     const bool narrow = view.x < 960.0f;
-    const float target_y = novice_target->position().y + 30.0f;
-    float top = view.y - 282.0f * k;
-    if (novice_target->is_visible() && !narrow) top = 112.0f * k;
-    else if (novice_target->is_visible() && target_y > view.y * 0.5f) top = 252.0f;
-    tip->set_size({w, 76.0f});
-    tip->set_position({x, std::round(top)});
+    if (target_shown && !narrow) return 112.0f * k;
+    if (target_shown && target_y > view.y * 0.5f) return 252.0f;
+    return view.y - 282.0f * k;
 }
 
 // --- actions ----------------------------------------------------------------------------------

@@ -371,6 +371,14 @@ CursorPlace VoyageMarkers::cursor_of(const VoyageGoal& goal) const {
     return place;
 }
 
+std::optional<eng::Rect2> VoyageMarkers::cursor_block() const {
+    if (!navigation_visible()) return std::nullopt;
+    const VoyageGoal goal = navigation_target();
+    if (!goal.present) return std::nullopt;
+    const Vec2 at = global_transform().xform(cursor_of(goal).at);
+    return eng::Rect2(at - Vec2(85.0f, 30.0f), Vec2(170.0f, 106.0f));
+}
+
 float VoyageMarkers::clear_of(Vec2 at, Vec2 other, float height) {
     constexpr float BLOCK = 92.0f;   // a cursor with its label and fish line below it
     constexpr float ACROSS = 170.0f;  // about a label's width
@@ -545,12 +553,29 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         if (!g.fish.empty()) marker_text(c, at + Vec2(0.0f, 67.0f), g.fish, PALE, 13);
     }
     if (g.arrived && !studio) {
-        const eng::Rect2 box(Vec2(std::floor(size().x * 0.5f - 182.0f), arrival_top()), Vec2(364.0f, 59.0f));
+        const eng::Rect2 box = arrival_box();
         c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
         c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
         marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 25.0f), "已到达" + g.title, state, 16);
         marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 47.0f), navigation_hint(g), PALE, 13);
     }
+}
+
+eng::Rect2 VoyageMarkers::arrival_box() const {
+    return eng::Rect2(Vec2(std::floor(size().x * 0.5f - 182.0f), arrival_top()), Vec2(364.0f, 59.0f));
+}
+
+std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
+    if (studio || !world || world->voyage.menu_active || !navigation_visible()) return std::nullopt;
+    const VoyageGoal g = navigation_target();
+    if (!g.present || !g.arrived || !navigation_camera()) return std::nullopt;
+    // As drawn: the guides' own markers stand in for these goals.
+    if (g.onboarding && touch() && novice_marker_shown(false)) return std::nullopt;
+    if (!g.water && !g.onboarding && within(g.center, home_island::BERTH, 0.1f) && novice_marker_shown(true))
+        return std::nullopt;
+    const eng::Rect2 box = arrival_box();
+    const Vec2 a = global_transform().xform(box.position), b = global_transform().xform(box.position + box.size);
+    return eng::Rect2(a, b - a);
 }
 
 float VoyageMarkers::arrival_top() const {

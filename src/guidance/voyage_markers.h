@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Guidance drawn over the sailing view from screen space: pulsing rings laid on the curved sea
 // around the current goal, a cursor over the goal (or on the border of a safe area pointing
 // toward it when it is off screen) with its label, the arrival banner, the shop cursors at the
@@ -130,6 +131,8 @@ class VoyageMarkers : public eng::Control {
     // Where this overlay's cursor for `goal` sits now (the objective's keeps clear of the
     // sailing overlay's).
     CursorPlace cursor_of(const VoyageGoal& goal) const;
+    // The screen rect of the shown navigation cursor with its label and fish line, if any.
+    std::optional<eng::Rect2> cursor_block() const;
     // The height for a cursor at `at` that keeps its label block clear of one at `other`, in an
     // overlay `height` high.
     static float clear_of(eng::Vec2 at, eng::Vec2 other, float height);
@@ -145,6 +148,9 @@ class VoyageMarkers : public eng::Control {
     void draw(eng::Canvas& canvas) override;
     // Where the arrival note stands: under the guide tip when the two would meet.
     float arrival_top() const;
+    eng::Rect2 arrival_box() const;
+    // The screen rect of the arrival note while it shows.
+    std::optional<eng::Rect2> arrival_rect() const;
 
   private:
     void build_shops();

@@ -184,6 +184,13 @@ GuidanceHalo::GuidanceHalo() : eng::Control("GuidanceHalo") {
 eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
     const float w = text_width + 16.0f;
     const eng::Vec2 s = size();
+    if (tag_beside) {
+        const float left = -w - 6.0f;
+        if (global_transform().xform(eng::Vec2(left, 0.0f)).x >= 4.0f)
+            return eng::Rect2(eng::Vec2(left, std::round((s.y - 24.0f) * 0.5f)), eng::Vec2(w, 24.0f));
+        // No room at the screen's edge: under the frame, over the row's footnote at most.
+        return eng::Rect2(eng::Vec2(0.0f, s.y + 6.0f), eng::Vec2(w, 24.0f));
+    }
     float x = std::max(0.0f, s.x - w);
     float y = -28.0f;
     if (global_transform().xform(eng::Vec2(0.0f, y)).y < 4.0f) y = s.y + 6.0f;
@@ -296,6 +303,7 @@ bool TaskGuidance::frame(eng::Control* control, bool ready) {
     GuidanceHalo* h = halos[targets.size()];
     targets.push_back(control);
     h->complete = ready;
+    h->tag_beside = false;
     h->caption = button ? (ready ? "点击领取" : "点击这里") : "看这里";
     // The halo lives in the layer's scaled pixels; the rectangle is the screen's.
     h->set_position(r->position / k - eng::Vec2(4.0f));
@@ -337,7 +345,10 @@ void TaskGuidance::refresh() {
     if ((host.chart_expanded && host.chart_expanded()) || (host.handbook_open && host.handbook_open())) return;
     if (talk && talk->panel_open()) {
         QuestPanel* panel = talk->panel;
-        if (panel && panel->lesson_start) frame(panel->lesson_start, false);
+        // The page's last line of text stands right above the command row.
+        if (panel && panel->lesson_start) {
+            if (frame(panel->lesson_start, false)) halos[targets.size() - 1]->tag_beside = true;
+        }
         else if (panel && (!panel->content || !panel->content->find_child("QuestItem", true))) frame(panel->primary, false);
         return;
     }
@@ -405,8 +416,32 @@ void TaskGuidance::place_card() {
     const eng::Vec2 box(std::min(370.0f, view.x - 48.0f), 48.0f);
     const bool touch = host.touch && host.touch();
     next_card->set_size(box);
-    next_card->set_position(touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f));
+    const eng::Vec2 home = touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f);
+    // The rects are the screen's; the card lives in the layer's scaled pixels.
+    std::vector<eng::Rect2> clear = host.keep_clear ? host.keep_clear() : std::vector<eng::Rect2>{};
+    const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
+    for (eng::Rect2& r : clear) r = eng::Rect2(r.position / k, r.size / k);
+    next_card->set_position({home.x, card_top(eng::Rect2(home, box), clear, 8.0f)});
 }
+
+float TaskGuidance::card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest) {
+    const float h = card.size.y;
+    float y = card.position.y;
+    // Each move can only bring the card up against another rect, so one pass per rect settles it.
+    for (size_t pass = 0; pass <= clear.size(); ++pass) {
+        bool moved = false;
+        for (const eng::Rect2& r : clear) {
+            const bool across = card.position.x < r.position.x + r.size.x && r.position.x < card.position.x + card.size.x;
+            const bool meets = y < r.position.y + r.size.y + CARD_GAP && r.position.y - CARD_GAP < y + h;
+            if (!across || !meets || r.size.x <= 0.0f || r.size.y <= 0.0f) continue;
+            y = r.position.y - CARD_GAP - h;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return std::max(highest, std::min(y, card.position.y));
+}
+
 
 void TaskGuidance::perform_next() {
     if (!world || world->voyage.menu_active || world->fishing || (host.busy ? host.busy() : trade && trade->is_busy())) return;

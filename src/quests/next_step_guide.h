@@ -104,6 +104,9 @@ class GuidanceHalo : public eng::Control {
     GuidanceHalo();
     bool complete = false;
     std::string caption = "点击这里";
+    // The caption stands at the frame's left (or under it at the screen's edge) instead of
+    // above it, where text sits right above.
+    bool tag_beside = false;
     double clock = 0.0;
     // Where the caption tag goes: above the frame unless that comes within 4 px of the top.
     eng::Rect2 tag_rect(float text_width) const;
@@ -139,6 +142,8 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<eng::Control*()> lesson_marker;
         std::function<eng::Control*(int)> shop_marker;
         std::function<eng::Control*()> guide_shortcut;
+        // Screen rects the card steps up clear of (the lesson panel, cursors in its corner).
+        std::function<std::vector<eng::Rect2>()> keep_clear;
     };
 
     TaskGuidance();
@@ -169,6 +174,10 @@ class TaskGuidance : public eng::CanvasLayer {
     bool frame(eng::Control* control, bool ready);
     // The on-screen rectangle a control would be framed by, or none when it is out of view.
     static std::optional<eng::Rect2> framed_rect(const eng::Control& control, eng::Vec2 screen);
+    // The card's top: `card` moved up, never down, until it keeps GAP clear of every rect in
+    // `clear` that it would meet, but no higher than `highest`.
+    static constexpr float CARD_GAP = 8.0f;
+    static float card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest);
 
   private:
     void refresh();

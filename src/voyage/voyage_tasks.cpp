@@ -229,6 +229,15 @@ void VoyageWorld::build_task_guidance() {
     hooks.guide_shortcut = [this]() -> eng::Control* {
         return hud.root ? dynamic_cast<eng::Control*>(hud.root->find_child("InterfaceGuideShortcut", true)) : nullptr;
     };
+    hooks.keep_clear = [this, guide]() {
+        std::vector<eng::Rect2> out;
+        if (const LiveLesson* lesson = component<LiveLesson>()) out = lesson->screen_rects();
+        const RestActivity* rest = component<RestActivity>();
+        for (const VoyageMarkers* m : {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
+                                       dynamic_cast<const VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false))})
+            if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
+        return out;
+    };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
                  component<ConversationRouter>(), component<TaskHub>(), std::move(hooks));
     // Its objective is drawn on the sea beneath its halos and card, where the sailing
