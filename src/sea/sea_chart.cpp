@@ -7,9 +7,12 @@
 #include "data/home_island.h"
 #include "engine/core/clock.h"
 #include "engine/input/keys.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_target.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/style_box.h"
+#include "engine/ui/triangulate.h"
 #include "sea/chart_symbols.h"
 #include "shell/trade_art.h"
 #include "world/world.h"
@@ -40,6 +43,13 @@ bool overlaps_any(const Rect2& r, const std::vector<Rect2>& list) {
         if (r.intersects(o)) return true;
     return false;
 }
+
+// The still picture holds premultiplied colour (the canvas blends alpha as "over" into a clear
+// target); undo it so the usual blend lays it down as the shapes themselves would.
+constexpr const char* UNPREMULTIPLY =
+    "vec4 shade(vec4 color, vec2 uv, vec2 local) {\n"
+    "    return color.a > 0.0 ? vec4(color.rgb / color.a, color.a) : vec4(0.0);\n"
+    "}\n";
 
 bool inside(const Rect2& inner, const Rect2& outer) {
     return inner.position.x >= outer.position.x && inner.position.y >= outer.position.y &&
@@ -87,6 +97,8 @@ Rect2 SeaChart::minimap_rect(Vec2 size) {
     float r = std::min(size.x, size.y) * 0.5f - 2.0f;
     return centred_box(size * 0.5f, 1.4f * r);
 }
+
+SeaChart::~SeaChart() = default;
 
 SeaChart::SeaChart() : eng::Control("SeaChart") {
     now_msec = [] { return static_cast<int64_t>(eng::ticks_msec()); };
@@ -149,15 +161,26 @@ const std::vector<std::vector<Vec2>>& SeaChart::projected_coasts() {
     if (coast_cache_.empty() || !(projected_rect_ == chart_rect) ||
         projected_expanded_ != expanded) {
         coast_cache_.clear();
+        coast_triangles_.clear();
         for (const auto& ring : zones.coastlines) {
             std::vector<Vec2> px;
             for (glm::vec2 p : ring) px.push_back(project(p));
+            std::vector<Vec2> tris;
+            if (px.size() >= 3)
+                for (int i : eng::triangulate_polygon(px)) tris.push_back(px[size_t(i)]);
+            coast_triangles_.push_back(std::move(tris));
             coast_cache_.push_back(std::move(px));
         }
         projected_rect_ = chart_rect;
         projected_expanded_ = expanded;
     }
     return coast_cache_;
+}
+
+void SeaChart::fill_coasts(eng::Canvas& c, const Color& colour) {
+    projected_coasts();
+    const std::vector<Color> fill{colour};
+    for (const auto& tris : coast_triangles_) c.add_triangles(tris, fill, {}, nullptr);
 }
 
 std::vector<ChartRoute::Piece> SeaChart::navigation_segments(glm::vec2 origin,
@@ -274,8 +297,24 @@ void SeaChart::draw(eng::Canvas& c) {
     redrawn.emit();
 }
 
-void SeaChart::draw_minimap(eng::Canvas& c) {
-    Vec2 s = size();
+SeaChart::MinimapKey SeaChart::minimap_key(Vec2 pixels) const {
+    MinimapKey k;
+    k.size = size();
+    k.pixels = pixels;
+    k.chart = chart_rect;
+    k.font = minimap_font.get();
+    if (!world) return k;
+    for (const ChartRegion& reg : world->regions()) k.rings.push_back(project(reg.center));
+    k.islands = k.rings.size();
+    for (const ChartMarker& m : markers())
+        if (m.kind != "shop" && m.kind != "merchant") k.rings.push_back(project(xz(m.position)));
+    return k;
+}
+
+// What does not move with the boat: the disc, its grid, the coasts, the island, home and
+// mark rings, the frame and the north letter.
+void SeaChart::draw_minimap_still(eng::Canvas& c, const MinimapKey& key) {
+    Vec2 s = key.size;
     Vec2 centre = s * 0.5f;
     float r = std::min(s.x, s.y) * 0.5f - 2.0f;
     c.draw_circle(centre, r, Color(0.03f, 0.09f, 0.11f, 0.78f), 64);
@@ -285,44 +324,100 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
         c.draw_line(centre + Vec2(d, -h), centre + Vec2(d, h), grid, 1.0f);
         c.draw_line(centre + Vec2(-h, d), centre + Vec2(h, d), grid, 1.0f);
     }
-    for (const auto& ring : projected_coasts()) c.draw_polygon(ring, {LAND_SMALL});
-    if (world) {
-        for (const ChartRegion& reg : world->regions())
-            ChartSymbols::outline(c, project(reg.center), 3.0f, 1.2f, RING);
-        ChartSymbols::outline(c, project(xz(home_island::BERTH)), 3.0f, 1.2f, RING);
-        for (const ChartMarker& m : markers()) {
-            if (m.kind == "shop") continue;
-            Vec2 p = project(xz(m.position));
-            if (m.kind == "merchant") {
-                c.draw_polygon({p + Vec2(0, -4), p + Vec2(3, 3), p + Vec2(-3, 3)},
-                               {Color::hex("#92ddd1")});
-            } else {
-                ChartSymbols::outline(c, p, 2.0f, 1.0f, RING);
-            }
-        }
-        glm::vec2 boat = xz(world->boat_position());
-        if (world->has_waypoint()) {
-            glm::vec2 wp = xz(world->waypoint());
-            ChartRoute::line(surface(&c), navigation_segments(boat, wp), true);
-            glm::vec2 at(float(ChartRoute::wrap(wp.x, WORLD_LIMIT)),
-                         float(ChartRoute::wrap(wp.y, WORLD_LIMIT)));
-            Vec2 p = project(at);
-            c.draw_polygon({p + Vec2(0, -4), p + Vec2(4, 0), p + Vec2(0, 4), p + Vec2(-4, 0)},
-                           {Color::hex("#f4d77e")});
-        }
-        Vec2 b = project(boat);
-        float t = -world->boat_yaw(), cs = std::cos(t), sn = std::sin(t);
-        std::vector<Vec2> arrow;
-        for (Vec2 q : {Vec2(0, -8), Vec2(4.5f, 5), Vec2(0, 2), Vec2(-4.5f, 5)})
-            arrow.push_back(b + Vec2(q.x * cs - q.y * sn, q.x * sn + q.y * cs));
-        c.draw_polygon(arrow, {PALE});
-    }
+    fill_coasts(c, LAND_SMALL);
+    for (size_t i = 0; i < key.islands && i < key.rings.size(); ++i)
+        ChartSymbols::outline(c, key.rings[i], 3.0f, 1.2f, RING);
+    if (world) ChartSymbols::outline(c, project(xz(home_island::BERTH)), 3.0f, 1.2f, RING);
+    for (size_t i = key.islands; i < key.rings.size(); ++i)
+        ChartSymbols::outline(c, key.rings[i], 2.0f, 1.0f, RING);
     ChartSymbols::outline(c, centre, r, 1.2f, PALE);
     if (minimap_font) {
         float w = minimap_font->measure("N", 21);
         c.draw_string(*minimap_font, Vec2(centre.x - w * 0.5f, centre.y - r + 23.0f), "N", 21,
                       PALE, 2.0f, Color(0.03f, 0.08f, 0.12f, 0.9f));
     }
+}
+
+void SeaChart::draw_minimap(eng::Canvas& c) {
+    Vec2 s = size();
+    // The picture is kept at the window's pixel scale so it stays as crisp as drawn shapes.
+    const eng::Transform2D& t = c.transform();
+    Vec2 scale(glm::length(t.basis_xform(Vec2(1, 0))), glm::length(t.basis_xform(Vec2(0, 1))));
+    Vec2 pixels = glm::max(glm::round(s * scale), Vec2(1.0f));
+    MinimapKey key = minimap_key(pixels);
+    bool rebuild = !minimap_valid_ || !(key == minimap_key_);
+    if (rebuild) {
+        minimap_key_ = key;
+        minimap_valid_ = true;
+        ++minimap_builds_;
+    }
+    bool pictured = false;
+    if (c.active() && s.x > 0.0f && s.y > 0.0f) {
+        if (!minimap_target_) {
+            minimap_target_ = std::make_unique<eng::RenderTarget>();
+            minimap_canvas_ = std::make_unique<eng::Canvas>();
+            minimap_material_ = std::make_shared<eng::CanvasMaterial>(UNPREMULTIPLY);
+            rebuild = true;
+        }
+        int pw = int(pixels.x), ph = int(pixels.y);
+        if (rebuild) {
+            eng::RenderTargetFormat fmt;
+            fmt.depth = false;
+            fmt.linear = false;  // texel for pixel: no blur at a fractional position
+            if (minimap_target_->resize(pw, ph, fmt)) {
+                // The window's pass is still being recorded; draw aside and put its state back.
+                GLint fbo = 0, viewport[4] = {0, 0, 0, 0};
+                glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+                glGetIntegerv(GL_VIEWPORT, viewport);
+                GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+                minimap_target_->begin();
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                eng::Canvas& pc = *minimap_canvas_;
+                pc.begin(pw, ph);
+                pc.set_transform(eng::Transform2D::scaling(Vec2(float(pw), float(ph)) / s));
+                draw_minimap_still(pc, key);
+                pc.end();
+                minimap_target_->end();
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+                glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+                if (scissor) glEnable(GL_SCISSOR_TEST);
+            } else {
+                minimap_valid_ = false;
+            }
+        }
+        if (minimap_target_->width() == pw && minimap_target_->height() == ph) {
+            c.set_material(minimap_material_, Rect2(Vec2(0.0f), s));
+            c.draw_texture_rect(minimap_target_->texture(), Rect2(Vec2(0.0f), s));
+            c.set_material(nullptr, Rect2());
+            pictured = true;
+        }
+    }
+    if (!pictured) draw_minimap_still(c, key);
+    if (!world) return;
+    // What moves: merchants, the route and waypoint, the boat.
+    for (const ChartMarker& m : markers()) {
+        if (m.kind != "merchant") continue;
+        Vec2 p = project(xz(m.position));
+        c.draw_polygon({p + Vec2(0, -4), p + Vec2(3, 3), p + Vec2(-3, 3)}, {Color::hex("#92ddd1")});
+    }
+    glm::vec2 boat = xz(world->boat_position());
+    if (world->has_waypoint()) {
+        glm::vec2 wp = xz(world->waypoint());
+        ChartRoute::line(surface(&c), navigation_segments(boat, wp), true);
+        glm::vec2 at(float(ChartRoute::wrap(wp.x, WORLD_LIMIT)),
+                     float(ChartRoute::wrap(wp.y, WORLD_LIMIT)));
+        Vec2 p = project(at);
+        c.draw_polygon({p + Vec2(0, -4), p + Vec2(4, 0), p + Vec2(0, 4), p + Vec2(-4, 0)},
+                       {Color::hex("#f4d77e")});
+    }
+    Vec2 b = project(boat);
+    float a = -world->boat_yaw(), cs = std::cos(a), sn = std::sin(a);
+    std::vector<Vec2> arrow;
+    for (Vec2 q : {Vec2(0, -8), Vec2(4.5f, 5), Vec2(0, 2), Vec2(-4.5f, 5)})
+        arrow.push_back(b + Vec2(q.x * cs - q.y * sn, q.x * sn + q.y * cs));
+    c.draw_polygon(arrow, {PALE});
 }
 
 void SeaChart::draw_full(eng::Canvas& c) {
@@ -335,7 +430,7 @@ void SeaChart::draw_full(eng::Canvas& c) {
     if (minimap_font) c.draw_string(*minimap_font, Vec2(24, 36), "rado / 海图", 22, NAME);
     // The sea's edge, faint: routes leave and come back through it.
     c.draw_rect(chart_rect, Color(0.56f, 0.85f, 0.80f, 0.22f), false, 1.0f);
-    for (const auto& ring : projected_coasts()) c.draw_polygon(ring, {LAND_FULL});
+    fill_coasts(c, LAND_FULL);
     if (!world) return;
 
     ChartRoute::Surface surf = surface(&c);

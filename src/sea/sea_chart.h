@@ -18,7 +18,10 @@
 #include "sea/coast_zones.h"
 
 namespace eng {
+class Canvas;
+class CanvasMaterial;
 class Font;
+class RenderTarget;
 class StyleBoxFlat;
 }  // namespace eng
 
@@ -140,8 +143,28 @@ class SeaChart : public eng::Control {
     void draw(eng::Canvas& canvas) override;
     std::string tooltip_at(eng::Vec2 /*local*/) const override { return hover_tip_; }
 
+    // How many times the minimap's still picture (sea, grid, coasts, rings) was rebuilt; it
+    // is rebuilt only when its size, pixel scale, font or the rings it shows change.
+    int minimap_picture_builds() const { return minimap_builds_; }
+    ~SeaChart() override;
+
   private:
+    // What the minimap's still picture shows; a change of any of it rebuilds the picture.
+    struct MinimapKey {
+        eng::Vec2 size{0.0f};
+        eng::Vec2 pixels{0.0f};
+        eng::Rect2 chart;
+        const eng::Font* font = nullptr;
+        // Island centres first, then the marks (treasures).
+        std::vector<eng::Vec2> rings;
+        size_t islands = 0;
+        bool operator==(const MinimapKey&) const = default;
+    };
+    MinimapKey minimap_key(eng::Vec2 pixels) const;
     void draw_minimap(eng::Canvas& c);
+    void draw_minimap_still(eng::Canvas& c, const MinimapKey& key);
+    // Fills the coasts from triangles kept with the projected rings.
+    void fill_coasts(eng::Canvas& c, const eng::Color& colour);
     void draw_full(eng::Canvas& c);
     void press_left(eng::Vec2 local, bool double_click);
     std::vector<ChartMarker> markers() const;
@@ -149,6 +172,13 @@ class SeaChart : public eng::Control {
 
     std::string hover_tip_;
     std::vector<std::vector<eng::Vec2>> coast_cache_;
+    std::vector<std::vector<eng::Vec2>> coast_triangles_;
+    MinimapKey minimap_key_;
+    bool minimap_valid_ = false;
+    int minimap_builds_ = 0;
+    std::unique_ptr<eng::RenderTarget> minimap_target_;
+    std::unique_ptr<eng::Canvas> minimap_canvas_;
+    std::shared_ptr<eng::CanvasMaterial> minimap_material_;
     eng::Rect2 projected_rect_;
     bool projected_expanded_ = false;
 };

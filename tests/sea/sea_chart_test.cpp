@@ -1,11 +1,13 @@
 // The chart's layout figures, projection, clicks and Esc.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "engine/input/keys.h"
 #include "sea/chart_symbols.h"
@@ -121,7 +123,9 @@ class ChartClicks : public ::testing::Test {
         auto* layer = tree.current_scene()->add_child<eng::CanvasLayer>(1);
         return *layer->add_child<SeaChart>();
     }
+    void redraw() { chart.draw(canvas); }
     eng::SceneTree tree{true};
+    eng::Canvas canvas;  // headless: the chart decides what to rebuild all the same
     FakeChartWorld world;
     SeaChart& chart = make_chart();
     int64_t now = 10000;
@@ -218,6 +222,69 @@ TEST_F(ChartClicks, EscCollapsesUnlessTheCodexIsShown) {
     EXPECT_TRUE(esc.handled);
     chart.set_expanded(false);  // emitted also when nothing changes
     EXPECT_EQ(changes, (std::vector<bool>{false, false}));
+}
+
+// The minimap's still picture is rebuilt when what it shows changes, and only then: the boat,
+// the route, the waypoint and merchants are drawn live over it.
+TEST_F(ChartClicks, MinimapPictureRebuildsOnlyForWhatItShows) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int builds;
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"boat sails", [this] { world.boat = {30, 0, -12}; }, 0},
+        {"boat wraps across the edge",
+         [this] {
+             world.boat = {379.5f, 0, 0};
+             redraw();
+             world.boat = {-379.5f, 0, 0};
+         },
+         0},
+        {"waypoint set, moved, wrapped",
+         [this] {
+             world.waypoint_set = true;
+             world.wp = {100, 0, 100};
+             redraw();
+             world.wp = {-379, 0, 379};
+         },
+         0},
+        {"merchant moves",
+         [this] { world.marks[1].position.x += 25.0f; }, 0},
+        {"a shop found (not on the minimap)",
+         [this] {
+             world.marks.push_back({"shop", "渔具铺", {-90, 0, 30}});
+         },
+         0},
+        {"a new treasure mark",
+         [this] {
+             world.marks.push_back({"treasure", "礁后的密匣", {-90, 0, 30}});
+         },
+         1},
+        {"a mark moves", [this] { world.marks[0].position.z += 3; }, 1},
+        {"trade not there yet: no marks",
+         [this] { world.trade = false; }, 1},
+        {"size", [this] { chart.set_size({200, 200}); }, 1},
+        {"pixel scale",
+         [this] {
+             canvas.set_transform(eng::Transform2D::scaling(Vec2(1.5f)));
+         },
+         1},
+    };
+    for (const Case& k : cases) {
+        world = FakeChartWorld{};
+        world.marks = {{"treasure", "旧灯塔的密匣", {40, 0, 60}}, {"merchant", "商船", {0, 0, 80}}};
+        chart.set_expanded(false);
+        chart.set_size({SeaChart::MINIMAP_SIZE, SeaChart::MINIMAP_SIZE});
+        canvas.set_transform(eng::Transform2D{});
+        redraw();
+        int before = chart.minimap_picture_builds();
+        k.change();
+        redraw();
+        EXPECT_EQ(chart.minimap_picture_builds() - before, k.builds) << k.what;
+        redraw();
+        EXPECT_EQ(chart.minimap_picture_builds() - before, k.builds) << k.what << ", again";
+    }
 }
 
 TEST(SeaChartLayout, WaypointCaption) {

@@ -1,4 +1,5 @@
 #include "engine/ui/canvas.h"
+#include "engine/ui/triangulate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,8 @@ std::vector<Vec2> rounded_points(const Rect2& r, const float radius[4], int deta
 }
 
 }  // namespace
+
+std::vector<int> triangulate_polygon(const std::vector<Vec2>& pts) { return triangulate(pts); }
 
 // ---- glyph atlas ---------------------------------------------------------------------------
 
