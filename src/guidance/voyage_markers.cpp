@@ -18,6 +18,7 @@
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/next_step_guide.h"
+#include "sea/sailing_hud.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
@@ -580,12 +581,19 @@ std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
 
 float VoyageMarkers::arrival_top() const {
     constexpr float TOP = 152.0f, HEIGHT = 59.0f;
+    float top = TOP;
+    // Where the compass drops under the top row its heading caption reaches into the band.
+    const SailingHud* hud = world ? world->component<SailingHud>() : nullptr;
+    if (hud && hud->compass && hud->compass->is_visible_in_tree()) {
+        const float caption = hud->compass->global_transform().xform(Vec2(0.0f, hud->compass->heading_bottom())).y;
+        top = std::max(top, std::round(local_y(caption) + 6.0f));
+    }
     // A new player's guide tip may stand in the same band: the arrival note goes under it.
     const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
-    if (!guides || !guides->tip || !guides->tip->is_visible_in_tree()) return TOP;
+    if (!guides || !guides->tip || !guides->tip->is_visible_in_tree()) return top;
     const eng::Rect2 tip = guides->tip->global_rect();
     const float tip_top = local_y(tip.position.y), tip_bottom = local_y(tip.position.y + tip.size.y);
-    if (tip_bottom <= TOP || tip_top >= TOP + HEIGHT) return TOP;
+    if (tip_bottom <= top || tip_top >= top + HEIGHT) return top;
     return std::round(tip_bottom + 8.0f);
 }
 

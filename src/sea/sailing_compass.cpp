@@ -107,9 +107,16 @@ void SailingCompass::caption(eng::Canvas& c, float x, float y, const std::string
                   Color(0.03f, 0.08f, 0.12f, color.a));
 }
 
+float SailingCompass::scale() const { return world && world->touch() ? 1.5f : 1.0f; }
+
+float SailingCompass::heading_bottom() const {
+    // The descent and the 2 px outline below the baseline.
+    return (HEADING_BASELINE + 5.0f) * scale();
+}
+
 void SailingCompass::draw(eng::Canvas& c) {
     bool touch = world && world->touch();
-    float k = touch ? 1.5f : 1.0f;
+    float k = scale();
     if (touch) c.draw_set_transform(Vec2(0.0f), 0.0f, Vec2(k));
     const float W = size().x / k;
     const float cx = W * 0.5f, s = W / 130.0f;
@@ -130,7 +137,7 @@ void SailingCompass::draw(eng::Canvas& c) {
         }
     }
     c.draw_polygon({Vec2(cx - 5, 7), Vec2(cx + 5, 7), Vec2(cx, 16)}, {red});
-    caption(c, cx, 62, heading_caption(heading), touch ? 14 : 12, red);
+    caption(c, cx, HEADING_BASELINE, heading_caption(heading), touch ? 14 : 12, red);
     if (!target.present || !world) return;
     glm::vec3 boat = world->boat_position();
     glm::vec2 off = ChartRoute::wrapped_offset({boat.x, boat.z}, target.center);

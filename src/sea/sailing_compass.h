@@ -67,8 +67,13 @@ class SailingCompass : public eng::Control {
 
     void process(double dt) override;
     void draw(eng::Canvas& canvas) override;
+    // Where the heading caption under the strip ends, in the compass's own units: it is
+    // drawn below the box the HUD lays out, so notes under the compass keep clear of it.
+    float heading_bottom() const;
 
   private:
+    static constexpr float HEADING_BASELINE = 62.0f;
+    float scale() const;
     void caption(eng::Canvas& c, float x, float y, const std::string& text, int size,
                  const eng::Color& color);
     double clock_ = 0.0;

@@ -20,6 +20,7 @@
 #include "guidance/voyage_markers.h"
 #include "quests/commission_rules.h"
 #include "quests/next_step_guide.h"
+#include "sea/sailing_hud.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_sea.h"
@@ -168,6 +169,33 @@ TEST_F(MarkersTest, TheArrivalNoteStandsUnderANewPlayersGuideTip) {
         guides->tip->set_position({330.0f, c.top});
         guides->tip->set_size({620.0f, c.height});
         EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.shown << " " << c.top;
+    }
+}
+
+TEST_F(MarkersTest, TheArrivalNoteStandsClearOfTheCompasssHeadingCaption) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
+    auto* hud = l.world->component<game::SailingHud>();
+    auto* guides = l.world->component<game::VoyageGuides>();
+    ASSERT_TRUE(hud && hud->compass && guides && guides->tip);
+    guides->tip->set_visible(false);
+    const struct {
+        float compass_top;
+        bool tip;
+        float arrival;
+    } cases[] = {
+        {33.0f, false, 152.0f},  // in the top row: its caption ends above the band
+        {96.0f, false, 169.0f},  // dropped under the row, as at 1280x720: under its caption
+        {96.0f, true, 196.0f},   // and a guide tip over that band still pushes it lower
+    };
+    for (const auto& c : cases) {
+        hud->compass->set_scale({1.0f, 1.0f});
+        hud->compass->set_position({472.0f, c.compass_top});
+        guides->tip->set_visible(c.tip);
+        guides->tip->set_scale({1.0f, 1.0f});
+        guides->tip->set_position({330.0f, 112.0f});
+        guides->tip->set_size({620.0f, 76.0f});
+        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.compass_top << " " << c.tip;
     }
 }
 
