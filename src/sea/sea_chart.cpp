@@ -366,10 +366,7 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
             fmt.linear = false;  // texel for pixel: no blur at a fractional position
             if (minimap_target_->resize(pw, ph, fmt)) {
                 // The window's pass is still being recorded; draw aside and put its state back.
-                GLint fbo = 0, viewport[4] = {0, 0, 0, 0};
-                glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
-                glGetIntegerv(GL_VIEWPORT, viewport);
-                GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+                eng::KeepBoundTarget keep;
                 minimap_target_->begin();
                 glDisable(GL_SCISSOR_TEST);
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -380,9 +377,6 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
                 draw_minimap_still(pc, key);
                 pc.end();
                 minimap_target_->end();
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
-                glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-                if (scissor) glEnable(GL_SCISSOR_TEST);
             } else {
                 minimap_valid_ = false;
             }

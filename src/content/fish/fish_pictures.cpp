@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/render/environment.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
@@ -125,14 +126,12 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
     cam->set_transform(eng::Transform3D::looking_at(c + glm::vec3(0, 0, 10.0f), c));
     cam->make_current();
 
-    // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
-    GLint fbo = 0, vp[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    eng::Renderer::instance().draw_viewport(&view);
-    out = view.get_image();
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    {
+        // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
+        eng::KeepBoundTarget keep;
+        eng::Renderer::instance().draw_viewport(&view);
+        out = view.get_image();
+    }
     if (out.empty()) return "the fish picture came back empty";
     // Dark species would sink into the dark panels they are shown on.
     add_light_rim(out);

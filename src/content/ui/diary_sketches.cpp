@@ -12,6 +12,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
@@ -104,13 +105,12 @@ std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out
     cam->set_transform(eng::Transform3D::looking_at(eye, aim));
     cam->make_current();
 
-    GLint fbo = 0, vp[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    eng::Renderer::instance().draw_viewport(&view);
-    out = view.get_image();
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    {
+        // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
+        eng::KeepBoundTarget keep;
+        eng::Renderer::instance().draw_viewport(&view);
+        out = view.get_image();
+    }
     if (out.empty()) return "the sketch came back empty";
     return "";
 }

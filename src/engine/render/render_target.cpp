@@ -11,6 +11,21 @@ GLenum color_format(const RenderTargetFormat& f) {
 }
 }  // namespace
 
+KeepBoundTarget::KeepBoundTarget() {
+    if (!gl_available()) return;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo_);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+    scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+}
+
+KeepBoundTarget::~KeepBoundTarget() {
+    if (!gl_available()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo_));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    if (scissor_) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
+}
+
 RenderTarget::~RenderTarget() {
     release();
 }

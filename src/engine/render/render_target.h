@@ -54,6 +54,21 @@ class RenderTarget {
     std::shared_ptr<Texture> tex_ = std::make_shared<Texture>();
 };
 
+// Keeps the bound framebuffer, the viewport and the scissor test while a picture is drawn
+// aside in the middle of someone else's pass, and puts them back when it goes.
+class KeepBoundTarget {
+  public:
+    KeepBoundTarget();
+    ~KeepBoundTarget();
+    KeepBoundTarget(const KeepBoundTarget&) = delete;
+    KeepBoundTarget& operator=(const KeepBoundTarget&) = delete;
+
+  private:
+    GLint fbo_ = 0;
+    GLint viewport_[4] = {0, 0, 0, 0};
+    GLboolean scissor_ = GL_FALSE;
+};
+
 // The window's picture (w×h, colour only) copied into `target`, which is made to fit; and a
 // target's picture copied back over the window. For a still that stands in for a scene.
 void keep_window_picture(RenderTarget& target, int w, int h);
