@@ -557,13 +557,16 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         const eng::Rect2 box = arrival_box();
         c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
         c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
-        marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 25.0f), "已到达" + g.title, state, 16);
-        marker_text(c, Vec2(box.position.x + 182.0f, box.position.y + 47.0f), navigation_hint(g), PALE, 13);
+        marker_text(c, Vec2(box.position.x + box.size.x * 0.5f, box.position.y + 25.0f), "已到达" + g.title, state, 16);
+        marker_text(c, Vec2(box.position.x + box.size.x * 0.5f, box.position.y + 47.0f), navigation_hint(g), PALE, 13);
     }
 }
 
+constexpr float ARRIVAL_HALF_WIDTH = 182.0f;
+
 eng::Rect2 VoyageMarkers::arrival_box() const {
-    return eng::Rect2(Vec2(std::floor(size().x * 0.5f - 182.0f), arrival_top()), Vec2(364.0f, 59.0f));
+    return eng::Rect2(Vec2(std::floor(size().x * 0.5f - ARRIVAL_HALF_WIDTH), arrival_top()),
+                      Vec2(2.0f * ARRIVAL_HALF_WIDTH, 59.0f));
 }
 
 std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
@@ -582,11 +585,22 @@ std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
 float VoyageMarkers::arrival_top() const {
     constexpr float TOP = 152.0f, HEIGHT = 59.0f;
     float top = TOP;
-    // Where the compass drops under the top row its heading caption reaches into the band.
-    const SailingHud* hud = world ? world->component<SailingHud>() : nullptr;
-    if (hud && hud->compass && hud->compass->is_visible_in_tree()) {
-        const float caption = hud->compass->global_transform().xform(Vec2(0.0f, hud->compass->heading_bottom())).y;
-        top = std::max(top, std::round(local_y(caption) + 6.0f));
+    // Where the compass drops under the top row its heading caption reaches into the band, and
+    // on a narrow window the note's width meets the quest tracker and the minimap: it goes
+    // under whatever of them its box would cover.
+    if (const SailingHud* hud = world ? world->component<SailingHud>() : nullptr) {
+        std::vector<eng::Rect2> rects = hud->top_rects();
+        std::sort(rects.begin(), rects.end(),
+                  [](const eng::Rect2& a, const eng::Rect2& b) { return a.position.y < b.position.y; });
+        const float box_left = std::floor(size().x * 0.5f - ARRIVAL_HALF_WIDTH);
+        const float left = global_transform().xform(Vec2(box_left, 0.0f)).x;
+        const float right = global_transform().xform(Vec2(box_left + 2.0f * ARRIVAL_HALF_WIDTH, 0.0f)).x;
+        for (const eng::Rect2& r : rects) {
+            if (r.end().x <= left || r.position.x >= right) continue;
+            const float r_top = local_y(r.position.y), r_bottom = local_y(r.end().y);
+            if (r_bottom <= top || r_top >= top + HEIGHT) continue;
+            top = std::round(r_bottom + 6.0f);
+        }
     }
     // A new player's guide tip may stand in the same band: the arrival note goes under it.
     const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;

@@ -377,6 +377,21 @@ void SailingHud::layout() {
     laying_out_ = false;
 }
 
+std::vector<Rect2> SailingHud::top_rects() const {
+    std::vector<Rect2> out;
+    if (!is_visible_in_tree()) return out;
+    if (compass && compass->is_visible_in_tree()) {
+        Rect2 r = compass->global_rect();
+        const float caption = compass->global_transform().xform(Vec2(0.0f, compass->heading_bottom())).y;
+        r.size.y = std::max(r.size.y, caption - r.position.y);
+        out.push_back(r);
+    }
+    for (const eng::Control* c : {widgets.quest_tracker, widgets.journal})
+        if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
+    if (chart && !chart->expanded && chart->is_visible_in_tree()) out.push_back(chart->global_rect());
+    return out;
+}
+
 void SailingHud::refresh(double dt) {
     if (!world) return;
     set_visible(!(chart && chart->expanded));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ui/control.h"
 #include "sea/sailing_compass.h"
@@ -92,6 +93,9 @@ class SailingHud : public eng::Control {
     void layout();
     // One frame's refresh.
     void refresh(double dt);
+    // On screen, what the HUD shows near the top that a note must not cover: the compass with
+    // its heading caption, the quest tracker, the diary's button and the minimap.
+    std::vector<eng::Rect2> top_rects() const;
 
     HudWorld* world = nullptr;
     SeaChart* chart = nullptr;

@@ -172,30 +172,38 @@ TEST_F(MarkersTest, TheArrivalNoteStandsUnderANewPlayersGuideTip) {
     }
 }
 
-TEST_F(MarkersTest, TheArrivalNoteStandsClearOfTheCompasssHeadingCaption) {
+TEST_F(MarkersTest, TheArrivalNoteStandsClearOfTheHudsTopPieces) {
     voyage_fixture::Launched l("new", path_, false);
     VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
     auto* hud = l.world->component<game::SailingHud>();
     auto* guides = l.world->component<game::VoyageGuides>();
-    ASSERT_TRUE(hud && hud->compass && guides && guides->tip);
-    guides->tip->set_visible(false);
+    ASSERT_TRUE(hud && hud->compass && hud->widgets.quest_tracker && guides && guides->tip);
+    eng::Control* tracker = hud->widgets.quest_tracker;
+    const float mid = markers.size().x * 0.5f;
     const struct {
+        const char* what;
         float compass_top;
+        float tracker_x;  // left edge, from the window's middle
         bool tip;
         float arrival;
     } cases[] = {
-        {33.0f, false, 152.0f},  // in the top row: its caption ends above the band
-        {96.0f, false, 169.0f},  // dropped under the row, as at 1280x720: under its caption
-        {96.0f, true, 196.0f},   // and a guide tip over that band still pushes it lower
+        {"compass in the top row", 33.0f, -600.0f, false, 152.0f},
+        {"compass under the row: under its heading caption", 96.0f, -600.0f, false, 169.0f},
+        {"and a guide tip over that band", 96.0f, -600.0f, true, 196.0f},
+        {"a tracker the note's width meets", 96.0f, -250.0f, false, 236.0f},
+        {"a tracker beside the note", 96.0f, -420.0f, false, 169.0f},
     };
     for (const auto& c : cases) {
         hud->compass->set_scale({1.0f, 1.0f});
-        hud->compass->set_position({472.0f, c.compass_top});
+        hud->compass->set_position({mid - 168.0f, c.compass_top});
+        tracker->set_scale({1.0f, 1.0f});
+        tracker->set_position({mid + c.tracker_x, 170.0f});
+        tracker->set_size({230.0f, 60.0f});
         guides->tip->set_visible(c.tip);
         guides->tip->set_scale({1.0f, 1.0f});
         guides->tip->set_position({330.0f, 112.0f});
         guides->tip->set_size({620.0f, 76.0f});
-        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.compass_top << " " << c.tip;
+        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.what;
     }
 }
 
