@@ -18,6 +18,7 @@
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
+#include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
@@ -569,19 +570,25 @@ void VoyageGuides::update_tip(bool b) {
     tip->set_scale({k, k});
     const float w = std::min(620.0f, view.x / k - 16.0f);
     const float x = std::round((view.x - w * k) * 0.5f);
-    const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f);
+    // Once sailing, the speed box grows and the compass drops under the top row, into the band.
+    float compass_bottom = 0.0f;
+    if (const SailingHud* hud = world->component<SailingHud>(); hud && hud->compass && hud->compass->is_visible_in_tree())
+        compass_bottom = hud->compass->global_transform().xform(Vec2(0.0f, hud->compass->heading_bottom())).y;
+    const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f,
+                              compass_bottom);
     tip->set_size({w, 76.0f});
     tip->set_position({x, std::round(top)});
 }
 
-float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown, float target_y) {
+float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown, float target_y,
+                            float clear_below) {
     // In a tall window the fishing view's gear column fills the low band: the tip takes the
     // open water under the line gauge, as the lesson panel does there.
     if (fishing && view.y > view.x) return std::round(0.24f * view.y);
     // A window too narrow for the top band between the HUD's corners keeps the tip low, or
     // under the left column while the target sits low.
     const bool narrow = view.x < 960.0f;
-    if (target_shown && !narrow) return 112.0f * k;
+    if (target_shown && !narrow) return std::max(112.0f * k, std::round(clear_below + 8.0f));
     if (target_shown && target_y > view.y * 0.5f) return 252.0f;
     return view.y - 282.0f * k;
 }

@@ -119,8 +119,10 @@ class VoyageGuides : public eng::CanvasLayer {
     static bool primary_by(bool completed, bool commission, bool lesson_active);
     static std::string text_for(const TextFacts& f, const std::function<std::string(int)>& key);
     static eng::Rect2 target_area(eng::Vec2 view, bool touch);
-    // The desktop tip's top in a window of `view` with the HUD's scale `k`.
-    static float tip_top(eng::Vec2 view, float k, bool fishing, bool target_shown, float target_y);
+    // The desktop tip's top in a window of `view` with the HUD's scale `k`; in the top band it
+    // stands 8 px under `clear_below` (where the compass and its heading caption end).
+    static float tip_top(eng::Vec2 view, float k, bool fishing, bool target_shown, float target_y,
+                         float clear_below = 0.0f);
     // The resident marker's text (`reach`: within talking reach; `symbol` "✓", "◆" or "").
     static std::string marker_text(bool reach, bool guiding, bool touch, const std::string& talk_key,
                                    const std::string& symbol);

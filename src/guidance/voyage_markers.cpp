@@ -340,14 +340,40 @@ eng::Rect2 VoyageMarkers::raised_above(const eng::Rect2& area, float panel_top) 
     return r;
 }
 
+eng::Rect2 VoyageMarkers::lowered_below(const eng::Rect2& area, float panel_bottom) {
+    const float top = panel_bottom + 30.0f;
+    if (area.position.y >= top) return area;
+    const float bottom = area.position.y + area.size.y;
+    eng::Rect2 r = area;
+    r.position.y = std::min(top, bottom - 48.0f);
+    r.size.y = bottom - r.position.y;
+    return r;
+}
+
 eng::Rect2 VoyageMarkers::cursor_area() const {
     const Vec2 view = size();
     if (studio) return fishing_safe_area(view);
     eng::Rect2 area = safe_area(view);
-    if (!objective_only || !world) return area;
+    if (!world) return area;
+    // A new player's tip in the top band (under the compass) would sit over a cursor at the
+    // area's top edge, and the guides' marker low in the middle over one at its bottom edge:
+    // cursors stand between them.
+    if (const VoyageGuides* guides = world->component<VoyageGuides>()) {
+        const eng::Control* tip = guides->tip;
+        if (tip && tip->is_visible_in_tree() && local_y(tip->global_rect().position.y) < view.y * 0.5f)
+            area = lowered_below(area, local_y(tip->global_rect().end().y));
+        const eng::Control* novice = guides->novice_target;
+        if (novice && novice->is_visible_in_tree()) {
+            const float top = local_y(novice->global_rect().position.y);
+            if (top >= view.y * 0.5f) area = raised_above(area, top);
+        }
+    }
+    if (!objective_only) return area;
     // The objective's cursor keeps clear of the guide tip and the trade prompt at the bottom.
     const auto keep_above = [&](const eng::Control* panel) {
-        if (panel && panel->is_visible_in_tree()) area = raised_above(area, local_y(panel->global_rect().position.y));
+        if (!panel || !panel->is_visible_in_tree()) return;
+        const float top = local_y(panel->global_rect().position.y);
+        if (top >= view.y * 0.5f) area = raised_above(area, top);
     };
     if (const VoyageGuides* guides = world->component<VoyageGuides>()) keep_above(guides->tip);
     if (const SeaTrade* trade = world->component<SeaTrade>()) keep_above(trade->prompt);

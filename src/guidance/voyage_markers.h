@@ -124,6 +124,9 @@ class VoyageMarkers : public eng::Control {
     // `area` with its bottom raised to 90 px above a panel whose top is `panel_top`, where it
     // reaches lower, keeping 48 px of height.
     static eng::Rect2 raised_above(const eng::Rect2& area, float panel_top);
+    // `area` with its top under a panel in the top band that ends at `panel_bottom`, room left
+    // for a cursor's disc and pulse (it keeps at least 48 px of height).
+    static eng::Rect2 lowered_below(const eng::Rect2& area, float panel_bottom);
     // This overlay's safe area now (the objective's keeps above the guide tip and the trade
     // prompt while they show).
     eng::Rect2 cursor_area() const;

@@ -138,11 +138,15 @@ TEST(GuideRulesTest, TheTipsBandFollowsTheWindowAndWhatIsOnScreen) {
         float k;
         bool fishing, target;
         float target_y, top;
+        float clear_below = 0.0f;
     };
     const std::vector<Case> cases = {
         {"sailing, no target", {1280, 720}, 1.0f, false, false, 0, 720 - 282},
         {"sailing, target shown: the top band", {1280, 720}, 1.0f, false, true, 400, 112},
         {"a large window scales the top band", {1920, 1080}, 1.5f, false, true, 400, 168},
+        {"the compass dropped under the top row: under its caption", {1280, 720}, 1.0f, false, true, 400, 171, 163},
+        {"the compass in the top row leaves the band as it is", {1280, 720}, 1.0f, false, true, 400, 112, 100},
+        {"the compass does not move a low tip", {1280, 720}, 1.0f, false, false, 0, 720 - 282, 163},
         {"narrow, target high", {800, 600}, 1.0f, false, true, 250, 600 - 282},
         {"narrow, target low: under the left column", {800, 600}, 1.0f, false, true, 450, 252},
         {"fishing on a desktop", {1280, 720}, 1.0f, true, false, 0, 720 - 282},
@@ -152,7 +156,8 @@ TEST(GuideRulesTest, TheTipsBandFollowsTheWindowAndWhatIsOnScreen) {
         {"tall and wide enough while fishing", {1080, 1920}, 1.0f, true, false, 0, 461},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(VoyageGuides::tip_top(c.view, c.k, c.fishing, c.target, c.target_y), c.top) << c.what;
+        EXPECT_FLOAT_EQ(VoyageGuides::tip_top(c.view, c.k, c.fishing, c.target, c.target_y, c.clear_below), c.top)
+            << c.what;
 }
 
 TEST(GuideRulesTest, TheNoviceMarkerStandsUnderAnArrivalNoteItWouldMeet) {

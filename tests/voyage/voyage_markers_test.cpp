@@ -583,7 +583,7 @@ TEST_F(MarkerInstancesTest, TheObjectiveOverlayDrawsTheObjectiveOnlyAwayFromTheW
     }
 }
 
-TEST_F(MarkerInstancesTest, TheObjectiveCursorKeepsAboveTheGuideTip) {
+TEST_F(MarkerInstancesTest, CursorsKeepClearOfTheGuideTipAboveOrBelow) {
     voyage_fixture::Launched l("new", path_, false);
     VoyageMarkers* objective = objective_markers(l);
     VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
@@ -606,6 +606,15 @@ TEST_F(MarkerInstancesTest, TheObjectiveCursorKeepsAboveTheGuideTip) {
     EXPECT_FLOAT_EQ(raised.position.y + raised.size.y, 480.0f - 90.0f);
     const eng::Rect2 unchanged = sailing.cursor_area();
     EXPECT_FLOAT_EQ(unchanged.position.y + unchanged.size.y, bottom) << "the sailing overlay keeps its own";
+
+    // A tip in the top band, under the compass: both overlays' cursors stand under it, and the
+    // objective's keeps its whole height below.
+    guides->tip->set_position({330.0f, 171.0f});
+    for (const VoyageMarkers* m : {objective, &sailing}) {
+        const eng::Rect2 under = m->cursor_area();
+        EXPECT_FLOAT_EQ(under.position.y, 171.0f + 76.0f + 30.0f);
+        EXPECT_FLOAT_EQ(under.position.y + under.size.y, bottom);
+    }
 }
 
 }  // namespace
