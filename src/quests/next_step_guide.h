@@ -178,11 +178,12 @@ class TaskGuidance : public eng::CanvasLayer {
     // `clear` that it would meet, but no higher than `highest`.
     static constexpr float CARD_GAP = 8.0f;
     static float card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest);
+    // Puts the card in its corner, up clear of what the host says stands there.
+    void place_card();
 
   private:
     void refresh();
     bool prepare_card(const NextStepGuide::Inputs& in, const std::optional<GuidanceObjective>& goal);
-    void place_card();
     double clock_ = 0.0;
 };
 

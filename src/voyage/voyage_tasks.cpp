@@ -236,6 +236,10 @@ void VoyageWorld::build_task_guidance() {
         for (const VoyageMarkers* m : {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
                                        dynamic_cast<const VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false))})
             if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
+        // The guides' marker low in the middle of a narrow window reaches the card's corner.
+        if (const VoyageGuides* guides = component<VoyageGuides>())
+            if (const eng::Control* novice = guides->novice_target; novice && novice->is_visible_in_tree())
+                out.push_back(novice->global_rect());
         return out;
     };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
