@@ -17,7 +17,6 @@
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
-#include "quests/next_step_guide.h"
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "shell/game_settings.h"
@@ -315,11 +314,7 @@ eng::Rect2 VoyageGuides::target_area(Vec2 view, bool on_touch) {
 
 std::vector<eng::Rect2> VoyageGuides::arrival_notes() const {
     std::vector<eng::Rect2> out;
-    const RestActivity* rest = world->component<RestActivity>();
-    const TaskGuidance* guidance = world->component<TaskGuidance>();
-    for (const VoyageMarkers* m :
-         {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
-          guidance ? dynamic_cast<const VoyageMarkers*>(guidance->find_child("ObjectiveMarkers", false)) : nullptr})
+    for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*world))
         if (const auto r = m ? m->arrival_rect() : std::nullopt) out.push_back(*r);
     return out;
 }

@@ -318,6 +318,16 @@ std::string VoyageMarkers::navigation_hint(const VoyageGoal& goal) const {
 
 // --- placement --------------------------------------------------------------------------
 
+VoyageMarkers* VoyageMarkers::objective_overlay(const World& world) {
+    const TaskGuidance* guide = world.component<TaskGuidance>();
+    return guide ? dynamic_cast<VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false)) : nullptr;
+}
+
+std::array<const VoyageMarkers*, 2> VoyageMarkers::sea_overlays(const World& world) {
+    const RestActivity* rest = world.component<RestActivity>();
+    return {rest ? rest->markers : nullptr, objective_overlay(world)};
+}
+
 eng::Rect2 VoyageMarkers::safe_area(Vec2 view) {
     // The insets keep clear of the HUD's side columns; a window narrower or lower than the
     // desktop's 1280×720 shrinks them with it, or a portrait phone would leave no area at all.

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 // Guidance drawn over the sailing view from screen space: pulsing rings laid on the curved sea
 // around the current goal, a cursor over the goal (or on the border of a safe area pointing
 // toward it when it is off screen) with its label, the arrival banner, the shop cursors at the
@@ -10,6 +9,7 @@
 // objective, when the sailing overlay does not already show it).
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +77,12 @@ class VoyageMarkers : public eng::Control {
     static constexpr int PRIORITY = 110;  // after the cameras and the boat have moved
 
     VoyageMarkers();
+
+    // Task guidance's objective overlay in `world`, if it has one.
+    static VoyageMarkers* objective_overlay(const World& world);
+    // The overlays drawn over the sailing view: the sailing one and the objective's (either
+    // may be missing).
+    static std::array<const VoyageMarkers*, 2> sea_overlays(const World& world);
 
     // Set before the overlay enters the tree.
     World* world = nullptr;

@@ -15,7 +15,6 @@
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
-#include "quests/next_step_guide.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -29,10 +28,7 @@ VoyageMarkers* fishing_overlay(VoyageWorld* w) {
     return view ? dynamic_cast<VoyageMarkers*>(view->hud.fishing_markers) : nullptr;
 }
 
-VoyageMarkers* objective_overlay(VoyageWorld* w) {
-    TaskGuidance* guide = w->component<TaskGuidance>();
-    return guide ? dynamic_cast<VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false)) : nullptr;
-}
+VoyageMarkers* objective_overlay(VoyageWorld* w) { return VoyageMarkers::objective_overlay(*w); }
 
 void describe(const char* who, const VoyageMarkers* m) {
     if (!m) {

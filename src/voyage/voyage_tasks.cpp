@@ -229,12 +229,10 @@ void VoyageWorld::build_task_guidance() {
     hooks.guide_shortcut = [this]() -> eng::Control* {
         return hud.root ? dynamic_cast<eng::Control*>(hud.root->find_child("InterfaceGuideShortcut", true)) : nullptr;
     };
-    hooks.keep_clear = [this, guide]() {
+    hooks.keep_clear = [this]() {
         std::vector<eng::Rect2> out;
         if (const LiveLesson* lesson = component<LiveLesson>()) out = lesson->screen_rects();
-        const RestActivity* rest = component<RestActivity>();
-        for (const VoyageMarkers* m : {static_cast<const VoyageMarkers*>(rest ? rest->markers : nullptr),
-                                       dynamic_cast<const VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false))})
+        for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*this))
             if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
         // The guides' marker low in the middle of a narrow window reaches the card's corner.
         if (const VoyageGuides* guides = component<VoyageGuides>())

@@ -414,8 +414,7 @@ class MarkerInstancesTest : public MarkersTest {
         return view ? dynamic_cast<VoyageMarkers*>(view->hud.fishing_markers) : nullptr;
     }
     static VoyageMarkers* objective_markers(voyage_fixture::Launched& l) {
-        auto* guide = l.world->component<game::TaskGuidance>();
-        return guide ? dynamic_cast<VoyageMarkers*>(guide->find_child("ObjectiveMarkers", false)) : nullptr;
+        return VoyageMarkers::objective_overlay(*l.world);
     }
 };
 
