@@ -567,8 +567,8 @@ void VoyageGuides::update_tip(bool b) {
     const float x = std::round((view.x - w * k) * 0.5f);
     // Once sailing, the speed box grows and the compass drops under the top row, into the band.
     float compass_bottom = 0.0f;
-    if (const SailingHud* hud = world->component<SailingHud>(); hud && hud->compass && hud->compass->is_visible_in_tree())
-        compass_bottom = hud->compass->global_transform().xform(Vec2(0.0f, hud->compass->heading_bottom())).y;
+    if (const SailingHud* hud = world->component<SailingHud>())
+        if (const auto r = hud->compass_screen_rect()) compass_bottom = r->end().y;
     const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f,
                               compass_bottom);
     tip->set_size({w, 76.0f});

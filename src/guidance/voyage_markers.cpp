@@ -600,9 +600,10 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
 
 constexpr float ARRIVAL_HALF_WIDTH = 182.0f;
 
+float VoyageMarkers::arrival_left() const { return std::floor(size().x * 0.5f - ARRIVAL_HALF_WIDTH); }
+
 eng::Rect2 VoyageMarkers::arrival_box() const {
-    return eng::Rect2(Vec2(std::floor(size().x * 0.5f - ARRIVAL_HALF_WIDTH), arrival_top()),
-                      Vec2(2.0f * ARRIVAL_HALF_WIDTH, 59.0f));
+    return eng::Rect2(Vec2(arrival_left(), arrival_top()), Vec2(2.0f * ARRIVAL_HALF_WIDTH, 59.0f));
 }
 
 std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
@@ -620,31 +621,30 @@ std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
 
 float VoyageMarkers::arrival_top() const {
     constexpr float TOP = 152.0f, HEIGHT = 59.0f;
-    float top = TOP;
-    // Where the compass drops under the top row its heading caption reaches into the band, and
-    // on a narrow window the note's width meets the quest tracker and the minimap: it goes
-    // under whatever of them its box would cover.
-    if (const SailingHud* hud = world ? world->component<SailingHud>() : nullptr) {
-        std::vector<eng::Rect2> rects = hud->top_rects();
-        std::sort(rects.begin(), rects.end(),
-                  [](const eng::Rect2& a, const eng::Rect2& b) { return a.position.y < b.position.y; });
-        const float box_left = std::floor(size().x * 0.5f - ARRIVAL_HALF_WIDTH);
-        const float left = global_transform().xform(Vec2(box_left, 0.0f)).x;
-        const float right = global_transform().xform(Vec2(box_left + 2.0f * ARRIVAL_HALF_WIDTH, 0.0f)).x;
-        for (const eng::Rect2& r : rects) {
-            if (r.end().x <= left || r.position.x >= right) continue;
-            const float r_top = local_y(r.position.y), r_bottom = local_y(r.end().y);
-            if (r_bottom <= top || r_top >= top + HEIGHT) continue;
-            top = std::round(r_bottom + 6.0f);
-        }
-    }
-    // A new player's guide tip may stand in the same band: the arrival note goes under it.
+    // What may stand in the note's band: the compass's heading caption where the compass drops
+    // under the top row, the quest tracker and the minimap where a narrow window brings the
+    // note's width to them, and a new player's guide tip. The note goes under each it meets.
+    struct Piece {
+        eng::Rect2 rect;
+        float gap;
+    };
+    std::vector<Piece> pieces;
+    if (const SailingHud* hud = world ? world->component<SailingHud>() : nullptr)
+        for (const eng::Rect2& r : hud->top_rects()) pieces.push_back({r, 6.0f});
     const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
-    if (!guides || !guides->tip || !guides->tip->is_visible_in_tree()) return top;
-    const eng::Rect2 tip = guides->tip->global_rect();
-    const float tip_top = local_y(tip.position.y), tip_bottom = local_y(tip.position.y + tip.size.y);
-    if (tip_bottom <= top || tip_top >= top + HEIGHT) return top;
-    return std::round(tip_bottom + 8.0f);
+    if (guides && guides->tip && guides->tip->is_visible_in_tree()) pieces.push_back({guides->tip->global_rect(), 8.0f});
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.rect.position.y < b.rect.position.y; });
+    const float left = global_transform().xform(Vec2(arrival_left(), 0.0f)).x;
+    const float right = global_transform().xform(Vec2(arrival_left() + 2.0f * ARRIVAL_HALF_WIDTH, 0.0f)).x;
+    float top = TOP;
+    for (const Piece& p : pieces) {
+        if (p.rect.end().x <= left || p.rect.position.x >= right) continue;
+        const float p_top = local_y(p.rect.position.y), p_bottom = local_y(p.rect.end().y);
+        if (p_bottom <= top || p_top >= top + HEIGHT) continue;
+        top = std::round(p_bottom + p.gap);
+    }
+    return top;
 }
 
 void VoyageMarkers::draw_shop_locator(eng::Canvas& c) {

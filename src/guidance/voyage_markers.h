@@ -155,13 +155,14 @@ class VoyageMarkers : public eng::Control {
     void enter_tree() override;
     void process(double dt) override;
     void draw(eng::Canvas& canvas) override;
-    // Where the arrival note stands: under the guide tip when the two would meet.
+    // Where the arrival note stands: under the HUD's top pieces and the guide tip it would meet.
     float arrival_top() const;
     eng::Rect2 arrival_box() const;
     // The screen rect of the arrival note while it shows.
     std::optional<eng::Rect2> arrival_rect() const;
 
   private:
+    float arrival_left() const;
     void build_shops();
     void update_shops();
     void draw_navigation(eng::Canvas& c);

@@ -377,15 +377,18 @@ void SailingHud::layout() {
     laying_out_ = false;
 }
 
+std::optional<Rect2> SailingHud::compass_screen_rect() const {
+    if (!compass || !compass->is_visible_in_tree()) return std::nullopt;
+    Rect2 r = compass->global_rect();
+    const float caption = compass->global_transform().xform(Vec2(0.0f, compass->heading_bottom())).y;
+    r.size.y = std::max(r.size.y, caption - r.position.y);
+    return r;
+}
+
 std::vector<Rect2> SailingHud::top_rects() const {
     std::vector<Rect2> out;
     if (!is_visible_in_tree()) return out;
-    if (compass && compass->is_visible_in_tree()) {
-        Rect2 r = compass->global_rect();
-        const float caption = compass->global_transform().xform(Vec2(0.0f, compass->heading_bottom())).y;
-        r.size.y = std::max(r.size.y, caption - r.position.y);
-        out.push_back(r);
-    }
+    if (const auto r = compass_screen_rect()) out.push_back(*r);
     for (const eng::Control* c : {widgets.quest_tracker, widgets.journal})
         if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
     if (chart && !chart->expanded && chart->is_visible_in_tree()) out.push_back(chart->global_rect());

@@ -4,6 +4,7 @@
 // open and refreshes its figures ten times a second.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ class SailingHud : public eng::Control {
     void layout();
     // One frame's refresh.
     void refresh(double dt);
+    // On screen, the compass with its heading caption, which hangs below the compass's box
+    // (none while it is hidden).
+    std::optional<eng::Rect2> compass_screen_rect() const;
     // On screen, what the HUD shows near the top that a note must not cover: the compass with
     // its heading caption, the quest tracker, the diary's button and the minimap.
     std::vector<eng::Rect2> top_rects() const;
