@@ -365,28 +365,25 @@ eng::Rect2 VoyageMarkers::cursor_area() const {
     if (studio) return fishing_safe_area(view);
     eng::Rect2 area = safe_area(view);
     if (!world) return area;
-    // A new player's tip in the top band (under the compass) would sit over a cursor at the
-    // area's top edge, and the guides' marker low in the middle over one at its bottom edge:
-    // cursors stand between them.
-    if (const VoyageGuides* guides = world->component<VoyageGuides>()) {
-        const eng::Control* tip = guides->tip;
-        if (tip && tip->is_visible_in_tree() && local_y(tip->global_rect().position.y) < view.y * 0.5f)
-            area = lowered_below(area, local_y(tip->global_rect().end().y));
-        const eng::Control* novice = guides->novice_target;
-        if (novice && novice->is_visible_in_tree()) {
-            const float top = local_y(novice->global_rect().position.y);
-            if (top >= view.y * 0.5f) area = raised_above(area, top);
-        }
-    }
-    if (!objective_only) return area;
-    // The objective's cursor keeps clear of the guide tip and the trade prompt at the bottom.
-    const auto keep_above = [&](const eng::Control* panel) {
+    // Cursors stand under a panel in the top half (a new player's tip under the compass) and
+    // above one in the lower half (the guides' marker low in the middle; for the objective's
+    // cursor also the guide tip and the trade prompt at the bottom).
+    const auto keep_clear_of = [&](const eng::Control* panel, bool under_high, bool above_low) {
         if (!panel || !panel->is_visible_in_tree()) return;
-        const float top = local_y(panel->global_rect().position.y);
-        if (top >= view.y * 0.5f) area = raised_above(area, top);
+        const eng::Rect2 r = panel->global_rect();
+        const float top = local_y(r.position.y);
+        if (top < view.y * 0.5f) {
+            if (under_high) area = lowered_below(area, local_y(r.end().y));
+        } else if (above_low) {
+            area = raised_above(area, top);
+        }
     };
-    if (const VoyageGuides* guides = world->component<VoyageGuides>()) keep_above(guides->tip);
-    if (const SeaTrade* trade = world->component<SeaTrade>()) keep_above(trade->prompt);
+    if (const VoyageGuides* guides = world->component<VoyageGuides>()) {
+        keep_clear_of(guides->tip, true, objective_only);
+        keep_clear_of(guides->novice_target, false, true);
+    }
+    if (const SeaTrade* trade = objective_only ? world->component<SeaTrade>() : nullptr)
+        keep_clear_of(trade->prompt, false, true);
     return area;
 }
 
