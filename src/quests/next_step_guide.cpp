@@ -442,7 +442,6 @@ float TaskGuidance::card_top(const eng::Rect2& card, const std::vector<eng::Rect
     return std::max(highest, std::min(y, card.position.y));
 }
 
-
 void TaskGuidance::perform_next() {
     if (!world || world->voyage.menu_active || world->fishing || (host.busy ? host.busy() : trade && trade->is_busy())) return;
     const NextStepGuide::Inputs in = inputs();

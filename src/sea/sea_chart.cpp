@@ -297,7 +297,7 @@ void SeaChart::draw(eng::Canvas& c) {
     redrawn.emit();
 }
 
-SeaChart::MinimapKey SeaChart::minimap_key(Vec2 pixels) const {
+SeaChart::MinimapKey SeaChart::minimap_key(Vec2 pixels, const std::vector<ChartMarker>& marks) const {
     MinimapKey k;
     k.size = size();
     k.pixels = pixels;
@@ -306,7 +306,7 @@ SeaChart::MinimapKey SeaChart::minimap_key(Vec2 pixels) const {
     if (!world) return k;
     for (const ChartRegion& reg : world->regions()) k.rings.push_back(project(reg.center));
     k.islands = k.rings.size();
-    for (const ChartMarker& m : markers())
+    for (const ChartMarker& m : marks)
         if (m.kind != "shop" && m.kind != "merchant") k.rings.push_back(project(xz(m.position)));
     return k;
 }
@@ -344,7 +344,9 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
     const eng::Transform2D& t = c.transform();
     Vec2 scale(glm::length(t.basis_xform(Vec2(1, 0))), glm::length(t.basis_xform(Vec2(0, 1))));
     Vec2 pixels = glm::max(glm::round(s * scale), Vec2(1.0f));
-    MinimapKey key = minimap_key(pixels);
+    // The world's marks are read once a frame: the picture's key and the live merchants both use them.
+    const std::vector<ChartMarker> marks = markers();
+    MinimapKey key = minimap_key(pixels, marks);
     bool rebuild = !minimap_valid_ || !(key == minimap_key_);
     if (rebuild) {
         minimap_key_ = key;
@@ -391,7 +393,7 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
     if (!pictured) draw_minimap_still(c, key);
     if (!world) return;
     // What moves: merchants, the route and waypoint, the boat.
-    for (const ChartMarker& m : markers()) {
+    for (const ChartMarker& m : marks) {
         if (m.kind != "merchant") continue;
         Vec2 p = project(xz(m.position));
         c.draw_polygon({p + Vec2(0, -4), p + Vec2(3, 3), p + Vec2(-3, 3)}, {Color::hex("#92ddd1")});

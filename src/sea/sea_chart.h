@@ -160,7 +160,7 @@ class SeaChart : public eng::Control {
         size_t islands = 0;
         bool operator==(const MinimapKey&) const = default;
     };
-    MinimapKey minimap_key(eng::Vec2 pixels) const;
+    MinimapKey minimap_key(eng::Vec2 pixels, const std::vector<ChartMarker>& marks) const;
     void draw_minimap(eng::Canvas& c);
     void draw_minimap_still(eng::Canvas& c, const MinimapKey& key);
     // Fills the coasts from triangles kept with the projected rings.
