@@ -7,7 +7,6 @@
 #include "data/home_island.h"
 #include "engine/core/clock.h"
 #include "engine/input/keys.h"
-#include "engine/render/gl.h"
 #include "engine/render/render_target.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -369,10 +368,7 @@ void SeaChart::draw_minimap(eng::Canvas& c) {
             if (minimap_target_->resize(pw, ph, fmt)) {
                 // The window's pass is still being recorded; draw aside and put its state back.
                 eng::KeepBoundTarget keep;
-                minimap_target_->begin();
-                glDisable(GL_SCISSOR_TEST);
-                glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
+                minimap_target_->begin_transparent();
                 eng::Canvas& pc = *minimap_canvas_;
                 pc.begin(pw, ph);
                 pc.set_transform(eng::Transform2D::scaling(Vec2(float(pw), float(ph)) / s));

@@ -130,6 +130,14 @@ void RenderTarget::begin() const {
     glViewport(0, 0, width_, height_);
 }
 
+void RenderTarget::begin_transparent() const {
+    begin();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void RenderTarget::end() const {
     if (msaa_fbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);

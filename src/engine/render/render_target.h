@@ -30,6 +30,8 @@ class RenderTarget {
 
     // Binds for drawing (the MSAA buffer when there is one) and sets the viewport.
     void begin() const;
+    // begin(), then the whole colour cleared to transparent black (the scissor test off).
+    void begin_transparent() const;
     // Resolves MSAA into the texture. Leaves framebuffer 0 bound.
     void end() const;
 
