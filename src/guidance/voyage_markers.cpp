@@ -469,25 +469,63 @@ void VoyageMarkers::draw_water_ring(eng::Canvas& c, const glm::vec3& center, flo
     const Vec2 view = size();
     const glm::ivec2 vp = cam.viewport_size();
     const float diagonal = std::hypot(view.x, view.y);
-    const auto project = [&](int i, Vec2& out) {
+    // Every point of the ring on screen (or not, behind the lens), then as few of them as keep
+    // it round (a chord off the curve by a quarter pixel at most): a far ring a few dozen
+    // pixels across needs far fewer than one filling the view.
+    std::array<Vec2, RING_ARCS> at{};
+    std::array<bool, RING_ARCS> seen{};
+    float perimeter = 0.0f;
+    for (int i = 0; i < RING_ARCS; ++i) {
         const float a = float(i) * TAU / float(RING_ARCS);
         const glm::vec3 p = surface_point(center + glm::vec3(std::cos(a) * radius, 0.0f, std::sin(a) * radius));
-        if (cam.is_position_behind(p)) return false;
+        seen[i] = !cam.is_position_behind(p);
+        if (!seen[i]) continue;
         const glm::vec2 s = cam.unproject_position(p);
-        out = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
-        return true;
-    };
-    Vec2 a(0.0f), b(0.0f);
-    bool has_a = project(0, a);
-    for (int i = 1; i <= RING_ARCS; ++i) {
-        const bool has_b = project(i, b);
-        if (has_a && has_b && std::hypot(b.x - a.x, b.y - a.y) <= diagonal) {
-            c.draw_line(a, b, color, width, true);
-            ++arcs_drawn;
-        }
-        a = b;
-        has_a = has_b;
+        at[i] = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
+        if (i > 0 && seen[i - 1]) perimeter += std::hypot(at[i].x - at[i - 1].x, at[i].y - at[i - 1].y);
     }
+    const float needed = std::sqrt(perimeter * TAU * 0.5f);
+    int stride = 1;
+    for (int s : {8, 6, 4, 3, 2})
+        if (float(RING_ARCS / s) >= needed) {
+            stride = s;
+            break;
+        }
+    // A stretch is drawn where both ends of a step are in front of the lens, near the view and
+    // not flung across it; the whole ring is one closed stroke when nothing breaks it.
+    const float margin = width + 2.0f;
+    const auto near_view = [&](Vec2 a, Vec2 b) {
+        return std::max(a.x, b.x) >= -margin && std::min(a.x, b.x) <= view.x + margin &&
+               std::max(a.y, b.y) >= -margin && std::min(a.y, b.y) <= view.y + margin;
+    };
+    const int steps = RING_ARCS / stride;
+    std::array<bool, RING_ARCS> drawn{};
+    int first_gap = -1;
+    for (int k = 0; k < steps; ++k) {
+        const int i = k * stride, j = ((k + 1) % steps) * stride;
+        drawn[k] = seen[i] && seen[j] && std::hypot(at[j].x - at[i].x, at[j].y - at[i].y) <= diagonal &&
+                   near_view(at[i], at[j]);
+        if (drawn[k]) ++arcs_drawn;
+        else if (first_gap < 0) first_gap = k;
+    }
+    std::vector<Vec2> run;
+    if (first_gap < 0) {
+        for (int k = 0; k < steps; ++k) run.push_back(at[k * stride]);
+        c.draw_stroke(run, color, width, true);
+        return;
+    }
+    // Broken: the stretches start after the first gap, so none is cut in two at point 0.
+    for (int n = 1; n <= steps; ++n) {
+        const int k = (first_gap + n) % steps;
+        if (!drawn[k]) {
+            if (run.size() >= 2) c.draw_stroke(run, color, width, false);
+            run.clear();
+            continue;
+        }
+        if (run.empty()) run.push_back(at[k * stride]);
+        run.push_back(at[((k + 1) % steps) * stride]);
+    }
+    if (run.size() >= 2) c.draw_stroke(run, color, width, false);
 }
 
 void VoyageMarkers::marker_text(eng::Canvas& c, Vec2 at, const std::string& copy, const Color& color, int font_size) {

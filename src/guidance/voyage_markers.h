@@ -69,7 +69,7 @@ class VoyageMarkers : public eng::Control {
     static constexpr float SHOP_CURSOR_RANGE = 5.0f;
     static constexpr float SHOP_GUIDE_RANGE = 10.0f;
     static constexpr float TREASURE_RANGE = 42.0f;
-    static constexpr int RING_ARCS = 96;
+    static constexpr int RING_ARCS = 96;  // the most steps a ring on the water is drawn in
     static inline const eng::Color GOLD = eng::Color::hex("#f5d486");
     static inline const eng::Color MINT = eng::Color::hex("#79f0c9");
     static inline const eng::Color PALE = eng::Color::hex("#edf2da");

@@ -55,6 +55,11 @@ void main() {
 
 const char* PLAIN_SHADE = "vec4 shade(vec4 c, vec2 uv, vec2 local) { return c; }\n";
 
+const char* FLAT_FRAGMENT_SRC = R"(#version 330 core
+out vec4 frag_color;
+void main() { frag_color = vec4(0.5, 0.5, 0.5, 1.0); }
+)";
+
 std::string fragment_source(const std::string& code) {
     return std::string(FRAGMENT_HEAD) + (code.empty() ? PLAIN_SHADE : code) + FRAGMENT_TAIL;
 }
@@ -389,6 +394,13 @@ bool Canvas::ensure_gl() {
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, lx));
         glBindVertexArray(0);
     }
+    if (bare && !flat_.valid()) {
+        std::string log;
+        if (!flat_.build(VERTEX_SRC, FLAT_FRAGMENT_SRC, &log)) {
+            log_error("canvas flat shader: %s", log);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -586,6 +598,45 @@ void Canvas::draw_polyline(const std::vector<Vec2>& pts, const Color& c, float w
     }
 }
 
+void Canvas::draw_stroke(const std::vector<Vec2>& points, const Color& c, float width,
+                         bool closed) {
+    if (!active_ || points.size() < 2) return;
+    std::vector<Vec2> pts;
+    pts.reserve(points.size());
+    for (const Vec2& p : points)
+        if (pts.empty() || glm::length(p - pts.back()) > 0.01f) pts.push_back(p);
+    if (closed && pts.size() > 2 && glm::length(pts.front() - pts.back()) <= 0.01f) pts.pop_back();
+    const size_t n = pts.size();
+    if (n < 2) return;
+    if (n == 2) closed = false;
+    const auto normal_of = [&](size_t i) {
+        const Vec2 d = pts[(i + 1) % n] - pts[i];
+        return Vec2(-d.y, d.x) / glm::length(d);
+    };
+    const float hw = std::max(width, 0.0f) * 0.5f;
+    const float core = std::max(0.0f, hw - 0.5f), edge = hw + 0.5f;
+    std::vector<Vec2> out_core(n), in_core(n), out_edge(n), in_edge(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool has_prev = closed || i > 0, has_next = closed || i + 1 < n;
+        const Vec2 prev = normal_of(has_prev ? (i + n - 1) % n : i);
+        const Vec2 next = normal_of(has_next ? i : i - 1);
+        Vec2 m = prev + next;
+        const float ml = glm::length(m);
+        m = ml > 1e-4f ? m / ml : next;
+        // The miter keeps the band's width through a turn; capped so a tight one cannot spike.
+        m = m / std::max(glm::dot(m, next), 0.5f);
+        out_core[i] = pts[i] + m * core;
+        in_core[i] = pts[i] - m * core;
+        out_edge[i] = pts[i] + m * edge;
+        in_edge[i] = pts[i] - m * edge;
+    }
+    const Color cc = width < 1.0f ? c.with_alpha(c.a * width) : c;
+    const Color clear = cc.with_alpha(0.0f);
+    if (core > 0.0f) add_band(out_core, cc, in_core, cc, closed);
+    add_band(out_core, cc, out_edge, clear, closed);
+    add_band(in_core, cc, in_edge, clear, closed);
+}
+
 void Canvas::draw_circle(Vec2 center, float radius, const Color& c, int segments,
                          bool antialiased) {
     if (!active_ || radius <= 0.0f) return;
@@ -610,7 +661,8 @@ void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_an
         float a = start_angle + (end_angle - start_angle) * static_cast<float>(i) / segments;
         pts.push_back(center + Vec2(std::cos(a), std::sin(a)) * radius);
     }
-    draw_polyline(pts, c, width, false, antialiased);
+    if (antialiased) draw_stroke(pts, c, width, false);
+    else draw_polyline(pts, c, width, false, false);
 }
 
 void Canvas::draw_ring(Vec2 center, float inner_radius, float outer_radius, float start_angle,
@@ -835,6 +887,10 @@ void Canvas::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(CanvasVertex)),
                  vertices_.data(), GL_STREAM_DRAW);
+    if (bare) {
+        flush_bare();
+        return;
+    }
     glActiveTexture(GL_TEXTURE0);
     ShaderProgram* current = nullptr;
     for (const Batch& b : batches_) {
@@ -879,19 +935,40 @@ void Canvas::flush() {
         glBindTexture(GL_TEXTURE_2D, b.texture == ATLAS_ID ? atlas_id : b.texture);
         if (b.opaque) glDisable(GL_BLEND);
         else glEnable(GL_BLEND);
-        if (b.clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            int x = static_cast<int>(std::floor(b.clip.position.x));
-            int y = static_cast<int>(std::floor(b.clip.position.y));
-            int w = static_cast<int>(std::ceil(b.clip.end().x)) - x;
-            int h = static_cast<int>(std::ceil(b.clip.end().y)) - y;
-            glScissor(x, height_ - (y + h), std::max(0, w), std::max(0, h));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        apply_clip(b);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++draw_calls_;
     }
+    finish_flush();
+}
+
+void Canvas::flush_bare() {
+    glDisable(GL_BLEND);
+    flat_.use();
+    flat_.set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    for (const Batch& b : batches_) {
+        if (b.count == 0) continue;
+        apply_clip(b);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++draw_calls_;
+    }
+    finish_flush();
+}
+
+void Canvas::apply_clip(const Batch& b) const {
+    if (!b.clipped) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    int x = static_cast<int>(std::floor(b.clip.position.x));
+    int y = static_cast<int>(std::floor(b.clip.position.y));
+    int w = static_cast<int>(std::ceil(b.clip.end().x)) - x;
+    int h = static_cast<int>(std::ceil(b.clip.end().y)) - y;
+    glScissor(x, height_ - (y + h), std::max(0, w), std::max(0, h));
+}
+
+void Canvas::finish_flush() {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBindVertexArray(0);

@@ -158,6 +158,11 @@ class Canvas {
                           float gap = 4.0f);
     void draw_polyline(const std::vector<Vec2>& pts, const Color& c, float width = 1.0f,
                        bool closed = false, bool antialiased = true);
+    // A smooth curve (turns of well under a right angle between points, as on a circle or a
+    // rounded box) stroked as one joined band: no caps at the joints, so a see-through stroke
+    // keeps one alpha along its length, at a third of draw_polyline's vertices.
+    void draw_stroke(const std::vector<Vec2>& pts, const Color& c, float width = 1.0f,
+                     bool closed = false);
     void draw_circle(Vec2 center, float radius, const Color& c, int segments = 32,
                      bool antialiased = true);
     void draw_arc(Vec2 center, float radius, float start_angle, float end_angle, int segments,
@@ -199,6 +204,10 @@ class Canvas {
     // Vertices the last finished frame sent to GL (each one is transformed and set up there).
     size_t vertices_drawn() const { return vertices_drawn_; }
 
+    // The benches' baseline: the same batches and triangles in one colour, unblended and
+    // without textures or materials.
+    bool bare = false;
+
   private:
     struct Batch {
         GLuint texture = 0;
@@ -216,6 +225,9 @@ class Canvas {
     void add_quad(const TextureRef& tex, const Vec2 pts[4], const Vec2 uvs[4], const Color& c);
     void need_batch(GLuint texture);
     void flush();
+    void flush_bare();
+    void apply_clip(const Batch& b) const;
+    void finish_flush();
     bool ensure_gl();
     GLuint clear_texture();
 
@@ -234,6 +246,7 @@ class Canvas {
     std::vector<CanvasMaterialRef> keep_materials_;  // alive until the batch is drawn
     GlyphAtlas atlas_;
     ShaderProgram plain_;
+    ShaderProgram flat_;  // the bare baseline's
     GLuint vao_ = 0, vbo_ = 0;
     // A 1×1 clear texture for a material's texture that is not there (yet): without it the
     // shader would sample whatever the batch has bound, the glyph atlas as often as not.

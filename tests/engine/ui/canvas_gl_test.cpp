@@ -2,6 +2,7 @@
 // nine-patches, text and shader materials, read back and probed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,40 @@ TEST_F(CanvasGl, FlatBoxBorderCornersAndShadow) {
     EXPECT_TRUE(near(px(img, 64, 117), 255, 255, 255));  // bottom border
     EXPECT_LT(px(img, 9, 9).a, 40);                      // outside the round corner
     EXPECT_EQ(px(img, 2, 64).a, 0);                      // outside the box
+}
+
+// A see-through ring and an arc keep one alpha all the way round: no darker joints where
+// segments overlap, no gaps where they miss, and nothing beyond the stroke's width.
+TEST_F(CanvasGl, SeeThroughStrokesKeepOneAlphaAlongTheCurve) {
+    const float radius = 40.0f, width = 4.0f;
+    root_->draw_signal.connect(root_, [&](Canvas& cv) {
+        std::vector<Vec2> ring;
+        for (int i = 0; i < 40; ++i) {
+            const float a = 6.2831853f * float(i) / 40.0f;
+            ring.push_back(Vec2(64.0f, 64.0f) + Vec2(std::cos(a), std::sin(a)) * radius);
+        }
+        cv.draw_stroke(ring, Color(1, 1, 1, 0.5f), width, true);
+        cv.draw_arc(Vec2(64, 64), radius - 16.0f, 0.0f, 3.1415926f, 12, Color(1, 1, 1, 0.5f), width);
+    });
+    Image img = render();
+    for (float r : {radius, radius - 16.0f}) {
+        int lo = 255, hi = 0;
+        const int steps = r == radius ? 180 : 90;  // the arc is a half circle
+        for (int i = 0; i < steps; ++i) {
+            const float a = 6.2831853f * float(i) / 180.0f + 0.01f;
+            const int x = int(std::lround(64.0f + std::cos(a) * r)), y = int(std::lround(64.0f + std::sin(a) * r));
+            // The brightest pixel across the stroke at this angle.
+            int best = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) best = std::max(best, px(img, x + dx, y + dy).a);
+            lo = std::min(lo, best);
+            hi = std::max(hi, best);
+        }
+        EXPECT_NEAR(lo, 128, 14) << "radius " << r;
+        EXPECT_NEAR(hi, 128, 14) << "radius " << r;
+    }
+    EXPECT_EQ(px(img, 64 + int(radius + width), 64).a, 0);
+    EXPECT_EQ(px(img, 64, 64).a, 0);
 }
 
 TEST_F(CanvasGl, NinePatchKeepsCornersAndStretchesTheMiddle) {
