@@ -40,8 +40,11 @@ eng::Color lightened(const eng::Color& c, float k) {
 }
 
 // White, radial: alpha 1 at the centre, 0.72 at 0.1, 0.24 at 0.28, 0.04 at 0.55, 0 at the edge.
+// Made again when the GL context it was made in is gone (a new window, a lost context).
 const eng::TextureRef& glow_texture() {
-    static const eng::TextureRef tex = [] {
+    static eng::TextureRef tex;
+    if (tex && (tex->valid() || !eng::gl_available())) return tex;
+    tex = [] {
         constexpr int N = 64;
         const float stops[5][2] = {{0.0f, 1.0f}, {0.1f, 0.72f}, {0.28f, 0.24f}, {0.55f, 0.04f}, {1.0f, 0.0f}};
         std::vector<uint8_t> px(size_t(N * N * 4));

@@ -140,5 +140,42 @@ TEST_F(FishingShowPictures, BorderAndMotes) {
     frames(40, [&](double t) { show->animate(t + 0.5, true); }, "border_shiny");
 }
 
+// The motes are soft glows, not squares, in a window opened after another one closed (their
+// picture is made once and must not outlive the GL context it was made in).
+TEST_F(FishingShowPictures, MotesStaySoftInASecondWindow) {
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            TearDown();
+            app_.reset();
+            SetUp();
+            if (!app_) return;
+        }
+        auto* border = hud_->add_child<RareFireflies>();
+        border->start("珍奇", true);
+        eng::Image img = frames(60, [](double) {}, "motes_round" + std::to_string(round));
+        int checked = 0;
+        for (int i = 0; i < border->mote_count(); ++i) {
+            const RareFireflies::Mote m = border->mote(i, border->size());
+            if (m.color.a < 0.15f) continue;
+            // Just inside the glow's square, at its corner, and just outside it, towards the
+            // middle of the screen (away from the border's own glow): the same backdrop when
+            // the glow is round.
+            const int d = int(m.half_size * 0.85f), o = int(m.half_size * 1.25f);
+            const int cx = int(m.position.x), cy = int(m.position.y);
+            const int sx = cx < img.width / 2 ? 1 : -1, sy = cy < img.height / 2 ? 1 : -1;
+            if (cx - o < 0 || cy - o < 0 || cx + o >= img.width || cy + o >= img.height) continue;
+            if (std::abs(cy - img.height / 2) <= o + 2) continue;  // the horizon between them
+            const uint8_t* in = img.at(cx + sx * d, cy + sy * d);
+            const uint8_t* out = img.at(cx + sx * o, cy + sy * o);
+            const int diff = std::abs(in[0] - out[0]) + std::abs(in[1] - out[1]) + std::abs(in[2] - out[2]);
+            EXPECT_LT(diff, 45) << "round " << round << ", mote " << i << " has a square's corner";
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << "round " << round << ", border " << border->size().x << "×" << border->size().y
+                              << ", opacity " << border->opacity();
+        border->queue_free();
+    }
+}
+
 }  // namespace
 }  // namespace game
