@@ -118,7 +118,7 @@ void BM_CornSailingFrame(benchmark::State& state) {
     eng::Renderer& r = eng::Renderer::instance();
     int frames = 0;
     std::vector<double> tick_us;
-    auto frame = [&] {
+    auto step = [&] {
         if (++frames % 180 == 0) {
             world->return_to_port();
             helm->restore();
@@ -128,13 +128,18 @@ void BM_CornSailingFrame(benchmark::State& state) {
         helm->tick(DT);
         tick_us.push_back(micros_since(t0));
         r.time += DT;
+    };
+    auto frame = [&] {
         r.draw_frame(world, w, h);
         ui->draw(w, h);
     };
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i) {
+        step();
+        frame();
+    }
     glFinish();
     bench::save_capture(r, w, h, eng::format("corn_sailing_tier%d.png", int(state.range(0))));
-    bench::time_against_bare(state, r, world, w, h, frame);
+    bench::time_against_bare(state, r, world, w, h, step, frame, ui);
     std::sort(tick_us.begin(), tick_us.end());
     state.counters["corn_tick_us"] = tick_us[tick_us.size() / 2];
     state.counters["corn_tick_max_us"] = tick_us.back();

@@ -68,11 +68,13 @@ void BM_FishingShowFrame(benchmark::State& state) {
     // the show's own views (the fish stage, the halo's mask) drawn each frame.
     eng::RenderTarget still;
     int live = 0;
-    auto frame = [&] {
+    auto step = [&] {
         tree.advance(1.0 / 60.0);
         t += 1.0 / 60.0;
         show->animate(1.0 + t, true);
         r.time += 1.0 / 60.0;
+    };
+    auto frame = [&] {
         if (live < game::WorldPicture::LIVE_FRAMES) {
             r.draw_frame(root, w, h);
             if (++live == game::WorldPicture::LIVE_FRAMES) eng::keep_window_picture(still, w, h);
@@ -82,7 +84,10 @@ void BM_FishingShowFrame(benchmark::State& state) {
         }
         ui->draw(w, h);
     };
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i) {
+        step();
+        frame();
+    }
     glFinish();
     bench::save_capture(r, w, h, eng::format("fishing_show_tier%d.png", tier));
     // The show's own views, switched off with it for the plain fishing frame.
@@ -100,7 +105,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
         for (auto& [vp, mode] : show_views) vp->update_mode = mode;
         hud->set_visible(true);
     };
-    bench::time_rounds(state, r, frame, {{"fishing", fishing}, bench::bare_of(r, root, w, h)});
+    bench::time_rounds(state, r, frame, {{"fishing", fishing}, bench::bare_of(r, root, w, h, ui)}, step);
     state.counters["stage_msaa"] = show->stage->msaa;
     state.counters["stage_px"] = double(show->stage->size().x) * show->stage->size().y;
     state.counters["halo"] = show->motion->aura && show->motion->aura->overlay_shown() ? 1 : 0;

@@ -18,6 +18,8 @@
 
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
 
 namespace bench {
 
@@ -70,11 +72,13 @@ namespace detail {
 // With LZ_BENCH_PASSES set, a few more frames with every stage waited for on its own, their
 // medians as pass_<stage> counters: where the frame's time goes.
 template <typename Frame>
-void report_passes(benchmark::State& state, eng::Renderer& r, Frame& frame) {
+void report_passes(benchmark::State& state, eng::Renderer& r, Frame& frame,
+                   const std::function<void()>& step) {
     if (!std::getenv("LZ_BENCH_PASSES")) return;
     std::vector<double> ms[eng::RenderStats::PASSES];
     r.time_passes = true;
     for (int i = 0; i < 15; ++i) {
+        if (step) step();
         frame();
         glFinish();
         for (int p = 0; p < eng::RenderStats::PASSES; ++p) ms[p].push_back(r.stats().pass_ms[p]);
@@ -89,20 +93,28 @@ void report_passes(benchmark::State& state, eng::Renderer& r, Frame& frame) {
 // `frame` against each reference in the same rounds, interleaved (frame, then every reference
 // in turn), so all see the same load. Counters: median_ms and cpu_ms of the frame; for each
 // reference <name>_ms, <name>_ratio and <name>_cpu_ratio (frame over reference, median over
-// median); the bare frame's are base_ms, ratio and cpu_ratio.
+// median); the bare frame's are base_ms, ratio and cpu_ratio. A `step` (the world's logic
+// tick) runs before each frame, timed on its own: the bare frame stands for the drawing alone,
+// so the ratios are of drawing to drawing; step_ms and with_step_ms (the step and the frame
+// together, as a player's frame takes them) are reported beside them.
 template <typename Frame>
 void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
-                 const std::vector<Reference>& refs) {
-    std::vector<double> ms, cpu;
+                 const std::vector<Reference>& refs, const std::function<void()>& step = {}) {
+    std::vector<double> ms, cpu, step_ms, with_step;
     std::vector<std::vector<double>> ref_ms(refs.size()), ref_cpu(refs.size());
     eng::RenderStats stats;
     for (auto _ : state) {
         double c = 0.0;
+        const double s = step ? timed_ms(step) : 0.0;
         double t = timed_ms(frame, &c);
         stats = r.stats();
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
         cpu.push_back(c);
+        if (step) {
+            step_ms.push_back(s);
+            with_step.push_back(s + t);
+        }
         for (size_t i = 0; i < refs.size(); ++i) {
             ref_ms[i].push_back(timed_ms(refs[i].draw, &c));
             ref_cpu[i].push_back(c);
@@ -112,6 +124,10 @@ void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
     const double m = median(ms), mc = median(cpu);
     state.counters["median_ms"] = m;
     state.counters["cpu_ms"] = mc;
+    if (step) {
+        state.counters["step_ms"] = median(step_ms);
+        state.counters["with_step_ms"] = median(with_step);
+    }
     for (size_t i = 0; i < refs.size(); ++i) {
         const double b = median(ref_ms[i]), bc = median(ref_cpu[i]);
         const bool bare = refs[i].name == "base";
@@ -123,7 +139,7 @@ void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
     state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["shadow_draws"] = stats.shadow_draws;
-    detail::report_passes(state, r, frame);
+    detail::report_passes(state, r, frame, step);
 }
 
 // `frame` against `base` alone.
@@ -133,20 +149,26 @@ void time_frames_against(benchmark::State& state, eng::Renderer& r, Frame&& fram
 }
 
 // The bare frame of the same world's lists (the same items, culled and sorted alike, in one
-// colour, no sky, shadow or post pass), drawn right after the frame.
-inline Reference bare_of(eng::Renderer& r, eng::Node* world, int w, int h) {
-    return {"base", [&r, world, w, h] {
+// colour, no sky, shadow or post pass), drawn right after the frame; with `ui`, the interface's
+// batches over it in one colour too, for a frame that draws the interface.
+inline Reference bare_of(eng::Renderer& r, eng::Node* world, int w, int h, eng::Ui* ui = nullptr) {
+    return {"base", [&r, world, w, h, ui] {
                 r.bare_frame = true;
                 r.draw_frame(world, w, h);
                 r.bare_frame = false;
+                if (!ui || !ui->canvas()) return;
+                ui->canvas()->bare = true;
+                ui->draw(w, h);
+                ui->canvas()->bare = false;
             }};
 }
 
-// `frame` against the bare frame of the same world's lists, drawn right after it.
+// `step` then `frame` (timed) against the bare frame of the same world's lists (and `ui`'s
+// batches when the frame draws them), drawn right after it.
 template <typename Frame>
 void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
-                       Frame&& frame) {
-    time_rounds(state, r, frame, {bare_of(r, world, w, h)});
+                       const std::function<void()>& step, Frame&& frame, eng::Ui* ui = nullptr) {
+    time_rounds(state, r, frame, {bare_of(r, world, w, h, ui)}, step);
 }
 
 }  // namespace bench

@@ -193,25 +193,25 @@ void BM_SailingFrame(benchmark::State& state) {
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     eng::Renderer& r = eng::Renderer::instance();
     int frames = 0;
-    // The logic step's own share of the frame (the bare frame has none).
-    std::vector<double> step_us;
-    auto frame = [&] {
+    auto step = [&] {
         // The same stretch of water every three seconds, so every run sees the same views.
         if (++frames % 180 == 0) world->return_to_port();
-        const auto t0 = std::chrono::steady_clock::now();
         tree.advance(DT);
-        step_us.push_back(micros_since(t0));
         r.time += DT;
+    };
+    auto frame = [&] {
         r.draw_frame(world, w, h);
         if (hud) ui->draw(w, h);
     };
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i) {
+        step();
+        frame();
+    }
     glFinish();
     bench::save_capture(r, w, h, eng::format("sailing_tier%d_hud%d_scenery%d_off%d.png",
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2)), int(state.range(3))));
-    bench::time_against_bare(state, r, world, w, h, frame);
-    state.counters["step_ms"] = bench::median(step_us) / 1000.0;
+    bench::time_against_bare(state, r, world, w, h, step, frame, hud ? ui : nullptr);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
@@ -267,7 +267,7 @@ void BM_SailingHudPass(benchmark::State& state) {
     glFinish();
     bench::save_capture(r, w, h, eng::format("sailing_hud_%dx%d.png", w, h));
     auto pass = [&] { ui->draw(w, h); };
-    bench::time_rounds(state, r, pass, {bench::bare_of(r, world, w, h), {"step", step}});
+    bench::time_rounds(state, r, pass, {bench::bare_of(r, world, w, h)}, step);
     if (eng::Canvas* c = ui->canvas()) {
         state.counters["ui_draws"] = c->draw_calls();
         state.counters["ui_vertices"] = double(c->vertices_drawn());
@@ -307,17 +307,20 @@ void BM_NightSailingFrame(benchmark::State& state) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
     });
     eng::Renderer& r = eng::Renderer::instance();
-    auto frame = [&] {
+    auto step = [&] {
         tree.advance(DT);
         game::relight_for_demo(*world);
         world->update_camera(0.0);
         r.time += DT;
-        r.draw_frame(world, w, h);
     };
-    for (int i = 0; i < 10; ++i) frame();
+    auto frame = [&] { r.draw_frame(world, w, h); };
+    for (int i = 0; i < 10; ++i) {
+        step();
+        frame();
+    }
     glFinish();
     bench::save_capture(r, w, h, eng::format("night_tier%d.png", int(state.range(0))));
-    bench::time_against_bare(state, r, world, w, h, frame);
+    bench::time_against_bare(state, r, world, w, h, step, frame);
     state.counters["lights_on"] = lights;
 }
 BENCHMARK(BM_NightSailingFrame)

@@ -91,15 +91,17 @@ void BM_SpecialRodFight(benchmark::State& state) {
         if (k == game::FeedbackKind::HENGLAN_GUARD) ++guards;
     });
     glFinish();
-    bench::time_against_bare(state, r, root, w, h, [&] {
-        // Reel in the safe band, and let the fish pull hard now and then: the seals charge
-        // and the guard fires.
-        view->controls.mouse_reel = s.tension < 0.7;
-        s.stamina = std::max(s.stamina, 0.8);
-        tree.advance(1.0 / 60.0);
-        r.time += 1.0 / 60.0;
-        r.draw_frame(root, w, h);
-    });
+    bench::time_against_bare(
+        state, r, root, w, h,
+        [&] {
+            // Reel in the safe band, and let the fish pull hard now and then: the seals charge
+            // and the guard fires.
+            view->controls.mouse_reel = s.tension < 0.7;
+            s.stamina = std::max(s.stamina, 0.8);
+            tree.advance(1.0 / 60.0);
+            r.time += 1.0 / 60.0;
+        },
+        [&] { r.draw_frame(root, w, h); });
     state.counters["fighting"] = s.phase == game::Phase::FIGHT ? 1 : 0;
     state.counters["guards"] = guards;
     state.counters["seals"] = s.henglan_contract.seals;

@@ -56,20 +56,23 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     eng::Renderer& r = eng::Renderer::instance();
     int frames = 0;
-    auto frame = [&] {
+    auto step = [&] {
         if (++frames % 180 == 0) world->return_to_port();
         world->voyage.weather_clock = 0.0;  // the weather holds through the run
         tree.advance(DT);
         strip();  // the rain shows itself again each frame in weather 2
         r.time += DT;
-        r.draw_frame(world, w, h);
     };
-    for (int i = 0; i < 10; ++i) frame();
+    auto frame = [&] { r.draw_frame(world, w, h); };
+    for (int i = 0; i < 10; ++i) {
+        step();
+        frame();
+    }
     glFinish();
     bench::save_capture(r, w, h, eng::format("weather_tier%d_weather%d_effects%d.png",
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2))));
-    bench::time_against_bare(state, r, world, w, h, frame);
+    bench::time_against_bare(state, r, world, w, h, step, frame);
     eng::input_map().release_all();
 }
 BENCHMARK(BM_WeatherSailingFrame)
