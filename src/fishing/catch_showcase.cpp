@@ -55,6 +55,7 @@ CatchShowcase::CatchShowcase() : eng::Control("CatchShowcase") {
     auto sv = std::make_unique<eng::SubViewport>("FishStage");
     sv->set_own_world(true);
     sv->transparent_bg = true;
+    sv->set_meta(FishAura::SILHOUETTE_META, true);  // the fish alone on a clear stage
     sv->msaa = 4;
     sv->update_mode = eng::SubViewport::UpdateMode::DISABLED;
     auto env = std::make_shared<eng::Environment>();

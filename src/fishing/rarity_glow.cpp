@@ -165,6 +165,11 @@ eng::Node* FishAura::source_view() const {
     return s ? eng::world_owner(s) : nullptr;
 }
 
+eng::SubViewport* FishAura::silhouette_view() const {
+    auto* v = dynamic_cast<eng::SubViewport*>(source_view());
+    return v && v->transparent_bg && v->get_meta_as<bool>(SILHOUETTE_META, false) ? v : nullptr;
+}
+
 void FishAura::apply_quality() {
     // The halo's rings of taps blur the mask's outline far more than multisampling would
     // smooth it: at every tier the mask is drawn with one sample.
@@ -285,8 +290,8 @@ void FishAura::refresh_visibility() {
     const bool was = active_;
     active_ = built_ && s && s->is_inside_tree() && s->is_visible_in_tree() && energy > 0.0;
     if (mask_)
-        mask_->update_mode = active_ ? eng::SubViewport::UpdateMode::ALWAYS
-                                     : eng::SubViewport::UpdateMode::DISABLED;
+        mask_->update_mode = active_ && !silhouette_view() ? eng::SubViewport::UpdateMode::ALWAYS
+                                                           : eng::SubViewport::UpdateMode::DISABLED;
     if (!active_) {
         hide_overlay();
         return;
@@ -324,24 +329,28 @@ void FishAura::update_frame() {
     eng::Control* ov = overlay_.get();
     if (ov) ov->show();
     const glm::ivec2 screen = cam->viewport_size();
-    // Half the view's size: the halo is soft, and the mask is drawn every frame.
-    const glm::ivec2 want(std::max(1, int(std::floor(0.5 * screen.x))),
-                          std::max(1, int(std::floor(0.5 * screen.y))));
-    if (mask_->size() != want) mask_->set_size(want);
+    eng::SubViewport* own = silhouette_view();
+    mask_->update_mode = own ? eng::SubViewport::UpdateMode::DISABLED : eng::SubViewport::UpdateMode::ALWAYS;
+    if (!own) {
+        // Half the view's size: the halo is soft, and the mask is drawn every frame.
+        const glm::ivec2 want(std::max(1, int(std::floor(0.5 * screen.x))),
+                              std::max(1, int(std::floor(0.5 * screen.y))));
+        if (mask_->size() != want) mask_->set_size(want);
 
-    // The mask's camera and copy follow the real ones exactly.
-    mask_cam_->set_transform(cam->global_transform());
-    mask_cam_->projection = cam->projection;
-    mask_cam_->keep_aspect = cam->keep_aspect;
-    mask_cam_->fov = cam->fov;
-    mask_cam_->size = cam->size;
-    mask_cam_->near = cam->near;
-    mask_cam_->far = cam->far;
-    mask_model_->set_transform(s->global_transform());
-    for (auto& [copy, partner] : pairs_)
-        if (eng::Node3D* p = partner.get()) copy->set_transform(p->transform());
-    mask_motion_.animate(source_motion->motion_time, source_motion->motion_intensity);
-    mask_motion_.set_water_clip(source_motion->water_clip, source_motion->water_height);
+        // The mask's camera and copy follow the real ones exactly.
+        mask_cam_->set_transform(cam->global_transform());
+        mask_cam_->projection = cam->projection;
+        mask_cam_->keep_aspect = cam->keep_aspect;
+        mask_cam_->fov = cam->fov;
+        mask_cam_->size = cam->size;
+        mask_cam_->near = cam->near;
+        mask_cam_->far = cam->far;
+        mask_model_->set_transform(s->global_transform());
+        for (auto& [copy, partner] : pairs_)
+            if (eng::Node3D* p = partner.get()) copy->set_transform(p->transform());
+        mask_motion_.animate(source_motion->motion_time, source_motion->motion_intensity);
+        mask_motion_.set_water_clip(source_motion->water_clip, source_motion->water_height);
+    }
 
     // The fish's box on screen.
     const eng::Transform3D g = s->global_transform();
@@ -372,7 +381,7 @@ void FishAura::update_frame() {
         material_->set_uniform("region", eng::Color(region.x, region.y, region.z, region.w));
         material_->set_uniform("effect_time", float(source_motion->motion_time));
         material_->set_uniform("accent", float(accent_value));
-        const eng::TextureRef& tex = mask_->texture();
+        const eng::TextureRef& tex = own ? own->texture() : mask_->texture();
         material_->set_uniform("silhouette", tex);
         material_->set_uniform("silhouette_flip", tex && tex->flipped_y() ? 1.0f : 0.0f);
     }

@@ -35,6 +35,9 @@ float fish_view_scale(const eng::Node* node);
 class FishAura : public eng::Node3D {
   public:
     static constexpr const char* SHADER = "fish_aura_screen.glsl";
+    // Set (true) on a clear-backed view that holds the fish alone: its own alpha is then the
+    // fish's silhouette, and no mask is drawn beside it.
+    static constexpr const char* SILHOUETTE_META = "alpha_is_fish_silhouette";
 
     FishAura();
     ~FishAura() override;
@@ -75,6 +78,7 @@ class FishAura : public eng::Node3D {
     void update_frame();
     void hide_overlay();
     eng::Node* source_view() const;
+    eng::SubViewport* silhouette_view() const;
 
     eng::WeakRef<eng::Node3D> source_ref_;
     eng::SubViewport* mask_ = nullptr;

@@ -3,6 +3,7 @@
 // LZ_KEEP_PICTURES to a folder to keep the pictures for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "content/content_registry.h"
@@ -94,6 +95,19 @@ double busy_share(const eng::Image& img, int x0, int y0, int x1, int y1, int d) 
     return n ? double(busy) / n : 0.0;
 }
 
+// Share of strongly coloured pixels in a rectangle (the halo's rainbow; the sea and sky are
+// greys and dull blues).
+double saturated_share(const eng::Image& img, int x0, int y0, int x1, int y1) {
+    int n = 0, hit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = img.at(x, y);
+            ++n;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 90) ++hit;
+        }
+    return n ? double(hit) / n : 0.0;
+}
+
 TEST_F(FishingShowPictures, CommonAndRareShinyFishOnShow) {
     auto* show = hud_->add_child<CatchShowcase>();
     const SpeciesRecord& common = species("herring");
@@ -117,8 +131,12 @@ TEST_F(FishingShowPictures, CommonAndRareShinyFishOnShow) {
     eng::Image shiny = frames(50, [&](double t) { show->animate(t + 0.5, true); }, "showcase_rare_shiny");
     ASSERT_NE(show->motion->aura, nullptr);
     EXPECT_TRUE(show->motion->aura->overlay_shown());
-    EXPECT_GT(show->motion->aura->mask_view()->frames_drawn(), 0u);
+    // The stage holds the fish alone on a clear ground: its own alpha is the halo's
+    // silhouette, and no mask is drawn beside it.
+    EXPECT_EQ(show->motion->aura->mask_view()->frames_drawn(), 0u);
     EXPECT_GT(busy_share(shiny, 440, 220, 840, 480, 40), 0.08);
+    EXPECT_GT(saturated_share(shiny, 340, 180, 940, 520), saturated_share(plain, 340, 180, 940, 520) + 0.003)
+        << "the rainbow halo shows round the fish";
 }
 
 TEST_F(FishingShowPictures, BorderAndMotes) {
