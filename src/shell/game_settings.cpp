@@ -688,7 +688,8 @@ GameSettings::WorldTier GameSettings::world_tier() const {
     return q;
 }
 
-// Steps 3-5 for one node: a light keeps the shadow flag the scene gave it.
+// What the tier sets on one node (lights and particles): a light keeps the shadow flag the
+// scene gave it.
 void GameSettings::apply_world_node(eng::Node* host, eng::Node* n, const WorldTier& q) {
     const int t = q.tier;
     const bool e = q.economy;
