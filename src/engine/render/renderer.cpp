@@ -115,6 +115,16 @@ struct DrawItem {
     int priority = 0;
 };
 
+// Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, or SwiftShader).
+bool software_rasteriser() {
+    const GLubyte* r = glGetString(GL_RENDERER);
+    if (!r) return false;
+    const std::string name(reinterpret_cast<const char*>(r));
+    for (const char* s : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (name.find(s) != std::string::npos) return true;
+    return false;
+}
+
 // Issues an item's draw call (instanced or not); returns the triangles drawn.
 size_t submit(const DrawItem& it) {
     glBindVertexArray(it.vao);
@@ -419,6 +429,19 @@ struct Renderer::Impl {
     GLuint dome_vao = 0, dome_vbo = 0, dome_ibo = 0;
     std::map<std::string, CachedProgram> post;
     int window_depth_bits = -1;  // of framebuffer 0, asked once per context
+    // A software rasteriser bins every draw of a pass on this thread before its own threads
+    // shade any of it, and each draw binned into a long queue costs it more: handed over every
+    // few dozen draws, the threads shade the first while the rest is binned (a quarter of
+    // the harbour's frame). A GPU gets no extra flushes: a tiler would pay for each.
+    static constexpr int FLUSH_DRAWS = 32;
+    bool software_raster = false;  // asked once per context
+    int queued_draws = 0;
+    void draw_queued() {
+        if (software_raster && ++queued_draws >= FLUSH_DRAWS) {
+            glFlush();
+            queued_draws = 0;
+        }
+    }
     GLuint empty_vao = 0;
     uint64_t gen = 0;
 
@@ -438,6 +461,8 @@ struct Renderer::Impl {
         for (auto& c : discs) c = CachedProgram{};
         dome_vao = dome_vbo = dome_ibo = 0;  // the old context took them
         window_depth_bits = -1;
+        software_raster = software_rasteriser();
+        queued_draws = 0;
         post.clear();
         post_sets.clear();
         shadow.release();
@@ -1517,6 +1542,7 @@ void Renderer::Impl::draw_bare(Frame& f) {
             p->set("u_normal_matrix", it->normal);
             stats.triangles += submit(*it);
             ++stats.draw_calls;
+            draw_queued();
         }
     }
     // One flat full-screen triangle for each full-screen pass the real frame draws at the
@@ -1717,6 +1743,7 @@ void Renderer::Impl::draw_casters(const std::vector<const ShadowCaster*>& caster
         }
         submit(*it);
         ++self->stats_.shadow_draws;
+        draw_queued();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -2600,6 +2627,7 @@ void Renderer::Impl::draw_list(const Frame& f, const std::vector<DrawItem*>& lis
         }
         stats.triangles += submit(*it);
         ++stats.draw_calls;
+        draw_queued();
     }
 }
 
