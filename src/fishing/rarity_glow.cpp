@@ -43,7 +43,7 @@ eng::Color lightened(const eng::Color& c, float k) {
 // Made again when the GL context it was made in is gone (a new window, a lost context).
 const eng::TextureRef& glow_texture() {
     static eng::TextureRef tex;
-    if (tex && (tex->valid() || !eng::gl_available())) return tex;
+    if (tex && tex->reusable()) return tex;
     tex = [] {
         constexpr int N = 64;
         const float stops[5][2] = {{0.0f, 1.0f}, {0.1f, 0.72f}, {0.28f, 0.24f}, {0.55f, 0.04f}, {1.0f, 0.0f}};

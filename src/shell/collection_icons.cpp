@@ -84,7 +84,9 @@ std::string document(std::string_view id) {
 
 eng::TextureRef icon(const std::string& id) {
     auto& c = cache();
-    if (auto it = c.find(id); it != c.end()) return it->second;
+    // Made again when the GL context the cached one was made in is gone (a new window).
+    if (auto it = c.find(id); it != c.end() && it->second->reusable())
+        return it->second;
     eng::TextureRef tex = eng::svg_texture(document(id), SIDE, SIDE);
     if (!tex) {
         eng::log_error("collection icon %s could not be drawn", id);

@@ -105,6 +105,13 @@ std::map<std::string, eng::TextureRef>& cache() {
     return c;
 }
 
+// The cached picture, unless the GL context it was made in is gone (a new window).
+eng::TextureRef cached_picture(const std::string& key) {
+    auto it = cache().find(key);
+    if (it == cache().end() || !it->second->reusable()) return nullptr;
+    return it->second;
+}
+
 const Drawing* find(std::span<const Drawing> table, std::string_view id) {
     for (const Drawing& d : table)
         if (d.id == id) return &d;
@@ -151,7 +158,7 @@ std::string mobile_document(std::string_view id) {
 }
 
 eng::TextureRef icon(const std::string& id) {
-    if (auto it = cache().find(id); it != cache().end()) return it->second;
+    if (eng::TextureRef tex = cached_picture(id)) return tex;
     return rasterize(id, line_document(id));
 }
 
@@ -159,7 +166,7 @@ eng::TextureRef mobile_icon(const std::string& id) {
     if (id == "bag") return CollectionIcons::icon("warehouse");
     if (id == "book") return CollectionIcons::icon("codex");
     std::string key = "mobile_" + id;
-    if (auto it = cache().find(key); it != cache().end()) return it->second;
+    if (eng::TextureRef tex = cached_picture(key)) return tex;
     return rasterize(key, mobile_document(id));
 }
 

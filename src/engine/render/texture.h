@@ -44,6 +44,9 @@ class Texture {
     int width() const { return width_; }
     int height() const { return height_; }
     bool valid() const { return id() != 0; }
+    // Whether a cache may hand this picture out again: it draws in the current GL context, or
+    // there is no context to make it afresh in (one made in a closed window's context is not).
+    bool reusable() const { return valid() || !gl_available(); }
     // Rows are stored top-down, so texture v=0 is the top row; samplers must flip v when
     // the picture came from GL-native (bottom-up) sources. Render targets report true.
     bool flipped_y() const { return flipped_y_; }
