@@ -44,13 +44,7 @@ void BM_FishingFrame(benchmark::State& state) {
     if (const char* dir = std::getenv("LZ_BENCH_CAPTURE"); dir && *dir)
         eng::save_png(view->float_view->get_image(),
                       eng::format("%s/fishing_closeup%s_tier%d.png", dir, size_tag.c_str(), tier));
-    bench::time_against_bare(
-        state, r, root, w, h,
-        [&] {
-            tree.advance(1.0 / 60.0);
-            r.time += 1.0 / 60.0;
-        },
-        [&] { r.draw_frame(root, w, h); });
+    bench::time_world_against_bare(state, tree, r, root, w, h);
     state.counters["closeup_drawn"] = view->presentation.float_view_drawing ? 1 : 0;
     state.counters["closeup_px"] = view->float_view->size().x * view->float_view->size().y;
 }

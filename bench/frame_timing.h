@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_tree.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
@@ -169,6 +170,19 @@ template <typename Frame>
 void time_against_bare(benchmark::State& state, eng::Renderer& r, eng::Node* world, int w, int h,
                        const std::function<void()>& step, Frame&& frame, eng::Ui* ui = nullptr) {
     time_rounds(state, r, frame, {bare_of(r, world, w, h, ui)}, step);
+}
+
+// A world's frame against its bare frame, the tree ticking a 60th of a second (and the
+// renderer's clock with it) before each frame.
+inline void time_world_against_bare(benchmark::State& state, eng::SceneTree& tree,
+                                    eng::Renderer& r, eng::Node* root, int w, int h) {
+    time_against_bare(
+        state, r, root, w, h,
+        [&] {
+            tree.advance(1.0 / 60.0);
+            r.time += 1.0 / 60.0;
+        },
+        [&] { r.draw_frame(root, w, h); });
 }
 
 }  // namespace bench

@@ -82,13 +82,7 @@ void BM_WorldFrameBySettings(benchmark::State& state) {
         r.draw_frame(root, w, h);
     }
     glFinish();
-    bench::time_against_bare(
-        state, r, root, w, h,
-        [&] {
-            tree.advance(1.0 / 60.0);
-            r.time += 1.0 / 60.0;
-        },
-        [&] { r.draw_frame(root, w, h); });
+    bench::time_world_against_bare(state, tree, r, root, w, h);
 }
 BENCHMARK(BM_WorldFrameBySettings)
     ->ArgNames({"tier"})

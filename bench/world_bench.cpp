@@ -88,13 +88,7 @@ void BM_WorldFrame(benchmark::State& state) {
     bench::save_capture(r, w, h, "view" + std::to_string(state.range(0)) + "_tier" +
                                      std::to_string(state.range(1)) + "_off" +
                                      std::to_string(off) + size_tag + ".png");
-    bench::time_against_bare(
-        state, r, root, w, h,
-        [&] {
-            tree.advance(1.0 / 60.0);
-            r.time += 1.0 / 60.0;
-        },
-        [&] { r.draw_frame(root, w, h); });
+    bench::time_world_against_bare(state, tree, r, root, w, h);
     std::error_code ec;
     std::filesystem::remove_all(cfg_dir, ec);
 }

@@ -339,12 +339,7 @@ void FishAura::update_frame() {
 
         // The mask's camera and copy follow the real ones exactly.
         mask_cam_->set_transform(cam->global_transform());
-        mask_cam_->projection = cam->projection;
-        mask_cam_->keep_aspect = cam->keep_aspect;
-        mask_cam_->fov = cam->fov;
-        mask_cam_->size = cam->size;
-        mask_cam_->near = cam->near;
-        mask_cam_->far = cam->far;
+        mask_cam_->copy_lens(*cam);
         mask_model_->set_transform(s->global_transform());
         for (auto& [copy, partner] : pairs_)
             if (eng::Node3D* p = partner.get()) copy->set_transform(p->transform());

@@ -483,13 +483,8 @@ void PhotoCamera::request_image() {
     eng::Camera3D* cam = main_camera();
     if (!cam || !output_camera || !clean_view) return;
     output_camera->set_global_transform(cam->global_transform());
-    output_camera->fov = cam->fov;
-    output_camera->near = cam->near;
-    output_camera->far = cam->far;
+    output_camera->copy_lens(*cam);
     output_camera->cull_mask = cam->cull_mask;
-    output_camera->keep_aspect = cam->keep_aspect;
-    output_camera->projection = cam->projection;
-    output_camera->size = cam->size;
     output_camera->environment = cam->environment;
     drawn_before_ = clean_view->frames_drawn();
     clean_view->update_mode = eng::SubViewport::UpdateMode::ONCE;

@@ -27,6 +27,17 @@ class Camera3D : public Node3D {
     // Replaces the world's environment for this camera when set.
     std::shared_ptr<Environment> environment;
 
+    // Sees through the same lens as `o`: its projection, kept axis, field of view or size and
+    // clip planes (not where it stands, what it culls or its environment).
+    void copy_lens(const Camera3D& o) {
+        projection = o.projection;
+        keep_aspect = o.keep_aspect;
+        fov = o.fov;
+        size = o.size;
+        near = o.near;
+        far = o.far;
+    }
+
     void make_current();
     void clear_current();
     bool is_current() const { return current_; }
