@@ -329,8 +329,8 @@ void FishAura::update_frame() {
     eng::Control* ov = overlay_.get();
     if (ov) ov->show();
     const glm::ivec2 screen = cam->viewport_size();
+    // refresh_visibility, just before, left the mask drawing only when this is null.
     eng::SubViewport* own = silhouette_view();
-    mask_->update_mode = own ? eng::SubViewport::UpdateMode::DISABLED : eng::SubViewport::UpdateMode::ALWAYS;
     if (!own) {
         // Half the view's size: the halo is soft, and the mask is drawn every frame.
         const glm::ivec2 want(std::max(1, int(std::floor(0.5 * screen.x))),
