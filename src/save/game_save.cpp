@@ -114,6 +114,24 @@ bool refuse(const char* why) {
     return false;
 }
 
+// A photo whose header is sound but whose picture cannot be shown goes on its own; the rest
+// of the voyage loads. The story is copied only then.
+void restore_story_without_broken_photos(const json& story, WorldSaveHooks& world) {
+    std::vector<std::string> broken;
+    if (has(story, "diary_photos")) broken = DiaryPhotos::undecodable(story["diary_photos"]);
+    if (broken.empty()) {
+        world.restore_story(story);
+        return;
+    }
+    json kept = story;
+    for (const std::string& key : broken) {
+        kept["diary_photos"].erase(key);
+        eng::log_warning("Diary photo '%s' cannot be decoded: dropped, the rest of the save kept",
+                         key);
+    }
+    world.restore_story(kept);
+}
+
 }  // namespace
 
 struct GameSave::RestorePlan {
@@ -381,7 +399,7 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
     if (has(data, "story")) {
-        world.restore_story(data["story"]);
+        restore_story_without_broken_photos(data["story"], world);
     } else {
         world.restore_story(StoryCatalog::initial());
     }

@@ -104,8 +104,11 @@ std::string_view base64_prefix(std::string_view text, size_t want) {
     return text.substr(0, i);
 }
 
-// The size in a JPEG header; the image itself is never decoded.
+// The size in a JPEG header; the image itself is never decoded. Handed a start that ends
+// before the frame header, the reader says yes and leaves the size alone: that is no size.
 bool jpeg_size(const std::string& bytes, int& width, int& height) {
+    width = 0;
+    height = 0;
     tjhandle handle = tjInitDecompress();
     if (!handle) return false;
     int subsampling = 0, colorspace = 0;
@@ -113,7 +116,7 @@ bool jpeg_size(const std::string& bytes, int& width, int& height) {
                                  static_cast<unsigned long>(bytes.size()), &width, &height,
                                  &subsampling, &colorspace);
     tjDestroy(handle);
-    return rc == 0;
+    return rc == 0 && width > 0 && height > 0;
 }
 
 }  // namespace
@@ -336,6 +339,18 @@ bool decode_image(std::string_view base64_text, eng::Image& out) {
     if (rc != 0) return false;
     out = std::move(img);
     return true;
+}
+
+std::vector<std::string> undecodable(const json& store) {
+    std::vector<std::string> keys;
+    if (!store.is_object()) return keys;
+    eng::Image pixels;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        const json& image = at(it.value(), "image");
+        if (!image.is_string() || !DiaryPhotos::decode_image(image.get_ref<const std::string&>(), pixels))
+            keys.push_back(it.key());
+    }
+    return keys;
 }
 
 namespace {

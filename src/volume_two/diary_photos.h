@@ -101,6 +101,9 @@ int person_model(std::string_view id);
 // A stored image text into pixels: strict base64, the header read first and nothing decoded
 // unless it says exactly 720 x 480; any decoder error leaves `out` empty and returns false.
 bool decode_image(std::string_view base64_text, eng::Image& out);
+// The keys of a valid store whose pictures cannot be shown: each is decoded once, the body
+// too, where `valid` reads only the header.
+std::vector<std::string> undecodable(const json& store);
 // The picture resized to 720 x 480 (Lanczos), as JPEG at quality 88, as base64; "" on failure.
 std::string encode_image(const eng::Image& photo);
 eng::Image lanczos_resize(const eng::Image& src, int width, int height);

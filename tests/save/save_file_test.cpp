@@ -16,6 +16,8 @@
 #include "engine/core/json_util.h"
 #include "engine/core/rng.h"
 #include "engine/core/write_queue.h"
+#include "engine/core/crypto.h"
+#include "engine/render/image.h"
 #include "save/game_save.h"
 #include "save/save_fake_world.h"
 #include "save/save_reset.h"
@@ -162,6 +164,45 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAndNeverOverwritten) {
     EXPECT_FALSE(l_save.load_failed);
     EXPECT_TRUE(l_save.save_game(world));
     EXPECT_TRUE(fs::exists(path));
+}
+
+// A 720 x 480 JPEG with a picture in it, as base64; `damaged` overwrites a stretch of its body
+// and leaves the header whole.
+std::string photo_text(bool damaged) {
+    eng::Image img(720, 480);
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+        const size_t x = (i / 4) % 720, y = i / 4 / 720;
+        img.pixels[i] = uint8_t(i % 4 == 3 ? 255 : (x / 3 + y / 2 + (i % 4) * 60) % 256);
+    }
+    std::string bytes = eng::encode_jpeg(img, 88);
+    if (damaged) std::fill(bytes.begin() + long(bytes.size() / 2), bytes.begin() + long(bytes.size() / 2) + 300, '\xFF');
+    return eng::base64_encode(bytes);
+}
+
+TEST_F(SaveFileTest, APhotoThatCannotBeShownGoesAloneAndTheSaveLoads) {
+    ledger.stored_coins = 321;
+    world.story["chapter"] = 3;
+    for (const auto& [key, damaged] : {std::pair{"main_1", false}, {"main_2", true}})
+        world.story["diary_photos"][key] = {
+            {"day", 4}, {"people", {"corn"}}, {"image", photo_text(damaged)}, {"version", 2}};
+    ASSERT_TRUE(save.save_game(world));
+
+    TradeLedger again;
+    GameSave again_save{again};
+    again_save.persistence = true;
+    again_save.disk = &disk;
+    again_save.save_path = path;
+    FakeWorld fresh;
+    ASSERT_TRUE(again_save.load_game(fresh)) << "the header is sound, so the save is";
+    EXPECT_EQ(again.stored_coins, 321);
+    EXPECT_EQ(fresh.story["chapter"], 3);
+    EXPECT_TRUE(fresh.story["diary_photos"].contains("main_1"));
+    EXPECT_FALSE(fresh.story["diary_photos"].contains("main_2"));
+    // The next save no longer carries it.
+    ASSERT_TRUE(again_save.save_game(fresh));
+    json doc;
+    ASSERT_TRUE(eng::json_util::parse(read(path), doc));
+    EXPECT_EQ(doc["story"]["diary_photos"].size(), 1u);
 }
 
 // Files within the size cap that would cost far more than a real save to build are refused

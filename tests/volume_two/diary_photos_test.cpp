@@ -2,10 +2,12 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../world/mutation_cases.h"
 #include "engine/core/crypto.h"
+#include "engine/render/image.h"
 
 namespace {
 
@@ -120,6 +122,38 @@ TEST(DiaryPhotos, AnyCharacterOutsideBase64IsRefusedWherever) {
     std::string spaced = photo();
     for (size_t at = 1; at + 4 < spaced.size(); at += 997) spaced.insert(at, at % 2 ? " " : "\r\n");
     EXPECT_TRUE(Photos::image_fits(spaced));
+}
+
+// A JPEG with comment segments of `filler` bytes in all between its start and its frame
+// header, as a camera's or an editor's metadata puts it there.
+std::string late_header(const std::string& base64_jpeg, size_t filler) {
+    std::string bytes = eng::base64_decode(base64_jpeg).value_or("");
+    std::string segments;
+    while (filler > 0) {
+        const size_t n = std::min<size_t>(filler, 60000);
+        segments += "\xFF\xFE";
+        segments += char((n + 2) >> 8);
+        segments += char((n + 2) & 0xFF);
+        segments += std::string(n, 'm');
+        filler -= n;
+    }
+    return eng::base64_encode(bytes.insert(2, segments));
+}
+
+TEST(DiaryPhotos, AHeaderFarIntoTheFileIsStillRead) {
+    // Past the first look (3 KB), past the second (24 KB), and past the third (192 KB).
+    for (size_t filler : {200u, 3500u, 30000u, 210000u}) {
+        EXPECT_TRUE(Photos::image_fits(late_header(photo(), filler))) << filler;
+        EXPECT_FALSE(Photos::image_fits(late_header(jpeg_base64(721, 480), filler))) << filler;
+        json store = {{"lin", record()}};
+        store["lin"]["image"] = late_header(photo(), filler);
+        EXPECT_TRUE(Photos::valid(store)) << filler;
+        eng::Image shown;
+        EXPECT_TRUE(Photos::decode_image(store["lin"]["image"].get<std::string>(), shown));
+    }
+    // Nothing but metadata: no size anywhere.
+    EXPECT_FALSE(Photos::image_fits(eng::base64_encode(
+        eng::base64_decode(late_header(photo(), 5000)).value_or("").substr(0, 5100))));
 }
 
 TEST(DiaryPhotos, OnlyTheHeaderIsRead) {
