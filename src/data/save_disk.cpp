@@ -21,7 +21,9 @@ SaveDisk& SaveDisk::install(eng::SceneTree& tree) {
 bool SaveDisk::may_write() const { return !guard_ || guard_->held(); }
 
 std::string SaveDisk::refusal_notice() const {
-    return may_write() ? std::string() : SaveIo::ANOTHER_COPY_RUNNING;
+    if (may_write()) return {};
+    return guard_->state() == eng::files::FolderLock::State::NOT_A_FILE ? SaveIo::LOCK_NOT_A_FILE
+                                                                         : SaveIo::ANOTHER_COPY_RUNNING;
 }
 
 namespace {

@@ -37,7 +37,7 @@ class SaveDisk : public eng::Node {
     // tests and capture runs). The lock must outlive its use here.
     void guard_with(const eng::files::FolderLock* lock) { guard_ = lock; }
     bool may_write() const;
-    // SaveIo::ANOTHER_COPY_RUNNING while writes are held back, else "".
+    // Why writes are held back (SaveIo::ANOTHER_COPY_RUNNING or LOCK_NOT_A_FILE), else "".
     std::string refusal_notice() const;
 
     // Puts in a replacement writer; an empty function puts the atomic file writer back.

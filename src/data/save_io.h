@@ -12,6 +12,9 @@ namespace game::SaveIo {
 
 // What the player is told when another copy of the game holds the data folder.
 inline constexpr const char* ANOTHER_COPY_RUNNING = "另一个澪舟正在运行：这次不会保存进度。";
+// And when the folder's lock file is a link, a folder or another kind of file: no lock can be
+// taken, so nothing is written rather than writing unguarded.
+inline constexpr const char* LOCK_NOT_A_FILE = "锁文件 instance.lock 不是普通文件：这次不会保存进度。";
 
 // A replacement for the atomic file writer (see SaveDisk): "" on success or an English
 // error; a failed write leaves the old file whole.

@@ -45,6 +45,10 @@ void claim(eng::files::FolderLock& lock, const std::string& dir, SaveDisk& disk)
             eng::log_warning("Another copy of the game is running on %s: this run saves nothing",
                              dir);
             return;
+        case eng::files::FolderLock::State::NOT_A_FILE:
+            disk.guard_with(&lock);
+            eng::log_warning("No lock can be taken on %s: this run saves nothing", lock.error());
+            return;
         default:
             disk.guard_with(nullptr);
             eng::log_warning("Data folder not locked, saving unguarded: %s", lock.error());

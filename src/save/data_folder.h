@@ -22,8 +22,9 @@ std::vector<std::string> written_files(const std::string& dir);
 std::vector<std::string> tidy(const std::string& dir, int64_t before_ns);
 
 // Takes the folder's lock into `lock` and guards every save through `disk` with it. Held: stale temporaries
-// are tidied away. Held by another copy: this run writes nothing and the player is told.
-// No lock to be had (a file system without locks): saving goes on unguarded.
+// are tidied away. Held by another copy, or a lock file that is a link or a folder: this run
+// writes nothing and the player is told. No lock to be had on a regular file (a file system
+// without locks): saving goes on unguarded.
 void claim(eng::files::FolderLock& lock, const std::string& dir, SaveDisk& disk);
 
 }  // namespace game::DataFolder

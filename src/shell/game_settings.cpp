@@ -534,6 +534,11 @@ std::string GameSettings::key_name(int command, int slot) const {
     return eng::key_name(code);
 }
 
+std::string GameSettings::key_label(int command) const {
+    std::string name = key_name(command);
+    return name == "Space" ? std::string("空格") : name;
+}
+
 int GameSettings::command_key(const eng::InputEvent& ev) const {
     int code = ev.physical != 0 ? ev.physical : ev.keycode;
     if (code == eng::key::ESCAPE) return eng::key::ESCAPE;
@@ -839,6 +844,7 @@ void GameSettings::build_overlay() {
     text->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     text->set_font_size(16);
     text->set_font_color(MenuArt::PAPER);
+    storage_text_ = text.get();
     notice->add_child(std::move(text));
     notice->set_grow_direction(eng::Control::GrowDirection::BEGIN, eng::Control::GrowDirection::END);
     notice->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_RIGHT, 12.0f);
@@ -864,6 +870,7 @@ void GameSettings::process(double dt) {
         const bool shown = storage_notice_shown();
         storage_area_->set_visible(shown);
         if (shown) {
+            storage_text_->set_text(SaveDisk::of(this)->refusal_notice());
             eng::Ui* ui = eng::Ui::find(tree());
             eng::Vec2 vp = ui ? ui->viewport_size() : eng::Vec2(1280.0f, 720.0f);
             float sc = TradeArt::content_scale(vp);

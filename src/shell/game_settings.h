@@ -21,6 +21,7 @@ class CanvasLayer;
 class CanvasLayerHost;
 class CommandLine;
 class Control;
+class Label;
 }  // namespace eng
 
 namespace game {
@@ -121,6 +122,8 @@ class GameSettings : public eng::Node {
     static std::string action(int command);
     bool down(int command) const;
     std::string key_name(int command, int slot = 0) const;
+    // The command's key as the HUD names it to the player: Space as "空格", UNBOUND for none.
+    std::string key_label(int command) const;
     int command_key(const eng::InputEvent& ev) const;
     std::string bind_key(int command, int slot, int code);
     void reset_bindings(bool persist = true);
@@ -236,6 +239,7 @@ class GameSettings : public eng::Node {
     eng::Node* fps_label_ = nullptr;
     eng::CanvasLayer* storage_layer_ = nullptr;
     eng::Control* storage_area_ = nullptr;
+    eng::Label* storage_text_ = nullptr;
     double fps_clock_ = 0.0;
     int fps_frames_ = 0;
 };

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "data/save_io.h"
 #include "engine/core/files.h"
+#include "engine/core/json_util.h"
 #include "save/game_save.h"
 
 namespace game {
@@ -71,6 +73,41 @@ TEST_F(DataFolderTest, TheOwnerTidiesLeftoversAndASecondCopyTouchesNothing) {
     EXPECT_FALSE(fs::exists(there)) << "beside the file the save's link names";
     EXPECT_TRUE(fs::exists(unrelated)) << "another file's in a folder that is not the game's";
     EXPECT_TRUE(fs::is_symlink(main));
+}
+
+TEST_F(DataFolderTest, ALockFileThatIsALinkOrAFolderStopsEveryCopyFromSaving) {
+    const std::string lock = dir + "/" + eng::files::FolderLock::FILE_NAME;
+    const std::string save = dir + "/" + GameSave::SAVE_FILE;
+    const std::string target = outside + "/real.lock";
+    const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
+        {"a link to a file", [&] { ASSERT_EQ(eng::files::write_atomic(target, ""), "");
+                                   ASSERT_EQ(::symlink(target.c_str(), lock.c_str()), 0); }},
+        {"a dangling link", [&] { ASSERT_EQ(::symlink(target.c_str(), lock.c_str()), 0); }},
+        {"a folder", [&] { fs::create_directory(lock); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        fs::remove_all(lock);
+        fs::remove(target);
+        make();
+        // Two copies started on the folder: neither holds it, neither writes.
+        eng::files::FolderLock first, second;
+        SaveDisk other;
+        DataFolder::claim(first, dir, disk);
+        DataFolder::claim(second, dir, other);
+        for (SaveDisk* d : {&disk, &other}) {
+            EXPECT_FALSE(d->may_write()) << what;
+            EXPECT_EQ(d->refusal_notice(), SaveIo::LOCK_NOT_A_FILE) << what;
+            EXPECT_NE(d->write(save, "{}"), "") << what;
+        }
+        EXPECT_FALSE(fs::exists(save)) << what;
+        EXPECT_EQ(first.state(), eng::files::FolderLock::State::NOT_A_FILE) << what;
+        EXPECT_FALSE(fs::is_regular_file(target) && fs::file_size(target) > 0) << what;
+    }
+    // The name is told as it is on disk, and the notice fits a line of the title's corner.
+    EXPECT_NE(std::string(SaveIo::LOCK_NOT_A_FILE).find(eng::files::FolderLock::FILE_NAME),
+              std::string::npos);
+    EXPECT_LE(eng::json_util::text_length(SaveIo::LOCK_NOT_A_FILE), 36u);
 }
 
 }  // namespace

@@ -425,13 +425,17 @@ FolderLock::FolderLock(const std::string& dir) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
                  0644);
     if (fd_ < 0) {
-        state_ = State::UNAVAILABLE;
-        error_ = errno_text("cannot open the lock file", path, errno);
+        const int err = errno;
+        struct stat st {};
+        const bool other_kind = ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        state_ = other_kind ? State::NOT_A_FILE : State::UNAVAILABLE;
+        error_ = other_kind ? "the lock file is not a regular file: '" + path + "'"
+                            : errno_text("cannot open the lock file", path, err);
         return;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        state_ = State::UNAVAILABLE;
+        state_ = State::NOT_A_FILE;
         error_ = "the lock file is not a regular file: '" + path + "'";
         ::close(fd_);
         fd_ = -1;

@@ -42,10 +42,11 @@ std::vector<std::string> remove_stale_temporaries(const std::string& dir, int64_
 std::vector<std::string> remove_stale_temporaries_of(const std::string& path, int64_t before_ns);
 
 // An advisory lock on a folder (a lock file in it), held until the object goes. A second
-// holder on the same folder, in this process or another, finds it BUSY.
+// holder on the same folder, in this process or another, finds it BUSY; a link, a folder or
+// anything but a regular file at the lock file's name is NOT_A_FILE and never followed.
 class FolderLock {
   public:
-    enum class State { UNLOCKED, HELD, BUSY, UNAVAILABLE };
+    enum class State { UNLOCKED, HELD, BUSY, NOT_A_FILE, UNAVAILABLE };
     static constexpr const char* FILE_NAME = "instance.lock";
 
     FolderLock() = default;

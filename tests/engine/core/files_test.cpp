@@ -326,7 +326,10 @@ TEST_F(FilesTest, FolderLockHasOneHolderAtATime) {
     // A link at the lock file's name is not followed.
     files::make_dirs(path("other"));
     ASSERT_EQ(::symlink("/dev/null", path("other/instance.lock").c_str()), 0);
-    EXPECT_EQ(files::FolderLock(path("other")).state(), State::UNAVAILABLE);
+    EXPECT_EQ(files::FolderLock(path("other")).state(), State::NOT_A_FILE);
+    files::make_dirs(path("third/instance.lock"));
+    EXPECT_EQ(files::FolderLock(path("third")).state(), State::NOT_A_FILE);
+    EXPECT_EQ(files::FolderLock(path("missing")).state(), State::UNAVAILABLE);
     EXPECT_EQ(kind_of("/dev/null"), mode_t(S_IFCHR));
 }
 
