@@ -959,6 +959,8 @@ void StoryBook::place_sketch(eng::TextureRect* sketch, int index, Vec2 position,
 
 void StoryBook::layout_sketches() {
     if (!story) return;
+    // The photo corner is placed in the slot the containers have just sized.
+    if (layout_photos) layout_photos();
     // The margin sketch: the chapter's picture at the bottom of the directory.
     const int index = section == 1 ? L::people_sketch(side_pages.selected) : L::PAGE_SKETCHES[size_t(std::clamp(story->reading, 0, 7))];
     if (index != margin_index_) {

@@ -173,13 +173,18 @@ void DiaryPhotoUi::layout() {
     actions->set_visible(invite);
     card.button->set_visible(card_shows);
     invitation->set_visible(invite);
-    actions->set_custom_minimum_size(Vec2(0, invite ? 32.0f : 0.0f));
+    // 32 high, or as high as the book's button style makes it, so it never hangs over the
+    // row below.
+    const float invite_h = std::max(32.0f, invitation->combined_minimum_size().y);
+    actions->set_custom_minimum_size(Vec2(0, invite ? invite_h : 0.0f));
     eng::Control* layer = host_->photo_layer();
     const Vec2 area = layer ? layer->size() : Vec2(0.0f);
-    const Corner c = corner(area.y, slot->size().x > 0 ? slot->size().x : area.x);
+    // Before the page's containers have sized the slot it has no width: the card is placed
+    // when the book lays out its decorations after that pass.
+    const float w = slot->size().x;
+    const Corner c = corner(area.y, w);
     slot->set_custom_minimum_size(Vec2(0, card_shows ? c.slot_height : 0.0f));
     if (card_shows && c.card.x > 0.0f) {
-        const float w = slot->size().x > 0 ? slot->size().x : area.x;
         card.button->set_size(c.card);
         card.button->set_position(Vec2((w - c.card.x) * 0.5f, (c.slot_height - c.card.y) * 0.5f));
         card.button->set_pivot_offset(c.card * 0.5f);
@@ -187,7 +192,7 @@ void DiaryPhotoUi::layout() {
         card.button->set_tooltip_text("放大合照 · " + card.caption->text());
     }
     invitation->set_position(Vec2(std::max(0.0f, (actions->size().x - 142.0f) * 0.5f), 0.0f));
-    invitation->set_size(Vec2(142, 32));
+    invitation->set_size(Vec2(142, invite_h));
 }
 
 void DiaryPhotoUi::open(const std::string& id, bool retake) {

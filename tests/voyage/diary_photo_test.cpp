@@ -222,6 +222,49 @@ TEST(DiaryPhoto, AKeptPhotoThatNoLongerDecodesCanBeRetaken) {
     EXPECT_TRUE(d.photos->card.button->is_visible());
 }
 
+// Whether `inner` lies within `outer`, to half a pixel.
+bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
+    return inner.position.x >= outer.position.x - 0.5f && inner.position.y >= outer.position.y - 0.5f &&
+           inner.end().x <= outer.end().x + 0.5f && inner.end().y <= outer.end().y + 0.5f;
+}
+
+TEST(DiaryPhoto, AStoredPhotoLiesInItsSlotFromTheFirstVisit) {
+    for (const eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        // A save that holds the dinner's photo, and a book never opened in this run.
+        Diary d;
+        if (eng::Ui* ui = eng::Ui::find(&d.tree)) ui->set_viewport_size(window);
+        ASSERT_TRUE(game::DiaryPhotos::keep_in(d.state(), 2, "main_7", eng::Image(720, 480, 0x808080ff),
+                                               {"corn", "lin", "copper"}, 0, ""));
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+            d.read(7);
+            const eng::Control* slot = d.story->panel->photo_slot();
+            const eng::Control* card = d.photos->card.button;
+            ASSERT_TRUE(card->is_visible_in_tree());
+            const eng::Rect2 within = slot->global_rect(), drawn = card->global_rect();
+            EXPECT_GT(drawn.size.x, 40.0f);
+            EXPECT_TRUE(inside(drawn, within)) << "card at x " << drawn.position.x << ", "
+                                               << drawn.size.x << " wide, in a slot at x "
+                                               << within.position.x << ", " << within.size.x << " wide";
+            EXPECT_NEAR(drawn.position.x + drawn.size.x * 0.5f, within.position.x + within.size.x * 0.5f, 1.0f)
+                << "centred across the slot";
+            // The page without a photo yet shows the invitation centred in its row.
+            d.read(6);
+            const eng::Control* row = d.story->panel->photo_actions();
+            ASSERT_TRUE(d.photos->invitation->is_visible_in_tree());
+            const eng::Rect2 invite = d.photos->invitation->global_rect(), room = row->global_rect();
+            EXPECT_TRUE(inside(invite, room)) << "invitation " << invite.position.x << "," << invite.position.y << " "
+                                              << invite.size.x << "x" << invite.size.y << " in a row at "
+                                              << room.position.x << "," << room.position.y << " " << room.size.x
+                                              << "x" << room.size.y;
+            EXPECT_NEAR(invite.position.x + invite.size.x * 0.5f, room.position.x + room.size.x * 0.5f, 1.0f);
+            d.story->close();
+            d.step(0.1);
+        }
+    }
+}
+
 TEST(DiaryPhoto, TheFirstEscClosesOnlyThePhoto) {
     Diary d;
     d.read(7);
