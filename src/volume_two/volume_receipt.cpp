@@ -141,15 +141,17 @@ void VolumeReceipt::draw(eng::Canvas& canvas) {
     canvas.draw_polyline({{c - 6.0f, 19.0f}, {c - 6.0f, -5.0f}, {c + 4.0f, -5.0f}, {c + 4.0f, 23.0f}, {c - 2.0f, 23.0f},
                           {c - 2.0f, 1.0f}},
                          Color::hex("#776f58"), 2.0f, true);
-    if (kind == "receipt" && column) {
-        if (auto* stamp = column->find_child("Footer", false)) {
-            if (auto* s = dynamic_cast<eng::Control*>(stamp->find_child("PaidStamp", false))) {
-                const eng::Rect2 r = s->global_rect();
-                const Vec2 origin = global_rect().position;
-                canvas.draw_rect(eng::Rect2(r.position - origin, r.size), Color::hex("#a04c3bcc"), false, 2.0f);
-            }
-        }
-    }
+    if (const eng::Rect2 frame = stamp_frame(); frame.size.x > 0.0f)
+        canvas.draw_rect(frame, Color::hex("#a04c3bcc"), false, 2.0f);
+}
+
+eng::Rect2 VolumeReceipt::stamp_frame() const {
+    const eng::Node* foot = kind == "receipt" && column ? column->find_child("Footer", false) : nullptr;
+    const auto* stamp = foot ? dynamic_cast<const eng::Control*>(foot->find_child("PaidStamp", false)) : nullptr;
+    if (!stamp) return {};
+    // The page that holds the sheet may be scaled: taken back through the sheet's own transform,
+    // not as a difference of screen positions.
+    return global_transform().inverse().xform_rect(stamp->global_rect());
 }
 
 }  // namespace game

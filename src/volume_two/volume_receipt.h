@@ -24,6 +24,8 @@ class VolumeReceipt : public eng::MarginContainer {
 
     void setup(VolumeTwo& volume);
     void draw(eng::Canvas& canvas) override;
+    // The "已结清" stamp's frame in the sheet's own units; empty on any other sheet.
+    eng::Rect2 stamp_frame() const;
 
     static std::string kind_of(const std::string& order);
     static std::string title_of(const std::string& kind);

@@ -85,6 +85,41 @@ struct Volume : live_voyage::LiveWorld {
     std::string order() const { return v->order(); }
 };
 
+TEST(VolumeReceiptPaper, TheStampsFrameSitsOnTheStampOnAScaledPage) {
+    Volume t;
+    json& v = t.v->state();
+    v["order"] = "two";
+    v["receipt"] = json::array({t.fish(40.0), t.fish(32.0)});
+    v["paid"] = 250;
+    // A phone held upright shrinks the book, and the sheet with it.
+    for (const float scale : {1.0f, 0.56f}) {
+        SCOPED_TRACE(scale);
+        auto* page = t.world->hud.root->add_child<eng::Control>("ScaledPage");
+        page->set_position({120.0f, 60.0f});
+        page->set_scale(eng::Vec2(scale));
+        auto* sheet = page->add_child<game::VolumeReceipt>();
+        sheet->setup(*t.v);
+        sheet->set_size({360.0f, 0.0f});
+        t.tree.advance(1.0 / 60.0);
+        t.tree.advance(1.0 / 60.0);
+        const eng::Control* stamp = dynamic_cast<eng::Control*>(sheet->find_child("PaidStamp", true));
+        ASSERT_NE(stamp, nullptr);
+        // Where the stamp lies in the sheet's own units, through its containers.
+        eng::Vec2 at = stamp->position();
+        for (const eng::Node* n = stamp->parent(); n != sheet; n = n->parent())
+            at += dynamic_cast<const eng::Control*>(n)->position();
+        const eng::Rect2 frame = sheet->stamp_frame();
+        EXPECT_NEAR(frame.position.x, at.x, 0.5f);
+        EXPECT_NEAR(frame.position.y, at.y, 0.5f);
+        EXPECT_NEAR(frame.size.x, stamp->size().x, 0.5f);
+        EXPECT_NEAR(frame.size.y, stamp->size().y, 0.5f);
+        EXPECT_GT(frame.size.x, 30.0f);
+        EXPECT_LE(frame.end().x, sheet->size().x);
+        page->queue_free();
+        t.tree.advance(1.0 / 60.0);
+    }
+}
+
 TEST(VolumeTwoOrder, LockedBeforeTheEighthChapterAndOfferedAfterIt) {
     Volume t;
     ASSERT_NE(t.v, nullptr);
