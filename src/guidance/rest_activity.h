@@ -33,6 +33,16 @@ class VoyageMarkers;
 class RestFlock;
 class RepairShow;
 
+// What a sleep asks after each of its steps, through the world's component table: whether a
+// supply has run out. True means a rescue has begun, and it has ended the activity.
+class SupplyWatch {
+  public:
+    virtual bool check_exhaustion() = 0;
+
+  protected:
+    ~SupplyWatch() = default;
+};
+
 class RestActivity : public eng::Node {
   public:
     static constexpr double SLEEP_CAMERA_DISTANCE = 90.0;

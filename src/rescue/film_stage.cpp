@@ -10,6 +10,8 @@
 #include "engine/scene/node3d.h"
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/all.h"
+#include "rig/fishing_rig.h"
+#include "world/world.h"
 
 namespace game::film_stage {
 
@@ -77,6 +79,18 @@ void lay_span(eng::Node3D& rope, const glm::vec3& a, const glm::vec3& b) {
     glm::mat3 stretch(1.0f);
     stretch[1][1] = std::max(len, 1e-4f);
     rope.set_transform(eng::Transform3D(turn * stretch, (a + b) * 0.5f));
+}
+
+void wear_player_coat(const World& world, eng::Node3D& figure) {
+    const FishingRig* rig = world.component<FishingRig>();
+    if (!rig) return;
+    auto coat = rig->parts.find("CoatBody");
+    if (coat == rig->parts.end() || !coat->second || !coat->second->mesh()) return;
+    const eng::MaterialRef m = coat->second->active_material(0);
+    for (eng::Node* n : figure.find_children("*"))
+        if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n))
+            if (mi->name().find("Jacket") != std::string::npos || mi->name().find("sleeve") != std::string::npos)
+                mi->material_override = m;
 }
 
 }  // namespace game::film_stage

@@ -9,6 +9,9 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+namespace game {
+class World;
+}
 namespace eng {
 class Control;
 class MeshInstance3D;
@@ -45,5 +48,9 @@ void fit(OwnWorld& w, float width, float height, int divisor, float render_scale
 
 // Places a unit cylinder (axis along its local y) over the span a..b.
 void lay_span(eng::Node3D& rope, const glm::vec3& a, const glm::vec3& b);
+
+// Dresses a film's figure in the player's coat: its jacket and sleeve meshes take the first
+// material of the angler's coat. Nothing changes without an angler.
+void wear_player_coat(const World& world, eng::Node3D& figure);
 
 }  // namespace game::film_stage

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/asset_library.h"
+#include "engine/audio/audio_player.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
@@ -17,12 +18,15 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/all.h"
+#include "rescue/film_stage.h"
+#include "rescue/staged_rescue_film.h"
 #include "rescue/survival_rescue.h"
 #include "rig/boat_crew.h"
 #include "sea/atmosphere.h"
 #include "shell/trade_art.h"
 #include "trade/npc_bonds.h"
 #include "world/boat_fleet.h"
+#include "world/impact_sound.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -396,6 +400,7 @@ void LiveRescueFilm::setup(World& host) {
     if (figure) {
         figure->set_name("RescueTraveler");
         traveler = host.boat->adopt(std::move(figure));
+        film_stage::wear_player_coat(host, *traveler);
     }
     rope = host.add_child<eng::MeshInstance3D>("TowRope");
     rope->set_meta("curve_managed", true);
@@ -420,6 +425,11 @@ void LiveRescueFilm::setup(World& host) {
             d->hide();
             drops.push_back(d);
         }
+        const std::string material = contact.material.empty() ? std::string("wood") : contact.material;
+        impact_sound = add_child<eng::AudioPlayer>("ImpactSound");
+        if (!impact_sound->load(impact_sound_bank::clip(material)))
+            eng::log_error("tow film: no hit sound for %s", material);
+        impact_sound->set_volume_db(float(-4.0 + StagedRescueFilm::effect_db(&host)));
     }
     sample();
 }
@@ -438,6 +448,10 @@ void LiveRescueFilm::sample() {
             boat->set_global_transform(pose);
         }
         const double a = t - 0.45;
+        if (a >= 0.0 && !hit_played) {
+            hit_played = true;
+            if (impact_sound) impact_sound->play();
+        }
         if (a >= 0.0 && visual) {
             const float recoil = float(std::sin(18.0 * a) * std::exp(-4.0 * a) * 0.1);
             const glm::vec3 n = glm::transpose(origin_pose.basis) * impact_normal;
@@ -534,6 +548,7 @@ void LiveRescueFilm::aim_camera(double e) {
 }
 
 void LiveRescueFilm::cleanup() {
+    if (impact_sound) impact_sound->stop();
     for (auto* d : drops) d->queue_free();
     drops.clear();
     if (!arrived && traveler && world) {

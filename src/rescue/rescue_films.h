@@ -14,6 +14,7 @@
 #include "world/boat_collision.h"
 
 namespace eng {
+class AudioPlayer;
 class Camera3D;
 class ColorRect;
 class Label;
@@ -122,6 +123,9 @@ class LiveRescueFilm : public FuelRescueFilm {
     glm::vec3 impact_normal{0.0f};
     float approach_distance = 0.0f;
     std::vector<eng::MeshInstance3D*> drops;
+    // The knock of the replayed hit, and whether it has sounded.
+    eng::AudioPlayer* impact_sound = nullptr;
+    bool hit_played = false;
 
     void setup(World& host) override;
     void sample() override;

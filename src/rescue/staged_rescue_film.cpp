@@ -146,16 +146,7 @@ void StagedRescueFilm::setup(World& world) {
     traveler = instance(world, "assets/models/opening/traveler.glb", vessel, "Traveler");
     traveler->set_position(vec3(-0.8f, boat_cabin::DECK_HEIGHT, -3.35f));
     traveler->set_rotation(vec3(0.0f, 3.14159265f, 0.0f));
-    if (const FishingRig* rig = world.component<FishingRig>()) {
-        auto coat = rig->parts.find("CoatBody");
-        if (coat != rig->parts.end() && coat->second && coat->second->mesh()) {
-            const eng::MaterialRef m = coat->second->active_material(0);
-            for (eng::Node* n : traveler->find_children("*"))
-                if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n))
-                    if (mi->name() == "Jacket" || mi->name().find("sleeve") != std::string::npos)
-                        mi->material_override = m;
-        }
-    }
+    film_stage::wear_player_coat(world, *traveler);
     torso_pivot = traveler->add_child<eng::Node3D>("TorsoPivot");
     torso_pivot->set_position(vec3(0.0f, 0.86f, 0.0f));
     for (const char* name : {"Torso", "HeadPivot", "ArmL", "ArmR"})

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
+#include "engine/input/sdl_events.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/ui/all.h"
 #include "engine/ui/ui.h"
@@ -314,7 +315,6 @@ bool SurvivalRescue::check_exhaustion() {
 }
 
 void SurvivalRescue::start_rescue(const ImpactContact& contact) {
-    if (VolumeTwo* volume = world->components.get<VolumeTwo>()) volume->interrupt_view();
     active = true;
     settled = false;
     rescue_origin = world->boat_position();
@@ -324,12 +324,17 @@ void SurvivalRescue::start_rescue(const ImpactContact& contact) {
         rescue_person = NpcBonds::choose_helper(*ledger, rng);
         rescue_cost = NpcBonds::fee(*ledger, rescue_person);
     }
+    if (VolumeTwo* volume = world->components.get<VolumeTwo>()) volume->interrupt_view();
+    // A rest or a repair under way ends unfinished: the film takes the camera and the HUD as
+    // they stand after it.
+    if (RestActivity* rest = world->component<RestActivity>(); rest && rest->busy()) rest->finish(false);
     if (trade && trade->is_busy()) trade->close_panel();
     if (host_.finish_fishing) host_.finish_fishing();
     world->set_boat_velocity(glm::vec3(0.0f));
     world->speed = 0.0;
     world->dragging = false;
     if (eng::SceneTree* t = tree()) t->paused = true;
+    show_pointer();
     if (!films_enabled) return;
     std::unique_ptr<FuelRescueFilm> made;
     if (fuel_rescue) {
@@ -427,6 +432,7 @@ void SurvivalRescue::show_result() {
         done->queue_free();
     }
     summary->refresh();
+    show_pointer();
     overlay->show();
     fit_result();
     continue_button->grab_focus();
@@ -440,6 +446,10 @@ void SurvivalRescue::dismiss() {
     if (eng::SceneTree* t = tree()) t->paused = false;
 }
 
+void SurvivalRescue::show_pointer() {
+    if (eng::mouse_mode() != eng::MouseMode::VISIBLE) eng::set_mouse_mode(eng::MouseMode::VISIBLE);
+}
+
 bool SurvivalRescue::skip_film() {
     if (!active || settled || !film || film->elapsed < 0.6) return false;
     film->complete();
@@ -449,7 +459,7 @@ bool SurvivalRescue::skip_film() {
 std::string SurvivalRescue::skip_hint(bool short_form) const {
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
     if (s && s->touch_preview()) return short_form ? "轻触屏幕 · 跳过" : "轻触屏幕 · 跳过过场";
-    std::string key = s ? s->key_name(World::CMD_FISH) : std::string();
+    std::string key = s ? s->key_label(World::CMD_FISH) : std::string();
     if (key.empty() || key == GameSettings::UNBOUND) key = "空格";
     return key + (short_form ? " · 跳过" : " · 跳过过场");
 }

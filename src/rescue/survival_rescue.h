@@ -13,6 +13,7 @@
 
 #include "engine/core/rng.h"
 #include "engine/ui/control.h"
+#include "guidance/rest_activity.h"
 #include "world/boat_collision.h"
 
 namespace eng {
@@ -69,7 +70,7 @@ int nearest_shop(const glm::vec3& point);
 
 }  // namespace RescueRules
 
-class SurvivalRescue : public eng::CanvasLayer {
+class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
   public:
     struct Host {
         std::function<bool()> infinite_boost;  // the developer's endless tank
@@ -83,7 +84,7 @@ class SurvivalRescue : public eng::CanvasLayer {
 
     void setup(World& world, SeaTrade* trade, Host host);
     // True while a rescue is under way (perhaps started in this call): the caller ends its step.
-    bool check_exhaustion();
+    bool check_exhaustion() override;
     void settle_rescue();
     void dismiss();
     void fit_result();
@@ -122,6 +123,7 @@ class SurvivalRescue : public eng::CanvasLayer {
 
   private:
     void start_rescue(const ImpactContact& contact);
+    static void show_pointer();
     void settle_fuel_rescue();
     void build_overlay();
     void show_result();

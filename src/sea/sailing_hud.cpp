@@ -283,8 +283,7 @@ void SailingHud::refresh_binding() {
             widgets.fish->set_text("垂钓");
         } else {
             std::string name = GameSettings::UNBOUND;
-            if (const GameSettings* s = GameSettings::find(this)) name = s->key_name(FISHING_COMMAND);
-            if (name == "Space") name = "空格";
+            if (const GameSettings* s = GameSettings::find(this)) name = s->key_label(FISHING_COMMAND);
             widgets.fish->set_text("[" + name + "] 垂钓");
         }
     }

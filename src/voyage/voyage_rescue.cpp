@@ -10,6 +10,7 @@ void VoyageWorld::build_survival_rescue() {
     if (has<SurvivalRescue>()) return;
     auto* rescue = add_child<SurvivalRescue>();
     components.add(*rescue);
+    components.add<SupplyWatch>(*rescue);
     SurvivalRescue::Host hooks;
     hooks.infinite_boost = [this] { return developer_switch("infinite_boost"); };
     hooks.finish_fishing = [this] { finish_fishing(true); };

@@ -14,7 +14,9 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/label.h"
 #include "live_voyage.h"
+#include "rescue/rescue_films.h"
 #include "rescue/shipwreck_film.h"
+#include "rig/fishing_rig.h"
 #include "rescue/shipwreck_scenery.h"
 #include "rescue/survival_rescue.h"
 #include "rescue/wreck_obstacle_snapshot.h"
@@ -255,6 +257,52 @@ TEST(ShipwreckFilm, ShoreRidesUpWithoutSprayAndJumpsPlayTheHitOnce) {
     EXPECT_DOUBLE_EQ(docked->turn, 1.0);
     ASSERT_NE(docked->fender, nullptr);
     EXPECT_EQ(docked->fragments.size(), 7u);
+}
+
+TEST(TowFilm, ARockIsHeardAgainAndTheFigureOnTheBowWearsThePlayersCoat) {
+    FilmHost h;
+    game::VoyageWorld* w = h.lw.world;
+    const glm::vec3 fwd = w->boat->global_transform().basis * glm::vec3(0, 0, 1);
+    auto* film = h.layer->add_child<game::LiveRescueFilm>();
+    film->wreck = true;
+    film->contact = contact_of(w, "rock", glm::normalize(glm::vec3(fwd.x, 0, fwd.z)));
+    film->contact.material = "stone";
+    film->setup(*w);
+    ASSERT_TRUE(film->intro);
+    ASSERT_NE(film->impact_sound, nullptr);
+    film->impact_sound->set_stream(hush());
+    // The angler's coat on the figure's jacket and sleeves.
+    const auto* rig = w->component<game::FishingRig>();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_TRUE(rig->parts.count("CoatBody"));
+    const eng::MaterialRef coat = rig->parts.at("CoatBody")->active_material(0);
+    ASSERT_NE(film->traveler, nullptr);
+    int dressed = 0;
+    for (eng::Node* n : film->traveler->find_children("*"))
+        if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n);
+            mi && (mi->name().find("Jacket") != std::string::npos || mi->name().find("sleeve") != std::string::npos)) {
+            EXPECT_EQ(mi->material_override, coat) << mi->name();
+            ++dressed;
+        }
+    EXPECT_GT(dressed, 0);
+    // The knock sounds once, as the boat meets the rock.
+    film->advance(0.3);
+    EXPECT_FALSE(film->hit_played);
+    film->advance(0.3);
+    EXPECT_TRUE(film->hit_played);
+    EXPECT_TRUE(film->impact_sound->is_playing());
+    film->impact_sound->stop();
+    film->advance(0.3);
+    EXPECT_FALSE(film->impact_sound->is_playing()) << "once only";
+    film->complete();
+
+    // No replay without something solid: nothing to hear.
+    auto* calm = h.layer->add_child<game::LiveRescueFilm>();
+    calm->wreck = false;
+    calm->setup(*w);
+    EXPECT_FALSE(calm->intro);
+    EXPECT_EQ(calm->impact_sound, nullptr);
+    calm->complete();
 }
 
 TEST(ShipwreckFilm, NightDimsTheSea) {

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "data/trade_catalog.h"
 #include "engine/input/keys.h"
+#include "engine/input/sdl_events.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "guidance/repair_show.h"
 #include "guidance/rest_activity.h"
 #include "guidance/rest_flock.h"
 #include "guidance/sleep_clock.h"
+#include "rescue/rescue_films.h"
+#include "rescue/survival_rescue.h"
 #include "trade/boat_storage.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -122,6 +126,73 @@ TEST_F(RestTest, ARestMayNotEmptyASupply) {
     EXPECT_NE(a.rest->alarm->supplies->text().find("补给不足，请先吃东西、喝水"), std::string::npos);
     a.rest->alarm->adjust(-4);
     EXPECT_FALSE(a.rest->alarm->start->disabled()) << "fewer hours cost less";
+}
+
+TEST_F(RestTest, ARescueEndsTheRestOrTheRepairItFindsAndTheSleepAsksForOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Aboard&)> start;
+        std::function<void(Aboard&)> run_out;
+    };
+    const Case cases[] = {
+        // The hull gives out while the boat sleeps: the world's own step is held, the rescue is
+        // asked by whoever looks first.
+        {"sleep, hull at 0", [](Aboard& a) { a.rest->open_sleep(); a.rest->begin_sleep(); },
+         [](Aboard& a) {
+             a.world->voyage.hull = 0.0;
+             a.world->component<game::SurvivalRescue>()->check_exhaustion();
+         }},
+        // Water the night drinks to the last drop: the sleep's own step asks, before the
+        // world's next step would.
+        {"sleep, water drunk", [](Aboard& a) { a.rest->open_sleep(); a.rest->begin_sleep(); },
+         [](Aboard& a) {
+             a.world->voyage.thirst = 0.05;
+             a.rest->tick(0.5);
+         }},
+        {"repair", [](Aboard& a) { a.world->voyage.scrap = 2; a.world->voyage.hull = 90.0; a.rest->begin_repair("scrap"); },
+         [](Aboard& a) {
+             a.world->voyage.hunger = 0.0;
+             a.world->component<game::SurvivalRescue>()->check_exhaustion();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Aboard a(path_);
+        auto* rescue = a.world->component<game::SurvivalRescue>();
+        ASSERT_NE(rescue, nullptr);
+        c.start(a);
+        a.run(1.0);
+        ASSERT_TRUE(a.rest->busy());
+        eng::set_mouse_mode(eng::MouseMode::CAPTURED);
+        c.run_out(a);
+        EXPECT_TRUE(rescue->active);
+        EXPECT_FALSE(a.rest->busy()) << "the activity ends unfinished";
+        EXPECT_FALSE(a.trade->is_busy());
+        EXPECT_TRUE(a.tree.paused);
+        EXPECT_EQ(eng::mouse_mode(), eng::MouseMode::VISIBLE) << "the pointer is shown for the result";
+        ASSERT_NE(rescue->film, nullptr);
+        // The film ends and the rescue settles with the activity gone.
+        rescue->film->complete();
+        EXPECT_TRUE(rescue->settled);
+        EXPECT_FALSE(a.rest->busy());
+        eng::set_mouse_mode(eng::MouseMode::VISIBLE);
+    }
+}
+
+TEST_F(RestTest, TheRescueFilmsNameTheSkipKeyAsBound) {
+    Aboard a(path_);
+    auto* rescue = a.world->component<game::SurvivalRescue>();
+    ASSERT_NE(rescue, nullptr);
+    EXPECT_EQ(rescue->skip_hint(false), "空格 · 跳过过场");
+    EXPECT_EQ(rescue->skip_hint(true), "空格 · 跳过");
+    ASSERT_EQ(a.settings->bind_key(game::World::CMD_FISH, 0, 'V'), "");
+    EXPECT_EQ(rescue->skip_hint(false), "V · 跳过过场");
+    // The tow film's last line is the short form of the same key.
+    a.world->voyage.hull = 0.0;
+    ASSERT_TRUE(rescue->check_exhaustion());
+    ASSERT_NE(rescue->film, nullptr);
+    EXPECT_EQ(rescue->film->skip_line, "V · 跳过");
+    rescue->film->complete();
 }
 
 TEST_F(RestTest, TheTimeLapseEasesInAndEndsExactly) {
