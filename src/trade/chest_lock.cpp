@@ -86,7 +86,18 @@ void ChestLock::next_pin() {
     speed = pin_speed(stage);
     // Misses made on this pin widen the ones after it, not this one.
     tolerance = pin_tolerance(stage, mistakes);
-    message = eng::format("指针进入金色区时按 %s / 空格 / 点击", interact_key);
+    message = pin_message();
+}
+
+std::string ChestLock::pin_message() const {
+    const GameSettings* s = tree() ? GameSettings::find(this) : nullptr;
+    std::string keys;
+    // Without settings the lock takes F and Space (see input).
+    for (const auto& [command, plain] : {std::pair{World::CMD_NEARBY, "F"}, {World::CMD_FISH, "空格"}}) {
+        const std::string name = s ? s->key_label(command) : std::string(plain);
+        if (!name.empty() && name != GameSettings::UNBOUND) keys += name + " / ";
+    }
+    return "指针进入金色区时按 " + keys + "点击";
 }
 
 void ChestLock::tick(double delta) {

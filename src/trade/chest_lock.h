@@ -42,8 +42,6 @@ class ChestLock : public eng::Control {
     std::string title;
     std::string message;
     eng::Rng random;
-    // The key name shown in the guidance line.
-    std::string interact_key = "F";
 
     eng::Signal<> unlocked;
     eng::Signal<> cancelled;
@@ -54,6 +52,8 @@ class ChestLock : public eng::Control {
     void tick(double delta);
     void attempt();
     void stop();
+    // The guidance line of a pin: the keys the lock takes, named as the player bound them.
+    std::string pin_message() const;
 
     void input(eng::InputEvent& ev) override;
     void gui_input(eng::InputEvent& ev) override;

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/input/keys.h"
 #include "engine/input/sdl_events.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
@@ -291,13 +292,24 @@ void LootSearch::open_cache(const std::string& id, const std::string& title, con
     rebuild();
 }
 
+float LootSearch::grant_db(double sfx_volume) {
+    return float(std::max(GRANT_FLOOR_DB, 20.0 * std::log10(std::max(sfx_volume, 0.0001)) - 5.0));
+}
+
 void LootSearch::play_grant(bool coins) {
     if (!sound_) return;
     double volume = 1.0;
     if (const GameSettings* s = GameSettings::find(this)) volume = s->values.get_real("sfx_volume");
     sound_->load(coins ? "assets/audio/loot/coins.wav" : "assets/audio/fishing/hook.wav");
-    sound_->set_volume_db(float(20.0 * std::log10(std::max(volume, 0.0001))) - 5.0f);
+    sound_->set_volume_db(grant_db(volume));
     sound_->play();
+}
+
+std::string LootSearch::rare_find_text() const {
+    const GameSettings* s = GameSettings::find(this);
+    const std::string inspect = s ? s->key_label(World::CMD_NEARBY) : std::string("F");
+    const std::string special = s ? s->key_label(eng::key::SHIFT) : std::string("Shift");
+    return eng::format(RARE_FIND, inspect, special, inspect);
 }
 
 void LootSearch::tick(double delta) {
@@ -335,7 +347,7 @@ void LootSearch::tick(double delta) {
     if (trade && trade->ledger && trade->ledger_world) {
         const Granted g = grant(item, *trade->ledger, *trade->ledger_world);
         play_grant(g.coin_sound);
-        if (g.rare && trade->world) trade->world->show_event(RARE_FIND);
+        if (g.rare && trade->world) trade->world->show_event(rare_find_text());
         trade->save();
     }
     if (next + 1 >= int64_t(ITEM_COUNT)) searching = false;

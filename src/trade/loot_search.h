@@ -41,7 +41,11 @@ class LootSearch : public eng::Control {
     // Coins for a rod already owned, by rod level; a marked dragon rod gives more.
     static constexpr std::array<int, 4> ROD_COINS = {35, 80, 180, 150};
     static constexpr int LEGACY_ROD_COINS = 750;
-    static constexpr const char* RARE_FIND = "珍奇发现 · 屠龙鱼竿！F 检视 · Shift+F 龙魂觉醒";
+    // The inspection key, then the special key and the inspection key again, as bound.
+    static constexpr const char* RARE_FIND = "珍奇发现 · 屠龙鱼竿！%s 检视 · %s+%s 龙魂觉醒";
+    // The grant sound's level for an effects volume: never under the mixer's silence.
+    static constexpr double GRANT_FLOOR_DB = -80.0;
+    static float grant_db(double sfx_volume);
 
     static constexpr size_t MAX_RECORDS = 512;
     static constexpr size_t MAX_KEY_CHARS = 96;
@@ -77,6 +81,8 @@ class LootSearch : public eng::Control {
     // --- the panel -------------------------------------------------------------------------
     LootSearch();
     ~LootSearch() override;
+    // RARE_FIND with the keys the player has bound.
+    std::string rare_find_text() const;
 
     SeaTrade* trade = nullptr;
     std::string cache_id;

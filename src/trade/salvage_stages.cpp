@@ -308,10 +308,7 @@ void SeaTrade::begin_salvage(const std::string& id) {
     salvage_stage = "lifting";
     stop_boat();
     if (panel) panel->hide();
-    if (lock_ui) {
-        if (const GameSettings* s = GameSettings::find(this)) lock_ui->interact_key = s->key_name(World::CMD_NEARBY);
-        lock_ui->start(t.title);
-    }
+    if (lock_ui) lock_ui->start(t.title);
     update_deck_equipment();
     frame_salvage(chest);
     play_chest_sound("lift");
@@ -337,10 +334,7 @@ void SeaTrade::begin_cargo_salvage() {
     box->set_basis(eng::rotation_y(angle) * glm::mat3(eng::basis_scale(box->basis()).x));
     if (events->panel) events->panel->hide();
     if (crane) crane->begin(box);
-    if (lock_ui) {
-        if (const GameSettings* s = GameSettings::find(this)) lock_ui->interact_key = s->key_name(World::CMD_NEARBY);
-        lock_ui->start("漂流补给箱");
-    }
+    if (lock_ui) lock_ui->start("漂流补给箱");
     update_deck_equipment();
     frame_salvage(box);
     play_chest_sound("lift");

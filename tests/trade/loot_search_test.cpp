@@ -21,6 +21,13 @@ json cache() {
               {{"kind", "gear"}, {"amount", 1}, {"level", 3}, {"legacy_reward", true}}}}};
 }
 
+TEST(LootSearch, TheGrantSoundFollowsTheEffectsVolumeDownToSilence) {
+    EXPECT_FLOAT_EQ(game::LootSearch::grant_db(1.0), -5.0f);
+    EXPECT_NEAR(game::LootSearch::grant_db(0.5), -5.0 + 20.0 * std::log10(0.5), 1e-4);
+    for (double quiet : {0.0, 1e-9, 0.0001})
+        EXPECT_FLOAT_EQ(game::LootSearch::grant_db(quiet), -80.0f) << quiet;
+}
+
 TEST(LootSearch, RulesOfTheSavedCaches) {
     json base = {{"cargo_1767139200_42", cache()}, {"map_light_0", cache()}};
     auto valid = [](const json& v) { return LootSearch::valid_records(v); };

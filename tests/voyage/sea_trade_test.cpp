@@ -924,6 +924,25 @@ TEST_F(SeaTradeTest, MerchantSellsTheCyclesMaps) {
 
 // The drifting crate of a sea encounter goes the same road: crane, lock, lid, and a cache of
 // 60 coins and 3 scrap; closing the search ends the encounter and takes the crate away.
+TEST_F(SeaTradeTest, TheLockAndTheRareFindNameTheKeysAsBound) {
+    Voyage v("new", path_, false);
+    game::ChestLock& lock = *v.trade->lock_ui;
+    auto pin_line = [&] {
+        lock.start("沉箱");
+        lock.begin_lock();
+        const std::string line = lock.message;
+        lock.stop();
+        return line;
+    };
+    EXPECT_EQ(pin_line(), "指针进入金色区时按 F / 空格 / 点击");
+    EXPECT_EQ(v.trade->loot_search->rare_find_text(), "珍奇发现 · 屠龙鱼竿！F 检视 · Shift+F 龙魂觉醒");
+    ASSERT_EQ(v.settings->bind_key(VoyageWorld::CMD_NEARBY, 0, 'G'), "");
+    ASSERT_EQ(v.settings->bind_key(VoyageWorld::CMD_FISH, 0, 'V'), "");
+    ASSERT_EQ(v.settings->bind_key(eng::key::SHIFT, 0, 'Z'), "");
+    EXPECT_EQ(pin_line(), "指针进入金色区时按 G / V / 点击");
+    EXPECT_EQ(v.trade->loot_search->rare_find_text(), "珍奇发现 · 屠龙鱼竿！G 检视 · Z+G 龙魂觉醒");
+}
+
 TEST_F(SeaTradeTest, DriftingCrateIsSalvagedThroughTheEncounter) {
     Voyage v("new", path_, false);
     v.trade->tick(0.0);
