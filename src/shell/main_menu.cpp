@@ -12,6 +12,8 @@
 #include "shell/game_settings.h"
 #include "shell/menu_art.h"
 #include "shell/menu_dialog.h"
+#include "shell/mobile_controls.h"
+#include "shell/touch_scroll.h"
 #include "shell/trade_art.h"
 
 namespace game {
@@ -252,15 +254,26 @@ void MainMenu::show_release_notes() {
     d->ok_button()->set_text("知道了");
     d->set_modal(true);
     d->text_label()->hide();
-    // Plain text, wrapped at the view's width and scrolled inside it, opened at the top.
-    auto* text = d->add_content<eng::RichTextLabel>("");
-    text->set_plain_text(std::string(ReleaseNotes::TEXT));
-    text->set_name("ReleaseNotesText");
-    text->set_font_size(15);
+    // Plain text, wrapped at the view's width and scrolled in a view with its bar, opened at
+    // the top. On touch a drag on the text scrolls it; with a mouse the text can be selected.
+    const GameSettings* s = settings();
+    const bool touch = MobileControls::touch_mode(this) || (s && s->touch_preview());
+    eng::ScrollContainer* view = touch ? static_cast<eng::ScrollContainer*>(d->add_content<TouchScroll>("ReleaseNotesView"))
+                                       : d->add_content<eng::ScrollContainer>("ReleaseNotesView");
+    view->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
     // 510 x 315, less on a window too narrow for the whole dialog.
     float room = d->layout_viewport().x - 16.0f - 48.0f;
-    text->set_custom_minimum_size(Vec2(std::min(510.0f, room), 315.0f));
-    text->set_selection_enabled(true);
+    view->set_custom_minimum_size(Vec2(std::min(510.0f, room), 315.0f));
+    auto* pad = view->add_child<eng::MarginContainer>("Pad");
+    pad->set_margins(0, 0, touch ? int(TouchScroll::BAR_WIDTH) + 4 : 14, 0);
+    pad->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
+    auto* text = pad->add_child<eng::RichTextLabel>("", "ReleaseNotesText");
+    text->set_plain_text(std::string(ReleaseNotes::TEXT));
+    text->set_font_size(15);
+    text->fit_content = true;
+    text->scroll_active = false;
+    text->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
+    text->set_selection_enabled(!touch);
     d->popup_hide.connect([holder] { holder->queue_free(); });
     dialog_ = d;
     d->popup_fitted(Vec2(550.0f, 395.0f));

@@ -13,6 +13,7 @@
 #include "shell/menu_art.h"
 #include "shell/menu_dialog.h"
 #include "shell/mobile_controls.h"
+#include "shell/touch_scroll.h"
 #include "shell/trade_art.h"
 
 namespace game {
@@ -240,15 +241,21 @@ void SettingsMenu::build_screen() {
     auto* area = column->add_child<eng::Control>("PageArea");
     area->set_v_size_flags(eng::Control::SIZE_EXPAND_FILL);
     area->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
+    const bool touch = touch_mode();
     for (int i = 0; i < TAB_COUNT; ++i) {
-        auto* sc = area->add_child<eng::ScrollContainer>(eng::format("Page%d", i));
+        // The log pages are one long text: on touch a drag on it scrolls the page (the other
+        // pages keep their sliders and lists, which a drag works).
+        const bool text_page = touch && (i == LOG_TAB || i == NOTES_TAB);
+        const std::string name = eng::format("Page%d", i);
+        eng::ScrollContainer* sc = text_page ? area->add_child<TouchScroll>(name)
+                                             : area->add_child<eng::ScrollContainer>(name);
         sc->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
         sc->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
         sc->follow_focus = true;
         sc->hide();
         // Room on the right for the scroll bar, so it never covers a control.
         auto* pad = sc->add_child<eng::MarginContainer>("Pad");
-        pad->set_margins(0, 0, 18, 0);
+        pad->set_margins(0, 0, text_page ? int(TouchScroll::BAR_WIDTH) + 4 : 18, 0);
         pad->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
         auto* list = pad->add_child<eng::VBoxContainer>("List");
         list->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
@@ -333,14 +340,14 @@ void SettingsMenu::build_page(int tab) {
             }
             not_offered(tab);
             break;
-        case 5:
+        case LOG_TAB:
             if (hooks_.developer_log) {
                 build_log(page, hooks_.developer_log())->set_name("DeveloperLog");
                 break;
             }
             not_offered(tab);
             break;
-        case 6: build_log(page, std::string(ReleaseNotes::TEXT))->set_name("ReleaseNotes"); break;
+        case NOTES_TAB: build_log(page, std::string(ReleaseNotes::TEXT))->set_name("ReleaseNotes"); break;
         default: break;
     }
 }
@@ -364,13 +371,14 @@ void SettingsMenu::not_offered(int tab) {
 }
 
 eng::RichTextLabel* SettingsMenu::build_log(eng::VBoxContainer* page, std::string text) {
-    // Plain text, as tall as the whole text: the page scrolls it, the reader may select it.
+    // Plain text, as tall as the whole text: the page scrolls it, the reader may select it
+    // (on touch a drag scrolls instead).
     auto* view = page->add_child<eng::RichTextLabel>("", "Log");
     view->set_plain_text(std::move(text));
     view->set_font_size(15);
     view->fit_content = true;
     view->scroll_active = false;
-    view->set_selection_enabled(true);
+    view->set_selection_enabled(!touch_mode());
     view->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
     view->add_theme_color_override("default_color", MenuArt::PAPER);
     return view;

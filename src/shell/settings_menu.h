@@ -38,6 +38,9 @@ class SettingsMenu : public eng::CanvasLayer {
   public:
     static constexpr int LAYER = 100;
     static constexpr int TAB_COUNT = 7;
+    // The developer's log and the release notes: pages of one long text.
+    static constexpr int LOG_TAB = 5;
+    static constexpr int NOTES_TAB = 6;
     static constexpr double REVERT_SECONDS = 12.0;
     static constexpr const char* NODE_NAME = "SettingsMenu";
 

@@ -228,7 +228,12 @@ TEST_F(MenuFixture, TitleMenuDialogsAndCommunityAddress) {
         auto* notes = dynamic_cast<eng::RichTextLabel*>(menu->dialog()->find_child("ReleaseNotesText"));
         ASSERT_NE(notes, nullptr);
         EXPECT_EQ(notes->plain_text(), std::string(ReleaseNotes::TEXT));
-        EXPECT_FLOAT_EQ(notes->scroll(), 0.0f);
+        auto* view = dynamic_cast<eng::ScrollContainer*>(menu->dialog()->find_child("ReleaseNotesView"));
+        ASSERT_NE(view, nullptr);
+        frames(2);
+        EXPECT_FLOAT_EQ(view->v_scroll(), 0.0f);
+        EXPECT_TRUE(view->v_scroll_bar()->is_visible()) << "the reader sees there is more";
+        EXPECT_TRUE(notes->selection_enabled());
         click(menu->dialog()->ok_button());
         frames(1);
         EXPECT_EQ(menu->dialog(), nullptr);
@@ -253,6 +258,59 @@ TEST_F(MenuFixture, TitleMenuDialogsAndCommunityAddress) {
     click(menu->dialog()->ok_button());
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].mode, "new");
+}
+
+TEST_F(MenuFixture, OnTouchADragScrollsBothReleaseNotes) {
+    auto* touch = MobileControls::of(world);
+    ASSERT_NE(touch, nullptr);
+    touch->enable_for_test();
+    auto drag = [&](eng::Control& view, float rise) {
+        eng::Ui::of(&tree)->layout();
+        const eng::Rect2 r = view.global_rect();
+        eng::Vec2 at = r.position + r.size * 0.5f;
+        send(eng::InputEvent::touch(0, true, at));
+        for (int i = 0; i < 10; ++i) {
+            eng::InputEvent ev;
+            ev.type = eng::InputEvent::Type::DRAG;
+            ev.index = 0;
+            ev.relative = {0.0f, -rise / 10.0f};
+            at += ev.relative;
+            ev.position = at;
+            send(ev);
+        }
+        send(eng::InputEvent::touch(0, false, at));
+        frames(1);
+    };
+    // The title's dialog.
+    auto* menu = world->adopt(std::make_unique<MainMenu>(world, hooks()));
+    menu->setup();
+    click(dynamic_cast<eng::Button*>(menu->find_child("ReleaseNotes")));
+    ASSERT_NE(menu->dialog(), nullptr);
+    auto* view = dynamic_cast<eng::ScrollContainer*>(menu->dialog()->find_child("ReleaseNotesView"));
+    auto* notes = dynamic_cast<eng::RichTextLabel*>(menu->dialog()->find_child("ReleaseNotesText"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(notes, nullptr);
+    frames(2);
+    drag(*view, 200.0f);
+    EXPECT_GT(view->v_scroll(), 150.0f) << "the finger moved the text";
+    EXPECT_EQ(notes->selected_text(), "") << "nothing is selected by a drag";
+    click(menu->dialog()->ok_button());
+    frames(1);
+    menu->queue_free();
+    frames(1);
+
+    // The settings book's page of notes.
+    SettingsMenu* b = open(SettingsMenu::NOTES_TAB);
+    ASSERT_NE(b, nullptr);
+    frames(2);
+    eng::RichTextLabel* log = b->log_view(SettingsMenu::NOTES_TAB);
+    ASSERT_NE(log, nullptr);
+    auto* page = dynamic_cast<eng::ScrollContainer*>(b->find_child("Page" + std::to_string(SettingsMenu::NOTES_TAB)));
+    ASSERT_NE(page, nullptr);
+    const float before = page->v_scroll();
+    drag(*page, 240.0f);
+    EXPECT_GT(page->v_scroll(), before + 150.0f);
+    EXPECT_EQ(log->selected_text(), "");
 }
 
 // --- the book's frame --------------------------------------------------------------------
