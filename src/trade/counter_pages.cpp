@@ -82,7 +82,12 @@ void TradePanel::build_supply_page() {
             });
             ads->completed.connect([self](const std::string& msg) {
                 auto* p = static_cast<TradePanel*>(self.get());
-                if (!p || !p->is_visible()) return;
+                if (!p) return;
+                // The panel closed meanwhile: the outcome still reaches the player.
+                if (!p->is_visible()) {
+                    if (p->trade && p->trade->world && !msg.empty()) p->trade->world->show_event(msg);
+                    return;
+                }
                 p->status = msg;
                 p->rebuild();
             });

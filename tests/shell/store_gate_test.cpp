@@ -297,6 +297,36 @@ TEST(StoreAdverts, TheWatchdogEndsAnAdvertThatNeverFinishes) {
     EXPECT_EQ(v.pays, 0);
 }
 
+TEST(StoreAdverts, AHungAdvertGivesThePlayBackWithItsMessage) {
+    Store s("hang");
+    Voyage v;
+    v.install(s.tree.current_scene());
+    s.pass_gate();
+    ASSERT_FALSE(s.tree.paused);
+    std::vector<std::string> done;
+    s.ads->completed.connect([&](const std::string& m) { done.push_back(m); });
+    s.ads->request(v.node, RewardAds::COINS);
+    s.ads->confirm_consent();
+    s.run(5.0);
+    ASSERT_TRUE(s.ads->busy());
+    EXPECT_TRUE(s.tree.paused);
+    EXPECT_TRUE(s.muted());
+    // Held no longer than the bounded wait after its last word.
+    s.run(RewardAds::WATCHDOG_SECONDS - 5.0);
+    EXPECT_TRUE(s.ads->busy());
+    s.run(2.0);
+    EXPECT_FALSE(s.ads->busy());
+    EXPECT_FALSE(s.tree.paused) << "the game runs again";
+    EXPECT_FALSE(s.muted());
+    EXPECT_EQ(done, (std::vector<std::string>{RewardAds::WATCHDOG_TEXT}));
+    EXPECT_EQ(s.ads->status(), RewardAds::WATCHDOG_TEXT);
+    EXPECT_EQ(v.pays, 0) << "not watched";
+    EXPECT_EQ(v.coins, 100);
+    // The next advert may be asked for.
+    s.ads->request(v.node, RewardAds::COINS);
+    EXPECT_TRUE(s.ads->busy());
+}
+
 TEST(StoreAdverts, TheRewardGoesOnlyToTheVoyageThatAsked) {
     Store s;
     Voyage v;
