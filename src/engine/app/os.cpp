@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -54,9 +57,39 @@ std::string file_url(const std::string& path) {
     return out;
 }
 
+bool has_opener(const std::string& search_path) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Only looked up, never run from here: the folders are PATH's, the name is fixed.
+    size_t from = 0;
+    while (from <= search_path.size()) {
+        size_t to = search_path.find(':', from);
+        if (to == std::string::npos) to = search_path.size();
+        const std::string dir = search_path.substr(from, to - from);
+        if (!dir.empty() && dir[0] == '/') {
+            const std::string candidate = files::join(dir, "xdg-open");
+            if (files::is_file(candidate) && ::access(candidate.c_str(), X_OK) == 0) return true;
+        }
+        from = to + 1;
+    }
+    return false;
+#else
+    (void)search_path;
+    return true;
+#endif
+}
+
+bool has_opener() {
+    const char* path = std::getenv("PATH");
+    return has_opener(path ? std::string(path) : std::string());
+}
+
 bool open_url(const std::string& url) {
     if (!is_web_address(url)) {
         log_warning("not opening '%s': only http and https addresses are opened", url);
+        return false;
+    }
+    if (!has_opener()) {
+        log_warning("cannot open '%s': no xdg-open on this desktop", url);
         return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
@@ -69,6 +102,10 @@ bool open_url(const std::string& url) {
 bool open_folder(const std::string& path) {
     if (path.empty() || path[0] != '/' || !files::is_dir(path)) {
         log_warning("cannot open folder '%s': not an existing absolute folder", path);
+        return false;
+    }
+    if (!has_opener()) {
+        log_warning("cannot open folder '%s': no xdg-open on this desktop", path);
         return false;
     }
     if (SDL_OpenURL(file_url(path).c_str()) != 0) {
