@@ -195,6 +195,46 @@ void VoyageLog::album(json& state, std::string_view id, std::string_view title,
     if (trip.is_object() && !trip.empty()) add_line(trip, "events", "纪念：" + std::string(title));
 }
 
+namespace {
+
+// Text order, except that runs of digits compare by their value.
+bool numbers_by_value(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei])) ++ei;
+            while (ej < b.size() && digit(b[ej])) ++ej;
+            // Leading zeros carry no value.
+            size_t si = i, sj = j;
+            while (si + 1 < ei && a[si] == '0') ++si;
+            while (sj + 1 < ej && b[sj] == '0') ++sj;
+            const std::string_view na(a.data() + si, ei - si), nb(b.data() + sj, ej - sj);
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j]) return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+}  // namespace
+
+std::vector<std::string> VoyageLog::album_order(const json& album) {
+    std::vector<std::string> keys;
+    if (!album.is_object()) return keys;
+    for (auto it = album.begin(); it != album.end(); ++it) keys.push_back(it.key());
+    std::stable_sort(keys.begin(), keys.end(), numbers_by_value);
+    return keys;
+}
+
 void VoyageLog::observe_money(json& state, double coins) {
     using eng::json_util::clamp_double;
     if (!state.is_object() || !state.contains("active") || !std::isfinite(coins)) return;

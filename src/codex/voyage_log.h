@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
@@ -145,6 +146,9 @@ class VoyageLog : public eng::Node {
     // a running trip notes "纪念：" and the title. A full album or an over-long id takes nothing.
     static void album(json& state, std::string_view id, std::string_view title,
                       std::string_view text, std::string_view icon, double day);
+    // The album's keys as the log lists them: by name, and numbers in a name by their value
+    // ("bounty_5" before "bounty_10"), where the record keeps them in text order.
+    static std::vector<std::string> album_order(const json& album);
     // Books the coin change since the running trip's last look into its income or expense;
     // without a running trip nothing changes.
     static void observe_money(json& state, double coins);

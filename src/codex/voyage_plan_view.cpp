@@ -77,8 +77,8 @@ void history(FishCodex& panel) {
     if (!running && finished == 0) HandbookIcons::badge(panel.rows, "sail", "出海后回家停稳，将自动记录这趟航程");
     const json album = state.contains("album") && state["album"].is_object() ? state["album"] : json::object();
     label(panel, panel.rows, eng::format("纪念 · %d", int64_t(album.size())), 16, Color::hex(GOLD));
-    for (auto it = album.begin(); it != album.end(); ++it) {
-        const json& e = it.value();
+    for (const std::string& key : VoyageLog::album_order(album)) {
+        const json& e = album[key];
         auto* row = panel.rows->add_child<eng::HBoxContainer>("AlbumEntry");
         row->set_separation(10);
         const std::string icon = text(e, "icon");

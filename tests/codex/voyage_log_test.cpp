@@ -177,6 +177,17 @@ TEST(VoyageLog, ANamedStartKeepsakesAndTheCoinBook) {
     EXPECT_TRUE(VoyageLog::valid(state));
 }
 
+TEST(VoyageLog, KeepsakesAreListedWithTheirNumbersInOrder) {
+    json album = json::object();
+    for (const char* key : {"bounty_20", "story_lin", "bounty_5", "rod_10", "bounty_10", "rod_2",
+                            "bounty_100", "all_ports", "rod_02"})
+        album[key] = json::object();
+    EXPECT_EQ(VoyageLog::album_order(album),
+              (std::vector<std::string>{"all_ports", "bounty_5", "bounty_10", "bounty_20",
+                                        "bounty_100", "rod_02", "rod_2", "rod_10", "story_lin"}));
+    EXPECT_TRUE(VoyageLog::album_order(json::array()).empty());
+}
+
 TEST(VoyageLog, NoRunningTripBooksNoMoney) {
     json state = VoyageLog::initial();
     VoyageLog::observe_money(state, 500);
