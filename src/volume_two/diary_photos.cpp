@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +17,7 @@
 #include "data/record_checks.h"
 #include "engine/core/crypto.h"
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/render/image.h"
 #include "trade/sea_trade.h"
 #include "world/world.h"
@@ -344,12 +348,38 @@ bool decode_image(std::string_view base64_text, eng::Image& out) {
 std::vector<std::string> undecodable(const json& store) {
     std::vector<std::string> keys;
     if (!store.is_object()) return keys;
-    eng::Image pixels;
+    std::vector<const std::string*> texts;
+    std::vector<std::string> names;
     for (auto it = store.begin(); it != store.end(); ++it) {
         const json& image = at(it.value(), "image");
-        if (!image.is_string() || !DiaryPhotos::decode_image(image.get_ref<const std::string&>(), pixels))
+        if (!image.is_string()) {
             keys.push_back(it.key());
+            continue;
+        }
+        names.push_back(it.key());
+        texts.push_back(&image.get_ref<const std::string&>());
     }
+    // A dozen photos take a dozen decoder runs: shared out over the cores, so a save with all
+    // of them still loads at once.
+    std::vector<char> shown(texts.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        eng::Image pixels;
+        for (size_t i = next++; i < texts.size(); i = next++) shown[i] = DiaryPhotos::decode_image(*texts[i], pixels);
+    };
+    std::vector<std::thread> helpers;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t wanted = texts.size() > 1 ? std::min(texts.size(), cores) - 1 : 0;
+    try {
+        for (size_t h = 0; h < wanted; ++h) helpers.emplace_back(work);
+    } catch (const std::system_error& e) {
+        // No thread to be had: this one decodes what is left.
+        eng::log_warning("Diary photos decoded on one thread: %s", e.what());
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!shown[i]) keys.push_back(names[i]);
     return keys;
 }
 
