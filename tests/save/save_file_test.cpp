@@ -41,6 +41,12 @@ class SaveFileTest : public ::testing::Test {
         save.save_path = path;
     }
     void TearDown() override { fs::remove_all(dir); }
+    // Another save on the same file and disk, as the next start of the game makes it.
+    void on_this_file(GameSave& other) {
+        other.persistence = true;
+        other.disk = &disk;
+        other.save_path = path;
+    }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
@@ -105,11 +111,8 @@ TEST_F(SaveFileTest, RoundTripThroughTheFile) {
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     TradeLedger again;
-
     GameSave again_save{again};
-    again_save.persistence = true;
-    again_save.disk = &disk;
-    again_save.save_path = path;
+    on_this_file(again_save);
     FakeWorld fresh;
     ASSERT_TRUE(again_save.load_game(fresh));
     EXPECT_FALSE(again_save.load_failed);
@@ -189,9 +192,7 @@ TEST_F(SaveFileTest, APhotoThatCannotBeShownGoesAloneAndTheSaveLoads) {
 
     TradeLedger again;
     GameSave again_save{again};
-    again_save.persistence = true;
-    again_save.disk = &disk;
-    again_save.save_path = path;
+    on_this_file(again_save);
     FakeWorld fresh;
     ASSERT_TRUE(again_save.load_game(fresh)) << "the header is sound, so the save is";
     EXPECT_EQ(again.stored_coins, 321);
