@@ -3,6 +3,8 @@
 // the window closed from it).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 
@@ -100,6 +102,21 @@ TEST_F(VoyagePhoto, RefusalsSayWhy) {
     w.photo->elapsed = PhotoCamera::MAX_SECONDS - 0.01;
     w.tree.advance(0.02);
     EXPECT_FALSE(w.photo->recording);
+}
+
+TEST_F(VoyagePhoto, TheAlbumSaysSoWhereTheDesktopHasNoOpener) {
+    PhotoWorld w(path_, false);
+    ASSERT_NE(w.photo, nullptr);
+    // A desktop whose search path holds no opener: the folder is made, the player is told.
+    const std::string empty = (dir_ / "no_programs").string();
+    std::filesystem::create_directories(empty);
+    const char* was = std::getenv("PATH");
+    const std::string kept = was ? was : "";
+    ::setenv("PATH", empty.c_str(), 1);
+    w.photo->open_folder();
+    ::setenv("PATH", kept.c_str(), 1);
+    EXPECT_EQ(w.notice(), "无法打开相册目录：" + w.photo->directory);
+    EXPECT_TRUE(eng::files::is_dir(w.photo->directory));
 }
 
 TEST_F(VoyagePhoto, FreeCameraHoldsTheVoyageAndGivesItBack) {
