@@ -21,6 +21,7 @@
 #include "sea/sailing_hud.h"
 #include "shell/game_settings.h"
 #include "shell/handbook_icons.h"
+#include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
 #include "trade/boat_storage.h"
 #include "trade/npc_bonds.h"
@@ -458,7 +459,8 @@ bool SurvivalRescue::skip_film() {
 
 std::string SurvivalRescue::skip_hint(bool short_form) const {
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
-    if (s && s->touch_preview()) return short_form ? "轻触屏幕 · 跳过" : "轻触屏幕 · 跳过过场";
+    const bool touch = (s && s->touch_preview()) || (world && MobileControls::touch_mode(world));
+    if (touch) return short_form ? "轻触屏幕 · 跳过" : "轻触屏幕 · 跳过过场";
     std::string key = s ? s->key_label(World::CMD_FISH) : std::string();
     if (key.empty() || key == GameSettings::UNBOUND) key = "空格";
     return key + (short_form ? " · 跳过" : " · 跳过过场");
