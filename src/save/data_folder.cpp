@@ -47,7 +47,7 @@ void claim(eng::files::FolderLock& lock, const std::string& dir, SaveDisk& disk)
             return;
         case eng::files::FolderLock::State::NOT_A_FILE:
             disk.guard_with(&lock);
-            eng::log_warning("No lock can be taken on %s: this run saves nothing", lock.error());
+            eng::log_warning("No lock can be taken (%s): this run saves nothing", lock.error());
             return;
         default:
             disk.guard_with(nullptr);
