@@ -40,7 +40,11 @@
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
 #include "story/story_catalog.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
+#include "engine/core/clock.h"
 #include "rig/boat_crew.h"
+#include "story/island_story.h"
 #include "trade/boat_storage.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
@@ -1035,6 +1039,54 @@ TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
     EXPECT_DOUBLE_EQ(search.opening_time, 1.0);
     EXPECT_TRUE(v.trade->last_chest_sound.empty());
     v.trade->close_panel();
+}
+
+TEST_F(SeaTradeTest, ReadingCountsTowardTheTreasureCycleOnlyWhileThePlayerIsAtTheControls) {
+    Voyage v("new", path_, false);
+    v.trade->tick(0.0);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.world->speed = 0.0;
+    auto counted = [&] {
+        ledger.map_elapsed = 0.0;
+        v.trade->tick_economy(0.1);
+        return ledger.map_elapsed > 0.0;
+    };
+    auto press_a_key = [&] {
+        eng::InputEvent key;
+        key.type = eng::InputEvent::Type::KEY;
+        key.pressed = true;
+        v.trade->input(key);
+    };
+    auto forget_input = [&] { v.trade->economy_activity_until = eng::ticks_msec(); };
+    game::IslandStory* story = v.world->component<game::IslandStory>();
+    game::ConversationRouter* router = v.world->component<game::ConversationRouter>();
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(router, nullptr);
+
+    press_a_key();
+    EXPECT_FALSE(counted()) << "drifting with nothing open is not play";
+    story->open();
+    ASSERT_TRUE(story->book_visible());
+    EXPECT_TRUE(counted()) << "reading the story book right after a key";
+    forget_input();
+    EXPECT_FALSE(counted()) << "a book left open with nobody at the controls";
+    press_a_key();
+    EXPECT_TRUE(counted());
+    story->close();
+
+    router->open_panel(0, "ordinary");
+    if (!router->panel_open()) router->panel->show();
+    press_a_key();
+    EXPECT_TRUE(counted()) << "talking to a resident";
+    // The opening film holds the clock even while something would count.
+    auto film = std::make_unique<eng::Node>("OpeningFilm");
+    v.world->opening = film.get();
+    EXPECT_FALSE(counted());
+    v.world->speed = 3.0;
+    EXPECT_FALSE(counted());
+    v.world->opening = nullptr;
+    EXPECT_TRUE(counted());
+    router->close_panel();
 }
 
 }  // namespace
