@@ -1009,8 +1009,13 @@ TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
     EXPECT_EQ(search.action->text(), "打开箱盖…");
     EXPECT_TRUE(search.action->disabled());
     game::BoatCrew* crew = v.world->component<game::BoatCrew>();
-    if (crew && crew->rack) {
+    ASSERT_TRUE(crew && crew->rack);
+    {
         EXPECT_FALSE(crew->rack->visible()) << "the chest takes the rack's place";
+        // The crew's own frame keeps it put away while the chest stands there.
+        for (int i = 0; i < 5; ++i) v.tree.advance(1.0 / 60.0);
+        EXPECT_FALSE(crew->rack->visible());
+        search.opening_time = 0.0;
     }
 
     // The lid swings open over 0.85 s, and only then does the first item come out.
@@ -1030,9 +1035,7 @@ TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
     // Put away half-searched, it reopens with the lid already up and no second "open".
     v.trade->close_panel();
     EXPECT_EQ(search.preview, nullptr);
-    if (crew && crew->rack) {
-        EXPECT_TRUE(crew->rack->visible());
-    }
+    EXPECT_TRUE(crew->rack->visible());
     v.trade->last_chest_sound.clear();
     v.trade->resume_cache("caught_1_1");
     ASSERT_NE(search.preview, nullptr);
