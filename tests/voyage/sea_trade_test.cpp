@@ -1008,6 +1008,7 @@ TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
     EXPECT_EQ(v.trade->last_chest_sound, "open");
     EXPECT_EQ(search.action->text(), "打开箱盖…");
     EXPECT_TRUE(search.action->disabled());
+    EXPECT_EQ(search.cell_text[0]->text(), "? 未知物资") << "nothing is searched before the lid is up";
     game::BoatCrew* crew = v.world->component<game::BoatCrew>();
     ASSERT_TRUE(crew && crew->rack);
     {
@@ -1028,6 +1029,7 @@ TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
     const glm::vec3 lid_up = lid->transform().basis * glm::vec3(0.0f, 1.0f, 0.0f);
     EXPECT_NEAR(std::atan2(-lid_up.z, lid_up.y), 1.35, 0.02) << "the lid hinges fully back";
     EXPECT_EQ(search.action->text(), "暂停搜索");
+    EXPECT_EQ(search.cell_text[0]->text(), "搜索中…");
     EXPECT_EQ(records["caught_1_1"]["next"], 0);
     for (int i = 0; i < int(1.6 / dt) + 2; ++i) v.trade->tick(dt);
     EXPECT_EQ(records["caught_1_1"]["next"], 1);
