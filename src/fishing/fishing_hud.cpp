@@ -372,7 +372,7 @@ void FishingHud::build_quest_cast_hint(Control* column) {
     auto line = [](Control* parent) {
         eng::Label* l = label(parent, "", 13, QuestCastHud::GOLD);
         l->set_horizontal_alignment(eng::HAlign::RIGHT);
-        l->set_outline(3, eng::Color(0.02f, 0.06f, 0.07f, 0.9f));
+        l->set_outline(2, eng::Color(0.02f, 0.06f, 0.07f, 0.7f));
         return l;
     };
     quest_cast_lines[0] = line(quest_cast_hint);
