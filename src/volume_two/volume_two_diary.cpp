@@ -221,7 +221,7 @@ struct Page {
                     std::string wait;
                     if (v.trip.rig_returning && v.trip.rig_returning()) wait = "先收好自己的钓组";
                     else if (!(v.helm && v.helm->settled)) wait = "等老玉米靠稳";
-                    if (!wait.empty()) say("看老玉米试竿 · " + wait, 15);
+                    if (!wait.empty()) say(wait + "，再看他试竿", 15);
                     eng::Button* watch = button("看老玉米试竿", "gear_basic", [self] { self->hand_over(); });
                     watch->set_disabled(!wait.empty());
                     watch->set_tooltip_text(wait);
