@@ -385,6 +385,12 @@ void VoyageLog::delivered(int person, std::string_view species) {
     note("完成委托：" + name);
 }
 
+void VoyageLog::keep_story(std::string_view story, std::string_view result) {
+    for (const Memory& m : MEMORIES)
+        if (m.story == story)
+            album("story_" + std::string(story), m.title, result.empty() ? MEMORY_FALLBACK : result);
+}
+
 std::string VoyageLog::greeting(int person) {
     const std::string name = resident_name(person);
     if (name.empty()) return "";
@@ -502,6 +508,12 @@ void VoyageLog::tick() {
             finish();
     }
     last_position = world->boat_position();
+    // A story finished before its keepsake existed (an older save) still earns it.
+    if (host.story_result)
+        for (const Memory& m : MEMORIES) {
+            std::string result;
+            if (host.story_result(m.story, result)) keep_story(m.story, result);
+        }
     const int64_t done = host.bounty_completed ? host.bounty_completed() : 0;
     for (int mark : BOUNTY_MARKS)
         if (done >= mark)

@@ -42,6 +42,17 @@ class VoyageLog : public eng::Node {
     static constexpr const char* FINISHED_EVENT = "这趟航程已记下 · 点击返航回顾查看";
     static constexpr const char* CARD_HINT = "收起这趟航程，记录保留在航海图鉴";
     static constexpr std::array<int, 3> BOUNTY_MARKS = {5, 10, 20};
+    // The keepsake of each side story (album id "story_" + story id), in the order the log
+    // checks them, and the text of a branch that has no result line.
+    struct Memory {
+        std::string_view story, title;
+    };
+    static constexpr std::array<Memory, 5> MEMORIES = {{{"lin", "vu的饭桌"},
+                                                        {"copper", "老铜留的茶位"},
+                                                        {"awi", "阿苇的补网筐"},
+                                                        {"post", "阿轨的新路牌"},
+                                                        {"mei", "梅婆的展画"}}};
+    static constexpr const char* MEMORY_FALLBACK = "一起聊过的一天";
 
     // What the log needs of the game beyond the world root's own fields.
     struct Host {
@@ -60,6 +71,9 @@ class VoyageLog : public eng::Node {
         // A completed side story's remembered line for that resident ("" for none; absent
         // while the side stories are not built).
         std::function<std::string(int)> story_greeting;
+        // Whether a side story is completed, and the result line of the branch it took ("" for
+        // none); absent while the side stories are not built.
+        std::function<bool(std::string_view, std::string&)> story_result;
     };
 
     VoyageLog();
@@ -91,6 +105,8 @@ class VoyageLog : public eng::Node {
     void caught(std::string_view id, bool is_new);
     void visit(int person);
     void delivered(int person, std::string_view species = "");
+    // The keepsake of a completed side story, titled from MEMORIES (nothing for another id).
+    void keep_story(std::string_view story, std::string_view result);
     std::string greeting(int person);
     void finish();
     // The trip's lines as the history shows them; a running trip ends today.

@@ -369,10 +369,33 @@ void FishingHud::build_quest_cast_hint(Control* column) {
     quest_cast_hint = column->add_child<eng::VBoxContainer>("QuestCastHint");
     quest_cast_hint->set_mouse_filter(Filter::IGNORE);
     quest_cast_hint->set_separation(2);
-    for (int i = 0; i < 4; ++i) {
-        quest_cast_lines[i] = label(quest_cast_hint, "", i == 0 ? 15 : 13);
-        quest_cast_lines[i]->set_horizontal_alignment(eng::HAlign::RIGHT);
+    auto line = [](Control* parent) {
+        eng::Label* l = label(parent, "", 13, QuestCastHud::GOLD);
+        l->set_horizontal_alignment(eng::HAlign::RIGHT);
+        l->set_outline(2, eng::Color(0.02f, 0.06f, 0.07f, 0.7f));
+        return l;
+    };
+    quest_cast_lines[0] = line(quest_cast_hint);
+    quest_cast_lines[0]->set_ellipsis(true);
+    // The cast range and the depth, each behind its kit icon.
+    quest_cast_metrics = quest_cast_hint->add_child<eng::HBoxContainer>("Metrics");
+    quest_cast_metrics->set_mouse_filter(Filter::IGNORE);
+    quest_cast_metrics->set_alignment(eng::BoxContainer::Alignment::END);
+    quest_cast_metrics->set_separation(4);
+    const char* icons[2] = {QuestCastHud::RANGE_ICON, QuestCastHud::DEPTH_ICON};
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) quest_cast_metrics->add_child<eng::Control>("Gap")->set_custom_minimum_size({8.0f, 0.0f});
+        auto* icon = quest_cast_metrics->add_child<eng::TextureRect>(TradeArt::texture(quest_cast_metrics, icons[i]),
+                                                                     i == 0 ? "RangeIcon" : "DepthIcon");
+        icon->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
+        icon->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
+        icon->set_custom_minimum_size({22.0f, 22.0f});
+        icon->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+        icon->set_mouse_filter(Filter::IGNORE);
+        quest_cast_lines[1 + i] = line(quest_cast_metrics);
+        quest_cast_lines[1 + i]->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
     }
+    quest_cast_lines[3] = line(quest_cast_hint);
     quest_cast_hint->hide();
 }
 
@@ -796,8 +819,8 @@ void FishingStudio::update_ui() {
         for (int i = 0; i < 4; ++i) {
             hud.quest_cast_lines[i]->set_text(*texts[i]);
             if (colors[i] && !colors[i]->empty()) hud.quest_cast_lines[i]->set_font_color(eng::Color::hex(*colors[i]));
-            hud.quest_cast_lines[i]->set_visible(i == 0 || i == 3 || hud.quest_cast_state.metrics_visible);
         }
+        hud.quest_cast_metrics->set_visible(hud.quest_cast_state.metrics_visible);
     }
 
     // The rod hint; its tooltip belongs to rods 5 and 6 only.

@@ -135,7 +135,9 @@ struct FishingHud {
     eng::BoxContainer* depth_row = nullptr;
     eng::Label* rod_upgrade_hint = nullptr;
     eng::BoxContainer* quest_cast_hint = nullptr;
+    // Heading, range, depth and eligibility; the range and depth sit in the metrics row.
     eng::Label* quest_cast_lines[4] = {nullptr, nullptr, nullptr, nullptr};
+    eng::BoxContainer* quest_cast_metrics = nullptr;
     eng::BoxContainer* combat_hud = nullptr;
     FishHealthHud* health_hud = nullptr;
     eng::ProgressBar* tension_bar = nullptr;

@@ -230,8 +230,9 @@ void ActivityTrack::refresh() {
     for (size_t i = 0; i < chests.size(); ++i) {
         ActivityReward* chest = chests[i];
         const bool claimed = listed(rewards, json(chest->threshold));
-        chest->coins = claimed ? DailyTasks::REWARDS[i]
-                               : int(tasks->payout(DailyTasks::chest_token(chest->threshold), DailyTasks::REWARDS[i]));
+        const std::string token = DailyTasks::chest_token(chest->threshold);
+        chest->coins = int(claimed ? tasks->paid(token, DailyTasks::REWARDS[i])
+                                   : tasks->payout(token, DailyTasks::REWARDS[i]));
         chest->refresh(now >= chest->threshold && !claimed, claimed, !first_);
     }
     first_ = false;
@@ -378,7 +379,8 @@ void ActivityPage::refresh() {
         return;
     }
     const std::string account = tasks->host.account ? tasks->host.account().state().dump() : "";
-    const std::string sig = st["progress"].dump() + st["claimed"].dump() + st["rewards"].dump() + account;
+    const std::string sig =
+        st["progress"].dump() + st["claimed"].dump() + st["rewards"].dump() + st.value("paid", json()).dump() + account;
     if (sig == signature) return;
     signature = sig;
     track->refresh();
@@ -390,7 +392,8 @@ void ActivityPage::refresh() {
         row.count->set_text(claimed ? std::string("已完成")
                                     : eng::format("%d / %d", progress, int64_t(task.target)));
         row.bar->set_value(double(std::min<int64_t>(progress, task.target)));
-        const int64_t coins = claimed ? task.coins : tasks->payout(DailyTasks::task_token(row.id), task.coins);
+        const std::string token = DailyTasks::task_token(row.id);
+        const int64_t coins = claimed ? tasks->paid(token, task.coins) : tasks->payout(token, task.coins);
         row.coins->set_text(eng::format("+%d", coins));
         row.prizes->set_modulate(Color(1, 1, 1, claimed ? 0.5f : 1.0f));
         if (claimed) {

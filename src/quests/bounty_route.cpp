@@ -17,20 +17,6 @@ bool is_fish(const json& order) {
     return order.is_object() && order.value("kind", std::string()) == "fish";
 }
 
-json rule_marker(const FishHabitats::HabitatRule& r, bool habitat) {
-    json m = {{"id", r.id},
-              {"area", r.area},
-              {"center", json::array({r.center.x, r.center.z})},
-              {"radius", r.radius}};
-    if (habitat) {
-        m["weather"] = r.weather;
-        m["bait"] = r.bait;
-        m["gear"] = r.gear;
-        m["night"] = r.night;
-    }
-    return m;
-}
-
 }  // namespace
 
 json destination(const json& order, const json& held, int owned, const FishTargets::Situation& s) {
@@ -44,7 +30,7 @@ json destination(const json& order, const json& held, int owned, const FishTarge
     if (boosted) {
         const auto water = CommissionRules::spot(order);
         if (!water) return json::object();
-        place = rule_marker(water->rule, water->habitat);
+        place = CommissionRules::water_marker(*water);
         if (water->habitat) conditions = FishHabitats::description(water->rule);
     } else {
         const FishTargets::FishingPlace p = FishTargets::destination(s, sp);

@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include "data/bounty_reward.h"
-#include "data/fish_catalog.h"
 #include "engine/core/format.h"
 #include "engine/scene/math3d.h"
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
-#include "shell/game_settings.h"
-#include "shell/handbook_icons.h"
-#include "shell/trade_art.h"
-#include "trade/npc_bonds.h"
-#include "trade/sea_trade.h"
 #include "world/world.h"
 
 namespace game {
@@ -24,11 +18,6 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 using json = nlohmann::json;
-
-constexpr const char* INK = "#e9f1e8";
-constexpr const char* SECONDARY = "#a9bfb4";
-constexpr const char* GOLD = "#f1c879";
-constexpr const char* WARNING = "#d9826b";
 
 using eng::smoothstep;
 
@@ -165,200 +154,6 @@ CommissionCardState CommissionCardState::of(CommissionController& q, const std::
     st.refused = st.message == CommissionController::DAY_LIMIT_TEXT ||
                  st.message == CommissionController::RESERVE_FAILED_TEXT;
     return st;
-}
-
-// --- the card ---------------------------------------------------------------------------
-
-CommissionCard::CommissionCard() : eng::Control("CommissionCard") {
-    set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    set_theme(TradeArt::theme());
-    const TradeArt::ModalFrame frame = TradeArt::add_modal_frame(*this, 6);
-    panel = frame.panel;
-    eng::VBoxContainer* column = frame.column;
-    eng::HBoxContainer* header = frame.header;
-    auto* titles = header->add_child<eng::VBoxContainer>("Titles");
-    titles->set_h_size_flags(SIZE_EXPAND_FILL);
-    titles->set_separation(2);
-    category = titles->add_child<eng::Label>("", "Category");
-    heading = titles->add_child<eng::Label>("", "Heading");
-    close_button = header->add_child<eng::Button>("×", "CloseButton");
-    close_button->set_custom_minimum_size(Vec2(40, 40));
-    close_button->set_v_size_flags(SIZE_SHRINK_BEGIN);
-    close_button->pressed.connect(this, [this] {
-        if (quests) quests->close_card();
-    });
-    subtitle = column->add_child<eng::Label>("", "Subtitle");
-    subtitle->set_autowrap(true);
-    auto* scroll = column->add_child<eng::ScrollContainer>("Scroll");
-    scroll->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
-    scroll->set_v_size_flags(SIZE_EXPAND_FILL);
-    content = scroll->add_child<eng::VBoxContainer>("Content");
-    content->set_h_size_flags(SIZE_EXPAND_FILL);
-    content->set_separation(8);
-    message = column->add_child<eng::Label>("", "Message");
-    message->set_autowrap(true);
-    hide();
-}
-
-int CommissionCard::text_size(int size) const {
-    const GameSettings* s = quests && quests->world ? GameSettings::find(quests->world) : nullptr;
-    return s && s->touch_preview() ? size + 2 : size;
-}
-
-eng::Label* CommissionCard::label(const std::string& text, int size, const char* color) {
-    auto* l = content->add_child<eng::Label>(text);
-    l->set_font_size(text_size(size));
-    l->set_font_color(Color::hex(color));
-    l->set_autowrap(true);
-    return l;
-}
-
-eng::Button* CommissionCard::command(const std::string& text, const std::string& icon,
-                                     std::function<void()> action) {
-    auto* b = content->add_child<eng::Button>(text);
-    b->set_name(HandbookIcons::button_name(icon));
-    b->set_icon(HandbookIcons::texture(b, icon));
-    b->set_icon_max_width(22);
-    b->add_theme_font_size_override("font_size", text_size(16));
-    b->set_custom_minimum_size(Vec2(0, 38));
-    b->set_tooltip_text(text);
-    b->pressed.connect(this, std::move(action));
-    return b;
-}
-
-void CommissionCard::open() {
-    details = false;
-    rebuild();
-    show();
-    layout_panel();
-    close_button->grab_focus();
-}
-
-void CommissionCard::layout_panel() {
-    if (!panel) return;
-    eng::Ui* ui = eng::Ui::find(tree());
-    TradeArt::place_modal(*panel, ui ? ui->viewport_size() : size(), Vec2(560.0f, 520.0f));
-}
-
-void CommissionCard::build_receipt() {
-    CommissionController& q = *quests;
-    subtitle->set_text("委托完成");
-    receipt = content->add_child<BountyReceipt>(q.last_reward, q.receipt_person);
-    const bool here = q.world->nearby_resident() == q.selected;
-    main_button = command("查看下一份", "accept", [this] { quests->next_offer(); });
-    main_button->set_disabled(!here);
-    primary = main_button;
-}
-
-void CommissionCard::rebuild() {
-    if (!quests || !quests->world || !content) return;
-    while (content->child_count() > 0)
-        discarded_.push_back(content->remove_child(content->children().back().get()));
-    primary = main_button = nullptr;
-    receipt = nullptr;
-    CommissionController& q = *quests;
-    const CommissionCardState st = CommissionCardState::of(q);
-    const bool active = st.active;
-    const int island = st.island;
-    if (st.ready) details = false;
-
-    const int speaker = std::clamp(q.selected < 0 ? island : q.selected, 0, 4);
-    category->set_text(std::string("岛民委托 · ") + World::REGIONS[size_t(speaker)].title);
-    category->set_font_size(text_size(13));
-    category->set_font_color(Color::hex(SECONDARY));
-    heading->set_text(NpcBonds::NAMES[size_t(speaker)]);
-    heading->set_font_size(text_size(22));
-    heading->set_font_color(Color::hex(GOLD));
-    subtitle->set_font_size(text_size(15));
-    subtitle->set_font_color(Color::hex(INK));
-    message->set_font_size(text_size(14));
-
-    if (q.completed && !active) {
-        build_receipt();
-        message->set_text(q.status);
-        message->set_font_color(Color::hex(GOLD));
-        message->set_visible(!q.status.empty());
-        layout_panel();
-        return;
-    }
-
-    subtitle->set_text(st.subtitle);
-
-    // What is asked, what is held and what it pays.
-    auto* row = content->add_child<eng::HBoxContainer>("QuestItem");
-    row->set_separation(12);
-    auto* art = row->add_child<eng::TextureRect>(TradeArt::texture(row, st.picture), "Picture");
-    art->set_expand(eng::TextureRect::Expand::IGNORE_SIZE);
-    art->stretch = eng::TextureRect::Stretch::KEEP_ASPECT_CENTERED;
-    art->set_custom_minimum_size(Vec2(88, 64));
-    auto* facts = row->add_child<eng::VBoxContainer>("Facts");
-    facts->set_h_size_flags(SIZE_EXPAND_FILL);
-    auto* held = facts->add_child<eng::Label>(st.held, "Held");
-    held->set_font_size(text_size(20));
-    held->set_font_color(Color::hex(INK));
-    HandbookIcons::badge(facts, "coin", "按实际交付结算，补贴每现实日前三单", true, st.reward);
-
-    if (!st.summary.empty()) label(st.summary, 16, INK)->set_name("DeliverySummary");
-    if (details) label(st.details, 15, SECONDARY)->set_name("QuestDetails");
-
-    main_button = command(st.title, st.icon, [this, active] {
-        if (active) quests->deliver();
-        else quests->accept();
-    });
-    main_button->set_disabled(st.disabled);
-    main_button->set_text(st.button_text);
-    main_button->set_tooltip_text(st.tooltip);
-    main_button->set_visible(st.main_visible);
-    primary = main_button;
-    auto style_primary = [](eng::Button* b) {
-        b->add_theme_color_override("font_color", Color::hex(GOLD));
-    };
-    if (!st.disabled) style_primary(main_button);
-
-    // The way forward.
-    switch (st.way) {
-        case CommissionCardState::Way::FISHING:
-            primary = command("前往钓点", "route", [this] { quests->navigate_fishing(); });
-            break;
-        case CommissionCardState::Way::SHOP:
-            primary = command("去商店备货", "route", [this, island] {
-                SeaTrade* t = quests->trade;
-                quests->close_card();
-                if (t) t->navigate_shop(CommissionController::ISLAND_IDS[size_t(island)]);
-            });
-            break;
-        case CommissionCardState::Way::RESIDENT:
-            primary = command("返回委托人", "home", [this] { quests->navigate(); });
-            break;
-        case CommissionCardState::Way::NONE:
-            break;
-    }
-    if (primary != main_button) style_primary(primary);
-    if (!st.ready) {
-        command(details ? "收起详情" : "任务详情", "info", [this] {
-            details = !details;
-            rebuild();
-        });
-    }
-
-    message->set_text(st.message);
-    message->set_font_color(Color::hex(st.refused ? WARNING : GOLD));
-    message->set_visible(!st.message.empty());
-    layout_panel();
-}
-
-void CommissionCard::process(double dt) {
-    (void)dt;
-    discarded_.clear();
-}
-
-// The talk key presses the card's main button, so delivering near the resident is F, F.
-void CommissionCard::unhandled_input(eng::InputEvent& ev) {
-    if (!is_visible() || !ev.is_key_press() || !quests || !quests->world) return;
-    const GameSettings* s = GameSettings::find(quests->world);
-    if (!s || s->command_key(ev) != World::CMD_NEARBY) return;
-    ev.handled = true;
-    if (main_button && main_button->is_visible() && !main_button->disabled()) main_button->press();
 }
 
 }  // namespace game

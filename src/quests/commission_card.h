@@ -1,31 +1,20 @@
 #pragma once
-// The commission card: what the resident wants, how much of it the player holds, what it pays
-// and the one button that moves the commission on; after a delivery, the stamped receipt. It
-// keeps no commission state of its own (the controller does) and is rebuilt whole after every
-// change. A modal card until the conversation panel hosts it.
+// The commission card's contents: what the resident wants, how much of it the player holds, what
+// it pays and the one button that moves the commission on; after a delivery, the stamped
+// receipt. The conversation panel draws it as a page; the controller keeps the state.
 #include <array>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/control.h"
 
-namespace eng {
-class Button;
-class Label;
-class PanelContainer;
-class TextureRect;
-class VBoxContainer;
-}  // namespace eng
-
 namespace game {
 
 class CommissionController;
 
-// What the commission card shows, worked out once from the controller; the standalone card and
-// the conversation page only draw it.
+// What the commission card shows, worked out once from the controller; the conversation page
+// only draws it.
 struct CommissionCardState {
     // Where the player is sent instead of the main button.
     enum class Way { NONE, FISHING, SHOP, RESIDENT };
@@ -75,40 +64,6 @@ class BountyReceipt : public eng::Control {
     int shown_coins() const;
     void process(double dt) override;
     void draw(eng::Canvas& c) override;
-};
-
-class CommissionCard : public eng::Control {
-  public:
-    CommissionCard();
-
-    CommissionController* quests = nullptr;
-    bool details = false;
-    eng::PanelContainer* panel = nullptr;
-    eng::VBoxContainer* content = nullptr;
-    eng::Label* category = nullptr;
-    eng::Label* heading = nullptr;
-    eng::Label* subtitle = nullptr;
-    eng::Label* message = nullptr;
-    eng::Button* close_button = nullptr;
-    // The button that moves the commission on (the way forward when one replaces it).
-    eng::Button* primary = nullptr;
-    eng::Button* main_button = nullptr;
-    BountyReceipt* receipt = nullptr;
-
-    void open();
-    void rebuild();
-    void layout_panel();
-    void process(double dt) override;
-    void unhandled_input(eng::InputEvent& ev) override;
-    void on_resized() override { layout_panel(); }
-
-  private:
-    eng::Label* label(const std::string& text, int size, const char* color);
-    eng::Button* command(const std::string& text, const std::string& icon,
-                         std::function<void()> action);
-    int text_size(int size) const;
-    void build_receipt();
-    std::vector<std::unique_ptr<eng::Node>> discarded_;
 };
 
 }  // namespace game

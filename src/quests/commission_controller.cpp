@@ -13,7 +13,6 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/ui/all.h"
-#include "quests/commission_card.h"
 #include "quests/commission_rules.h"
 #include "quests/task_hub.h"
 #include "shell/game_settings.h"
@@ -52,8 +51,6 @@ bool is_fish(const json& q) { return text_of(q, "kind") == "fish"; }
 bool is_story(const json& q) { return q.contains("corn_step"); }
 int amount_of(const json& q) { return std::max(1, int_of(q, "amount", 1)); }
 
-json marker_center(const glm::vec3& p) { return json::array({p.x, p.z}); }
-
 // The short way round the wrapping sea, on the water's plane.
 float planar(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = World::navigation_offset(a, b);
@@ -75,12 +72,6 @@ void CommissionController::setup(World& host_world, SeaTrade* trade_controller,
     trade = trade_controller;
     ledger = trade_ledger;
     host = std::move(hooks);
-
-    // The card sits in the trade controller's modal layer, over the HUD.
-    auto panel = std::make_unique<CommissionCard>();
-    panel->quests = this;
-    eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
-    card = static_cast<CommissionCard*>(layer->add_child(std::move(panel)));
 
     if (world->hud.root) {
         auto button = std::make_unique<eng::Button>("", TRACKER_NAME);
@@ -167,7 +158,6 @@ void CommissionController::settle_open_bonus() {
 
 void CommissionController::rebuild() {
     if (conversation.rebuild) conversation.rebuild();
-    else if (card && card->is_visible()) card->rebuild();
 }
 
 std::string CommissionController::key_name(int command) const {
@@ -575,11 +565,10 @@ void CommissionController::mark_fishing_spot(const json& quest, bool waypoint) {
     const std::optional<Rules::QuestWater> water = Rules::spot(quest);
     if (!water) return;
     const glm::vec3 c = water->rule.center;
-    world->voyage.habitat_marker = {{"id", water->rule.id},
-                                    {"area", "任务鱼 · " + item_name(quest) + " · " + water->rule.area},
-                                    {"center", marker_center(c)},
-                                    {"radius", water->rule.radius},
-                                    {"quest_marker", true}};
+    json marker = Rules::water_marker(*water);
+    marker["area"] = "任务鱼 · " + item_name(quest) + " · " + water->rule.area;
+    marker["quest_marker"] = true;
+    world->voyage.habitat_marker = std::move(marker);
     if (waypoint) {
         world->voyage.waypoint = World::map_position(c);
         world->voyage.has_waypoint = true;
@@ -676,37 +665,13 @@ void CommissionController::open_card(int index) {
         else if (has_order()) index = std::clamp(int_of(order(), "island", 0), 0, 4);
         else index = selected >= 0 ? selected : 0;
     }
-    if (conversation.open) {
-        conversation.open(index);
-        return;
-    }
-    if (!card) return;
-    if (selected != index) completed = false;
-    selected = index;
-    status.clear();
-    if (trade) trade->stop_boat();
-    card->open();
+    if (conversation.open) conversation.open(index);
 }
 
 void CommissionController::close_card() {
-    if (conversation.close) {
-        if (card_open()) conversation.close();
-        return;
-    }
-    if (!card || !card->is_visible()) return;
-    card->hide();
-    // Closing forgets a first press.
-    delivery_confirmation.clear();
-    delivery_summary.clear();
-    confirm_shiny = false;
-    confirm_abandon = false;
-    if (world && world->hud.root) world->hud.root->set_visible(trade ? trade->hud_was_visible : true);
-    refresh_tracker();
+    if (conversation.close && card_open()) conversation.close();
 }
 
-bool CommissionController::card_open() const {
-    if (conversation.shown) return conversation.shown();
-    return card && card->is_visible();
-}
+bool CommissionController::card_open() const { return conversation.shown && conversation.shown(); }
 
 }  // namespace game

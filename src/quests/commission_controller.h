@@ -1,8 +1,8 @@
 #pragma once
 // The residents' daily fish commissions: each of the residents 0 to 4 offers one per game day;
 // the player takes at most one ordinary commission a game day and holds one order at a time,
-// fishes it, and delivers it at the issuer for coins. Owns the HUD's quest tracker and the
-// commission card (which stands alone until the conversation panel hosts it).
+// fishes it, and delivers it at the issuer for coins. Owns the HUD's quest tracker; the
+// conversation panel draws the commission card.
 //
 // The bonus allowance of the device-wide coin account is taken in two phases: reserved for
 // this save slot when the order is taken, kept once a save that carries the order is written,
@@ -33,7 +33,6 @@ class SeaTrade;
 class TradeLedger;
 class EconomyAccount;
 class BountyReward;
-class CommissionCard;
 
 class CommissionController : public eng::Node {
   public:
@@ -65,8 +64,8 @@ class CommissionController : public eng::Node {
         std::function<void(int, const std::string&)> log_delivery;
     };
 
-    // The conversation panel, once one hosts the card: it opens, redraws and closes in the
-    // card's place and has its say on the tracker's caption.
+    // The conversation panel, which draws the commission card: it opens, redraws and closes it
+    // and has its say on the tracker's caption.
     struct Conversation {
         std::function<void(int)> open;
         std::function<void()> rebuild;
@@ -89,7 +88,6 @@ class CommissionController : public eng::Node {
     // With no commission active, the species the stories' own fish order aims a cast at (-1 none).
     std::function<int(const CastContext&)> story_target;
     eng::Button* tracker = nullptr;
-    CommissionCard* card = nullptr;
 
     std::map<int, json> offers;
     int offer_day = -1;

@@ -139,6 +139,18 @@ std::optional<QuestWater> spot(const json& quest) {
     return QuestWater{located_spot(fixed, quest), false};
 }
 
+json water_marker(const QuestWater& water) {
+    const FishHabitats::HabitatRule& r = water.rule;
+    json m = {{"id", r.id}, {"area", r.area}, {"center", json::array({r.center.x, r.center.z})}, {"radius", r.radius}};
+    if (water.habitat) {
+        m["weather"] = r.weather;
+        m["bait"] = r.bait;
+        m["gear"] = r.gear;
+        m["night"] = r.night;
+    }
+    return m;
+}
+
 int species_index(const json& quest) {
     if (!quest.is_object()) return -1;
     const std::string id = text_of(quest, "species");

@@ -73,6 +73,10 @@ struct QuestWater {
     bool habitat = false;
 };
 
+// The chart marker of a commission's water: its species, area, centre and radius, and for a
+// habitat's water also the weather, bait, rod and hour it bites in.
+json water_marker(const QuestWater& water);
+
 // A new offer {kind "fish", species, amount 1, island, directed true}.
 json offer(int island, int reputation, int gear, int variation = 0);
 // The quest's water; none when the quest is not a fish quest (or its species is unknown).

@@ -40,6 +40,10 @@ void ConversationRouter::setup(World& w, SeaTrade* trade_controller, CommissionC
     made->quests = quests;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
     panel = static_cast<QuestPanel*>(layer->add_child(std::move(made)));
+    if (trade) trade->reading_shown.push_back([self = eng::WeakRef<ConversationRouter>(this)] {
+        const ConversationRouter* r = self.get();
+        return r && r->panel_open();
+    });
     if (!quests) return;
     // The commission card is a page of the conversation from now on, and the tracker's
     // caption follows the stories and the fog harbour too.

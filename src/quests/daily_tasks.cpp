@@ -238,6 +238,11 @@ int64_t DailyTasks::payout(const std::string& token, int64_t amount) {
     return host.account ? host.account().remaining(token, amount) : 0;
 }
 
+int64_t DailyTasks::paid(const std::string& token, int64_t face) {
+    const json& figure = at(at(state(), "paid"), token.c_str());
+    return figure.is_number() ? RecordChecks::to_int(figure, 0, face, face) : face;
+}
+
 int DailyTasks::points() {
     const json& claimed = state()["claimed"];
     return int(std::min<size_t>(MAX_POINTS, POINTS_PER_TASK * claimed.size()));

@@ -111,6 +111,9 @@ class DailyTasks : public eng::Node {
     bool claim_task(std::string_view id, int64_t expected_day);
     bool claim_reward(int threshold, int64_t expected_day);
     int64_t payout(const std::string& token, int64_t amount);
+    // What a claim paid, which the daily cap may have cut below its face value (a claim of an
+    // older state, which kept no figure, counts at face value).
+    int64_t paid(const std::string& token, int64_t face);
     int points();
     int ready_count();
     // Claims every finished task, then every reached chest; the notice of what each paid (with

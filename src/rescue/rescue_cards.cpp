@@ -91,9 +91,11 @@ void RescueSummary::refresh() {
     const RescueLoss& loss = rescue->last_loss;
     const TradeLedger* ledger = rescue->ledger;
     const int64_t balance = ledger ? ledger->stored_coins : 0;
+    // The share alone does not explain a figure cut by the cap, so the cap is named with it.
+    const RescueRules::CoinPenalty& penalty = RescueRules::coin_penalty(rescue->wreck);
     card("coin",
          rescue->fuel_rescue ? std::string("救援费用")
-                             : eng::format("银币 −%d%%", int64_t(rescue->wreck ? 50 : 30)),
+                             : eng::format("银币 −%d%% · 上限 %d", int64_t(penalty.percent), penalty.cap),
          loss.coins, eng::format("余额 %d", balance));
     card("fish", "渔获", loss.fish_count,
          loss.fish_count == 0 ? std::string("未丢失") : eng::format("掉落 %d 条", int64_t(loss.fish_count)));

@@ -66,9 +66,9 @@ void lose_fish(World& world, int count, eng::Rng& rng, RescueLoss& loss) {
     world.set_fish_hold(hold);
 }
 
-int64_t take_coins(TradeLedger& ledger, double share, int64_t cap) {
+int64_t take_coins(TradeLedger& ledger, const RescueRules::CoinPenalty& penalty) {
     const int64_t balance = std::max<int64_t>(0, ledger.stored_coins);
-    const int64_t taken = std::min(cap, int64_t(std::floor(double(balance) * share)));
+    const int64_t taken = std::min(penalty.cap, int64_t(std::floor(double(balance) * penalty.percent / 100.0)));
     ledger.stored_coins = balance - taken;
     return taken;
 }
@@ -106,7 +106,7 @@ int loss_count(int available, eng::Rng& rng) {
 
 RescueLoss remove_wreck_cargo(World& world, TradeLedger& ledger, eng::Rng& rng) {
     RescueLoss loss;
-    loss.coins = take_coins(ledger, 0.5, 300);
+    loss.coins = take_coins(ledger, WRECK_COINS);
     const int held = world.voyage.hold.is_array() ? int(world.voyage.hold.size()) : 0;
     lose_fish(world, int(std::ceil(double(held) * 0.7)), rng, loss);
     return loss;
@@ -114,7 +114,7 @@ RescueLoss remove_wreck_cargo(World& world, TradeLedger& ledger, eng::Rng& rng) 
 
 RescueLoss remove_cargo(World& world, TradeLedger& ledger, eng::Rng& rng) {
     RescueLoss loss;
-    loss.coins = take_coins(ledger, 0.3, 150);
+    loss.coins = take_coins(ledger, EXHAUSTION_COINS);
     const int held = world.voyage.hold.is_array() ? int(world.voyage.hold.size()) : 0;
     lose_fish(world, loss_count(held, rng), rng, loss);
 
@@ -169,8 +169,9 @@ RescueLoss remove_cargo(World& world, TradeLedger& ledger, eng::Rng& rng) {
 std::string return_report(const std::string& cause, bool wreck, const RescueLoss& loss,
                           int64_t balance_left, bool saved) {
     std::string out = cause + "，你被救回了出生点。\n\n";
-    out += eng::format("银币损失 %d%%（上限%d）：-%d（剩余 %d）\n", int64_t(wreck ? 50 : 30),
-                       int64_t(wreck ? 300 : 150), loss.coins, balance_left);
+    const CoinPenalty& coins = coin_penalty(wreck);
+    out += eng::format("银币损失 %d%%（上限%d）：-%d（剩余 %d）\n", int64_t(coins.percent), coins.cap, loss.coins,
+                       balance_left);
     out += wreck ? eng::format("渔获掉落 70%%（条数向上取整）：%d 条", int64_t(loss.fish_count))
                  : eng::format("渔获掉落：%d 条", int64_t(loss.fish_count));
     for (const auto& [title, n] : loss.fish) out += eng::format("\n  %s ×%d", title, int64_t(n));

@@ -48,6 +48,14 @@ inline constexpr int RESERVE_DRAW = 35;
 inline constexpr double FUEL_DELIVERED = 35.0;
 inline constexpr const char* FUEL_CAUSE = "油箱与备用仓燃料均已耗尽";
 inline constexpr const char* WATER_CAUSE = "船体破损进水";
+// The share of the coins a rescue takes home with it, and the most it takes.
+struct CoinPenalty {
+    int percent;
+    int64_t cap;
+};
+inline constexpr CoinPenalty WRECK_COINS{50, 300};
+inline constexpr CoinPenalty EXHAUSTION_COINS{30, 150};
+inline constexpr const CoinPenalty& coin_penalty(bool wreck) { return wreck ? WRECK_COINS : EXHAUSTION_COINS; }
 
 // The caption of a collision kind ("" for a kind not in the table).
 std::string contact_caption(const std::string& kind);

@@ -84,10 +84,14 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
     page->story = this;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
     panel = static_cast<StoryBook*>(layer->add_child(std::move(page)));
-    if (trade) trade->modal_shown.push_back([self = eng::WeakRef<IslandStory>(this)] {
-        const IslandStory* s = self.get();
-        return s && s->book_visible();
-    });
+    if (trade) {
+        auto shown = [self = eng::WeakRef<IslandStory>(this)] {
+            const IslandStory* s = self.get();
+            return s && s->book_visible();
+        };
+        trade->modal_shown.push_back(shown);
+        trade->reading_shown.push_back(shown);
+    }
     build_buttons();
     refresh();
 }

@@ -243,8 +243,15 @@ void ResidentStories::show_history(int index) {
 void ResidentStories::keep_in_album(const std::string& id) {
     VoyageLog* log = world ? world->component<VoyageLog>() : nullptr;
     if (!log) return;
-    std::string text(SideStorySummary::result(id, text_of(state(id), "branch")));
-    log->album("story_" + id, std::string(Cat::story(id).title), text);
+    log->keep_story(id, SideStorySummary::result(id, text_of(state(id), "branch")));
+}
+
+bool ResidentStories::completed_result(std::string_view id, std::string& result) {
+    if (!Cat::is_story(id)) return false;
+    const json& s = state(id);
+    if (!RecordChecks::is_true(RecordChecks::at(s, "completed"))) return false;
+    result = std::string(SideStorySummary::result(id, text_of(s, "branch")));
+    return true;
 }
 
 std::string ResidentStories::remembered(int person) {
@@ -256,10 +263,10 @@ std::string ResidentStories::remembered(int person) {
         if (!RecordChecks::is_true(RecordChecks::at(s, "completed"))) return "";
         const std::string branch = text_of(s, "branch");
         if (id == "lin") {
-            if (branch == "A") return "vu：那锅鱼汤的方子我抄在灶台边了，哪天路过，再来喝一碗。";
-            if (branch == "B") return "vu：两口锅一起烧果然热闹，搬运工们到现在还念叨那盘煎鱼。";
             if (RecordChecks::is_true(RecordChecks::at(RecordChecks::at(s, "facts"), "next_meal")))
                 return "vu：补上的那顿鱼吃得踏实，这下谁也不欠谁了。";
+            if (branch == "A") return "vu：那锅鱼汤的方子我抄在灶台边了，哪天路过，再来喝一碗。";
+            if (branch == "B") return "vu：两口锅一起烧果然热闹，搬运工们到现在还念叨那盘煎鱼。";
             return "vu：青菜那顿先记着，欠大家一顿鱼，我可没忘。";
         }
         const json& records = RecordChecks::at(RecordChecks::at(world->voyage.story, "voyage_log"), "records");

@@ -53,6 +53,8 @@ class ResidentStories : public eng::Node {
 
     // The live record of a story (a shared empty object for an unknown id).
     json& state(std::string_view id);
+    // Whether the story is completed, with the result line of its branch ("" for none).
+    bool completed_result(std::string_view id, std::string& result);
     json& islanders();
     bool available(std::string_view id) const;
     std::string tracked_id();

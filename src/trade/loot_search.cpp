@@ -392,7 +392,7 @@ void LootSearch::rebuild() {
         } else {
             cell_icon[i]->set_texture(TradeArt::texture(cell_icon[i], "chest"));
             cell_icon[i]->set_modulate(eng::Color(0.35f, 0.38f, 0.36f, 1.0f));
-            cell_text[i]->set_text(int64_t(i) == next && searching ? "搜索中…" : "? 未知物资");
+            cell_text[i]->set_text(int64_t(i) == next && searching && opening_time >= 1.0 ? "搜索中…" : "? 未知物资");
             cell_text[i]->add_theme_color_override("font_color", eng::Color::hex("#9fb5aa"));
         }
     }

@@ -27,6 +27,7 @@
 #include "sea/sea_event_panel.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
+#include "shell/reward_ads.h"
 #include "shell/trade_art.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
@@ -171,9 +172,11 @@ void SeaTrade::tick_economy(double delta) {
     c.speed = world->speed;
     if (const FishingStudio* view = world->component<FishingStudio>(); view && world->fishing)
         c.line_out = line_phase(view->session.phase, true);
-    // The story book, the quest panel, the opening film, the aboard rest and the adverts join
-    // this as they come; absent, they neither hold nor count.
+    c.opening = world->opening != nullptr;
     c.sleeping = host.activity_sleeping && host.activity_sleeping();
+    if (const RewardAds* ads = RewardAds::of(this)) c.advert = ads->busy();
+    c.reading = std::any_of(reading_shown.begin(), reading_shown.end(),
+                            [](const std::function<bool()>& shown) { return shown && shown(); });
     c.recent_input = eng::ticks_msec() < economy_activity_until;
     c.salvage = !salvage_id.empty();
     if (play_counts(c)) ledger->advance_play_clock(delta);

@@ -235,11 +235,14 @@ bool SeaTrade::is_busy() const {
 void SeaTrade::resume_cache(const std::string& id) {
     nlohmann::json* records = host.loot_records ? host.loot_records() : nullptr;
     if (!records || !records->is_object() || !records->contains(id) || !loot_search) return;
+    if (world && world->fishing) return;
     const std::string title = (*records)[id].is_object() ? (*records)[id].value("title", std::string()) : "";
-    if (BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr) storage->close();
-    if (is_busy()) return;
+    BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr;
+    if (storage && storage->shown()) storage->close();
+    else if (is_busy()) return;
     stop_boat();
-    loot_search->open_cache(id, title);
+    // A stored chest has no salvage standing on deck: the search brings its own, lid closed.
+    loot_search->open_cache(id, title, {}, true);
 }
 
 void SeaTrade::close_panel() {

@@ -143,6 +143,9 @@ class SeaTrade : public eng::Node {
     TradePanel* panel = nullptr;
     // Panels of the higher folders (the story book, ...) that hold the world while they show.
     std::vector<std::function<bool()>> modal_shown;
+    // Pages of the higher folders the player reads (the story book, the conversation panel):
+    // time spent on them counts toward the treasure cycle while the player is at the controls.
+    std::vector<std::function<bool()>> reading_shown;
     eng::CanvasLayer* canvas = nullptr;
     eng::Button* prompt = nullptr;
     bool hud_was_visible = true;

@@ -77,7 +77,7 @@ void VolumeReceipt::setup(VolumeTwo& volume) {
     if (eng::AssetLibrary* lib = eng::AssetLibrary::of(this)) paper_ = lib->load_texture("assets/ui/diary/paper_leaf.jpg", &missing);
     column = add_child<eng::VBoxContainer>("Column");
     column->set_separation(6);
-    centred(column, "橘 香 街 · 林 苇", 12);
+    centred(column, "橘 香 街 · vu", 12);
     centred(column, title, 21)->set_name("Title");
     rule(column);
     line(column, kind == "receipt" ? "收货人：vu\u3000\u3000交货人：你" : "采购人：vu", 13);

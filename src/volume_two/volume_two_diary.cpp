@@ -217,9 +217,14 @@ struct Page {
                 else if (count("npc_casts") > 0) say(T::CORN_TRIAL);
                 if (voy != "ended") button("标记水域", "fish", [self] { self->navigate("water"); });
                 if (v.aboard() && count("casts") > 0 && voy == "active" && !flag("observing")) {
+                    // A grey button says what it waits for.
+                    std::string wait;
+                    if (v.trip.rig_returning && v.trip.rig_returning()) wait = "先收好自己的钓组";
+                    else if (!(v.helm && v.helm->settled)) wait = "等老玉米靠稳";
+                    if (!wait.empty()) say(wait + "，再看他试竿", 15);
                     eng::Button* watch = button("看老玉米试竿", "gear_basic", [self] { self->hand_over(); });
-                    const bool returning = v.trip.rig_returning && v.trip.rig_returning();
-                    watch->set_disabled(!(v.helm && v.helm->settled) || returning);
+                    watch->set_disabled(!wait.empty());
+                    watch->set_tooltip_text(wait);
                 }
                 break;
             }

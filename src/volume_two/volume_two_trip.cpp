@@ -519,7 +519,11 @@ VolumeTwo::json VolumeTwo::destination() const {
                   {"icon", "coin"}});
         return g;
     }
-    if (can_end()) {
+    // A trip just begun at a safe berth could end at once, but its first goal is what to show
+    // until something has happened on it.
+    const bool under_way = state().value("voyage", "") == "returning" || RC::is_true(RC::at(state(), "departed")) ||
+                           whole(state(), "casts") > 0;
+    if (under_way && can_end()) {
         g.update({{"center", place(aboard() ? home_island::BERTH : world->boat_position())},
                   {"radius", 8},
                   {"title", "航程可收尾 · 整理本趟记录"},

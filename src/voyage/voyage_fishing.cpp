@@ -242,6 +242,11 @@ void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
     h.mount = port;
     h.gear_level = [this] { return voyage.gear; };
     h.fishing = [this] { return fishing; };
+    // The trade controller comes later in the build; the rack makes way for a chest on deck.
+    h.deck_chest_present = [this] {
+        const SeaTrade* trade = component<SeaTrade>();
+        return trade && trade->deck_chest_present();
+    };
     h.session = [this]() -> const FishingSession* {
         return component<FishingStudio>() ? &component<FishingStudio>()->session : nullptr;
     };

@@ -40,11 +40,16 @@ void VoyageWorld::build_resident_stories() {
 // trip log's remembered greetings learn the side stories here too.
 void VoyageWorld::build_keepsakes() {
     if (has<ResidentKeepsakes>()) return;
-    if (auto* log = component<VoyageLog>(); log && has<ResidentStories>())
+    if (auto* log = component<VoyageLog>(); log && has<ResidentStories>()) {
         log->host.story_greeting = [this](int person) {
             ResidentStories* sides = component<ResidentStories>();
             return sides ? sides->remembered(person) : std::string();
         };
+        log->host.story_result = [this](std::string_view id, std::string& result) {
+            ResidentStories* sides = component<ResidentStories>();
+            return sides && sides->completed_result(id, result);
+        };
+    }
     auto* keepsakes = add_child<ResidentKeepsakes>();
     components.add(*keepsakes);
     keepsakes->setup(*this);

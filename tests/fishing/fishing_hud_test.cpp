@@ -411,3 +411,81 @@ TEST(FishingHudLayout, NothingOverlapsInAnyPhaseOnEveryWindow) {
         }
     }
 }
+
+namespace {
+
+// A world root with one small-fish commission and nothing in the way of the cast.
+struct CommissionWorld : CastAdviceWorld {
+    nlohmann::json island_quest() const override {
+        return {{"kind", "fish"}, {"species", "anthias"}, {"amount", 2}, {"island", 2}};
+    }
+    nlohmann::json volume_two_marker() const override { return nlohmann::json::object(); }
+    nlohmann::json volume_two_request() const override { return nlohmann::json::object(); }
+    int owned(const nlohmann::json&) const override { return 0; }
+    std::optional<Advice> cast_advice(const nlohmann::json&) const override {
+        return Advice{{12.0, 22.0}, {0.6, 1.2}};
+    }
+    std::string cast_block_reason(const nlohmann::json&, const CastContext&) const override { return ""; }
+    CastContext fishing_cast_context() const override { return {}; }
+    std::string fishing_restriction(const glm::vec3&) const override { return ""; }
+};
+
+}  // namespace
+
+// The commission block: a 13 px heading, the cast range and depth each behind its kit icon in
+// one row while the cast is readied, then the heading and the eligibility alone.
+TEST(FishingHud, TheCommissionBlockShowsItsMetricsBehindTheirIcons) {
+    for (eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(1920, 1080)}) {
+        SCOPED_TRACE(window.x);
+        Studio s;
+        s.hosted();
+        CommissionWorld commission;
+        s.host.advice = &commission;
+        FishingStudio& v = *s.view;
+        eng::Ui* ui = eng::Ui::of(&s.tree);
+        ui->set_viewport_size(window);
+        ASSERT_TRUE(v.set_host_active(true, s.world_camera));
+        v.session.change(Phase::READY);
+        for (int i = 0; i < 3; ++i) {
+            s.tree.advance(DT);
+            v.update_ui();
+            ui->layout();
+        }
+        ASSERT_TRUE(v.hud.quest_cast_hint->is_visible_in_tree());
+        EXPECT_FALSE(v.hud.rod_upgrade_hint->is_visible());
+        eng::Label* heading = v.hud.quest_cast_lines[0];
+        EXPECT_EQ(heading->text(), "悬赏 · 桃霞花鲈");
+        EXPECT_EQ(heading->get_theme_font_size(), 13);
+        ASSERT_TRUE(v.hud.quest_cast_metrics->is_visible());
+        // Icon, range, icon, depth along one row.
+        std::vector<eng::Control*> row;
+        for (const auto& c : v.hud.quest_cast_metrics->children())
+            if (auto* ctl = dynamic_cast<eng::Control*>(c.get()); ctl && (dynamic_cast<eng::TextureRect*>(ctl) ||
+                                                                          dynamic_cast<eng::Label*>(ctl)))
+                row.push_back(ctl);
+        ASSERT_EQ(row.size(), 4u);
+        for (int i : {0, 2}) {
+            auto* icon = dynamic_cast<eng::TextureRect*>(row[size_t(i)]);
+            ASSERT_NE(icon, nullptr);
+            EXPECT_NE(icon->texture(), nullptr);
+            EXPECT_EQ(icon->size(), eng::Vec2(22, 22));
+        }
+        EXPECT_EQ(row[1], v.hud.quest_cast_lines[1]);
+        EXPECT_EQ(v.hud.quest_cast_lines[1]->text(), "抛线 12–22 m");
+        EXPECT_EQ(row[3], v.hud.quest_cast_lines[2]);
+        EXPECT_EQ(v.hud.quest_cast_lines[2]->text(), "钓深 0.6–1.2 m");
+        const eng::Rect2 range = row[1]->global_rect(), depth = row[3]->global_rect();
+        EXPECT_LT(range.end().x, depth.position.x) << "side by side";
+        EXPECT_NEAR(range.position.y + range.size.y * 0.5f, depth.position.y + depth.size.y * 0.5f, 1.0f);
+        const eng::Rect2 block = v.hud.quest_cast_hint->global_rect();
+        EXPECT_LE(block.end().x, window.x + 0.5f);
+        EXPECT_EQ(v.hud.quest_cast_lines[3]->text(), "✓ 条件满足 · 本竿目标鱼概率 30%");
+
+        v.session.change(Phase::WAIT);
+        v.update_ui();
+        EXPECT_TRUE(v.hud.quest_cast_hint->is_visible());
+        EXPECT_FALSE(v.hud.quest_cast_metrics->is_visible());
+        EXPECT_TRUE(heading->is_visible());
+        EXPECT_TRUE(v.hud.quest_cast_lines[3]->is_visible());
+    }
+}

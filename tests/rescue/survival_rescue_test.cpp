@@ -2,6 +2,8 @@
 // losses and the fee, the report and the cards.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../world/world_fixture.h"
 #include "data/fish_catalog.h"
 #include "engine/ui/label.h"
@@ -241,6 +243,16 @@ TEST(SurvivalRescue, AReturnRescueBringsTheBoatHomeAndReportsAFailedSave) {
               0u)
         << report;
     EXPECT_NE(report.find("存档失败，当前进度仍在本次航行中。"), std::string::npos);
+    // The coin card names the cap that cut half of 1000 down to 300.
+    std::vector<std::string> coin_card;
+    std::function<void(const eng::Node&)> texts = [&](const eng::Node& n) {
+        if (auto* l = dynamic_cast<const eng::Label*>(&n)) coin_card.push_back(l->text());
+        for (const auto& c : n.children()) texts(*c);
+    };
+    const eng::Node* card = r.rescue->summary->loss_cards->find_child("Loss_coin", false);
+    ASSERT_NE(card, nullptr);
+    texts(*card);
+    EXPECT_EQ(coin_card, (std::vector<std::string>{"−300", "银币 −50% · 上限 300", "余额 700"}));
     EXPECT_TRUE(r.rescue->recovery->is_visible());
     EXPECT_EQ(r.rescue->recovery->text(), "存档失败 · 请稍后手动保存");
     // The preparation: the hull and the scrap, and "去补给" marks the shop nearest home.

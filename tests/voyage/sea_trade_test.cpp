@@ -18,7 +18,9 @@
 #include "data/trade_catalog.h"
 #include "data/line_reels.h"
 #include "data/save_io.h"
+#include "content/content_registry.h"
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/write_queue.h"
@@ -38,6 +40,12 @@
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
 #include "story/story_catalog.h"
+#include "quests/conversation_router.h"
+#include "quests/quest_panel.h"
+#include "engine/core/clock.h"
+#include "rig/boat_crew.h"
+#include "story/island_story.h"
+#include "trade/boat_storage.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
 #include "trade/equipment_trials.h"
@@ -987,6 +995,122 @@ TEST_F(SeaTradeTest, DriftingCrateIsSalvagedThroughTheEncounter) {
     EXPECT_TRUE(events->pending.empty());
     EXPECT_EQ(events->marker, nullptr);
     EXPECT_FALSE(v.trade->is_busy());
+}
+
+TEST_F(SeaTradeTest, AStoredCacheReopensOnDeckWithItsLidOpening) {
+    Voyage v("new", path_, false);
+    // The game's own chest, lid and all (the stand-in scene brings no models).
+    game::register_content_assets(*eng::AssetLibrary::of(v.world));
+    v.trade->tick(0.0);
+    nlohmann::json& records = v.world->save().loot_records;
+    eng::Rng rng(7);
+    records["caught_1_1"] = {{"title", "钓获漂流宝箱"},
+                             {"items", game::LootSearch::roll_items({{"coins", 60}}, rng)},
+                             {"next", 0}};
+    // Not while fishing.
+    v.world->fishing = true;
+    v.trade->resume_cache("caught_1_1");
+    EXPECT_FALSE(v.trade->loot_search->is_visible());
+    v.world->fishing = false;
+
+    game::BoatStorage* storage = v.world->component<game::BoatStorage>();
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(storage->open());
+    v.trade->resume_cache("caught_1_1");
+    EXPECT_FALSE(storage->shown()) << "the warehouse makes way for the search";
+    game::LootSearch& search = *v.trade->loot_search;
+    ASSERT_TRUE(search.is_visible());
+    ASSERT_NE(search.preview, nullptr) << "the stored chest stands on deck";
+    EXPECT_EQ(search.preview->parent(), v.world->visual);
+    auto* lid = dynamic_cast<eng::Node3D*>(search.preview->find_child("LidPivot"));
+    ASSERT_NE(lid, nullptr);
+    EXPECT_EQ(v.trade->last_chest_sound, "open");
+    EXPECT_EQ(search.action->text(), "打开箱盖…");
+    EXPECT_TRUE(search.action->disabled());
+    EXPECT_EQ(search.cell_text[0]->text(), "? 未知物资") << "nothing is searched before the lid is up";
+    game::BoatCrew* crew = v.world->component<game::BoatCrew>();
+    ASSERT_TRUE(crew && crew->rack);
+    {
+        EXPECT_FALSE(crew->rack->visible()) << "the chest takes the rack's place";
+        // The crew's own frame keeps it put away while the chest stands there.
+        for (int i = 0; i < 5; ++i) v.tree.advance(1.0 / 60.0);
+        EXPECT_FALSE(crew->rack->visible());
+        search.opening_time = 0.0;
+    }
+
+    // The lid swings open over 0.85 s, and only then does the first item come out.
+    const double dt = 1.0 / 60.0;
+    for (int i = 0; i < 45; ++i) v.trade->tick(dt);
+    EXPECT_LT(search.opening_time, 1.0);
+    EXPECT_EQ(records["caught_1_1"]["next"], 0);
+    for (int i = 0; i < 10; ++i) v.trade->tick(dt);
+    EXPECT_DOUBLE_EQ(search.opening_time, 1.0);
+    const glm::vec3 lid_up = lid->transform().basis * glm::vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(std::atan2(-lid_up.z, lid_up.y), 1.35, 0.02) << "the lid hinges fully back";
+    EXPECT_EQ(search.action->text(), "暂停搜索");
+    EXPECT_EQ(search.cell_text[0]->text(), "搜索中…");
+    EXPECT_EQ(records["caught_1_1"]["next"], 0);
+    for (int i = 0; i < int(1.6 / dt) + 2; ++i) v.trade->tick(dt);
+    EXPECT_EQ(records["caught_1_1"]["next"], 1);
+
+    // Put away half-searched, it reopens with the lid already up and no second "open".
+    v.trade->close_panel();
+    EXPECT_EQ(search.preview, nullptr);
+    EXPECT_TRUE(crew->rack->visible());
+    v.trade->last_chest_sound.clear();
+    v.trade->resume_cache("caught_1_1");
+    ASSERT_NE(search.preview, nullptr);
+    EXPECT_DOUBLE_EQ(search.opening_time, 1.0);
+    EXPECT_TRUE(v.trade->last_chest_sound.empty());
+    v.trade->close_panel();
+}
+
+TEST_F(SeaTradeTest, ReadingCountsTowardTheTreasureCycleOnlyWhileThePlayerIsAtTheControls) {
+    Voyage v("new", path_, false);
+    v.trade->tick(0.0);
+    game::TradeLedger& ledger = v.world->ledger();
+    v.world->speed = 0.0;
+    auto counted = [&] {
+        ledger.map_elapsed = 0.0;
+        v.trade->tick_economy(0.1);
+        return ledger.map_elapsed > 0.0;
+    };
+    auto press_a_key = [&] {
+        eng::InputEvent key;
+        key.type = eng::InputEvent::Type::KEY;
+        key.pressed = true;
+        v.trade->input(key);
+    };
+    auto forget_input = [&] { v.trade->economy_activity_until = eng::ticks_msec(); };
+    game::IslandStory* story = v.world->component<game::IslandStory>();
+    game::ConversationRouter* router = v.world->component<game::ConversationRouter>();
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(router, nullptr);
+
+    press_a_key();
+    EXPECT_FALSE(counted()) << "drifting with nothing open is not play";
+    story->open();
+    ASSERT_TRUE(story->book_visible());
+    EXPECT_TRUE(counted()) << "reading the story book right after a key";
+    forget_input();
+    EXPECT_FALSE(counted()) << "a book left open with nobody at the controls";
+    press_a_key();
+    EXPECT_TRUE(counted());
+    story->close();
+
+    router->open_panel(0, "ordinary");
+    if (!router->panel_open()) router->panel->show();
+    press_a_key();
+    EXPECT_TRUE(counted()) << "talking to a resident";
+    // The opening film holds the clock even while something would count.
+    auto film = std::make_unique<eng::Node>("OpeningFilm");
+    v.world->opening = film.get();
+    EXPECT_FALSE(counted());
+    v.world->speed = 3.0;
+    EXPECT_FALSE(counted());
+    v.world->opening = nullptr;
+    EXPECT_TRUE(counted());
+    router->close_panel();
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ TEST(SideStories, AStoryEndsThroughFarewellAndNextVoyageWithFriendshipOnce) {
     // The trip log keeps the story's page and Copper says goodbye by it.
     auto* log = t.world->component<game::VoyageLog>();
     ASSERT_NE(log, nullptr);
-    EXPECT_TRUE(log->state()["album"].contains("story_copper"));
+    ASSERT_TRUE(log->state()["album"].contains("story_copper"));
+    EXPECT_EQ(log->state()["album"]["story_copper"]["title"], "老铜留的茶位");
     EXPECT_EQ(log->greeting(2), std::string(game::SideStorySummary::goodbye("copper")));
     // The completed story stays valid on disk and a stale button moves nothing.
     EXPECT_TRUE(Cat::valid(t.world->voyage.story["islanders"]));
@@ -344,6 +345,55 @@ TEST(Keepsakes, NothingIsBuiltWhileTheTitleMenuCoversTheWorld) {
     t.world->voyage.menu_active = false;
     t.frames(150, 1.0 / 60.0);
     EXPECT_NE(t.group("awi"), nullptr);
+}
+
+// Stories finished in an older save, before the log kept their keepsakes, earn them at the
+// log's next tick, titled by what each resident keeps; a branch without a result line gets the
+// plain fallback.
+TEST(SideStories, CompletedStoriesEarnTheirKeepsakesTitledByWhatTheResidentKeeps) {
+    Sides t;
+    auto* log = t.world->component<game::VoyageLog>();
+    ASSERT_NE(log, nullptr);
+    struct Case {
+        const char* story;
+        const char* branch;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"lin", "A", "vu的饭桌"},       {"copper", "B", "老铜留的茶位"}, {"awi", "C", "阿苇的补网筐"},
+        {"post", "", "阿轨的新路牌"},   {"mei", "A", "梅婆的展画"},
+    };
+    log->state()["album"] = json::object();
+    t.s("mei")["completed"] = false;
+    log->tick();
+    EXPECT_FALSE(log->state()["album"].contains("story_mei")) << "an unfinished story keeps nothing";
+    for (const Case& c : cases) {
+        t.s(c.story)["completed"] = true;
+        if (*c.branch) t.s(c.story)["branch"] = c.branch;
+        else t.s(c.story).erase("branch");
+    }
+    log->tick();
+    const json& album = log->state()["album"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        const json& entry = album.value("story_" + std::string(c.story), json());
+        ASSERT_TRUE(entry.is_object());
+        EXPECT_EQ(entry["title"], c.title);
+        const std::string result(game::SideStorySummary::result(c.story, c.branch));
+        EXPECT_EQ(entry["text"], *c.branch ? result : std::string(game::VoyageLog::MEMORY_FALLBACK));
+        EXPECT_FALSE(entry["text"].get<std::string>().empty());
+        EXPECT_EQ(entry["icon"], "notebook");
+    }
+    // Earned once: a second tick changes nothing.
+    const json before = album;
+    log->tick();
+    EXPECT_EQ(log->state()["album"], before);
+
+    // Lin remembers the meal made good before the branch she cooked.
+    t.s("lin")["facts"]["next_meal"] = true;
+    EXPECT_EQ(log->greeting(1), "vu：补上的那顿鱼吃得踏实，这下谁也不欠谁了。");
+    t.s("lin")["facts"].erase("next_meal");
+    EXPECT_EQ(log->greeting(1), "vu：那锅鱼汤的方子我抄在灶台边了，哪天路过，再来喝一碗。");
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST(TaskHub, ADayChangeRebuildsTheOpenPageWithinAQuarterSecond) {
     EXPECT_EQ(h.row("caught").count->text(), "0 / 3");
 }
 
-TEST(TaskHub, ClaimsPayWhatTheCapAllowsAndTheClaimedRowShowsItsFullCoins) {
+TEST(TaskHub, ClaimsPayWhatTheCapAllowsAndTheClaimedRowAndChestShowWhatWasPaid) {
     Hub h;
     h.world->save().account().state()["spent"] = 76;
     h.finish("caught");
@@ -186,12 +186,26 @@ TEST(TaskHub, ClaimsPayWhatTheCapAllowsAndTheClaimedRowShowsItsFullCoins) {
     h.row("caught").action->press();
     EXPECT_EQ(h.world->ledger().coins(), before + 4);
     EXPECT_EQ(h.footer(), "✓  银币 +4     今日活跃 +25");
-    EXPECT_EQ(h.row("caught").coins->text(), "+6");
+    EXPECT_EQ(h.row("caught").coins->text(), "+4") << "what was paid, not the face value";
     EXPECT_EQ(h.row("caught").action->text(), "已领取");
+    // The chest of the first 25 points, cut by the cap to 4 of its 5.
+    h.world->save().account().state()["spent"] = 76;
+    game::ActivityReward& chest = *h.page().track->chests[0];
+    chest.press();
+    EXPECT_EQ(h.world->ledger().coins(), before + 8);
+    EXPECT_EQ(h.footer(), "✓  宝箱已开启     银币 +4");
+    h.page().refresh();
+    EXPECT_TRUE(chest.claimed);
+    EXPECT_EQ(chest.caption(), "已领 4 银币");
+    // Reopened, the page still remembers both figures.
+    h.hub->close();
+    h.hub->open(TaskHub::ACTIVITY_PAGE);
+    EXPECT_EQ(h.row("caught").coins->text(), "+4");
+    EXPECT_EQ(h.page().track->chests[0]->caption(), "已领 4 银币");
     EXPECT_TRUE(h.row("caught").action->disabled());
     // A second press pays nothing.
     h.row("caught").action->press();
-    EXPECT_EQ(h.world->ledger().coins(), before + 4);
+    EXPECT_EQ(h.world->ledger().coins(), before + 8);
     // Finished tasks wait for the page: nothing claims itself while the hub is built.
     h.hub->close();
     h.finish("sold");

@@ -157,6 +157,10 @@ TEST(VolumeTwoOrder, AcceptedOrderIsDeliveredFromTheQuoteAndPaidAtItsPrice) {
     t.read_to_end();
     ASSERT_NE(t.paper(), nullptr);
     EXPECT_EQ(t.paper()->title, "采购鱼单");
+    // Headed with the name she goes by on every other screen.
+    auto* letterhead = dynamic_cast<eng::Label*>(t.paper()->column->child(0));
+    ASSERT_NE(letterhead, nullptr);
+    EXPECT_EQ(letterhead->text(), "橘 香 街 · vu");
 
     // The order water is on the chart until two fish are aboard.
     const json marker = t.v->marker();

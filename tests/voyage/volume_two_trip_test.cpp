@@ -553,6 +553,11 @@ TEST(VolumeTwoTrip, ObjectiveFollowsTheStepOfTheVolume) {
     EXPECT_EQ(d["title"], "选择独航，或约老玉米各开一条船同行");
     EXPECT_TRUE(near(centre(d), game::home_island::BERTH));
     ASSERT_TRUE(t.v->start_trip(false));
+    // Still at the berth it left from, a new trip could end at once, but names its first goal.
+    ASSERT_TRUE(t.v->can_end());
+    d = t.v->destination();
+    EXPECT_EQ(d["title"], "到标记水域亲自试钓");
+    EXPECT_TRUE(d["water"].get<bool>());
     t.at_water();
     d = t.v->destination();
     EXPECT_EQ(d["title"], "到标记水域亲自试钓");
@@ -882,6 +887,31 @@ TEST(CornJoined, ALoadPutsHisBoatBackFromTheRecordOrAwayWhenHeIsNotAlong) {
         ASSERT_NE(dock_corn(*t.world), nullptr);
         EXPECT_EQ(dock_corn(*t.world)->visible(), !k.shown);
     }
+}
+
+// Corn's trial cast waits for his boat to lie still; the grey button says so.
+TEST(VolumeTwoDiary, TheTrialCastButtonSaysWhatItWaitsFor) {
+    Trip t;
+    t.cast_beside_corn();
+    t.v->pages.selected = 2;
+    auto watch = [&t]() -> eng::Button* {
+        for (const auto& c : t.book->actions->children())
+            if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->text() == "看老玉米试竿") return b;
+        return nullptr;
+    };
+    t.v->helm->settled = false;
+    t.open_book();
+    t.v->helm->settled = false;
+    t.book->rebuild();
+    ASSERT_NE(watch(), nullptr);
+    EXPECT_TRUE(watch()->disabled());
+    EXPECT_EQ(watch()->tooltip_text(), "等老玉米靠稳");
+    EXPECT_NE(t.page_text().find("等老玉米靠稳"), std::string::npos) << t.page_text();
+    t.v->helm->settled = true;
+    t.book->rebuild();
+    ASSERT_NE(watch(), nullptr);
+    EXPECT_FALSE(watch()->disabled());
+    EXPECT_EQ(t.page_text().find("等老玉米靠稳"), std::string::npos);
 }
 
 }  // namespace

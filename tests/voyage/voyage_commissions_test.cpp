@@ -346,4 +346,26 @@ TEST(Commissions, BonusAllowanceFollowsTheWrittenSave) {
     }
 }
 
+// A commission for a habitat's fish marks its water with the weather, bait, rod and hour it
+// bites in, as the chart's route card shows them; an ordinary fish's water carries none.
+TEST(Commissions, TheChartMarkerKeepsTheWatersConditions) {
+    Commissions live;
+    CommissionController& q = *live.quests;
+    const json habitat = {{"kind", "fish"}, {"species", "catfish"}, {"amount", 1}, {"island", 2}};
+    q.mark_fishing_spot(habitat, false);
+    const json& m = live.world->voyage.habitat_marker;
+    EXPECT_TRUE(m.value("quest_marker", false));
+    EXPECT_EQ(m["id"], "catfish");
+    EXPECT_EQ(m["weather"], json({0, 3}));
+    EXPECT_EQ(m["bait"], json({1, 2}));
+    EXPECT_EQ(m["gear"], 1);
+    EXPECT_EQ(m["night"], true);
+    EXPECT_EQ(m["area"].get<std::string>().rfind("任务鱼 · ", 0), 0u);
+    q.clear_fishing_marker();
+    const json ordinary = {{"kind", "fish"}, {"species", "anthias"}, {"amount", 1}, {"island", 2}};
+    q.mark_fishing_spot(ordinary, false);
+    EXPECT_TRUE(live.world->voyage.habitat_marker.value("quest_marker", false));
+    EXPECT_FALSE(live.world->voyage.habitat_marker.contains("weather"));
+}
+
 }  // namespace
