@@ -281,11 +281,6 @@ void InterfaceGuide::close(bool continue_lesson) {
     LiveLesson* lesson = world->component<LiveLesson>();
     if (continue_lesson) {
         if (lesson && lesson->machine) lesson->machine->resume();
-        else {
-            world->show_event("逐步实钓 · 尚未开放");
-            if (!lesson_logged_) eng::log_error("interface guide: the live lesson is not built");
-            lesson_logged_ = true;
-        }
     } else if (lesson && lesson->machine && lesson->machine->active) {
         lesson->refresh();
     }

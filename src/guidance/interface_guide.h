@@ -73,7 +73,6 @@ class InterfaceGuide : public eng::CanvasLayer {
     std::string key(int command) const;
     bool refused() const;
     void refresh_others();
-    bool lesson_logged_ = false;
 };
 
 }  // namespace game

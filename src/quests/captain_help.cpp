@@ -1,5 +1,6 @@
 #include "quests/captain_help.h"
 
+#include "codex/fish_handbook.h"
 #include "data/line_reels.h"
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
@@ -97,12 +98,6 @@ void render(QuestPanel& panel, const std::string& topic) {
     const std::string k = t.key;
     eng::Button* action = nullptr;
     World* world = router ? router->world : nullptr;
-    auto closed_not_open = [router, world](const std::string& what, const std::string& shown) {
-        if (!router) return;
-        router->close_panel();
-        router->not_open_yet(what);
-        if (world) world->show_event(shown);
-    };
     if (k == "gear") {
         action = panel.command("查看价格 / 升级路线", [router, &panel] {
             if (!router) return;
@@ -116,31 +111,26 @@ void render(QuestPanel& panel, const std::string& topic) {
             if (router->trade) router->trade->navigate_shop("industry");
         });
     } else if (k == "daily") {
-        action = panel.command("查看今天悬赏", [&panel, router, world, closed_not_open] {
+        action = panel.command("查看今天悬赏", [&panel, router, world] {
             panel.help_topic.clear();
-            TaskHub* hub = world ? world->component<TaskHub>() : nullptr;
-            if (!hub || !router) return closed_not_open("the task hub", "任务中心 · 尚未开放");
-            router->close_panel();
-            hub->open(TaskHub::BOUNTY_PAGE);
+            if (router) router->close_panel();
+            if (TaskHub* hub = world ? world->component<TaskHub>() : nullptr) hub->open(TaskHub::BOUNTY_PAGE);
         });
     } else if (k == "fight") {
         action = panel.command("开始逐步实钓", [&panel, router] {
             panel.help_topic.clear();
-            if (!router) return;
-            router->start_live_lesson();
-            if (router->world && !router->start_lesson) router->world->show_event("逐步实钓 · 尚未开放");
+            if (router) router->start_live_lesson();
         });
     } else {
-        action = panel.command("继续主线 / 看当前目标", [router, closed_not_open] {
-            if (!router || !router->stories) {
-                closed_not_open("the story book", "剧情日记 · 尚未开放");
-                return;
-            }
+        action = panel.command("继续主线 / 看当前目标", [router] {
+            if (!router) return;
             router->close_panel();
-            router->stories->open_book();
+            if (router->stories) router->stories->open_book();
         });
-        panel.command("打开航海图鉴与纪念", [closed_not_open] {
-            closed_not_open("the fish handbook", "航海图鉴 · 尚未开放");
+        panel.command("打开航海图鉴与纪念", [router, world] {
+            if (router) router->close_panel();
+            FishHandbook* book = world ? world->component<FishHandbook>() : nullptr;
+            if (book && !book->codex_visible()) book->toggle_codex();
         });
     }
     panel.style_primary(action);

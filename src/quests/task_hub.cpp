@@ -267,10 +267,7 @@ void TaskHub::track_order(const json& quest, bool ready) {
 
 void TaskHub::follow_side(const std::string& id) {
     close();
-    if (!world || !talk || !host.story_resident || !host.navigate_story) {
-        if (talk) talk->not_open_yet("the people's stories");
-        return;
-    }
+    if (!world || !talk || !host.story_resident || !host.navigate_story) return;
     const int who = host.story_resident(id);
     if (who < 0) return;
     if (world->nearby_resident() != who) {

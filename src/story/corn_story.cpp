@@ -273,7 +273,6 @@ void CornStory::choose(const std::string& next, const std::string& action, const
     } else if (action == "advice") {
         router->close_panel();
         if (open_advice) open_advice();
-        else if (story) story->not_open_yet("the fish advice", "鱼讯建议 · 尚未开放");
     } else if (action == "sail" || action == "close") {
         active = false;
         router->close_panel();

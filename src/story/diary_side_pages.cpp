@@ -270,10 +270,7 @@ void DiarySidePages::follow(StoryBook& book) {
     const std::string id = selected;
     book.story->close();
     TaskHub* hub = book.story->world->component<TaskHub>();
-    if (!hub) {
-        book.story->not_open_yet("the task hub", "任务面板 · 尚未开放");
-        return;
-    }
+    if (!hub) return;
     hub->story_mode = false;
     hub->follow_side(id);
 }
@@ -282,10 +279,7 @@ void DiarySidePages::track(StoryBook& book, const json& quest, bool ready, bool 
     if (!book.story || !book.story->world) return;
     book.story->close();
     TaskHub* hub = book.story->world->component<TaskHub>();
-    if (!hub) {
-        book.story->not_open_yet("the task hub", "任务面板 · 尚未开放");
-        return;
-    }
+    if (!hub) return;
     if (lin)
         hub->track_lin();
     else

@@ -273,7 +273,6 @@ void IslandStory::navigate(bool allow_interaction) {
     }
     if (ch == 8) {
         if (volume_two) volume_two->open_journal();
-        else not_open_yet("the second volume", "旧约 · 尚未开放");
         return;
     }
     if (ch > 0 && can_complete()) {
@@ -312,7 +311,6 @@ void IslandStory::navigate(bool allow_interaction) {
     close();
     if (r.kind == J::Route::LESSON) {
         if (start_live_lesson) start_live_lesson();
-        else not_open_yet("the live fishing lesson", "逐步实钓 · 尚未开放");
         return;
     }
     world->show_event("已标记：" + r.heading);
@@ -337,11 +335,7 @@ void IslandStory::open() {
 
 void IslandStory::open_photo(const std::string& id) {
     if (!world || !panel) return;
-    if (!panel->photo_allowed) {
-        not_open_yet("group photos", "一起合照 · 尚未开放");
-        return;
-    }
-    if (!panel->photo_allowed(id)) return;
+    if (!panel->photo_allowed || !panel->photo_allowed(id)) return;
     if (router) router->close_panel();
     open();
     if (!book_visible()) return;
@@ -392,7 +386,7 @@ void IslandStory::refresh() {
     std::string text = stage >= 8 ? "爷爷的日记 · 旧约可续写" : J::journal_text(f);
     std::string tip = stage < 8    ? std::string(StoryCatalog::chapter_row(stage).goal)
                       : volume_two ? volume_two->goal()
-                                   : "旧约 · 尚未开放";
+                                   : std::string();
     if (button->text() != text) button->set_text(text);
     if (button->tooltip_text() != tip) button->set_tooltip_text(tip);
 
@@ -480,14 +474,7 @@ void IslandStory::set_corn_started() {
 
 void IslandStory::open_volume(int person) {
     if (volume_two) volume_two->open_talk(person);
-    else not_open_yet("the second volume", "旧约 · 尚未开放");
 }
 
-void IslandStory::not_open_yet(const std::string& what, const std::string& shown) {
-    if (world) world->show_event(shown);
-    if (std::find(logged_.begin(), logged_.end(), what) != logged_.end()) return;
-    logged_.push_back(what);
-    eng::log_info("story: %s is not built yet", what);
-}
 
 }  // namespace game

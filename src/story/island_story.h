@@ -133,9 +133,6 @@ class IslandStory : public eng::Node, public ConversationStories {
     // The residents' side stories, null until they are built.
     ResidentStories* sides = nullptr;
 
-    // A control for a part of the story not built yet: says so, and logs it once.
-    void not_open_yet(const std::string& what, const std::string& shown);
-
   private:
     void build_buttons();
     void save();
@@ -148,7 +145,6 @@ class IslandStory : public eng::Node, public ConversationStories {
     double photo_wait_ = 0.0;
     bool was_complete_ = false;
     double tick_clock_ = 0.0;
-    std::vector<std::string> logged_;
 };
 
 }  // namespace game

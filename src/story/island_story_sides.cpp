@@ -33,11 +33,7 @@ void IslandStory::side_topics(QuestPanel& panel) {
 }
 
 void IslandStory::open_side(const std::string& id, const std::string& route) {
-    if (!sides) {
-        not_open_yet("the side stories", "人物支线 · 尚未开放");
-        return;
-    }
-    sides->open(id, route);
+    if (sides) sides->open(id, route);
 }
 
 void IslandStory::render_side(QuestPanel& panel) {

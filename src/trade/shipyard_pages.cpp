@@ -85,10 +85,7 @@ void TradePanel::build_boat_page() {
     World& w = *t.world;
     TradeLedger& ledger = *t.ledger;
     BoatFleet* fleet = w.component<BoatFleet>();
-    if (!fleet) {
-        put(content, label("船坞 · 尚未开放", 14));
-        return;
-    }
+    if (!fleet) return;
     const int64_t coins = ledger.coins();
     section_title->set_text("铁锚船坞 · 永久购入 / 已有船只免费换乘");
     subtitle->set_text(eng::format("当前：%s · 换船保留改装、损伤和补给\n备用仓扩建等级通用，转入小仓船前需腾出多余补给",
@@ -150,10 +147,7 @@ void TradePanel::build_boat_page() {
 
 void TradePanel::build_decor_page() {
     SeaTrade& t = *trade;
-    if (!t.host.decor_offers || !t.host.buy_decor) {
-        put(content, label("水族装饰 · 尚未开放", 14));
-        return;
-    }
+    if (!t.host.decor_offers || !t.host.buy_decor) return;
     const int64_t coins = t.ledger->coins();
     for (const SeaTrade::DecorOffer& d : t.host.decor_offers()) {
         const std::string id = d.id;

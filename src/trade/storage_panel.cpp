@@ -152,7 +152,7 @@ void StoragePanel::build_reserve_tab() {
     item_row("扩建补给仓", eng::format("容量 +30 · %d 银币", BoatStorage::LEVEL_PRICE), top ? "已满级" : "扩建",
              [this] { storage->upgrade(); }, top || coins < BoatStorage::LEVEL_PRICE, "chest");
     const bool intact = w.voyage.hull >= w.voyage.hull_max;
-    if (storage->host.repair_boat) {
+    if (storage->host.repair_boat)
         item_row("船体维护",
                  eng::format("船体 %d/%d · 消耗废料 2", int64_t(w.voyage.hull), int64_t(w.voyage.hull_max)), "修理",
                  [this] {
@@ -160,12 +160,6 @@ void StoragePanel::build_reserve_tab() {
                      if (is_visible()) rebuild();
                  },
                  w.voyage.scrap < 2 || intact, "repair");
-    } else {
-        // The scrap repair aboard does not exist yet.
-        item_row("船体维护",
-                 eng::format("船体 %d/%d · 消耗废料 2", int64_t(w.voyage.hull), int64_t(w.voyage.hull_max)),
-                 "修理 · 尚未开放", [] {}, true, "repair");
-    }
 }
 
 void StoragePanel::build_gear_tab() {

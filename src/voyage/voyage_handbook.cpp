@@ -86,7 +86,6 @@ void VoyageWorld::build_fish_advice() {
     };
     host.touch = [this] { return MobileControls::touch_mode(this); };
     book->setup(host);
-    // The HUD's button said the handbook was not here yet; now it opens it.
     if (hud.codex_button) {
         hud.codex_button->pressed.disconnect_all();
         hud.codex_button->pressed.connect(book, [this] { toggle_codex(); });
@@ -95,12 +94,10 @@ void VoyageWorld::build_fish_advice() {
 
 void VoyageWorld::toggle_codex() {
     if (auto* book = component<FishHandbook>()) book->toggle_codex();
-    else not_open_yet("航海图鉴");
 }
 
 void VoyageWorld::open_fish_advice(const std::string& id, bool shiny) {
     if (auto* book = component<FishHandbook>()) book->open_advice(id, shiny);
-    else not_open_yet("鱼情建议");
 }
 
 bool VoyageWorld::handbook_holds() const {

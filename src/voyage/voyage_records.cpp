@@ -33,10 +33,7 @@ void VoyageWorld::build_voyage_log() {
     };
     hooks.open_history = [this] {
         FishHandbook* book = component<FishHandbook>();
-        if (!book) {
-            not_open_yet("航海图鉴");
-            return;
-        }
+        if (!book) return;
         if (!book->codex_visible()) book->toggle_codex();
         book->open_history();
     };

@@ -273,7 +273,6 @@ void VoyageSea::developer_shortcut() {
 
 void VoyageSea::open_interface_guide() {
     if (InterfaceGuide* guide = w_.component<InterfaceGuide>()) guide->open();
-    else w_.not_open_yet("界面指引");
 }
 
 void VoyageSea::note(const std::string& text) { w_.voyage_note(text); }

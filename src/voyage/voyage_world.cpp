@@ -517,7 +517,6 @@ void VoyageWorld::talk_to_resident(int index) {
     if (VoyageGuides* guides = component<VoyageGuides>(); index == 0 && guides && guides->tutorial_is_primary())
         return guides->open_tutorial_entry();
     if (auto* talk = component<ConversationRouter>()) talk->open_panel(index);
-    else not_open_yet("岛民对话");
 }
 
 // Every conversation with a resident, after the commissions whose card becomes one of its pages.
@@ -603,12 +602,10 @@ void VoyageWorld::build_activities() {
 
 void VoyageWorld::rest_aboard() {
     if (auto* activities = component<RestActivity>()) activities->open_sleep();
-    else not_open_yet("休息");
 }
 
 void VoyageWorld::repair_boat() {
     if (auto* activities = component<RestActivity>()) activities->begin_repair("scrap");
-    else not_open_yet("维修");
 }
 
 void VoyageWorld::open_journal() {

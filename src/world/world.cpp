@@ -182,14 +182,6 @@ void World::schedule_menu_decision() {
     });
 }
 
-void World::not_open_yet(std::string_view what) {
-    show_event(std::string(what) + " · 尚未开放");
-    if (std::find(not_open_logged_.begin(), not_open_logged_.end(), what) != not_open_logged_.end())
-        return;
-    not_open_logged_.emplace_back(what);
-    eng::log_info("world: %s is not built yet", std::string(what));
-}
-
 void World::show_main_menu() {
     GameSettings* s = settings();
     if (s && s->launch_mode != "menu") {

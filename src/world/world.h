@@ -422,8 +422,6 @@ class World : public eng::Node3D, public WorldHookBase {
     void eat_fish();
     double hull_flooding() const;
     void clear_stern_wake();
-    // A control whose component does not exist yet: says so, and logs it once per control.
-    void not_open_yet(std::string_view what);
 
   private:
     // The boat's feel: collisions, hull feedback, wake and engine (world_boat_feel.cpp).
@@ -441,7 +439,6 @@ class World : public eng::Node3D, public WorldHookBase {
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     bool fixed_step_ = true;
-    std::vector<std::string> not_open_logged_;
     bool opening_logged_ = false;
     std::string unsaved_text_;
     int settings_conn_ = 0;

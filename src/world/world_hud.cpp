@@ -140,7 +140,7 @@ void World::build_hud() {
     hud.chart_button->pressed.connect([this] { set_chart_expanded(!chart_expanded()); });
     hud.codex_button = add(buttons, std::make_unique<eng::Button>("航海图鉴", "CodexButton"));
     hud.codex_button->set_theme(theme);
-    hud.codex_button->pressed.connect([this] { not_open_yet("航海图鉴"); });
+    // The handbook's build step connects it.
     // The save button in the trade look, margins 2 above and below in every state.
     hud.save_button = add(buttons, std::make_unique<eng::Button>(save_button_text(), "SaveButton"));
     hud.save_button->set_theme(theme);

@@ -60,10 +60,8 @@ class LoggedWorld : public game::World {
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
     }
-    using World::not_open_yet;
-    // The world alone has no activities aboard: the keys say so, as the game's do without them.
-    void rest_aboard() override { not_open_yet("休息"); }
-    void repair_boat() override { not_open_yet("维修"); }
+    void rest_aboard() override { note("rest_aboard"); }
+    void repair_boat() override { note("repair_boat"); }
 
   protected:
     void run_build() override {

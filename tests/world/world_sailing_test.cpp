@@ -595,43 +595,26 @@ TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
 
 namespace {
 
-// Keys and buttons whose component does not exist yet say so in the event line, and the log
-// notes each of them once however often it is pressed.
-TEST(WorldInput, KeysOfAbsentComponentsSaySoAndLogOnce) {
-    const std::string log_path = testing::TempDir() + "/world_not_open.log";
-    std::remove(log_path.c_str());
-    eng::log_set_file(log_path);
+// The repair and rest keys go up to the world's activities aboard, the storage key to its
+// warehouse, each once a press.
+TEST(WorldInput, ActivityKeysReachTheWorldsHooks) {
     Rig rig("menu", true);
     LoggedWorld& w = *rig.world;
     struct Case {
         int key;
-        const char* event;
+        const char* hook;
     };
     const Case cases[] = {
-        {World::CMD_REPAIR, "维修 · 尚未开放"},
-        {World::CMD_REST, "休息 · 尚未开放"},
+        {World::CMD_REPAIR, "repair_boat"},
+        {World::CMD_REST, "rest_aboard"},
+        {World::CMD_WAREHOUSE, "open_storage"},
     };
-    for (int round = 0; round < 2; ++round)
-        for (const Case& c : cases) {
-            w.hud.event_label->set_text("");
-            eng::InputEvent ev = eng::InputEvent::key(c.key, true);
-            w.handle_input(ev);
-            EXPECT_EQ(w.hud.event_label->text(), c.event);
-            EXPECT_TRUE(w.hud.event_label->is_visible());
-        }
-    w.hud.codex_button->pressed.emit();
-    EXPECT_EQ(w.hud.event_label->text(), "航海图鉴 · 尚未开放");
-    // The storage key goes up to the game's warehouse.
     w.log_on = true;
-    eng::InputEvent storage_key = eng::InputEvent::key(World::CMD_WAREHOUSE, true);
-    w.handle_input(storage_key);
-    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "open_storage"), 1);
-    eng::log_set_file("");
-    std::ifstream in(log_path);
-    int lines = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("is not built yet") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 3) << "one line for each of the two keys and the handbook button";
+    for (const Case& c : cases) {
+        eng::InputEvent ev = eng::InputEvent::key(c.key, true);
+        w.handle_input(ev);
+        EXPECT_EQ(std::count(w.log.begin(), w.log.end(), c.hook), 1) << c.hook;
+    }
 }
 
 }  // namespace
