@@ -3,6 +3,7 @@
 // the delivery receipt, the chapter page and the notebook receipt.
 #include <algorithm>
 
+#include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
@@ -32,13 +33,11 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 
-// A topic or action for a part of the game still to come: it says so and logs once.
-std::function<void()> not_yet(QuestPanel& panel, const std::string& what, const std::string& shown) {
-    QuestPanel* p = &panel;
-    return [p, what, shown] {
-        if (p->router) p->router->not_open_yet(what);
-        p->status = shown;
-        p->rebuild();
+// Ends the conversation for the task hub's bounty page.
+std::function<void()> to_bounty_page(QuestPanel& panel, TaskHub& hub) {
+    return [p = &panel, h = &hub] {
+        p->router->close_panel();
+        h->open(TaskHub::BOUNTY_PAGE);
     };
 }
 
@@ -130,13 +129,7 @@ void QuestPanel::dispatch() {
     }
     // The resident's standing topics.
     if (!tutorial && !r.gear_upgrade) {
-        if (TaskHub* hub = quests && quests->world ? quests->world->component<TaskHub>() : nullptr)
-            add_topic("任务中心 · 每日与悬赏", [self, hub] {
-                self->router->close_panel();
-                hub->open(TaskHub::BOUNTY_PAGE);
-            });
-        else
-            add_topic("任务中心 · 每日与悬赏", not_yet(*this, "the task hub", "任务中心 · 尚未开放"));
+        if (TaskHub* hub = w.component<TaskHub>()) add_topic("任务中心 · 每日与悬赏", to_bounty_page(*this, *hub));
         add_topic(eng::format("好感 %d%% · 心仪礼物与救援", int64_t(friendship(*this, person))),
                   [self] {
                       self->help_topic = "friendship";
@@ -209,13 +202,13 @@ void QuestPanel::dispatch() {
     // The commission card.
     page_kind_ = "ordinary";
     ResidentTaskView::render(*this);
+    if (TaskHub* hub = w.component<TaskHub>()) named_command("book", "码头委托板", to_bounty_page(*this, *hub));
     if (q.has_order())
         add_topic(q.confirm_abandon ? "确认放弃委托" : "放弃委托", [self] { self->quests->abandon(); });
     if (person == 0) {
         add_topic("询问鱼情与准确水域", [self] {
             self->router->close_panel();
-            self->router->not_open_yet("the fish advice card");
-            self->quests->world->show_event("鱼情与水域 · 尚未开放");
+            if (FishHandbook* book = self->quests->world->component<FishHandbook>()) book->open_advice();
         });
         add_topic("在家休息", [self] {
             self->router->close_panel();
@@ -223,14 +216,9 @@ void QuestPanel::dispatch() {
         });
         add_topic("接下来去哪里？", [self, st] {
             self->router->close_panel();
-            if (!st) {
-                self->router->not_open_yet("the main story");
-                self->quests->world->show_event("主线指引 · 尚未开放");
-            } else if (st->can_complete()) {
-                st->open_book();
-            } else {
-                st->navigate_chapter();
-            }
+            if (!st) return;
+            if (st->can_complete()) st->open_book();
+            else st->navigate_chapter();
         });
         add_topic("标记雾港商店", [self] {
             World* world = self->quests->world;
@@ -300,12 +288,10 @@ void ConversationPages::gear(QuestPanel& p) {
         mark->add_theme_color_override("font_color", Color::hex(QuestPanel::GOLD));
         mark->add_theme_color_override("font_hover_color", Color::hex(QuestPanel::GOLD));
     } else if (next == 3) {
-        World* world = p.quests->world;
         CommissionController* quests = p.quests;
-        p.command("查看海图", [r, quests, world] {
+        p.command("查看海图", [r, quests] {
             r->close_panel();
             if (quests->host.expand_chart) quests->host.expand_chart();
-            else if (world) world->show_event("海图 · 尚未开放");
         });
     }
     p.command("返回委托", [r] { r->close_gear_upgrade(); });
@@ -331,8 +317,6 @@ void ConversationPages::tutorial(QuestPanel& p) {
         if (demo) {
             demo->set_custom_minimum_size({0.0f, 124.0f});
             p.content->adopt(std::move(demo));
-        } else {
-            r->not_open_yet("the fishing mechanic demos");
         }
     }
     if (step == 0) {
@@ -342,20 +326,11 @@ void ConversationPages::tutorial(QuestPanel& p) {
         }
         p.command("认识界面", [self] {
             self->router->close_panel();
-            if (self->router->open_interface_guide) {
-                self->router->open_interface_guide();
-                return;
-            }
-            self->router->not_open_yet("the interface guide");
-            self->quests->world->show_event("界面指引 · 尚未开放");
+            if (self->router->open_interface_guide) self->router->open_interface_guide();
         });
     }
     p.scroll_to_top();
-    eng::Button* lesson = p.command("开始实钓", [self] {
-        World* world = self->quests->world;
-        self->router->start_live_lesson();
-        if (!self->router->start_lesson) world->show_event("逐步实钓 · 尚未开放");
-    });
+    eng::Button* lesson = p.command("开始实钓", [r] { r->start_live_lesson(); });
     lesson->add_theme_color_override("font_color", Color::hex(QuestPanel::GOLD));
     lesson->add_theme_color_override("font_hover_color", Color::hex(QuestPanel::GOLD));
     p.lesson_start = lesson;

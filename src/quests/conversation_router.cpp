@@ -9,7 +9,9 @@
 #include "engine/core/log.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_stories.h"
+#include "quests/daily_tasks.h"
 #include "quests/quest_panel.h"
+#include "quests/task_hub.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"
 #include "world/world.h"
@@ -71,12 +73,6 @@ void ConversationRouter::save() {
     if (quests && quests->host.save) quests->host.save();
 }
 
-void ConversationRouter::not_open_yet(const std::string& what) {
-    if (std::find(logged_.begin(), logged_.end(), what) != logged_.end()) return;
-    logged_.push_back(what);
-    eng::log_info("conversation: %s is not built yet", what);
-}
-
 std::string ConversationRouter::open_panel(int index, const std::string& route_asked) {
     // Every refusal answers in words a player could be shown; those the player caused by a
     // press are shown, the others (a state no key reaches) only logged.
@@ -85,7 +81,7 @@ std::string ConversationRouter::open_panel(int index, const std::string& route_a
         if (shown && world) world->show_event(text);
         return std::string(text);
     };
-    if (!world || !panel || !quests) return refuse("no conversation panel", "岛民对话 · 尚未开放", false);
+    if (!world || !panel || !quests) return refuse("no conversation panel", "暂时无法交谈", false);
     if (world->voyage.menu_active) return refuse("the title menu holds the world", "请先进入航行", false);
     if (!world->fixed_step_enabled()) return refuse("the opening film runs", "请先看完开场", false);
     if (index < 0 || index >= World::RESIDENT_COUNT) return refuse("no such resident", "这里没有可交谈的岛民", false);
@@ -301,7 +297,6 @@ void ConversationRouter::start_live_lesson() {
     }
     save();
     if (start_lesson) start_lesson();
-    else not_open_yet("the live fishing lesson");
 }
 
 void ConversationRouter::fog_trade() {
@@ -323,7 +318,21 @@ void ConversationRouter::fog_guide_home() {
 // --- the tracker ------------------------------------------------------------------------
 
 void ConversationRouter::tracker_caption(std::string& caption, std::string& tooltip) {
-    if (!world || !quests || quests->has_order()) return;
+    if (!world || !quests) return;
+    if (!quests->has_order()) story_caption(caption, tooltip);
+    // Pressing the tracker opens the hub once it exists, so the caption speaks for it.
+    if (!world->component<TaskHub>()) return;
+    DailyTasks* daily = world->component<DailyTasks>();
+    const int ready = daily ? daily->ready_count() : 0;
+    std::string line;
+    if (ready > 0) line = eng::format("%d 项每日奖励可领取", int64_t(ready));
+    else if (quests->has_order()) line = "当前：" + quests->item_name(quests->order());
+    else line = eng::format("活跃 %d / 100 · 点击查看目标", int64_t(daily ? daily->points() : 0));
+    caption = std::string(HUB_TRACKER_CAPTION) + "\n" + line;
+    tooltip = "打开任务中心，查看目标、奖励与追踪";
+}
+
+void ConversationRouter::story_caption(std::string& caption, std::string& tooltip) {
     if (world->nearby_resident() == World::FOG_RESIDENT) caption = "雾港补网人 · 阿苇\n卖鱼与补给指引";
     if (!stories) return;
     if (stories->corn_tracked()) {

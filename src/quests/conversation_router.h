@@ -96,16 +96,16 @@ class ConversationRouter : public eng::Node {
     void fog_guide_home();
 
     // The tracker's caption and tooltip past the commission's own rules.
+    static constexpr const char* HUB_TRACKER_CAPTION = "任务中心 · 每日与悬赏";
     void tracker_caption(std::string& caption, std::string& tooltip);
     // Whether resident `index` stands within reach of the boat.
     bool within_reach(int index) const;
     void save();
-    // A control for a part of the game that is not built yet: says so once in the log.
-    void not_open_yet(const std::string& what);
 
   private:
     bool corn_selected_open() const;
-    std::vector<std::string> logged_;
+    // The tracker's caption while a story is followed and no order is in hand.
+    void story_caption(std::string& caption, std::string& tooltip);
 };
 
 }  // namespace game

@@ -2,9 +2,11 @@
 // page a conversation shows, the routes and intents the stories use, the refusals, the captain's
 // help, the portrait's wave and Old Corn's net.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "codex/fish_handbook.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/ui/all.h"
@@ -14,6 +16,7 @@
 #include "quests/conversation_router.h"
 #include "quests/conversation_stories.h"
 #include "quests/corn_net_prop.h"
+#include "quests/daily_tasks.h"
 #include "quests/dialogue_portrait.h"
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
@@ -133,6 +136,11 @@ struct Talk : live_voyage::LiveWorld {
         for (const auto& c : panel->actions->children())
             if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->text() == text) return b;
         return nullptr;
+    }
+    void press(const std::string& text) const {
+        eng::Button* b = action(text);
+        ASSERT_NE(b, nullptr) << text;
+        b->press();
     }
     std::vector<std::string> action_texts() const {
         std::vector<std::string> out;
@@ -443,6 +451,55 @@ TEST(Conversation, CaptainHelpPagesAndTheirActions) {
                 game::World::map_position(game::TradeCatalog::shop("industry").approach).x, 0.01f);
 }
 
+// The captain's help, Old Corn's topics and the commission page open what they name.
+TEST(Conversation, EveryWayInOpensItsFeature) {
+    struct Case {
+        const char* what;
+        std::function<void(Talk&)> press;
+        std::function<bool(Talk&)> opened;
+    };
+    const auto topic = [](Talk& t, const std::string& title) {
+        const auto titles = t.panel->topic_titles();
+        const auto at = std::find(titles.begin(), titles.end(), title);
+        ASSERT_NE(at, titles.end()) << title;
+        t.panel->choose_topic(int(at - titles.begin()));
+    };
+    const auto handbook = [](Talk& t) { return t.world->component<game::FishHandbook>(); };
+    const auto hub = [](Talk& t) {
+        auto* h = t.world->component<game::TaskHub>();
+        return h && h->shown() && h->page == game::TaskHub::BOUNTY_PAGE;
+    };
+    const Case cases[] = {
+        {"打开航海图鉴与纪念",
+         [](Talk& t) {
+             t.panel->open_help("start");
+             t.press("打开航海图鉴与纪念");
+         },
+         [handbook](Talk& t) { return handbook(t) && handbook(t)->codex_visible(); }},
+        {"询问鱼情与准确水域", [topic](Talk& t) { topic(t, "询问鱼情与准确水域"); },
+         [handbook](Talk& t) { return handbook(t) && handbook(t)->advice_visible(); }},
+        {"任务中心 · 每日与悬赏", [topic](Talk& t) { topic(t, "任务中心 · 每日与悬赏"); }, hub},
+        {"码头委托板", [](Talk& t) { t.press("码头委托板"); }, hub},
+        {"查看今天悬赏",
+         [](Talk& t) {
+             t.panel->open_help("daily");
+             t.press("查看今天悬赏");
+         },
+         hub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Talk t;
+        t.world->voyage.story["corn_story"]["paused"] = true;  // his own story keeps to itself
+        ASSERT_EQ(t.talk(0), "");
+        ASSERT_EQ(t.panel->page_kind(), "ordinary");
+        c.press(t);
+        EXPECT_FALSE(t.router->panel_open());
+        EXPECT_TRUE(c.opened(t));
+        EXPECT_EQ(t.world->hud.event_label->text().find("尚未开放"), std::string::npos);
+    }
+}
+
 TEST(Conversation, TutorialAndRodUpgradePages) {
     Talk t;
     t.world->voyage.story["fishing_tutorial_seen"] = false;
@@ -497,30 +554,35 @@ TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversationOrTheHub) {
     EXPECT_TRUE(lesson->ui->is_visible());
 }
 
-TEST(Conversation, TrackerCaptionFollowsTheFogHarbourAndTheOrder) {
+TEST(Conversation, TheTrackerSpeaksForTheTaskHubItOpens) {
     Talk t;
     auto caption = [&] {
         t.quests->refresh_tracker();
         auto* l = dynamic_cast<eng::Label*>(t.quests->tracker->find_child("Caption", false));
         return l ? l->text() : std::string();
     };
+    const std::string head = std::string(ConversationRouter::HUB_TRACKER_CAPTION) + "\n";
+    // Neither the fog harbour nor a followed story takes the caption from the hub.
     t.near(5);
-    EXPECT_EQ(caption(), "雾港补网人 · 阿苇\n卖鱼与补给指引");
+    EXPECT_EQ(caption(), head + "活跃 0 / 100 · 点击查看目标");
+    EXPECT_EQ(t.quests->tracker->tooltip_text(), "打开任务中心，查看目标、奖励与追踪");
     FakeStories story;
     story.panel = t.panel;
     t.router->stories = &story;
     story.side_tracked = "awi";
-    EXPECT_EQ(caption(), "阿苇的故事\n一只旧筐");
+    EXPECT_EQ(caption(), head + "活跃 0 / 100 · 点击查看目标");
     t.router->stories = nullptr;
-    // Taking the commission at resident 2 turns the caption to the order.
+    // An order in hand is named; a daily reward ready to claim is announced before it.
     ASSERT_EQ(t.talk(2), "");
-    const std::string before = caption();
     eng::Button* take = t.action("接取委托");
     ASSERT_NE(take, nullptr);
     take->press();
     ASSERT_TRUE(t.quests->has_order());
-    EXPECT_NE(caption(), before);
-    EXPECT_EQ(caption().rfind("岛民委托\n", 0), 0u);
+    EXPECT_EQ(caption(), head + "当前：" + t.quests->item_name(t.quests->order()));
+    auto* daily = t.world->component<game::DailyTasks>();
+    ASSERT_NE(daily, nullptr);
+    daily->record("caught", 3);
+    EXPECT_EQ(caption(), head + "1 项每日奖励可领取");
     // The card's refusals land on the page: an order in hand, the abandon topic asks twice.
     EXPECT_TRUE(t.panel->has_topic("放弃委托"));
     const auto titles = t.panel->topic_titles();
