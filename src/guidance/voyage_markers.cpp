@@ -230,7 +230,9 @@ VoyageGoal VoyageMarkers::navigation_target() const {
         if (!objective) return {};
         glm::vec3 mark(0.0f);
         const bool marked = v.has_waypoint ? (mark = v.waypoint, true) : rule_center(v.habitat_marker, mark);
-        return objective_goal(*objective, marked ? &mark : nullptr, world->boat_position());
+        VoyageGoal goal = objective_goal(*objective, marked ? &mark : nullptr, world->boat_position());
+        settle_shop_arrival(goal);
+        return goal;
     }
     int owned = 0;
     if (const CommissionController* quests = world->component<CommissionController>(); quests && !v.island_quest.empty())
@@ -242,7 +244,20 @@ VoyageGoal VoyageMarkers::navigation_target() const {
                                 v.island_quest, owned, volume_fish);
     if (const TaskGuidance* guide = world->component<TaskGuidance>())
         if (const std::optional<GuidanceObjective> objective = guide->destination()) merge_objective(goal, *objective);
+    settle_shop_arrival(goal);
     return goal;
+}
+
+bool VoyageMarkers::shop_answers(int index) const {
+    const SeaTrade* trade = world ? world->component<SeaTrade>() : nullptr;
+    if (!trade || index < 0 || index >= int(TradeCatalog::SHOPS.size())) return false;
+    const SeaTrade::InteractionTarget t = trade->interaction_target();
+    return t.kind == "shop" && t.id == TradeCatalog::SHOPS[size_t(index)].id;
+}
+
+void VoyageMarkers::settle_shop_arrival(VoyageGoal& goal) const {
+    // A shop is reached where its counter opens, not at the ring's edge.
+    if (goal.present && !goal.water && goal.shop >= 0) goal.arrived = shop_answers(goal.shop);
 }
 
 bool VoyageMarkers::trade_busy() const {
@@ -799,7 +814,9 @@ void VoyageMarkers::update_shops() {
         glm::vec3 anchor = boat + off + glm::vec3(0.0f, 3.1f, 0.0f);
         anchor.y += WorldCurve::surface_height(anchor, boat);
         const eng::Camera3D& cam = *world->camera;
-        bool show = flat_length(off) <= SHOP_CURSOR_RANGE && !cam.is_position_behind(anchor);
+        const bool targeted = target.kind == "shop" && target.id == shop.id;
+        // Wherever the counter answers, its icon is there to press.
+        bool show = (flat_length(off) <= SHOP_CURSOR_RANGE || targeted) && !cam.is_position_behind(anchor);
         Vec2 at(0.0f);
         if (show) {
             const glm::vec2 s = cam.unproject_position(anchor);
@@ -807,7 +824,6 @@ void VoyageMarkers::update_shops() {
             at = Vec2(s.x * view.x / float(vp.x), s.y * view.y / float(vp.y));
             show = at.x >= 62.0f && at.x <= view.x - 62.0f && at.y >= 40.0f && at.y <= view.y - 40.0f;
         }
-        const bool targeted = target.kind == "shop" && target.id == shop.id;
         const std::string key = touch() ? "点击" : key_of(World::CMD_INTERACT);
         b->set_text(targeted ? key + " 商店" : "商店");
         const Vec2 bs = b->combined_minimum_size();

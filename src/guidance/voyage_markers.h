@@ -117,6 +117,10 @@ class VoyageMarkers : public eng::Control {
     // hints; where it is drawn from (point, distance) stays.
     static void merge_objective(VoyageGoal& goal, const GuidanceObjective& objective);
     bool navigation_visible() const;
+    // Whether shop `index` is what the interaction key reaches now.
+    bool shop_answers(int index) const;
+    // A shop goal counts as reached only where the shop answers the interaction key.
+    void settle_shop_arrival(VoyageGoal& goal) const;
     ShopDestination shop_destination() const;
     bool shop_guide_visible() const;
     std::string navigation_hint(const VoyageGoal& goal) const;

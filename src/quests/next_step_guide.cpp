@@ -11,6 +11,7 @@
 #include "fishing/fishing_studio.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
+#include "quests/conversation_stories.h"
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
 #include "shell/sailing_ui_art.h"
@@ -336,13 +337,17 @@ void TaskGuidance::refresh() {
     targets.clear();
     for (GuidanceHalo* h : halos) h->hide();
     if (!world) return;
-    if (world->voyage.menu_active || (host.paused && host.paused()) || (host.opening && host.opening())) return;
+    const auto asked = [](const std::function<bool()>& f) { return f && f(); };
+    if (world->voyage.menu_active || asked(host.paused) || asked(host.opening) || asked(host.toolbar_expanded))
+        return;
     const NextStepGuide::Inputs in = inputs();
     const bool lesson_page = talk && talk->panel_open() && talk->tutorial_page >= 0;
     const bool hint_due = NextStepGuide::next_steps_due(in);
     const bool busy = host.busy ? host.busy() : trade && trade->is_busy();
     if (!in.guides_on && !in.first_lesson_due && !lesson_page && !(hint_due && !busy && !world->fishing)) return;
-    if ((host.chart_expanded && host.chart_expanded()) || (host.handbook_open && host.handbook_open())) return;
+    // The lesson rings its own step; a ready delivery outranks it while the rod is stowed.
+    const bool lesson_rings = asked(host.lesson_shown) && (world->fishing || !NextStepGuide::delivery_ready(in));
+    if (asked(host.guide_active) || lesson_rings || asked(host.chart_expanded) || asked(host.handbook_open)) return;
     if (talk && talk->panel_open()) {
         QuestPanel* panel = talk->panel;
         // The page's last line of text stands right above the command row.
@@ -445,11 +450,22 @@ float TaskGuidance::card_top(const eng::Rect2& card, const std::vector<eng::Rect
 void TaskGuidance::perform_next() {
     if (!world || world->voyage.menu_active || world->fishing || (host.busy ? host.busy() : trade && trade->is_busy())) return;
     const NextStepGuide::Inputs in = inputs();
+    const auto open_guide = [this] {
+        if (host.open_interface_guide) host.open_interface_guide();
+    };
+    if (NextStepGuide::next_steps_due(in)) return open_guide();
+    const bool ready = NextStepGuide::delivery_ready(in);
+    ConversationStories* story = talk ? talk->stories : nullptr;
+    if (in.chapter_accepted && in.chapter_can_complete && !ready && !in.first_lesson_due && story)
+        return story->open_book();
     const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
-    if (!goal) return;
+    if (!goal) return open_guide();
     if (goal->volume_two && host.volume_action && host.volume_action(*goal)) return;
-    if (goal->resident >= 0 && goal->resident == world->nearby_resident() && talk) {
-        talk->open_panel(goal->resident, NextStepGuide::delivery_ready(in) ? "ordinary" : "auto");
+    if (goal->route == "main" && story) return story->navigate_chapter();
+    if (goal->route == "side" && !goal->water && hub) return hub->follow_side(goal->side_id);
+    if (goal->resident >= 0 && goal->resident == world->nearby_resident()) {
+        if (goal->resident == 0 && in.first_lesson_due && host.open_tutorial_entry) return host.open_tutorial_entry();
+        if (talk) talk->open_panel(goal->resident, ready ? "ordinary" : "auto");
         return;
     }
     world->voyage.waypoint = World::map_position(goal->center);

@@ -127,6 +127,11 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<bool()> opening;
         std::function<bool()> chart_expanded;
         std::function<bool()> handbook_open;
+        // Others that ring their own controls: the interface guide, the live lesson with its
+        // panel up, the expanded developer toolbar.
+        std::function<bool()> guide_active;
+        std::function<bool()> lesson_shown;
+        std::function<bool()> toolbar_expanded;
         std::function<bool()> touch;
         std::function<bool()> battery_saver;
         std::function<FishingStudio*()> fishing_view;
@@ -142,6 +147,9 @@ class TaskGuidance : public eng::CanvasLayer {
         std::function<eng::Control*()> lesson_marker;
         std::function<eng::Control*(int)> shop_marker;
         std::function<eng::Control*()> guide_shortcut;
+        // The card's ways in above this folder: the interface guide, Old Corn's first-lesson entry.
+        std::function<void()> open_interface_guide;
+        std::function<void()> open_tutorial_entry;
         // Screen rects the card steps up clear of (the lesson panel, cursors in its corner).
         std::function<std::vector<eng::Rect2>()> keep_clear;
     };

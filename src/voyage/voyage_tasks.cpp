@@ -4,11 +4,14 @@
 #include "data/fish_catalog.h"
 #include "engine/core/scene_tree.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/interface_guide.h"
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/rest_activity.h"
 #include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
+#include "photo/developer_mode.h"
+#include "photo/developer_toolbar.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
@@ -200,6 +203,18 @@ void VoyageWorld::build_task_guidance() {
     hooks.busy = [this] { return trade_busy(); };
     hooks.chart_expanded = [this] { return chart_expanded(); };
     hooks.handbook_open = [this] { return handbook_holds(); };
+    hooks.guide_active = [this] {
+        const InterfaceGuide* g = component<InterfaceGuide>();
+        return g && g->active;
+    };
+    hooks.lesson_shown = [this] {
+        const LiveLesson* live = component<LiveLesson>();
+        return live && live->machine && live->machine->active && live->ui && live->ui->is_visible();
+    };
+    hooks.toolbar_expanded = [this] {
+        const DeveloperMode* dev = developer();
+        return dev && dev->toolbar() && dev->toolbar()->expanded;
+    };
     hooks.touch = [this] { return MobileControls::touch_mode(this); };
     hooks.battery_saver = [this] {
         const GameSettings* s = settings();
@@ -228,6 +243,12 @@ void VoyageWorld::build_task_guidance() {
     };
     hooks.guide_shortcut = [this]() -> eng::Control* {
         return hud.root ? dynamic_cast<eng::Control*>(hud.root->find_child("InterfaceGuideShortcut", true)) : nullptr;
+    };
+    hooks.open_interface_guide = [this] {
+        if (InterfaceGuide* g = component<InterfaceGuide>()) g->open();
+    };
+    hooks.open_tutorial_entry = [this] {
+        if (VoyageGuides* guides = component<VoyageGuides>()) guides->open_tutorial_entry();
     };
     hooks.keep_clear = [this]() {
         std::vector<eng::Rect2> out;

@@ -2,14 +2,22 @@
 // record, the first lesson and the side stories, not only a commission.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "data/trade_catalog.h"
+#include "guidance/interface_guide.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
+#include "guidance/rest_activity.h"
 #include "guidance/voyage_guides.h"
+#include "guidance/voyage_markers.h"
 #include "live_voyage.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
 #include "story/island_story.h"
+#include "trade/sea_trade.h"
 
 namespace {
 
@@ -122,6 +130,154 @@ TEST(TaskGuidanceLive, TheCardStepsUpClearOfTheGuidesMarkerInItsCorner) {
     guides->novice_target->hide();
     g.guide->place_card();
     EXPECT_FLOAT_EQ(g.guide->next_card->global_rect().position.y, home.position.y);
+}
+
+// Every branch of the card's press goes where the card says.
+TEST(TaskGuidanceLive, TheCardsPressDoesWhatItSays) {
+    struct Case {
+        const char* what;
+        std::function<void(Guidance&)> set;
+        std::function<void(Guidance&)> check;
+    };
+    const auto guide_open = [](Guidance& g) {
+        const auto* guide = g.world->component<game::InterfaceGuide>();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->active);
+    };
+    const auto settled = [](Guidance& g) {
+        g.world->voyage.story["fishing_tutorial_seen"] = true;
+        g.world->voyage.story["sold"] = 1;
+        g.world->voyage.story["next_steps_seen"] = true;
+    };
+    const Case cases[] = {
+        {"the next-steps hint after the first sale",
+         [](Guidance& g) {
+             g.world->voyage.story["fishing_tutorial_seen"] = true;
+             g.world->voyage.story["sold"] = 1;
+         },
+         guide_open},
+        {"a chapter that can be claimed",
+         [](Guidance& g) {
+             g.story_at(1, {{"harbor", true}});
+             g.world->voyage.story["next_steps_seen"] = true;
+         },
+         [](Guidance& g) {
+             auto* story = g.world->component<game::IslandStory>();
+             ASSERT_NE(story, nullptr);
+             EXPECT_TRUE(story->book_visible());
+         }},
+        {"the main story's next place",
+         [](Guidance& g) {
+             g.story_at(3);
+             g.world->voyage.story["next_steps_seen"] = true;
+         },
+         [](Guidance& g) {
+             const auto& intent = g.world->component<game::ConversationRouter>()->pending_dialogue;
+             ASSERT_TRUE(intent);
+             EXPECT_EQ(intent->resident, 1);
+             EXPECT_EQ(intent->route, "main");
+         }},
+        {"a followed side story",
+         [settled](Guidance& g) {
+             settled(g);
+             g.world->component<game::ConversationRouter>()->task_focus = game::TaskFocus{"side", -1, "copper", -1};
+         },
+         [](Guidance& g) {
+             const auto& intent = g.world->component<game::ConversationRouter>()->pending_dialogue;
+             ASSERT_TRUE(intent);
+             EXPECT_EQ(intent->route, "side");
+             EXPECT_EQ(intent->id, "copper");
+         }},
+        {"the first lesson beside Old Corn", [](Guidance&) {},
+         [](Guidance& g) {
+             auto* talk = g.world->component<game::ConversationRouter>();
+             EXPECT_TRUE(talk->panel_open());
+             EXPECT_EQ(talk->tutorial_page, 0);
+         }},
+        {"nothing to point at",
+         [settled](Guidance& g) {
+             settled(g);
+             g.settings->set_value("show_guides", false);
+         },
+         guide_open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Guidance g;
+        g.world->voyage.menu_active = false;
+        c.set(g);
+        g.guide->perform_next();
+        c.check(g);
+        EXPECT_FALSE(g.world->chart_expanded_now()) << "none of these only marks the chart";
+    }
+}
+
+// In the live lesson the lesson rings its own step: the guidance adds no second halo and no
+// second caption over the fishing buttons.
+TEST(TaskGuidanceLive, TheLiveLessonShowsASingleHalo) {
+    Guidance g;
+    g.world->voyage.menu_active = false;
+    auto* lesson = g.world->component<game::LiveLesson>();
+    ASSERT_TRUE(lesson && lesson->machine);
+    lesson->machine->start();
+    g.place_boat({120.0f, 0.0f, 150.0f});
+    g.world->begin_fishing();
+    ASSERT_TRUE(g.world->fishing);
+    const auto shown = [&] {
+        int n = lesson->highlight && lesson->highlight->is_visible_in_tree() ? 1 : 0;
+        for (const game::GuidanceHalo* h : g.guide->halos) n += h->is_visible() ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 90; ++i) {
+        g.tree.advance(1.0 / 30.0);
+        ASSERT_LE(shown(), 1) << "frame " << i;
+    }
+    EXPECT_EQ(shown(), 1);
+    EXPECT_TRUE(g.guide->targets.empty());
+}
+
+// The banner's "已到达" at a shop and the interaction key agree: short of the counter's reach
+// neither answers; within it both do, and the shop icon the banner names opens the shop.
+TEST(TaskGuidanceLive, AShopIsReachedWhereItAnswers) {
+    Guidance g;
+    g.world->voyage.menu_active = false;
+    g.story_at(2);
+    json& s = g.world->voyage.story;
+    s["caught"] = 1;
+    s["sold"] = 0;  // the chapter's goal is the first sale, at the fog harbour's shop
+    g.world->voyage.has_waypoint = false;
+    const auto goal = g.guide->destination();
+    ASSERT_TRUE(goal);
+    ASSERT_EQ(goal->shop, 0);
+    auto* trade = g.world->component<game::SeaTrade>();
+    const game::VoyageMarkers* overlay = game::VoyageMarkers::objective_overlay(*g.world);
+    auto* rest = g.world->component<game::RestActivity>();
+    ASSERT_TRUE(trade && overlay && rest && rest->markers);
+    const glm::vec3 approach = game::TradeCatalog::SHOPS[0].approach;
+    // Inside the arrival ring but short of the counter.
+    bool found = false;
+    for (int k = 0; k < 16 && !found; ++k) {
+        const float a = float(k) * 0.3927f;
+        g.place_boat(approach + glm::vec3(6.0f * std::cos(a), 0.0f, 6.0f * std::sin(a)));
+        found = trade->interaction_target().empty();
+    }
+    ASSERT_TRUE(found) << "no point 6 m from the mooring out of the counter's reach";
+    for (int i = 0; i < 5; ++i) g.tree.advance(1.0 / 30.0);
+    game::VoyageGoal there = overlay->navigation_target();
+    ASSERT_TRUE(there.present);
+    EXPECT_LE(there.distance, goal->radius);
+    EXPECT_FALSE(there.arrived);
+    EXPECT_TRUE(trade->interaction_target().empty());
+    // At the mooring: arrived, and the icon opens the counter.
+    g.place_boat(approach);
+    for (int i = 0; i < 5; ++i) g.tree.advance(1.0 / 30.0);
+    there = overlay->navigation_target();
+    EXPECT_TRUE(there.arrived);
+    EXPECT_EQ(trade->interaction_target().id, game::TradeCatalog::SHOPS[0].id);
+    eng::Button* icon = rest->markers->shop_markers[0];
+    ASSERT_TRUE(icon->is_visible());
+    icon->press();
+    EXPECT_TRUE(trade->is_busy());
 }
 
 }  // namespace
