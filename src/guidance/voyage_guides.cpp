@@ -342,6 +342,7 @@ std::string VoyageGuides::distance_text(float metres) {
 
 void VoyageGuides::process(double dt) {
     if (!ready_ || !world) return;
+    if (!world->voyage.menu_active && host.tick_trials) host.tick_trials();
     refresh();
     if (!action_help) return;
     const bool low_target = novice_target->is_visible() && novice_target->position().y + 30.0f > view_size().y * 0.5f;
@@ -421,12 +422,12 @@ void VoyageGuides::update_novice_target(bool b, const eng::Camera3D* camera) {
 }
 
 std::string VoyageGuides::marker_text(bool reach, bool guiding, bool on_touch, const std::string& talk_key,
-                                      const std::string& symbol) {
+                                      const std::string& symbol, const std::string& name) {
     if (guiding) {
         const std::string prefix = reach ? (on_touch ? "点击 · " : eng::format("[ %s ] ", talk_key)) : "! ";
         return prefix + "老玉米 · 新手教学";
     }
-    if (reach) return on_touch ? "点击交谈" : eng::format("[ %s ] 交谈", talk_key);
+    if (reach) return on_touch ? "点击交谈" : eng::format("[ %s ] %s交谈", talk_key, name.empty() ? "" : "与" + name);
     return symbol.empty() ? "!" : symbol;
 }
 
@@ -463,7 +464,7 @@ void VoyageGuides::update_markers(bool b, const eng::Camera3D* camera) {
             const int amount = std::max(1, quest.value("amount", 1));
             symbol = quests && quests->owned(quest) >= amount ? "✓" : "◆";
         }
-        const std::string text = marker_text(reach, guiding, t, key(World::CMD_NEARBY), symbol);
+        const std::string text = marker_text(reach, guiding, t, key(World::CMD_NEARBY), symbol, DockResident::name(i));
         if (m->text() != text) m->set_text(text);
         const std::string tip_text = std::string(DockResident::PEOPLE[size_t(i)]) +
                                      (reach ? " · 按键或点击交谈" : " · 点击指引码头");
@@ -498,6 +499,7 @@ std::string VoyageGuides::text_for(const TextFacts& f, const std::function<std::
         return two("老玉米 · 新手指引", eng::format("点击他身旁的书本光标，或按 %s 进入；在指引中选择「开始实钓」。",
                                                    key(World::CMD_NEARBY)));
     }
+    if (!f.trial.empty()) return f.trial;
     if (!f.talked_harbor) {
         if (f.touch)
             return two(f.wheel ? "转动方向盘，按住前进 · 滑动空白处转动视角" : "左侧摇杆驾驶 · 滑动空白处转动视角",
@@ -528,6 +530,7 @@ std::string VoyageGuides::guide_text() const {
     f.sold = count_of(world->voyage.story, "sold");
     f.caught = count_of(world->voyage.story, "caught");
     f.gear = world->gear_level();
+    if (trial_pending()) f.trial = host.trial_text ? host.trial_text() : std::string();
     return text_for(f, [this](int c) { return key(c); });
 }
 
@@ -544,9 +547,10 @@ void VoyageGuides::update_tip(bool b) {
     if (show && fishing && host.fishing_phase && host.fishing_phase() == int(Phase::FIGHT)) show = false;
     if (show && t && !fishing && tutorial_entry->is_visible()) show = false;
     if (show && !fishing && world->nearby_resident() >= 0 && !novice_target->is_visible()) show = false;
-    const bool upgrade = !fishing && sold > 0 && world->gear_level() < 2;
+    const bool trial = trial_pending();
+    const bool upgrade = !fishing && (trial || (sold > 0 && world->gear_level() < 2));
     upgrade_button->set_visible(upgrade);
-    if (upgrade) upgrade_button->set_text(world->gear_level() == 0 ? "标记商店" : "寻找行商");
+    if (upgrade) upgrade_button->set_text(trial ? "开始试用" : world->gear_level() == 0 ? "标记商店" : "寻找行商");
     tip->set_visible(show);
     if (!show) return;
     if (copy->text() != message) copy->set_text(message);
@@ -619,8 +623,15 @@ void VoyageGuides::open_tutorial_entry() {
     refresh();
 }
 
+bool VoyageGuides::trial_pending() const { return host.trial_pending && !host.trial_pending().empty(); }
+
 void VoyageGuides::navigate_upgrade() {
     if (!world) return;
+    // A trial closes a trade panel itself and opens even while fishing.
+    if (trial_pending()) {
+        if (host.open_trial) host.open_trial();
+        return;
+    }
     SeaTrade* trade = world->component<SeaTrade>();
     if (world->fishing || (trade && trade->is_busy())) return;
     if (world->gear_level() <= 0) {

@@ -76,6 +76,12 @@ class VoyageGuides : public eng::CanvasLayer {
         std::function<int()> fishing_phase;  // -1 while not fishing
         std::function<bool()> touch;
         std::function<bool()> wheel;
+        // The equipment trials: the kind pending ("" for none) and its text, opening it, and
+        // their step along a trial's route.
+        std::function<std::string()> trial_pending;
+        std::function<std::string()> trial_text;
+        std::function<void()> open_trial;
+        std::function<void()> tick_trials;
     };
 
     // The facts the guide text is chosen from.
@@ -89,6 +95,7 @@ class VoyageGuides : public eng::CanvasLayer {
         int sold = 0;
         int caught = 0;
         int gear = 0;
+        std::string trial;  // the pending equipment trial's text
     };
 
     VoyageGuides();
@@ -111,6 +118,7 @@ class VoyageGuides : public eng::CanvasLayer {
     bool first_arrival() const;
     bool blocked() const;
     void open_tutorial_entry();
+    bool trial_pending() const;
     void navigate_upgrade();
     std::string guide_text() const;
 
@@ -123,9 +131,10 @@ class VoyageGuides : public eng::CanvasLayer {
     // stands 8 px under `clear_below` (where the compass and its heading caption end).
     static float tip_top(eng::Vec2 view, float k, bool fishing, bool target_shown, float target_y,
                          float clear_below = 0.0f);
-    // The resident marker's text (`reach`: within talking reach; `symbol` "✓", "◆" or "").
+    // The resident marker's text (`reach`: within talking reach; `symbol` "✓", "◆" or ""); in
+    // reach on a desktop it names the resident (`name`) the talk key reaches.
     static std::string marker_text(bool reach, bool guiding, bool touch, const std::string& talk_key,
-                                   const std::string& symbol);
+                                   const std::string& symbol, const std::string& name = "");
     static std::string distance_text(float metres);
     // The novice marker's arrow point moved down, when its box meets an arrival note, to stand
     // under the note.

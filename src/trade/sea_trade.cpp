@@ -27,6 +27,7 @@
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
 #include "world/world.h"
+#include "world/world_residents.h"
 
 namespace game {
 
@@ -63,8 +64,8 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
         p->set_offset(eng::SIDE_TOP, -160.0f);
         p->set_offset(eng::SIDE_BOTTOM, -118.0f);
         p->pressed.connect(this, [this] {
-            const int resident = host.nearby_resident ? host.nearby_resident() : -1;
-            if (resident >= 0 && host.interact_resident) host.interact_resident(resident);
+            const int resident = world ? world->nearby_resident() : -1;
+            if (resident >= 0) world->interact_resident(resident);
             else if (host.world_interact) host.world_interact();
             else interact();
         });
@@ -338,10 +339,14 @@ std::string SeaTrade::seller_title() const {
 
 std::string SeaTrade::prompt_text() const {
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
-    const int resident = host.nearby_resident ? host.nearby_resident() : -1;
+    const int resident = world ? world->nearby_resident() : -1;
     if (resident >= 0) {
-        // Resident conversations arrive with the residents; their prompt is theirs.
-        return "";
+        // The resident's own marker says the same where it shows.
+        if (host.resident_marker_shown && host.resident_marker_shown(resident)) return "";
+        const std::string talk = s ? s->key_name(World::CMD_NEARBY) : "F";
+        if (resident == 0 && host.lesson_entry_primary && host.lesson_entry_primary())
+            return eng::format("[%s] 老玉米 · 进入新手指引", talk);
+        return eng::format("[%s] 与%s交谈", talk, DockResident::name(resident));
     }
     InteractionTarget t = interaction_target();
     if (t.empty()) return "";
@@ -356,6 +361,14 @@ std::string SeaTrade::prompt_text() const {
     return eng::format("[%s] 靠岸 · %s", key, std::string(cat::shop(t.id).title));
 }
 
+std::string SeaTrade::prompt_tooltip() const {
+    const int resident = world ? world->nearby_resident() : -1;
+    if (resident < 0) return "交互";
+    if (resident == 0 && host.lesson_entry_primary && host.lesson_entry_primary()) return "点击或按键打开新手指引";
+    const GameSettings* s = world ? GameSettings::find(world) : nullptr;
+    return eng::format("按键或点击交谈；%s 可交易", s ? s->key_name(World::CMD_INTERACT) : std::string("E"));
+}
+
 void SeaTrade::update_prompt() {
     if (!prompt || !world) return;
     const bool touch = MobileControls::touch_mode(this);
@@ -367,7 +380,7 @@ void SeaTrade::update_prompt() {
         return;
     }
     prompt->set_text(text);
-    prompt->set_tooltip_text("交互");
+    prompt->set_tooltip_text(prompt_tooltip());
     prompt->show();
 }
 

@@ -86,9 +86,10 @@ class SeaTrade : public eng::Node {
         std::function<void()> recover_reward;
         std::function<void()> collapse_chart;
         std::function<bool()> chart_expanded;
-        // Index of the resident in reach, -1 for none; and talking to it.
-        std::function<int()> nearby_resident;
-        std::function<void(int)> interact_resident;
+        // The guides above: whether a resident's own world marker shows (the prompt then gives
+        // way to it), and whether Old Corn's talk key opens the first lesson.
+        std::function<bool(int)> resident_marker_shown;
+        std::function<bool()> lesson_entry_primary;
         // The world root's own interaction (the trade target first, then residents).
         std::function<void()> world_interact;
         // The repair performance of the aboard activities (kind "supply" or "structure").
@@ -196,8 +197,9 @@ class SeaTrade : public eng::Node {
     static eng::Label3D* add_caption(eng::Node3D* parent, const std::string& text,
                                      const glm::vec3& point);
     void update_prompt();
-    // The prompt's text for the current target ("" while hidden).
+    // The prompt's text for the current target ("" while hidden), and its tooltip.
     std::string prompt_text() const;
+    std::string prompt_tooltip() const;
 
     // --- counter transactions ----------------------------------------------------------
     using Operation = std::function<std::string()>;

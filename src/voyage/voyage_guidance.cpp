@@ -12,6 +12,7 @@
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
 #include "shell/mobile_controls.h"
+#include "trade/equipment_trials.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_collision.h"
@@ -58,11 +59,23 @@ void VoyageWorld::build_guides() {
         const MobileControls* m = MobileControls::of(this);
         return m && m->wheel_style() == 1;
     };
+    hooks.trial_pending = [this] { return EquipmentTrials::pending(ledger_world()); };
+    hooks.trial_text = [this] { return EquipmentTrials::description(ledger_world()); };
+    hooks.open_trial = [this] { EquipmentTrials::open(ledger_world()); };
+    hooks.tick_trials = [this] { EquipmentTrials::tick(ledger_world()); };
     guides->setup(*this, std::move(hooks));
     if (ImpactHandler* impact = component<ImpactHandler>())
         impact->hull_damaged = [guides] { guides->action_help->present("collision"); };
-    if (SeaTrade* trade = component<SeaTrade>())
+    if (SeaTrade* trade = component<SeaTrade>()) {
         trade->host.crane_missing = [guides] { guides->action_help->present("crane"); };
+        // Old Corn's marker counts as his while the first-lesson entry or target stands in for it.
+        trade->host.resident_marker_shown = [guides](int i) {
+            if (i < 0 || i >= int(guides->markers.size())) return false;
+            if (i == 0 && (guides->tutorial_entry->is_visible() || guides->novice_target->is_visible())) return true;
+            return guides->markers[size_t(i)]->is_visible();
+        };
+        trade->host.lesson_entry_primary = [guides] { return guides->tutorial_is_primary(); };
+    }
 }
 
 void VoyageWorld::build_interface_guide() {

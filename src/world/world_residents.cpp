@@ -25,6 +25,13 @@ const std::array<const char*, 6> DockResident::GREETINGS = {
     "雾里辛苦了，船长！\n新鲜的鱼，我们铺子都收。"};
 const char* const DockResident::REMEMBERED = "还记得你上回来的样子！\n靠岸歇歇，过来聊两句吧。";
 
+std::string DockResident::name(int index) {
+    if (index < 0 || index >= int(PEOPLE.size())) return "";
+    const std::string entry = PEOPLE[size_t(index)];
+    const size_t dot = entry.rfind(" · ");
+    return dot == std::string::npos ? entry : entry.substr(dot + std::string(" · ").size());
+}
+
 void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host) {
     body_ = &body;
     post_ = &post;

@@ -25,6 +25,8 @@ class DockResident : public eng::Node {
         "家园码头 · 老渔夫老玉米", "橘香街岛 · 医护vu",      "铁锚港 · 船匠老铜",
         "青岬渡口 · 渡口邮差阿轨", "珊瑚灯岛 · 守灯人梅婆", "雾港码头 · 补网人阿苇"};
     static const std::array<const char*, 6> GREETINGS;
+    // The role and name of resident `index` (its entry after the last " · "), "" for none.
+    static std::string name(int index);
     static const char* const REMEMBERED;
 
     static constexpr float GREET_RANGE = 26.0f;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "codex/fish_handbook.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/core/scene_tree.h"
@@ -23,6 +24,8 @@
 #include "guidance/voyage_markers.h"
 #include "quests/next_step_guide.h"
 #include "sea/sea_chart.h"
+#include "trade/equipment_trials.h"
+#include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_world.h"
@@ -184,6 +187,7 @@ TEST(GuideRulesTest, TheNoviceMarkerStandsUnderAnArrivalNoteItWouldMeet) {
 
 TEST(GuideRulesTest, ResidentMarkerTexts) {
     EXPECT_EQ(VoyageGuides::marker_text(true, false, false, "G", ""), "[ G ] 交谈");
+    EXPECT_EQ(VoyageGuides::marker_text(true, false, false, "G", "", "船匠老铜"), "[ G ] 与船匠老铜交谈");
     EXPECT_EQ(VoyageGuides::marker_text(true, false, true, "G", "◆"), "点击交谈");
     EXPECT_EQ(VoyageGuides::marker_text(false, false, false, "G", "✓"), "✓");
     EXPECT_EQ(VoyageGuides::marker_text(false, false, false, "G", ""), "!");
@@ -398,6 +402,56 @@ TEST_F(GuidesLiveTest, TheGuideRunsInThePauseAndAnswersItsKeys) {
     h.guide->show_page(4);
     h.press(eng::key::ESCAPE);
     EXPECT_FALSE(h.guide->active);
+}
+
+// A pending equipment trial takes the tip's button and opens from it whatever holds the boat;
+// a boat trial's legs complete as the game runs, with no caller of its own.
+TEST_F(GuidesLiveTest, APendingTrialStartsFromTheTipAndItsRouteRunsInTheGame) {
+    Harbour h(path_);
+    h.world->voyage.menu_active = false;
+    game::LedgerWorld& ledger = h.world->ledger_world();
+    h.world->voyage.gear = 1;
+    game::EquipmentTrials::purchased(ledger, "gear", 0);
+    ASSERT_EQ(game::EquipmentTrials::pending(ledger), "gear");
+    h.run(0.1);
+    ASSERT_TRUE(h.guides->upgrade_button->is_visible()) << "nothing sold yet, and still offered";
+    EXPECT_EQ(h.guides->upgrade_button->text(), "开始试用");
+    auto* trade = h.world->component<game::SeaTrade>();
+    ASSERT_NE(trade, nullptr);
+    h.world->boat->set_position(game::TradeCatalog::SHOPS[0].approach);
+    h.world->boat->sync_transform();
+    trade->open_shop("harbor");
+    ASSERT_TRUE(trade->is_busy());
+    h.guides->navigate_upgrade();
+    EXPECT_FALSE(trade->is_busy()) << "the trial closes the counter itself";
+    auto* book = h.world->component<game::FishHandbook>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->advice_visible());
+    book->close_top();
+    // While fishing the tip's button still goes to the trial, not to the shop.
+    int opened = 0;
+    const auto open_trial = h.guides->host.open_trial;
+    h.guides->host.open_trial = [&] { ++opened; };
+    h.world->voyage.has_waypoint = false;
+    h.world->fishing = true;
+    h.guides->navigate_upgrade();
+    h.world->fishing = false;
+    h.guides->host.open_trial = open_trial;
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(h.world->voyage.has_waypoint);
+
+    // A started boat trial: reaching its first leg completes it with no call but the game's.
+    game::EquipmentTrials::purchased(ledger, "boat");
+    ASSERT_EQ(game::EquipmentTrials::pending(ledger), "boat");
+    json& boat = h.world->voyage.story["equipment_trials"]["boat"];
+    const glm::vec3 at = h.world->boat_position();
+    boat["route"] = json::array({json::array({at.x + 30.0f, at.z}), json::array({at.x + 60.0f, at.z}),
+                                 json::array({at.x, at.z})});
+    boat["started"] = true;
+    h.world->boat->set_position({at.x + 30.0f, at.y, at.z});
+    h.world->boat->sync_transform();
+    h.run(0.2);
+    EXPECT_EQ(boat.value("stage", 0), 1);
 }
 
 }  // namespace
