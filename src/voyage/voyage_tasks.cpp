@@ -255,10 +255,12 @@ void VoyageWorld::build_task_guidance() {
         if (const LiveLesson* lesson = component<LiveLesson>()) out = lesson->screen_rects();
         for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*this))
             if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
-        // The guides' marker low in the middle of a narrow window reaches the card's corner.
+        // The guides' marker low in the middle of a narrow window reaches the card's corner, and
+        // their tip stands right above the card's home with the card's halo tag between.
         if (const VoyageGuides* guides = component<VoyageGuides>())
-            if (const eng::Control* novice = guides->novice_target; novice && novice->is_visible_in_tree())
-                out.push_back(novice->global_rect());
+            for (const eng::Control* c : {static_cast<const eng::Control*>(guides->novice_target),
+                                          static_cast<const eng::Control*>(guides->tip)})
+                if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
         return out;
     };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
