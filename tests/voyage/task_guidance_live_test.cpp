@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/trade_catalog.h"
+#include "engine/ui/containers.h"
 #include "guidance/interface_guide.h"
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
@@ -130,6 +131,13 @@ TEST(TaskGuidanceLive, TheCardStepsUpClearOfTheGuidesMarkerInItsCorner) {
     guides->novice_target->hide();
     g.guide->place_card();
     EXPECT_FLOAT_EQ(g.guide->next_card->global_rect().position.y, home.position.y);
+    // The guide tip standing just above the card's home, across its right end, as on a desktop.
+    guides->tip->show();
+    guides->tip->set_scale({1.0f, 1.0f});
+    guides->tip->set_position({home.position.x + home.size.x - 60.0f, home.position.y - 72.0f});
+    guides->tip->set_size({620.0f, 76.0f});
+    g.guide->place_card();
+    EXPECT_LE(g.guide->next_card->global_rect().end().y, guides->tip->global_rect().position.y);
 }
 
 // Every branch of the card's press goes where the card says.
