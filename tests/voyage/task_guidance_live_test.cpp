@@ -8,6 +8,7 @@
 
 #include "data/trade_catalog.h"
 #include "engine/ui/containers.h"
+#include "fishing/fishing_studio.h"
 #include "guidance/interface_guide.h"
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
@@ -236,10 +237,14 @@ TEST(TaskGuidanceLive, TheLiveLessonShowsASingleHalo) {
         for (const game::GuidanceHalo* h : g.guide->halos) n += h->is_visible() ? 1 : 0;
         return n;
     };
-    for (int i = 0; i < 90; ++i) {
+    // Through the walk to the rail and on to the cast, where both would ring the cast button.
+    auto* view = g.world->component<game::FishingStudio>();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 300; ++i) {
         g.tree.advance(1.0 / 30.0);
         ASSERT_LE(shown(), 1) << "frame " << i;
     }
+    EXPECT_EQ(view->session.phase, game::Phase::READY);
     EXPECT_EQ(shown(), 1);
     EXPECT_TRUE(g.guide->targets.empty());
 }
