@@ -11,6 +11,7 @@
 #include "data/trade_catalog.h"
 #include "engine/ui/all.h"
 #include "guidance/lesson_panel.h"
+#include "guidance/voyage_guides.h"
 #include "quests/commission_controller.h"
 #include "quests/captain_help.h"
 #include "quests/conversation_router.h"
@@ -20,6 +21,7 @@
 #include "quests/dialogue_portrait.h"
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
+#include "trade/sea_trade.h"
 #include "voyage/live_voyage.h"
 
 namespace {
@@ -498,6 +500,23 @@ TEST(Conversation, EveryWayInOpensItsFeature) {
         EXPECT_TRUE(c.opened(t));
         EXPECT_EQ(t.world->hud.event_label->text().find("尚未开放"), std::string::npos);
     }
+}
+
+// Near a resident the talk prompt names the person, or gives way to his own marker, which
+// names him too.
+TEST(Conversation, TheTalkPromptNamesTheResidentInReach) {
+    Talk t;
+    auto* trade = t.world->component<game::SeaTrade>();
+    auto* guides = t.world->component<game::VoyageGuides>();
+    ASSERT_TRUE(trade && guides);
+    t.near(2);
+    t.frames(5);
+    ASSERT_TRUE(guides->markers[2]->is_visible());
+    EXPECT_EQ(guides->markers[2]->text(), "[ F ] 与船匠老铜交谈");
+    EXPECT_EQ(trade->prompt_text(), "");
+    guides->markers[2]->hide();
+    EXPECT_EQ(trade->prompt_text(), "[F] 与船匠老铜交谈");
+    EXPECT_EQ(trade->prompt_tooltip(), "按键或点击交谈；E 可交易");
 }
 
 TEST(Conversation, TutorialAndRodUpgradePages) {

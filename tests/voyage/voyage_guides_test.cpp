@@ -71,12 +71,13 @@ TEST(GuideRulesTest, ANewPlayerIsTheOneWithNothingDoneYet) {
 
 TEST(GuideRulesTest, TheTipTextFollowsProgressOnDesktopAndTouch) {
     using F = VoyageGuides::TextFacts;
-    auto facts = [](bool touch, bool talked, int caught, int sold) {
+    auto facts = [](bool touch, bool talked, int caught, int sold, const char* trial = "") {
         F f;
         f.touch = touch;
         f.talked_harbor = talked;
         f.caught = caught;
         f.sold = sold;
+        f.trial = trial;
         return f;
     };
     struct Case {
@@ -92,6 +93,9 @@ TEST(GuideRulesTest, TheTipTextFollowsProgressOnDesktopAndTouch) {
         {"touch, nothing caught", facts(true, true, 0, 0), "驶离岛岸 24 米，在开阔水面点「垂钓」\n轻点右上小地图查看海图"},
         {"desktop, caught not sold", facts(false, true, 1, 0), "把收获换成补给\n靠近岛屿商店，按 E 交易，在“出售”页卖鱼"},
         {"touch, caught not sold", facts(true, true, 1, 0), "靠近商店点「交易」· 在「出售」页卖鱼换补给"},
+        // A pending trial speaks before the first talk and after the first sale.
+        {"desktop, trial before the first talk", facts(false, false, 0, 0, "新竿先试一趟\n钓一条"), "新竿先试一趟\n钓一条"},
+        {"touch, trial after a sale", facts(true, true, 3, 2, "新竿先试一趟\n钓一条"), "新竿先试一趟\n钓一条"},
     };
     for (const Case& k : cases) EXPECT_EQ(VoyageGuides::text_for(k.facts, keys), k.expected) << k.what;
 
