@@ -3,6 +3,7 @@
 #include "codex/fish_handbook.h"
 #include "data/fish_catalog.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ui/containers.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/interface_guide.h"
 #include "guidance/lesson_machine.h"
@@ -11,7 +12,6 @@
 #include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
 #include "photo/developer_mode.h"
-#include "photo/developer_toolbar.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
@@ -213,7 +213,7 @@ void VoyageWorld::build_task_guidance() {
     };
     hooks.toolbar_expanded = [this] {
         const DeveloperMode* dev = developer();
-        return dev && dev->toolbar() && dev->toolbar()->expanded;
+        return dev && dev->enabled && dev->toolbar_expanded();
     };
     hooks.touch = [this] { return MobileControls::touch_mode(this); };
     hooks.battery_saver = [this] {
