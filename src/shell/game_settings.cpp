@@ -545,7 +545,7 @@ std::string GameSettings::mouse_button_name(int button) {
         case eng::mouse::RIGHT: return "鼠标右键";
         case eng::mouse::MIDDLE: return "鼠标中键";
         case eng::mouse::WHEEL_UP:
-        case eng::mouse::WHEEL_DOWN: return "滚轮";
+        case eng::mouse::WHEEL_DOWN: return "鼠标滚轮";
         default: return "";
     }
 }

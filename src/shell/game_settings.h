@@ -136,7 +136,7 @@ class GameSettings : public eng::Node {
     static constexpr int CAMERA_TURN_BUTTON = eng::mouse::RIGHT;
     // "鼠标右键" and the like; "" for a number that names no button.
     static std::string mouse_button_name(int button);
-    // "按住鼠标右键拖动转动镜头，滚轮拉近拉远": the camera line of the lessons and guides.
+    // "按住鼠标右键拖动转动镜头，鼠标滚轮拉近拉远": the camera line of the lessons and guides.
     static std::string camera_mouse_hint();
 
     // --- display and quality -------------------------------------------------------------

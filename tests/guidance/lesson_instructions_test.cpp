@@ -55,7 +55,7 @@ std::vector<Row> rows() {
     ashore.restriction = "家园岛屿岸线 24 米内禁止垂钓";
     ashore.departure_key = 87;
     out.push_back({"ashore", ashore, "按 W 朝标记水面驶离岸线；", "按 未设置 朝标记水面"});
-    out.push_back({"ashore, the camera", ashore, "按住鼠标右键拖动转动镜头，滚轮拉近拉远；转动镜头后", ""});
+    out.push_back({"ashore, the camera", ashore, "按住鼠标右键拖动转动镜头，鼠标滚轮拉近拉远；转动镜头后", ""});
     LessonSituation left = ashore;
     left.departure_key = 65;
     out.push_back({"ashore, turn left", left, "按 A 朝标记水面", "按 Left 朝标记水面"});
