@@ -91,8 +91,8 @@ void report(VoyageWorld* w, const char* what) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorld* w) {
-    std::vector<std::pair<double, std::function<void()>>> out;
+VisitSteps corn_boat_visit(VoyageWorld* w) {
+    VisitSteps out;
     auto* volume = w ? w->component<VolumeTwo>() : nullptr;
     if (!volume || !volume->helm) {
         std::fprintf(stderr, "corn boat visit: no second volume in this world\n");

@@ -134,11 +134,11 @@ void sail(VoyageWorld* w, Run& run, std::vector<glm::vec3> points) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorld* w) {
+VisitSteps corn_trip_visit(VoyageWorld* w) {
     VolumeTwo* v = w ? w->component<VolumeTwo>() : nullptr;
     if (!v || !v->helm) return {};
     auto run = std::make_shared<Run>();
-    std::vector<std::pair<double, std::function<void()>>> steps = {
+    VisitSteps steps = {
         {0.5,
          [w, v] {
              w->voyage.story["chapter"] = VolumeTwo::UNLOCK_CHAPTER;

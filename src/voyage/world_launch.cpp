@@ -66,6 +66,7 @@
 #include "voyage/volume_two_visit.h"
 #include "voyage/guides_visit.h"
 #include "voyage/photo_visit.h"
+#include "voyage/visit_step.h"
 #include "engine/scene/label3d.h"
 #include "engine/ui/popups.h"
 #include "quests/bounty_board.h"
@@ -268,10 +269,7 @@ class DriveScript : public eng::Node {
     int shots = 0;
     double end() const { return end_; }
     // Timed calls instead of the drive (the trade post visit); each one is followed by a picture.
-    struct Action {
-        double at;
-        std::function<void()> run;
-    };
+    using Action = VisitStep;
     std::vector<Action> actions;
     void use_actions(std::vector<Action> list, double finish) {
         steps_.clear();
@@ -288,7 +286,19 @@ class DriveScript : public eng::Node {
         if (ram_) place_runs();
         while (next_ < steps_.size() && steps_[next_].at <= time) app_.inject_event(steps_[next_++].event);
         while (next_action_ < actions.size() && actions[next_action_].at <= time) {
-            actions[next_action_++].run();
+            Action& a = actions[next_action_];
+            if (a.ready && !a.ready()) {
+                waited_ += dt;
+                if (waited_ < VISIT_PATIENCE) {
+                    // The clock holds at the step until the world is ready for it.
+                    time = a.at;
+                    break;
+                }
+                eng::log_error("visit: gave up waiting for %s after %.0f s", a.waiting_for, VISIT_PATIENCE);
+            }
+            waited_ = 0.0;
+            ++next_action_;
+            if (a.run) a.run();
             capture_due = true;
         }
         while (next_world_action_ < world_actions.size() &&
@@ -340,6 +350,7 @@ class DriveScript : public eng::Node {
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     size_t next_action_ = 0;
+    double waited_ = 0.0;
     size_t next_world_action_ = 0;
     double next_shot_ = 0.0;
 };
@@ -739,12 +750,19 @@ std::vector<DriveScript::Action> merchant_visit(eng::App& app, VoyageWorld* w) {
                         say("arriving");
                     }});
     for (double t : {2.5, 6.0, 10.6, 11.5}) list.push_back({t, [say] { say("gliding"); }});
-    list.push_back({12.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); }});
+    // E once the merchant has anchored within reach, however long its glide took here.
+    list.push_back({12.0, [&app] { app.inject_event(eng::InputEvent::key('E', true)); },
+                    [w, trade] {
+                        return trade && trade->merchant && trade->merchant->anchored() &&
+                               glm::length(w->boat_position() - trade->merchant->anchor) <= SeaTrade::MERCHANT_RANGE;
+                    },
+                    "the merchant anchored within reach"});
     list.push_back({12.1, [&app, say] {
                         app.inject_event(eng::InputEvent::key('E', false));
                         say("counter");
                     }});
-    list.push_back({13.0, [trade] { trade->panel->select_tab("藏宝图"); }});
+    list.push_back({13.0, [trade] { trade->panel->select_tab("藏宝图"); },
+                    [trade] { return trade && trade->panel && trade->panel->is_visible(); }, "the merchant's counter"});
     list.push_back({14.0, [w, trade, say] {
                         const auto stock = trade->merchant_stock();
                         if (!stock.empty()) trade->buy_map(stock.front());
@@ -1113,7 +1131,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     if (cmd.has_user_switch("--shipyard-visit"))
         script->use_actions(shipyard_visit(app, world, cmd.user_value("--capture").value_or("")), 25.5);
     // The scripted visits: timed presses as a player would make them, then the run ends.
-    using Visit = std::function<std::vector<std::pair<double, std::function<void()>>>(VoyageWorld*)>;
+    using Visit = std::function<VisitSteps(VoyageWorld*)>;
     const std::string capture_dir = cmd.user_value("--capture").value_or("");
     const struct {
         const char* flag;
@@ -1136,9 +1154,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     };
     for (const auto& v : visits) {
         if (!cmd.has_user_switch(v.flag)) continue;
-        std::vector<DriveScript::Action> actions;
-        for (auto& [at, run] : v.visit(world)) actions.push_back({at, std::move(run)});
-        script->use_actions(std::move(actions), v.seconds);
+        script->use_actions(v.visit(world), v.seconds);
     }
     // `--waypoint X,Z`: a destination picked on the chart; `--chart-at T`: the chart key at T
     // and again 3 s later; `--encounter ID` (`--encounter-at T`, default 16): that encounter
