@@ -1,4 +1,4 @@
-#include "voyage/corn_visit.h"
+#include "visits/corn_visit.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "voyage/guides_visit.h"
+#include "visits/guides_visit.h"
 
 #include <cmath>
 #include <cstdio>

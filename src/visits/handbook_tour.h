@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "voyage/visit_step.h"
+#include "visits/visit_step.h"
 
 namespace game {
 

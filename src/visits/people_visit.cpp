@@ -1,4 +1,4 @@
-#include "voyage/people_visit.h"
+#include "visits/people_visit.h"
 
 #include <cstdio>
 #include <string>

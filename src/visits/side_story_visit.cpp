@@ -1,4 +1,4 @@
-#include "voyage/side_story_visit.h"
+#include "visits/side_story_visit.h"
 
 #include <cmath>
 #include <cstdio>

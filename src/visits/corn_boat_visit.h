@@ -11,7 +11,7 @@
 
 #include "engine/core/node.h"
 
-#include "voyage/visit_step.h"
+#include "visits/visit_step.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "voyage/story_visit.h"
+#include "visits/story_visit.h"
 
 #include <cstdio>
 #include <string>

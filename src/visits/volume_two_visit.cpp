@@ -1,4 +1,4 @@
-#include "voyage/volume_two_visit.h"
+#include "visits/volume_two_visit.h"
 
 #include <cstdio>
 #include <string>

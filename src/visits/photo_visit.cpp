@@ -1,4 +1,4 @@
-#include "voyage/photo_visit.h"
+#include "visits/photo_visit.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "voyage/handbook_tour.h"
+#include "visits/handbook_tour.h"
 
 #include <cstdio>
 

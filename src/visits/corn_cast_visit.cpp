@@ -1,4 +1,4 @@
-#include "voyage/corn_cast_visit.h"
+#include "visits/corn_cast_visit.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "voyage/corn_trip_visit.h"
+#include "visits/corn_trip_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,8 +19,8 @@
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
-#include "voyage/corn_boat_visit.h"
-#include "voyage/volume_two_visit.h"
+#include "visits/corn_boat_visit.h"
+#include "visits/volume_two_visit.h"
 #include "voyage/voyage_world.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "voyage/corn_boat_visit.h"
+#include "visits/corn_boat_visit.h"
 
 #include <algorithm>
 #include <cmath>

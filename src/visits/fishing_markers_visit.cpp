@@ -1,4 +1,4 @@
-#include "voyage/fishing_markers_visit.h"
+#include "visits/fishing_markers_visit.h"
 
 #include <cmath>
 #include <cstdio>

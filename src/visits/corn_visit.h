@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "voyage/visit_step.h"
+#include "visits/visit_step.h"
 
 namespace game {
 
