@@ -219,6 +219,16 @@ class DriveScript : public eng::Node {
             next_shot_ += every_;
         }
         if (time >= end_ + 0.5) capture_due = true;
+        // Headless, no picture pass runs: the script reports its steps and ends the run itself.
+        if (app_.headless() && capture_due) {
+            capture_due = false;
+            report();
+            if (time >= end_) {
+                std::printf("sail demo: the script ended at %.1f s\n", time);
+                std::fflush(stdout);
+                app_.tree().quit(0);
+            }
+        }
     }
     // Puts the boat at the start of the next ramming run, at rest and facing its target.
     void place_runs() {
