@@ -64,13 +64,13 @@ eng::Button* button(VoyageWorld* w, const char* name) {
     return b;
 }
 
-// The button shows on an open book with no leaf turning over it: a player could press it.
-std::function<bool()> shown(VoyageWorld* w, const char* name) {
-    return [w, name] {
-        IslandStory* story = w->component<IslandStory>();
-        eng::Button* b = find_button(w, name);
-        return b && b->is_visible_in_tree() && story->book_visible() && !story->panel->turning();
-    };
+// A press of the diary's button at `at`, once a player could press it, then a line of what it did.
+VisitStep press_step(VoyageWorld* w, double at, const char* name, const char* what, const char* waiting_for) {
+    return {at, [w, name, what] {
+                if (eng::Button* b = button(w, name)) b->press();
+                say(w, what);
+            },
+            diary_button_shown(w, name), waiting_for};
 }
 
 // A cast for each setting that shows what the setting is for.
@@ -121,18 +121,8 @@ VisitSteps photo_visit(VoyageWorld* w, const std::string& dir) {
              say(w, "the dinner's page");
          },
          [story] { return story()->book_visible() && !story()->panel->turning(); }, "the diary open"},
-        {1.5,
-         [w] {
-             if (eng::Button* b = button(w, "TakeDiaryPhoto")) b->press();
-             say(w, "the invitation pressed");
-         },
-         shown(w, "TakeDiaryPhoto"), "the dinner's photo invitation"},
-        {2.5,
-         [w] {
-             if (eng::Button* b = button(w, "PhotoPose1")) b->press();
-             say(w, "a toast chosen");
-         },
-         shown(w, "PhotoPose1"), "the photo stage's poses"},
+        press_step(w, 1.5, "TakeDiaryPhoto", "the invitation pressed", "the dinner's photo invitation"),
+        press_step(w, 2.5, "PhotoPose1", "a toast chosen", "the photo stage's poses"),
         {3.5,
          [w] {
              if (eng::Button* b = button(w, "PhotoShutter")) {
@@ -141,7 +131,7 @@ VisitSteps photo_visit(VoyageWorld* w, const std::string& dir) {
              }
              say(w, "the shutter pressed twice");
          },
-         shown(w, "PhotoShutter"), "the photo stage's shutter"},
+         diary_button_shown(w, "PhotoShutter"), "the photo stage's shutter"},
         {3.7, [w] { say(w, "the flash"); }},
         {5.0,
          [w, dir] {
@@ -169,12 +159,7 @@ VisitSteps photo_visit(VoyageWorld* w, const std::string& dir) {
              return s.contains("diary_photos") && s["diary_photos"].contains("main_7") && ui && !ui->busy;
          },
          "the dinner's photo kept"},
-        {6.0,
-         [w] {
-             if (eng::Button* b = button(w, "ClippedPhoto")) b->press();
-             say(w, "the card enlarged");
-         },
-         shown(w, "ClippedPhoto"), "the photo's card on the page"},
+        press_step(w, 6.0, "ClippedPhoto", "the card enlarged", "the photo's card on the page"),
         {7.0,
          [w, ui] {
              eng::InputEvent esc;

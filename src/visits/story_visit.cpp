@@ -61,22 +61,13 @@ void press(VoyageWorld* w, const char* name) {
     b->press();
 }
 
-// The page shows that button and no leaf is turning over it: a player could press it now.
-std::function<bool()> pressable(VoyageWorld* w, const char* name) {
-    return [w, name] {
-        IslandStory* story = w->component<IslandStory>();
-        eng::Button* b = book_button(w, name);
-        return b && b->is_visible_in_tree() && story->book_visible() && !story->panel->turning();
-    };
-}
-
 // A press of the book's button at `at`, once it can be pressed, then a line of the story.
 VisitStep press_step(VoyageWorld* w, double at, const char* name, const char* what) {
     return {at, [w, name, what] {
                 press(w, name);
                 report(w, what);
             },
-            pressable(w, name), name};
+            diary_button_shown(w, name), name};
 }
 
 }  // namespace

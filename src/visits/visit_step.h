@@ -10,6 +10,8 @@
 
 namespace game {
 
+class VoyageWorld;
+
 inline constexpr double VISIT_PATIENCE = 30.0;
 
 struct VisitStep {
@@ -23,5 +25,9 @@ struct VisitStep {
 };
 
 using VisitSteps = std::vector<VisitStep>;
+
+// Ready when the open diary shows the button of that name with no leaf turning over it: a
+// player could press it now.
+std::function<bool()> diary_button_shown(VoyageWorld* w, const char* name);
 
 }  // namespace game

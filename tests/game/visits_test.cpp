@@ -2,41 +2,13 @@
 // cleanly and log no error (a button it looked for and did not find, a state it waited for in
 // vain).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "game/game_binary.h"
+
 namespace {
-
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult run_binary(const std::string& args) {
-    const char* bin = std::getenv("LZ_BINARY");
-    RunResult r;
-    if (!bin) return r;
-    // A data folder of its own, so runs side by side never share one.
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lz_visit_XXXXXX";
-    if (!mkdtemp(tmpl.data())) return r;
-    // A visit that never ends is stopped, and fails on its missing end line.
-    std::string cmd = "XDG_DATA_HOME='" + tmpl + "' timeout 900 '" + bin + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(p);
-    std::filesystem::remove_all(tmpl);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // The visit switches of `--demo sail`.
 const char* const VISITS[] = {
@@ -70,7 +42,8 @@ class Visit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Visit, PlaysToItsEndWithoutAnError) {
     ASSERT_NE(std::getenv("LZ_BINARY"), nullptr);
-    const RunResult r = run_binary(std::string("--headless --demo sail -- ") + GetParam());
+    // A visit that never ends is stopped, and fails on its missing end line.
+    const game_binary::RunResult r = game_binary::run(std::string("--headless --demo sail -- ") + GetParam(), 900);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("sail demo: the script ended at"), std::string::npos) << r.output;
     EXPECT_EQ(visit_errors(r.output), "");
