@@ -44,6 +44,7 @@
 #include "shell/store_plugins.h"
 #include "shell/tovane_gate.h"
 #include "voyage/world_launch.h"
+#include "visits/sail_demo.h"
 #include "voyage/world_selftest.h"
 
 namespace {

@@ -118,9 +118,10 @@ std::string InterfaceGuide::desktop_text(int index, const Keys& k, bool sold) {
             return "月亮图标在船上休息，存档图标保存航程；工具图标打开设置，帧率低时可以选「流畅」并调低 3D 渲染比例。"
                    "不限帧率并不会提高性能。";
         case 9:
-            return eng::format("按 %s 开船，靠近岛民按 %s 交谈，在商店按 %s 交易；在安全水域点「垂钓」或按 %s 开始钓鱼。"
-                               "下面的按钮开始或继续分步骤实钓教学。",
-                               k(World::CMD_FORWARD), k(World::CMD_NEARBY), k(World::CMD_INTERACT), k(World::CMD_FISH));
+            return eng::format("按 %s 开船，%s，靠近岛民按 %s 交谈，在商店按 %s 交易；在安全水域点「垂钓」或按 %s "
+                               "开始钓鱼。下面的按钮开始或继续分步骤实钓教学。",
+                               k(World::CMD_FORWARD), GameSettings::camera_mouse_hint(), k(World::CMD_NEARBY),
+                               k(World::CMD_INTERACT), k(World::CMD_FISH));
         case 10:
             return "鱼竿决定能遇到哪些鱼和最长的出线；鱼线轮提高鱼线承受的负荷和角力时的伤害。在商店按 E 买装备，收回钓组后"
                    "按 Q 换竿、E 换线。蓝钢纺车竿在岛上商店出售，更高的鱼竿找雾灯行商，屠龙鱼竿来自宝箱。";
@@ -138,6 +139,8 @@ std::string InterfaceGuide::touch_text(int index, const std::string& desktop, co
         return "游戏里的一天约为现实 24 分钟。滑动空白水面转动视角；想留下此刻，用手机自带的截图就好；月亮入口可以睡过"
                "一段时间，睡前会检查干粮和淡水是否够用。";
     std::string t = desktop;
+    // A swipe turns the view on touch (the last page says so); the mouse line goes.
+    replace_all(t, "，" + GameSettings::camera_mouse_hint(), "");
     replace_all(t, eng::format("点击或按 %s", k(World::CMD_CHART)), "点小地图");
     replace_all(t, eng::format("背包图标或 %s", k(World::CMD_WAREHOUSE)), "点背包图标");
     replace_all(t, eng::format("按住 %s 刹车", k(World::CMD_BRAKE)), "按住「刹车」");

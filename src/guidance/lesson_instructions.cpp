@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/format.h"
+#include "shell/game_settings.h"
 
 namespace game::LessonInstructions {
 
@@ -75,8 +76,8 @@ std::string desktop(const LessonSituation& s, const KeyNames& keys) {
     if (s.fishing) return fishing_line(s, keys);
     if (s.out_of_bait) return eng::format("饵料用完了。先靠近商店按 %s，在「补给」页购买蚯蚓饵。", keys(KEY_E));
     if (!s.restriction.empty())
-        return eng::format("先钓一条鱼。按 %s 朝标记水面驶离岸线；转动镜头后，按键提示会随方向调整。%s",
-                           keys(s.departure_key), s.restriction);
+        return eng::format("先钓一条鱼。按 %s 朝标记水面驶离岸线；%s；转动镜头后，按键提示会随方向调整。%s",
+                           keys(s.departure_key), GameSettings::camera_mouse_hint(), s.restriction);
     return eng::format("这里可以垂钓。停稳船，点击高亮的「垂钓」或按 %s，进入钓鱼视角。", keys(KEY_SPACE));
 }
 
@@ -93,6 +94,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 std::string touch(const std::string& desktop_text, const KeyNames& keys, bool wheel, bool fishing) {
     std::string t = desktop_text;
     auto press = [&](int code) { return "按 " + keys(code); };
+    // The view turns by a swipe on touch, as the touch tips say; the mouse line goes.
+    t = replace_all(t, GameSettings::camera_mouse_hint() + "；", "");
     t = replace_all(t, "按 Esc 退出垂钓，或按 Tab 后点击高亮的「退出垂钓」", "点击左上「退出垂钓」");
     t = replace_all(t, "按 Tab 显示光标，看看右上鱼竿和饵料。确认有饵，再按 Tab 回到瞄准。",
                     "在右上面板检查鱼竿和饵料，确认有饵后滑动空白水面瞄准。");

@@ -310,7 +310,9 @@ void ConversationPages::tutorial(QuestPanel& p) {
     const MobileControls* touch = r->world ? MobileControls::of(r->world) : nullptr;
     const bool on_touch = touch ? touch->enabled() : TradeArt::touch_preview();
     const bool wheel = touch && touch->wheel_style() == 1;
-    p.label(FishingTutorial::page(step, keys, on_touch, wheel), 15, QuestPanel::INK)->set_name("LessonText");
+    const std::string text = p.details ? FishingTutorial::page(step, keys, on_touch, wheel)
+                                       : std::string(TalkTexts::short_lesson(step));
+    p.label(text, 15, QuestPanel::INK)->set_name("LessonText");
     if (step == 3 || step == 5 || step == 6) {
         const char* kind = step == 3 ? "hook" : step == 5 ? "snap" : "power";
         std::unique_ptr<eng::Control> demo = r->make_mechanic_demo ? r->make_mechanic_demo(kind) : nullptr;
@@ -339,6 +341,10 @@ void ConversationPages::tutorial(QuestPanel& p) {
                                  : p.command("记住了，查看悬赏", [r] { r->finish_tutorial(); });
     p.style_primary(next);
     p.primary = next;
+    p.command(p.details ? "收起说明" : "详细说明", [self] {
+        self->details = !self->details;
+        self->rebuild();
+    });
     p.command("稍后再学", [r] { r->close_panel(); });
     p.message->set_text("实钓时每次只提示一步 · 完成操作后自动继续");
     p.message->show();

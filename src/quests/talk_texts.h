@@ -7,6 +7,13 @@
 
 namespace game::TalkTexts {
 
+// Old Corn's short lesson for each tutorial page, shown until the player asks for the full
+// page text: one paragraph of a few sentences in words that fit every device.
+inline constexpr int SHORT_LESSON_COUNT = 8;
+extern const std::array<const char*, SHORT_LESSON_COUNT> SHORT_LESSONS;
+// The lesson for a page, clamped to the eight.
+const char* short_lesson(int page);
+
 // One line for each of the residents 0 to 4, the subtitle of an ordinary page.
 extern const std::array<const char*, 5> GREETINGS;
 extern const char* const FOG_WELCOME;

@@ -539,6 +539,22 @@ std::string GameSettings::key_label(int command) const {
     return name == "Space" ? std::string("空格") : name;
 }
 
+std::string GameSettings::mouse_button_name(int button) {
+    switch (button) {
+        case eng::mouse::LEFT: return "鼠标左键";
+        case eng::mouse::RIGHT: return "鼠标右键";
+        case eng::mouse::MIDDLE: return "鼠标中键";
+        case eng::mouse::WHEEL_UP:
+        case eng::mouse::WHEEL_DOWN: return "鼠标滚轮";
+        default: return "";
+    }
+}
+
+std::string GameSettings::camera_mouse_hint() {
+    return "按住" + mouse_button_name(CAMERA_TURN_BUTTON) + "拖动转动镜头，" +
+           mouse_button_name(eng::mouse::WHEEL_UP) + "拉近拉远";
+}
+
 int GameSettings::command_key(const eng::InputEvent& ev) const {
     int code = ev.physical != 0 ? ev.physical : ev.keycode;
     if (code == eng::key::ESCAPE) return eng::key::ESCAPE;

@@ -14,6 +14,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/input/input_map.h"
 
 namespace eng {
 class App;
@@ -129,6 +130,14 @@ class GameSettings : public eng::Node {
     void reset_bindings(bool persist = true);
     void rebuild_actions();
     static bool reserved_key(int code);
+
+    // The sailing camera answers the mouse itself, not a rebindable command: held and dragged,
+    // this button turns it, and the wheel zooms.
+    static constexpr int CAMERA_TURN_BUTTON = eng::mouse::RIGHT;
+    // "鼠标右键" and the like; "" for a number that names no button.
+    static std::string mouse_button_name(int button);
+    // "按住鼠标右键拖动转动镜头，鼠标滚轮拉近拉远": the camera line of the lessons and guides.
+    static std::string camera_mouse_hint();
 
     // --- display and quality -------------------------------------------------------------
     void apply_display(bool resize_window = false);

@@ -139,6 +139,25 @@ void SettingsMenu::build_keys_page() {
             page->adopt(label(line, 18));
         return;
     }
+    // The sailing camera's mouse controls, named but not rebindable.
+    const struct {
+        const char* name;
+        const char* title;
+        std::string input;
+    } mouse_rows[] = {
+        {"MouseTurn", "转动镜头", "按住" + GameSettings::mouse_button_name(GameSettings::CAMERA_TURN_BUTTON) + "拖动"},
+        {"MouseZoom", "拉近 / 拉远镜头", GameSettings::mouse_button_name(eng::mouse::WHEEL_UP)},
+    };
+    for (const auto& m : mouse_rows) {
+        auto* r = row(page, m.title);
+        r->set_name(m.name);
+        auto* input = r->add_child<eng::Label>(m.input, "Input");
+        input->set_font_size(15);
+        input->set_custom_minimum_size(eng::Vec2(226.0f, 0.0f));
+        input->set_v_size_flags(eng::Control::SIZE_SHRINK_CENTER);
+        input->set_horizontal_alignment(eng::HAlign::CENTER);
+        input->set_tooltip_text("鼠标操作，不能改键");
+    }
     key_buttons_.clear();
     for (const KeyCommand& c : GameSettings::COMMANDS) {
         auto* r = row(page, c.label);

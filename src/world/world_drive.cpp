@@ -303,7 +303,7 @@ void World::handle_input(eng::InputEvent& ev) {
     }
     GameSettings* s = settings();
     const double sensitivity = s ? s->values.get_real("sensitivity") : 1.0;
-    if (ev.type == T::MOUSE_BUTTON && ev.button == 2) {
+    if (ev.type == T::MOUSE_BUTTON && ev.button == GameSettings::CAMERA_TURN_BUTTON) {
         dragging = ev.pressed;
         if (dragging && !drive_reference_active) {
             drive_yaw = yaw;

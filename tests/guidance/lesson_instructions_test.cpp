@@ -55,6 +55,7 @@ std::vector<Row> rows() {
     ashore.restriction = "家园岛屿岸线 24 米内禁止垂钓";
     ashore.departure_key = 87;
     out.push_back({"ashore", ashore, "按 W 朝标记水面驶离岸线；", "按 未设置 朝标记水面"});
+    out.push_back({"ashore, the camera", ashore, "按住鼠标右键拖动转动镜头，鼠标滚轮拉近拉远；转动镜头后", ""});
     LessonSituation left = ashore;
     left.departure_key = 65;
     out.push_back({"ashore, turn left", left, "按 A 朝标记水面", "按 Left 朝标记水面"});
@@ -160,6 +161,11 @@ TEST(LessonInstructions, TouchWordingLeavesNoDesktopControls) {
               std::string::npos);
     EXPECT_NE(text::touch(text::desktop(at(7, true), k), k, false, true).find("点击左上「退出垂钓」"),
               std::string::npos);
+    // The view turns by a swipe there; the first goal keeps the touch line it always had.
+    LessonSituation ashore = at(0, false);
+    ashore.restriction = "家园岛屿岸线 24 米内禁止垂钓";
+    EXPECT_EQ(text::touch(text::desktop(ashore, k), k, false, false),
+              "先钓一条鱼。推动左侧摇杆 朝标记水面驶离岸线；转动镜头后，摇杆方向会随镜头调整。家园岛屿岸线 24 米内禁止垂钓");
 }
 
 TEST(LessonInstructions, DepartureKeyFollowsTheCamera) {

@@ -21,6 +21,7 @@
 #include "quests/dialogue_portrait.h"
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
+#include "quests/talk_texts.h"
 #include "trade/sea_trade.h"
 #include "voyage/live_voyage.h"
 
@@ -532,7 +533,33 @@ TEST(Conversation, TutorialAndRodUpgradePages) {
     EXPECT_FALSE(t.panel->more->is_visible());
     EXPECT_TRUE(t.panel->step_row->is_visible());
     EXPECT_NE(t.panel->lesson_start, nullptr);
-    for (int i = 0; i < 7; ++i) t.panel->advance_dialogue();
+    // The first conversation gives Old Corn's short lesson; "详细说明" opens the full page and
+    // "收起说明" folds it again, and the chosen length holds while the pages turn.
+    auto lesson = [&t] {
+        auto* l = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
+        return l ? l->text() : std::string("(no lesson text)");
+    };
+    EXPECT_EQ(lesson(), game::TalkTexts::SHORT_LESSONS[0]);
+    EXPECT_EQ(t.action("收起说明"), nullptr);
+    ASSERT_NE(t.action("详细说明"), nullptr);
+    t.action("详细说明")->press();
+    EXPECT_TRUE(t.panel->details);
+    EXPECT_NE(lesson().find("爷爷留下的"), std::string::npos) << lesson();
+    EXPECT_EQ(t.action("详细说明"), nullptr);
+    t.panel->advance_dialogue();
+    EXPECT_NE(lesson().find("鱼竿决定你能钓到什么"), std::string::npos) << lesson();
+    ASSERT_NE(t.action("收起说明"), nullptr);
+    t.action("收起说明")->press();
+    EXPECT_FALSE(t.panel->details);
+    EXPECT_EQ(lesson(), game::TalkTexts::SHORT_LESSONS[1]);
+    EXPECT_EQ(t.action_texts(), (std::vector<std::string>{"开始实钓", "上一步", "下一步", "详细说明", "稍后再学"}));
+    t.panel->advance_dialogue();
+    t.panel->advance_dialogue();
+    EXPECT_EQ(lesson(), game::TalkTexts::SHORT_LESSONS[3]);
+    EXPECT_NE(t.panel->content->find_child("MechanicDemo", false), nullptr) << "the short lesson keeps its demo";
+    t.panel->advance_dialogue();
+    EXPECT_EQ(lesson(), game::TalkTexts::SHORT_LESSONS[4]);
+    for (int i = 4; i < 7; ++i) t.panel->advance_dialogue();
     EXPECT_EQ(t.router->tutorial_page, 7);
     EXPECT_EQ(t.panel->primary->text(), "记住了，查看悬赏");
     t.panel->advance_dialogue();
@@ -762,6 +789,8 @@ TEST(Conversation, TextsNameTheKeysAsTheyAreBound) {
     EXPECT_NE(body->text().find("按 " + interact + " 把箱子"), std::string::npos) << body->text();
     t.router->open_tutorial();
     t.router->turn_tutorial(2);
+    t.panel->details = true;
+    t.panel->rebuild();
     auto* lesson = dynamic_cast<eng::Label*>(t.panel->content->find_child("LessonText", false));
     ASSERT_NE(lesson, nullptr);
     EXPECT_NE(lesson->text().find("按住左键或 " + cast + " 蓄力"), std::string::npos) << lesson->text();

@@ -549,6 +549,15 @@ TEST_F(MenuFixture, KeyCaptureRefusesConflictsAndKeepsWaiting) {
     int rows = 0;
     for (const KeyCommand& c : GameSettings::COMMANDS) rows += b->key_button(c.id, 1) != nullptr;
     EXPECT_EQ(rows, GameSettings::COMMAND_COUNT);
+    // The camera's mouse controls are named below the commands, with nothing to rebind.
+    for (const auto& [name, input] : {std::pair{"MouseTurn", "按住鼠标右键拖动"}, std::pair{"MouseZoom", "鼠标滚轮"}}) {
+        eng::Node* r = b->page(2)->find_child(name, true);
+        ASSERT_NE(r, nullptr) << name;
+        auto* shown = dynamic_cast<eng::Label*>(r->find_child("Input", false));
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_EQ(shown->text(), input);
+        EXPECT_TRUE(r->find_children("Slot0").empty()) << name;
+    }
 
     click(b->key_button(67, 1));
     EXPECT_EQ(b->capture_command(), 67);

@@ -230,10 +230,11 @@ TEST(InterfaceGuideTextTest, PagesOnDesktopAndTouch) {
     EXPECT_EQ(InterfaceGuide::heading_for(0, true), "1 / 13  卖出第一条鱼，接下来做什么？");
     EXPECT_EQ(InterfaceGuide::heading_for(99, false), "13 / 13  相机与慢时光");
     const std::string page10 = InterfaceGuide::desktop_text(9, keys, false);
-    for (const char* part : {"按 W 开船", "按 G 交谈", "按 E 交易", "或按 空格"})
+    for (const char* part : {"按 W 开船，按住鼠标右键拖动转动镜头，鼠标滚轮拉近拉远，", "按 G 交谈", "按 E 交易", "或按 空格"})
         EXPECT_NE(page10.find(part), std::string::npos) << part;
     const std::string wheel = InterfaceGuide::touch_text(9, page10, keys, true);
-    EXPECT_NE(wheel.find("转动方向盘并按住前进"), std::string::npos);
+    EXPECT_NE(wheel.find("转动方向盘并按住前进，靠近岛民"), std::string::npos) << wheel;
+    EXPECT_EQ(wheel.find("鼠标"), std::string::npos) << wheel;
     EXPECT_EQ(wheel.find("或按 空格"), std::string::npos);
     EXPECT_EQ(wheel.find("按 W"), std::string::npos);
     EXPECT_NE(InterfaceGuide::touch_text(9, page10, keys, false).find("推动左侧摇杆开船"), std::string::npos);

@@ -221,12 +221,13 @@ TEST(WorldDrive, StatusAndWaypointLines) {
     EXPECT_EQ(w.navigation_text(), "航点  010 m");
 }
 
+// The button the lessons and the key page name is the one that turns the camera.
 TEST(WorldDrive, MouseOrbitAndWheelZoom) {
     Rig rig("menu", true);
     World& w = *rig.world;
     rig.settings->values.set("sensitivity", 2.0);
     const double yaw = w.yaw, pitch = w.pitch;
-    eng::InputEvent down = eng::InputEvent::mouse_button(2, true, {10, 10});
+    eng::InputEvent down = eng::InputEvent::mouse_button(game::GameSettings::CAMERA_TURN_BUTTON, true, {10, 10});
     w.handle_input(down);
     EXPECT_TRUE(w.dragging);
     EXPECT_TRUE(w.drive_reference_active);
@@ -239,7 +240,7 @@ TEST(WorldDrive, MouseOrbitAndWheelZoom) {
     move.relative = {0, 1000};
     w.handle_input(move);
     EXPECT_EQ(w.pitch, World::MAX_PITCH);
-    eng::InputEvent up = eng::InputEvent::mouse_button(2, false, {10, 10});
+    eng::InputEvent up = eng::InputEvent::mouse_button(game::GameSettings::CAMERA_TURN_BUTTON, false, {10, 10});
     w.handle_input(up);
     EXPECT_FALSE(w.dragging);
     eng::InputEvent wheel;

@@ -1,4 +1,4 @@
-#include "voyage/corn_visit.h"
+#include "visits/corn_visit.h"
 
 #include <cstdio>
 #include <string>
@@ -88,7 +88,7 @@ int rarity(std::string_view r) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_visit(VoyageWorld* w) {
+VisitSteps corn_visit(VoyageWorld* w) {
     auto story = [w] { return w->component<IslandStory>(); };
     auto router = [w] { return w->component<ConversationRouter>(); };
     return {

@@ -1,4 +1,4 @@
-#include "voyage/photo_visit.h"
+#include "visits/photo_visit.h"
 
 #include <cstdio>
 #include <memory>
@@ -52,13 +52,25 @@ void say_link(VoyageWorld* w, const char* what) {
     std::fflush(stdout);
 }
 
-eng::Button* button(VoyageWorld* w, const char* name) {
-    DiaryPhotoUi* ui = w->component<DiaryPhotoUi>();
+eng::Button* find_button(VoyageWorld* w, const char* name) {
     IslandStory* story = w->component<IslandStory>();
     eng::Node* root = story ? static_cast<eng::Node*>(story->panel) : nullptr;
-    auto* b = root ? dynamic_cast<eng::Button*>(root->find_child(name, true)) : nullptr;
-    if (!b || !ui) eng::log_error("photo visit: no %s button", name);
+    return root ? dynamic_cast<eng::Button*>(root->find_child(name, true)) : nullptr;
+}
+
+eng::Button* button(VoyageWorld* w, const char* name) {
+    eng::Button* b = find_button(w, name);
+    if (!b || !w->component<DiaryPhotoUi>()) eng::log_error("photo visit: no %s button", name);
     return b;
+}
+
+// A press of the diary's button at `at`, once a player could press it, then a line of what it did.
+VisitStep press_step(VoyageWorld* w, double at, const char* name, const char* what, const char* waiting_for) {
+    return {at, [w, name, what] {
+                if (eng::Button* b = button(w, name)) b->press();
+                say(w, what);
+            },
+            diary_button_shown(w, name), waiting_for};
 }
 
 // A cast for each setting that shows what the setting is for.
@@ -88,10 +100,10 @@ const std::vector<Sitting>& sittings() {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w, const std::string& dir) {
+VisitSteps photo_visit(VoyageWorld* w, const std::string& dir) {
     auto ui = [w] { return w->component<DiaryPhotoUi>(); };
     auto story = [w] { return w->component<IslandStory>(); };
-    std::vector<std::pair<double, std::function<void()>>> steps = {
+    VisitSteps steps = {
         {0.5,
          [w, story] {
              // Every chapter written, the dinner held with Old Corn, Lin and Old Copper.
@@ -99,22 +111,18 @@ std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w
              s["chapter"] = 8;
              s["dinner"]["phase"] = "done";
              s["dinner"]["guests"]["copper"] = true;
-             story()->reading = 7;
              story()->open();
-             story()->reading = 7;
-             story()->panel->rebuild();
+         }},
+        {0.9,
+         [w, story] {
+             // Past the eighth chapter the book opens on the second volume: the eighth chapter's
+             // tab turns back to the dinner, as a player's click would, once the cover is open.
+             story()->panel->browse_page(7);
              say(w, "the dinner's page");
-         }},
-        {1.5,
-         [w] {
-             if (eng::Button* b = button(w, "TakeDiaryPhoto")) b->press();
-             say(w, "the invitation pressed");
-         }},
-        {2.5,
-         [w] {
-             if (eng::Button* b = button(w, "PhotoPose1")) b->press();
-             say(w, "a toast chosen");
-         }},
+         },
+         [story] { return story()->book_visible() && !story()->panel->turning(); }, "the diary open"},
+        press_step(w, 1.5, "TakeDiaryPhoto", "the invitation pressed", "the dinner's photo invitation"),
+        press_step(w, 2.5, "PhotoPose1", "a toast chosen", "the photo stage's poses"),
         {3.5,
          [w] {
              if (eng::Button* b = button(w, "PhotoShutter")) {
@@ -122,7 +130,8 @@ std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w
                  b->press();  // a second press while busy takes nothing more
              }
              say(w, "the shutter pressed twice");
-         }},
+         },
+         diary_button_shown(w, "PhotoShutter"), "the photo stage's shutter"},
         {3.7, [w] { say(w, "the flash"); }},
         {5.0,
          [w, dir] {
@@ -143,12 +152,14 @@ std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* w
                          valid ? store["main_7"]["image"].get_ref<const std::string&>().size() : size_t(0));
              if (decoded && !dir.empty()) eng::save_png(img, dir + "/photo_as_saved.png");
              say(w, "the card on the page");
-         }},
-        {6.0,
+         },
          [w] {
-             if (eng::Button* b = button(w, "ClippedPhoto")) b->press();
-             say(w, "the card enlarged");
-         }},
+             const json& s = w->voyage.story;
+             DiaryPhotoUi* ui = w->component<DiaryPhotoUi>();
+             return s.contains("diary_photos") && s["diary_photos"].contains("main_7") && ui && !ui->busy;
+         },
+         "the dinner's photo kept"},
+        press_step(w, 6.0, "ClippedPhoto", "the card enlarged", "the photo's card on the page"),
         {7.0,
          [w, ui] {
              eng::InputEvent esc;

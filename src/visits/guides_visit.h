@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
-inline constexpr double GUIDES_VISIT_SECONDS = 17.0;
-std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* world);
+inline constexpr double GUIDES_VISIT_SECONDS = 17.5;
+VisitSteps guides_visit(VoyageWorld* world);
 
 }  // namespace game

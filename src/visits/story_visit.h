@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double STORY_VISIT_SECONDS = 19.5;
-std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* world);
+VisitSteps story_visit(VoyageWorld* world);
 
 }  // namespace game

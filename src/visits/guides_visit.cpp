@@ -1,4 +1,4 @@
-#include "voyage/guides_visit.h"
+#include "visits/guides_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,7 +51,7 @@ void look_at_corn(VoyageWorld* w, bool away) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* w) {
+VisitSteps guides_visit(VoyageWorld* w) {
     auto guide = [w] { return w->component<InterfaceGuide>(); };
     return {
         {0.3, [w] {
@@ -103,6 +103,18 @@ std::vector<std::pair<double, std::function<void()>>> guides_visit(VoyageWorld* 
              std::fflush(stdout);
          }},
         {15.5, [w] { report(w, "demo at rest"); }},
+        {16.0, [w] {
+             // The full page text behind Old Corn's short lesson.
+             const auto* talk = w->component<ConversationRouter>();
+             QuestPanel* p = talk ? talk->panel : nullptr;
+             if (p)
+                 for (const auto& c : p->actions->children())
+                     if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->text() == "详细说明") {
+                         b->press();
+                         break;
+                     }
+         }},
+        {16.6, [w] { report(w, "the full lesson page"); }},
     };
 }
 

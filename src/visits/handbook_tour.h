@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
-std::vector<std::pair<double, std::function<void()>>> handbook_tour(VoyageWorld* world);
+VisitSteps handbook_tour(VoyageWorld* world);
 inline constexpr double HANDBOOK_TOUR_SECONDS = 12.0;
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "voyage/people_visit.h"
+#include "visits/people_visit.h"
 
 #include <cstdio>
 #include <string>
@@ -88,7 +88,7 @@ void later_voyage(VoyageWorld* w) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> people_visit(VoyageWorld* w) {
+VisitSteps people_visit(VoyageWorld* w) {
     auto story = [w] { return w->component<IslandStory>(); };
     return {
         {0.5, [w] { report(w, "new voyage"); }},

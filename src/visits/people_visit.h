@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double PEOPLE_VISIT_SECONDS = 14.5;
-std::vector<std::pair<double, std::function<void()>>> people_visit(VoyageWorld* world);
+VisitSteps people_visit(VoyageWorld* world);
 
 }  // namespace game

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double CORN_CAST_VISIT_SECONDS = 55.0;
-std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorld* world);
+VisitSteps corn_cast_visit(VoyageWorld* world);
 
 }  // namespace game

@@ -7,13 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 class VolumeTwo;
 
 inline constexpr double VOLUME_VISIT_SECONDS = 14.5;
-std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWorld* world);
+VisitSteps volume_two_visit(VoyageWorld* world);
 
 // `lingzhou --demo sail -- --trip-visit`: past the eighth chapter, Lin's order taken and one
 // fish quoted and delivered; Old Corn invited at the home berth and his trip started and
@@ -23,7 +25,7 @@ std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWor
 // view's wait phase with the float in the order water. Each step prints the trip and is
 // followed by a picture.
 inline constexpr double TRIP_VISIT_SECONDS = 33.5;
-std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* world);
+VisitSteps trip_visit(VoyageWorld* world);
 
 // The visits' way to a chapter page of the volume: opens the diary if it is closed and turns to
 // the page at once, without the page-turn animation.

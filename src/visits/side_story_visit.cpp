@@ -1,4 +1,4 @@
-#include "voyage/side_story_visit.h"
+#include "visits/side_story_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,7 +88,7 @@ glm::vec3 lin_position(VoyageWorld* w) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> side_story_visit(VoyageWorld* w) {
+VisitSteps side_story_visit(VoyageWorld* w) {
     auto talk = [w] { return w->component<ConversationRouter>(); };
     auto sides = [w] { return w->component<ResidentStories>(); };
     return {

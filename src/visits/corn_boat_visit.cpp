@@ -1,10 +1,11 @@
-#include "voyage/corn_boat_visit.h"
+#include "visits/corn_boat_visit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_nodes.h"
 #include "quests/commission_rules.h"
 #include "sea/sea_events.h"
@@ -91,11 +92,11 @@ void report(VoyageWorld* w, const char* what) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorld* w) {
-    std::vector<std::pair<double, std::function<void()>>> out;
+VisitSteps corn_boat_visit(VoyageWorld* w) {
+    VisitSteps out;
     auto* volume = w ? w->component<VolumeTwo>() : nullptr;
     if (!volume || !volume->helm) {
-        std::fprintf(stderr, "corn boat visit: no second volume in this world\n");
+        eng::log_error("corn boat visit: no second volume in this world");
         return out;
     }
     out.push_back({1.0, [w, volume] {
@@ -106,7 +107,7 @@ std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorl
                        s["companion"] = true;
                        volume->request();
                        s["corn_boat"] = VolumeTwoState::boat_pose(CornHelmsman::BERTH.x, CornHelmsman::BERTH.z, 3.14159265358979);
-                       if (!VolumeTwoState::valid(s)) std::fprintf(stderr, "corn boat visit: the trip record is refused\n");
+                       if (!VolumeTwoState::valid(s)) eng::log_error("corn boat visit: the trip record is refused");
                        volume->helm->restore();
                        const std::vector<glm::vec3> course = corn_course_out(w);
                        for (size_t k = 0; k + 1 < course.size(); ++k)

@@ -11,6 +11,8 @@
 
 #include "engine/core/node.h"
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
@@ -35,6 +37,6 @@ class CornCourse : public eng::Node {
 std::vector<glm::vec3> corn_course_out(VoyageWorld* w);
 
 inline constexpr double CORN_BOAT_VISIT_SECONDS = 122.0;
-std::vector<std::pair<double, std::function<void()>>> corn_boat_visit(VoyageWorld* world);
+VisitSteps corn_boat_visit(VoyageWorld* world);
 
 }  // namespace game

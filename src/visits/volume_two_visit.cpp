@@ -1,4 +1,4 @@
-#include "voyage/volume_two_visit.h"
+#include "visits/volume_two_visit.h"
 
 #include <cstdio>
 #include <string>
@@ -106,7 +106,7 @@ void cast_at(VoyageWorld* w, VolumeTwo* v, const glm::vec3& at) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWorld* w) {
+VisitSteps volume_two_visit(VoyageWorld* w) {
     return {
         {0.5,
          [w] {
@@ -145,10 +145,10 @@ std::vector<std::pair<double, std::function<void()>>> volume_two_visit(VoyageWor
     };
 }
 
-std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w) {
+VisitSteps trip_visit(VoyageWorld* w) {
     VolumeTwo* v = w->component<VolumeTwo>();
     if (!v) return {};
-    std::vector<std::pair<double, std::function<void()>>> steps = {
+    VisitSteps steps = {
         {0.5,
          [w, v] {
              w->voyage.story["chapter"] = VolumeTwo::UNLOCK_CHAPTER;
@@ -172,13 +172,20 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
          }},
         {4.5, [w] { press(w, "各开一条船 · 一起去钓鱼"); report_trip(w, "Corn comes along"); }},
         {6.0, [w, v] { show_volume_page(v, 1); report_trip(w, "the second page with Corn"); }},
-        {7.5, [w, v] { v->perform_return_action(); report_trip(w, "ending at the berth"); }},
+        {7.5,
+         [w, v] {
+             // The diary closed, so the world runs on while Corn brings his boat in.
+             if (v->story) v->story->close();
+             v->perform_return_action();
+             report_trip(w, "ending at the berth");
+         }},
         {9.0,
          [w, v] {
              // Goodbye at the berth: his boat is put away and the trip closed.
              v->disembark("到时再问");
              report_trip(w, "Corn's trip closed");
-         }},
+         },
+         [v] { return v->can_end(); }, "Corn's boat berthed beside the player"},
         {10.5, [w, v] { show_volume_page(v, 1); report_trip(w, "the second page again"); }},
         {12.0,
          [w, v] {
@@ -209,7 +216,8 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
          [w, v] {
              if (v->return_action) v->return_action->press();
              report_trip(w, "trip closed");
-         }},
+         },
+         [v] { return v->can_end(); }, "the solo trip ready to close at the berth"},
         {24.0,
          [w, v] {
              if (v->completion_notice && v->completion_notice->is_visible()) v->completion_notice->press();
@@ -224,7 +232,7 @@ std::vector<std::pair<double, std::function<void()>>> trip_visit(VoyageWorld* w)
                          }});
     // A second picture of each step once its panels have been laid out.
     const size_t n = steps.size();
-    for (size_t i = 0; i < n; ++i) steps.push_back({steps[i].first + 0.6, [w] { report_trip(w, "shown"); }});
+    for (size_t i = 0; i < n; ++i) steps.push_back({steps[i].at + 0.6, [w] { report_trip(w, "shown"); }});
     return steps;
 }
 

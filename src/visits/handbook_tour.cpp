@@ -1,4 +1,4 @@
-#include "voyage/handbook_tour.h"
+#include "visits/handbook_tour.h"
 
 #include <cstdio>
 
@@ -38,7 +38,7 @@ AquariumView* tank_of(VoyageWorld* w) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> handbook_tour(VoyageWorld* w) {
+VisitSteps handbook_tour(VoyageWorld* w) {
     namespace FC = FishCatalog;
     return {
         {0.5, [w] {

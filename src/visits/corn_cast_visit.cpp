@@ -1,4 +1,4 @@
-#include "voyage/corn_cast_visit.h"
+#include "visits/corn_cast_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -125,7 +125,7 @@ void look_back(CloseLook& look) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_cast_visit(VoyageWorld* w) {
+VisitSteps corn_cast_visit(VoyageWorld* w) {
     auto cast = [w](bool last) {
         return [w, last] {
             if (CornCompanion* c = companion_of(w)) c->cast_line(last);

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double PHOTO_VISIT_SECONDS = 35.0;
-std::vector<std::pair<double, std::function<void()>>> photo_visit(VoyageWorld* world, const std::string& dir);
+VisitSteps photo_visit(VoyageWorld* world, const std::string& dir);
 
 }  // namespace game

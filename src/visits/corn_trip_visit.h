@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double CORN_TRIP_VISIT_SECONDS = 272.0;
-std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorld* world);
+VisitSteps corn_trip_visit(VoyageWorld* world);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "voyage/corn_trip_visit.h"
+#include "visits/corn_trip_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,8 +19,8 @@
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
 #include "volume_two/volume_two.h"
-#include "voyage/corn_boat_visit.h"
-#include "voyage/volume_two_visit.h"
+#include "visits/corn_boat_visit.h"
+#include "visits/volume_two_visit.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -134,11 +134,11 @@ void sail(VoyageWorld* w, Run& run, std::vector<glm::vec3> points) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> corn_trip_visit(VoyageWorld* w) {
+VisitSteps corn_trip_visit(VoyageWorld* w) {
     VolumeTwo* v = w ? w->component<VolumeTwo>() : nullptr;
     if (!v || !v->helm) return {};
     auto run = std::make_shared<Run>();
-    std::vector<std::pair<double, std::function<void()>>> steps = {
+    VisitSteps steps = {
         {0.5,
          [w, v] {
              w->voyage.story["chapter"] = VolumeTwo::UNLOCK_CHAPTER;

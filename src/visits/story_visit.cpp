@@ -1,4 +1,4 @@
-#include "voyage/story_visit.h"
+#include "visits/story_visit.h"
 
 #include <cstdio>
 #include <string>
@@ -46,10 +46,14 @@ void place(VoyageWorld* w, const glm::vec3& p) {
     w->update_camera(10.0);
 }
 
+eng::Button* book_button(VoyageWorld* w, const char* name) {
+    IslandStory* story = w->component<IslandStory>();
+    return story && story->panel ? dynamic_cast<eng::Button*>(story->panel->actions->find_child(name, false)) : nullptr;
+}
+
 // Presses the book's button of that name, as a click would.
 void press(VoyageWorld* w, const char* name) {
-    IslandStory* story = w->component<IslandStory>();
-    auto* b = story ? dynamic_cast<eng::Button*>(story->panel->actions->find_child(name, false)) : nullptr;
+    eng::Button* b = book_button(w, name);
     if (!b) {
         eng::log_error("story visit: the page has no %s button", name);
         return;
@@ -57,9 +61,18 @@ void press(VoyageWorld* w, const char* name) {
     b->press();
 }
 
+// A press of the book's button at `at`, once it can be pressed, then a line of the story.
+VisitStep press_step(VoyageWorld* w, double at, const char* name, const char* what) {
+    return {at, [w, name, what] {
+                press(w, name);
+                report(w, what);
+            },
+            diary_button_shown(w, name), name};
+}
+
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w) {
+VisitSteps story_visit(VoyageWorld* w) {
     auto story = [w] { return w->component<IslandStory>(); };
     return {
         {0.5, [w] { report(w, "new voyage"); }},
@@ -76,11 +89,7 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              story()->panel->rebuild();
              report(w, "a wish chosen");
          }},
-        {3.5,
-         [w] {
-             press(w, "Claim");
-             report(w, "chapter 0 written");
-         }},
+        press_step(w, 3.5, "Claim", "chapter 0 written"),
         {4.5,
          [w] {
              eng::Node3D* corn = w->resident(0);
@@ -94,27 +103,11 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              story()->open();
              report(w, "chapter 1 letter");
          }},
-        {6.5,
-         [w] {
-             press(w, "Accept");
-             report(w, "chapter 1 accepted");
-         }},
-        {7.5,
-         [w] {
-             press(w, "Reply0");
-             report(w, "chapter 1 written");
-         }},
+        press_step(w, 6.5, "Accept", "chapter 1 accepted"),
+        press_step(w, 7.5, "Reply0", "chapter 1 written"),
         {7.62, [w] { report(w, "the leaf turning"); }},
-        {8.0,
-         [w] {
-             press(w, "Continue");
-             report(w, "the next chapter");
-         }},
-        {8.5,
-         [w] {
-             press(w, "Accept");
-             report(w, "chapter 2 accepted");
-         }},
+        press_step(w, 8.0, "Continue", "the next chapter"),
+        press_step(w, 8.5, "Accept", "chapter 2 accepted"),
         {9.5,
          [w, story] {
              story()->close();
@@ -147,16 +140,8 @@ std::vector<std::pair<double, std::function<void()>>> story_visit(VoyageWorld* w
              story()->goal_button->press();
              report(w, "the book offers the replies");
          }},
-        {15.5,
-         [w] {
-             press(w, "Reply1");
-             report(w, "chapter 2 written");
-         }},
-        {16.0,
-         [w] {
-             press(w, "Continue");
-             report(w, "on to chapter 3");
-         }},
+        press_step(w, 15.5, "Reply1", "chapter 2 written"),
+        press_step(w, 16.0, "Continue", "on to chapter 3"),
         {16.5,
          [w, story] {
              story()->panel->browse_page(2);

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double FISHING_MARKERS_VISIT_SECONDS = 16.5;
-std::vector<std::pair<double, std::function<void()>>> fishing_markers_visit(VoyageWorld* world);
+VisitSteps fishing_markers_visit(VoyageWorld* world);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "voyage/fishing_markers_visit.h"
+#include "visits/fishing_markers_visit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,7 +85,7 @@ nlohmann::json commission() {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> fishing_markers_visit(VoyageWorld* w) {
+VisitSteps fishing_markers_visit(VoyageWorld* w) {
     const auto water = [] {
         const auto s = CommissionRules::spot(commission());
         return s ? s->rule.center : glm::vec3(0.0f);

@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double SIDE_STORY_VISIT_SECONDS = 24.5;
-std::vector<std::pair<double, std::function<void()>>> side_story_visit(VoyageWorld* world);
+VisitSteps side_story_visit(VoyageWorld* world);
 
 }  // namespace game

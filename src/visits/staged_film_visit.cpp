@@ -1,4 +1,4 @@
-#include "voyage/staged_film_visit.h"
+#include "visits/staged_film_visit.h"
 
 #include <cstdio>
 #include <string>

@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "visits/visit_step.h"
+
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double CORN_VISIT_SECONDS = 23.5;
-std::vector<std::pair<double, std::function<void()>>> corn_visit(VoyageWorld* world);
+VisitSteps corn_visit(VoyageWorld* world);
 
 }  // namespace game
