@@ -49,7 +49,9 @@ void main() {
     // Lit warm on the sun's side; the far side keeps a dusky rose, not soot.
     vec3 warm = mix(vec3(0.78, 0.66, 0.68), vec3(1.6, 0.88, 0.52), facing);
     shade = mix(shade, shade * warm, clamp(twilight_amount, 0.0, 1.0) * 0.7);
-    float night = clamp(night_amount, 0.0, 1.0);
+    // High up, the clouds still catch the low sun at dawn and dusk: the night dims them only
+    // as the twilight goes.
+    float night = clamp(night_amount, 0.0, 1.0) * (1.0 - 0.8 * clamp(twilight_amount, 0.0, 1.0));
     shade *= mix(1.0, 0.12, night) * mix(0.55, 1.0, day + (1.0 - day) * night);
     shade = mix(shade, shade + vec3(0.02, 0.03, 0.05), night);
     frag_color = output_color(vec4(apply_fog(shade, v_world), clamp(u_fade, 0.0, 1.0)));

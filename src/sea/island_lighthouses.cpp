@@ -352,7 +352,9 @@ double IslandLighthouses::lantern_sight(const glm::vec3& lantern, const glm::vec
         lowest = std::min(lowest, p.y - WorldCurve::surface_height(p, origin));
     }
     const double fog = double(fog_density) * double(glm::distance(eye, lantern));
-    return smoothstep(-0.5, 3.0, double(lowest)) * std::exp(-fog * fog);
+    // A lantern just over the rim is a speck: its beam, which the bend lifts clear of the sea
+    // beyond, would hang in the sky; the beam comes as the tower rises into view.
+    return smoothstep(1.0, 6.0, double(lowest)) * std::exp(-fog * fog);
 }
 
 double IslandLighthouses::lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern) {
