@@ -120,9 +120,12 @@ void main() {
     // Seen from afar the longest swells cross in a regular lattice of dark troughs and bright
     // crests, which a high camera shows as blotches: their share in the colour and the normal
     // thins out beyond the near water.
+    // A high eye (the title, the rest's orbit) sees that lattice everywhere below it, as dark
+    // rings round the boat: there the swells' colour thins out near the boat as well.
     float far = smoothstep(40.0, 200.0, dist);
-    w.x *= 1.0 - 0.9 * far;
-    w.yz *= 1.0 - 0.8 * far;
+    float high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
+    w.x *= 1.0 - 0.9 * max(far, high);
+    w.yz *= 1.0 - 0.8 * max(far, 0.6 * high);
     vec3 col = sea_surface_color(w, eye_dir, v_ambient);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
