@@ -413,7 +413,11 @@ void Atmosphere::update(double dt) {
     for (Cloud& c : clouds) {
         update_cloud(c, dt);
         const bool bent = curved && c.node && c.node->parent() != horizon_ring;
-        c.node->transparency = float(1.0 - cloud_presence(c, eye, world_->boat_position(), bent));
+        // Never quite gone: a cluster out of sight still draws (at a fade nobody can see), as
+        // the dithered clouds did, so their program is linked with the world's first frame
+        // and warmed with it, not compiled the first time a cluster drifts into view.
+        const double shown = cloud_presence(c, eye, world_->boat_position(), bent);
+        c.node->transparency = float(1.0 - std::max(shown, 1.0 / 512.0));
     }
     // The clouds' darkness for the shader's own night shading; tint, glow and sun come
     // from the effect update.
