@@ -1,5 +1,6 @@
 // The light rim round a fish picture: a dark body on transparent ground gets a light,
-// nearly opaque ring a few pixels out that fades away, and nothing else changes.
+// nearly opaque ring a few pixels out that fades away, and nothing else changes; and the
+// shiny form's shimmer over its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,12 +42,6 @@ TEST(FishPictureRim, DarkBodyGetsALightRingAndKeepsItself) {
     EXPECT_GT(edge[3], 0x80);
     EXPECT_LT(edge[0] + edge[1] + edge[2], 3 * 232);
 }
-
-}  // namespace
-}  // namespace game
-
-namespace game {
-namespace {
 
 // The shiny's mark on its picture: the body takes pearly bands of changing hue (its colour no
 // longer even), a few bright glints stand along its back, and the clear ground far from the
