@@ -34,9 +34,12 @@ void main() {
     vec3 albedo = mix(vec3(0.045, 0.14, 0.16), vec3(0.20, 0.32, 0.31), 0.22 * fleck) * mix(0.3, 1.0, daylight);
     float rough = 0.72;
 #else
-    float fleck = smoothstep(0.95, 0.995, sin(7.0 * z + 1.4 * sin(0.3 * x) - T)) *
-                  smoothstep(0.4, 0.9, sin(2.3 * x + cos(0.37 * z)));
-    vec3 albedo = mix(vec3(0.045, 0.14, 0.16), vec3(0.38, 0.54, 0.47), 0.45 * fleck);
+    // Flecks a metre or so across, which still show from a camera tens of metres off, in
+    // broken patches rather than rows, and thinning out far off where they would shimmer.
+    float fleck = smoothstep(0.85, 0.99, sin(2.6 * z + 1.4 * sin(0.3 * x) - T)) *
+                  smoothstep(0.55, 0.95, sin(1.1 * x + 2.1 * cos(0.23 * z + 0.4 * sin(0.17 * x))));
+    fleck *= 1.0 - smoothstep(45.0, 130.0, distance(u_camera_pos, v_world));
+    vec3 albedo = mix(vec3(0.06, 0.18, 0.2), vec3(0.42, 0.58, 0.52), 0.4 * fleck);
     float rough = 0.65;
 #endif
     // The swell's slope, from the same two waves the vertices ride on.

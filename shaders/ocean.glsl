@@ -12,12 +12,42 @@ uniform float wave_scale;
 uniform float sea_state;
 uniform float sky_clarity;
 uniform float rain_amount;
+uniform float sea_radius;  // the sheet's own edge (0: no edge to hide)
+
+// How far below the rim, as an angle of view, the sea has thickened into the haze.
+const float RIM_HAZE_ANGLE = 0.08;
 
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_flat;
 out float v_haze;
+out float v_rim;
 out vec3 v_ambient;
+
+// How far below level the eye sees the rim of the bent sea toward the point `wp`, as the sine
+// of that angle: the least dip of any point of the bent surface on the way there. Sampled
+// along the eye's ground track, then refined round the least; per vertex it is cheap, and
+// along the rim it changes only with the bearing.
+float rim_dip(vec3 wp, float flat_radius, float k) {
+    vec2 from = u_camera_pos.xz - curve_origin.xz;
+    vec2 way = wp.xz - u_camera_pos.xz;
+    float len = length(way);
+    vec2 dir = len > 1e-3 ? way / len : vec2(0.0, -1.0);
+    float best = 1e9, best_s = 10.0;
+    for (int i = 0; i < 20; ++i) {
+        float s = 8.0 * pow(1.3, float(i));  // 8 m out to about 1.1 km
+        float e = max(length(from + dir * s) - flat_radius, 0.0);
+        float dip = (u_camera_pos.y + k * e * e) / s;
+        if (dip < best) { best = dip; best_s = s; }
+    }
+    for (int i = -3; i <= 3; ++i) {
+        float s = best_s * pow(1.3, float(i) / 4.0);
+        float e = max(length(from + dir * s) - flat_radius, 0.0);
+        best = min(best, (u_camera_pos.y + k * e * e) / s);
+    }
+    return best / sqrt(1.0 + best * best);
+}
+
 void main() {
     v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
@@ -25,6 +55,7 @@ void main() {
     // the bent sea takes the same.
     v_haze = horizon_haze(bend_world(wp, curve_flat_radius, curve_strength), curve_flat_radius,
                           curve_strength);
+    v_rim = curve_strength > 0.0 ? rim_dip(wp, curve_flat_radius, curve_strength) : 0.0;
     v_flat = wp;
     wp = bend_world(wp, curve_flat_radius, curve_strength);
     v_world = wp;
@@ -36,6 +67,7 @@ void main() {
 in vec3 v_world;
 in vec3 v_flat;
 in float v_haze;
+in float v_rim;
 in vec3 v_ambient;
 out vec4 frag_color;
 
@@ -88,26 +120,33 @@ void main() {
     // Seen from afar the longest swells cross in a regular lattice of dark troughs and bright
     // crests, which a high camera shows as blotches: their share in the colour and the normal
     // thins out beyond the near water.
+    // A high eye (the title, the rest's orbit) sees that lattice everywhere below it, as dark
+    // rings round the boat: there the swells' colour thins out near the boat as well.
     float far = smoothstep(40.0, 200.0, dist);
-    w.x *= 1.0 - 0.9 * far;
-    w.yz *= 1.0 - 0.8 * far;
+    float high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
+    w.x *= 1.0 - 0.9 * max(far, high);
+    w.yz *= 1.0 - 0.8 * max(far, 0.6 * high);
     vec3 col = sea_surface_color(w, eye_dir, v_ambient);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
-    // line from any camera height.
+    // line from any camera.
     if (u_fog_density > 0.0) {
-        vec2 off = v_flat.xz - curve_origin.xz;
-        float d = length(off);
-        float e = max(d - curve_flat_radius, 0.0);
-        vec2 slope = 2.0 * curve_strength * e * off / max(d, 1e-3);
-        vec3 ng = normalize(vec3(slope.x, 1.0, slope.y));
-        float graze = dot(ng, eye_dir);
-        // A high eye sees the sea bend away over a wide band; a low one sees it only near the
-        // rim, so the band narrows with the eye's height (a flat sea keeps a thin one).
-        float band = curve_strength > 0.0 ? clamp(u_camera_pos.y * 0.005, 0.03, 0.15) : 0.09;
-        float haze = 1.0 - smoothstep(0.0, band, graze);
-        // Near its rim the grazing angle changes within a few pixels, so seen from above the
-        // haze also gathers over the outer two thirds of the way to the rim.
+        float haze;
+        if (curve_strength > 0.0) {
+            // By the angle the view stands below the rim, so the haze covers the same share of
+            // the picture from any eye: a band of grazing angles would be a few pixels from a
+            // low eye (near the rim the grazing angle grows with the root of that angle).
+            haze = 1.0 - smoothstep(0.0, RIM_HAZE_ANGLE, eye_dir.y - v_rim);
+            // Where the eye rises so high that it sees past the rim to the sheet's own edge,
+            // that edge is haze too.
+            if (sea_radius > 0.0)
+                haze = max(haze, smoothstep(0.7 * sea_radius, sea_radius,
+                                            length(v_flat.xz - curve_origin.xz)));
+        } else {
+            // A flat sea has no rim: it thickens where the view grazes it.
+            haze = 1.0 - smoothstep(0.0, 0.09, eye_dir.y);
+        }
+        // Seen from above the haze also gathers over the outer two thirds of the way to the rim.
         haze = max(haze, v_haze);
         // The distance fog and the haze mix toward the same tint: one mix of the two.
         float keep = (1.0 - fog_amount(dist)) * (1.0 - haze * haze * (3.0 - 2.0 * haze));

@@ -85,13 +85,18 @@ vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient) {
     vec3 light = ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
     vec3 lit = body * light;
     vec3 r = reflect(-v, n);
-    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0));
+    // At sunrise and sunset the water mirrors the glowing low sky over a broad band, not the
+    // darker zenith, and from any height: a camera looking down on it still sees it warm.
+    float tw = clamp(twilight_amount, 0.0, 1.0);
+    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0) * (1.0 - 0.6 * tw));
+    sky = mix(sky, fog_tint(r), 0.6 * tw);  // the haze's own glow, brightest toward the sun
     sky = mix(sky, vec3(dot(sky, luma) * 0.8), dull * 0.8);
     // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
     float f1 = 1.0 - max(dot(n, v), 0.0);
     float f2 = f1 * f1;
-    float fresnel = 0.04 + 0.96 * (f2 * f2 * f1);
-    vec3 col = mix(lit, sky * 0.8, clamp(fresnel, 0.0, 0.85));
+    float floor_share = 0.04 + 0.35 * tw;
+    float fresnel = floor_share + (1.0 - floor_share) * (f2 * f2 * f1);
+    vec3 col = mix(lit, sky * (0.8 + 0.2 * tw), clamp(fresnel, 0.0, 0.85));
     vec3 sd = normalize(sun_direction);
     float g4 = max(dot(r, sd), 0.0);
     g4 *= g4;

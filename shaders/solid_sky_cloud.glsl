@@ -1,8 +1,9 @@
 // A solid cloud cluster: the merged puffs shaded as one soft volume around cloud_center
 // (mesh space) within cloud_radius, brighter on the side facing sun_direction, warmed toward
 // sunset by twilight_amount, coloured by cloud_tint (alpha = opacity) and dimmed at night.
-// cloud_life fades a cluster in and out by a dither, so the clouds stay opaque to draw; so
-// does an eye that comes close to a cluster or rises above it.
+// A cluster fades in and out of its life, and as the eye comes close to it or rises above it,
+// by the node's own fade (u_fade): the renderer draws it opaque while whole and blends it
+// while it fades, so no dither pattern ever shows across it.
 // With curved set the cluster bends down with the world's curved horizon.
 #include "prelude.glsl"
 
@@ -12,24 +13,16 @@ uniform float twilight_amount;
 uniform float night_amount;
 uniform float cloud_radius;
 uniform vec3 cloud_center;
-uniform float cloud_life;
 uniform bool curved;
+uniform float u_fade;
 
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_normal;
 out float v_core;
-flat out float v_seen;
 void main() {
     mat4 m = model_matrix();
     vec3 wp = (m * vec4(a_position, 1.0)).xyz;
-    // A cluster the eye comes close to, or looks down on, fades out whole: from inside one it
-    // is a flat wall cut by the near plane, and from above a solid blot lying on the water.
-    vec3 centre = (m * vec4(cloud_center, 1.0)).xyz;
-    if (curved) centre.y += curve_drop(centre, 60.0, 0.0012);
-    float reach = max(cloud_radius * length(m[0].xyz), 1.0);
-    v_seen = smoothstep(reach * 1.1, reach * 2.2, distance(centre, u_camera_pos)) *
-             (1.0 - smoothstep(2.0, 14.0, u_camera_pos.y - centre.y));
     if (curved) wp.y += curve_drop(wp, 60.0, 0.0012);
     v_world = wp;
     v_normal = model_normal(a_normal);
@@ -43,13 +36,9 @@ void main() {
 in vec3 v_world;
 in vec3 v_normal;
 in float v_core;
-flat in float v_seen;
 out vec4 frag_color;
 
 void main() {
-    float bayer = fract(dot(floor(gl_FragCoord.xy), vec2(0.5, 0.25)) + 0.125 * mod(floor(gl_FragCoord.y), 2.0));
-    float life = clamp(cloud_life, 0.0, 1.0) * clamp(cloud_tint.a, 0.0, 1.0) * v_seen;
-    if (life < 0.999 && bayer >= life) discard;
     vec3 n = normalize(v_normal);
     vec3 sun = normalize(sun_direction);
     float up = clamp(n.y * 0.5 + 0.5, 0.0, 1.0);
@@ -57,11 +46,14 @@ void main() {
     float day = clamp(sun.y * 4.0 + 0.4, 0.0, 1.0);
     vec3 base = srgb_to_linear(cloud_tint.rgb);
     vec3 shade = base * mix(0.55, 1.0, up) * mix(0.78, 1.0, v_core * 0.5 + facing * 0.5);
-    vec3 warm = vec3(1.0, 0.55, 0.32) * facing;
-    shade = mix(shade, shade * warm * 1.6, clamp(twilight_amount, 0.0, 1.0) * 0.7);
-    float night = clamp(night_amount, 0.0, 1.0);
+    // Lit warm on the sun's side; the far side keeps a dusky rose, not soot.
+    vec3 warm = mix(vec3(0.78, 0.66, 0.68), vec3(1.6, 0.88, 0.52), facing);
+    shade = mix(shade, shade * warm, clamp(twilight_amount, 0.0, 1.0) * 0.7);
+    // High up, the clouds still catch the low sun at dawn and dusk: the night dims them only
+    // as the twilight goes.
+    float night = clamp(night_amount, 0.0, 1.0) * (1.0 - 0.8 * clamp(twilight_amount, 0.0, 1.0));
     shade *= mix(1.0, 0.12, night) * mix(0.55, 1.0, day + (1.0 - day) * night);
     shade = mix(shade, shade + vec3(0.02, 0.03, 0.05), night);
-    frag_color = output_color(vec4(apply_fog(shade, v_world), 1.0));
+    frag_color = output_color(vec4(apply_fog(shade, v_world), clamp(u_fade, 0.0, 1.0)));
 }
 #endif

@@ -227,11 +227,14 @@ void OpeningFilm::build_sets() {
     }
 
     sea = stage_->add_child<eng::Node3D>("Sea");
-    auto water = std::make_shared<eng::StandardMaterial>();
-    water->albedo = glm::vec4(0.07f, 0.2f, 0.22f, 1.0f);
-    water->roughness = 0.65f;
-    water->cull = eng::CullMode::DISABLED;
-    sea_plane_ = mesh(sea, "SeaSurface", eng::primitives::plane({340.0f, 340.0f}, 40, 40), water);
+    // The staged films' swelling sea with its moving flecks, not a flat dark floor.
+    sea_water_ = std::make_shared<eng::ShaderMaterial>();
+    sea_water_->shader = "film_sea.glsl";
+    sea_water_->cull = eng::CullMode::DISABLED;
+    sea_water_->casts_shadow = false;
+    sea_water_->set_param("film_time", 0.0f);
+    sea_water_->set_param("daylight", 1.0f);
+    sea_plane_ = mesh(sea, "SeaSurface", eng::primitives::plane({340.0f, 340.0f}, 80, 80), sea_water_);
     coast_ = sea->add_child<eng::Node3D>("Coast");
     eng::Node3D* island = model("home_coastal_life", coast_);
     // The island's berth lies a little off the dock the actors stand on.
@@ -403,6 +406,7 @@ void OpeningFilm::sample(double time) {
     const double p = std::clamp(local / s, 0.0, 1.0);
     city->set_visible(shot <= 2);
     sea->set_visible(shot >= 3);
+    if (sea_water_) sea_water_->set_param("film_time", float(elapsed));
     location->set_text(PLACES[size_t(shot)]);
     subtitle->set_text(subtitle_text(shot, local));
     subtitle->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, float(subtitle_alpha(shot, local))));

@@ -24,6 +24,7 @@ class DirectionalLight3D;
 class Label;
 class Label3D;
 class Node3D;
+class ShaderMaterial;
 class SubViewport;
 class ViewportContainer;
 struct Environment;
@@ -121,6 +122,7 @@ class OpeningFilm : public eng::CanvasLayer {
     std::array<eng::Node3D*, 12> clouds_{};
     std::array<eng::Node3D*, 26> wakes_{};
     eng::Node3D* sea_plane_ = nullptr;
+    std::shared_ptr<eng::ShaderMaterial> sea_water_;  // its swell and flecks move with the film
     eng::AudioPlayer* sea_sound_ = nullptr;
     double sea_db_ = -80.0;
     double reveal_clock_ = -1.0;

@@ -78,8 +78,20 @@ void Atmosphere::update_cloud(Cloud& c, double dt) {
     if (c.age < 0.0) c.age += c.lifetime;
     if (!c.node) return;
     c.node->set_position(c.origin + c.wind * float(c.age - c.lifetime / 2.0));
-    c.node->set_instance_uniform("cloud_life", float(cloud_life(c.age, c.lifetime)));
-    c.node->transparency = 0.0f;
+}
+
+double Atmosphere::cloud_presence(const Cloud& c, const glm::vec3& eye, const glm::vec3& origin,
+                                  bool curved) {
+    const double life = cloud_life(c.age, c.lifetime);
+    if (!c.node || !c.node->mesh()) return life;
+    const eng::Aabb box = c.node->mesh()->aabb();
+    const eng::Transform3D xf = c.node->global_transform();
+    glm::vec3 centre = xf.xform(box.center());
+    if (curved) centre.y += WorldCurve::surface_height(centre, origin);
+    const double reach = std::max(double(glm::length(box.size)) * 0.5 * glm::length(xf.basis[0]), 1.0);
+    const double near = smoothstep(reach * 1.1, reach * 2.2, double(glm::distance(centre, eye)));
+    const double above = 1.0 - smoothstep(2.0, 14.0, double(eye.y - centre.y));
+    return life * near * above;
 }
 
 Atmosphere::Cloud& Atmosphere::build_cluster(eng::Node3D& parent, const glm::vec3& centre) {
@@ -396,7 +408,17 @@ void Atmosphere::update(double dt) {
     }
     if (cam) world_->update_rain_view(cam);
     place_boat_pieces();
-    for (Cloud& c : clouds) update_cloud(c, dt);
+    const glm::vec3 eye = cam ? cam->global_position() : world_->boat_position();
+    const bool curved = world_->component<WorldCurve>() != nullptr;
+    for (Cloud& c : clouds) {
+        update_cloud(c, dt);
+        const bool bent = curved && c.node && c.node->parent() != horizon_ring;
+        // Never quite gone: a cluster out of sight still draws (at a fade nobody can see), as
+        // the dithered clouds did, so their program is linked with the world's first frame
+        // and warmed with it, not compiled the first time a cluster drifts into view.
+        const double shown = cloud_presence(c, eye, world_->boat_position(), bent);
+        c.node->transparency = float(1.0 - std::max(shown, 1.0 / 512.0));
+    }
     // The clouds' darkness for the shader's own night shading; tint, glow and sun come
     // from the effect update.
     for (auto* m : {solid_cloud.get(), horizon_cloud.get()})

@@ -131,6 +131,13 @@ class Atmosphere : public eng::Node3D {
     static double effect_weight(double seconds) { return 1.0 - std::exp(-EFFECT_RATE * seconds); }
 
     static void update_cloud(Cloud& c, double dt);
+    // How much of a cluster shows to an eye at `eye`, 0 to 1: its life, and a cluster the eye
+    // comes close to or looks down on fades out whole (from inside one it is a flat wall cut
+    // by the near plane, from above a solid blot lying on the water). The renderer draws the
+    // cluster opaque at 1 and blends it below.
+    // `curved`: the cluster bends with the world about `origin` (the boat).
+    static double cloud_presence(const Cloud& c, const glm::vec3& eye, const glm::vec3& origin,
+                                 bool curved);
     static double cloud_life(double age, double lifetime);
     static double lens_scale(double fov_degrees);
 

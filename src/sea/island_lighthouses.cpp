@@ -15,7 +15,9 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "sea/day_cycle.h"
 #include "sea/settlement_lighting.h"
+#include "engine/render/environment.h"
 #include "world/world.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -158,7 +160,9 @@ void IslandLighthouses::add_beacon(const glm::vec3& centre, float aperture,
     mat->casts_shadow = false;
     mat->set_param("beam_length", RAY_LENGTH);
     mat->set_param("visibility", 0.0f);
-    mat->set_param("beam_color", rgb(0xffe1a4));
+    // The shaft glows to at most 0.8 of this colour: kept to about half white, so the HUD's
+    // light text stays readable over the brightest beam at night.
+    mat->set_param("beam_color", rgb(0xffe1a4) * 0.8f);
     mat->set_param("cone_tan", std::tan(SPOT_ANGLE * DEG));
     mat->set_param("bend_fade", 1.0f);
     shaft->material_override = mat;
@@ -208,6 +212,7 @@ void IslandLighthouses::add_beacon(const glm::vec3& centre, float aperture,
     shaft_materials.push_back(mat);
     lens_materials.push_back(lens_mat);
     comforts.push_back(1.0);
+    sights.push_back(1.0);
     beam_lengths.push_back(RAY_LENGTH);
 }
 
@@ -337,6 +342,30 @@ double IslandLighthouses::glare_comfort(const glm::vec3& origin, const glm::vec3
     return lerp(1.0, 0.075, in_cone);
 }
 
+double IslandLighthouses::lantern_sight(const glm::vec3& lantern, const glm::vec3& eye,
+                                        const glm::vec3& origin, float fog_density) {
+    // The lowest clearance of the straight sight line over the bent sea, in metres.
+    constexpr int SAMPLES = 24;
+    float lowest = 1e9f;
+    for (int i = 1; i < SAMPLES; ++i) {
+        const glm::vec3 p = glm::mix(eye, lantern, float(i) / float(SAMPLES));
+        lowest = std::min(lowest, p.y - WorldCurve::surface_height(p, origin));
+    }
+    const double fog = double(fog_density) * double(glm::distance(eye, lantern));
+    // A lantern just over the rim is a speck: its beam, which the bend lifts clear of the sea
+    // beyond, would hang in the sky; the beam comes as the tower rises into view.
+    return smoothstep(1.0, 6.0, double(lowest)) * std::exp(-fog * fog);
+}
+
+double IslandLighthouses::lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern) {
+    const glm::vec2 size(camera.viewport_size());
+    const glm::vec4 clip =
+        camera.projection_matrix(size.x / size.y) * camera.view_matrix() * glm::vec4(lantern, 1.0f);
+    if (clip.w <= 0.01f) return 0.0;
+    const float out = std::max(std::abs(clip.x), std::abs(clip.y)) / clip.w;
+    return 1.0 - smoothstep(1.0, 1.15, double(out));
+}
+
 void IslandLighthouses::update_beam_exposure(double delta) {
     if (!host_) return;
     delta = std::max(0.0, delta);
@@ -353,6 +382,14 @@ void IslandLighthouses::update_beam_exposure(double delta) {
             if (p.beacon) p.light->energy = float(p.night_energy * a);
     const double haze = host_->voyage.weather == 0 || host_->voyage.weather == 3 ? 1.15 : 0.78;
     eng::Camera3D* cam = host_->fishing && fishing_camera ? fishing_camera() : nullptr;
+    // A shaft is drawn only out of a lantern the eye can see: one whose tower stands behind
+    // the rim, off the picture or lost in the fog leaves no streak across the sky.
+    const eng::Camera3D* eye = cam ? cam : eng::Camera3D::find_current(host_);
+    const float fog = host_->environment && host_->environment->fog_enabled
+                          ? host_->environment->fog_density
+                          : 0.0f;
+    const glm::vec3 origin = host_->boat_position();
+    const double ease = 1.0 - std::exp(-6.0 * delta);
     for (size_t i = 0; i < beams.size(); ++i) {
         eng::SpotLight3D* spot = beams[i];
         double target = 1.0;
@@ -361,15 +398,24 @@ void IslandLighthouses::update_beam_exposure(double delta) {
             target = glare_comfort(xf.origin, xf.forward(), cam->global_position());
         }
         comforts[i] = lerp(comforts[i], target, 1.0 - std::exp(-9.0 * delta));
+        if (eye && !cam) {
+            const glm::vec3 lamp = lenses[i]->global_position();
+            const double seen = lantern_sight(lamp, eye->global_position(), origin, fog) *
+                                lantern_on_screen(*eye, lamp);
+            sights[i] = lerp(sights[i], seen, ease);
+        } else {
+            sights[i] = 1.0;
+        }
         const double c = comforts[i];
         spot->set_meta("view_comfort", c);
         spot->energy = float(lerp(2.6, 4.2, dark) * c * a);
         spot->set_meta("volumetric_fog_energy", 2.4 * c * a);
         spot->set_visible(a > 0.0);
-        shafts[i]->set_visible(a > 0.0);
+        shafts[i]->set_visible(a > 0.0 && sights[i] > 0.01);
         fills[i]->energy = float(0.9 * a);
         shaft_materials[i]->set_param(
-            "visibility", float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a));
+            "visibility",
+            float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a * sights[i]));
         eng::StandardMaterial& lens = *lens_materials[i];
         lens.emission_energy = float(lerp(1.1, 0.35, 1.0 - c) * a);
         lens.albedo = glm::vec4(glm::mix(rgb(0x354448), rgb(0xffe0a1), float(a)), 1.0f);

@@ -68,6 +68,13 @@ class IslandLighthouses : public eng::Node3D {
     // The camera's dimming for a beam: 1 off-axis, 0.075 within the spot angle.
     static double glare_comfort(const glm::vec3& beam_origin, const glm::vec3& beam_forward,
                                 const glm::vec3& camera);
+    // How well the eye sees a lantern over the bent sea and through the fog, 0 to 1: the sight
+    // line clears the sea everywhere between them (the world bent about `origin`) and the fog
+    // of `fog_density` (the renderer's exponential-squared) lets the lamp through.
+    static double lantern_sight(const glm::vec3& lantern, const glm::vec3& eye,
+                                const glm::vec3& origin, float fog_density);
+    // The share of the lantern in the camera's picture: 1 inside it, 0 a little outside.
+    static double lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern);
 
     double darkness_level = 0.0;
     double activation = 0.0;
@@ -81,6 +88,7 @@ class IslandLighthouses : public eng::Node3D {
     std::vector<std::shared_ptr<eng::ShaderMaterial>> shaft_materials;
     std::vector<std::shared_ptr<eng::StandardMaterial>> lens_materials;
     std::vector<double> comforts;
+    std::vector<double> sights;  // each lantern's sight from the camera, eased
     std::vector<float> beam_lengths;
     std::shared_ptr<eng::StandardMaterial> glass;
     // The camera that looks while fishing (the fishing view's); null means none.

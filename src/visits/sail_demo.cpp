@@ -948,6 +948,12 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         world->boat->set_position({x, 0.0f, z});
         world->boat->sync_transform();
     }
+    // The walk needs water the angler may fish: from the default start (the home berth, where
+    // fishing is refused) it is filmed at the default region's fishing spot.
+    if (cmd.has_user_switch("--walk") && !cmd.has_user_switch("--at")) {
+        world->boat->set_position(World::REGIONS[2].fish);
+        world->boat->sync_transform();
+    }
     if (auto y = cmd.user_value("--yaw"); y && !y->empty()) {
         world->yaw = std::atof(y->c_str());
         world->drive_yaw = world->yaw;

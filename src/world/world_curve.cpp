@@ -144,6 +144,7 @@ void WorldCurve::adopt_sea_disc() {
     auto mesh = std::make_shared<eng::Mesh>();
     mesh->name = sea->mesh()->name;
     mesh->add_surface(sea_disc(), water, "ocean");
+    host->water->set_param("sea_radius", SEA_RADIUS);
     sea->set_mesh(std::move(mesh));
     ocean = sea;
     sea_follows_boat = true;

@@ -1,6 +1,9 @@
 // The light rim round a fish picture: a dark body on transparent ground gets a light,
-// nearly opaque ring a few pixels out that fades away, and nothing else changes.
+// nearly opaque ring a few pixels out that fades away, and nothing else changes; and the
+// shiny form's shimmer over its picture.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "content/fish/fish_pictures.h"
 
@@ -38,6 +41,34 @@ TEST(FishPictureRim, DarkBodyGetsALightRingAndKeepsItself) {
     const uint8_t* edge = img.at(14, 20);
     EXPECT_GT(edge[3], 0x80);
     EXPECT_LT(edge[0] + edge[1] + edge[2], 3 * 232);
+}
+
+// The shiny's mark on its picture: the body takes pearly bands of changing hue (its colour no
+// longer even), a few bright glints stand along its back, and the clear ground far from the
+// fish stays clear.
+TEST(FishPictureShimmer, TheShinyBodyShimmersAndGlints) {
+    eng::Image img(120, 80, 0x00000000u);
+    for (int y = 30; y < 60; ++y)
+        for (int x = 20; x < 100; ++x) img.set(x, y, 0x3a5a6affu);
+    fish_pictures::add_shimmer(img);
+    int changed = 0, bright = 0;
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (int y = 30; y < 60; ++y)
+        for (int x = 20; x < 100; ++x) {
+            const uint8_t* p = img.at(x, y);
+            if (img.get(x, y) != 0x3a5a6affu) ++changed;
+            if (p[0] + p[1] + p[2] > 3 * 220) ++bright;
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], int(p[c]));
+                hi[c] = std::max(hi[c], int(p[c]));
+            }
+        }
+    EXPECT_GT(changed, 80 * 30 * 9 / 10) << "the whole body is touched";
+    // The bands change the hue across the body: every channel spans a wide range.
+    for (int c = 0; c < 3; ++c) EXPECT_GT(hi[c] - lo[c], 60) << c;
+    EXPECT_GT(bright, 8) << "glints along the back";
+    EXPECT_EQ(img.get(2, 2), 0x00000000u);
+    EXPECT_EQ(img.get(117, 77), 0x00000000u);
 }
 
 }  // namespace

@@ -85,6 +85,18 @@ TEST(Atmosphere, CloudLifeAndDrift) {
     Atmosphere::update_cloud(c, 3.0 * c.lifetime);
     EXPECT_GE(c.age, 0.0);
     EXPECT_LT(c.age, c.lifetime);
+
+    // How much of it shows: whole from afar at mid-life, gone from inside it or from above,
+    // and as much as its life at its start.
+    c.age = c.lifetime / 2.0;
+    Atmosphere::update_cloud(c, 0.0);
+    const glm::vec3 centre = c.node->global_transform().xform(c.node->mesh()->aabb().center());
+    const glm::vec3 flat_origin = centre + glm::vec3(0.0f, -centre.y, 0.0f);
+    EXPECT_DOUBLE_EQ(Atmosphere::cloud_presence(c, centre + glm::vec3(200.0f, 0.0f, 0.0f), flat_origin, false), 1.0);
+    EXPECT_DOUBLE_EQ(Atmosphere::cloud_presence(c, centre, flat_origin, false), 0.0);
+    EXPECT_DOUBLE_EQ(Atmosphere::cloud_presence(c, centre + glm::vec3(200.0f, 20.0f, 0.0f), flat_origin, false), 0.0);
+    c.age = 7.0;
+    EXPECT_NEAR(Atmosphere::cloud_presence(c, centre + glm::vec3(200.0f, 0.0f, 0.0f), flat_origin, false), 0.5, 1e-4);
 }
 
 TEST(Atmosphere, SkyLensFogVolumesAndRing) {

@@ -124,6 +124,9 @@ float visibility(const IslandLighthouses& l, size_t i) {
 
 TEST(IslandLighthouses, ShaftHazeAndDarkness) {
     Beacons b;
+    // The eye looks at the harbour's lantern from 40 m, so its shaft is drawn.
+    const glm::vec3 lamp = b.beacons->lenses[0]->global_position();
+    b.eye->look_at_from_position(lamp + glm::vec3(0.0f, 2.0f, 40.0f), lamp);
     b.world->voyage.night = true;
     b.beacons->set_darkness(1.0, 1.0);
     b.beacons->update_beam_exposure(10.0);
@@ -241,3 +244,44 @@ TEST(IslandLighthouses, ShaftHullHoldsTheGlowingBeam) {
     EXPECT_FALSE(inside({0.0f, 0.0f, 1.0f}));
     EXPECT_FALSE(inside({4.0f, 0.0f, -1.0f})) << "near the lamp the hull keeps to the cone";
 }
+
+namespace {
+
+// A beam is drawn only out of a lantern the eye sees: over the bent sea, on the picture and
+// through the fog.
+TEST(IslandLighthouses, ABeamLeavesOnlyALanternInSight) {
+    const glm::vec3 boat{0.0f, 0.0f, 0.0f};
+    // A lantern 12 m over its island, lowered with the bent sea like the beacon rigs.
+    auto lantern = [&](float d) {
+        const glm::vec3 p{0.0f, 12.0f, -d};
+        return glm::vec3(p.x, p.y - std::pow(std::max(0.0f, d - 60.0f), 2.0f) * 0.0012f, p.z);
+    };
+    const glm::vec3 low_eye{0.0f, 13.0f, 52.0f}, high_eye{0.0f, 200.0f, 90.0f};
+    const struct {
+        const char* what;
+        glm::vec3 eye;
+        float distance, fog;
+        double least, most;
+    } cases[] = {
+        {"near, clear air", low_eye, 80.0f, 0.0f, 0.99, 1.0},
+        {"sunk behind the rim", low_eye, 360.0f, 0.0f, 0.0, 0.01},
+        {"the same from high up", high_eye, 360.0f, 0.0f, 0.99, 1.0},
+        {"near, in dense fog", low_eye, 150.0f, 0.012f, 0.0, 0.05},
+        {"near, in light mist", low_eye, 80.0f, 0.002f, 0.9, 1.0},
+    };
+    for (const auto& c : cases) {
+        const double seen = IslandLighthouses::lantern_sight(lantern(c.distance), c.eye, boat, c.fog);
+        EXPECT_GE(seen, c.least) << c.what;
+        EXPECT_LE(seen, c.most) << c.what;
+    }
+
+    eng::Camera3D cam("Eye");
+    cam.fov = 60.0f;
+    cam.set_viewport_size({1280, 720});
+    cam.look_at_from_position({0.0f, 10.0f, 0.0f}, {0.0f, 10.0f, -10.0f});
+    EXPECT_DOUBLE_EQ(IslandLighthouses::lantern_on_screen(cam, {0.0f, 12.0f, -100.0f}), 1.0);
+    EXPECT_DOUBLE_EQ(IslandLighthouses::lantern_on_screen(cam, {0.0f, 12.0f, 100.0f}), 0.0) << "behind";
+    EXPECT_DOUBLE_EQ(IslandLighthouses::lantern_on_screen(cam, {400.0f, 12.0f, -100.0f}), 0.0) << "aside";
+}
+
+}  // namespace

@@ -33,11 +33,11 @@ inline double mean_luma(const eng::Image& img) {
 
 class HarbourGlTest : public testing::Test {
   protected:
-    // A new game's world at W × H, its settings kept in `config` under the test temp folder.
-    // Callers return when the test was skipped.
-    void open_world(const std::string& config) {
+    // A new game's world in a window of w × h, its settings kept in `config` under the test
+    // temp folder. Callers return when the test was skipped.
+    void open_world(const std::string& config, int width = W, int height = H) {
         app = std::make_unique<eng::App>(
-            eng::CommandLine({"--window", std::to_string(W) + "x" + std::to_string(H)}));
+            eng::CommandLine({"--window", std::to_string(width) + "x" + std::to_string(height)}));
         if (!app->init().empty() || !app->has_gl() || !eng::gl_available()) LZ_NO_GL_CONTEXT();
         eng::SceneTree& tree = app->tree();
         game::register_content_assets(eng::AssetLibrary::install(tree));

@@ -89,6 +89,70 @@ const std::vector<std::string>& picture_paths() {
     return paths;
 }
 
+void add_shimmer(eng::Image& img) {
+    if (img.empty()) return;
+    const int w = img.width, h = img.height;
+    // The body's extent and, per column, its top edge (where the glints sit).
+    int x0 = w, x1 = -1;
+    std::vector<int> top(size_t(w), -1);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (img.at(x, y)[3] >= 128) {
+                top[size_t(x)] = y;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                break;
+            }
+    if (x1 < x0) return;
+    // Pearly bands: two soft diagonal stripes whose hue runs through the rainbow, laid over
+    // the fish's own colours (which stay underneath), and a faint lift of the whole body.
+    constexpr float TAU_F = 6.2831853f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.at(x, y);
+            if (p[3] < 128) continue;
+            const float u = (float(x) - 0.6f * float(y)) / float(w);
+            float band = 0.5f + 0.5f * std::sin(u * TAU_F * 2.2f + 0.8f);
+            band *= band;
+            band *= band * band;  // to the sixth power: narrow stripes
+            const float hue = u * 1.3f + 0.1f;
+            const float k = 0.42f * band + 0.08f;
+            for (int c = 0; c < 3; ++c) {
+                const float tint = 0.72f + 0.28f * std::cos(TAU_F * (hue - float(c) / 3.0f));
+                p[c] = uint8_t(std::lround(std::clamp(float(p[c]) * (1.0f - k) + 255.0f * tint * k, 0.0f, 255.0f)));
+            }
+        }
+    // Glints: four-pointed stars just inside the back, at four places along the body.
+    const float span = float(x1 - x0);
+    const float r = std::max(5.0f, span * 0.05f);
+    const struct {
+        float at, scale;
+    } glints[] = {{0.22f, 1.0f}, {0.46f, 1.4f}, {0.68f, 1.0f}, {0.86f, 0.8f}};
+    for (const auto& g : glints) {
+        const int cx = x0 + int(span * g.at);
+        if (top[size_t(cx)] < 0) continue;
+        const float cy = float(top[size_t(cx)]) + r * 0.6f;
+        const float size = r * g.scale;
+        for (int y = int(cy - size) - 1; y <= int(cy + size) + 1; ++y)
+            for (int x = int(float(cx) - size) - 1; x <= int(float(cx) + size) + 1; ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const float dx = std::abs(float(x - cx)) / size, dy = std::abs(float(y) - cy) / size;
+                const float arm = std::max(std::max(0.0f, 1.0f - dx) * std::exp(-dy * dy * 40.0f),
+                                           std::max(0.0f, 1.0f - dy) * std::exp(-dx * dx * 40.0f));
+                const float glow = std::clamp(arm * 1.3f, 0.0f, 1.0f);
+                if (glow <= 0.01f) continue;
+                uint8_t* p = img.at(x, y);
+                const float fa = float(p[3]) / 255.0f;
+                const float out_a = fa + glow * (1.0f - fa);
+                for (int c = 0; c < 3; ++c) {
+                    const float lit = float(p[c]) + (255.0f - float(p[c])) * glow;
+                    p[c] = uint8_t(std::lround((lit * fa + 255.0f * glow * (1.0f - fa)) / std::max(out_a, 1e-3f)));
+                }
+                p[3] = uint8_t(std::lround(out_a * 255.0f));
+            }
+    }
+}
+
 std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
                            eng::Image& out) {
     if (std::string err = offline_picture::ensure_context("fish pictures"); !err.empty()) return err;
@@ -133,6 +197,7 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
         out = view.get_image();
     }
     if (out.empty()) return "the fish picture came back empty";
+    if (shiny) add_shimmer(out);
     // Dark species would sink into the dark panels they are shown on.
     add_light_rim(out);
     return "";

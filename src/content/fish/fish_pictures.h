@@ -23,6 +23,11 @@ std::string picture_path(std::string_view id, bool shiny);
 // Both forms of every species (160 paths).
 const std::vector<std::string>& picture_paths();
 
+// The shiny form's mark on its picture: pearly bands of colour running across the body and a
+// few four-pointed glints along its back, so the shiny reads at a glance beside the normal
+// fish. Works on the opaque body of a straight-alpha picture; the glints may reach past it.
+void add_shimmer(eng::Image& img);
+
 // Draws one fish into `out` (PICTURE_SIZE square, straight alpha). Needs a GL context; when
 // none is current it opens the running application's window first. The model comes from
 // `library`. "" or an English error.

@@ -26,6 +26,8 @@ std::shared_ptr<eng::ShaderMaterial> make_ocean_material() {
     m->set_param("sea_state", 0.2f);
     m->set_param("rain_amount", 0.0f);
     m->set_param("sky_clarity", 1.0f);
+    // A sheet with an edge in view says where it is (the curved world's disc).
+    m->set_param("sea_radius", 0.0f);
     return m;
 }
 
