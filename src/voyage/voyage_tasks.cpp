@@ -229,17 +229,6 @@ void VoyageWorld::build_task_guidance() {
     hooks.guide_shortcut = [this]() -> eng::Control* {
         return hud.root ? dynamic_cast<eng::Control*>(hud.root->find_child("InterfaceGuideShortcut", true)) : nullptr;
     };
-    hooks.keep_clear = [this]() {
-        std::vector<eng::Rect2> out;
-        if (const LiveLesson* lesson = component<LiveLesson>()) out = lesson->screen_rects();
-        for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*this))
-            if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
-        // The guides' marker low in the middle of a narrow window reaches the card's corner.
-        if (const VoyageGuides* guides = component<VoyageGuides>())
-            if (const eng::Control* novice = guides->novice_target; novice && novice->is_visible_in_tree())
-                out.push_back(novice->global_rect());
-        return out;
-    };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
                  component<ConversationRouter>(), component<TaskHub>(), std::move(hooks));
     // Its objective is drawn on the sea beneath its halos and card, where the sailing

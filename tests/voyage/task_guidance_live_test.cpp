@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/trade_catalog.h"
-#include "guidance/voyage_guides.h"
 #include "live_voyage.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
@@ -103,25 +102,6 @@ TEST(TaskGuidanceLive, AtThePersonsDockTheirMarkerIsFramed) {
     bool framed = false;
     for (const eng::Control* c : g.guide->targets) framed = framed || c->name() == "ResidentGuide1";
     EXPECT_TRUE(framed);
-}
-
-TEST(TaskGuidanceLive, TheCardStepsUpClearOfTheGuidesMarkerInItsCorner) {
-    Guidance g;
-    auto* guides = g.world->component<game::VoyageGuides>();
-    ASSERT_TRUE(guides && guides->novice_target);
-    g.guide->place_card();
-    const eng::Rect2 home = g.guide->next_card->global_rect();
-    // As on a 540-wide window: the marker low in the middle, across the card's right end.
-    guides->novice_target->show();
-    guides->novice_target->set_scale({1.0f, 1.0f});
-    guides->novice_target->set_position({home.position.x + home.size.x - 120.0f, home.position.y - 30.0f});
-    guides->novice_target->set_size({240.0f, 112.0f});
-    g.guide->place_card();
-    const eng::Rect2 card = g.guide->next_card->global_rect();
-    EXPECT_LE(card.end().y, guides->novice_target->global_rect().position.y);
-    guides->novice_target->hide();
-    g.guide->place_card();
-    EXPECT_FLOAT_EQ(g.guide->next_card->global_rect().position.y, home.position.y);
 }
 
 }  // namespace
