@@ -370,15 +370,35 @@ void LiveLesson::register_overlays() {
     OverlayPlacement* overlays = world_ ? OverlayPlacement::of(*world_) : nullptr;
     if (!overlays) return;
     using P = OverlayPlacement;
-    // The lesson's card with its portrait keeps its place: what floats round it steps aside.
-    overlays->add(this, "lesson_card", P::LESSON_CARD, [this]() -> std::optional<P::Wish> {
-        const std::vector<eng::Rect2> rects = screen_rects();
-        if (rects.empty()) return std::nullopt;
+    // The lesson's card and its portrait keep their place: what floats round them steps aside.
+    // The portrait tucks under the card's left edge; as a piece it ends where the card begins.
+    const auto stays = [this](bool card) -> std::optional<P::Wish> {
+        if (!ui || !ui->is_visible_in_tree() || !panel || !panel->is_visible_in_tree()) return std::nullopt;
         P::Wish w;
-        w.rect = rects.front();
-        for (const eng::Rect2& r : rects) w.rect = w.rect.merge(r);
+        w.rect = panel->global_rect();
+        // The strip along the bottom (the sale step) rises over the HUD's status row.
+        if (card && !portrait->is_visible()) {
+            w.may = P::MOVE;
+            w.vertical_only = true;
+        }
+        if (card) return w;
+        if (!portrait || !portrait->is_visible_in_tree()) return std::nullopt;
+        eng::Rect2 r = portrait->global_rect();
+        r.size.x = std::min(r.size.x, std::floor(w.rect.position.x - r.position.x) - 1.0f);
+        if (r.size.x <= 0.0f) return std::nullopt;
+        w.rect = r;
         return w;
-    });
+    };
+    overlays->add(this, "lesson_card", P::LESSON_CARD, [stays] { return stays(true); },
+                  [this](const P::Placed& p) {
+                      const eng::Vec2 from = panel->global_rect().position;
+                      if (!p.shown || from == p.rect.position) return;
+                      panel->set_global_position(p.rect.position);
+                      // The pointer glyph on the card's corner goes with it.
+                      if (panel_pointer)
+                          panel_pointer->set_global_position(panel_pointer->global_rect().position + p.rect.position - from);
+                  });
+    overlays->add(this, "lesson_portrait", P::LESSON_CARD, [stays] { return stays(false); });
     overlays->add(this, "lesson_caption", P::CAPTION,
                   [this]() -> std::optional<P::Wish> {
                       highlight->caption_shift = eng::Vec2(0.0f);
@@ -386,7 +406,8 @@ void LiveLesson::register_overlays() {
                       if (!highlight->is_visible_in_tree() || highlight->caption.empty()) return std::nullopt;
                       P::Wish w;
                       w.rect = highlight->global_transform().xform_rect(highlight->caption_rect());
-                      w.target = highlight->global_rect();
+                      // What it frames: the ring grows a few pixels past the control.
+                      w.target = highlight->global_rect().grow(-6.0f);
                       w.may = P::MOVE | P::WAIT;
                       w.reach = 110.0f;
                       return w;

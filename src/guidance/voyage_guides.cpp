@@ -256,7 +256,7 @@ void VoyageGuides::register_overlays() {
                   [this, shown] { return shown(novice_target, P::MOVE, novice_target->edge ? 240.0f : 90.0f); },
                   [this](const P::Placed& p) { P::move_to(*novice_target, p); });
     overlays->add(this, "tutorial_entry", P::LEAD_MARKER,
-                  [this, shown] { return shown(tutorial_entry, P::MOVE | P::WAIT, 120.0f); },
+                  [this, shown] { return shown(tutorial_entry, P::MOVE, 200.0f); },
                   [this](const P::Placed& p) { P::move_to(*tutorial_entry, p); });
     overlays->add(this, "guide_tip", P::TIP,
                   [this, shown]() -> std::optional<P::Wish> {

@@ -354,6 +354,11 @@ void TaskGuidance::register_overlays() {
                           h->caption_shift = eng::Vec2(0.0f);
                           h->caption_waiting = false;
                           if (!h->is_visible_in_tree() || i >= targets.size() || !targets[i]) return std::nullopt;
+                          // A framed marker the pass made wait takes its halo with it.
+                          if (!targets[i]->is_visible_in_tree()) {
+                              h->hide();
+                              return std::nullopt;
+                          }
                           // The framed control may have been moved by the pass: the halo follows.
                           const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
                           if (const auto r = framed_rect(*targets[i], root->size() * k)) fit(*h, *targets[i], *r);
