@@ -376,12 +376,13 @@ void LiveLesson::register_overlays() {
         if (!ui || !ui->is_visible_in_tree() || !panel || !panel->is_visible_in_tree()) return std::nullopt;
         P::Wish w;
         w.rect = panel->global_rect();
-        // The strip along the bottom (the sale step) rises over the HUD's status row.
-        if (card && !portrait->is_visible()) {
+        // It moves up or down off the HUD it would cover (the sale strip over the status row,
+        // the card over the fishing view's meters); the portrait goes with it.
+        if (card) {
             w.may = P::MOVE;
             w.vertical_only = true;
+            return w;
         }
-        if (card) return w;
         if (!portrait || !portrait->is_visible_in_tree()) return std::nullopt;
         eng::Rect2 r = portrait->global_rect();
         r.size.x = std::min(r.size.x, std::floor(w.rect.position.x - r.position.x) - 1.0f);
@@ -394,9 +395,9 @@ void LiveLesson::register_overlays() {
                       const eng::Vec2 from = panel->global_rect().position;
                       if (!p.shown || from == p.rect.position) return;
                       panel->set_global_position(p.rect.position);
-                      // The pointer glyph on the card's corner goes with it.
-                      if (panel_pointer)
-                          panel_pointer->set_global_position(panel_pointer->global_rect().position + p.rect.position - from);
+                      // The pointer glyph on the card's corner and the portrait go with it.
+                      for (eng::Control* c : {static_cast<eng::Control*>(panel_pointer), static_cast<eng::Control*>(portrait)})
+                          if (c) c->set_global_position(c->global_rect().position + p.rect.position - from);
                   });
     overlays->add(this, "lesson_portrait", P::LESSON_CARD, [stays] { return stays(false); });
     overlays->add(this, "lesson_caption", P::CAPTION,

@@ -378,11 +378,11 @@ std::optional<eng::Rect2> VoyageMarkers::cursor_block() const {
 }
 
 void VoyageMarkers::register_overlays() {
-    OverlayPlacement* overlays = world && !studio && !registered_ ? OverlayPlacement::of(*world) : nullptr;
+    OverlayPlacement* overlays = world && !registered_ ? OverlayPlacement::of(*world) : nullptr;
     if (!overlays) return;
     registered_ = true;
     using P = OverlayPlacement;
-    const std::string own = objective_only ? "objective_" : "sailing_";
+    const std::string own = studio ? "fishing_" : objective_only ? "objective_" : "sailing_";
     overlays->add(this, own + "cursor", P::CURSOR,
                   [this]() -> std::optional<P::Wish> {
                       cursor_shift_ = Vec2(0.0f);
