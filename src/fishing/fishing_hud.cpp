@@ -245,6 +245,17 @@ FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_d
     return l;
 }
 
+std::vector<eng::Rect2> FishingHud::fixed_rects() const {
+    std::vector<eng::Rect2> out;
+    if (!ui || !ui->is_visible_in_tree()) return out;
+    const eng::Control* status = fish_label ? dynamic_cast<const eng::Control*>(fish_label->parent()) : nullptr;
+    const eng::Control* gear = gear_row ? dynamic_cast<const eng::Control*>(gear_row->parent()) : nullptr;
+    const eng::Control* pieces[] = {status, gear, combat_hud, cast_distance, cast_gauge, depth_meter, bottom_row};
+    for (const eng::Control* c : pieces)
+        if (c && c->is_visible_in_tree() && c->global_rect().has_area()) out.push_back(c->global_rect());
+    return out;
+}
+
 void FishingHud::place_panels(const FishingHudLayout& l) {
     placed = l;
     if (!hud_layer || !ui) return;

@@ -9,6 +9,7 @@
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_input.h"
 #include "fishing/quest_cast_hud.h"
+#include "engine/ui/geometry.h"
 
 namespace eng {
 class BoxContainer;
@@ -105,6 +106,10 @@ struct FishingHud {
     void build(FishingStudio& studio, const FishingHudLayout& layout, const FishingHudActions& actions);
     // Puts every panel in its box of `layout` and the layer at its scale (on a window change).
     void place_panels(const FishingHudLayout& layout);
+    // On screen, the panels that floating pieces keep clear of: the status column, the fight
+    // column with its meters, the distance gauge, the gear column, the depth readout and the
+    // button row, as they show now.
+    std::vector<eng::Rect2> fixed_rects() const;
 
     FishingHudLayout placed;  // the layout the panels are in now
     eng::CanvasLayer* hud_layer = nullptr;

@@ -142,10 +142,7 @@ void VoyageActionHelp::tick(double dt) {
     const float h = std::max(size().y, combined_minimum_size().y);
     set_size({WIDTH, h});
     set_scale({f, f});
-    Vec2 at = place(view, h, touch(), f);
-    // On a narrow window the low corner is taken by the find-Old-Corn target while it points back.
-    if (keep_high && view.x < 960.0f) at.y = std::floor(high_top);
-    set_position(at);
+    set_position(place(view, h, touch(), f));
 }
 
 }  // namespace game

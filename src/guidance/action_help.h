@@ -32,9 +32,6 @@ class VoyageActionHelp : public eng::PanelContainer {
     eng::Button* action = nullptr;
     eng::Button* structure = nullptr;
     eng::Button* close_button = nullptr;
-    // Set by the guides each frame: the card goes up to `high_top` on a narrow window.
-    bool keep_high = false;
-    float high_top = 0.0f;
 
     void setup(World& w);
     void present(const std::string& kind);

@@ -23,6 +23,7 @@
 #include "shell/trade_art.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_panel.h"
+#include "world/overlay_placement.h"
 #include "world/world.h"
 
 namespace game {
@@ -87,8 +88,8 @@ void LessonHalo::draw(eng::Canvas& canvas) {
     eng::Color ring = tone;
     ring.a = 0.75f + 0.25f * p;
     canvas.draw_polyline(rounded_outline(r, 8.0f), ring, 2.5f, true);
-    // The badge on the top-right corner.
-    const eng::Vec2 badge(r.size.x - 2.0f, 2.0f);
+    // The badge out on the top-right corner, off the framed control's own text.
+    const eng::Vec2 badge(r.size.x + 4.0f, -4.0f);
     canvas.draw_circle(badge, 9.0f, tone);
     const eng::Color mark = DARK;
     if (complete) {
@@ -99,18 +100,26 @@ void LessonHalo::draw(eng::Canvas& canvas) {
         canvas.draw_line(badge + eng::Vec2(0.0f, -5.0f), badge + eng::Vec2(0.0f, 1.5f), mark, 2.4f);
         canvas.draw_circle(badge + eng::Vec2(0.0f, 4.6f), 1.4f, mark);
     }
-    // The caption above the ring (below it near the top of the screen).
     auto font = get_theme_font();
     if (!font) font = eng::Font::default_font();
-    if (!font || caption.empty()) return;
-    const int fs = 13;
-    const float w = font->measure(caption, fs);
-    const bool below = global_rect().position.y < 30.0f;
-    const float y = below ? r.size.y + 6.0f : -8.0f - float(fs);
-    const eng::Rect2 tag((r.size.x - w) * 0.5f - 6.0f, y - 2.0f, w + 12.0f, float(fs) + 8.0f);
+    if (!font || caption.empty() || caption_waiting) return;
+    const int fs = CAPTION_SIZE;
+    eng::Rect2 tag = caption_rect();
+    tag.position += caption_shift;
     canvas.draw_rounded_rect(tag, DARK, 5.0f);
     canvas.draw_string(*font, {tag.position.x + 6.0f, tag.position.y + 4.0f + font->ascent(fs)}, caption, fs,
                        tone);
+}
+
+eng::Rect2 LessonHalo::caption_rect() const {
+    // Above the ring (below it near the top of the screen); the overlay placement moves it
+    // off anything it would cover.
+    auto font = get_theme_font();
+    if (!font) font = eng::Font::default_font();
+    const float w = font ? font->measure(caption, CAPTION_SIZE) : float(CAPTION_SIZE) * float(caption.size()) / 3.0f;
+    const bool below = global_rect().position.y < 30.0f;
+    const float y = below ? size().y + 6.0f : -8.0f - float(CAPTION_SIZE);
+    return eng::Rect2((size().x - w) * 0.5f - 6.0f, y - 2.0f, w + 12.0f, float(CAPTION_SIZE) + 8.0f);
 }
 
 LessonPointer::LessonPointer() : eng::Control("LessonPointer") {
@@ -243,6 +252,7 @@ void LiveLesson::build() {
 
     highlight = ui->add_child<LessonHalo>();
     highlight->hide();
+    register_overlays();
     panel_pointer = ui->add_child<LessonPointer>();
 }
 
@@ -354,6 +364,61 @@ float LiveLesson::layer_scale() const {
     // scale at which it spans the width instead.
     if (v.y > v.x) return std::min(1.0f, v.x / NARROW_W);
     return std::min({1.0f, v.x / FRAME_W, v.y / FRAME_H});
+}
+
+void LiveLesson::register_overlays() {
+    OverlayPlacement* overlays = world_ ? OverlayPlacement::of(*world_) : nullptr;
+    if (!overlays) return;
+    using P = OverlayPlacement;
+    // The lesson's card and its portrait keep their place: what floats round them steps aside.
+    // The portrait tucks under the card's left edge; as a piece it ends where the card begins.
+    const auto stays = [this](bool card) -> std::optional<P::Wish> {
+        if (!ui || !ui->is_visible_in_tree() || !panel || !panel->is_visible_in_tree()) return std::nullopt;
+        P::Wish w;
+        w.rect = panel->global_rect();
+        // It moves up or down off the HUD it would cover (the sale strip over the status row,
+        // the card over the fishing view's meters); the portrait goes with it.
+        if (card) {
+            w.may = P::MOVE;
+            w.vertical_only = true;
+            return w;
+        }
+        if (!portrait || !portrait->is_visible_in_tree()) return std::nullopt;
+        eng::Rect2 r = portrait->global_rect();
+        r.size.x = std::min(r.size.x, std::floor(w.rect.position.x - r.position.x) - 1.0f);
+        if (r.size.x <= 0.0f) return std::nullopt;
+        w.rect = r;
+        return w;
+    };
+    overlays->add(this, "lesson_card", P::LESSON_CARD, [stays] { return stays(true); },
+                  [this](const P::Placed& p) {
+                      const eng::Vec2 from = panel->global_rect().position;
+                      if (!p.shown || from == p.rect.position) return;
+                      panel->set_global_position(p.rect.position);
+                      // The pointer glyph on the card's corner and the portrait go with it.
+                      for (eng::Control* c : {static_cast<eng::Control*>(panel_pointer), static_cast<eng::Control*>(portrait)})
+                          if (c) c->set_global_position(c->global_rect().position + p.rect.position - from);
+                  });
+    overlays->add(this, "lesson_portrait", P::LESSON_CARD, [stays] { return stays(false); });
+    overlays->add(this, "lesson_caption", P::CAPTION,
+                  [this]() -> std::optional<P::Wish> {
+                      highlight->caption_shift = eng::Vec2(0.0f);
+                      highlight->caption_waiting = false;
+                      if (!highlight->is_visible_in_tree() || highlight->caption.empty()) return std::nullopt;
+                      P::Wish w;
+                      w.rect = highlight->global_transform().xform_rect(highlight->caption_rect());
+                      // What it frames: the ring grows a few pixels past the control.
+                      w.target = highlight->global_rect().grow(-6.0f);
+                      w.may = P::MOVE | P::WAIT;
+                      w.reach = 110.0f;
+                      return w;
+                  },
+                  [this](const P::Placed& p) {
+                      highlight->caption_waiting = !p.shown;
+                      if (!p.shown) return;
+                      const eng::Vec2 want = highlight->global_transform().xform(highlight->caption_rect().position);
+                      highlight->caption_shift = highlight->to_local(p.rect.position) - highlight->to_local(want);
+                  });
 }
 
 std::vector<eng::Rect2> LiveLesson::screen_rects() const {

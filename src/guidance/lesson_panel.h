@@ -29,8 +29,13 @@ class World;
 // pointer. Gold with "!", or mint with a tick when `complete`.
 class LessonHalo : public eng::Control {
   public:
+    static constexpr int CAPTION_SIZE = 13;
     LessonHalo();
     std::string caption = "点击这里";
+    // Where the caption would stand, in the halo's units; the overlay placement's move.
+    eng::Rect2 caption_rect() const;
+    eng::Vec2 caption_shift{0.0f};
+    bool caption_waiting = false;
     bool complete = false;
     double time = 0.0;
     void process(double dt) override;
@@ -128,6 +133,7 @@ class LiveLesson : public eng::CanvasLayer {
     bool selling() const;
     // Screen rects of the shown panel and portrait (none while hidden).
     std::vector<eng::Rect2> screen_rects() const;
+    void register_overlays();
 
     void process(double dt) override;
 

@@ -37,6 +37,19 @@ SleepClock::SleepClock() : eng::Control("SleepClock") {
     };
     minus = button("−", "Minus", {12.0f, 155.0f}, {36.0f, 30.0f});
     plus = button("+", "Plus", {152.0f, 155.0f}, {36.0f, 30.0f});
+    // The kit's buttons are taller than 30 px with their margins: these two keep their 30, or
+    // they would reach under the cost card below them.
+    for (eng::Button* b : {minus, plus}) {
+        for (const char* state : {"normal", "hover", "pressed", "disabled", "focus"}) {
+            eng::StyleBoxRef box = TradeArt::theme()->get_stylebox(state, "Button");
+            if (!box) continue;
+            eng::StyleBoxRef copy = box->clone();
+            copy->set_content_margin(eng::SIDE_TOP, 2.0f);
+            copy->set_content_margin(eng::SIDE_BOTTOM, 2.0f);
+            b->add_theme_stylebox_override(state, copy);
+        }
+        b->set_font_size(16);
+    }
     start = button("睡下", "Start", {57.0f, 280.0f}, {86.0f, 32.0f});
     cancel = button("×", "Cancel", {168.0f, 4.0f}, {30.0f, 30.0f});
     cancel->set_tooltip_text("取消休息 · Esc / R");

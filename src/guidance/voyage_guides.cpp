@@ -24,6 +24,7 @@
 #include "shell/trade_art.h"
 #include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
+#include "world/overlay_placement.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 #include "world/world_residents.h"
@@ -231,8 +232,48 @@ void VoyageGuides::setup(World& w, Host hooks) {
         tip->hide();
     });
     tip->hide();
+    register_overlays();
     if (eng::SceneTree* t = w.tree()) t->call_deferred([this] { refresh(); });
     ready_ = true;
+}
+
+void VoyageGuides::register_overlays() {
+    OverlayPlacement* overlays = world ? OverlayPlacement::of(*world) : nullptr;
+    if (!overlays) return;
+    using P = OverlayPlacement;
+    // A control that shows is placed from where this frame put it.
+    const auto shown = [](eng::Control* c, unsigned may, float reach) -> std::optional<P::Wish> {
+        if (!c || !c->is_visible_in_tree()) return std::nullopt;
+        P::Wish w;
+        w.rect = P::screen_rect(*c);
+        w.may = may;
+        w.reach = reach;
+        return w;
+    };
+    // The gold target and the lesson book stand at Old Corn: they step aside a little at most.
+    overlays->add(this, "novice_target", P::LEAD_MARKER,
+                  // On the border (pointing off screen) any spot along it says the same.
+                  [this, shown] { return shown(novice_target, P::MOVE, novice_target->edge ? 240.0f : 90.0f); },
+                  [this](const P::Placed& p) { P::move_to(*novice_target, p); });
+    overlays->add(this, "tutorial_entry", P::LEAD_MARKER,
+                  [this, shown] { return shown(tutorial_entry, P::MOVE, 200.0f); },
+                  [this](const P::Placed& p) { P::move_to(*tutorial_entry, p); });
+    overlays->add(this, "guide_tip", P::TIP,
+                  [this, shown]() -> std::optional<P::Wish> {
+                      auto w = shown(tip, P::MOVE | P::SHRINK | P::WAIT, 1e9f);
+                      if (w) w->vertical_only = true;
+                      if (w) w->min_scale = 0.8f;
+                      return w;
+                  },
+                  [this](const P::Placed& p) { P::move_to(*tip, p, tip_scale_); });
+    if (action_help)
+        overlays->add(this, "action_help", P::HELP_CARD,
+                      [this, shown] { return shown(action_help, P::MOVE | P::WAIT, 1e9f); },
+                      [this](const P::Placed& p) { P::move_to(*action_help, p); });
+    for (size_t i = 0; i < markers.size(); ++i)
+        overlays->add(this, "resident_marker_" + std::to_string(i), P::RESIDENT_MARKER,
+                      [this, i, shown] { return shown(markers[i], P::MOVE | P::WAIT, 60.0f); },
+                      [this, i](const P::Placed& p) { P::move_to(*markers[i], p); });
 }
 
 bool VoyageGuides::touch() const { return host.touch ? host.touch() : (world && MobileControls::touch_mode(world)); }
@@ -312,28 +353,6 @@ eng::Rect2 VoyageGuides::target_area(Vec2 view, bool on_touch) {
     return eng::Rect2(140.0f, 230.0f, std::max(1.0f, view.x - 330.0f), std::max(1.0f, view.y - 440.0f));
 }
 
-std::vector<eng::Rect2> VoyageGuides::arrival_notes() const {
-    std::vector<eng::Rect2> out;
-    for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*world))
-        if (const auto r = m ? m->arrival_rect() : std::nullopt) out.push_back(*r);
-    return out;
-}
-
-float VoyageGuides::below_notes(Vec2 point, const std::vector<eng::Rect2>& notes) {
-    // The marker's box around its arrow point, as placed.
-    const float left = point.x - NoviceTargetMarker::WIDTH * 0.5f;
-    // Room for the caption of a guidance halo framing the marker.
-    constexpr float GAP = 36.0f;
-    float y = point.y;
-    for (const eng::Rect2& n : notes) {
-        const bool across = left < n.position.x + n.size.x && n.position.x < left + NoviceTargetMarker::WIDTH;
-        const float bottom = n.position.y + n.size.y;
-        if (across && y - 30.0f < bottom + GAP && n.position.y < y - 30.0f + NoviceTargetMarker::HEIGHT)
-            y = bottom + GAP + 30.0f;
-    }
-    return y;
-}
-
 std::string VoyageGuides::distance_text(float metres) {
     return eng::format("寻找老玉米 · %d m", int64_t(std::ceil(std::max(0.0f, metres) - 1e-4f)));
 }
@@ -344,11 +363,7 @@ void VoyageGuides::process(double dt) {
     if (!ready_ || !world) return;
     if (!world->voyage.menu_active && host.tick_trials) host.tick_trials();
     refresh();
-    if (!action_help) return;
-    const bool low_target = novice_target->is_visible() && novice_target->position().y + 30.0f > view_size().y * 0.5f;
-    action_help->keep_high = low_target;
-    action_help->high_top = tip->is_visible() ? tip->position().y + tip->size().y + 8.0f : 252.0f;
-    action_help->tick(dt);
+    if (action_help) action_help->tick(dt);
 }
 
 void VoyageGuides::refresh() {
@@ -416,7 +431,6 @@ void VoyageGuides::update_novice_target(bool b, const eng::Camera3D* camera) {
         novice_target->heading = distance_text(novice_target->distance);
         novice_target->hint = place.edge ? "转向箭头方向 · 家园码头" : "靠近金色标记 · 家园码头";
     }
-    point.y = below_notes(point, arrival_notes());
     novice_target->set_position({std::round(point.x - NoviceTargetMarker::WIDTH * 0.5f), std::round(point.y - 30.0f)});
     novice_target->show();
 }
@@ -556,6 +570,7 @@ void VoyageGuides::update_tip(bool b) {
     if (copy->text() != message) copy->set_text(message);
     const Vec2 view = view_size();
     if (t && !fishing) {
+        tip_scale_ = 1.0f;
         tip->set_scale({1.0f, 1.0f});
         const float w = std::min(560.0f, 0.4f * view.x);
         copy->set_font_size(18);
@@ -566,29 +581,22 @@ void VoyageGuides::update_tip(bool b) {
     copy->set_font_size(14);
     // Large windows grow the tip with the HUD, which keeps its corners clear of it.
     const float k = std::max(1.0f, TradeArt::content_scale(view));
+    tip_scale_ = k;
     tip->set_scale({k, k});
     const float w = std::min(620.0f, view.x / k - 16.0f);
     const float x = std::round((view.x - w * k) * 0.5f);
-    // Once sailing, the speed box grows and the compass drops under the top row, into the band.
-    float compass_bottom = 0.0f;
-    if (const SailingHud* hud = world->component<SailingHud>())
-        if (const auto r = hud->compass_screen_rect()) compass_bottom = r->end().y;
-    const float top = tip_top(view, k, fishing, novice_target->is_visible(), novice_target->position().y + 30.0f,
-                              compass_bottom);
+    // Where it meets the compass, a marker or a card, the overlay placement moves it.
+    const float top = tip_top(view, k, fishing, novice_target->is_visible());
     tip->set_size({w, 76.0f});
     tip->set_position({x, std::round(top)});
 }
 
-float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown, float target_y,
-                            float clear_below) {
+float VoyageGuides::tip_top(Vec2 view, float k, bool fishing, bool target_shown) {
     // In a tall window the fishing view's gear column fills the low band: the tip takes the
     // open water under the line gauge, as the lesson panel does there.
     if (fishing && view.y > view.x) return std::round(0.24f * view.y);
-    // A window too narrow for the top band between the HUD's corners keeps the tip low, or
-    // under the left column while the target sits low.
-    const bool narrow = view.x < 960.0f;
-    if (target_shown && !narrow) return std::max(112.0f * k, std::round(clear_below + 8.0f));
-    if (target_shown && target_y > view.y * 0.5f) return 252.0f;
+    // While the gold target leads to Old Corn, the tip keeps the top band, off the sea he is on.
+    if (target_shown && view.x >= 960.0f) return std::round(112.0f * k);
     return view.y - 282.0f * k;
 }
 

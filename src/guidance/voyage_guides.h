@@ -127,23 +127,19 @@ class VoyageGuides : public eng::CanvasLayer {
     static bool primary_by(bool completed, bool commission, bool lesson_active);
     static std::string text_for(const TextFacts& f, const std::function<std::string(int)>& key);
     static eng::Rect2 target_area(eng::Vec2 view, bool touch);
-    // The desktop tip's top in a window of `view` with the HUD's scale `k`; in the top band it
-    // stands 8 px under `clear_below` (where the compass and its heading caption end).
-    static float tip_top(eng::Vec2 view, float k, bool fishing, bool target_shown, float target_y,
-                         float clear_below = 0.0f);
+    // Where the desktop tip would stand in a window of `view` with the HUD's scale `k`, before
+    // the overlay placement moves it clear of what stands there.
+    static float tip_top(eng::Vec2 view, float k, bool fishing, bool target_shown);
     // The resident marker's text (`reach`: within talking reach; `symbol` "✓", "◆" or ""); in
     // reach on a desktop it names the resident (`name`) the talk key reaches.
     static std::string marker_text(bool reach, bool guiding, bool touch, const std::string& talk_key,
                                    const std::string& symbol, const std::string& name = "");
     static std::string distance_text(float metres);
-    // The novice marker's arrow point moved down, when its box meets an arrival note, to stand
-    // under the note.
-    static float below_notes(eng::Vec2 point, const std::vector<eng::Rect2>& notes);
 
     void process(double dt) override;
 
   private:
-    std::vector<eng::Rect2> arrival_notes() const;
+    void register_overlays();
     bool update_tutorial_entry(bool blocked_now, const eng::Camera3D* camera);
     void update_novice_target(bool blocked_now, const eng::Camera3D* camera);
     void update_markers(bool blocked_now, const eng::Camera3D* camera);
@@ -156,6 +152,7 @@ class VoyageGuides : public eng::CanvasLayer {
     eng::Vec2 view_size() const;
     bool project(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2& out) const;
     bool ready_ = false;
+    float tip_scale_ = 1.0f;  // the tip's own scale before the placement shrinks it
 };
 
 }  // namespace game

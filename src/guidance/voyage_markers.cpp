@@ -25,6 +25,7 @@
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "volume_two/volume_two.h"
+#include "world/overlay_placement.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -95,6 +96,7 @@ void VoyageMarkers::enter_tree() {
     eng::Control::enter_tree();
     // The shop cursors belong to the sailing overlay alone.
     if (shop_markers.empty() && !studio && !objective_only) build_shops();
+    register_overlays();
 }
 
 void VoyageMarkers::build_shops() {
@@ -356,86 +358,79 @@ eng::Rect2 VoyageMarkers::fishing_safe_area(Vec2 view) {
     return eng::Rect2(Vec2(180.0f, 260.0f), Vec2(std::max(1.0f, view.x - 360.0f), std::max(1.0f, view.y - 520.0f)));
 }
 
-eng::Rect2 VoyageMarkers::raised_above(const eng::Rect2& area, float panel_top) {
-    const float bottom = area.position.y + area.size.y;
-    const float limit = panel_top - 90.0f;
-    if (bottom <= limit) return area;
-    eng::Rect2 r = area;
-    r.size.y = std::max(48.0f, limit - area.position.y);
-    return r;
-}
-
-eng::Rect2 VoyageMarkers::lowered_below(const eng::Rect2& area, float panel_bottom) {
-    const float top = panel_bottom + 30.0f;
-    if (area.position.y >= top) return area;
-    const float bottom = area.position.y + area.size.y;
-    eng::Rect2 r = area;
-    r.position.y = std::min(top, bottom - 48.0f);
-    r.size.y = bottom - r.position.y;
-    return r;
-}
-
 eng::Rect2 VoyageMarkers::cursor_area() const {
-    const Vec2 view = size();
-    if (studio) return fishing_safe_area(view);
-    eng::Rect2 area = safe_area(view);
-    if (!world) return area;
-    // Cursors stand under a panel in the top half (a new player's tip under the compass) and
-    // above one in the lower half (the guides' marker low in the middle; for the objective's
-    // cursor also the guide tip and the trade prompt at the bottom).
-    const auto keep_clear_of = [&](const eng::Control* panel, bool under_high, bool above_low) {
-        if (!panel || !panel->is_visible_in_tree()) return;
-        const eng::Rect2 r = panel->global_rect();
-        const float top = local_y(r.position.y);
-        if (top < view.y * 0.5f) {
-            if (under_high) area = lowered_below(area, local_y(r.end().y));
-        } else if (above_low) {
-            area = raised_above(area, top);
-        }
-    };
-    if (const VoyageGuides* guides = world->component<VoyageGuides>()) {
-        keep_clear_of(guides->tip, true, objective_only);
-        keep_clear_of(guides->novice_target, false, true);
-    }
-    if (const SeaTrade* trade = objective_only ? world->component<SeaTrade>() : nullptr)
-        keep_clear_of(trade->prompt, false, true);
-    return area;
+    // What else floats there is the overlay placement's to keep clear of.
+    return studio ? fishing_safe_area(size()) : safe_area(size());
 }
 
 CursorPlace VoyageMarkers::cursor_of(const VoyageGoal& goal) const {
     const eng::Camera3D* camera = navigation_camera();
     if (!camera) return {};
     const glm::vec3 anchor = surface_point(goal.point) + glm::vec3(0.0f, 2.4f, 0.0f);
-    CursorPlace place = cursor_in(*camera, anchor, size(), cursor_area());
-    if (!objective_only || !world) return place;
-    // Two cursors in one spot (both at the same border, say) would print one label over the
-    // other disc: the objective's steps aside, up or down, from the sailing overlay's.
-    const RestActivity* rest = world->component<RestActivity>();
-    const VoyageMarkers* sailing = rest ? rest->markers : nullptr;
-    if (!sailing || sailing == this || !sailing->navigation_visible()) return place;
-    const VoyageGoal other = sailing->navigation_target();
-    if (!other.present) return place;
-    const Vec2 theirs = sailing->cursor_of(other).at;
-    place.at.y = clear_of(place.at, theirs, size().y);
-    return place;
+    return cursor_in(*camera, anchor, size(), cursor_area());
+}
+
+// A cursor with its label and fish line below it, about a label wide.
+constexpr float BLOCK_LEFT = 85.0f, BLOCK_UP = 30.0f, BLOCK_W = 170.0f, BLOCK_H = 106.0f;
+
+bool VoyageMarkers::cursor_drawn(const VoyageGoal& g) const {
+    if (!g.present || !navigation_camera()) return false;
+    if (studio && !g.water) return false;
+    // The guides' own markers stand for these goals while they show: one way to Old Corn.
+    if (g.onboarding && novice_marker_shown(true)) return false;
+    if (!studio && !g.water && within(g.center, home_island::BERTH, 0.1f) && novice_marker_shown(true)) return false;
+    return true;
 }
 
 std::optional<eng::Rect2> VoyageMarkers::cursor_block() const {
     if (!navigation_visible()) return std::nullopt;
     const VoyageGoal goal = navigation_target();
-    if (!goal.present) return std::nullopt;
-    const Vec2 at = global_transform().xform(cursor_of(goal).at);
-    return eng::Rect2(at - Vec2(85.0f, 30.0f), Vec2(170.0f, 106.0f));
+    if (!cursor_drawn(goal)) return std::nullopt;
+    const Vec2 at = cursor_of(goal).at + cursor_shift_;
+    const Vec2 a = global_transform().xform(at - Vec2(BLOCK_LEFT, BLOCK_UP));
+    const Vec2 b = global_transform().xform(at - Vec2(BLOCK_LEFT, BLOCK_UP) + Vec2(BLOCK_W, BLOCK_H));
+    return eng::Rect2(a, b - a);
 }
 
-float VoyageMarkers::clear_of(Vec2 at, Vec2 other, float height) {
-    constexpr float BLOCK = 92.0f;   // a cursor with its label and fish line below it
-    constexpr float ACROSS = 170.0f;  // about a label's width
-    if (std::abs(at.x - other.x) >= ACROSS || std::abs(at.y - other.y) >= BLOCK) return at.y;
-    const float below = other.y + BLOCK, above = other.y - BLOCK;
-    const bool fits_below = below <= height - 80.0f, fits_above = above >= 27.0f;
-    if (at.y >= other.y) return fits_below || !fits_above ? below : above;
-    return fits_above || !fits_below ? above : below;
+void VoyageMarkers::register_overlays() {
+    OverlayPlacement* overlays = world && !registered_ ? OverlayPlacement::of(*world) : nullptr;
+    if (!overlays) return;
+    registered_ = true;
+    using P = OverlayPlacement;
+    const std::string own = studio ? "fishing_" : objective_only ? "objective_" : "sailing_";
+    overlays->add(this, own + "cursor", P::CURSOR,
+                  [this]() -> std::optional<P::Wish> {
+                      cursor_shift_ = Vec2(0.0f);
+                      cursor_waiting_ = false;
+                      const auto block = cursor_block();
+                      if (!block) return std::nullopt;
+                      P::Wish w;
+                      w.rect = *block;
+                      w.may = P::MOVE | P::WAIT;
+                      w.reach = 140.0f;
+                      return w;
+                  },
+                  [this](const P::Placed& p) {
+                      cursor_waiting_ = !p.shown;
+                      if (const auto block = cursor_block(); block && p.shown)
+                          cursor_shift_ = to_local(p.rect.position) - to_local(block->position);
+                  });
+    overlays->add(this, own + "arrival_note", P::ARRIVAL_NOTE,
+                  [this]() -> std::optional<P::Wish> {
+                      arrival_top_ = ARRIVAL_TOP;
+                      arrival_waiting_ = false;
+                      const auto r = arrival_rect();
+                      if (!r) return std::nullopt;
+                      P::Wish w;
+                      w.rect = *r;
+                      w.may = P::MOVE | P::WAIT;
+                      w.vertical_only = true;
+                      return w;
+                  },
+                  [this](const P::Placed& p) {
+                      arrival_waiting_ = !p.shown;
+                      if (p.shown) arrival_top_ = std::round(to_local(p.rect.position).y);
+                  });
 }
 
 const eng::Camera3D* VoyageMarkers::navigation_camera() const {
@@ -565,12 +560,6 @@ void VoyageMarkers::fit_to_window() {
     set_size(view / k);
 }
 
-float VoyageMarkers::local_y(float screen_y) const {
-    const eng::Rect2 own = global_rect();
-    const float k = size().y > 0.0f ? own.size.y / size().y : 1.0f;
-    return (screen_y - own.position.y) / (k > 0.0f ? k : 1.0f);
-}
-
 void VoyageMarkers::process(double dt) {
     clock += dt;
     fit_to_window();
@@ -596,13 +585,7 @@ void VoyageMarkers::draw(eng::Canvas& c) {
 
 void VoyageMarkers::draw_navigation(eng::Canvas& c) {
     const VoyageGoal g = navigation_target();
-    const eng::Camera3D* camera = navigation_camera();
-    if (!g.present || !camera) return;
-    if (studio && !g.water) return;
-    // The guides' own markers stand for these goals while they show.
-    if (g.onboarding && touch() && novice_marker_shown(false)) return;
-    if (!studio && !g.water && !g.onboarding && within(g.center, home_island::BERTH, 0.1f) && novice_marker_shown(true))
-        return;
+    if (!cursor_drawn(g)) return;
     const Color state = g.arrived ? MINT : GOLD;
     const float pulse = (std::sin(3.5f * float(clock)) + 1.0f) * 0.5f;
     if (g.distance < 160.0f) {
@@ -612,8 +595,9 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         draw_water_ring(c, g.point, g.radius * (0.87f + 0.08f * pulse), alpha(state, (0.16f + 0.16f * pulse) * a), 2.0f);
         if (g.water) draw_water_ring(c, g.point, 2.4f + 0.5f * pulse, alpha(state, 0.8f * a), 2.0f);
     }
+    if (cursor_waiting_) return;
     const CursorPlace place = cursor_of(g);
-    const Vec2 at = place.at;
+    const Vec2 at = place.at + cursor_shift_;
     c.draw_circle(at, 19.0f, DARK);
     c.draw_arc(at, 19.0f + 3.0f * pulse, 0.0f, TAU, 40, alpha(state, 0.3f + 0.3f * pulse), 2.0f);
     if (place.edge) {
@@ -639,7 +623,7 @@ void VoyageMarkers::draw_navigation(eng::Canvas& c) {
         marker_text(c, at + Vec2(0.0f, 48.0f), label, state);
         if (!g.fish.empty()) marker_text(c, at + Vec2(0.0f, 67.0f), g.fish, PALE, 13);
     }
-    if (g.arrived && !studio) {
+    if (g.arrived && !studio && !arrival_waiting_) {
         const eng::Rect2 box = arrival_box();
         c.draw_rounded_rect(box, Color(0.05f, 0.1f, 0.09f, 0.82f), 10.0f);
         c.draw_rect(box, alpha(state, 0.5f), false, 1.0f);
@@ -659,43 +643,13 @@ eng::Rect2 VoyageMarkers::arrival_box() const {
 std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
     if (studio || !world || world->voyage.menu_active || !navigation_visible()) return std::nullopt;
     const VoyageGoal g = navigation_target();
-    if (!g.present || !g.arrived || !navigation_camera()) return std::nullopt;
-    // As drawn: the guides' own markers stand in for these goals.
-    if (g.onboarding && touch() && novice_marker_shown(false)) return std::nullopt;
-    if (!g.water && !g.onboarding && within(g.center, home_island::BERTH, 0.1f) && novice_marker_shown(true))
-        return std::nullopt;
+    if (!g.arrived || !cursor_drawn(g)) return std::nullopt;
     const eng::Rect2 box = arrival_box();
     const Vec2 a = global_transform().xform(box.position), b = global_transform().xform(box.position + box.size);
     return eng::Rect2(a, b - a);
 }
 
-float VoyageMarkers::arrival_top() const {
-    constexpr float TOP = 152.0f, HEIGHT = 59.0f;
-    // What may stand in the note's band: the compass's heading caption where the compass drops
-    // under the top row, the quest tracker and the minimap where a narrow window brings the
-    // note's width to them, and a new player's guide tip. The note goes under each it meets.
-    struct Piece {
-        eng::Rect2 rect;
-        float gap;
-    };
-    std::vector<Piece> pieces;
-    if (const SailingHud* hud = world ? world->component<SailingHud>() : nullptr)
-        for (const eng::Rect2& r : hud->top_rects()) pieces.push_back({r, 6.0f});
-    const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
-    if (guides && guides->tip && guides->tip->is_visible_in_tree()) pieces.push_back({guides->tip->global_rect(), 8.0f});
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece& a, const Piece& b) { return a.rect.position.y < b.rect.position.y; });
-    const float left = global_transform().xform(Vec2(arrival_left(), 0.0f)).x;
-    const float right = global_transform().xform(Vec2(arrival_left() + 2.0f * ARRIVAL_HALF_WIDTH, 0.0f)).x;
-    float top = TOP;
-    for (const Piece& p : pieces) {
-        if (p.rect.end().x <= left || p.rect.position.x >= right) continue;
-        const float p_top = local_y(p.rect.position.y), p_bottom = local_y(p.rect.end().y);
-        if (p_bottom <= top || p_top >= top + HEIGHT) continue;
-        top = std::round(p_bottom + p.gap);
-    }
-    return top;
-}
+float VoyageMarkers::arrival_top() const { return arrival_top_; }
 
 void VoyageMarkers::draw_shop_locator(eng::Canvas& c) {
     const ShopDestination d = shop_destination();

@@ -131,24 +131,15 @@ class VoyageMarkers : public eng::Control {
                                  const eng::Rect2& area);
     static eng::Rect2 safe_area(eng::Vec2 view);
     static eng::Rect2 fishing_safe_area(eng::Vec2 view);
-    // `area` with its bottom raised to 90 px above a panel whose top is `panel_top`, where it
-    // reaches lower, keeping 48 px of height.
-    static eng::Rect2 raised_above(const eng::Rect2& area, float panel_top);
-    // `area` with its top under a panel in the top band that ends at `panel_bottom`, room left
-    // for a cursor's disc and pulse (it keeps at least 48 px of height).
-    static eng::Rect2 lowered_below(const eng::Rect2& area, float panel_bottom);
-    // This overlay's safe area now (the objective's keeps above the guide tip and the trade
-    // prompt while they show).
+    // This overlay's safe area now.
     eng::Rect2 cursor_area() const;
     const eng::Camera3D* navigation_camera() const;
-    // Where this overlay's cursor for `goal` sits now (the objective's keeps clear of the
-    // sailing overlay's).
+    // Where this overlay's cursor for `goal` would sit, before the overlay placement.
     CursorPlace cursor_of(const VoyageGoal& goal) const;
+    // Whether the cursor for `goal` is drawn at all (the guides' markers stand in for Old Corn).
+    bool cursor_drawn(const VoyageGoal& goal) const;
     // The screen rect of the shown navigation cursor with its label and fish line, if any.
     std::optional<eng::Rect2> cursor_block() const;
-    // The height for a cursor at `at` that keeps its label block clear of one at `other`, in an
-    // overlay `height` high.
-    static float clear_of(eng::Vec2 at, eng::Vec2 other, float height);
     // The point of the border of `area` that the ray from its centre along `d` leaves it by.
     static eng::Vec2 edge_point(const eng::Rect2& area, eng::Vec2 d);
 
@@ -159,14 +150,21 @@ class VoyageMarkers : public eng::Control {
     void enter_tree() override;
     void process(double dt) override;
     void draw(eng::Canvas& canvas) override;
-    // Where the arrival note stands: under the HUD's top pieces and the guide tip it would meet.
+    // Where the arrival note stands, as the overlay placement put it.
+    static constexpr float ARRIVAL_TOP = 152.0f;
     float arrival_top() const;
     eng::Rect2 arrival_box() const;
     // The screen rect of the arrival note while it shows.
     std::optional<eng::Rect2> arrival_rect() const;
 
   private:
+    void register_overlays();
     float arrival_left() const;
+    bool registered_ = false;
+    eng::Vec2 cursor_shift_{0.0f};
+    bool cursor_waiting_ = false;
+    float arrival_top_ = ARRIVAL_TOP;
+    bool arrival_waiting_ = false;
     void build_shops();
     void update_shops();
     void draw_navigation(eng::Canvas& c);
@@ -176,8 +174,6 @@ class VoyageMarkers : public eng::Control {
     bool trade_busy() const;
     bool chart_expanded() const;
     void fit_to_window();
-    // A height on the screen in this overlay's own units.
-    float local_y(float screen_y) const;
     bool touch() const;
     bool novice_marker_shown(bool with_entry) const;
     std::string key_of(int command) const;

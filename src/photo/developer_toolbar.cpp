@@ -228,6 +228,12 @@ void DeveloperToolbar::process(double) {
     if (!mode_) return;
     const bool chart_open = mode_->world() && mode_->world()->chart_expanded();
     set_visible(mode_->enabled && expanded && !chart_open);
+    // The version line in the corner steps out while the toolbar stands over it.
+    if (GameSettings* s = GameSettings::find(this))
+        if (auto* version = dynamic_cast<eng::Control*>(s->find_child("VersionLabel", true))) {
+            const bool under = is_visible() && global_rect().intersects(version->global_rect());
+            if (version->is_visible() == under) version->set_visible(!under);
+        }
     if (!is_visible()) return;
     // The HUD's later pieces are added after the toolbar: it stays the topmost of them.
     if (eng::Node* p = parent(); p && p->children().back().get() != this)

@@ -221,7 +221,11 @@ void PhotoCamera::layout() {
         const float w = std::min(view.x - 40.0f, 900.0f);
         notice->set_size(eng::Vec2(w, 0.0f));
         const float h = notice->combined_minimum_size().y;
-        notice->set_position(eng::Vec2(std::round((view.x - w) * 0.5f), view.y - h - (touch() ? 150.0f : 96.0f)));
+        float y = view.y - h - (touch() ? 150.0f : 96.0f);
+        // Above the touch buttons that reach higher than that, not under them.
+        if (const MobileControls* m = touch() ? MobileControls::of(this) : nullptr)
+            y = std::min(y, m->lower_controls_top(view.y) - h - 12.0f);
+        notice->set_position(eng::Vec2(std::round((view.x - w) * 0.5f), std::round(y)));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/trade_art.h"
 #include "trade/npc_bonds.h"
 #include "trade/sea_trade.h"
+#include "world/overlay_placement.h"
 #include "world/world.h"
 
 namespace game {
@@ -182,6 +183,11 @@ GuidanceHalo::GuidanceHalo() : eng::Control("GuidanceHalo") {
     add_theme_stylebox_override("panel", std::make_shared<eng::StyleBoxEmpty>());
 }
 
+eng::Rect2 GuidanceHalo::caption_rect() const {
+    std::shared_ptr<eng::Font> font = get_theme_font();
+    return tag_rect(font ? font->measure(caption, 14) : 14.0f * float(caption.size()) / 3.0f);
+}
+
 eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
     const float w = text_width + 16.0f;
     const eng::Vec2 s = size();
@@ -192,7 +198,8 @@ eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {
         // No room at the screen's edge: under the frame, over the row's footnote at most.
         return eng::Rect2(eng::Vec2(0.0f, s.y + 6.0f), eng::Vec2(w, 24.0f));
     }
-    float x = std::max(0.0f, s.x - w);
+    // Right-aligned, left of the badge on the frame's corner.
+    float x = std::max(0.0f, s.x - w - 18.0f);
     float y = -28.0f;
     if (global_transform().xform(eng::Vec2(0.0f, y)).y < 4.0f) y = s.y + 6.0f;
     return eng::Rect2(eng::Vec2(x, y), eng::Vec2(w, 24.0f));
@@ -218,9 +225,10 @@ void GuidanceHalo::draw(eng::Canvas& c) {
         frame.set_corner_radius_all(12.0f);
         frame.draw(c, eng::Rect2(eng::Vec2(-g), s + eng::Vec2(2.0f * g)));
     }
-    const eng::Vec2 badge(s.x - 3.0f, 3.0f);
-    c.draw_circle(badge, 12.0f, eng::Color::hex("#183c36"));
-    c.draw_arc(badge, 13.0f + 3.0f * pulse, 0.0f, 6.2832f, 32, base.with_alpha(0.35f + 0.35f * pulse), 2.0f);
+    // The badge sits out on the frame's corner, off the framed control's own text.
+    const eng::Vec2 badge(s.x + 5.0f, -5.0f);
+    c.draw_circle(badge, 10.0f, eng::Color::hex("#183c36"));
+    c.draw_arc(badge, 11.0f + 2.0f * pulse, 0.0f, 6.2832f, 32, base.with_alpha(0.35f + 0.35f * pulse), 2.0f);
     if (complete) {
         c.draw_polyline({badge + eng::Vec2(-5, 0), badge + eng::Vec2(-1, 4), badge + eng::Vec2(6, -4)}, base, 2.5f);
     } else {
@@ -228,9 +236,9 @@ void GuidanceHalo::draw(eng::Canvas& c) {
         c.draw_circle(badge + eng::Vec2(0, 6), 1.6f, base);
     }
     std::shared_ptr<eng::Font> font = get_theme_font();
-    if (!font) return;
-    const float tw = font->measure(caption, 14);
-    const eng::Rect2 tag = tag_rect(tw);
+    if (!font || caption_waiting) return;
+    eng::Rect2 tag = caption_rect();
+    tag.position += caption_shift;
     c.draw_rounded_rect(tag, eng::Color::hex("#183c36").with_alpha(0.96f), 6.0f);
     c.draw_string(*font, tag.position + eng::Vec2(8.0f, 17.0f), caption, 14, base);
 }
@@ -269,6 +277,7 @@ void TaskGuidance::setup(World& w, SeaTrade* trade_controller, CommissionControl
         h = root->add_child<GuidanceHalo>();
         h->hide();
     }
+    register_overlays();
 }
 
 NextStepGuide::Inputs TaskGuidance::inputs() const {
@@ -306,11 +315,70 @@ bool TaskGuidance::frame(eng::Control* control, bool ready) {
     h->complete = ready;
     h->tag_beside = false;
     h->caption = button ? (ready ? "点击领取" : "点击这里") : "看这里";
-    // The halo lives in the layer's scaled pixels; the rectangle is the screen's.
-    h->set_position(r->position / k - eng::Vec2(4.0f));
-    h->set_size(r->size / k + eng::Vec2(8.0f));
+    fit(*h, *control, *r);
     h->show();
     return true;
+}
+
+void TaskGuidance::fit(GuidanceHalo& h, const eng::Control& control, const eng::Rect2& r) const {
+    // The halo lives in the layer's scaled pixels, the rectangle is the screen's; the frame,
+    // badge and caption take the framed control's own scale, not the layer's.
+    const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
+    const eng::Rect2 own = control.global_rect();
+    const float target_k = control.size().x > 0.0f ? std::max(0.5f, own.size.x / control.size().x) : k;
+    const float s = target_k / k;
+    h.set_scale(eng::Vec2(s));
+    h.set_position(r.position / k - eng::Vec2(4.0f * s));
+    h.set_size(r.size / target_k + eng::Vec2(8.0f));
+}
+
+void TaskGuidance::register_overlays() {
+    OverlayPlacement* overlays = world ? OverlayPlacement::of(*world) : nullptr;
+    if (!overlays) return;
+    using P = OverlayPlacement;
+    overlays->add(this, "next_card", P::NEXT_CARD,
+                  [this]() -> std::optional<P::Wish> {
+                      if (!card_wanted || !root->is_visible_in_tree()) return std::nullopt;
+                      P::Wish w;
+                      w.rect = P::screen_rect(*next_card);
+                      w.may = P::MOVE | P::WAIT;
+                      return w;
+                  },
+                  [this](const P::Placed& p) {
+                      next_card->set_visible(p.shown);
+                      P::move_to(*next_card, p);
+                  });
+    for (size_t i = 0; i < halos.size(); ++i)
+        overlays->add(this, "halo_caption_" + std::to_string(i), P::CAPTION,
+                      [this, i]() -> std::optional<P::Wish> {
+                          GuidanceHalo* h = halos[i];
+                          h->caption_shift = eng::Vec2(0.0f);
+                          h->caption_waiting = false;
+                          if (!h->is_visible_in_tree() || i >= targets.size() || !targets[i]) return std::nullopt;
+                          // A framed marker the pass made wait takes its halo with it.
+                          if (!targets[i]->is_visible_in_tree()) {
+                              h->hide();
+                              return std::nullopt;
+                          }
+                          // The framed control may have been moved by the pass: the halo follows.
+                          const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
+                          if (const auto r = framed_rect(*targets[i], root->size() * k)) fit(*h, *targets[i], *r);
+                          P::Wish w;
+                          const eng::Rect2 tag = h->caption_rect();
+                          const eng::Transform2D t = h->global_transform();
+                          w.rect = t.xform_rect(tag);
+                          w.target = h->global_rect();
+                          w.may = P::MOVE | P::WAIT;
+                          w.reach = 110.0f;
+                          return w;
+                      },
+                      [this, i](const P::Placed& p) {
+                          GuidanceHalo* h = halos[i];
+                          h->caption_waiting = !p.shown;
+                          if (!p.shown) return;
+                          const eng::Vec2 want = h->global_transform().xform(h->caption_rect().position);
+                          h->caption_shift = h->to_local(p.rect.position) - h->to_local(want);
+                      });
 }
 
 void TaskGuidance::step(double delta) {
@@ -421,30 +489,8 @@ void TaskGuidance::place_card() {
     const eng::Vec2 box(std::min(370.0f, view.x - 48.0f), 48.0f);
     const bool touch = host.touch && host.touch();
     next_card->set_size(box);
-    const eng::Vec2 home = touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f);
-    // The rects are the screen's; the card lives in the layer's scaled pixels.
-    std::vector<eng::Rect2> clear = host.keep_clear ? host.keep_clear() : std::vector<eng::Rect2>{};
-    const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
-    for (eng::Rect2& r : clear) r = eng::Rect2(r.position / k, r.size / k);
-    next_card->set_position({home.x, card_top(eng::Rect2(home, box), clear, 8.0f)});
-}
-
-float TaskGuidance::card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest) {
-    const float h = card.size.y;
-    float y = card.position.y;
-    // Each move can only bring the card up against another rect, so one pass per rect settles it.
-    for (size_t pass = 0; pass <= clear.size(); ++pass) {
-        bool moved = false;
-        for (const eng::Rect2& r : clear) {
-            const bool across = card.position.x < r.position.x + r.size.x && r.position.x < card.position.x + card.size.x;
-            const bool meets = y < r.position.y + r.size.y + CARD_GAP && r.position.y - CARD_GAP < y + h;
-            if (!across || !meets || r.size.x <= 0.0f || r.size.y <= 0.0f) continue;
-            y = r.position.y - CARD_GAP - h;
-            moved = true;
-        }
-        if (!moved) break;
-    }
-    return std::max(highest, std::min(y, card.position.y));
+    // Its corner; the overlay placement moves it clear of what stands there.
+    next_card->set_position(touch ? eng::Vec2(24.0f, 238.0f) : eng::Vec2(24.0f, view.y - 206.0f));
 }
 
 void TaskGuidance::perform_next() {

@@ -108,8 +108,12 @@ class GuidanceHalo : public eng::Control {
     // above it, where text sits right above.
     bool tag_beside = false;
     double clock = 0.0;
-    // Where the caption tag goes: above the frame unless that comes within 4 px of the top.
+    // Where the caption tag would go: above the frame unless that comes within 4 px of the top.
     eng::Rect2 tag_rect(float text_width) const;
+    eng::Rect2 caption_rect() const;
+    // Set by the overlay placement: how far the tag moved from its wish, and whether it waits.
+    eng::Vec2 caption_shift{0.0f};
+    bool caption_waiting = false;
     void process(double delta) override;
     void draw(eng::Canvas& canvas) override;
 };
@@ -150,8 +154,6 @@ class TaskGuidance : public eng::CanvasLayer {
         // The card's ways in above this folder: the interface guide, Old Corn's first-lesson entry.
         std::function<void()> open_interface_guide;
         std::function<void()> open_tutorial_entry;
-        // Screen rects the card steps up clear of (the lesson panel, cursors in its corner).
-        std::function<std::vector<eng::Rect2>()> keep_clear;
     };
 
     TaskGuidance();
@@ -182,15 +184,14 @@ class TaskGuidance : public eng::CanvasLayer {
     bool frame(eng::Control* control, bool ready);
     // The on-screen rectangle a control would be framed by, or none when it is out of view.
     static std::optional<eng::Rect2> framed_rect(const eng::Control& control, eng::Vec2 screen);
-    // The card's top: `card` moved up, never down, until it keeps GAP clear of every rect in
-    // `clear` that it would meet, but no higher than `highest`.
-    static constexpr float CARD_GAP = 8.0f;
-    static float card_top(const eng::Rect2& card, const std::vector<eng::Rect2>& clear, float highest);
-    // Puts the card in its corner, up clear of what the host says stands there.
+    // Puts the card in its corner.
     void place_card();
 
   private:
     void refresh();
+    void register_overlays();
+    // Sets a halo round `control`, framed at the screen rect `r`, at the control's own scale.
+    void fit(GuidanceHalo& h, const eng::Control& control, const eng::Rect2& r) const;
     bool prepare_card(const NextStepGuide::Inputs& in, const std::optional<GuidanceObjective>& goal);
     double clock_ = 0.0;
 };

@@ -9,6 +9,7 @@
 #include "shell/game_settings.h"
 #include "shell/sailing_ui_art.h"
 #include "shell/trade_art.h"
+#include "world/overlay_placement.h"
 
 namespace game {
 
@@ -392,6 +393,25 @@ std::vector<Rect2> SailingHud::top_rects() const {
         if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
     if (chart && !chart->expanded && chart->is_visible_in_tree()) out.push_back(chart->global_rect());
     return out;
+}
+
+std::vector<Rect2> SailingHud::fixed_rects() const {
+    std::vector<Rect2> out = top_rects();
+    if (!is_visible_in_tree()) return out;
+    const eng::Control* pieces[] = {badge, time_label, speed_box_, shortcuts, footer, widgets.fish};
+    for (const eng::Control* c : pieces)
+        if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
+    // The notices' box is only as tall as the lines it shows.
+    if (notices_ && notices_->is_visible_in_tree())
+        for (size_t i = 0; i < notices_->child_count(); ++i)
+            if (const auto* line = dynamic_cast<const eng::Control*>(notices_->child(i));
+                line && line->is_visible_in_tree() && line->global_rect().has_area())
+                out.push_back(line->global_rect());
+    return out;
+}
+
+void SailingHud::register_fixed(OverlayPlacement& placement) {
+    placement.add_fixed(this, "hud", [this] { return fixed_rects(); });
 }
 
 void SailingHud::refresh(double dt) {

@@ -21,6 +21,7 @@ class VBoxContainer;
 
 namespace game {
 
+class OverlayPlacement;
 class SeaChart;
 
 // What the HUD reads of the world, besides what its compass and badge read.
@@ -100,6 +101,12 @@ class SailingHud : public eng::Control {
     // On screen, what the HUD shows near the top that a note must not cover: the compass with
     // its heading caption, the quest tracker, the diary's button and the minimap.
     std::vector<eng::Rect2> top_rects() const;
+    // On screen, every piece of the HUD that floating pieces keep clear of: the top rects, the
+    // weather badge, the clock, the speed box, the shortcut bar, the status row and the event
+    // lines that show.
+    std::vector<eng::Rect2> fixed_rects() const;
+    // Hands what the HUD covers to the overlay placement.
+    void register_fixed(OverlayPlacement& placement);
 
     HudWorld* world = nullptr;
     SeaChart* chart = nullptr;

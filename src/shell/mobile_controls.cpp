@@ -99,7 +99,8 @@ class TouchButton : public eng::Control {
         if (text == caption_) return;
         caption_ = text;
         label_->set_text(text);
-        if (id_ != "forward" && id_ != "reverse") label_->set_font_size(utf8_length(text) > 4 ? 14 : 18);
+        // Four characters at 18 px already reach past the circle's chord where the caption sits.
+        if (id_ != "forward" && id_ != "reverse") label_->set_font_size(utf8_length(text) >= 4 ? 14 : 18);
     }
     void set_icon(const std::string& icon) {
         // Textures are replaced only when the icon changes.
@@ -345,6 +346,18 @@ void MobileControls::apply_layout(const std::string& kind) {
 TouchLayout::Placement MobileControls::placed(const std::string& id) const {
     auto it = placed_.find(id);
     return it == placed_.end() ? TouchLayout::Placement{} : it->second;
+}
+
+float MobileControls::lower_controls_top(float height) const {
+    float top = height;
+    if (!enabled() || !surface_ || !surface_->is_visible_in_tree()) return top;
+    for (size_t i = 0; i < surface_->child_count(); ++i) {
+        const auto* c = dynamic_cast<const eng::Control*>(surface_->child(i));
+        if (!c || !c->is_visible_in_tree()) continue;
+        const eng::Rect2 r = c->global_rect();
+        if (r.has_area() && r.position.y >= height * 0.5f) top = std::min(top, r.position.y);
+    }
+    return top;
 }
 
 bool MobileControls::control_shown(const std::string& id) const {

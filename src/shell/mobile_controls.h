@@ -104,6 +104,9 @@ class MobileControls : public eng::Node {
     // Where the controls sit now (centre and scale), for tests and captures.
     TouchLayout::Placement placed(const std::string& id) const;
     bool control_shown(const std::string& id) const;
+    // On screen, the top of the highest control shown in the lower half of a window `height`
+    // tall (the height itself when none shows there): a notice goes above it.
+    float lower_controls_top(float height) const;
     std::string caption(const std::string& id) const;
     double wheel_angle() const;
     eng::Vec2 stick_axis() const { return stick_axis_; }

@@ -140,7 +140,13 @@ void SeaMerchant::arrive_at(const glm::vec3& point) {
     caption_->set_outline_size(8);
     caption_->pixel_size = 0.012f;
     caption_->billboard = true;
+    // A label over the boat: its own mast never cuts through it, and close by it keeps a
+    // label's size and fades.
+    caption_->no_depth_test = true;
     caption_->min_view_height = 0.021f;
+    caption_->max_view_height = 0.03f;
+    caption_->fade_near = 6.0f;
+    caption_->fade_far = 12.0f;
     caption_->set_position({0.0f, 7.4f, 0.0f});
     caption_->hide();
     auto* lamp = owned->add_child<eng::OmniLight3D>("MerchantLamp");

@@ -26,6 +26,7 @@
 #include "trade/sea_merchant.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
+#include "world/overlay_placement.h"
 #include "world/world.h"
 #include "world/world_residents.h"
 
@@ -71,6 +72,14 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
         });
         p->hide();
         prompt = world->hud.root->adopt(std::move(p));
+        // It keeps its place low in the middle: what floats there steps aside.
+        if (OverlayPlacement* overlays = OverlayPlacement::of(*world))
+            overlays->add(this, "trade_prompt", OverlayPlacement::PROMPT, [this]() -> std::optional<OverlayPlacement::Wish> {
+                if (!prompt || !prompt->is_visible_in_tree()) return std::nullopt;
+                OverlayPlacement::Wish w;
+                w.rect = prompt->global_rect();
+                return w;
+            });
     }
     if (host.load_failed && host.load_failed() && world) world->show_event(LOAD_FAILED);
 }
@@ -129,6 +138,7 @@ eng::Label3D* SeaTrade::add_caption(eng::Node3D* parent, const std::string& text
     caption->billboard = true;
     caption->no_depth_test = false;
     caption->min_view_height = 0.021f;
+    caption->max_view_height = 0.03f;
     caption->set_position(point);
     return caption;
 }

@@ -65,6 +65,7 @@
 #include "visits/story_visit.h"
 #include "visits/volume_two_visit.h"
 #include "visits/guides_visit.h"
+#include "visits/overlay_visit.h"
 #include "visits/photo_visit.h"
 #include "visits/visit_step.h"
 #include "engine/scene/label3d.h"
@@ -1077,6 +1078,7 @@ int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
         {"--corn-cast-visit", corn_cast_visit, CORN_CAST_VISIT_SECONDS},
         {"--corn-trip-visit", corn_trip_visit, CORN_TRIP_VISIT_SECONDS},
         {"--fishing-markers-visit", fishing_markers_visit, FISHING_MARKERS_VISIT_SECONDS},
+        {"--overlay-visit", overlay_visit, OVERLAY_VISIT_SECONDS},
     };
     for (const auto& v : visits) {
         if (!cmd.has_user_switch(v.flag)) continue;

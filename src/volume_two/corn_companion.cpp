@@ -133,6 +133,7 @@ void CornCompanion::build_deck() {
     speech_->pixel_size = 0.006f;
     speech_->billboard = true;
     speech_->min_view_height = 0.021f;
+    speech_->max_view_height = 0.03f;
     speech_->set_position({0.0f, 2.1f, 0.0f});
     speech_->hide();
 

@@ -244,13 +244,17 @@ void CornHelmsman::setup(VolumeTwo& v) {
     plate->set_text(NAMEPLATE);
     plate->set_font_size(32);
     plate->set_outline_size(8);
-    // Readable from the chase camera 30-60 m off: glyphs about 1.3 m tall.
-    plate->pixel_size = 0.04f;
+    plate->pixel_size = 0.008f;
     plate->billboard = true;
     plate->fog = false;
     // His own mast stands between the plate and the chase camera half the time.
     plate->no_depth_test = true;
+    // A label, not a banner: readable from the chase camera far off, never larger than the
+    // HUD's own print close by, and gone when the camera is right at his boat.
     plate->min_view_height = 0.021f;
+    plate->max_view_height = 0.03f;
+    plate->fade_near = 6.0f;
+    plate->fade_far = 12.0f;
     plate->set_position({0.0f, 4.0f, 0.0f});
     nameplate = plate;
 

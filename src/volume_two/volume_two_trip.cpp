@@ -18,7 +18,6 @@
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
 #include "quests/conversation_router.h"
-#include "quests/next_step_guide.h"
 #include "quests/quest_catch_notice.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
@@ -32,6 +31,7 @@
 #include "volume_two/volume_two_state.h"
 #include "world/hull_feedback.h"
 #include "world/world.h"
+#include "world/overlay_placement.h"
 
 namespace game {
 
@@ -149,6 +149,22 @@ void VolumeTwo::setup_trip() {
     back->pressed.connect(this, [this] { perform_return_action(); });
     return_action = static_cast<eng::Button*>(layer->add_child(std::move(back)));
     return_action->hide();
+    if (OverlayPlacement* overlays = world ? OverlayPlacement::of(*world) : nullptr) {
+        using P = OverlayPlacement;
+        const auto piece = [](eng::Button* b, unsigned may) -> std::optional<P::Wish> {
+            if (!b || !b->is_visible_in_tree()) return std::nullopt;
+            P::Wish w;
+            w.rect = b->global_rect();
+            w.may = may;
+            w.vertical_only = true;
+            return w;
+        };
+        overlays->add(this, "return_action", P::PROMPT, [this, piece] { return piece(return_action, P::MOVE); },
+                      [this](const P::Placed& p) { P::move_to(*return_action, p); });
+        overlays->add(this, "completion_notice", P::TOAST,
+                      [this, piece] { return piece(completion_notice, P::MOVE | P::WAIT); },
+                      [this](const P::Placed& p) { P::move_to(*completion_notice, p); });
+    }
 }
 
 // --- what the trip reads --------------------------------------------------------------------
@@ -566,7 +582,9 @@ void VolumeTwo::place_trip_buttons() {
     const bool held = trade && trade->is_busy();
     const bool chart = trip.chart_expanded ? trip.chart_expanded()
                                            : trade && trade->host.chart_expanded && trade->host.chart_expanded();
-    const bool clear = !held && !chart && !fishing();
+    // The diary shares the trade layer and sits beneath these buttons: they wait while it shows.
+    const bool diary = story && story->panel && story->panel->is_visible_in_tree();
+    const bool clear = !held && !chart && !fishing() && !diary;
     if (return_action) {
         const bool near_home = wrapped_distance(world->boat_position(), home_island::BERTH) <= RETURN_BUTTON_REACH;
         const bool shown = clear && near_home && state().value("voyage", "") == "returning";
@@ -576,15 +594,8 @@ void VolumeTwo::place_trip_buttons() {
             if (return_action->text() != text) return_action->set_text(text);
             return_action->set_custom_minimum_size(eng::Vec2(w, 58.0f));
             return_action->set_size(eng::Vec2(w, 58.0f));
-            float top = view.y - 160.0f - 58.0f;
-            // On a narrow screen the next-step card sits under it: the button goes above the card.
-            const TaskGuidance* guide = world->components.get<TaskGuidance>();
-            if (guide && guide->next_card && guide->next_card->is_visible_in_tree()) {
-                const eng::Rect2 card = guide->next_card->global_rect();
-                const eng::Rect2 mine(eng::Vec2((view.x - w) * 0.5f, top), eng::Vec2(w, 58.0f));
-                if (card.intersects(mine)) top = std::max(0.0f, card.position.y - 12.0f - 58.0f);
-            }
-            return_action->set_position(eng::Vec2((view.x - w) * 0.5f, top));
+            // Where it meets the next-step card or another piece, the overlay placement moves it.
+            return_action->set_position(eng::Vec2((view.x - w) * 0.5f, view.y - 160.0f - 58.0f));
             return_action->set_self_modulate(can_end() ? eng::Color(1.0f, 1.0f, 0.82f, 1.0f) : eng::Color::white());
         }
         return_action->set_visible(shown);

@@ -41,6 +41,7 @@
 #include "world/boat_cabin.h"
 #include "world/day_clock.h"
 #include "world/world_curve.h"
+#include "world/overlay_placement.h"
 
 namespace game {
 
@@ -216,6 +217,7 @@ void VoyageWorld::build_fishing_rig() {
     FishingStudio* view = v.get();
     boat->add_child(std::move(v));
     components.add(*view);
+    if (hud.overlays) hud.overlays->add_fixed(view, "fishing hud", [view] { return view->hud.fixed_rects(); });
     auto* port = dynamic_cast<AnglerRigPort*>(view->rig);
     if (port) components.add<FishingRig>(port->angler());
     // The view connected its own phase handler when it entered the tree; ours runs after it.

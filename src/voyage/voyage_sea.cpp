@@ -43,6 +43,7 @@
 #include "voyage/voyage_save_layer.h"
 #include "voyage/voyage_world.h"
 #include "world/day_clock.h"
+#include "world/overlay_placement.h"
 
 namespace game {
 
@@ -106,6 +107,7 @@ void VoyageSea::build_sailing_hud() {
     auto* hud = w_.hud.root->add_child<SailingHud>();
     w_.components.add(*hud);
     hud->setup(*this, w_.component<SeaChart>(), parts);
+    if (OverlayPlacement* overlays = OverlayPlacement::of(w_)) hud->register_fixed(*overlays);
     // The slot notice sits under the HUD's top row.
     if (w_.save_layer) w_.save_layer->place_notice(112.0f, 145.0f);
     if (auto* layer = dynamic_cast<eng::CanvasLayer*>(w_.hud.layer))

@@ -250,19 +250,6 @@ void VoyageWorld::build_task_guidance() {
     hooks.open_tutorial_entry = [this] {
         if (VoyageGuides* guides = component<VoyageGuides>()) guides->open_tutorial_entry();
     };
-    hooks.keep_clear = [this]() {
-        std::vector<eng::Rect2> out;
-        if (const LiveLesson* lesson = component<LiveLesson>()) out = lesson->screen_rects();
-        for (const VoyageMarkers* m : VoyageMarkers::sea_overlays(*this))
-            if (const auto block = m ? m->cursor_block() : std::nullopt) out.push_back(*block);
-        // The guides' marker low in the middle of a narrow window reaches the card's corner, and
-        // their tip stands right above the card's home with the card's halo tag between.
-        if (const VoyageGuides* guides = component<VoyageGuides>())
-            for (const eng::Control* c : {static_cast<const eng::Control*>(guides->novice_target),
-                                          static_cast<const eng::Control*>(guides->tip)})
-                if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
-        return out;
-    };
     guide->setup(*this, component<SeaTrade>(), component<CommissionController>(),
                  component<ConversationRouter>(), component<TaskHub>(), std::move(hooks));
     // Its objective is drawn on the sea beneath its halos and card, where the sailing

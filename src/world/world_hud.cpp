@@ -6,6 +6,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/label3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
@@ -14,9 +16,12 @@
 #include "engine/ui/range.h"
 #include "engine/ui/style_box.h"
 #include "engine/ui/theme.h"
+#include "engine/ui/ui.h"
 #include "shell/game_settings.h"
 #include "shell/menu_art.h"
 #include "shell/trade_art.h"
+#include "world/overlay_placement.h"
+#include "world/world_residents.h"
 #include "world/world.h"
 
 namespace game {
@@ -42,6 +47,52 @@ std::unique_ptr<eng::VBoxContainer> column(const char* name, int sep = 2) {
     c->set_mouse_filter(eng::Control::MouseFilter::IGNORE);
     c->set_separation(sep);
     return c;
+}
+
+// On screen, the player's own boat seen through the sailing camera (none while fishing or while
+// the HUD is hidden).
+std::optional<eng::Rect2> boat_screen_rect(const World& w) {
+    const eng::Camera3D* camera = w.camera;
+    if (w.fishing || !camera || !w.boat || !w.hud.root || !w.hud.root->is_visible_in_tree()) return std::nullopt;
+    const eng::Ui* ui = w.tree() ? eng::Ui::find(w.tree()) : nullptr;
+    const glm::ivec2 vp = camera->viewport_size();
+    if (!ui || vp.x <= 0 || vp.y <= 0) return std::nullopt;
+    const eng::Vec2 view = ui->viewport_size();
+    // The hull and wheelhouse as a box about the boat, seen through the sailing camera.
+    const glm::vec3 at = w.boat_position();
+    eng::Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = at + glm::vec3(i & 1 ? 3.0f : -3.0f, i & 2 ? 4.0f : 0.0f, i & 4 ? 3.0f : -3.0f);
+        if (camera->is_position_behind(corner)) return std::nullopt;
+        const glm::vec2 p = camera->unproject_position(corner);
+        const eng::Vec2 s(p.x * view.x / float(vp.x), p.y * view.y / float(vp.y));
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+    }
+    const eng::Rect2 r = eng::Rect2(lo, hi - lo).intersection(eng::Rect2(eng::Vec2(0.0f), view));
+    if (!r.has_area()) return std::nullopt;
+    return r;
+}
+
+// On screen, a world label as the renderer draws it (its floor and ceiling applied), or none
+// while it is hidden or behind the camera.
+std::optional<eng::Rect2> label_screen_rect(const eng::Camera3D& camera, const eng::Label3D& label, eng::Vec2 view) {
+    if (!label.is_visible_in_tree() || label.text().empty()) return std::nullopt;
+    const glm::vec3 at = label.global_position();
+    if (camera.is_position_behind(at)) return std::nullopt;
+    const glm::ivec2 vp = camera.viewport_size();
+    const float depth = -(camera.view_matrix() * glm::vec4(at, 1.0f)).z;
+    if (depth <= 0.01f || label.near_alpha(depth) <= 0.0f) return std::nullopt;
+    const float focal = camera.projection_matrix(float(vp.x) / float(std::max(1, vp.y)))[1][1];
+    const glm::vec2 quad = label.quad_size() * label.floor_scale(depth, focal);
+    // Metres at that depth to window pixels: half the view's height spans `depth / focal` metres.
+    const float px = 0.5f * view.y * focal / depth;
+    const glm::vec2 p = camera.unproject_position(at);
+    const eng::Vec2 centre(p.x * view.x / float(vp.x), p.y * view.y / float(vp.y));
+    const eng::Vec2 size(quad.x * px, quad.y * px);
+    const eng::Rect2 r = eng::Rect2(centre - size * 0.5f, size).intersection(eng::Rect2(eng::Vec2(0.0f), view));
+    if (!r.has_area()) return std::nullopt;
+    return r;
 }
 
 }  // namespace
@@ -103,6 +154,23 @@ void World::build_hud() {
     using eng::Control;
     // The alerts layer, above the HUD, for the notices that come with later components.
     hud.alerts_layer = adopt(std::make_unique<eng::CanvasLayer>(20, "Alerts"));
+    hud.overlays = adopt(std::make_unique<OverlayPlacement>());
+    // The residents' greetings stand over their heads in the world: cards and markers step
+    // aside from them.
+    hud.overlays->add_fixed(this, "greetings", [this]() -> std::vector<eng::Rect2> {
+        std::vector<eng::Rect2> out;
+        const eng::Ui* ui = tree() ? eng::Ui::find(tree()) : nullptr;
+        if (!camera || !ui || fishing || !hud.root || !hud.root->is_visible_in_tree()) return out;
+        for (int i = 0; i < RESIDENT_COUNT; ++i)
+            if (const DockResident* r = dock_resident(i); r && r->label)
+                if (const auto rect = label_screen_rect(*camera, *r->label, ui->viewport_size())) out.push_back(*rect);
+        return out;
+    });
+    // Nothing floating sits on the player's own boat.
+    hud.overlays->add_fixed(this, "own boat", [this]() -> std::vector<eng::Rect2> {
+        if (const auto r = boat_screen_rect(*this)) return {*r};
+        return {};
+    });
     // The HUD root.
     eng::Node* layer = hud.layer ? hud.layer : this;
     auto root = std::make_unique<Control>("HudRoot");

@@ -19,9 +19,13 @@ class ProgressBar;
 
 namespace game {
 
+class OverlayPlacement;
+
 struct WorldHud {
     eng::Node* layer = nullptr;  // the scene's "HUD" layer
     eng::CanvasLayer* alerts_layer = nullptr;
+    // Where every piece floating over the world and the HUD stands this frame.
+    OverlayPlacement* overlays = nullptr;
     eng::Control* root = nullptr;
     eng::Control* header = nullptr;
     eng::Control* footer = nullptr;

@@ -56,8 +56,12 @@ void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host)
     label->billboard = true;
     label->no_depth_test = true;
     label->fog = false;
-    // Read from the sailing camera high above the dock, too.
+    // Read from the sailing camera high above the dock, too, and never grown past the HUD's
+    // own print when the camera comes close; gone when it is right at the resident.
     label->min_view_height = 0.021f;
+    label->max_view_height = 0.03f;
+    label->fade_near = 2.5f;
+    label->fade_far = 6.0f;
     label->set_position({0.0f, LABEL_HEIGHT, 0.0f});
     label->hide();
 }

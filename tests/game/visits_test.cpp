@@ -17,7 +17,7 @@ const char* const VISITS[] = {
     "--shipyard-visit",   "--story-visit",      "--corn-visit",        "--corn-boat-visit",
     "--volume-visit",     "--trip-visit",       "--guides-visit",      "--side-story-visit",
     "--people-visit",     "--photo-visit",      "--handbook",          "--corn-cast-visit",
-    "--corn-trip-visit",  "--fishing-markers-visit",
+    "--corn-trip-visit",  "--fishing-markers-visit", "--overlay-visit",
 };
 
 // The error lines of a run, but those of pictures a headless run cannot draw: with no GL

@@ -232,7 +232,7 @@ TEST(GuidanceFraming, TheCaptionGoesBelowAFrameNearTheTopOfTheScreen) {
     halo->set_rect(eng::Rect2(eng::Vec2(300, 200), eng::Vec2(120, 40)));
     eng::Rect2 tag = halo->tag_rect(60.0f);
     EXPECT_FLOAT_EQ(tag.position.y, -28.0f);
-    EXPECT_FLOAT_EQ(tag.position.x, 120.0f - 76.0f) << "aligned to the right end";
+    EXPECT_FLOAT_EQ(tag.position.x, 120.0f - 76.0f - 18.0f) << "aligned to the right end, left of the badge";
     halo->set_rect(eng::Rect2(eng::Vec2(300, 10), eng::Vec2(120, 40)));
     tag = halo->tag_rect(60.0f);
     EXPECT_FLOAT_EQ(tag.position.y, 46.0f);
@@ -258,35 +258,6 @@ TEST(GuidanceFraming, ACaptionBesideTheFrameLeavesTheTextAboveItFree) {
     tag = halo->tag_rect(60.0f);
     EXPECT_FLOAT_EQ(tag.position.y, 50.0f);
     EXPECT_FALSE(eng::Rect2(halo->position() + tag.position, tag.size).intersects(eng::Rect2(eng::Vec2(22, 836), eng::Vec2(490, 36))));
-}
-
-TEST(NextStepCard, StepsUpClearOfWhatStandsInItsCorner) {
-    using game::TaskGuidance;
-    const float gap = TaskGuidance::CARD_GAP;
-    const eng::Rect2 card(eng::Vec2(24, 514), eng::Vec2(370, 48));  // 1280x720, desktop
-    struct Case {
-        const char* what;
-        std::vector<eng::Rect2> clear;
-        float top;
-    };
-    // The lesson's panel and portrait at 1280x720 (one line of text), and a cursor block.
-    const eng::Rect2 panel(eng::Vec2(162, 525), eng::Vec2(350, 91)), portrait(eng::Vec2(8, 424), eng::Vec2(160, 192));
-    const eng::Rect2 cursor(eng::Vec2(225, 535), eng::Vec2(170, 106));
-    const std::vector<Case> cases = {
-        {"nothing", {}, 514.0f},
-        {"the lesson panel", {panel}, 525.0f - gap - 48.0f},
-        {"the panel and the portrait above it", {panel, portrait}, 424.0f - gap - 48.0f},
-        {"the portrait listed first", {portrait, panel}, 424.0f - gap - 48.0f},
-        {"a cursor at the area's corner", {cursor}, 535.0f - gap - 48.0f},
-        {"a rect off to the right", {eng::Rect2(eng::Vec2(400, 500), eng::Vec2(200, 100))}, 514.0f},
-        {"a rect well above", {eng::Rect2(eng::Vec2(24, 300), eng::Vec2(200, 100))}, 514.0f},
-        {"a rect just below the card", {eng::Rect2(eng::Vec2(24, 570), eng::Vec2(200, 40))}, 514.0f},
-        {"pushed up onto a second rect", {cursor, eng::Rect2(eng::Vec2(24, 450), eng::Vec2(100, 30))},
-         450.0f - gap - 48.0f},
-    };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(TaskGuidance::card_top(card, c.clear, 8.0f), c.top) << c.what;
-    // A window too low to clear it keeps the card on screen.
-    EXPECT_FLOAT_EQ(TaskGuidance::card_top(card, {eng::Rect2(eng::Vec2(0, 20), eng::Vec2(400, 600))}, 8.0f), 8.0f);
 }
 
 TEST(QuestCatchNotice, SaysHowManyAreAboardAndWhatToDoNext) {

@@ -115,32 +115,6 @@ TEST(TaskGuidanceLive, AtThePersonsDockTheirMarkerIsFramed) {
     EXPECT_TRUE(framed);
 }
 
-TEST(TaskGuidanceLive, TheCardStepsUpClearOfTheGuidesMarkerInItsCorner) {
-    Guidance g;
-    auto* guides = g.world->component<game::VoyageGuides>();
-    ASSERT_TRUE(guides && guides->novice_target);
-    g.guide->place_card();
-    const eng::Rect2 home = g.guide->next_card->global_rect();
-    // As on a 540-wide window: the marker low in the middle, across the card's right end.
-    guides->novice_target->show();
-    guides->novice_target->set_scale({1.0f, 1.0f});
-    guides->novice_target->set_position({home.position.x + home.size.x - 120.0f, home.position.y - 30.0f});
-    guides->novice_target->set_size({240.0f, 112.0f});
-    g.guide->place_card();
-    const eng::Rect2 card = g.guide->next_card->global_rect();
-    EXPECT_LE(card.end().y, guides->novice_target->global_rect().position.y);
-    guides->novice_target->hide();
-    g.guide->place_card();
-    EXPECT_FLOAT_EQ(g.guide->next_card->global_rect().position.y, home.position.y);
-    // The guide tip standing just above the card's home, across its right end, as on a desktop.
-    guides->tip->show();
-    guides->tip->set_scale({1.0f, 1.0f});
-    guides->tip->set_position({home.position.x + home.size.x - 60.0f, home.position.y - 72.0f});
-    guides->tip->set_size({620.0f, 76.0f});
-    g.guide->place_card();
-    EXPECT_LE(g.guide->next_card->global_rect().end().y, guides->tip->global_rect().position.y);
-}
-
 // Every branch of the card's press goes where the card says.
 TEST(TaskGuidanceLive, TheCardsPressDoesWhatItSays) {
     struct Case {

@@ -139,54 +139,27 @@ TEST(GuideRulesTest, TheTargetsSafeAreaAndItsBorderPoint) {
 }
 
 TEST(GuideRulesTest, TheTipsBandFollowsTheWindowAndWhatIsOnScreen) {
+    // Where the tip would stand; what it then meets is the overlay placement's.
     struct Case {
         const char* what;
         eng::Vec2 view;
         float k;
         bool fishing, target;
-        float target_y, top;
-        float clear_below = 0.0f;
+        float top;
     };
     const std::vector<Case> cases = {
-        {"sailing, no target", {1280, 720}, 1.0f, false, false, 0, 720 - 282},
-        {"sailing, target shown: the top band", {1280, 720}, 1.0f, false, true, 400, 112},
-        {"a large window scales the top band", {1920, 1080}, 1.5f, false, true, 400, 168},
-        {"the compass dropped under the top row: under its caption", {1280, 720}, 1.0f, false, true, 400, 171, 163},
-        {"the compass in the top row leaves the band as it is", {1280, 720}, 1.0f, false, true, 400, 112, 100},
-        {"the compass does not move a low tip", {1280, 720}, 1.0f, false, false, 0, 720 - 282, 163},
-        {"narrow, target high", {800, 600}, 1.0f, false, true, 250, 600 - 282},
-        {"narrow, target low: under the left column", {800, 600}, 1.0f, false, true, 450, 252},
-        {"fishing on a desktop", {1280, 720}, 1.0f, true, false, 0, 720 - 282},
-        {"portrait while sailing", {540, 960}, 1.0f, false, false, 0, 960 - 282},
+        {"sailing, no target", {1280, 720}, 1.0f, false, false, 720 - 282},
+        {"sailing, target shown: the top band", {1280, 720}, 1.0f, false, true, 112},
+        {"a large window scales the top band", {1920, 1080}, 1.5f, false, true, 168},
+        {"narrow, target shown: low", {800, 600}, 1.0f, false, true, 600 - 282},
+        {"fishing on a desktop", {1280, 720}, 1.0f, true, false, 720 - 282},
+        {"portrait while sailing", {540, 960}, 1.0f, false, false, 960 - 282},
         // The gear column fills the portrait fishing view from about 600 px down.
-        {"portrait while fishing: above the gear", {540, 960}, 1.0f, true, false, 0, 230},
-        {"tall and wide enough while fishing", {1080, 1920}, 1.0f, true, false, 0, 461},
+        {"portrait while fishing: above the gear", {540, 960}, 1.0f, true, false, 230},
+        {"tall and wide enough while fishing", {1080, 1920}, 1.0f, true, false, 461},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(VoyageGuides::tip_top(c.view, c.k, c.fishing, c.target, c.target_y, c.clear_below), c.top)
-            << c.what;
-}
-
-TEST(GuideRulesTest, TheNoviceMarkerStandsUnderAnArrivalNoteItWouldMeet) {
-    // The arrival note at 1280x720 under a top-band tip (112..188); the marker's box is 240x112
-    // from 30 px above its arrow point.
-    const eng::Rect2 note(eng::Vec2(458, 196), eng::Vec2(364, 59));
-    struct Case {
-        const char* what;
-        eng::Vec2 point;
-        float y;
-    };
-    const std::vector<Case> cases = {
-        // Under the note with room for a halo's caption (28 px above the marker's frame).
-        {"at the area's top, meeting the note's left edge", {400, 230}, 255 + 36 + 30},
-        {"right under the note's centre", {640, 230}, 321},
-        {"left of the note", {300, 230}, 230},
-        {"right of the note", {950, 230}, 230},
-        {"already under the note", {640, 330}, 330},
-        {"low on the screen", {640, 500}, 500},
-    };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(VoyageGuides::below_notes(c.point, {note}), c.y) << c.what;
-    EXPECT_FLOAT_EQ(VoyageGuides::below_notes({400, 230}, {}), 230.0f) << "no note";
+        EXPECT_FLOAT_EQ(VoyageGuides::tip_top(c.view, c.k, c.fishing, c.target), c.top) << c.what;
 }
 
 TEST(GuideRulesTest, ResidentMarkerTexts) {

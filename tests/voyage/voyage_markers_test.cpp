@@ -146,67 +146,6 @@ TEST_F(MarkersTest, TheCompassShowsTheMarkersGoalAndTheHintFollowsIt) {
     EXPECT_FALSE(l.world->sea().navigation_target().present);
 }
 
-TEST_F(MarkersTest, TheArrivalNoteStandsUnderANewPlayersGuideTip) {
-    voyage_fixture::Launched l("new", path_, false);
-    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
-    auto* guides = l.world->component<game::VoyageGuides>();
-    ASSERT_NE(guides, nullptr);
-    ASSERT_NE(guides->tip, nullptr);
-    const struct {
-        bool shown;
-        float top;
-        float height;
-        float arrival;
-    } cases[] = {
-        {false, 112.0f, 76.0f, 152.0f},  // no tip: its own band
-        {true, 112.0f, 76.0f, 196.0f},   // the tip over the band: under it
-        {true, 438.0f, 76.0f, 152.0f},   // the tip low on the screen: no clash
-        {true, 40.0f, 60.0f, 152.0f},    // the tip above the band
-    };
-    for (const auto& c : cases) {
-        guides->tip->set_visible(c.shown);
-        guides->tip->set_scale({1.0f, 1.0f});
-        guides->tip->set_position({330.0f, c.top});
-        guides->tip->set_size({620.0f, c.height});
-        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.shown << " " << c.top;
-    }
-}
-
-TEST_F(MarkersTest, TheArrivalNoteStandsClearOfTheHudsTopPieces) {
-    voyage_fixture::Launched l("new", path_, false);
-    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
-    auto* hud = l.world->component<game::SailingHud>();
-    auto* guides = l.world->component<game::VoyageGuides>();
-    ASSERT_TRUE(hud && hud->compass && hud->widgets.quest_tracker && guides && guides->tip);
-    eng::Control* tracker = hud->widgets.quest_tracker;
-    const float mid = markers.size().x * 0.5f;
-    const struct {
-        const char* what;
-        float compass_top;
-        float tracker_x;  // left edge, from the window's middle
-        bool tip;
-        float arrival;
-    } cases[] = {
-        {"compass in the top row", 33.0f, -600.0f, false, 152.0f},
-        {"compass under the row: under its heading caption", 96.0f, -600.0f, false, 169.0f},
-        {"and a guide tip over that band", 96.0f, -600.0f, true, 196.0f},
-        {"a tracker the note's width meets", 96.0f, -250.0f, false, 236.0f},
-        {"a tracker beside the note", 96.0f, -420.0f, false, 169.0f},
-    };
-    for (const auto& c : cases) {
-        hud->compass->set_scale({1.0f, 1.0f});
-        hud->compass->set_position({mid - 168.0f, c.compass_top});
-        tracker->set_scale({1.0f, 1.0f});
-        tracker->set_position({mid + c.tracker_x, 170.0f});
-        tracker->set_size({230.0f, 60.0f});
-        guides->tip->set_visible(c.tip);
-        guides->tip->set_scale({1.0f, 1.0f});
-        guides->tip->set_position({330.0f, 112.0f});
-        guides->tip->set_size({620.0f, 76.0f});
-        EXPECT_FLOAT_EQ(markers.arrival_top(), c.arrival) << c.what;
-    }
-}
-
 TEST_F(MarkersTest, WhileSleepingNoGoalOrShopCursorShows) {
     voyage_fixture::Launched l("new", path_, false);
     auto* rest = l.world->component<game::RestActivity>();
@@ -360,44 +299,13 @@ TEST(MarkerObjectiveTest, AGoalOnTheObjectiveTakesItsTitleIconAndRadius) {
     EXPECT_FALSE(empty.present);
 }
 
-TEST(MarkerCursorTest, TheObjectivesAreaRisesAbovePanelsAndTheFishingViewsIsItsOwn) {
-    const eng::Rect2 area(eng::Vec2(310.0f, 155.0f), eng::Vec2(740.0f, 410.0f));  // bottom at 565
-    const struct {
-        float panel_top;
-        float bottom;
-    } cases[] = {
-        {700.0f, 565.0f},  // the panel lower than the area reaches: unchanged
-        {600.0f, 510.0f},  // raised to 90 px above it
-        {250.0f, 203.0f},  // never under 48 px of height
-    };
-    for (const auto& c : cases) {
-        const eng::Rect2 r = VoyageMarkers::raised_above(area, c.panel_top);
-        EXPECT_FLOAT_EQ(r.position.y, 155.0f) << c.panel_top;
-        EXPECT_FLOAT_EQ(r.position.y + r.size.y, c.bottom) << c.panel_top;
-    }
+TEST(MarkerCursorTest, TheFishingViewKeepsItsOwnSafeArea) {
     const eng::Rect2 fishing = VoyageMarkers::fishing_safe_area({1280.0f, 720.0f});
     EXPECT_FLOAT_EQ(fishing.position.x, 180.0f);
     EXPECT_FLOAT_EQ(fishing.position.y, 260.0f);
     EXPECT_FLOAT_EQ(fishing.size.x, 920.0f);
     EXPECT_FLOAT_EQ(fishing.size.y, 200.0f);
     EXPECT_FLOAT_EQ(VoyageMarkers::fishing_safe_area({300.0f, 400.0f}).size.y, 1.0f);
-}
-
-TEST(MarkerCursorTest, TheObjectivesCursorStepsAsideFromTheSailingOne) {
-    const float h = 720.0f;
-    const struct {
-        const char* what;
-        eng::Vec2 at, other;
-        float y;
-    } cases[] = {
-        {"far apart", {1050.0f, 300.0f}, {1050.0f, 500.0f}, 300.0f},
-        {"side by side", {400.0f, 300.0f}, {800.0f, 300.0f}, 300.0f},
-        {"just below the other: further below", {1050.0f, 340.0f}, {1050.0f, 300.0f}, 392.0f},
-        {"just above the other: further above", {1050.0f, 280.0f}, {1050.0f, 300.0f}, 208.0f},
-        {"no room below: above instead", {1050.0f, 620.0f}, {1050.0f, 600.0f}, 508.0f},
-        {"no room above: below instead", {1050.0f, 40.0f}, {1050.0f, 60.0f}, 152.0f},
-    };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(VoyageMarkers::clear_of(c.at, c.other, h), c.y) << c.what;
 }
 
 // The world's three overlays, with the boat on open water where it may fish.
@@ -579,40 +487,6 @@ TEST_F(MarkerInstancesTest, TheObjectiveOverlayDrawsTheObjectiveOnlyAwayFromTheW
     l.world->begin_fishing();
     if (l.world->fishing) {
         EXPECT_FALSE(objective->navigation_visible()) << "not while fishing";
-    }
-}
-
-TEST_F(MarkerInstancesTest, CursorsKeepClearOfTheGuideTipAboveOrBelow) {
-    voyage_fixture::Launched l("new", path_, false);
-    VoyageMarkers* objective = objective_markers(l);
-    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
-    auto* guides = l.world->component<game::VoyageGuides>();
-    auto* trade = l.world->component<game::SeaTrade>();
-    ASSERT_TRUE(objective && guides && guides->tip && trade);
-    const float bottom = [&] {
-        const eng::Rect2 a = objective->cursor_area();
-        return a.position.y + a.size.y;
-    }();
-    if (trade->prompt) trade->prompt->hide();
-    guides->tip->set_scale({1.0f, 1.0f});
-    guides->tip->set_position({330.0f, 480.0f});
-    guides->tip->set_size({620.0f, 76.0f});
-    guides->tip->hide();
-    const eng::Rect2 free = objective->cursor_area();
-    EXPECT_FLOAT_EQ(free.position.y + free.size.y, bottom);
-    guides->tip->show();
-    const eng::Rect2 raised = objective->cursor_area();
-    EXPECT_FLOAT_EQ(raised.position.y + raised.size.y, 480.0f - 90.0f);
-    const eng::Rect2 unchanged = sailing.cursor_area();
-    EXPECT_FLOAT_EQ(unchanged.position.y + unchanged.size.y, bottom) << "the sailing overlay keeps its own";
-
-    // A tip in the top band, under the compass: both overlays' cursors stand under it, and the
-    // objective's keeps its whole height below.
-    guides->tip->set_position({330.0f, 171.0f});
-    for (const VoyageMarkers* m : {objective, &sailing}) {
-        const eng::Rect2 under = m->cursor_area();
-        EXPECT_FLOAT_EQ(under.position.y, 171.0f + 76.0f + 30.0f);
-        EXPECT_FLOAT_EQ(under.position.y + under.size.y, bottom);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "guidance/repair_show.h"
 #include "guidance/rest_activity.h"
 #include "guidance/rest_flock.h"
+#include "engine/ui/ui.h"
 #include "guidance/sleep_clock.h"
 #include "rescue/rescue_films.h"
 #include "rescue/survival_rescue.h"
@@ -235,6 +236,26 @@ TEST_F(RestTest, TheAlarmClockShowsTheWakeUpTimeAndKeepsTheHoursInRange) {
     EXPECT_TRUE(clock.plus->disabled());
     a.key('-');
     EXPECT_EQ(a.rest->hours, 11);
+}
+
+TEST_F(RestTest, TheHourButtonsStandClearOfTheCostCardOnEveryWindow) {
+    for (const eng::Vec2 view : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(view.x)) + "x" + std::to_string(int(view.y)));
+        Aboard a(path_);
+        eng::Ui::of(&a.tree)->set_viewport_size(view);
+        a.rest->open_sleep();
+        a.run(0.1);
+        eng::Ui::of(&a.tree)->layout();
+        const game::SleepClock& clock = *a.rest->alarm;
+        ASSERT_TRUE(clock.supplies->is_visible_in_tree());
+        const eng::Rect2 card = clock.supplies->global_rect();
+        for (const eng::Button* b : {clock.minus, clock.plus}) {
+            EXPECT_LE(b->global_rect().end().y, card.position.y) << b->text() << " reaches under the cost card";
+            EXPECT_GE(b->global_rect().position.y + 0.5f, clock.global_rect().position.y);
+        }
+        // The picker keeps the size its Part gives it on every window.
+        EXPECT_FLOAT_EQ(clock.scale().x, 1.0f);
+    }
 }
 
 TEST_F(RestTest, RepairChecksRefuseWithTheirReasons) {

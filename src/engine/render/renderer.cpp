@@ -1328,10 +1328,14 @@ void Renderer::Impl::gather_items(Frame& f, const Collector& col) {
                 ++stats.objects_culled;
                 continue;
             }
+            const float depth = -(f.view * glm::vec4(g.origin, 1.0f)).z;
+            const float fade = lb->near_alpha(depth);
+            if (fade <= 0.0f) continue;
             MaterialRef mat = lb->draw_material();
             if (!mat) continue;
+            if (fade < 1.0f) std::static_pointer_cast<StandardMaterial>(mat)->albedo.a *= fade;
             glm::vec2 q = lb->quad_size();
-            q *= lb->floor_scale(-(f.view * glm::vec4(g.origin, 1.0f)).z, f.proj[1][1]);
+            q *= lb->floor_scale(depth, f.proj[1][1]);
             Transform3D t = g;
             t.basis =
                 t.basis * glm::mat3(glm::vec3(q.x, 0, 0), glm::vec3(0, q.y, 0), glm::vec3(0, 0, 1));

@@ -1,5 +1,7 @@
 #include "engine/scene/label3d.h"
 
+#include <algorithm>
+
 #include "engine/render/primitives.h"
 
 namespace eng {
@@ -43,10 +45,19 @@ void Label3D::set_outline_size(int px) {
 }
 
 float Label3D::floor_scale(float depth, float focal) const {
-    if (min_view_height <= 0.0f || depth <= 0.01f) return 1.0f;
+    if ((min_view_height <= 0.0f && max_view_height <= 0.0f) || depth <= 0.01f) return 1.0f;
     // The view spans 2 in clip space: a letter's share of its height.
     const float share = 0.5f * float(style_.font_size) * pixel_size * focal / depth;
-    return share < min_view_height ? min_view_height / share : 1.0f;
+    if (share <= 0.0f) return 1.0f;
+    if (min_view_height > 0.0f && share < min_view_height) return min_view_height / share;
+    if (max_view_height > 0.0f && share > max_view_height) return max_view_height / share;
+    return 1.0f;
+}
+
+float Label3D::near_alpha(float depth) const {
+    if (fade_far <= fade_near) return 1.0f;
+    const float t = std::clamp((depth - fade_near) / (fade_far - fade_near), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 
 glm::vec2 Label3D::quad_size() const {

@@ -39,11 +39,20 @@ class Label3D : public VisualInstance3D {
     // Never drawn with its letters smaller than this share of the view's height (0: no floor);
     // a sign read from the chase camera far off keeps a readable size.
     float min_view_height = 0.0f;
+    // Never drawn with its letters larger than this share of the view's height (0: no
+    // ceiling): a label close to the camera stays a label, not a banner.
+    float max_view_height = 0.0f;
+    // Fades out as the camera comes nearer than `fade_far` metres, gone at `fade_near`
+    // (both 0: never).
+    float fade_near = 0.0f, fade_far = 0.0f;
     glm::vec4 modulate{1.0f};
 
-    // How much the quad grows, seen `depth` metres ahead through a projection whose vertical
-    // focal factor is `focal` (1 / tan of half the field of view), to keep min_view_height.
+    // How much the quad grows or shrinks, seen `depth` metres ahead through a projection whose
+    // vertical focal factor is `focal` (1 / tan of half the field of view), to keep its letters
+    // between min_view_height and max_view_height.
     float floor_scale(float depth, float focal) const;
+    // Its opacity share at `depth` metres from the camera.
+    float near_alpha(float depth) const;
     // Size of the text quad in metres (estimated from the text when nothing rasterised it).
     glm::vec2 quad_size() const;
     Aabb aabb() const override;

@@ -576,7 +576,10 @@ void Ui::process(double dt) {
     Tween::process_all(tree(), dt);
     if (Control* h = hover_.get()) {
         hover_time_ += dt;
-        if (tooltip_text_.empty() && hover_time_ >= tooltip_delay && !pressed_) {
+        // While a list is open over the screen only what lies in it tells its tooltip.
+        const Popup* top = top_popup();
+        const bool under_list = top && top != h && !top->is_ancestor_of(h);
+        if (tooltip_text_.empty() && hover_time_ >= tooltip_delay && !pressed_ && !under_list) {
             std::string t = h->tooltip_at(h->to_local(mouse_));
             if (!t.empty()) {
                 tooltip_text_ = t;

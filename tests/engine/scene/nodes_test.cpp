@@ -343,6 +343,27 @@ TEST(Label3D, FarLabelsKeepTheirFloorSize) {
     EXPECT_FLOAT_EQ(l.floor_scale(-3.0f, focal), 1.0f);  // behind the eye
 }
 
+TEST(Label3D, NearLabelsStayLabelsAndFade) {
+    Label3D l;
+    l.set_font_size(32);
+    l.pixel_size = 0.04f;  // a banner's letters: 1.28 m
+    const float focal = 1.0f / std::tan(glm::radians(30.0f));
+    const auto share = [&](float depth) { return 0.5f * 32 * 0.04f * focal / depth * l.floor_scale(depth, focal); };
+    l.min_view_height = 0.02f;
+    l.max_view_height = 0.03f;
+    for (float depth : {2.0f, 8.0f, 20.0f, 60.0f, 400.0f}) {
+        EXPECT_LE(share(depth), 0.03f + 1e-5f) << depth;
+        EXPECT_GE(share(depth), 0.02f - 1e-5f) << depth;
+    }
+    EXPECT_FLOAT_EQ(l.near_alpha(1.0f), 1.0f) << "no fade set";
+    l.fade_near = 4.0f;
+    l.fade_far = 10.0f;
+    EXPECT_FLOAT_EQ(l.near_alpha(3.0f), 0.0f);
+    EXPECT_FLOAT_EQ(l.near_alpha(12.0f), 1.0f);
+    EXPECT_GT(l.near_alpha(7.0f), 0.0f);
+    EXPECT_LT(l.near_alpha(7.0f), 1.0f);
+}
+
 TEST(SubViewport, UpdateModes) {
     SubViewport vp;
     struct Case {

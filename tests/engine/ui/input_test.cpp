@@ -540,6 +540,30 @@ TEST(Hover, EnterExitAndTooltip) {
     EXPECT_EQ(s.ui->tooltip_shown(), "");
 }
 
+TEST(Hover, NoTooltipFromUnderAnOpenList) {
+    Screen s;
+    auto* l = s.layer(1);
+    Control* a = rect_on(l, Rect2(0, 0, 300, 300), "A");
+    a->set_tooltip_text("下面的按钮");
+    auto* list = l->add_child<PopupMenu>();
+    list->add_item("深水航道");
+    list->set_tooltip_text("");
+    s.ui->layout();
+    list->popup(Rect2(200, 200, 80, 40));
+    s.ui->layout();
+    // The pointer over A, beside the open list.
+    InputEvent in = InputEvent::mouse_motion(Vec2(20, 20), Vec2(0));
+    s.ui->route_input(in);
+    ASSERT_EQ(s.ui->hovered(), a);
+    s.tree.advance(1.0);
+    EXPECT_EQ(s.ui->tooltip_shown(), "") << "a tooltip was drawn over the open list";
+    list->close();
+    InputEvent again = InputEvent::mouse_motion(Vec2(22, 22), Vec2(0));
+    s.ui->route_input(again);
+    s.tree.advance(1.0);
+    EXPECT_EQ(s.ui->tooltip_shown(), "下面的按钮");
+}
+
 TEST(Tabs, SelectWithOrWithoutNotice) {
     Screen s;
     auto* l = s.layer(1);

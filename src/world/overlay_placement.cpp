@@ -1,0 +1,187 @@
+// One placement a frame for everything that floats over the world and the HUD.
+#include "world/overlay_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_tree.h"
+#include "engine/ui/control.h"
+#include "engine/ui/ui.h"
+#include "world/world.h"
+
+namespace game {
+
+using eng::Rect2;
+using eng::Vec2;
+
+OverlayPlacement::OverlayPlacement() : eng::Node("OverlayPlacement") {
+    set_process_priority(PRIORITY);
+    // Pieces stay where they were put while a menu pauses the tree.
+    set_process_mode(ProcessMode::ALWAYS);
+}
+
+OverlayPlacement* OverlayPlacement::of(const World& world) { return world.hud.overlays; }
+
+void OverlayPlacement::add(const eng::Node* owner, std::string name, int rank, Want want, Put put) {
+    Entry e;
+    e.life = owner ? owner->lifetime() : std::weak_ptr<void>{};
+    e.name = std::move(name);
+    e.rank = rank;
+    e.want = std::move(want);
+    e.put = std::move(put);
+    e.order = next_order_++;
+    entries_.push_back(std::move(e));
+}
+
+void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name,
+                                 std::function<std::vector<Rect2>()> rects) {
+    Entry e;
+    e.life = owner ? owner->lifetime() : std::weak_ptr<void>{};
+    e.name = std::move(name);
+    e.fixed = true;
+    e.rects = std::move(rects);
+    e.order = next_order_++;
+    entries_.push_back(std::move(e));
+}
+
+const OverlayPlacement::Placed* OverlayPlacement::find(const std::string& name) const {
+    for (const Placed& p : placed_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+bool OverlayPlacement::clear_of(const Rect2& r, const std::vector<Rect2>& taken, float gap) {
+    // A hair under the gap, so a spot put exactly `gap` from a rect counts as clear of it.
+    const Rect2 grown = r.grow(std::max(0.0f, gap - 0.01f));
+    for (const Rect2& t : taken)
+        if (t.has_area() && grown.intersects(t)) return false;
+    return true;
+}
+
+namespace {
+
+bool inside(const Rect2& outer, const Rect2& r) {
+    return r.position.x >= outer.position.x - 0.5f && r.position.y >= outer.position.y - 0.5f &&
+           r.end().x <= outer.end().x + 0.5f && r.end().y <= outer.end().y + 0.5f;
+}
+
+Rect2 scaled_about_centre(const Rect2& r, float s) {
+    const Vec2 size = r.size * s;
+    return Rect2(r.center() - size * 0.5f, size);
+}
+
+}  // namespace
+
+std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::vector<Rect2>& taken,
+                                                 const Rect2& window, const Wish& how) {
+    if (inside(window, want) && clear_of(want, taken)) return want;
+    if (!(how.may & MOVE)) return std::nullopt;
+    const Vec2 size = want.size;
+    const float lo_x = window.position.x, hi_x = window.end().x - size.x;
+    const float lo_y = window.position.y, hi_y = window.end().y - size.y;
+    if (hi_x < lo_x - 0.5f || hi_y < lo_y - 0.5f) return std::nullopt;
+    // The spots worth trying: the wish itself pulled into the window, and every side of every
+    // rect in the way (a free spot nearest the wish always touches one of them or the edge).
+    std::vector<float> xs{std::clamp(want.position.x, lo_x, hi_x)};
+    std::vector<float> ys{std::clamp(want.position.y, lo_y, hi_y), lo_y, hi_y};
+    if (!how.vertical_only) {
+        xs.push_back(lo_x);
+        xs.push_back(hi_x);
+    }
+    for (const Rect2& t : taken) {
+        if (!t.has_area()) continue;
+        ys.push_back(t.position.y - GAP - size.y);
+        ys.push_back(t.end().y + GAP);
+        if (how.vertical_only) continue;
+        xs.push_back(t.position.x - GAP - size.x);
+        xs.push_back(t.end().x + GAP);
+    }
+    std::optional<Rect2> best;
+    float best_cost = 1e30f;
+    for (float x : xs) {
+        if (x < lo_x - 0.5f || x > hi_x + 0.5f) continue;
+        for (float y : ys) {
+            if (y < lo_y - 0.5f || y > hi_y + 0.5f) continue;
+            const Vec2 d(x - want.position.x, y - want.position.y);
+            // A sideways step reads as further than one up or down: text keeps its column.
+            const float cost = std::hypot(d.x * 1.25f, d.y);
+            if (cost >= best_cost || std::hypot(d.x, d.y) > how.reach) continue;
+            const Rect2 r(Vec2(std::round(x), std::round(y)), size);
+            if (!clear_of(r, taken)) continue;
+            best = r;
+            best_cost = cost;
+        }
+    }
+    return best;
+}
+
+void OverlayPlacement::place(Vec2 view) {
+    placed_.clear();
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.life.expired(); }),
+                   entries_.end());
+    const Rect2 window(Vec2(MARGIN), Vec2(std::max(1.0f, view.x - 2.0f * MARGIN), std::max(1.0f, view.y - 2.0f * MARGIN)));
+    std::vector<Rect2> taken;
+    for (const Entry& e : entries_) {
+        if (!e.fixed || !e.rects) continue;
+        for (const Rect2& r : e.rects()) {
+            if (!r.has_area()) continue;
+            taken.push_back(r);
+            placed_.push_back({e.name, 0, true, true, r, 1.0f, std::nullopt});
+        }
+    }
+    std::vector<const Entry*> pieces;
+    for (const Entry& e : entries_)
+        if (!e.fixed) pieces.push_back(&e);
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Entry* a, const Entry* b) {
+        return a->rank != b->rank ? a->rank > b->rank : a->order < b->order;
+    });
+    for (const Entry* e : pieces) {
+        const std::optional<Wish> wish = e->want ? e->want() : std::nullopt;
+        if (!wish || !wish->rect.has_area()) continue;
+        std::vector<Rect2> blocked = taken;
+        if (wish->target) blocked.push_back(*wish->target);
+        Placed p{e->name, e->rank, false, false, wish->rect, 1.0f, wish->target};
+        std::optional<Rect2> room = find_room(wish->rect, blocked, window, *wish);
+        for (float s = 0.9f; !room && (wish->may & SHRINK) && s >= wish->min_scale - 1e-3f; s -= 0.1f) {
+            room = find_room(scaled_about_centre(wish->rect, s), blocked, window, *wish);
+            if (room) p.scale = s;
+        }
+        if (room) {
+            p.rect = *room;
+            p.shown = true;
+        } else if (!(wish->may & WAIT)) {
+            // Nowhere free and it may not wait: it stands where it asked, inside the window.
+            p.shown = true;
+            p.rect.position.x = std::clamp(p.rect.position.x, window.position.x, std::max(window.position.x, window.end().x - p.rect.size.x));
+            p.rect.position.y = std::clamp(p.rect.position.y, window.position.y, std::max(window.position.y, window.end().y - p.rect.size.y));
+        }
+        if (p.shown) {
+            taken.push_back(p.rect);
+            if (p.target) taken.push_back(*p.target);
+        }
+        placed_.push_back(p);
+        if (e->put) e->put(p);
+    }
+}
+
+Rect2 OverlayPlacement::screen_rect(const eng::Control& c) { return c.global_rect(); }
+
+void OverlayPlacement::move_to(eng::Control& c, const Placed& p, float base_scale) {
+    if (!p.shown) {
+        c.hide();
+        return;
+    }
+    if (base_scale > 0.0f) {
+        const float s = base_scale * p.scale;
+        if (std::abs(c.scale().x - s) > 1e-4f || std::abs(c.scale().y - s) > 1e-4f) c.set_scale(Vec2(s));
+    }
+    if ((c.global_rect().position - p.rect.position) != Vec2(0.0f)) c.set_global_position(p.rect.position);
+}
+
+void OverlayPlacement::process(double) {
+    eng::Ui* ui = tree() ? eng::Ui::find(tree()) : nullptr;
+    if (!ui) return;
+    place(ui->viewport_size());
+}
+
+}  // namespace game

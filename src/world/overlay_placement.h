@@ -1,0 +1,126 @@
+#pragma once
+// Where the pieces that float over the world and the HUD stand this frame. Each piece (a guide
+// marker, a caption, a card, a strip, a note, a prompt, a cursor) registers once: its name, its
+// rank, and two calls — one that says where it would stand (its rectangle on screen, what it
+// points at, whether it may move, shrink or wait) and one that puts it where the pass decides.
+// The fixed HUD (compass, minimap, top row, status row, touch controls) registers what it
+// covers. One pass a frame, after every piece has worked out its wish and before the layout
+// draws, places them from the highest rank down: nothing overlaps another piece, the fixed HUD
+// or anything a piece points at, everything stays inside the window, and a piece with no room
+// waits. Pieces never look at each other.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/ui/geometry.h"
+
+namespace eng {
+class Control;
+}
+
+namespace game {
+
+class World;
+
+class OverlayPlacement : public eng::Node {
+  public:
+    // After the pieces (guides 100, markers 110, task guidance 160) have set their wishes.
+    static constexpr int PRIORITY = 900;
+    static constexpr float GAP = 6.0f;     // between two placed pieces
+    static constexpr float MARGIN = 4.0f;  // from the window's edge
+
+    // What may happen to a piece that has no room where it wants to stand.
+    enum May : unsigned { STAY = 0, MOVE = 1, SHRINK = 2, WAIT = 4 };
+
+    // The ranks, highest placed first: the lesson's card, what leads to a person, the prompt,
+    // the cards and notes, the onboarding strip, the captions of what to press, the help
+    // text, then chatter.
+    enum Rank : int {
+        LESSON_CARD = 90,
+        LEAD_MARKER = 80,
+        PROMPT = 70,
+        NEXT_CARD = 60,
+        ARRIVAL_NOTE = 55,
+        CURSOR = 50,
+        TIP = 45,
+        // After what it may frame (a marker, the card), so it sees where that now stands.
+        CAPTION = 40,
+        HELP_CARD = 35,
+        RESIDENT_MARKER = 30,
+        TOAST = 20,
+    };
+
+    struct Wish {
+        eng::Rect2 rect;                   // on screen, window pixels
+        std::optional<eng::Rect2> target;  // what it points at: it never covers it
+        unsigned may = STAY;
+        float reach = 1e9f;       // the farthest it may move from its wish
+        float min_scale = 0.7f;   // the smallest it may shrink to
+        bool vertical_only = false;  // moves up or down only (a strip centred on the screen)
+    };
+
+    struct Placed {
+        std::string name;
+        int rank = 0;
+        bool fixed = false;
+        bool shown = false;       // false: it waits this frame
+        eng::Rect2 rect;          // where it stands (its wish while it waits)
+        float scale = 1.0f;       // of its wish's size
+        std::optional<eng::Rect2> target;
+    };
+
+    using Want = std::function<std::optional<Wish>()>;
+    using Put = std::function<void(const Placed&)>;
+
+    OverlayPlacement();
+
+    // The world's placement (built with the HUD), or null.
+    static OverlayPlacement* of(const World& world);
+
+    // A floating piece. `owner` ends its registration when it leaves; `want` is asked in rank
+    // order, after every higher piece has been put, so a piece that follows another (a halo's
+    // caption round a marker) sees where that one now stands. `put` may be empty.
+    void add(const eng::Node* owner, std::string name, int rank, Want want, Put put = {});
+    // What the fixed HUD covers (rects on screen; an empty list while it is hidden).
+    void add_fixed(const eng::Node* owner, std::string name, std::function<std::vector<eng::Rect2>()> rects);
+
+    // One pass over every piece for a window of `view`.
+    void place(eng::Vec2 view);
+    // The last pass: every fixed rect and every piece, placed or waiting.
+    const std::vector<Placed>& placed() const { return placed_; }
+    const Placed* find(const std::string& name) const;
+
+    // The nearest free spot for `want` inside `window` (rect lists are screen rects), or none.
+    static std::optional<eng::Rect2> find_room(const eng::Rect2& want, const std::vector<eng::Rect2>& taken,
+                                               const eng::Rect2& window, const Wish& how);
+    // Whether `r` keeps GAP clear of every rect in `taken`.
+    static bool clear_of(const eng::Rect2& r, const std::vector<eng::Rect2>& taken, float gap = GAP);
+
+    // A control's wish from its on-screen rect, and its move to a placed rect through its
+    // parent's transform (hidden while it waits). With `base_scale` its scale becomes that
+    // times the placed scale; without, it keeps its own.
+    static eng::Rect2 screen_rect(const eng::Control& c);
+    static void move_to(eng::Control& c, const Placed& p, float base_scale = 0.0f);
+
+    void process(double dt) override;
+
+  private:
+    struct Entry {
+        std::weak_ptr<void> life;
+        std::string name;
+        int rank = 0;
+        bool fixed = false;
+        Want want;
+        Put put;
+        std::function<std::vector<eng::Rect2>()> rects;
+        size_t order = 0;
+    };
+    std::vector<Entry> entries_;
+    std::vector<Placed> placed_;
+    size_t next_order_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,212 @@
+// Everything that floats over the live world and its HUD, placed by the one overlay placement,
+// in the states a new player meets (the berth, the way to Old Corn, his lesson page, the live
+// lesson at the rig and in the fight, the catch card, the shop during the lesson, the task hub,
+// night) on the three window shapes the game is checked at: no two placed pieces overlap, none
+// covers the fixed HUD or what it points at, every piece stays inside the window, and a piece
+// drawn as a control stands where the placement put it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/fish_catalog.h"
+#include "data/home_island.h"
+#include "data/trade_catalog.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/ui.h"
+#include "fishing/fishing_session.h"
+#include "fishing/fishing_studio.h"
+#include "guidance/lesson_machine.h"
+#include "guidance/lesson_panel.h"
+#include "guidance/voyage_guides.h"
+#include "live_voyage.h"
+#include "quests/conversation_router.h"
+#include "quests/next_step_guide.h"
+#include "quests/task_hub.h"
+#include "trade/sea_trade.h"
+#include "world/overlay_placement.h"
+
+namespace {
+
+using game::OverlayPlacement;
+using eng::Rect2;
+using eng::Vec2;
+
+std::string text(const OverlayPlacement::Placed& p) {
+    const Rect2& r = p.rect;
+    return p.name + "(" + std::to_string(int(r.position.x)) + "," + std::to_string(int(r.position.y)) + " " +
+           std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)) + ")";
+}
+
+// `inner` lies within `outer`, give or take `slack` px (a halo's frame grows past its control).
+bool within(const Rect2& outer, const Rect2& inner, float slack = 0.5f) {
+    return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
+           inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
+}
+
+constexpr glm::vec3 OPEN_SEA{120.0f, 0.0f, 150.0f};
+
+void frames(live_voyage::LiveWorld& live, int n) {
+    for (int i = 0; i < n; ++i) {
+        live.tree.advance(1.0 / 60.0);
+        eng::Ui::of(&live.tree)->layout();
+    }
+}
+
+void fish_at_sea(live_voyage::LiveWorld& live) {
+    live.place_boat(OPEN_SEA);
+    live.world->update_camera(0.0);
+    live.world->begin_fishing();
+}
+
+void hook_a_fish(game::FishingStudio& view) {
+    using game::Phase;
+    view.session.change(Phase::CAST);
+    view.session.change(Phase::WAIT);
+    view.session.change(Phase::HOOK);
+    view.session.change(Phase::FIGHT);
+}
+
+struct State {
+    const char* name;
+    std::function<void(live_voyage::LiveWorld&)> enter;
+    // What must show in it (a placed piece's name, or "" for none).
+    const char* shown = "";
+};
+
+TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
+    const std::vector<State> states = {
+        {"new voyage at the berth", [](live_voyage::LiveWorld&) {}, "tutorial_entry"},
+        {"sailing to Old Corn",
+         [](live_voyage::LiveWorld& l) {
+             const glm::vec3 corn = l.world->resident(0)->global_position();
+             l.place_boat(corn + glm::vec3(55.0f, 0.0f, 60.0f));
+             l.world->update_camera(0.0);
+         }},
+        {"the lesson page",
+         [](live_voyage::LiveWorld& l) {
+             auto* talk = l.world->component<game::ConversationRouter>();
+             ASSERT_NE(talk, nullptr);
+             talk->open_panel(0);
+             talk->open_tutorial();
+         }},
+        {"the live lesson at the rig",
+         [](live_voyage::LiveWorld& l) {
+             l.world->component<game::LiveLesson>()->machine->start();
+             fish_at_sea(l);
+         },
+         "lesson_card"},
+        {"the live lesson in the fight",
+         [](live_voyage::LiveWorld& l) {
+             l.world->component<game::LiveLesson>()->machine->start();
+             fish_at_sea(l);
+             if (auto* view = l.world->component<game::FishingStudio>()) hook_a_fish(*view);
+         }},
+        {"the catch card",
+         [](live_voyage::LiveWorld& l) {
+             fish_at_sea(l);
+             auto* view = l.world->component<game::FishingStudio>();
+             ASSERT_NE(view, nullptr);
+             l.world->prepare_boat_catch();
+             hook_a_fish(*view);
+             view->session.species = 0;
+             view->session.weight = 1.25;
+             view->session.fish_length = 40.0;
+             view->session.landed = true;
+             view->session.change(game::Phase::RESULT);
+         }},
+        {"the shop with the lesson",
+         [](live_voyage::LiveWorld& l) {
+             auto* lesson = l.world->component<game::LiveLesson>();
+             lesson->machine->start();
+             lesson->machine->set_step(game::LessonMachine::SALE_STEP);
+             l.world->voyage.hold = nlohmann::json::array({game::FishCatalog::make_catch(0, 30, 1)});
+             l.place_boat(game::TradeCatalog::shop("harbor").position);
+             l.world->component<game::SeaTrade>()->open_shop("harbor");
+         },
+         "lesson_card"},
+        {"the task hub open", [](live_voyage::LiveWorld& l) { l.world->component<game::TaskHub>()->open(); }},
+        {"night with the beam, under way",
+         [](live_voyage::LiveWorld& l) {
+             l.world->voyage.world_time = 22.0 / 24.0;
+             l.world->voyage.daylight_time = l.world->voyage.world_time;
+             l.place_boat(OPEN_SEA);
+             l.world->update_camera(0.0);
+         }},
+    };
+    const Vec2 windows[] = {{1280, 720}, {540, 960}, {1920, 1080}};
+    for (const Vec2 view : windows)
+        for (const State& s : states) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(view.x)) + "x" + std::to_string(int(view.y)));
+            live_voyage::LiveWorld live;
+            eng::Ui::of(&live.tree)->set_viewport_size(view);
+            frames(live, 2);
+            s.enter(live);
+            if (HasFatalFailure()) return;
+            frames(live, 20);
+            OverlayPlacement* placement = OverlayPlacement::of(*live.world);
+            ASSERT_NE(placement, nullptr);
+            std::vector<const OverlayPlacement::Placed*> shown;
+            for (const OverlayPlacement::Placed& p : placement->placed())
+                if (p.shown) shown.push_back(&p);
+            if (*s.shown) {
+                const OverlayPlacement::Placed* p = placement->find(s.shown);
+                EXPECT_TRUE(p && p->shown) << s.shown << " does not show";
+            }
+            if (std::getenv("OVERLAY_LAYOUT_LIST"))
+                for (const OverlayPlacement::Placed& p : placement->placed())
+                    std::printf("  %s%s %s\n", p.shown ? "" : "(waits) ", p.fixed ? "[hud]" : "", text(p).c_str());
+            const Rect2 window(Vec2(0.0f), view);
+            for (const OverlayPlacement::Placed* p : shown) {
+                if (p->fixed) continue;
+                EXPECT_TRUE(within(window, p->rect)) << text(*p) << " leaves the window";
+                if (p->target) {
+                    EXPECT_FALSE(p->rect.intersects(*p->target)) << text(*p) << " covers its target";
+                }
+                for (const OverlayPlacement::Placed* q : shown) {
+                    if (q == p || (!q->fixed && q < p)) continue;
+                    EXPECT_FALSE(p->rect.intersects(q->rect)) << text(*p) << " over " << text(*q);
+                    // The control a halo frames (or a card holding it) is what its caption
+                    // points at, not in its way.
+                    const bool pointed_at = q->target && (within(*q->target, p->rect, 8.0f) || within(p->rect, *q->target, 8.0f));
+                    if (q->target && !q->fixed && !pointed_at) {
+                        EXPECT_FALSE(p->rect.intersects(*q->target)) << text(*p) << " over what " << q->name << " points at";
+                    }
+                }
+            }
+            // The pieces drawn as controls stand where they were put.
+            auto* guides = live.world->component<game::VoyageGuides>();
+            auto* tasks = live.world->component<game::TaskGuidance>();
+            const std::pair<const char*, const eng::Control*> controls[] = {
+                {"guide_tip", guides ? static_cast<const eng::Control*>(guides->tip) : nullptr},
+                {"novice_target", guides ? static_cast<const eng::Control*>(guides->novice_target) : nullptr},
+                {"tutorial_entry", guides ? static_cast<const eng::Control*>(guides->tutorial_entry) : nullptr},
+                {"next_card", tasks ? static_cast<const eng::Control*>(tasks->next_card) : nullptr},
+            };
+            for (const auto& [name, control] : controls) {
+                const OverlayPlacement::Placed* p = placement->find(name);
+                if (!control || !p) continue;
+                EXPECT_EQ(control->is_visible_in_tree(), p->shown) << name;
+                if (!p->shown) continue;
+                const Rect2 r = control->global_rect();
+                EXPECT_NEAR(r.position.x, p->rect.position.x, 1.0f) << name;
+                EXPECT_NEAR(r.position.y, p->rect.position.y, 1.0f) << name;
+            }
+            // One way in to Old Corn: his gold target, his lesson book or his marker, never two.
+            int to_corn = 0;
+            for (const char* name : {"novice_target", "tutorial_entry", "resident_marker_0", "sailing_cursor", "objective_cursor"}) {
+                const OverlayPlacement::Placed* p = placement->find(name);
+                if (!p || !p->shown) continue;
+                if (std::string(name).find("cursor") != std::string::npos &&
+                    !(guides && guides->first_arrival()))
+                    continue;
+                ++to_corn;
+            }
+            EXPECT_LE(to_corn, 1) << "two ways to Old Corn at once";
+        }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The one placement pass for what floats over the world: ranks, moves, shrinking, waiting, the
+// fixed HUD and what a piece points at, on small fixtures of pieces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "world/overlay_placement.h"
+
+namespace {
+
+using game::OverlayPlacement;
+using eng::Rect2;
+using eng::Vec2;
+using P = OverlayPlacement;
+
+struct Want {
+    std::string name;
+    int rank;
+    Rect2 rect;
+    unsigned may = P::STAY;
+    std::optional<Rect2> target;
+    bool vertical_only = false;
+    float reach = 1e9f;
+};
+
+struct Expect {
+    std::string name;
+    bool shown;
+    std::optional<Rect2> at;  // where it stands, if the case names it
+};
+
+struct Case {
+    const char* what;
+    std::vector<Rect2> fixed;
+    std::vector<Want> pieces;
+    std::vector<Expect> expect;
+};
+
+std::string text(const Rect2& r) {
+    return "(" + std::to_string(int(r.position.x)) + "," + std::to_string(int(r.position.y)) + " " +
+           std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)) + ")";
+}
+
+TEST(OverlayPlacement, EveryPieceFindsRoomOrWaits) {
+    const Vec2 view(800.0f, 600.0f);
+    const Rect2 compass(300, 20, 200, 60);
+    const std::vector<Case> cases = {
+        {"a free wish stands where it asked", {compass},
+         {{"note", 55, Rect2(300, 200, 200, 50), P::MOVE, std::nullopt}},
+         {{"note", true, Rect2(300, 200, 200, 50)}}},
+        {"a note over the compass goes under it, not beside", {compass},
+         {{"note", 55, Rect2(300, 60, 200, 50), P::MOVE, std::nullopt, true}},
+         {{"note", true, Rect2(300, 86, 200, 50)}}},
+        {"the higher rank keeps its place, the lower steps aside", {},
+         {{"low", 20, Rect2(100, 300, 200, 50), P::MOVE, std::nullopt},
+          {"high", 60, Rect2(100, 300, 200, 50), P::MOVE, std::nullopt}},
+         {{"high", true, Rect2(100, 300, 200, 50)}, {"low", true, std::nullopt}}},
+        {"a caption over its own target moves off it", {},
+         {{"caption", 45, Rect2(110, 310, 80, 24), P::MOVE, Rect2(100, 300, 120, 40)}},
+         {{"caption", true, std::nullopt}}},
+        {"no room within reach: it waits", {},
+         {{"marker", 80, Rect2(300, 300, 200, 100), P::STAY, std::nullopt},
+          {"toast", 20, Rect2(320, 320, 100, 30), P::MOVE | P::WAIT, std::nullopt, false, 20.0f}},
+         {{"marker", true, Rect2(300, 300, 200, 100)}, {"toast", false, std::nullopt}}},
+        {"a strip wider than the window shrinks to fit", {},
+         {{"strip", 40, Rect2(-50, 400, 880, 60), P::MOVE | P::SHRINK | P::WAIT, std::nullopt}},
+         {{"strip", true, std::nullopt}}},
+        {"one that may not move stays, pulled into the window", {},
+         {{"card", 90, Rect2(700, 560, 200, 60), P::STAY, std::nullopt}},
+         {{"card", true, Rect2(596, 536, 200, 60)}}},
+        {"what a placed piece points at is kept clear for the next", {},
+         {{"marker", 80, Rect2(100, 100, 100, 40), P::MOVE, Rect2(140, 150, 20, 20)},
+          {"tip", 40, Rect2(100, 150, 300, 40), P::MOVE, std::nullopt, true}},
+         {{"marker", true, Rect2(100, 100, 100, 40)}, {"tip", true, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Node owner("Owner");
+        OverlayPlacement placement;
+        std::vector<P::Placed> put;
+        placement.add_fixed(&owner, "hud", [&c] { return c.fixed; });
+        for (const Want& w : c.pieces)
+            placement.add(
+                &owner, w.name, w.rank,
+                [w]() -> std::optional<P::Wish> {
+                    P::Wish wish;
+                    wish.rect = w.rect;
+                    wish.may = w.may;
+                    wish.target = w.target;
+                    wish.vertical_only = w.vertical_only;
+                    wish.reach = w.reach;
+                    return wish;
+                },
+                [&put](const P::Placed& p) { put.push_back(p); });
+        placement.place(view);
+        ASSERT_EQ(put.size(), c.pieces.size()) << "every piece is told where it stands";
+        const Rect2 window(Vec2(P::MARGIN), view - Vec2(2.0f * P::MARGIN));
+        std::vector<const P::Placed*> shown;
+        for (const P::Placed& p : placement.placed())
+            if (p.shown) shown.push_back(&p);
+        for (const Expect& e : c.expect) {
+            const P::Placed* p = placement.find(e.name);
+            ASSERT_NE(p, nullptr) << e.name;
+            EXPECT_EQ(p->shown, e.shown) << e.name;
+            if (e.at) {
+                EXPECT_EQ(p->rect, *e.at) << e.name << " at " << text(p->rect);
+            }
+        }
+        for (const P::Placed* p : shown) {
+            EXPECT_TRUE(window.intersection(p->rect) == p->rect) << p->name << " " << text(p->rect) << " leaves the window";
+            if (p->target && !p->fixed) {
+                EXPECT_FALSE(p->rect.intersects(*p->target)) << p->name << " covers its target";
+            }
+            for (const P::Placed* q : shown) {
+                if (p == q || (p->fixed && q->fixed)) continue;
+                EXPECT_FALSE(p->rect.intersects(q->rect)) << p->name << " " << text(p->rect) << " on " << q->name << " "
+                                                          << text(q->rect);
+            }
+        }
+    }
+}
+
+TEST(OverlayPlacement, APieceWhoseOwnerLeftIsDropped) {
+    OverlayPlacement placement;
+    int asked = 0;
+    {
+        eng::Node owner("Owner");
+        placement.add(&owner, "gone", P::TOAST, [&asked]() -> std::optional<P::Wish> {
+            ++asked;
+            P::Wish w;
+            w.rect = Rect2(10, 10, 50, 20);
+            return w;
+        });
+        placement.place({800, 600});
+        EXPECT_EQ(asked, 1);
+    }
+    placement.place({800, 600});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(placement.placed().empty());
+}
+
+TEST(OverlayPlacement, AShrunkPieceReportsItsScale) {
+    eng::Node owner("Owner");
+    OverlayPlacement placement;
+    placement.add(&owner, "strip", P::TIP, [] {
+        P::Wish w;
+        w.rect = Rect2(0, 100, 900, 60);
+        w.may = P::MOVE | P::SHRINK | P::WAIT;
+        w.min_scale = 0.8f;
+        return std::optional<P::Wish>(w);
+    });
+    placement.place({800, 600});
+    const P::Placed* p = placement.find("strip");
+    ASSERT_TRUE(p && p->shown);
+    EXPECT_NEAR(p->scale, 0.8f, 1e-4f);
+    EXPECT_NEAR(p->rect.size.x, 720.0f, 0.01f);
+    // Narrower than its smallest: it waits.
+    placement.place({600, 600});
+    EXPECT_FALSE(placement.find("strip")->shown);
+}
+
+}  // namespace
