@@ -221,7 +221,13 @@ void PhotoCamera::layout() {
         const float w = std::min(view.x - 40.0f, 900.0f);
         notice->set_size(eng::Vec2(w, 0.0f));
         const float h = notice->combined_minimum_size().y;
-        notice->set_position(eng::Vec2(std::round((view.x - w) * 0.5f), view.y - h - (touch() ? 150.0f : 96.0f)));
+        float y = view.y - h - 96.0f;
+        // On touch the bottom corners hold the finger buttons: the notice stands under the
+        // camera's own panel, or under the HUD's top row while that is hidden.
+        if (touch())
+            y = panel && panel->is_visible() ? panel->position().y + panel->size().y + 16.0f
+                                             : std::round(view.y * 0.2f);
+        notice->set_position(eng::Vec2(std::round((view.x - w) * 0.5f), y));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/save_disk.h"
 #include "engine/app/app.h"
@@ -99,7 +100,7 @@ class TouchButton : public eng::Control {
         if (text == caption_) return;
         caption_ = text;
         label_->set_text(text);
-        if (id_ != "forward" && id_ != "reverse") label_->set_font_size(utf8_length(text) > 4 ? 14 : 18);
+        if (id_ != "forward" && id_ != "reverse") label_->set_font_size(utf8_length(text) >= 4 ? 14 : 18);
     }
     void set_icon(const std::string& icon) {
         // Textures are replaced only when the icon changes.
@@ -852,8 +853,9 @@ void MobileControls::back_gesture() {
     tap_key(KEY_ESCAPE);
 }
 
-void MobileControls::open_layout_editor() {
+void MobileControls::open_layout_editor(std::function<void()> on_close) {
     if (editor_ || !tree()) return;
+    editor_done_ = std::move(on_close);
     show_help(false);
     release_all();
     auto* e = tree()->root()->add_child<MobileLayoutEditor>();
@@ -865,6 +867,7 @@ void MobileControls::editor_closed() {
     editor_.reset();
     release_all();
     layout();
+    if (auto done = std::exchange(editor_done_, nullptr)) done();
 }
 
 }  // namespace game
