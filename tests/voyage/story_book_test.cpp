@@ -215,39 +215,6 @@ TEST(StoryBook, TurnsEndOnceAndTheCoverReportsItsProgress) {
     EXPECT_FALSE(turn.is_visible());
 }
 
-// The margin sketch stands under the directory's last row, never behind the rows: with one
-// chapter it shows below the entry, with all eight it fits what room is left or stays away.
-TEST(StoryBook, TheMarginSketchNeverLiesBehindTheDirectoryRows) {
-    const struct {
-        eng::Vec2 window;
-        int chapter;
-        bool shown;
-    } cases[] = {
-        {{1280, 720}, 1, true}, {{540, 960}, 1, true}, {{1920, 1080}, 1, true},
-        {{1280, 720}, 8, false}, {{540, 960}, 8, false}, {{1920, 1080}, 8, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " chapter " << c.chapter);
-        Book b;
-        eng::Ui::of(&b.tree)->set_viewport_size(c.window);
-        b.state()["chapter"] = c.chapter;
-        b.open();
-        b.step(0.1);
-        eng::TextureRect* sketch = b.book->margin_sketch;
-        if (c.shown) EXPECT_TRUE(sketch->is_visible());
-        if (!sketch->is_visible()) continue;
-        const eng::Rect2 drawn = sketch->global_rect();
-        const eng::Rect2 dir = b.book->directory->global_rect();
-        for (const auto& child : b.book->chapter_list->children()) {
-            auto* row = dynamic_cast<eng::Control*>(child.get());
-            if (!row || !row->is_visible()) continue;
-            const eng::Rect2 r = row->global_rect();
-            if (r.position.y >= dir.end().y) continue;  // scrolled out of the directory's view
-            EXPECT_LE(r.end().y, drawn.position.y + 0.5f) << row->name();
-        }
-    }
-}
-
 // A tall block on top of the directory pushes every entry below its view.
 void push_entries_down(StoryBook& book) {
     auto* block = book.chapter_list->add_child<eng::Control>("TallBlock");

@@ -22,6 +22,7 @@
 #include "fishing/fishing_studio.h"
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
+#include "engine/ui/all.h"
 #include "sea/sea_event_panel.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"

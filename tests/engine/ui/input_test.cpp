@@ -560,8 +560,10 @@ TEST(Hover, EnterExitAndTooltip) {
     EXPECT_EQ(s.ui->tooltip_shown(), "");
     // The pointer holds still while the control under it goes away (a panel closed by Esc):
     // its tip goes with it on the next frame.
-    s.ui->route_input(in);
-    s.tree.advance(0.6);
+    InputEvent back = InputEvent::mouse_motion(Vec2(10, 10), Vec2(0));
+    s.ui->route_input(back);
+    s.tree.advance(0.3);
+    s.tree.advance(0.3);
     ASSERT_EQ(s.ui->tooltip_shown(), "第一行\n第二行");
     a->hide();
     s.tree.advance(0.02);
@@ -577,7 +579,7 @@ TEST(Hover, EnterExitAndTooltip) {
     ASSERT_TRUE(opt->get_popup()->is_open());
     InputEvent still = InputEvent::mouse_motion(Vec2(210, 20), Vec2(0));
     s.ui->route_input(still);
-    s.tree.advance(1.0);
+    for (int i = 0; i < 4; ++i) s.tree.advance(0.3);
     EXPECT_EQ(s.ui->tooltip_shown(), "");
 }
 
