@@ -51,7 +51,14 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 }  // namespace
 
 float FishAdvice::card_scale(Vec2 design) {
-    return std::min({1.0f, design.x / 960.0f, design.y / 600.0f});
+    // Never grows; below 600 x 600 it shrinks like the task hub, and on a narrow window the
+    // card gets narrower instead of shrinking its print to a phone's width.
+    return std::min({1.0f, design.x / 600.0f, design.y / 600.0f});
+}
+
+Vec2 FishAdvice::card_size(Vec2 design) {
+    const float f = card_scale(design);
+    return Vec2(std::min(WIDTH, (design.x - 24.0f) / f), std::min(MAX_HEIGHT, (design.y - 24.0f) / f));
 }
 
 FishAdvice::FishAdvice() : eng::Control("FishAdvice") {
@@ -154,7 +161,7 @@ void FishAdvice::layout_panel() {
     const float s0 = std::max(1.0f, TradeArt::content_scale(view));
     const Vec2 design = view / s0;
     const float f = card_scale(design);
-    const Vec2 box(WIDTH, std::min(MAX_HEIGHT, (design.y - 24.0f) / f));
+    const Vec2 box = card_size(design);
     panel->set_scale(Vec2(s0 * f));
     panel->set_size(box);
     panel->set_position((view - box * (s0 * f)) * 0.5f);

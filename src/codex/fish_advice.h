@@ -60,8 +60,10 @@ class FishAdvice : public eng::Control {
     void page(int step);
     void refresh(bool recalculate = false);
     void layout_panel();
-    // The panel's scale for a view: min(1, w / 960, h / 600) of the design size.
+    // The panel's scale for a view: min(1, w / 600, h / 600) of the design size, and its size
+    // at that scale: up to WIDTH x MAX_HEIGHT, 12 px clear of each edge.
     static float card_scale(eng::Vec2 design);
+    static eng::Vec2 card_size(eng::Vec2 design);
 
     eng::PanelContainer* panel = nullptr;
     eng::Label* caption = nullptr;

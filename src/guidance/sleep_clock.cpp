@@ -133,10 +133,22 @@ void SleepClock::process(double dt) {
         set_mouse_filter(MouseFilter::STOP);
         set_position({std::floor(view.x / 2.0f - 100.0f), view.y - 344.0f});
         set_tooltip_text("滚轮 / ± 选择休息 1–12 小时 · Esc 取消");
+        stack_picker();
         return;
     }
     place_in_sleep(dt);
     set_tooltip_text("休息中 · 点击闹钟或 Esc 提前起床");
+}
+
+void SleepClock::stack_picker() {
+    // The theme's buttons stand taller than their 30 px: the supplies box and "睡下" step
+    // down under them instead of covering − and +.
+    const auto bottom = [](const eng::Control* c) {
+        return c->position().y + std::max(c->size().y, c->combined_minimum_size().y);
+    };
+    supplies->set_position({-64.0f, std::max(190.0f, std::ceil(std::max(bottom(minus), bottom(plus))) + 6.0f)});
+    const float box_end = bottom(supplies);
+    start->set_position({57.0f, std::max(280.0f, std::ceil(box_end) + 10.0f)});
 }
 
 void SleepClock::place_in_sleep(double dt) {

@@ -56,6 +56,8 @@ class SleepClock : public eng::Control {
 
   private:
     void place_in_sleep(double dt);
+    // Stacks the supplies box and "睡下" under the −/+ row at the buttons' real height.
+    void stack_picker();
     void text(eng::Canvas& c, float y, const std::string& s, int size, const eng::Color& color);
     std::shared_ptr<eng::Font> font_;
 };

@@ -20,6 +20,9 @@ using eng::Vec2;
 eng::CheckButton* switch_row(SettingsMenu& menu, eng::Node* parent, DeveloperMode& dev,
                              const char* title, const char* flag, const char* tip) {
     auto* r = menu.row(parent, title);
+    // In the page's two-column grid both columns share the width: without it the right column
+    // stands squeezed against the left one.
+    r->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
     auto* t = r->add_child<eng::CheckButton>("", "Switch");
     t->set_name(std::string("Developer_") + flag);
     t->set_toggle_mode(true);

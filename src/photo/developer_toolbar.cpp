@@ -187,7 +187,8 @@ void DeveloperToolbar::clamp_to_viewport() {
     const Vec2 s = size();
     Vec2 p = position();
     p.x = std::clamp(p.x, 8.0f, std::max(8.0f, vp.x - s.x - 8.0f));
-    p.y = std::clamp(p.y, 8.0f, std::max(8.0f, vp.y - s.y - 8.0f));
+    // The bottom edge stays above the version line in the window's corner.
+    p.y = std::clamp(p.y, 8.0f, std::max(8.0f, vp.y - s.y - VERSION_CLEARANCE));
     set_position(p);
 }
 

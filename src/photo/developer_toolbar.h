@@ -23,6 +23,8 @@ class DeveloperMode;
 class DeveloperToolbar : public eng::PanelContainer {
   public:
     static constexpr const char* NODE_NAME = "DeveloperToolbar";
+    // Room kept under the toolbar for the version line in the bottom-right corner.
+    static constexpr float VERSION_CLEARANCE = 30.0f;
     DeveloperToolbar();
 
     void setup(DeveloperMode& mode);

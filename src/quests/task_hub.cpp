@@ -135,8 +135,9 @@ void TaskHub::open(int tab) {
     if (daily) daily->state();
     tabs->select_tab(page, false);
     show();
-    rebuild();
+    // Sized to today's window first: the page picks its narrow rows from the hub's width.
     layout_hub();
+    rebuild();
     refresh_clock_ = REFRESH_SECONDS;
     if (host.refresh_guidance) host.refresh_guidance();
 }

@@ -1,6 +1,7 @@
 #include "sea/sea_event_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/ui/all.h"
@@ -60,6 +61,9 @@ SeaEventPanel::SeaEventPanel() : eng::Control("SeaEventPanel") {
     content->set_separation(5);
     message = column->add_child<eng::Label>("", "Message");
     message->set_autowrap(true);
+    // Wrapped lines settle at the card's width a frame later: the card follows its page.
+    content->minimum_size_changed.connect(this, [this] { layout_pending_ = true; });
+    message->minimum_size_changed.connect(this, [this] { layout_pending_ = true; });
     hide();
 }
 
@@ -99,8 +103,13 @@ void SeaEventPanel::layout_panel() {
     if (!panel) return;
     eng::Ui* ui = eng::Ui::find(tree());
     const bool shoal = events && events->pending == "shoal";
+    // As tall as the page needs, up to the card's height: a short page leaves no empty
+    // block under its buttons.
+    const float frame = panel->combined_minimum_size().y;
+    const float page = content ? content->combined_minimum_size().y : 0.0f;
+    const float tallest = shoal ? 500.0f : 440.0f;
     TradeArt::place_modal(*panel, ui ? ui->viewport_size() : size(),
-                          Vec2(550.0f, shoal ? 500.0f : 440.0f));
+                          Vec2(550.0f, std::min(tallest, std::ceil(frame + page + 2.0f))));
 }
 
 void SeaEventPanel::rebuild() {
@@ -167,6 +176,10 @@ void SeaEventPanel::rebuild() {
 
 void SeaEventPanel::process(double dt) {
     discarded_.clear();
+    if (layout_pending_ && is_visible()) {
+        layout_pending_ = false;
+        layout_panel();
+    }
     if (fade_ < 1.0) {
         fade_ = std::min(1.0, fade_ + dt / 0.18);
         set_modulate(Color(1, 1, 1, float(fade_)));

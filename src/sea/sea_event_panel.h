@@ -56,6 +56,7 @@ class SeaEventPanel : public eng::Control {
     int text_size(int size) const;
     std::vector<std::unique_ptr<eng::Node>> discarded_;
     double fade_ = 1.0;
+    bool layout_pending_ = false;
 };
 
 }  // namespace game

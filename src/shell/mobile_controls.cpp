@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/save_disk.h"
 #include "engine/app/app.h"
@@ -865,8 +866,9 @@ void MobileControls::back_gesture() {
     tap_key(KEY_ESCAPE);
 }
 
-void MobileControls::open_layout_editor() {
+void MobileControls::open_layout_editor(std::function<void()> on_close) {
     if (editor_ || !tree()) return;
+    editor_done_ = std::move(on_close);
     show_help(false);
     release_all();
     auto* e = tree()->root()->add_child<MobileLayoutEditor>();
@@ -878,6 +880,7 @@ void MobileControls::editor_closed() {
     editor_.reset();
     release_all();
     layout();
+    if (auto done = std::exchange(editor_done_, nullptr)) done();
 }
 
 }  // namespace game

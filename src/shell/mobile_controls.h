@@ -57,7 +57,8 @@ class MobileControls : public eng::Node {
     void pulse_haptic(int duration_ms, double amplitude, bool preview = false);
     void test_haptic();
     void tap_key(int command);
-    void open_layout_editor();
+    // `on_close` runs once the editor is closed (the settings book comes back to its page).
+    void open_layout_editor(std::function<void()> on_close = {});
     void show_help(bool shown);
     bool help_shown() const;
     // The back gesture: the editor, then the help panel, else Esc.
@@ -156,6 +157,7 @@ class MobileControls : public eng::Node {
     std::map<std::string, TouchButton*> buttons_;
     eng::Control* help_ = nullptr;
     eng::WeakRef<eng::Node> editor_;
+    std::function<void()> editor_done_;
     std::map<std::string, TouchLayout::Placement> placed_;
     bool laid_out_ = false;
 };

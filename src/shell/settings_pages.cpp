@@ -126,7 +126,13 @@ void SettingsMenu::build_keys_page() {
         option(page, "驾驶操作", {"摇杆", "方向盘"}, settings_.values.get_int("drive_style"),
                [this](int i) { settings_.set_value("drive_style", std::clamp(i, 0, 1)); });
         if (MobileControls* touch = MobileControls::of(this); touch && touch->enabled()) {
-            button(page, "自定义操作布局", [touch] { touch->open_layout_editor(); });
+            // The editor takes the whole screen: the book steps away and comes back on this
+            // page when the editor closes.
+            button(page, "自定义操作布局", [this, touch] {
+                GameSettings* s = &settings_;
+                close();
+                touch->open_layout_editor([s] { s->open_menu(2); });
+            });
             button(page, "触屏操作说明", [this, touch] {
                 close();
                 touch->show_help(true);

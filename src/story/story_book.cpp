@@ -33,7 +33,6 @@ constexpr const char* PAPER_SHADER = "aged_diary_paper.glsl";
 constexpr const char* SKETCH_SHADER = "diary_sketch.glsl";
 constexpr int MAX_READABLE = 32;
 // Below this the drawing would be too small to read; it then stands behind the rows.
-constexpr float MIN_SKETCH_HEIGHT = 120.0f;
 
 std::shared_ptr<eng::StyleBoxFlat> box(const char* fill, const char* border, float radius = 4.0f) {
     auto b = TradeArt::swatch(Color::hex(fill), Color::hex(border), radius);
@@ -978,15 +977,16 @@ void StoryBook::layout_sketches() {
     const eng::Transform2D to_stage = stage->global_transform().inverse();
     const eng::Rect2 dir_local = to_stage.xform_rect(dir);
     float tall = std::min(280.0f, 0.78f * dir_local.size.y);
-    // A short directory leaves room under its last row: the drawing starts there rather than
-    // behind the rows, where the opaque rows would cut off its top (the people's heads).
+    // The drawing stands under the last row, never behind the rows, where the opaque rows
+    // would cut it off (the people's heads, the chapter's harbour): a full directory with no
+    // room left below shows none.
     float rows_end = dir_local.position.y;
     for (const auto& child : chapter_list->children()) {
         auto* c = dynamic_cast<eng::Control*>(child.get());
         if (c && c->is_visible()) rows_end = std::max(rows_end, to_stage.xform_rect(c->global_rect()).end().y);
     }
     const float below_rows = dir_local.end().y - rows_end - 8.0f;
-    if (below_rows >= MIN_SKETCH_HEIGHT && below_rows < tall) tall = below_rows;
+    tall = std::min(tall, std::max(0.0f, below_rows));
     const Vec2 area_pos(dir_local.position.x, dir_local.end().y - tall);
     place_sketch(margin_sketch, index, area_pos, Vec2(dir_local.size.x, tall), 280.0f);
     if (margin_material_ && margin_sketch->is_visible()) {

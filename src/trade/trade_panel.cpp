@@ -200,10 +200,24 @@ void TradePanel::layout_panel() {
         // The lesson's instruction card needs the bottom of the screen.
         const float h = std::max(120.0f, std::min(600.0f, area.y - 144.0f));
         panel->set_rect(eng::Rect2({(area.x - w) * 0.5f, 16.0f}, {w, h}));
+        fit_tabs(w - 44.0f);
         return;
     }
     const float h = std::min(664.0f, area.y - 36.0f);
     panel->set_rect(eng::Rect2({(area.x - w) * 0.5f, (area.y - h) * 0.5f}, {w, h}));
+    fit_tabs(w - 44.0f);
+}
+
+void TradePanel::fit_tabs(float room) {
+    if (!tabs) return;
+    if (tab_font_size_ <= 0) tab_font_size_ = tabs->get_theme_font_size();
+    tabs->add_theme_font_size_override("font_size", tab_font_size_);
+    for (int i = 0; i < tabs->tab_count() && size_t(i) < tab_icons_.size(); ++i)
+        tabs->set_tab_icon(i, tab_icons_[size_t(i)]);
+    if (tabs->get_minimum_size().x <= room) return;
+    for (int i = 0; i < tabs->tab_count(); ++i) tabs->set_tab_icon(i, nullptr);
+    for (int fs = tab_font_size_ - 1; fs >= 13 && tabs->get_minimum_size().x > room; --fs)
+        tabs->add_theme_font_size_override("font_size", fs);
 }
 
 bool TradePanel::lesson_sale_on_shop_page() const {
@@ -251,14 +265,16 @@ void TradePanel::open(const std::string& mode) {
     tabs_quiet_ = true;
     tabs->clear_tabs();
     const std::string who = trade ? trade->seller : std::string();
+    tab_icons_.clear();
     for (const std::string& title : tab_titles(mode, who)) {
-        const int i = tabs->add_tab(title);
-        tabs->set_tab_icon(i, TradeArt::texture(tabs, tab_icon(title)));
+        tabs->add_tab(title);
+        tab_icons_.push_back(TradeArt::texture(tabs, tab_icon(title)));
     }
     if (mode == "storage") {
         const char* icons[] = {"collection_fish", "collection_supplies", "collection_rod", "collection_gift"};
-        for (int i = 0; i < tabs->tab_count() && i < 4; ++i) tabs->set_tab_icon(i, TradeArt::texture(tabs, icons[i]));
+        for (size_t i = 0; i < tab_icons_.size() && i < 4; ++i) tab_icons_[i] = TradeArt::texture(tabs, icons[i]);
     }
+    for (int i = 0; i < tabs->tab_count(); ++i) tabs->set_tab_icon(i, tab_icons_[size_t(i)]);
     tabs->select_tab(0, false);
     tabs_quiet_ = false;
     rebuild();

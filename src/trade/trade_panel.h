@@ -117,6 +117,10 @@ class TradePanel : public eng::Control {
 
   private:
     void tab_selected();
+    // Lets the tab strip fit `room` px: icons go first, then the print shrinks to 13 px.
+    void fit_tabs(float room);
+    std::vector<eng::TextureRef> tab_icons_;
+    int tab_font_size_ = 0;
     bool constructed_ = false;
     bool layout_pending_ = false;
     bool lesson_layout_ = false;

@@ -58,7 +58,7 @@ void hook(FishingStudio& view) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::function<void()>>> overlay_visit(VoyageWorld* w) {
+VisitSteps overlay_visit(VoyageWorld* w) {
     auto lesson = [w] { return w->component<LiveLesson>(); };
     auto studio = [w] { return w->component<FishingStudio>(); };
     return {

@@ -4,15 +4,13 @@
 // live lesson at the rig and in the fight, the catch card, the shop during the lesson, the task
 // hub and night under way. Each state prints what the overlay placement put where (and what
 // waits) and is followed by a picture once it has settled.
-#include <functional>
-#include <utility>
-#include <vector>
+#include "visits/visit_step.h"
 
 namespace game {
 
 class VoyageWorld;
 
 inline constexpr double OVERLAY_VISIT_SECONDS = 29.0;
-std::vector<std::pair<double, std::function<void()>>> overlay_visit(VoyageWorld* world);
+VisitSteps overlay_visit(VoyageWorld* world);
 
 }  // namespace game

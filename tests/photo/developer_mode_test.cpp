@@ -336,6 +336,14 @@ TEST(DeveloperToolbar, DragStaysInsideTheWindow) {
     bar->layout();
     bar->clamp_to_viewport();
     EXPECT_FLOAT_EQ(bar->position().x, 900.0f - bar->size().x - 8.0f);
+    // Dragged into the bottom-right corner it stops above the version line there.
+    bar->viewport_override = eng::Vec2(1280.0f, 720.0f);
+    bar->layout();
+    bar->gui_input(press);
+    auto corner = eng::InputEvent::mouse_motion({5000.0f, 5000.0f}, {0.0f, 0.0f});
+    bar->input(corner);
+    EXPECT_FLOAT_EQ(bar->position().y + bar->size().y, 720.0f - game::DeveloperToolbar::VERSION_CLEARANCE);
+    bar->input(release);
 }
 
 }  // namespace

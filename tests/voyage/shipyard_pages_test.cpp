@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui.h"
 #include "save/game_save.h"
 #include "trade/boat_shop_preview.h"
 #include "trade/sale_audio.h"
@@ -233,6 +234,30 @@ TEST_F(ShipyardTest, APreviewStaysUntilCollapsedAndIsBuiltAfreshByEachRebuild) {
     EXPECT_TRUE(y.panel().subtitle->is_visible());
     y.panel().preview_boat("raft");
     EXPECT_EQ(y.panel().boat_preview_id, "") << "an unknown boat shows nothing";
+}
+
+// Every tab of the shipyard, 海图档案 and 礼品 included, lies on the panel at each window
+// size: on a phone held upright the strip drops its icons and tightens its print instead.
+TEST_F(ShipyardTest, EveryTabLiesOnThePanelAtEachWindowSize) {
+    Yard y(path_);
+    y.at_shop("industry");
+    for (const eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        eng::Ui* ui = eng::Ui::of(&y.tree);
+        ui->set_viewport_size(window);
+        y.trade->open_shop("industry");
+        ASSERT_TRUE(y.panel().is_visible());
+        for (int i = 0; i < 3; ++i) y.tree.advance(1.0 / 60.0);
+        ui->layout();
+        ASSERT_GE(y.panel().tabs->tab_count(), 6);
+        const eng::Rect2 card = y.panel().panel->global_rect();
+        for (int i = 0; i < y.panel().tabs->tab_count(); ++i) {
+            const eng::Rect2 tab = y.panel().tabs->global_transform().xform_rect(y.panel().tabs->tab_rect(i));
+            EXPECT_GE(tab.position.x, card.position.x) << y.panel().tabs->tab(i).title;
+            EXPECT_LE(tab.position.x + tab.size.x, card.position.x + card.size.x) << y.panel().tabs->tab(i).title;
+        }
+        y.trade->close_panel();
+    }
 }
 
 TEST_F(ShipyardTest, TheArchiveMarksShopsWithoutACounter) {

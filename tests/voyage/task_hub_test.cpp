@@ -17,6 +17,7 @@
 #include "quests/quest_panel.h"
 #include "quests/task_hub.h"
 #include "save/game_save.h"
+#include "shell/touch_scroll.h"
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -279,19 +280,37 @@ TEST(TaskHub, GoRowsRouteThePlayer) {
     EXPECT_NEAR(h.world->voyage.waypoint.z, game::home_island::BERTH.z, 0.01);
 }
 
-TEST(TaskHub, SmallWindowsShrinkTheWholeHubEvenly) {
-    Hub h;
-    eng::Ui* ui = eng::Ui::of(&h.tree);
-    ui->set_viewport_size(eng::Vec2(640, 360));
-    h.hub->open();
-    h.frames(0.05);
-    ui->layout();
-    EXPECT_NEAR(h.hub->scale().x, 2.0f / 3.0f, 0.001f);
-    const eng::Rect2 panel = h.hub->panel->global_rect();
-    EXPECT_GE(panel.position.x, 0.0f);
-    EXPECT_GE(panel.position.y, 0.0f);
-    EXPECT_LE(panel.position.x + panel.size.x, 640.5f);
-    EXPECT_LE(panel.position.y + panel.size.y, 360.5f);
+// Small windows shrink the whole hub evenly; on a phone held upright the daily rows take their
+// narrow form on the very first opening, so no row's button lies under the list's scroll bar.
+TEST(TaskHub, SmallWindowsShrinkTheWholeHubEvenlyAndKeepTheRowsClearOfTheBar) {
+    const struct {
+        eng::Vec2 view;
+        float scale;
+    } cases[] = {{{640, 360}, 2.0f / 3.0f}, {{540, 960}, 0.9f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view.x << "x" << c.view.y);
+        Hub h;
+        eng::Ui* ui = eng::Ui::of(&h.tree);
+        ui->set_viewport_size(c.view);
+        h.hub->open(TaskHub::ACTIVITY_PAGE);
+        h.frames(0.05);
+        ui->layout();
+        EXPECT_NEAR(h.hub->scale().x, c.scale, 0.001f);
+        const eng::Rect2 panel = h.hub->panel->global_rect();
+        EXPECT_GE(panel.position.x, 0.0f);
+        EXPECT_GE(panel.position.y, 0.0f);
+        EXPECT_LE(panel.position.x + panel.size.x, c.view.x + 0.5f);
+        EXPECT_LE(panel.position.y + panel.size.y, c.view.y + 0.5f);
+        auto* list = dynamic_cast<eng::Control*>(h.page().find_child("TaskList", true));
+        ASSERT_NE(list, nullptr);
+        const eng::Rect2 shown = list->global_rect();
+        const float bar_left = shown.position.x + shown.size.x - game::TouchScroll::BAR_WIDTH * c.scale;
+        ASSERT_FALSE(h.page().rows.empty());
+        for (auto& row : h.page().rows) {
+            const eng::Rect2 b = row.action->global_rect();
+            EXPECT_LE(b.position.x + b.size.x, bar_left + 0.5f) << row.id;
+        }
+    }
 }
 
 }  // namespace

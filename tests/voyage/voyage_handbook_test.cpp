@@ -103,6 +103,43 @@ TEST_F(VoyageHandbook, TheSharkCardAndPaging) {
     l.world->fishing = false;
 }
 
+// The advice card never grows past its kit scale, keeps readable print on a phone held
+// upright (it narrows instead of shrinking to the window's width) and holds every button.
+TEST_F(VoyageHandbook, TheAdviceCardFitsEachWindowWithReadablePrint) {
+    const struct {
+        eng::Vec2 window;
+        float least_scale;
+    } cases[] = {{{1280, 720}, 1.0f}, {{540, 960}, 0.85f}, {{1920, 1080}, 1.0f}, {{640, 360}, 0.55f}};
+    Launched l("new", path_, false);
+    game::FishAdvice& card = *book_of(l)->advice;
+    eng::Ui* ui = eng::Ui::of(&l.tree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
+        ui->set_viewport_size(c.window);
+        card.open("silver");
+        ASSERT_TRUE(card.is_visible());
+        for (int i = 0; i < 3; ++i) {
+            l.tree.advance(1.0 / 60.0);
+            ui->layout();
+        }
+        EXPECT_GE(card.panel->scale().x, c.least_scale);
+        const eng::Rect2 box = card.panel->global_rect();
+        EXPECT_GE(box.position.x, 0.0f);
+        EXPECT_GE(box.position.y, 0.0f);
+        EXPECT_LE(box.end().x, c.window.x + 0.5f);
+        EXPECT_LE(box.end().y, c.window.y + 0.5f);
+        for (const eng::Control* b : {static_cast<eng::Control*>(card.previous), static_cast<eng::Control*>(card.next),
+                                      static_cast<eng::Control*>(card.mark), static_cast<eng::Control*>(card.goal),
+                                      static_cast<eng::Control*>(card.close_button)}) {
+            const eng::Rect2 r = b->global_rect();
+            EXPECT_GE(r.position.x, box.position.x - 0.5f) << b->name();
+            EXPECT_LE(r.end().x, box.end().x + 0.5f) << b->name();
+            EXPECT_LE(r.end().y, box.end().y + 0.5f) << b->name();
+        }
+        card.close(false);
+    }
+}
+
 TEST_F(VoyageHandbook, AFailedSaveUndoesTheAquariumChangeAndItsCoins) {
     Launched l("new", path_, true);
     game::FishHandbook* book = book_of(l);

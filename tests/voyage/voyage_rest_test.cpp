@@ -236,6 +236,14 @@ TEST_F(RestTest, TheAlarmClockShowsTheWakeUpTimeAndKeepsTheHoursInRange) {
     EXPECT_TRUE(clock.plus->disabled());
     a.key('-');
     EXPECT_EQ(a.rest->hours, 11);
+    // − and + stand clear of the supplies box, and the box clear of "睡下", at the buttons'
+    // real height.
+    a.run(0.05);
+    if (eng::Ui* ui = eng::Ui::find(&a.tree)) ui->layout();
+    const eng::Rect2 box = clock.supplies->global_rect();
+    for (const eng::Control* b : {static_cast<eng::Control*>(clock.minus), static_cast<eng::Control*>(clock.plus),
+                                  static_cast<eng::Control*>(clock.start)})
+        EXPECT_FALSE(b->global_rect().intersects(box)) << b->name();
 }
 
 TEST_F(RestTest, TheHourButtonsStandClearOfTheCostCardOnEveryWindow) {

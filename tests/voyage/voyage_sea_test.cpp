@@ -22,6 +22,7 @@
 #include "fishing/fishing_studio.h"
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
+#include "engine/ui/all.h"
 #include "sea/sea_event_panel.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
@@ -249,6 +250,40 @@ TEST_F(LiveSea, EncounterFuelRuleThroughTheWorld) {
         EXPECT_FALSE(ev.panel->is_visible());
         EXPECT_TRUE(ev.pending.empty());
         EXPECT_TRUE(world->hud.root->is_visible());
+    }
+}
+
+// Each encounter's card is as tall as its page: its buttons lie on the card, and the last one
+// ends near the card's bottom instead of over an empty block, at every window size.
+TEST_F(LiveSea, EncounterCardsFitTheirPageAtEachWindowSize) {
+    world->voyage.fuel = 60.0;
+    eng::Ui* ui = eng::Ui::of(&tree);
+    for (const eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+        ui->set_viewport_size(window);
+        for (const char* id : {"cargo", "shoal", "squall", "signal"}) {
+            SCOPED_TRACE(testing::Message() << id << " at " << window.x << "x" << window.y);
+            ASSERT_TRUE(world->sea().open_encounter(id));
+            game::SeaEvents& ev = *world->component<game::SeaEvents>();
+            for (int i = 0; i < 4; ++i) {
+                tree.advance(1.0 / 60.0);
+                ui->layout();
+            }
+            const eng::Rect2 card = ev.panel->panel->global_rect();
+            EXPECT_GE(card.position.y, 0.0f);
+            EXPECT_LE(card.end().y, window.y + 0.5f);
+            float last = 0.0f;
+            for (eng::Node* n : ev.panel->content->find_children("*")) {
+                auto* b = dynamic_cast<eng::Button*>(n);
+                if (!b || !b->is_visible_in_tree()) continue;
+                const eng::Rect2 r = b->global_rect();
+                EXPECT_LE(r.end().y, card.end().y + 0.5f) << b->text();
+                last = std::max(last, r.end().y);
+            }
+            ASSERT_GT(last, 0.0f);
+            EXPECT_LT(card.end().y - last, 90.0f * ev.panel->panel->scale().y) << "an empty block under the buttons";
+            press(eng::key::ESCAPE);
+            ASSERT_FALSE(ev.panel->is_visible());
+        }
     }
 }
 

@@ -28,8 +28,10 @@ void Popup::popup(const Rect2& screen_rect) {
     size = glm::max(size, min);
     Rect2 r(screen_rect.position, size);
     if (Ui* u = ui()) {
-        // Keep it on screen.
+        // Keep it on screen, in the pixels of the layer it is drawn in (a scaled layer's
+        // rect is not in window pixels).
         Vec2 vp = u->viewport_size();
+        if (CanvasLayer* l = canvas_layer(); l && l->scale.x > 0.0f && l->scale.y > 0.0f) vp = vp / l->scale;
         r.position.x = std::clamp(r.position.x, 0.0f, std::max(0.0f, vp.x - r.size.x));
         r.position.y = std::clamp(r.position.y, 0.0f, std::max(0.0f, vp.y - r.size.y));
     }
@@ -368,6 +370,11 @@ void Ui::dispatch(Control* target, InputEvent& ev) {
     }
 }
 
+bool Ui::outside_open_popup(const Control* c) const {
+    Popup* top = top_popup();
+    return top && c != top && !top->is_ancestor_of(c);
+}
+
 void Ui::update_hover(Vec2 screen) {
     Control* h = control_at(screen);
     if (Popup* p = top_popup(); p && p->modal() && h && h != p && !p->is_ancestor_of(h)) {
@@ -574,12 +581,21 @@ Control::CursorShape Ui::cursor_shape() const {
 void Ui::process(double dt) {
     time_ += dt;
     Tween::process_all(tree(), dt);
+    // A shown tip follows what is under a still pointer: a panel closed by a key or a map
+    // folded away takes its tip with it.
+    if (!tooltip_text_.empty()) {
+        update_hover(mouse_);
+        Control* h = hover_.get();
+        if (!h || !h->is_visible_in_tree() || h->tooltip_at(h->to_local(mouse_)) != tooltip_text_ ||
+            outside_open_popup(h)) {
+            tooltip_text_.clear();
+            hover_time_ = 0.0;
+        }
+    }
     if (Control* h = hover_.get()) {
         hover_time_ += dt;
-        // While a list is open over the screen only what lies in it tells its tooltip.
-        const Popup* top = top_popup();
-        const bool under_list = top && top != h && !top->is_ancestor_of(h);
-        if (tooltip_text_.empty() && hover_time_ >= tooltip_delay && !pressed_ && !under_list) {
+        // An open drop-down list is not covered by the tip of the button it came from.
+        if (tooltip_text_.empty() && hover_time_ >= tooltip_delay && !pressed_ && !outside_open_popup(h)) {
             std::string t = h->tooltip_at(h->to_local(mouse_));
             if (!t.empty()) {
                 tooltip_text_ = t;

@@ -130,6 +130,8 @@ class Ui : public Node {
     void dispatch(Control* target, InputEvent& ev);
     void route_pointer(InputEvent& ev);
     void update_hover(Vec2 screen);
+    // An open popup stands above `c`, which is not part of it.
+    bool outside_open_popup(const Control* c) const;
     void draw_control(Control* c, const Transform2D& parent, const Color& parent_mod);
     void draw_tooltip();
     void forget(Control* c);

@@ -437,6 +437,26 @@ TEST(Popups, LongListScrollsAndEveryEntryCanBePicked) {
     }
 }
 
+// A dialog on a layer drawn at 0.75 is kept on screen in that layer's pixels: a rect centred
+// there is not pushed to the left edge as if it were in window pixels.
+TEST(Popups, ADialogOnAScaledLayerStaysWhereItWasPlaced) {
+    Screen s;
+    s.ui->set_viewport_size(Vec2(540, 960));
+    auto* l = s.layer(1);
+    l->scale = Vec2(0.75f);
+    auto* dlg = l->add_child<AcceptDialog>();
+    dlg->set_text("更新日志");
+    const Vec2 room = Vec2(540, 960) / 0.75f;
+    const Rect2 asked((room.x - 550.0f) * 0.5f, 100.0f, 550.0f, 395.0f);
+    dlg->popup(asked);
+    s.ui->layout();
+    EXPECT_NEAR(dlg->position().x, asked.position.x, 0.5f);
+    dlg->popup(Rect2(600.0f, 1200.0f, 550.0f, 395.0f));  // asked past the corner: pulled back in
+    s.ui->layout();
+    EXPECT_NEAR(dlg->position().x + dlg->size().x, room.x, 0.5f);
+    EXPECT_NEAR(dlg->position().y + dlg->size().y, room.y, 0.5f);
+}
+
 TEST(Popups, ModalDialogSwallowsInputUntilAnswered) {
     Screen s;
     auto* l = s.layer(1);
@@ -537,6 +557,29 @@ TEST(Hover, EnterExitAndTooltip) {
     s.ui->route_input(out);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(exits, 1);
+    EXPECT_EQ(s.ui->tooltip_shown(), "");
+    // The pointer holds still while the control under it goes away (a panel closed by Esc):
+    // its tip goes with it on the next frame.
+    InputEvent back = InputEvent::mouse_motion(Vec2(10, 10), Vec2(0));
+    s.ui->route_input(back);
+    s.tree.advance(0.3);
+    s.tree.advance(0.3);
+    ASSERT_EQ(s.ui->tooltip_shown(), "第一行\n第二行");
+    a->hide();
+    s.tree.advance(0.02);
+    EXPECT_EQ(s.ui->tooltip_shown(), "");
+    // The button that opened a drop-down list shows no tip over the open list.
+    auto* opt = l->add_child<OptionButton>();
+    opt->set_rect(Rect2(200, 10, 150, 32));
+    opt->set_tooltip_text("画质");
+    opt->add_item("低", 10);
+    opt->add_item("高", 20);
+    s.ui->layout();
+    s.click(Vec2(210, 20));
+    ASSERT_TRUE(opt->get_popup()->is_open());
+    InputEvent still = InputEvent::mouse_motion(Vec2(210, 20), Vec2(0));
+    s.ui->route_input(still);
+    for (int i = 0; i < 4; ++i) s.tree.advance(0.3);
     EXPECT_EQ(s.ui->tooltip_shown(), "");
 }
 
