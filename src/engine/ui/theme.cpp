@@ -2,8 +2,17 @@
 
 namespace eng {
 
+namespace {
+uint64_t g_theme_generation = 1;
+}  // namespace
+
+uint64_t Theme::generation() {
+    return g_theme_generation;
+}
+
 Theme& Theme::operator=(const Theme& o) {
     if (this == &o) return *this;
+    ++g_theme_generation;
     colors_ = o.colors_;
     constants_ = o.constants_;
     font_sizes_ = o.font_sizes_;
@@ -17,21 +26,27 @@ Theme& Theme::operator=(const Theme& o) {
 }
 
 void Theme::set_color(const std::string& name, const std::string& type, const Color& c) {
+    ++g_theme_generation;
     colors_[{type, name}] = c;
 }
 void Theme::set_constant(const std::string& name, const std::string& type, int v) {
+    ++g_theme_generation;
     constants_[{type, name}] = v;
 }
 void Theme::set_font_size(const std::string& name, const std::string& type, int v) {
+    ++g_theme_generation;
     font_sizes_[{type, name}] = v;
 }
 void Theme::set_font(const std::string& name, const std::string& type, std::shared_ptr<Font> f) {
+    ++g_theme_generation;
     fonts_[{type, name}] = std::move(f);
 }
 void Theme::set_stylebox(const std::string& name, const std::string& type, StyleBoxRef box) {
+    ++g_theme_generation;
     styleboxes_[{type, name}] = std::move(box);
 }
 void Theme::set_icon(const std::string& name, const std::string& type, TextureRef tex) {
+    ++g_theme_generation;
     icons_[{type, name}] = std::move(tex);
 }
 
@@ -83,9 +98,11 @@ TextureRef Theme::get_icon(const std::string& n, const std::string& t) const {
 }
 
 void Theme::clear_color(const std::string& n, const std::string& t) {
+    ++g_theme_generation;
     colors_.erase({t, n});
 }
 void Theme::clear_stylebox(const std::string& n, const std::string& t) {
+    ++g_theme_generation;
     styleboxes_.erase({t, n});
 }
 
