@@ -382,16 +382,24 @@ void Control::layout_subtree_if_due(Vec2 before) {
     layout_children();
 }
 
-void Control::layout_now() {
-    // Asked for by name: everything below is placed again, changed or not.
-    std::vector<Control*> stack{this};
+namespace {
+// Every control of the subtree, this one first.
+template <typename F>
+void each_below(Control* top, F&& f) {
+    std::vector<Control*> stack{top};
     while (!stack.empty()) {
         Control* c = stack.back();
         stack.pop_back();
-        c->layout_dirty_ = true;
+        f(c);
         for (size_t i = 0; i < c->child_count(); ++i)
-            if (Control* ch = as_control(c->child(i)); ch && !ch->top_level_) stack.push_back(ch);
+            if (Control* ch = as_control(c->child(i))) stack.push_back(ch);
     }
+}
+}  // namespace
+
+void Control::layout_now() {
+    // Asked for by name: everything below is placed again, changed or not.
+    each_below(this, [](Control* c) { c->layout_dirty_ = true; });
     Control* p = parent_control();
     if (!p || !p->manages_children() || !visible_) apply_anchors(parent_area_size());
     layout_children();
@@ -543,16 +551,11 @@ void Control::children_changed() {
 }
 
 void Control::theme_changed_below() {
-    std::vector<Control*> stack{this};
-    while (!stack.empty()) {
-        Control* c = stack.back();
-        stack.pop_back();
+    each_below(this, [](Control* c) {
         c->forget_theme();
         c->min_dirty_ = true;
         c->layout_dirty_ = true;
-        for (size_t i = 0; i < c->child_count(); ++i)
-            if (Control* ch = as_control(c->child(i))) stack.push_back(ch);
-    }
+    });
     update_minimum_size();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/input/keys.h"
@@ -152,19 +153,25 @@ bool Label::draw_key(uint64_t& key) const {
     // A label made into something else draws what it likes; a box style could be changed in
     // place by whoever holds it.
     if (typeid(*this) != typeid(Label) || get_theme_stylebox("normal")) return false;
-    const struct {
-        uint64_t text, theme;
-        Vec2 size;
-        int min_font, max_lines, h, v;
-        bool autowrap, clip, ellipsis, shrink;
-    } state{text_serial_, theme_state(), size(), min_font_size_, max_lines_, int(h_align_),
-            int(v_align_), autowrap_, clip_, ellipsis_, shrink_};
     uint64_t h = 1469598103934665603ull;
-    const auto* p = reinterpret_cast<const unsigned char*>(&state);
-    for (size_t i = 0; i < sizeof state; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) {
+            h ^= v & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return uint64_t(u);
+    };
+    mix(text_serial_);
+    mix(theme_state());
+    mix(bits(size().x) << 32 | bits(size().y));
+    mix(uint64_t(uint32_t(min_font_size_)) << 32 | uint32_t(max_lines_));
+    mix(uint64_t(h_align_) << 8 | uint64_t(v_align_));
+    mix(uint64_t(autowrap_) | uint64_t(clip_) << 1 | uint64_t(ellipsis_) << 2 |
+        uint64_t(shrink_) << 3);
     key = h;
     return true;
 }

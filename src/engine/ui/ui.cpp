@@ -225,9 +225,12 @@ void Ui::layout() {
             continue;
         }
         // The window or the layer's scale may have changed: each root is placed again, and
-        // below it only what changed.
+        // below it only what changed. A root's area is the window in its layer's units.
+        Vec2 area = viewport_;
+        if (CanvasLayer* l = c->canvas_layer(); l && l->scale.x > 0.0f && l->scale.y > 0.0f)
+            area = Vec2(viewport_.x / l->scale.x, viewport_.y / l->scale.y);
         const Vec2 before = c->size_;
-        c->apply_anchors(c->parent_area_size());
+        c->apply_anchors(area);
         c->layout_subtree_if_due(before);
     }
 }
