@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/core/scene_tree.h"
+#include "engine/ui/theme_overrides.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
@@ -61,7 +62,9 @@ Control::Control(std::string name) : Node(std::move(name)) {
     set_kind(NodeKind::CONTROL);
 }
 
-Control::~Control() = default;
+Control::~Control() {
+    if (overrides_) set_override_theme(overrides_.get(), false);
+}
 
 Control* Control::parent_control() const {
     if (top_level_) return nullptr;
@@ -569,36 +572,46 @@ void Control::set_theme(ThemeRef t) {
 
 namespace {
 Theme& ensure(std::unique_ptr<Theme>& t) {
-    if (!t) t = std::make_unique<Theme>();
+    if (!t) {
+        t = std::make_unique<Theme>();
+        set_override_theme(t.get(), true);
+    }
     return *t;
 }
 }  // namespace
 
 void Control::add_theme_color_override(const std::string& name, const Color& c) {
+    // Set again every frame by many a screen: the same colour changes nothing.
+    if (overrides_ && overrides_->has_color(name, "") && overrides_->get_color(name, "") == c) return;
     ensure(overrides_).set_color(name, "", c);
     forget_theme();
 }
 void Control::add_theme_constant_override(const std::string& name, int v) {
+    if (overrides_ && overrides_->has_constant(name, "") && overrides_->get_constant(name, "") == v) return;
     ensure(overrides_).set_constant(name, "", v);
     forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_font_size_override(const std::string& name, int v) {
+    if (overrides_ && overrides_->has_font_size(name, "") && overrides_->get_font_size(name, "") == v) return;
     ensure(overrides_).set_font_size(name, "", v);
     forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_font_override(const std::string& name, std::shared_ptr<Font> f) {
+    if (overrides_ && f && overrides_->get_font(name, "") == f) return;
     ensure(overrides_).set_font(name, "", std::move(f));
     forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_stylebox_override(const std::string& name, StyleBoxRef box) {
+    if (overrides_ && box && overrides_->get_stylebox(name, "") == box) return;
     ensure(overrides_).set_stylebox(name, "", std::move(box));
     forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_icon_override(const std::string& name, TextureRef tex) {
+    if (overrides_ && tex && overrides_->get_icon(name, "") == tex) return;
     ensure(overrides_).set_icon(name, "", std::move(tex));
     forget_theme();
     update_minimum_size();
