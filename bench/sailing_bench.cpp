@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,13 +51,22 @@ double micros_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Median and 99th percentile of the samples as the case's counters.
-void report_spread(benchmark::State& state, std::vector<double> us) {
+// Median and 99th percentile of the samples as the case's counters (with a prefix: of another
+// clock).
+void report_spread(benchmark::State& state, std::vector<double> us, const std::string& of = "") {
     if (us.empty()) return;
     std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    state.counters["max_us"] = us.back();
+    state.counters[of + "median_us"] = us[us.size() / 2];
+    state.counters[of + "p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters[of + "max_us"] = us.back();
+}
+
+// This thread's CPU time in microseconds: on a loaded machine a step's wall time also holds
+// the time the thread waited for a core.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
 }
 
 // World::physics_step alone, with the boat under way and turning near the home dock.
@@ -142,15 +152,17 @@ void BM_TreeLogicStep(benchmark::State& state) {
         between();
         tree.advance(DT);
     }
-    std::vector<double> us;
+    std::vector<double> us, cpu_us;
     const uint64_t sorts = eng::Control::sorts_done();
     for (auto _ : state) {
         state.PauseTiming();
         between();
         state.ResumeTiming();
+        const double c0 = thread_cpu_us();
         auto t0 = std::chrono::steady_clock::now();
         tree.advance(DT);
         us.push_back(micros_since(t0));
+        cpu_us.push_back(thread_cpu_us() - c0);
         if (sailing && (world->boat_position().x > -40.0f || world->boat_position().z > 90.0f)) {
             state.PauseTiming();
             world->return_to_port();
@@ -160,6 +172,7 @@ void BM_TreeLogicStep(benchmark::State& state) {
     }
     eng::input_map().release_all();
     report_spread(state, us);
+    report_spread(state, cpu_us, "cpu_");
     // Controls whose children were placed again, per step and frame: what still changes.
     state.counters["sorts_per_step"] =
         us.empty() ? 0.0 : double(eng::Control::sorts_done() - sorts) / double(us.size());
@@ -175,9 +188,16 @@ void BM_TreeLogicStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeLogicStep)
     ->ArgNames({"scene", "gl"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3.0);
+// With the window each step waits for a drawn frame: a fixed count of steps, half a minute
+// of play.
+BENCHMARK(BM_TreeLogicStep)
+    ->ArgNames({"scene", "gl"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1800);
 
 // The scenery as it was before the build batched it: the merged meshes shown again, the
 // batches hidden (the same triangles, one draw per source surface).
