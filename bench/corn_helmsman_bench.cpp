@@ -29,25 +29,11 @@ double micros_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A trip with Corn aboard, as the trip's start leaves the record.
-game::CornHelmsman* corn_aboard(game::VoyageWorld* world) {
-    auto* volume = world ? world->component<game::VolumeTwo>() : nullptr;
-    if (!volume || !volume->helm) return nullptr;
-    nlohmann::json& s = volume->state();
-    s["order"] = "pending";
-    s["voyage"] = "active";
-    s["companion"] = true;
-    volume->request();
-    s["corn_boat"] = nlohmann::json::array({-64.0, 55.0, 3.14159265358979});
-    volume->helm->restore();
-    return volume->helm.get();
-}
-
 void BM_CornPlannerWorstCase(benchmark::State& state) {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "corn_bench_settings.cfg");
-    game::CornHelmsman* helm = corn_aboard(world);
+    game::CornHelmsman* helm = bench::corn_aboard(world);
     if (!helm) {
         state.SkipWithError("no helmsman");
         return;
@@ -107,7 +93,7 @@ void BM_CornSailingFrame(benchmark::State& state) {
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "corn_bench_settings.cfg");
     bench::set_tier(*app, *settings, int(state.range(0)), w, h);
-    game::CornHelmsman* helm = corn_aboard(world);
+    game::CornHelmsman* helm = bench::corn_aboard(world);
     if (!helm) {
         state.SkipWithError("no helmsman");
         return;

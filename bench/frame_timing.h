@@ -150,17 +150,24 @@ void time_frames_against(benchmark::State& state, eng::Renderer& r, Frame&& fram
 }
 
 // The bare frame of the same world's lists (the same items, culled and sorted alike, in one
-// colour, no sky, shadow or post pass), drawn right after the frame; with `ui`, the interface's
-// batches over it in one colour too, for a frame that draws the interface.
+// colour, no sky, shadow or post pass) and, with `ui`, the interface's batches as they went to
+// GL, in one colour too: both captured here, once, outside the timing, so the bare frame holds
+// no game code, no layout and no batch built, only the same triangles in the same draws with
+// the renderer's flush. Drawn right after the frame in each round.
 inline Reference bare_of(eng::Renderer& r, eng::Node* world, int w, int h, eng::Ui* ui = nullptr) {
-    return {"base", [&r, world, w, h, ui] {
-                r.bare_frame = true;
-                r.draw_frame(world, w, h);
-                r.bare_frame = false;
-                if (!ui || !ui->canvas()) return;
-                ui->canvas()->bare = true;
-                ui->draw(w, h);
-                ui->canvas()->bare = false;
+    r.keep_bare(world, w, h);
+    if (ui) {
+        ui->draw(w, h);  // the canvas exists from the first frame drawn
+        if (eng::Canvas* c = ui->canvas()) {
+            c->keep_frame = true;
+            ui->draw(w, h);
+            c->keep_frame = false;
+        }
+    }
+    glFinish();
+    return {"base", [&r, w, h, ui] {
+                r.draw_kept_bare(w, h);
+                if (ui && ui->canvas()) ui->canvas()->draw_kept_bare(w, h);
             }};
 }
 

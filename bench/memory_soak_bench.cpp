@@ -3,6 +3,10 @@
 // chart, rain, an encounter, a fishing fight to the landing, and every page of the counters —
 // and then the whole walk again, twice. Prints the resident memory after each step and reports
 // the peak (VmHWM) and how much the repeat walks added over the first.
+//
+// BM_NewcomerSoak: what a newcomer plays in a first quarter hour, in a new voyage — the
+// lesson, the fishing view, the shop, the story book, a group photo, the handbook and the task
+// hub — walked three times the same way, with the same counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +33,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
+#include "guidance/lesson_panel.h"
 #include "photo/photo_camera.h"
+#include "quests/task_hub.h"
+#include "story/island_story.h"
+#include "volume_two/diary_photo_ui.h"
 #include "sailing_fixture.h"
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
@@ -303,6 +311,61 @@ class Soak {
         step(round, "conversation, handbook, storage, camera");
     }
 
+    // A new voyage's lesson as it stands when the world opens, a little sailing with it.
+    void lesson(int round) {
+        world_->return_to_port();
+        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        frames(120);
+        eng::input_map().release_all();
+        frames(30);
+        step(round, "lesson, under way");
+    }
+    void story_book(int round) {
+        auto* story = world_->component<game::IslandStory>();
+        if (!story) return;
+        story->open();
+        frames(60);
+        story->close();
+        frames(20);
+        step(round, "story book");
+    }
+    // Old Corn's story finished, so his group photo may be taken: the book on his page, the
+    // photo's stage and its picture.
+    void group_photo(int round) {
+        auto* story = world_->component<game::IslandStory>();
+        auto* photos = world_->component<game::DiaryPhotoUi>();
+        if (!story || !photos) return;
+        story->corn.state()["node"] = "complete";
+        story->open_photo("corn");
+        frames(90);
+        if (photos->overlay) {
+            photos->take();
+            frames(90);
+        }
+        photos->close();
+        story->close();
+        frames(20);
+        step(round, std::string("group photo") + (photos->kept_count > 0 ? ", kept" : ""));
+    }
+    void handbook(int round) {
+        auto* book = world_->component<game::FishHandbook>();
+        if (!book) return;
+        book->toggle_codex();
+        frames(40);
+        book->close_top();
+        frames(10);
+        step(round, "handbook");
+    }
+    void task_hub(int round) {
+        auto* hub = world_->component<game::TaskHub>();
+        if (!hub) return;
+        hub->open();
+        frames(40);
+        hub->close();
+        frames(10);
+        step(round, "task hub");
+    }
+
     double rss_at(size_t i) const { return i < rss_.size() ? rss_[i] : 0.0; }
     size_t steps() const { return rss_.size(); }
 
@@ -319,10 +382,19 @@ class Soak {
     int links_seen_ = 0;
 };
 
-void BM_MemorySoak(benchmark::State& state) {
+// The world as the soaks walk it, drawn each frame as the game draws it.
+struct SoakWorld {
+    std::unique_ptr<eng::App> app;
+    game::GameSettings* settings = nullptr;
+    game::VoyageWorld* world = nullptr;
+};
+
+SoakWorld soak_world(benchmark::State& state) {
+    SoakWorld sw;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto app = bench::gl_app(state, 1280, 720);
-    if (!app) return;
+    sw.app = bench::gl_app(state, 1280, 720);
+    if (!sw.app) return sw;
+    eng::App* app = sw.app.get();
 #ifdef LZ_GENERATED_DIR
     // The sounds and music the build made, as the game finds them: without them every player
     // stays silent and holds no samples.
@@ -334,8 +406,9 @@ void BM_MemorySoak(benchmark::State& state) {
     }
 #endif
     eng::attach_ui(*app);
-    game::GameSettings* settings = nullptr;
+    game::GameSettings*& settings = sw.settings;
     game::VoyageWorld* world = bench::sailing_world(app->tree(), settings, "memory_soak_settings.cfg");
+    sw.world = world;
     game::install_settings_menu(*settings);
     settings->attach_world(world);
     eng::Renderer& renderer = eng::Renderer::instance();
@@ -349,17 +422,36 @@ void BM_MemorySoak(benchmark::State& state) {
         renderer.program_budget = std::max(1, std::atoi(budget));
     if (const char* spare = std::getenv("LZ_SOAK_PROGRAM_SPARE_FRAMES"))
         renderer.program_spare_frames = std::max(1, std::atoi(spare));
-    app->add_draw_pass(0, [&](int w, int h) {
+    app->add_draw_pass(0, [app, world, &renderer](int w, int h) {
         renderer.time += app->frame_delta();
         renderer.draw_frame(world, w, h);
     });
-    Soak soak(*app, world, settings);
+    return sw;
+}
+
+// LZ_SOAK_ROUNDS=N walks N times (3 by default): heaptrack's diff of two runs shows what the
+// repeats keep.
+int soak_rounds() {
+    const char* rounds_env = std::getenv("LZ_SOAK_ROUNDS");
+    return rounds_env ? std::max(1, std::atoi(rounds_env)) : 3;
+}
+
+// The peak, and the resident size after the first and the last round and their difference.
+void report_rounds(benchmark::State& state, const Soak& soak, size_t first_round_end) {
+    state.counters["peak_MB"] = status_mb("VmHWM");
+    state.counters["after_first_round_MB"] = soak.rss_at(first_round_end);
+    state.counters["after_last_round_MB"] = soak.rss_at(soak.steps() - 1);
+    state.counters["repeat_growth_MB"] =
+        soak.rss_at(soak.steps() - 1) - soak.rss_at(first_round_end);
+}
+
+void BM_MemorySoak(benchmark::State& state) {
+    SoakWorld sw = soak_world(state);
+    if (!sw.app) return;
+    Soak soak(*sw.app, sw.world, sw.settings);
     soak.frames(30);
     soak.step(0, "world loaded");
-    // LZ_SOAK_ROUNDS=N walks N times (3 by default): heaptrack's diff of two runs shows what
-    // the repeats keep.
-    const char* rounds_env = std::getenv("LZ_SOAK_ROUNDS");
-    const int ROUNDS = rounds_env ? std::max(1, std::atoi(rounds_env)) : 3;
+    const int ROUNDS = soak_rounds();
     size_t first_round_end = 0;
     for (auto _ : state) {
         for (int round = 1; round <= ROUNDS; ++round) {
@@ -374,13 +466,33 @@ void BM_MemorySoak(benchmark::State& state) {
             if (round == 1) first_round_end = soak.steps() - 1;
         }
     }
-    state.counters["peak_MB"] = status_mb("VmHWM");
-    state.counters["after_first_round_MB"] = soak.rss_at(first_round_end);
-    state.counters["after_last_round_MB"] = soak.rss_at(soak.steps() - 1);
-    state.counters["repeat_growth_MB"] =
-        soak.rss_at(soak.steps() - 1) - soak.rss_at(first_round_end);
+    report_rounds(state, soak, first_round_end);
 }
 BENCHMARK(BM_MemorySoak)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_NewcomerSoak(benchmark::State& state) {
+    SoakWorld sw = soak_world(state);
+    if (!sw.app) return;
+    Soak soak(*sw.app, sw.world, sw.settings);
+    soak.frames(30);
+    soak.step(0, "new voyage");
+    const int ROUNDS = soak_rounds();
+    size_t first_round_end = 0;
+    for (auto _ : state) {
+        for (int round = 1; round <= ROUNDS; ++round) {
+            soak.lesson(round);
+            soak.fishing(round);
+            soak.counters(round);
+            soak.story_book(round);
+            soak.group_photo(round);
+            soak.handbook(round);
+            soak.task_hub(round);
+            if (round == 1) first_round_end = soak.steps() - 1;
+        }
+    }
+    report_rounds(state, soak, first_round_end);
+}
+BENCHMARK(BM_NewcomerSoak)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

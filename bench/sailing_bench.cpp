@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,13 +51,22 @@ double micros_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Median and 99th percentile of the samples as the case's counters.
-void report_spread(benchmark::State& state, std::vector<double> us) {
+// Median and 99th percentile of the samples as the case's counters (with a prefix: of another
+// clock).
+void report_spread(benchmark::State& state, std::vector<double> us, const std::string& of = "") {
     if (us.empty()) return;
     std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    state.counters["max_us"] = us.back();
+    state.counters[of + "median_us"] = us[us.size() / 2];
+    state.counters[of + "p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters[of + "max_us"] = us.back();
+}
+
+// This thread's CPU time in microseconds: on a loaded machine a step's wall time also holds
+// the time the thread waited for a core.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
 }
 
 // World::physics_step alone, with the boat under way and turning near the home dock.
@@ -80,11 +90,27 @@ void BM_WorldPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// The main loop's whole logic step, headless: what the tree runs each frame minus drawing, over
-// the voyage as the game builds it, saving as it does (into a scratch data folder). Argument:
-// 0 moored at the home dock with no key held, 1 under way and turning near it (brought back
-// between timed steps when it strays).
+// The main loop's whole logic step: what the tree runs each frame minus drawing, over the
+// voyage as the game builds it, saving as it does (into a scratch data folder). Arguments:
+// the scene (0 moored at the home dock with no key held, 1 under way and turning near it,
+// brought back between timed steps when it strays, 2 under way with Old Corn's boat
+// following, 3 moored in a squall's rain) and the window (0 headless, 1 a GL context with
+// the world and the interface drawn between the steps, untimed, as a player's frames draw
+// them).
 void BM_TreeLogicStep(benchmark::State& state) {
+    enum Scene { MOORED, UNDER_WAY, WITH_CORN, IN_RAIN };
+    const int scene = int(state.range(0));
+    const bool windowed = state.range(1) == 1;
+    const int w = 1280, h = 720;
+    std::unique_ptr<eng::App> app;
+    std::unique_ptr<eng::SceneTree> own_tree;
+    if (windowed) {
+        app = bench::gl_app(state, w, h);
+        if (!app) return;
+    } else {
+        own_tree = std::make_unique<eng::SceneTree>(true);
+    }
+    eng::SceneTree& tree = app ? app->tree() : *own_tree;
     // Every sound the voyage plays, as the game reads them from the build's files.
     const char* tmp = std::getenv("TMPDIR");
     const std::string data =
@@ -93,31 +119,63 @@ void BM_TreeLogicStep(benchmark::State& state) {
     const char* old_data = std::getenv("XDG_DATA_HOME");
     const std::string kept_data = old_data ? old_data : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    eng::SceneTree tree{true};
     game::allow_generation(eng::AssetLibrary::install(tree), true);
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world =
         bench::sailing_world(tree, settings, "sailing_bench_settings.cfg", true);
-    const bool sailing = state.range(0) == 1;
+    if (app) bench::set_tier(*app, *settings, 0, w, h);
+    eng::Ui* ui = eng::Ui::of(&tree);
+    ui->set_viewport_size(eng::Vec2(float(w), float(h)));
+    const bool sailing = scene == UNDER_WAY || scene == WITH_CORN;
+    if (scene == WITH_CORN && !bench::corn_aboard(world)) {
+        state.SkipWithError("no helmsman");
+        return;
+    }
     if (sailing) {
         eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         eng::input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
     }
+    eng::Renderer& r = eng::Renderer::instance();
+    auto between = [&] {
+        if (scene == IN_RAIN) {
+            world->voyage.weather = 2;
+            world->voyage.weather_clock = 0.0;  // the squall holds through the run
+        }
+        if (!app) return;
+        r.time += DT;
+        r.draw_frame(world, w, h);
+        ui->draw(w, h);
+        glFinish();
+    };
     // A few seconds first, so what starts once (the first fixed steps, sounds, spawns) is past.
-    for (int i = 0; i < 300; ++i) tree.advance(DT);
-    std::vector<double> us;
+    for (int i = 0; i < 300; ++i) {
+        between();
+        tree.advance(DT);
+    }
+    std::vector<double> us, cpu_us;
+    const uint64_t sorts = eng::Control::sorts_done();
     for (auto _ : state) {
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+        const double c0 = thread_cpu_us();
         auto t0 = std::chrono::steady_clock::now();
         tree.advance(DT);
         us.push_back(micros_since(t0));
+        cpu_us.push_back(thread_cpu_us() - c0);
         if (sailing && (world->boat_position().x > -40.0f || world->boat_position().z > 90.0f)) {
             state.PauseTiming();
             world->return_to_port();
+            if (scene == WITH_CORN) bench::corn_aboard(world);
             state.ResumeTiming();
         }
     }
     eng::input_map().release_all();
     report_spread(state, us);
+    report_spread(state, cpu_us, "cpu_");
+    // Controls whose children were placed again, per step and frame: what still changes.
+    state.counters["sorts_per_step"] =
+        us.empty() ? 0.0 : double(eng::Control::sorts_done() - sorts) / double(us.size());
     tree.set_scene_now(nullptr);
     // The last autosave may still be on its way to the scratch folder removed below.
     if (auto* writes = tree.service_as<eng::WriteQueue>(eng::WriteQueue::SERVICE_NAME))
@@ -129,11 +187,17 @@ void BM_TreeLogicStep(benchmark::State& state) {
     std::filesystem::remove_all(data, ec);
 }
 BENCHMARK(BM_TreeLogicStep)
-    ->ArgNames({"sailing"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"scene", "gl"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3.0);
+// With the window each step waits for a drawn frame: a fixed count of steps, half a minute
+// of play.
+BENCHMARK(BM_TreeLogicStep)
+    ->ArgNames({"scene", "gl"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1800);
 
 // The scenery as it was before the build batched it: the merged meshes shown again, the
 // batches hidden (the same triangles, one draw per source surface).

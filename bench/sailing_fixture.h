@@ -14,6 +14,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "volume_two/corn_helmsman.h"
+#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 #include "voyage/world_picture.h"
 
@@ -45,6 +47,21 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
     tree.set_scene_now(std::move(w));
     tree.advance(0.0);
     return world;
+}
+
+// A trip with Corn aboard, as the trip's start leaves the record; null when the world has no
+// helmsman.
+inline game::CornHelmsman* corn_aboard(game::VoyageWorld* world) {
+    auto* volume = world ? world->component<game::VolumeTwo>() : nullptr;
+    if (!volume || !volume->helm) return nullptr;
+    nlohmann::json& s = volume->state();
+    s["order"] = "pending";
+    s["voyage"] = "active";
+    s["companion"] = true;
+    volume->request();
+    s["corn_boat"] = nlohmann::json::array({-64.0, 55.0, 3.14159265358979});
+    volume->helm->restore();
+    return volume->helm.get();
 }
 
 // The window at w×h and the quality tier through the settings service, as the settings book

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_library.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/format.h"
 #include "shell/game_settings.h"
 
@@ -45,6 +47,14 @@ bool BoatImpactAudio::load_clip(const std::string& path) {
 
 void BoatImpactAudio::enter_tree() {
     eng::AudioPlayer::enter_tree();
+    // A knock comes inside a physics step at a moment nobody chooses: every clip is decoded
+    // now, off the main thread, so none is decoded then.
+    if (eng::AssetLibrary* lib = eng::AssetLibrary::of(this)) {
+        std::vector<std::string> clips;
+        for (auto material : impact_sound_bank::MATERIALS)
+            for (int v = 0; v < 2; ++v) clips.push_back(impact_sound_bank::clip(material, v));
+        eng::sounds::preload(*lib, clips);
+    }
     if (!stream()) load_clip(impact_sound_bank::clip("wood", 0));
     if (!settings_conn_) {
         if (GameSettings* s = GameSettings::find(this))

@@ -1,7 +1,10 @@
 #include "engine/audio/sound_library.h"
 
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/assets/asset_library.h"
 #include "engine/core/files.h"
@@ -15,6 +18,19 @@ struct Registry {
     std::mutex mutex;
     std::map<std::string, Provider> providers;
     std::map<std::string, std::shared_ptr<AudioStream>> cache;
+    // Sounds waiting to be decoded ahead of their first play, by one thread of their own.
+    std::deque<std::string> waiting;
+    std::thread preloader;
+    std::condition_variable preloaded;
+    bool preloading = false;
+    bool stopping = false;
+    ~Registry() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        if (preloader.joinable()) preloader.join();
+    }
 };
 
 Registry& reg(AssetLibrary& library) {
@@ -60,8 +76,10 @@ std::vector<std::string> provider_paths(AssetLibrary& library) {
     return out;
 }
 
-std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path, std::string* err) {
-    auto& r = reg(library);
+namespace {
+
+std::shared_ptr<AudioStream> load_into(Registry& r, AssetLibrary& library, const std::string& path,
+                                       std::string* err) {
     Provider provider;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -98,6 +116,48 @@ std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path
     std::lock_guard<std::mutex> lock(r.mutex);
     r.cache[path] = stream;
     return stream;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path, std::string* err) {
+    return load_into(reg(library), library, path, err);
+}
+
+void preload(AssetLibrary& library, const std::vector<std::string>& paths) {
+    auto& r = reg(library);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const std::string& p : paths)
+        if (!r.cache.count(p)) r.waiting.push_back(p);
+    if (r.waiting.empty() || r.preloading) return;
+    if (r.preloader.joinable()) r.preloader.join();  // finished: it left with nothing to do
+    r.preloading = true;
+    r.preloader = std::thread([&library, &r] {
+        std::unique_lock<std::mutex> held(r.mutex);
+        while (!r.waiting.empty() && !r.stopping) {
+            const std::string path = r.waiting.front();
+            r.waiting.pop_front();
+            held.unlock();
+            std::string err;
+            if (!load_into(r, library, path, &err)) log_error("Cannot preload sound %s: %s", path, err);
+            held.lock();
+        }
+        r.waiting.clear();
+        r.preloading = false;
+        r.preloaded.notify_all();
+    });
+}
+
+void wait_for_preloads(AssetLibrary& library) {
+    auto& r = reg(library);
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.preloaded.wait(lock, [&r] { return !r.preloading; });
+}
+
+bool is_loaded(AssetLibrary& library, const std::string& path) {
+    auto& r = reg(library);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.cache.count(path) > 0;
 }
 
 void clear_cache(AssetLibrary& library) {

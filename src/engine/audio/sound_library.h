@@ -30,6 +30,13 @@ std::vector<std::string> provider_paths(AssetLibrary& library);  // sorted
 // Null with an English reason in *err when neither a readable file nor a provider exists.
 std::shared_ptr<AudioStream> load(AssetLibrary& library, const std::string& path,
                                   std::string* err = nullptr);
+// Decodes (or builds) these sounds into the cache on a thread of their own, so the first play
+// of a sound that comes at an unforeseen moment (an impact, a bite) does not decode it on the
+// main thread in the middle of a step.
+void preload(AssetLibrary& library, const std::vector<std::string>& paths);
+// Waits until every sound asked for so far is in (benches and tests).
+void wait_for_preloads(AssetLibrary& library);
+bool is_loaded(AssetLibrary& library, const std::string& path);
 void clear_cache(AssetLibrary& library);
 
 }  // namespace eng::sounds

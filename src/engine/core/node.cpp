@@ -87,6 +87,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
         raw->propagate_enter(tree_);
         raw->propagate_ready();
     }
+    children_changed();
     return raw;
 }
 
@@ -105,6 +106,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     std::unique_ptr<Node> out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
+    children_changed();
     return out;
 }
 
@@ -119,6 +121,7 @@ void Node::move_child(Node* child, int index) {
     children_.erase(it);
     children_.insert(children_.begin() + index, std::move(keep));
     if (tree_) tree_->mark_order_dirty();
+    children_changed();
 }
 
 int Node::get_index() const {

@@ -87,6 +87,10 @@ class Node {
     std::vector<Node*> find_children(std::string_view pattern, bool recursive = true) const;
     bool is_ancestor_of(const Node* other) const;
     std::string path() const;  // "/root/World/Boat"
+    // Whether this node is an interface control or a drawing layer: asked by every layout
+    // and draw walk, where a cast per node would cost more than the walk.
+    bool is_control() const { return kind_ == NodeKind::CONTROL; }
+    bool is_canvas_layer() const { return kind_ == NodeKind::CANVAS_LAYER; }
 
     // --- processing ----------------------------------------------------------------------
     void set_process_mode(ProcessMode m) { process_mode_ = m; }
@@ -139,6 +143,12 @@ class Node {
     virtual void input(InputEvent& /*ev*/) {}
     // After the interface, for events nothing consumed.
     virtual void unhandled_input(InputEvent& /*ev*/) {}
+    // A child was added, removed or moved.
+    virtual void children_changed() {}
+
+  protected:
+    enum class NodeKind : uint8_t { NODE, CONTROL, CANVAS_LAYER };
+    void set_kind(NodeKind k) { kind_ = k; }
 
   private:
     friend class SceneTree;
@@ -158,6 +168,7 @@ class Node {
     bool ready_done_ = false;
     bool queued_free_ = false;
     int priority_ = 0;
+    NodeKind kind_ = NodeKind::NODE;
     std::map<std::string, std::any> meta_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -444,6 +444,13 @@ struct Renderer::Impl {
     }
     GLuint empty_vao = 0;
     uint64_t gen = 0;
+    // The benches' kept bare frame.
+    bool keeping_bare = false;
+    std::vector<DrawItem> kept_bare;
+    glm::mat4 kept_view_proj{1.0f};
+    void begin_bare(GLuint fbo, int w, int h);
+    void draw_bare_items(const std::vector<const DrawItem*>& items, const glm::mat4& view_proj);
+    void draw_kept_bare(int w, int h);
 
     // A new GL context: every cached name belongs to the old one.
     void check_context() {
@@ -1525,30 +1532,17 @@ void Renderer::Impl::sort_items(Frame& f) {
 // The benches' baseline: the same lists in one colour, straight into the output.
 void Renderer::Impl::draw_bare(Frame& f) {
     RenderStats& stats = self->stats_;
-    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
-    glViewport(0, 0, f.w, f.h);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    for (auto* list : {&f.opaque, &f.transparent}) {
-        for (DrawItem* it : *list) {
-            CachedProgram* cp =
-                standard_program(V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u));
-            if (!cp) continue;
-            ShaderProgram* p = cp->program.get();
-            p->use();
-            p->set("u_view_proj", f.view_proj);
-            p->set("u_model", it->model);
-            p->set("u_normal_matrix", it->normal);
-            stats.triangles += submit(*it);
-            ++stats.draw_calls;
-            draw_queued();
-        }
+    begin_bare(f.fbo, f.w, f.h);
+    std::vector<const DrawItem*> items;
+    for (auto* list : {&f.opaque, &f.transparent})
+        for (DrawItem* it : *list) items.push_back(it);
+    if (keeping_bare) {
+        kept_bare.clear();
+        for (const DrawItem* it : items) kept_bare.push_back(*it);
+        kept_view_proj = f.view_proj;
     }
+    draw_bare_items(items, f.view_proj);
+    (void)stats;
     // One flat full-screen triangle for each full-screen pass the real frame draws at the
     // output's or the main pass's size: the sky, and the composite or the copy to the output.
     int full_screen = f.sky_program ? 1 : 0;
@@ -1562,6 +1556,61 @@ void Renderer::Impl::draw_bare(Frame& f) {
         glEnable(GL_DEPTH_TEST);
     }
     glBindVertexArray(0);
+}
+
+void Renderer::Impl::begin_bare(GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::draw_bare_items(const std::vector<const DrawItem*>& items,
+                                     const glm::mat4& view_proj) {
+    RenderStats& stats = self->stats_;
+    for (const DrawItem* it : items) {
+        CachedProgram* cp =
+            standard_program(V_DEPTH_ONLY | (it->instances ? uint32_t(V_INSTANCED) : 0u));
+        if (!cp) continue;
+        ShaderProgram* p = cp->program.get();
+        p->use();
+        p->set("u_view_proj", view_proj);
+        p->set("u_model", it->model);
+        p->set("u_normal_matrix", it->normal);
+        stats.triangles += submit(*it);
+        ++stats.draw_calls;
+        draw_queued();
+    }
+}
+
+// The same items as the kept frame, straight into the output, and nothing else.
+void Renderer::Impl::draw_kept_bare(int w, int h) {
+    self->stats_ = {};
+    begin_bare(0, w, h);
+    std::vector<const DrawItem*> items;
+    items.reserve(kept_bare.size());
+    for (const DrawItem& it : kept_bare) items.push_back(&it);
+    draw_bare_items(items, kept_view_proj);
+    glBindVertexArray(0);
+}
+
+void Renderer::keep_bare(Node* world, int w, int h) {
+    impl_->keeping_bare = true;
+    const bool was = bare_frame;
+    bare_frame = true;
+    draw_frame(world, w, h);
+    bare_frame = was;
+    impl_->keeping_bare = false;
+}
+
+void Renderer::draw_kept_bare(int w, int h) {
+    if (!gl_available() || w <= 0 || h <= 0) return;
+    impl_->draw_kept_bare(w, h);
 }
 
 // The bounds a curved caster's vertices land in: beyond its flat radius from the curve origin

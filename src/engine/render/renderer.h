@@ -79,11 +79,13 @@ class Renderer {
     size_t live_programs() const;
     // Window frames a surface program may go undrawn before it is released (about a minute).
     int program_idle_frames = 3600;
-    // Past this many live programs, those undrawn for program_spare_frames (two seconds) go
+    // Past this many live programs, those undrawn for program_spare_frames (half a minute) go
     // as well, the longest undrawn first: the harbour's variants need not wait out the minute
-    // while the fishing view links its own.
+    // while the fishing view links its own, yet a view the player closes and soon opens again
+    // (the rod, a panel) finds its programs still linked: linking them again costs seconds on
+    // a software rasteriser.
     int program_budget = 40;
-    int program_spare_frames = 120;
+    int program_spare_frames = 1800;
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
@@ -103,6 +105,12 @@ class Renderer {
     // The benches' baseline: the same items (culled and sorted alike) drawn in one colour
     // straight into the output, with no sky, shadow or post pass.
     bool bare_frame = false;
+    // The benches' bare frame with nothing of the game in it: keep_bare() walks, culls and
+    // sorts a world once, as draw_frame would, and keeps its lists; draw_kept_bare() draws
+    // those same items into the output in one colour, with the game's flush, and nothing else
+    // (no walk, no sky or post pass).
+    void keep_bare(Node* world, int w, int h);
+    void draw_kept_bare(int w, int h);
     // The benches' breakdown: wait for each stage and add its time to stats().pass_ms. The
     // waits themselves slow the frame a little.
     bool time_passes = false;

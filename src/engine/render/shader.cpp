@@ -94,7 +94,8 @@ bool expand(const std::string& name, std::set<std::string>& seen, std::string& o
 
 // --- the binary cache ------------------------------------------------------------------------
 
-constexpr const char* BINARY_MAGIC = "lingzhou program 1";
+// The engine's own mark, the same for every game built on it.
+constexpr const char* BINARY_MAGIC = "gl program binary 2";
 // Past this many stored programs the oldest go: each build of changed shaders adds its own.
 constexpr size_t CACHE_KEEP = 300, CACHE_LIMIT = 400;
 constexpr size_t MAX_BINARY_BYTES = size_t(64) << 20;
@@ -174,42 +175,52 @@ std::string driver_line() {
     return line;
 }
 
-std::string binary_path(const std::string& driver, std::string_view vs, std::string_view fs) {
+// The digest of what a program is built from on this driver; also its file's name.
+std::string source_digest(const std::string& driver, std::string_view vs, std::string_view fs) {
     std::string all = driver;
     all += '\0';
     all += vs;
     all += '\0';
     all += fs;
-    return files::join(g_cache_dir, sha256_hex(all) + ".bin");
+    return sha256_hex(all);
 }
 
-// Header lines (magic, driver, format, digest of the payload), then the driver's bytes.
-std::string pack_binary(const std::string& driver, GLenum format, std::string_view payload) {
-    std::string out = std::string(BINARY_MAGIC) + "\n" + driver + "\n" +
+std::string binary_path(const std::string& source) {
+    return files::join(g_cache_dir, source + ".bin");
+}
+
+// Header lines (magic, driver, digest of the sources, format, digest of the payload), then the
+// driver's bytes.
+std::string pack_binary(const std::string& driver, const std::string& source, GLenum format,
+                        std::string_view payload) {
+    std::string out = std::string(BINARY_MAGIC) + "\n" + driver + "\n" + source + "\n" +
                       std::to_string(format) + "\n" + sha256_hex(payload) + "\n";
     out += payload;
     return out;
 }
 
-// The payload and its format when `file` is a whole binary made for `driver`.
-bool unpack_binary(const std::string& file, const std::string& driver, GLenum& format,
-                   std::string_view& payload) {
+// The payload and its format when `file` is a whole binary made for `driver` from the sources
+// of digest `source`: a valid binary of another program filed under this one's name (a copied
+// or renamed file) would link and draw something else.
+bool unpack_binary(const std::string& file, const std::string& driver, const std::string& source,
+                   GLenum& format, std::string_view& payload) {
     std::string_view rest(file);
-    std::string_view line[4];
+    std::string_view line[5];
     for (auto& l : line) {
         size_t nl = rest.find('\n');
         if (nl == std::string_view::npos) return false;
         l = rest.substr(0, nl);
         rest.remove_prefix(nl + 1);
     }
-    if (line[0] != BINARY_MAGIC || line[1] != driver || line[2].empty() || line[2].size() > 10)
+    if (line[0] != BINARY_MAGIC || line[1] != driver || line[2] != source || line[3].empty() ||
+        line[3].size() > 10)
         return false;
     unsigned long long f = 0;
-    for (char c : line[2]) {
+    for (char c : line[3]) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         f = f * 10 + unsigned(c - '0');
     }
-    if (rest.empty() || line[3] != sha256_hex(rest)) return false;
+    if (rest.empty() || line[4] != sha256_hex(rest)) return false;
     format = GLenum(f);
     payload = rest;
     return true;
@@ -457,17 +468,18 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         return false;
     }
     const bool cached = !g_cache_dir.empty() && binaries_offered();
-    std::string driver, path;
+    std::string driver, source, path;
     if (cached) {
         driver = driver_line();
-        path = binary_path(driver, vertex_src, fragment_src);
+        source = source_digest(driver, vertex_src, fragment_src);
+        path = binary_path(source);
         std::string file;
         if (files::is_file(path) && files::read_file(path, file, MAX_BINARY_BYTES)) {
             GLenum format = 0;
             std::string_view payload;
             GLint ok = 0;
             GLuint p = 0;
-            if (unpack_binary(file, driver, format, payload)) {
+            if (unpack_binary(file, driver, source, format, payload)) {
                 p = glCreateProgram();
                 glProgramBinary(p, format, payload.data(), GLsizei(payload.size()));
                 glGetProgramiv(p, GL_LINK_STATUS, &ok);
@@ -499,7 +511,7 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
             glGetProgramBinary(p, len, &got, &format, payload.data());
             if (glGetError() == GL_NO_ERROR && got > 0) {
                 payload.resize(size_t(got));
-                binary_writer().put(path, pack_binary(driver, format, payload));
+                binary_writer().put(path, pack_binary(driver, source, format, payload));
                 ++g_stats.stored;
             }
         }

@@ -350,6 +350,7 @@ Vec2 TextureButton::get_minimum_size() const {
 }
 
 void TextureButton::draw(Canvas& canvas) {
+    refresh_minimum_size();  // its pictures are fields, set at any time
     TextureRef t = texture_normal;
     switch (draw_mode()) {
         case DrawMode::DISABLED:

@@ -79,7 +79,11 @@ class Button : public BaseButton {
     void set_icon(TextureRef t);
     HAlign alignment = HAlign::CENTER;
     // No box in any state.
-    void set_flat(bool f) { flat_ = f; }
+    void set_flat(bool f) {
+        if (f == flat_) return;
+        flat_ = f;
+        update_minimum_size();
+    }
     bool flat() const { return flat_; }
     void set_clip_text(bool c);
     // Wider icons are scaled down to this width (theme constant "icon_max_width" otherwise).

@@ -416,6 +416,11 @@ void Canvas::begin(int width, int height, double time) {
     batches_.clear();
     draw_calls_ = 0;
     vertices_drawn_ = 0;
+    vertices_replayed_ = 0;
+    if (keep_frame) {
+        kept_vertices_.clear();
+        kept_batches_.clear();
+    }
     active_ = width > 0 && height > 0 && ensure_gl();
 }
 
@@ -879,6 +884,14 @@ void Canvas::flush() {
             v.v *= inv_h;
         }
     }
+    if (keep_frame) {
+        const size_t base = kept_vertices_.size();
+        kept_vertices_.insert(kept_vertices_.end(), vertices_.begin(), vertices_.end());
+        for (Batch b : batches_) {
+            b.first += base;
+            kept_batches_.push_back(b);
+        }
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -942,6 +955,37 @@ void Canvas::flush() {
     finish_flush();
 }
 
+void Canvas::draw_kept_bare(int width, int height) {
+    if (kept_vertices_.empty()) return;
+    const bool was = bare;
+    bare = true;  // the one-colour program is made on the first bare frame
+    const bool ready = ensure_gl();
+    bare = was;
+    if (!ready || !flat_.valid()) return;
+    width_ = width;
+    height_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(kept_vertices_.size() * sizeof(CanvasVertex)),
+                 kept_vertices_.data(), GL_STREAM_DRAW);
+    glDisable(GL_BLEND);
+    flat_.use();
+    flat_.set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    for (const Batch& b : kept_batches_) {
+        if (b.count == 0) continue;
+        apply_clip(b);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
 void Canvas::flush_bare() {
     glDisable(GL_BLEND);
     flat_.use();
@@ -968,7 +1012,60 @@ void Canvas::apply_clip(const Batch& b) const {
     glScissor(x, height_ - (y + h), std::max(0, w), std::max(0, h));
 }
 
+bool Canvas::record(const Mark& m, Recording& out) const {
+    out.valid = false;
+    out.vertices.clear();
+    out.runs.clear();
+    if (!active_ || m.flushes != flushes_ || m.vertex > vertices_.size()) return false;
+    for (const Batch& b : batches_) {
+        const size_t end = b.first + b.count;
+        if (end <= m.vertex || b.count == 0) continue;
+        if (b.texture != ATLAS_ID || b.material) return false;
+        const size_t from = std::max(b.first, m.vertex);
+        Recording::Run run;
+        run.clipped = b.clipped;
+        run.clip = b.clip;
+        run.opaque = b.opaque;
+        run.count = end - from;
+        out.runs.push_back(run);
+    }
+    out.vertices.assign(vertices_.begin() + static_cast<std::ptrdiff_t>(m.vertex), vertices_.end());
+    out.atlas_resets = atlas_.resets();
+    out.valid = true;
+    return true;
+}
+
+bool Canvas::replay(const Recording& r) {
+    if (!active_ || !r.valid || r.atlas_resets != atlas_.resets()) return false;
+    size_t at = 0;
+    for (const Recording::Run& run : r.runs) {
+        bool same = false;
+        if (!batches_.empty()) {
+            const Batch& b = batches_.back();
+            same = b.texture == ATLAS_ID && b.clipped == run.clipped &&
+                   (!run.clipped || b.clip == run.clip) && b.opaque == run.opaque && !b.material;
+            if (!same && b.count == 0) batches_.pop_back();
+        }
+        if (!same) {
+            Batch nb;
+            nb.texture = ATLAS_ID;
+            nb.clipped = run.clipped;
+            nb.clip = run.clip;
+            nb.opaque = run.opaque;
+            nb.first = vertices_.size();
+            batches_.push_back(nb);
+        }
+        vertices_.insert(vertices_.end(), r.vertices.begin() + static_cast<std::ptrdiff_t>(at),
+                         r.vertices.begin() + static_cast<std::ptrdiff_t>(at + run.count));
+        batches_.back().count += run.count;
+        at += run.count;
+    }
+    vertices_replayed_ += r.vertices.size();
+    return true;
+}
+
 void Canvas::finish_flush() {
+    ++flushes_;
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBindVertexArray(0);

@@ -199,6 +199,37 @@ class Canvas {
                   const Color& cb, bool closed);
     void add_fan(const std::vector<Vec2>& pts, const Color& c);
 
+    // --- kept drawing ---------------------------------------------------------------------------
+    // A control's own drawing kept from one frame to be drawn again, unchanged, in the next:
+    // its vertices as they went into the frame (screen pixels, glyphs in atlas pixels) and
+    // the runs of the batches they fell in.
+    struct Recording {
+        struct Run {
+            bool clipped = false;
+            Rect2 clip;
+            bool opaque = false;
+            size_t count = 0;
+        };
+        std::vector<CanvasVertex> vertices;
+        std::vector<Run> runs;
+        int atlas_resets = -1;
+        uint64_t key = 0;
+        bool valid = false;
+    };
+    struct Mark {
+        size_t vertex = 0;
+        uint64_t flushes = 0;
+    };
+    Mark mark() const { return {vertices_.size(), flushes_}; }
+    // What was drawn since `m` into `out`; false (and `out` not valid) when it cannot be kept:
+    // the frame was handed to GL since, or it used a texture other than the glyph atlas or a
+    // material.
+    bool record(const Mark& m, Recording& out) const;
+    // Draws a recording again; false when it is stale (the glyph atlas was cleared since).
+    bool replay(const Recording& r);
+    // Vertices drawn from recordings this frame, for the benches and tests.
+    size_t vertices_replayed() const { return vertices_replayed_; }
+
     GlyphAtlas& atlas() { return atlas_; }
     int draw_calls() const { return draw_calls_; }
     // Vertices the last finished frame sent to GL (each one is transformed and set up there).
@@ -207,6 +238,12 @@ class Canvas {
     // The benches' baseline: the same batches and triangles in one colour, unblended and
     // without textures or materials.
     bool bare = false;
+    // The benches' bare frame: with keep_frame set, the next frame's batches are kept as they
+    // went to GL; draw_kept_bare() sends those same vertices and draws again in one colour,
+    // unblended, with no control drawn and nothing built.
+    bool keep_frame = false;
+    void draw_kept_bare(int width, int height);
+    size_t kept_vertices() const { return kept_vertices_.size(); }
 
   private:
     struct Batch {
@@ -253,6 +290,10 @@ class Canvas {
     GLuint clear_texture_ = 0;
     int draw_calls_ = 0;
     size_t vertices_drawn_ = 0;
+    size_t vertices_replayed_ = 0;
+    uint64_t flushes_ = 0;
+    std::vector<CanvasVertex> kept_vertices_;
+    std::vector<Batch> kept_batches_;
 };
 
 }  // namespace eng

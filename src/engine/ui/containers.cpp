@@ -35,7 +35,7 @@ void Container::fit_child_in_rect(Control* c, const Rect2& r) {
 std::vector<Control*> Container::managed_children() const {
     std::vector<Control*> out;
     for (size_t i = 0; i < child_count(); ++i) {
-        auto* c = dynamic_cast<Control*>(child(i));
+        Control* c = as_control(child(i));
         if (c && c->is_visible() && !c->is_top_level()) out.push_back(c);
     }
     return out;
@@ -383,13 +383,20 @@ ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) 
     set_mouse_filter(MouseFilter::STOP);
     vbar_ = add_child<ScrollBar>(true, "_v_scroll");
     hbar_ = add_child<ScrollBar>(false, "_h_scroll");
-    vbar_->value_changed.connect([this](double) { scrolled.emit(); });
-    hbar_->value_changed.connect([this](double) { scrolled.emit(); });
+    // The content is placed at the bars' offsets.
+    vbar_->value_changed.connect([this](double) {
+        queue_sort();
+        scrolled.emit();
+    });
+    hbar_->value_changed.connect([this](double) {
+        queue_sort();
+        scrolled.emit();
+    });
 }
 
 Control* ScrollContainer::content() const {
     for (size_t i = 0; i < child_count(); ++i) {
-        auto* c = dynamic_cast<Control*>(child(i));
+        Control* c = as_control(child(i));
         if (c && c != vbar_ && c != hbar_ && !c->is_top_level()) return c;
     }
     return nullptr;
@@ -745,7 +752,7 @@ TabContainer::TabContainer(std::string name) : Container(std::move(name)) {
 std::vector<Control*> TabContainer::pages() const {
     std::vector<Control*> out;
     for (size_t i = 0; i < child_count(); ++i) {
-        auto* c = dynamic_cast<Control*>(child(i));
+        Control* c = as_control(child(i));
         if (c && c != bar_ && !c->is_top_level()) out.push_back(c);
     }
     return out;

@@ -38,7 +38,11 @@ class BoxContainer : public Container {
     }
     bool vertical() const { return vertical_; }
     Alignment alignment() const { return alignment_; }
-    void set_alignment(Alignment a) { alignment_ = a; }
+    void set_alignment(Alignment a) {
+        if (a == alignment_) return;
+        alignment_ = a;
+        queue_sort();
+    }
     // Space between children (theme constant "separation" unless set here).
     void set_separation(int px) { add_theme_constant_override("separation", px); }
     int separation() const { return get_theme_constant("separation"); }

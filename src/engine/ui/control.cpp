@@ -3,21 +3,52 @@
 #include <atomic>
 
 #include "engine/core/scene_tree.h"
+#include "engine/ui/theme_overrides.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
 
 namespace {
-// Any change that may alter a minimum size bumps this; cached sizes of an older generation
-// are recomputed on the next read.
-uint64_t g_min_generation = 1;
 uint64_t g_layer_serial = 0;
+uint64_t g_layer_numbering = 1;
+// Children placed by any control, for the benches and tests that check a pass did nothing.
+uint64_t g_sorts = 0;
+// Inside a placement of children: a size set there is reached by the same pass.
+int g_placing = 0;
+
+uint64_t item_key(int kind, const std::string& name, const std::string& type) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    mix(static_cast<unsigned char>(kind));
+    for (char c : name) mix(static_cast<unsigned char>(c));
+    mix(0xff);
+    for (char c : type) mix(static_cast<unsigned char>(c));
+    return h;
+}
+
+enum ThemeItem { ITEM_COLOR, ITEM_CONSTANT, ITEM_FONT_SIZE, ITEM_FONT, ITEM_STYLEBOX, ITEM_ICON,
+                 ITEM_HAS_COLOR, ITEM_HAS_STYLEBOX };
 }  // namespace
 
 // ---- CanvasLayer -----------------------------------------------------------------------------
 
 CanvasLayer::CanvasLayer(int layer, std::string name)
-    : Node(std::move(name)), layer_(layer), serial_(++g_layer_serial) {}
+    : Node(std::move(name)), layer_(layer), serial_(++g_layer_serial) {
+    set_kind(NodeKind::CANVAS_LAYER);
+}
+
+void CanvasLayer::set_layer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++g_layer_numbering;
+}
+
+uint64_t CanvasLayer::numbering() {
+    return g_layer_numbering;
+}
 
 void CanvasLayer::set_visible(bool v) {
     if (visible_ == v) return;
@@ -27,18 +58,22 @@ void CanvasLayer::set_visible(bool v) {
 
 // ---- Control ---------------------------------------------------------------------------------
 
-Control::Control(std::string name) : Node(std::move(name)) {}
+Control::Control(std::string name) : Node(std::move(name)) {
+    set_kind(NodeKind::CONTROL);
+}
 
-Control::~Control() = default;
+Control::~Control() {
+    if (overrides_) set_override_theme(overrides_.get(), false);
+}
 
 Control* Control::parent_control() const {
     if (top_level_) return nullptr;
-    return dynamic_cast<Control*>(parent());
+    return as_control(parent());
 }
 
 CanvasLayer* Control::canvas_layer() const {
     for (Node* n = parent(); n; n = n->parent()) {
-        if (auto* l = dynamic_cast<CanvasLayer*>(n)) return l;
+        if (n->is_canvas_layer()) return static_cast<CanvasLayer*>(n);
     }
     return nullptr;
 }
@@ -292,21 +327,41 @@ void Control::set_rect_internal(Vec2 pos, Vec2 size) {
     bool changed = size != size_;
     size_ = size;
     if (changed) {
+        // Its children are placed against its size. Placed by its parent's pass, it is
+        // reached by that pass; set from outside, the next layout has to come down to it.
+        if (g_placing > 0) layout_dirty_ = true;
+        else mark_layout_dirty();
         on_resized();
         resized.emit();
     }
 }
 
+void Control::mark_layout_dirty() {
+    for (Control* c = this; c; c = c->parent_control()) c->layout_dirty_ = true;
+}
+
+void Control::queue_sort() {
+    mark_layout_dirty();
+}
+
+uint64_t Control::sorts_done() {
+    return g_sorts;
+}
+
 void Control::layout_children() {
+    layout_dirty_ = false;
+    ++g_sorts;
+    ++g_placing;
     if (manages_children()) sort_children();
     bool managed = manages_children();
     for (size_t i = 0; i < child_count(); ++i) {
-        auto* c = dynamic_cast<Control*>(child(i));
+        Control* c = as_control(child(i));
         if (!c || c->top_level_) continue;
         const Vec2 before = c->size_;
         if (!managed || !c->visible_) c->apply_anchors(size_);
         c->layout_subtree_if_due(before);
     }
+    --g_placing;
     Vec2 m = combined_minimum_size();
     if (m != last_min_) {
         bool first = last_min_.x < 0.0f;
@@ -320,14 +375,34 @@ void Control::queue_layout() {
 }
 
 void Control::layout_subtree_if_due(Vec2 before) {
-    // Hidden panels (whole screens, the HUD under a page) would otherwise cost their full
-    // layout every frame for nothing drawn.
-    if (!visible_ && !layout_stale_ && size_ == before) return;
+    if (!layout_stale_ && size_ == before) {
+        // Hidden panels (whole screens, the HUD under a page) would otherwise cost their full
+        // layout every frame for nothing drawn; a shown subtree where nothing changed is
+        // placed as it was.
+        if (!visible_ || !layout_dirty_) return;
+    }
     layout_stale_ = false;
     layout_children();
 }
 
+namespace {
+// Every control of the subtree, this one first.
+template <typename F>
+void each_below(Control* top, F&& f) {
+    std::vector<Control*> stack{top};
+    while (!stack.empty()) {
+        Control* c = stack.back();
+        stack.pop_back();
+        f(c);
+        for (size_t i = 0; i < c->child_count(); ++i)
+            if (Control* ch = as_control(c->child(i))) stack.push_back(ch);
+    }
+}
+}  // namespace
+
 void Control::layout_now() {
+    // Asked for by name: everything below is placed again, changed or not.
+    each_below(this, [](Control* c) { c->layout_dirty_ = true; });
     Control* p = parent_control();
     if (!p || !p->manages_children() || !visible_) apply_anchors(parent_area_size());
     layout_children();
@@ -340,28 +415,40 @@ void Control::set_custom_minimum_size(Vec2 s) {
 }
 
 Vec2 Control::combined_minimum_size() const {
-    if (min_gen_ != g_min_generation) {
+    const uint64_t gen = Theme::generation();
+    if (min_dirty_ || min_theme_gen_ != gen) {
         min_cache_ = glm::max(custom_min_, get_minimum_size());
-        min_gen_ = g_min_generation;
+        min_dirty_ = false;
+        min_theme_gen_ = gen;
     }
     return min_cache_;
 }
 
+void Control::refresh_minimum_size() {
+    if (!min_dirty_ && glm::max(custom_min_, get_minimum_size()) != min_cache_) update_minimum_size();
+}
+
 void Control::update_minimum_size() {
-    ++g_min_generation;
+    for (Control* c = this; c; c = c->parent_control()) {
+        c->min_dirty_ = true;
+        c->layout_dirty_ = true;
+    }
 }
 
 void Control::set_h_size_flags(int f) {
+    if (f == h_flags_) return;
     h_flags_ = f;
     update_minimum_size();
 }
 
 void Control::set_v_size_flags(int f) {
+    if (f == v_flags_) return;
     v_flags_ = f;
     update_minimum_size();
 }
 
 void Control::set_stretch_ratio(float r) {
+    if (r == stretch_ratio_) return;
     stretch_ratio_ = r;
     update_minimum_size();
 }
@@ -380,15 +467,16 @@ void Control::notify_visibility() {
     on_visibility_changed();
     visibility_changed.emit();
     for (size_t i = 0; i < child_count(); ++i) {
-        if (auto* c = dynamic_cast<Control*>(child(i)); c && c->visible_) c->notify_visibility();
+        if (Control* c = as_control(child(i)); c && c->visible_) c->notify_visibility();
     }
 }
 
 bool Control::is_visible_in_tree() const {
     if (!is_inside_tree()) return false;
     for (const Node* n = this; n; n = n->parent()) {
-        if (auto* c = dynamic_cast<const Control*>(n); c && !c->visible_) return false;
-        if (auto* l = dynamic_cast<const CanvasLayer*>(n); l && !l->is_visible()) return false;
+        if (const Control* c = as_control(n); c && !c->visible_) return false;
+        if (n->is_canvas_layer() && !static_cast<const CanvasLayer*>(n)->is_visible())
+            return false;
     }
     return true;
 }
@@ -407,8 +495,9 @@ void Control::set_top_level(bool on, int layer) {
     if (u && top_level_ != on) u->remove_root(this);
     top_level_ = on;
     top_level_layer_ = layer;
+    if (u) ++u->roots_version_;
     if (u && is_inside_tree()) {
-        if (on || !dynamic_cast<Control*>(parent())) u->add_root(this);
+        if (on || !as_control(parent())) u->add_root(this);
     }
 }
 
@@ -441,6 +530,10 @@ bool Control::has_point(Vec2 local) const {
 }
 
 void Control::enter_tree() {
+    // Under new ancestors: their themes and places are not the ones resolved before.
+    forget_theme();
+    min_dirty_ = true;
+    layout_dirty_ = true;
     update_minimum_size();
     // The first control in a tree brings its interface, so panels lay out (and take input)
     // even where nobody asked for the interface, as in headless game tests.
@@ -451,48 +544,85 @@ void Control::exit_tree() {
     update_minimum_size();
 }
 
+void Control::forget_theme() {
+    theme_cache_.clear();
+    ++theme_edits_;
+}
+
+void Control::children_changed() {
+    update_minimum_size();
+}
+
+void Control::theme_changed_below() {
+    each_below(this, [](Control* c) {
+        c->forget_theme();
+        c->min_dirty_ = true;
+        c->layout_dirty_ = true;
+    });
+    update_minimum_size();
+}
+
 // ---- theme -------------------------------------------------------------------------------------
 
 void Control::set_theme(ThemeRef t) {
+    if (t == theme_) return;
     theme_ = std::move(t);
-    update_minimum_size();
+    theme_changed_below();
 }
 
 namespace {
 Theme& ensure(std::unique_ptr<Theme>& t) {
-    if (!t) t = std::make_unique<Theme>();
+    if (!t) {
+        t = std::make_unique<Theme>();
+        set_override_theme(t.get(), true);
+    }
     return *t;
 }
 }  // namespace
 
 void Control::add_theme_color_override(const std::string& name, const Color& c) {
+    // Set again every frame by many a screen: the same colour changes nothing.
+    if (overrides_ && overrides_->has_color(name, "") && overrides_->get_color(name, "") == c) return;
     ensure(overrides_).set_color(name, "", c);
+    forget_theme();
 }
 void Control::add_theme_constant_override(const std::string& name, int v) {
+    if (overrides_ && overrides_->has_constant(name, "") && overrides_->get_constant(name, "") == v) return;
     ensure(overrides_).set_constant(name, "", v);
+    forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_font_size_override(const std::string& name, int v) {
+    if (overrides_ && overrides_->has_font_size(name, "") && overrides_->get_font_size(name, "") == v) return;
     ensure(overrides_).set_font_size(name, "", v);
+    forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_font_override(const std::string& name, std::shared_ptr<Font> f) {
+    if (overrides_ && f && overrides_->get_font(name, "") == f) return;
     ensure(overrides_).set_font(name, "", std::move(f));
+    forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_stylebox_override(const std::string& name, StyleBoxRef box) {
+    if (overrides_ && box && overrides_->get_stylebox(name, "") == box) return;
     ensure(overrides_).set_stylebox(name, "", std::move(box));
+    forget_theme();
     update_minimum_size();
 }
 void Control::add_theme_icon_override(const std::string& name, TextureRef tex) {
+    if (overrides_ && tex && overrides_->get_icon(name, "") == tex) return;
     ensure(overrides_).set_icon(name, "", std::move(tex));
+    forget_theme();
     update_minimum_size();
 }
 void Control::remove_theme_color_override(const std::string& name) {
     if (overrides_) overrides_->clear_color(name, "");
+    forget_theme();
 }
 void Control::remove_theme_stylebox_override(const std::string& name) {
     if (overrides_) overrides_->clear_stylebox(name, "");
+    forget_theme();
     update_minimum_size();
 }
 
@@ -508,7 +638,7 @@ bool Control::lookup(const std::string& name, const std::string& type_in, T& out
     }
     for (std::string t = type; !t.empty(); t = Theme::base_type(t)) {
         for (const Node* n = this; n; n = n->parent()) {
-            auto* c = dynamic_cast<const Control*>(n);
+            const Control* c = as_control(n);
             if (!c || !c->theme_) continue;
             if ((c->theme_.get()->*has)(name, t)) {
                 out = (c->theme_.get()->*get)(name, t);
@@ -523,65 +653,100 @@ bool Control::lookup(const std::string& name, const std::string& type_in, T& out
     return false;
 }
 
-Color Control::get_theme_color(const std::string& name, const std::string& type) const {
-    Color c = Color::white();
-    if (!lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color)) {
-        return Color::white();
+template <typename T, typename Resolve>
+T Control::cached_theme(int kind, const std::string& name, const std::string& type,
+                        Resolve&& resolve) const {
+    const uint64_t gen = Theme::generation();
+    if (theme_cache_gen_ != gen) {
+        theme_cache_.clear();
+        theme_cache_gen_ = gen;
     }
-    return c;
-}
-
-int Control::get_theme_constant(const std::string& name, const std::string& type) const {
-    int v = 0;
-    lookup<int>(name, type, v, &Theme::has_constant, &Theme::get_constant);
+    const uint64_t key = item_key(kind, name, type);
+    for (const ThemeCacheEntry& e : theme_cache_) {
+        if (e.key != key) continue;
+        if (const T* v = std::get_if<T>(&e.value)) return *v;
+        break;
+    }
+    T v = resolve();
+    theme_cache_.push_back({key, ThemeValue(v)});
     return v;
 }
 
-int Control::get_theme_font_size(const std::string& name, const std::string& type) const {
-    int v = 0;
-    if (lookup<int>(name, type, v, &Theme::has_font_size, &Theme::get_font_size) && v > 0) {
+Color Control::get_theme_color(const std::string& name, const std::string& type) const {
+    return cached_theme<Color>(ITEM_COLOR, name, type, [&] {
+        Color c = Color::white();
+        if (!lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color)) return Color::white();
+        return c;
+    });
+}
+
+int Control::get_theme_constant(const std::string& name, const std::string& type) const {
+    return cached_theme<int>(ITEM_CONSTANT, name, type, [&] {
+        int v = 0;
+        lookup<int>(name, type, v, &Theme::has_constant, &Theme::get_constant);
         return v;
-    }
-    for (const Node* n = this; n; n = n->parent()) {
-        auto* c = dynamic_cast<const Control*>(n);
-        if (c && c->theme_ && c->theme_->default_font_size > 0) return c->theme_->default_font_size;
-    }
-    return Theme::builtin()->default_font_size;
+    });
+}
+
+int Control::get_theme_font_size(const std::string& name, const std::string& type) const {
+    return cached_theme<int>(ITEM_FONT_SIZE, name, type, [&] {
+        int v = 0;
+        if (lookup<int>(name, type, v, &Theme::has_font_size, &Theme::get_font_size) && v > 0) {
+            return v;
+        }
+        for (const Node* n = this; n; n = n->parent()) {
+            const Control* c = as_control(n);
+            if (c && c->theme_ && c->theme_->default_font_size > 0)
+                return c->theme_->default_font_size;
+        }
+        return Theme::builtin()->default_font_size;
+    });
 }
 
 std::shared_ptr<Font> Control::get_theme_font(const std::string& name,
                                               const std::string& type) const {
-    std::shared_ptr<Font> f;
-    if (lookup<std::shared_ptr<Font>>(name, type, f, &Theme::has_font, &Theme::get_font) && f) {
-        return f;
-    }
-    for (const Node* n = this; n; n = n->parent()) {
-        auto* c = dynamic_cast<const Control*>(n);
-        if (c && c->theme_ && c->theme_->default_font) return c->theme_->default_font;
-    }
-    return Theme::builtin()->default_font;
+    return cached_theme<std::shared_ptr<Font>>(ITEM_FONT, name, type, [&] {
+        std::shared_ptr<Font> f;
+        if (lookup<std::shared_ptr<Font>>(name, type, f, &Theme::has_font, &Theme::get_font) &&
+            f) {
+            return f;
+        }
+        for (const Node* n = this; n; n = n->parent()) {
+            const Control* c = as_control(n);
+            if (c && c->theme_ && c->theme_->default_font) return c->theme_->default_font;
+        }
+        return Theme::builtin()->default_font;
+    });
 }
 
 StyleBoxRef Control::get_theme_stylebox(const std::string& name, const std::string& type) const {
-    StyleBoxRef b;
-    lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox);
-    return b;
+    return cached_theme<StyleBoxRef>(ITEM_STYLEBOX, name, type, [&] {
+        StyleBoxRef b;
+        lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox);
+        return b;
+    });
 }
 
 TextureRef Control::get_theme_icon(const std::string& name, const std::string& type) const {
-    TextureRef t;
-    lookup<TextureRef>(name, type, t, &Theme::has_icon, &Theme::get_icon);
-    return t;
+    return cached_theme<TextureRef>(ITEM_ICON, name, type, [&] {
+        TextureRef t;
+        lookup<TextureRef>(name, type, t, &Theme::has_icon, &Theme::get_icon);
+        return t;
+    });
 }
 
 bool Control::has_theme_color(const std::string& name, const std::string& type) const {
-    Color c;
-    return lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color);
+    return cached_theme<int>(ITEM_HAS_COLOR, name, type, [&] {
+        Color c;
+        return int(lookup<Color>(name, type, c, &Theme::has_color, &Theme::get_color));
+    }) != 0;
 }
 
 bool Control::has_theme_stylebox(const std::string& name, const std::string& type) const {
-    StyleBoxRef b;
-    return lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox);
+    return cached_theme<int>(ITEM_HAS_STYLEBOX, name, type, [&] {
+        StyleBoxRef b;
+        return int(lookup<StyleBoxRef>(name, type, b, &Theme::has_stylebox, &Theme::get_stylebox));
+    }) != 0;
 }
 
 }  // namespace eng

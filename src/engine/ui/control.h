@@ -6,6 +6,8 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
@@ -23,7 +25,7 @@ class CanvasLayer : public Node {
     explicit CanvasLayer(int layer = 1, std::string name = "CanvasLayer");
 
     int layer() const { return layer_; }
-    void set_layer(int layer) { layer_ = layer; }
+    void set_layer(int layer);
     bool is_visible() const { return visible_; }
     void set_visible(bool v);
     void show() { set_visible(true); }
@@ -38,6 +40,9 @@ class CanvasLayer : public Node {
     }
     // Layers with equal numbers draw in creation order.
     uint64_t serial() const { return serial_; }
+    // Changes whenever any layer's number changes: the interface's drawing order holds while
+    // it stays the same.
+    static uint64_t numbering();
 
     Signal<> visibility_changed;
 
@@ -129,8 +134,13 @@ class Control : public Node {
     virtual Vec2 get_minimum_size() const { return Vec2(0.0f); }
     // max(custom, own), cached until something that affects sizes changes.
     Vec2 combined_minimum_size() const;
-    // Call when something changed what get_minimum_size() returns.
+    // Call when something changed what get_minimum_size() returns: the control and every
+    // ancestor (whose minimum and placement may follow from it) are laid out again at the
+    // next layout, and nothing else is.
     void update_minimum_size();
+    // Call when something changed how this control places its children (an alignment, a
+    // scroll offset): its children are placed again at the next layout.
+    void queue_sort();
     Signal<> minimum_size_changed;
 
     // --- size flags ----------------------------------------------------------------------------
@@ -258,6 +268,10 @@ class Control : public Node {
     // A hidden control's subtree is laid out only when it is shown, when its own size changes
     // or when asked for here (at the next frame's layout, through any hidden ancestors).
     void queue_layout();
+    // Whether this control or something under it waits for the next layout.
+    bool layout_pending() const { return layout_dirty_; }
+    // How many times the children of any control were placed: what a layout pass did.
+    static uint64_t sorts_done();
 
     // Placement by a container: sets the rect without minimum-size growth.
     void set_rect_from_container(const Rect2& r);
@@ -267,8 +281,19 @@ class Control : public Node {
 
     void enter_tree() override;
     void exit_tree() override;
+    void children_changed() override;
 
   protected:
+    // A control whose own drawing follows only from its state can name that state here (a
+    // digest of everything draw() reads besides its place and colour, which the interface adds):
+    // while the digest holds, the interface draws what it kept from the last frame instead of
+    // calling draw(). False (the default) draws every frame.
+    virtual bool draw_key(uint64_t& /*key*/) const { return false; }
+    // Changes whenever what this control resolved from themes may have changed.
+    uint64_t theme_state() const { return Theme::generation() * 1000003u + theme_edits_; }
+    // For a minimum that follows something nobody reports (a picture's size, a public field):
+    // asks get_minimum_size() again and lays out anew when it changed. Cheap minimums only.
+    void refresh_minimum_size();
     // Containers place their children here (called before the children are laid out).
     virtual void sort_children() {}
     // Whether this control's children are placed by sort_children() (containers).
@@ -291,10 +316,25 @@ class Control : public Node {
     // its subtree, unless it is hidden and neither resized (from `before`) nor marked stale.
     void layout_subtree_if_due(Vec2 before);
     void notify_visibility();
+    // This control and its ancestors wait for the next layout.
+    void mark_layout_dirty();
+    // Every control under (and with) this one forgets what it resolved from themes.
+    void theme_changed_below();
+    void forget_theme();
     template <typename T>
     bool lookup(const std::string& name, const std::string& type, T& out,
                 bool (Theme::*has)(const std::string&, const std::string&) const,
                 T (Theme::*get)(const std::string&, const std::string&) const) const;
+    // Theme items resolved once and kept until a theme changes, keyed by a digest of the kind
+    // of item, its name and type: a frame's lookups compare numbers, not strings.
+    using ThemeValue = std::variant<Color, int, std::shared_ptr<Font>, StyleBoxRef, TextureRef>;
+    struct ThemeCacheEntry {
+        uint64_t key;
+        ThemeValue value;
+    };
+    template <typename T, typename Resolve>
+    T cached_theme(int kind, const std::string& name, const std::string& type,
+                   Resolve&& resolve) const;
 
     float anchor_[4] = {0, 0, 0, 0};
     float offset_[4] = {0, 0, 0, 0};
@@ -302,9 +342,15 @@ class Control : public Node {
     GrowDirection h_grow_ = GrowDirection::END, v_grow_ = GrowDirection::END;
     Vec2 custom_min_{0.0f};
     mutable Vec2 min_cache_{0.0f};
-    mutable uint64_t min_gen_ = 0;
+    mutable bool min_dirty_ = true;
+    mutable uint64_t min_theme_gen_ = 0;
     Vec2 last_min_{-1.0f, -1.0f};
     bool layout_stale_ = true;  // a hidden subtree's layout waits for this
+    bool layout_dirty_ = true;  // here or below, something waits for the next layout
+    mutable std::vector<ThemeCacheEntry> theme_cache_;
+    mutable uint64_t theme_cache_gen_ = 0;
+    uint64_t theme_edits_ = 0;
+    std::unique_ptr<Canvas::Recording> recording_;  // own drawing kept from the last frame
     int h_flags_ = SIZE_FILL, v_flags_ = SIZE_FILL;
     float stretch_ratio_ = 1.0f;
     Vec2 pivot_{0.0f}, scale_{1.0f, 1.0f};
@@ -324,5 +370,13 @@ class Control : public Node {
     ThemeRef theme_;
     std::unique_ptr<Theme> overrides_;
 };
+
+// The node as a control, or null: no cast.
+inline Control* as_control(Node* n) {
+    return n && n->is_control() ? static_cast<Control*>(n) : nullptr;
+}
+inline const Control* as_control(const Node* n) {
+    return n && n->is_control() ? static_cast<const Control*>(n) : nullptr;
+}
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/input/keys.h"
 
@@ -19,6 +21,7 @@ Label::Label(std::string text, std::string name)
 void Label::set_text(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
+    ++text_serial_;
     update_minimum_size();
 }
 
@@ -74,12 +77,12 @@ int Label::effective_font_size() const {
     if (StyleBoxRef b = get_theme_stylebox("normal")) box -= b->minimum_size();
     if (box.x <= 0.0f || box.y <= 0.0f) return fs;
     // Fitting lays the text out at several sizes: keep the answer until something changes.
-    if (fit_text_ == text_ && fit_box_ == box && fit_base_ == fs && fit_font_ == font.get()) {
+    if (fit_serial_ == text_serial_ && fit_box_ == box && fit_base_ == fs && fit_font_ == font.get()) {
         return fit_result_;
     }
     fit_result_ = text::fit_size(*font, text_, fs, min_font_size_, box.x, box.y,
                                  autowrap_ ? TextWrap::WORD : TextWrap::NONE);
-    fit_text_ = text_;
+    fit_serial_ = text_serial_;
     fit_box_ = box;
     fit_base_ = fs;
     fit_font_ = font.get();
@@ -93,7 +96,7 @@ const TextBlock& Label::block() const {
     bool wrap = autowrap_ && !clip_ && !ellipsis_;
     float width = (wrap || ellipsis_) ? wrap_width() : -1.0f;
     if (cache_font_ == font.get() && cache_size_ == fs && cache_width_ == width &&
-        cache_wrap_ == wrap && cache_text_ == text_ && cache_spacing_ == spacing) {
+        cache_wrap_ == wrap && cache_serial_ == text_serial_ && cache_spacing_ == spacing) {
         return block_;
     }
     std::string shown = text_;
@@ -111,7 +114,7 @@ const TextBlock& Label::block() const {
     cache_size_ = fs;
     cache_width_ = width;
     cache_wrap_ = wrap;
-    cache_text_ = text_;
+    cache_serial_ = text_serial_;
     cache_spacing_ = spacing;
     return block_;
 }
@@ -144,6 +147,33 @@ Vec2 Label::get_minimum_size() const {
     if (!b.lines.empty()) h -= static_cast<float>(get_theme_constant("line_spacing"));
     if (autowrap_ || clip_ || ellipsis_) return style + Vec2(0.0f, std::ceil(h));
     return style + glm::ceil(Vec2(b.width, h));
+}
+
+bool Label::draw_key(uint64_t& key) const {
+    // A label made into something else draws what it likes; a box style could be changed in
+    // place by whoever holds it.
+    if (typeid(*this) != typeid(Label) || get_theme_stylebox("normal")) return false;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) {
+            h ^= v & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return uint64_t(u);
+    };
+    mix(text_serial_);
+    mix(theme_state());
+    mix(bits(size().x) << 32 | bits(size().y));
+    mix(uint64_t(uint32_t(min_font_size_)) << 32 | uint32_t(max_lines_));
+    mix(uint64_t(h_align_) << 8 | uint64_t(v_align_));
+    mix(uint64_t(autowrap_) | uint64_t(clip_) << 1 | uint64_t(ellipsis_) << 2 |
+        uint64_t(shrink_) << 3);
+    key = h;
+    return true;
 }
 
 void Label::draw(Canvas& canvas) {

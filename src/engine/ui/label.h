@@ -51,6 +51,7 @@ class Label : public Control {
     void draw(Canvas& canvas) override;
 
   protected:
+    bool draw_key(uint64_t& key) const override;
     // Wrapped height depends on the width.
     void on_resized() override {
         if (autowrap_ || ellipsis_ || shrink_) update_minimum_size();
@@ -59,6 +60,7 @@ class Label : public Control {
   private:
     float wrap_width() const;
     std::string text_;
+    uint64_t text_serial_ = 1;  // the layout cache is checked against this, not the text
     bool autowrap_ = false, clip_ = false, ellipsis_ = false;
     bool shrink_ = false;
     int min_font_size_ = 8;
@@ -67,13 +69,13 @@ class Label : public Control {
     VAlign v_align_ = VAlign::TOP;
     // Layout cache.
     mutable TextBlock block_;
-    mutable std::string cache_text_;
+    mutable uint64_t cache_serial_ = 0;
     mutable const Font* cache_font_ = nullptr;
     mutable int cache_size_ = -1;
     mutable float cache_width_ = -2.0f;
     mutable bool cache_wrap_ = false;
     mutable float cache_spacing_ = 0.0f;
-    mutable std::string fit_text_;
+    mutable uint64_t fit_serial_ = 0;
     mutable Vec2 fit_box_{-1.0f};
     mutable int fit_base_ = -1;
     mutable const Font* fit_font_ = nullptr;

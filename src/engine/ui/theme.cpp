@@ -1,9 +1,34 @@
 #include "engine/ui/theme.h"
 
+#include <unordered_set>
+
+#include "engine/ui/theme_overrides.h"
+
 namespace eng {
+
+namespace {
+uint64_t g_theme_generation = 1;
+std::unordered_set<const Theme*>& override_themes() {
+    static std::unordered_set<const Theme*> themes;
+    return themes;
+}
+void changed(const Theme* t) {
+    if (!override_themes().count(t)) ++g_theme_generation;
+}
+}  // namespace
+
+void set_override_theme(const Theme* theme, bool is_override) {
+    if (is_override) override_themes().insert(theme);
+    else override_themes().erase(theme);
+}
+
+uint64_t Theme::generation() {
+    return g_theme_generation;
+}
 
 Theme& Theme::operator=(const Theme& o) {
     if (this == &o) return *this;
+    changed(this);
     colors_ = o.colors_;
     constants_ = o.constants_;
     font_sizes_ = o.font_sizes_;
@@ -17,21 +42,27 @@ Theme& Theme::operator=(const Theme& o) {
 }
 
 void Theme::set_color(const std::string& name, const std::string& type, const Color& c) {
+    changed(this);
     colors_[{type, name}] = c;
 }
 void Theme::set_constant(const std::string& name, const std::string& type, int v) {
+    changed(this);
     constants_[{type, name}] = v;
 }
 void Theme::set_font_size(const std::string& name, const std::string& type, int v) {
+    changed(this);
     font_sizes_[{type, name}] = v;
 }
 void Theme::set_font(const std::string& name, const std::string& type, std::shared_ptr<Font> f) {
+    changed(this);
     fonts_[{type, name}] = std::move(f);
 }
 void Theme::set_stylebox(const std::string& name, const std::string& type, StyleBoxRef box) {
+    changed(this);
     styleboxes_[{type, name}] = std::move(box);
 }
 void Theme::set_icon(const std::string& name, const std::string& type, TextureRef tex) {
+    changed(this);
     icons_[{type, name}] = std::move(tex);
 }
 
@@ -83,9 +114,11 @@ TextureRef Theme::get_icon(const std::string& n, const std::string& t) const {
 }
 
 void Theme::clear_color(const std::string& n, const std::string& t) {
+    changed(this);
     colors_.erase({t, n});
 }
 void Theme::clear_stylebox(const std::string& n, const std::string& t) {
+    changed(this);
     styleboxes_.erase({t, n});
 }
 

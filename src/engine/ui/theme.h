@@ -49,6 +49,10 @@ class Theme {
     std::shared_ptr<Font> default_font;
     int default_font_size = 0;  // 0 = not set
 
+    // Changes whenever any theme's items change: what a control resolved from themes holds
+    // while it stays the same.
+    static uint64_t generation();
+
     // The engine's built-in look, the last place every lookup goes to.
     static const std::shared_ptr<Theme>& builtin();
     // The type a lookup falls back to when a type has no item of that name

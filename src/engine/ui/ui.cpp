@@ -109,14 +109,14 @@ void Ui::scan(Node* n) {
 }
 
 void Ui::track(Node* n) {
-    auto* c = dynamic_cast<Control*>(n);
+    Control* c = as_control(n);
     if (!c) return;
     c->update_minimum_size();  // a new child changes its parent's minimum
-    if (c->top_level_ || !dynamic_cast<Control*>(c->parent())) add_root(c);
+    if (c->top_level_ || !as_control(c->parent())) add_root(c);
 }
 
 void Ui::untrack(Node* n) {
-    auto* c = dynamic_cast<Control*>(n);
+    Control* c = as_control(n);
     if (!c) return;
     c->update_minimum_size();
     forget(c);
@@ -128,12 +128,14 @@ void Ui::add_root(Control* c) {
         if (r.control.get() == c) return;
     }
     roots_.push_back({WeakRef<Control>(c), WeakRef<CanvasLayer>(c->canvas_layer())});
+    ++roots_version_;
 }
 
 void Ui::remove_root(Control* c) {
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
                                 [c](const Root& r) { return !r.control || r.control.get() == c; }),
                  roots_.end());
+    ++roots_version_;
 }
 
 void Ui::forget(Control* c) {
@@ -157,6 +159,18 @@ int Ui::root_layer(const Root& r) const {
 }
 
 std::vector<Control*> Ui::roots_in_order() const {
+    return ordered_roots();
+}
+
+const std::vector<Control*>& Ui::ordered_roots() const {
+    const uint64_t structure = connected_ ? connected_->structure_version() : 0;
+    if (structure == order_structure_ && CanvasLayer::numbering() == order_numbering_ &&
+        roots_version_ == order_roots_) {
+        return order_;
+    }
+    order_structure_ = structure;
+    order_numbering_ = CanvasLayer::numbering();
+    order_roots_ = roots_version_;
     struct Key {
         int layer;
         uint64_t serial;
@@ -184,9 +198,9 @@ std::vector<Control*> Ui::roots_in_order() const {
         if (a.top != b.top) return a.top < b.top;
         return a.path < b.path;
     });
-    std::vector<Control*> out;
-    for (auto& k : keys) out.push_back(k.c);
-    return out;
+    order_.clear();
+    for (auto& k : keys) order_.push_back(k.c);
+    return order_;
 }
 
 void Ui::set_viewport_size(Vec2 size) {
@@ -197,20 +211,29 @@ void Ui::set_viewport_size(Vec2 size) {
 }
 
 void Ui::layout() {
+    // A theme's items changed: every size and place may follow.
+    const bool everything = laid_theme_ != Theme::generation();
+    laid_theme_ = Theme::generation();
     // Resize handlers of one root may free another (a screen rebuilt for the new size), so
     // every root is held weakly before any of them is laid out.
     std::vector<WeakRef<Control>> order;
-    for (Control* c : roots_in_order()) order.emplace_back(c);
+    order.reserve(ordered_roots().size());
+    for (Control* c : ordered_roots()) order.emplace_back(c);
     for (const WeakRef<Control>& w : order) {
         Control* c = w.get();
         if (!c) continue;
-        if (c->visible_) {
+        if (everything) {
             c->layout_now();
-        } else {
-            const Vec2 before = c->size_;
-            c->apply_anchors(c->parent_area_size());
-            c->layout_subtree_if_due(before);
+            continue;
         }
+        // The window or the layer's scale may have changed: each root is placed again, and
+        // below it only what changed. A root's area is the window in its layer's units.
+        Vec2 area = viewport_;
+        if (CanvasLayer* l = c->canvas_layer(); l && l->scale.x > 0.0f && l->scale.y > 0.0f)
+            area = Vec2(viewport_.x / l->scale.x, viewport_.y / l->scale.y);
+        const Vec2 before = c->size_;
+        c->apply_anchors(area);
+        c->layout_subtree_if_due(before);
     }
 }
 
@@ -222,7 +245,7 @@ Control* Ui::hit(Control* c, Vec2 screen) const {
     bool inside = c->has_point(local);
     if (c->clip_ && !inside) return nullptr;
     for (size_t i = c->child_count(); i-- > 0;) {
-        auto* ch = dynamic_cast<Control*>(c->child(i));
+        Control* ch = as_control(c->child(i));
         if (!ch || ch->top_level_) continue;
         if (Control* h = hit(ch, screen)) return h;
     }
@@ -231,7 +254,7 @@ Control* Ui::hit(Control* c, Vec2 screen) const {
 }
 
 Control* Ui::control_at(Vec2 screen) const {
-    std::vector<Control*> order = roots_in_order();
+    const std::vector<Control*> order = ordered_roots();
     for (size_t i = order.size(); i-- > 0;) {
         Control* c = order[i];
         if (!c->is_visible_in_tree()) continue;
@@ -294,7 +317,7 @@ std::vector<Control*> Ui::focusables() const {
         if (!c->visible_) return;
         if (c->focus_mode_ == Control::FocusMode::ALL) list.push_back(c);
         for (size_t i = 0; i < c->child_count(); ++i) {
-            auto* ch = dynamic_cast<Control*>(c->child(i));
+            Control* ch = as_control(c->child(i));
             if (ch && !ch->top_level_) collect(ch);
         }
     };
@@ -621,13 +644,12 @@ void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent
     if (c->material_) cv.set_material(c->material_, Rect2(Vec2(0.0f), c->size_));
     const bool opaque = c->opaque_ && own.a >= 1.0f;
     if (opaque) cv.set_opaque(true);
-    c->draw(cv);
-    c->draw_signal.emit(cv);
+    draw_own(c, t, own);
     if (opaque) cv.set_opaque(false);
     if (c->material_) cv.set_material(nullptr, Rect2());
     if (c->clip_) cv.push_clip(screen);
     for (size_t i = 0; i < c->child_count(); ++i) {
-        auto* ch = dynamic_cast<Control*>(c->child(i));
+        Control* ch = as_control(c->child(i));
         if (!ch || ch->top_level_) continue;
         draw_control(ch, t, mod);
     }
@@ -635,6 +657,46 @@ void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent
     cv.set_modulate(mod * c->self_modulate_);
     c->draw_over(cv);
     if (c->clip_) cv.pop_clip();
+}
+
+namespace {
+uint64_t mix_key(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+}  // namespace
+
+void Ui::draw_own(Control* c, const Transform2D& t, const Color& own) {
+    Canvas& cv = *canvas_;
+    uint64_t key = 0;
+    const bool keep = !c->material_ && c->draw_signal.connection_count() == 0 && c->draw_key(key);
+    if (!keep) {
+        c->recording_.reset();
+        c->draw(cv);
+        c->draw_signal.emit(cv);
+        return;
+    }
+    // Where and in what colour it lands, and the clip it is drawn under, are baked into the
+    // kept vertices.
+    key = mix_key(key, &t, sizeof t);
+    key = mix_key(key, &own, sizeof own);
+    Rect2 clip;
+    const bool clipped = cv.current_clip(clip);
+    key = mix_key(key, &clipped, sizeof clipped);
+    if (clipped) key = mix_key(key, &clip, sizeof clip);
+    Canvas::Recording* rec = c->recording_.get();
+    if (rec && rec->valid && rec->key == key && cv.replay(*rec)) return;
+    const Canvas::Mark m = cv.mark();
+    c->draw(cv);
+    if (!rec) {
+        c->recording_ = std::make_unique<Canvas::Recording>();
+        rec = c->recording_.get();
+    }
+    if (cv.record(m, *rec)) rec->key = key;
 }
 
 void Ui::draw_tooltip() {
@@ -697,7 +759,7 @@ bool Ui::covers_window(Control* root) const {
     };
     if (covers(root)) return true;
     for (size_t i = 0; i < root->child_count(); ++i) {
-        auto* ch = dynamic_cast<Control*>(root->child(i));
+        Control* ch = as_control(root->child(i));
         if (ch && !ch->top_level_ && ch->modulate_.a >= 1.0f && covers(ch)) return true;
     }
     return false;
@@ -711,7 +773,7 @@ void Ui::draw(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     canvas_->begin(width, height, time_);
-    const std::vector<Control*> roots = roots_in_order();
+    const std::vector<Control*> roots = ordered_roots();
     // Nothing beneath the topmost root that covers the window shows: it is not drawn.
     size_t first = 0;
     for (size_t i = roots.size(); i-- > 0;) {

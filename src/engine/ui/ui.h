@@ -62,6 +62,8 @@ class Ui : public Node {
     Signal<Vec2> viewport_resized;
 
     // --- layout ----------------------------------------------------------------------------
+    // Places what changed since the last layout (a changed text, size, theme, child or
+    // window): a frame where nothing changed costs a look at each root.
     void layout();
 
     // --- input -----------------------------------------------------------------------------
@@ -125,6 +127,7 @@ class Ui : public Node {
     void remove_root(Control* c);
     void scan(Node* n);
     int root_layer(const Root& r) const;
+    const std::vector<Control*>& ordered_roots() const;
     Control* hit(Control* c, Vec2 screen) const;
     bool root_visible(const Root& r) const;
     void dispatch(Control* target, InputEvent& ev);
@@ -133,6 +136,9 @@ class Ui : public Node {
     // An open popup stands above `c`, which is not part of it.
     bool outside_open_popup(const Control* c) const;
     void draw_control(Control* c, const Transform2D& parent, const Color& parent_mod);
+    // The control's own drawing: kept from the last frame while its state, place, colour and
+    // clip are the same, drawn anew otherwise.
+    void draw_own(Control* c, const Transform2D& t, const Color& own);
     void draw_tooltip();
     void forget(Control* c);
     std::vector<Control*> focusables() const;
@@ -158,6 +164,12 @@ class Ui : public Node {
     bool touch_held_ = false;
     int added_conn_ = 0, removed_conn_ = 0;
     SceneTree* connected_ = nullptr;
+    // The drawing order of the roots, kept while the tree's shape, the roots and the layers'
+    // numbers stay as they were.
+    mutable std::vector<Control*> order_;
+    mutable uint64_t order_structure_ = 0, order_numbering_ = 0, order_roots_ = 0;
+    uint64_t roots_version_ = 1;
+    uint64_t laid_theme_ = 0;
 };
 
 // Registers the interface with an application: its draw pass at order 100, its input

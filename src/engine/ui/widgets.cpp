@@ -61,6 +61,7 @@ void TextureRect::draw_rects(Rect2& dst, Rect2& src) const {
 }
 
 void TextureRect::draw(Canvas& canvas) {
+    refresh_minimum_size();  // the picture may have been made or resized since
     if (!texture_) return;
     Rect2 dst, src;
     draw_rects(dst, src);

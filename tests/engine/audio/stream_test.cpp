@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "audio_fixture.h"
 #include "engine/assets/asset_export.h"
@@ -278,6 +280,37 @@ TEST(SoundLibrary, ProvidersAndCacheBelongToTheirLibrary) {
     sounds::register_provider(second, path, [] { return audio_test::tone(0.05); });
     EXPECT_NE(sounds::load(second, path), s);
     EXPECT_EQ(built, 1);
+}
+
+// Sounds asked for ahead are built off the calling thread, once, and later loads take them from
+// the cache; a path with no sound is passed over and the rest still come in. A library dropped
+// while its preloads run waits for them.
+TEST(SoundLibrary, PreloadsOffTheCallingThreadOnce) {
+    const std::string a = "assets/audio/test/ahead_a.wav", b = "assets/audio/test/ahead_b.wav";
+    std::atomic<int> built{0};
+    std::atomic<bool> on_caller{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    {
+        AssetLibrary lib;
+        for (const std::string& p : {a, b})
+            sounds::register_provider(lib, p, [&] {
+                ++built;
+                if (std::this_thread::get_id() == caller) on_caller = true;
+                return audio_test::tone(0.05);
+            });
+        sounds::preload(lib, {a, "assets/audio/test/none.wav", b});
+        sounds::wait_for_preloads(lib);
+        EXPECT_TRUE(sounds::is_loaded(lib, a));
+        EXPECT_TRUE(sounds::is_loaded(lib, b));
+        EXPECT_FALSE(on_caller.load());
+        EXPECT_TRUE(sounds::load(lib, a));
+        sounds::preload(lib, {a, b});  // already in: nothing to do
+        sounds::wait_for_preloads(lib);
+        EXPECT_EQ(built.load(), 2);
+        sounds::clear_cache(lib);
+        sounds::preload(lib, {a, b});
+    }
+    EXPECT_GE(built.load(), 2);
 }
 
 // Export goes through the asset library: a ".ogg" sound is written as Ogg Vorbis, others

@@ -108,7 +108,7 @@ TEST_F(ShaderCacheGl, DamagedBinaryFallsBackToCompilingAndStillDraws) {
     auto flip_last_byte = [](std::string& f) { f.back() = char(f.back() ^ 0x5a); };
     auto header_end = [](const std::string& f) {
         size_t at = 0;
-        for (int i = 0; i < 4; ++i) at = f.find('\n', at) + 1;
+        for (int i = 0; i < 5; ++i) at = f.find('\n', at) + 1;
         return at;
     };
     const struct {
@@ -119,7 +119,7 @@ TEST_F(ShaderCacheGl, DamagedBinaryFallsBackToCompilingAndStillDraws) {
         {"cut short", [](std::string& f) { f.resize(f.size() / 2); }},
         {"empty", [](std::string& f) { f.clear(); }},
         {"another driver", [](std::string& f) { f.insert(f.find('\n') + 1, "other "); }},
-        {"not ours", [](std::string& f) { f = "garbage\n\n\n\n" + f; }},
+        {"not ours", [](std::string& f) { f = "garbage\n\n\n\n\n" + f; }},
         // The digest matches the damaged bytes, so only the driver can refuse them.
         {"damaged past our digest",
          [&](std::string& f) {
@@ -157,6 +157,37 @@ TEST_F(ShaderCacheGl, DamagedBinaryFallsBackToCompilingAndStillDraws) {
         EXPECT_EQ(program_cache_stats().loaded, 1);
         files::remove_file(path);
     }
+}
+
+// A whole, valid binary of another program filed under this one's name (a copied cache, a
+// renamed file) would link and draw the other program: it is refused and this one compiled.
+TEST_F(ShaderCacheGl, AnotherProgramsBinaryUnderThisNameIsIgnored) {
+    const char* BLUE_FS =
+        "#version 330 core\nuniform vec4 u_c;\nout vec4 c;\nvoid main(){ c = vec4(0, 0, 1, 1) + u_c * 0.0; }";
+    {
+        ShaderProgram mine;
+        ASSERT_TRUE(mine.build(VS, FS));
+    }
+    const std::string mine_path = stored_file();
+    ASSERT_FALSE(mine_path.empty());
+    files::remove_file(mine_path);
+    {
+        ShaderProgram other;
+        ASSERT_TRUE(other.build(VS, BLUE_FS));
+    }
+    const std::string other_path = stored_file();
+    ASSERT_FALSE(other_path.empty());
+    ASSERT_NE(other_path, mine_path);
+    std::string bytes;
+    ASSERT_TRUE(files::read_file(other_path, bytes, 1 << 26));
+    ASSERT_EQ(files::write_atomic(mine_path, bytes), "");
+    reset_program_cache_stats();
+
+    ShaderProgram again;
+    ASSERT_TRUE(again.build(VS, FS));
+    EXPECT_EQ(program_cache_stats().rejected, 1);
+    EXPECT_EQ(program_cache_stats().loaded, 0);
+    EXPECT_EQ(drawn_colour(again, {0, 1, 0, 1}), 0x00ff00ffu);
 }
 
 TEST_F(ShaderCacheGl, DefinesTheFileNeverReadsShareOneProgram) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,53 @@ TEST_F(CanvasGl, TextIsDrawnFromTheAtlasOnTheFirstFrame) {
     EXPECT_GT(ink.solid, 300);
     EXPECT_LT(static_cast<float>(ink.solid + ink.edge), box_area * 0.75f);
     EXPECT_GT(ui_->canvas()->atlas().glyph_count(), 1u);
+}
+
+// A label whose text, place, colour and theme are as they were is drawn from what it drew the
+// frame before; any of them changed, it is drawn anew, and the picture follows.
+TEST_F(CanvasGl, AnUnchangedLabelIsDrawnFromItsKeptBatches) {
+    auto* label = root_->add_child<Label>("鱼舟");
+    label->set_font_size(30);
+    label->set_font_color(Color(1, 1, 1, 1));
+    label->set_position(Vec2(4, 4));
+    const Image first = render();
+    EXPECT_EQ(ui_->canvas()->vertices_replayed(), 0u);
+    const Image again = render();
+    EXPECT_GT(ui_->canvas()->vertices_replayed(), 0u);
+    int differing = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const Px a = px(first, x, y), b = px(again, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.a - b.a) > 8) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    const int ink = ink_of(first).solid;
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const Image&)> seen;
+    } cases[] = {
+        {"a longer text", [&] { label->set_text("鱼舟鱼舟"); },
+         [&](const Image& img) { return ink_of(img).solid > ink * 3 / 2; }},
+        {"moved", [&] { label->set_position(Vec2(4, 64)); },
+         [&](const Image& img) { return px(img, 10, 20).a < 10 && ink_of(img).solid > ink; }},
+        {"another colour", [&] { label->set_font_color(Color(1, 0, 0, 1)); },
+         [&](const Image& img) {
+             for (int y = 64; y < 128; ++y)
+                 for (int x = 0; x < 128; ++x)
+                     if (near(px(img, x, y), 255, 0, 0, 30) && px(img, x, y).a > 200) return true;
+             return false;
+         }},
+        {"faded", [&] { label->set_modulate(Color(1, 1, 1, 0)); },
+         [&](const Image& img) { return ink_of(img).solid == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const Image img = render();
+        EXPECT_TRUE(c.seen(img));
+    }
 }
 
 // The atlas keeps only coverage on the CPU; what reaches the GPU must still be white glyph

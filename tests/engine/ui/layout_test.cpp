@@ -478,5 +478,164 @@ TEST(HiddenSubtree, LaidOutOnShowResizeOrRequestOnly) {
     EXPECT_EQ(sorts, before) << "one request, one layout";
 }
 
+// A box that counts how often it placed its children.
+class CountingBox : public VBoxContainer {
+  public:
+    using VBoxContainer::VBoxContainer;
+    int sorts = 0;
+
+  protected:
+    void sort_children() override {
+        ++sorts;
+        VBoxContainer::sort_children();
+    }
+};
+
+// A panel of two columns: a changed text lays out its own column and the panel above it,
+// never the other column; an unchanged tree lays out nothing, frame after frame.
+struct TwoColumns {
+    Screen s;
+    CountingBox* outer;
+    CountingBox* left;
+    CountingBox* right;
+    Label* title;
+    Label* other;
+    TwoColumns() {
+        outer = s.add<CountingBox>("Outer");
+        outer->set_anchors_and_offsets_preset(LayoutPreset::TOP_LEFT);
+        left = outer->add_child<CountingBox>("Left");
+        right = outer->add_child<CountingBox>("Right");
+        title = left->add_child<Label>("鱼");
+        left->add_child<Label>("第二行");
+        other = right->add_child<Label>("不变的一栏");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) s.tree.advance(1.0 / 60);
+    }
+    void frame() { s.tree.advance(1.0 / 60); }
+};
+
+TEST(DirtyLayout, AnUnchangedTreeLaysOutNothing) {
+    TwoColumns t;
+    const int outer = t.outer->sorts, left = t.left->sorts, right = t.right->sorts;
+    const uint64_t sorts = Control::sorts_done();
+    for (int i = 0; i < 5; ++i) t.frame();
+    EXPECT_EQ(Control::sorts_done(), sorts);
+    EXPECT_EQ(t.outer->sorts, outer);
+    EXPECT_EQ(t.left->sorts, left);
+    EXPECT_EQ(t.right->sorts, right);
+    EXPECT_FALSE(t.outer->layout_pending());
+    // Setting what is already there changes nothing either.
+    t.title->set_text("鱼");
+    t.left->set_h_size_flags(t.left->h_size_flags());
+    t.frame();
+    EXPECT_EQ(Control::sorts_done(), sorts);
+}
+
+TEST(DirtyLayout, AChangedTextLaysOutItsAncestorsOnly) {
+    TwoColumns t;
+    const float narrow = t.outer->size().x;
+    const Vec2 other_at = t.other->global_position();
+    const int right = t.right->sorts, outer = t.outer->sorts, left = t.left->sorts;
+    t.title->set_text("一条很长很长的鱼的名字");
+    EXPECT_TRUE(t.outer->layout_pending());
+    EXPECT_TRUE(t.left->layout_pending());
+    EXPECT_FALSE(t.right->layout_pending());
+    t.frame();
+    EXPECT_GT(t.outer->sorts, outer);
+    EXPECT_GT(t.left->sorts, left);
+    EXPECT_GT(t.outer->size().x, narrow) << "the panel grew to the longer text";
+    EXPECT_EQ(t.title->size().x, t.left->size().x);
+    // The other column was stretched to the new width by the panel, which placed it; its
+    // own children were placed again only because its size changed.
+    EXPECT_EQ(t.right->size().x, t.outer->size().x);
+    EXPECT_EQ(t.other->global_position().y, other_at.y);
+    EXPECT_LE(t.right->sorts, right + 1);
+    // And then it rests again.
+    const uint64_t sorts = Control::sorts_done();
+    t.frame();
+    t.frame();
+    EXPECT_EQ(Control::sorts_done(), sorts);
+}
+
+// What else changes a size or a place is laid out at the next frame too: a theme item, an
+// override, a child added or hidden, a hidden subtree shown, the window.
+TEST(DirtyLayout, ThemeChildrenVisibilityAndWindowAreLaidOut) {
+    TwoColumns t;
+    auto theme = std::make_shared<Theme>();
+    t.outer->set_theme(theme);
+    t.settle();
+    const float top = t.right->position().y;
+    theme->set_constant("separation", "VBoxContainer", 30);
+    t.frame();
+    // 4 px built-in, now 30: between the columns and between the left column's two lines.
+    EXPECT_NEAR(t.right->position().y - top, 52.0f, 0.01f);
+
+    const float height = t.title->size().y;
+    t.title->set_font_size(40);
+    t.frame();
+    EXPECT_GT(t.title->size().y, height + 10.0f);
+
+    const float left_h = t.left->size().y;
+    auto* added = t.left->add_child<Label>("新来的一行");
+    t.frame();
+    EXPECT_GT(t.left->size().y, left_h);
+    EXPECT_GT(added->size().x, 0.0f);
+    added->hide();
+    t.frame();
+    EXPECT_EQ(t.left->size().y, left_h);
+
+    // Changed while hidden: placed when shown.
+    t.right->hide();
+    t.frame();
+    t.other->set_text("藏起来时改过的一栏，比以前长得多");
+    t.frame();
+    t.right->show();
+    t.frame();
+    EXPECT_GE(t.right->size().x, t.other->combined_minimum_size().x);
+    EXPECT_EQ(t.other->size().x, t.right->size().x);
+
+    auto* full = t.s.add<Control>("Full");
+    full->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    t.frame();
+    EXPECT_EQ(full->size(), Vec2(800, 600));
+    t.s.ui->set_viewport_size(Vec2(540, 960));
+    t.frame();
+    EXPECT_EQ(full->size(), Vec2(540, 960));
+}
+
+// Theme items are resolved once and kept, yet follow every change that can alter them.
+TEST(DirtyLayout, ResolvedThemeItemsFollowChanges) {
+    Screen s;
+    auto warm = std::make_shared<Theme>();
+    warm->set_color("font_color", "Label", Color::hex("#ff8800"));
+    auto cold = std::make_shared<Theme>();
+    cold->set_color("font_color", "Label", Color::hex("#0088ff"));
+    auto* a = s.add<Control>("A");
+    a->set_theme(warm);
+    auto* b = s.add<Control>("B");
+    b->set_theme(cold);
+    auto* label = a->add_child<Label>("字");
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#ff8800"));
+    warm->set_color("font_color", "Label", Color::hex("#ffaa00"));
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#ffaa00"));
+    label->add_theme_color_override("font_color", Color::hex("#00ff00"));
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#00ff00"));
+    label->remove_theme_color_override("font_color");
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#ffaa00"));
+    // Moved under another theme.
+    std::unique_ptr<Node> moved = a->remove_child(label);
+    b->add_child(std::move(moved));
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#0088ff"));
+    // An ancestor's theme replaced.
+    b->set_theme(warm);
+    EXPECT_EQ(label->get_theme_color("font_color"), Color::hex("#ffaa00"));
+    EXPECT_EQ(label->get_theme_constant("no_such_constant"), 0);
+    EXPECT_FALSE(label->has_theme_color("no_such_color"));
+    warm->set_color("no_such_color", "Label", Color::white());
+    EXPECT_TRUE(label->has_theme_color("no_such_color"));
+}
+
 }  // namespace
 }  // namespace eng
