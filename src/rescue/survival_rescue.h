@@ -14,6 +14,7 @@
 #include "engine/core/rng.h"
 #include "engine/ui/control.h"
 #include "guidance/rest_activity.h"
+#include "volume_two/rescue_watch.h"
 #include "world/boat_collision.h"
 
 namespace eng {
@@ -78,7 +79,7 @@ int nearest_shop(const glm::vec3& point);
 
 }  // namespace RescueRules
 
-class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
+class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch, public RescueWatch {
   public:
     struct Host {
         std::function<bool()> infinite_boost;  // the developer's endless tank
@@ -93,6 +94,7 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
     void setup(World& world, SeaTrade* trade, Host host);
     // True while a rescue is under way (perhaps started in this call): the caller ends its step.
     bool check_exhaustion() override;
+    bool rescue_running() const override { return active; }
     void settle_rescue();
     void dismiss();
     void fit_result();

@@ -1,7 +1,6 @@
 // The rescue in the running game: its build step and the supply test at the loop's checks.
 #include "rescue/survival_rescue.h"
 #include "trade/sea_trade.h"
-#include "volume_two/volume_two.h"
 #include "voyage/voyage_world.h"
 
 namespace game {
@@ -11,6 +10,7 @@ void VoyageWorld::build_survival_rescue() {
     auto* rescue = add_child<SurvivalRescue>();
     components.add(*rescue);
     components.add<SupplyWatch>(*rescue);
+    components.add_as<RescueWatch>(*rescue);
     SurvivalRescue::Host hooks;
     hooks.infinite_boost = [this] { return developer_switch("infinite_boost"); };
     hooks.finish_fishing = [this] { finish_fishing(true); };
@@ -19,12 +19,6 @@ void VoyageWorld::build_survival_rescue() {
         return trade && trade->save();
     };
     rescue->setup(*this, component<SeaTrade>(), std::move(hooks));
-    if (auto* volume = component<VolumeTwo>()) volume->rescue_active = [rescue] { return rescue->active; };
-}
-
-bool VoyageWorld::rescue_running() const {
-    const SurvivalRescue* rescue = component<SurvivalRescue>();
-    return rescue && rescue->active;
 }
 
 bool VoyageWorld::check_exhaustion() {

@@ -289,6 +289,7 @@ void VoyageSea::open_settings_tab(int tab) {
 
 bool VoyageSea::fishing() const { return w_.fishing; }
 double VoyageSea::speed() const { return w_.speed; }
+int VoyageSea::nearby_resident() const { return w_.nearby_resident(); }
 double VoyageSea::fuel() const { return w_.voyage.fuel; }
 void VoyageSea::set_fuel(double v) { w_.set_supply("fuel", v); }
 void VoyageSea::set_scrap(int v) { w_.set_supply("scrap", v); }

@@ -181,7 +181,11 @@ VoyageWorld::VoyageWorld()
     voyage.story = StoryCatalog::initial();
 }
 
-VoyageWorld::~VoyageWorld() = default;
+VoyageWorld::~VoyageWorld() {
+    // The tools go before the world's children, which may still read the switches on exit.
+    components.remove<DeveloperSwitches>();
+    components.remove<DeveloperMode>();
+}
 
 LedgerWorld& VoyageWorld::ledger_world() { return *link_; }
 

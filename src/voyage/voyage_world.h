@@ -171,10 +171,6 @@ class VoyageWorld : public World {
 
   protected:
     void run_build() override;
-    // The developer mode's switches, read by the loop (voyage_developer.cpp).
-    double boost_multiplier(bool held) const override;
-    bool developer_switch(std::string_view flag) const override;
-    int forced_weather() const override;
     void save_game_now() override;
     void request_midnight_save() override;
     json story_merged(const json& saved) const override;
@@ -245,7 +241,6 @@ class VoyageWorld : public World {
     void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
     void build_survival_rescue();
-    bool rescue_running() const override;
     void build_fish_advice();
     void build_developer();
     void build_activities();

@@ -237,8 +237,6 @@ class World : public eng::Node3D, public WorldHookBase {
     void apply_world_bounds();
     // "" where fishing is allowed at the point, else the reason.
     std::string fishing_restriction(const glm::vec3& point) const { return fishing_restriction_at(point); }
-    // A rescue holds the world.
-    virtual bool rescue_running() const { return false; }
 
     // --- supplies and hull ---------------------------------------------------------------
     double sailing_speed() const;
@@ -407,11 +405,11 @@ class World : public eng::Node3D, public WorldHookBase {
     // --- the world's own parts of the loop -----------------------------------------------
     void impact_tick(double delta);
     void update_time_and_weather(double delta);
-    virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
-    // The developer switches the loop reads ("infinite_boost", "freeze_time", "free_bait") and
-    // the forced weather (-1: natural); the game's world answers them from its developer mode.
-    virtual bool developer_switch(std::string_view) const { return false; }
-    virtual int forced_weather() const { return -1; }
+    // The developer switches the loop reads ("infinite_boost", "freeze_time", "free_bait"), the
+    // boost factor and the forced weather (-1: natural), from the DeveloperSwitches component.
+    double boost_multiplier(bool held) const;
+    bool developer_switch(std::string_view flag) const;
+    int forced_weather() const;
     double drive_factor() const;
     // The collision move; without the collision handler the body slides itself.
     void collision_move(const glm::vec3& velocity, double delta);

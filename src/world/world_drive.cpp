@@ -15,6 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/boat_collision.h"
+#include "world/developer_switches.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -63,6 +64,23 @@ void World::set_boat_velocity(const glm::vec3& v) {
 }
 
 bool World::touch_enabled() const { return MobileControls::touch_mode(this); }
+
+// --- the developer tools' switches -----------------------------------------------------
+
+double World::boost_multiplier(bool held) const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools ? tools->boost_multiplier(held) : held ? BOOST_MULTIPLIER : 1.0;
+}
+
+bool World::developer_switch(std::string_view flag) const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools && tools->active(flag);
+}
+
+int World::forced_weather() const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools ? tools->forced_weather() : -1;
+}
 
 // --- the fixed step --------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "trade/sea_trade.h"
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
+#include "volume_two/rescue_watch.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
 #include "world/boat_cabin.h"
@@ -419,12 +420,15 @@ TEST(CornAboard, DockResidentHidesWhileHeSailsAndStandsAgainAfter) {
 }
 
 TEST(CornAboard, DeckHidesWhileARescueHoldsTheWorldAndASecondSetupBuildsNothingNew) {
+    struct Rescue : game::RescueWatch {
+        bool running = true;
+        bool rescue_running() const override { return running; }
+    } rescue;  // outlives the world that reads it
     Aboard a;
-    bool rescue = true;
-    a.v->rescue_active = [&rescue] { return rescue; };
+    a.world->components.add_as<game::RescueWatch>(rescue);
     a.tree.advance(STEP);
     EXPECT_FALSE(a.view().deck()->visible());
-    rescue = false;
+    rescue.running = false;
     a.tree.advance(STEP);
     EXPECT_TRUE(a.view().deck()->visible());
     const size_t children = a.hull->child_count();
