@@ -79,7 +79,7 @@ int nearest_shop(const glm::vec3& point);
 
 }  // namespace RescueRules
 
-class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch, public RescueWatch {
+class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
   public:
     struct Host {
         std::function<bool()> infinite_boost;  // the developer's endless tank
@@ -91,10 +91,14 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch, public Rescu
     SurvivalRescue();
     ~SurvivalRescue() override;
 
+    // The build step's setup: the trade controller, the developer switches and the world's
+    // fishing, all found through the world.
+    void setup(World& world);
+    // Registers the rescue with the world: as the trip's RescueWatch, as the sleep's
+    // SupplyWatch, and at the loop's hold checks, where a supply that ran out starts it.
     void setup(World& world, SeaTrade* trade, Host host);
     // True while a rescue is under way (perhaps started in this call): the caller ends its step.
     bool check_exhaustion() override;
-    bool rescue_running() const override { return active; }
     void settle_rescue();
     void dismiss();
     void fit_result();
@@ -132,6 +136,8 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch, public Rescu
     eng::Button* continue_button = nullptr;
 
   private:
+    // What the trip reads of the rescue: the `active` flag.
+    RescueWatch watch_{&active};
     void start_rescue(const ImpactContact& contact);
     static void show_pointer();
     void settle_fuel_rescue();

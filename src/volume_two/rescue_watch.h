@@ -1,19 +1,17 @@
 #pragma once
-// What the trip asks of a rescue: found in the world's component table under this type (the
-// rescue registers itself as one); absent, no rescue is ever under way.
+// What the trip asks of a rescue: whether one is under way. The rescue registers one in the
+// world's component table, pointing at its own flag; absent, no rescue ever is.
 #include "world/world_components.h"
 
 namespace game {
 
-class RescueWatch {
-  public:
-    virtual ~RescueWatch() = default;
-    virtual bool rescue_running() const = 0;
+struct RescueWatch {
+    const bool* under_way = nullptr;
 };
 
 inline bool rescue_under_way(const WorldComponents& components) {
-    const RescueWatch* rescue = components.get<RescueWatch>();
-    return rescue && rescue->rescue_running();
+    const RescueWatch* watch = components.get<RescueWatch>();
+    return watch && watch->under_way && *watch->under_way;
 }
 
 }  // namespace game

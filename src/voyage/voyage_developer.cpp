@@ -144,6 +144,7 @@ void VoyageWorld::build_developer() {
     developer_->setup(*dev_link_);
     components.add(*developer_);
     components.add_as<DeveloperSwitches>(*developer_);
+    phases.join_step(this, StepPoint::HOUSEKEEPING, [this](double) { refresh_wallet(); });
     // The book reaches the page and the log through the world's menu hooks.
     MenuWorld hooks = menu_world_of(this);
     hooks.developer_page = [this](SettingsMenu& menu, eng::VBoxContainer* page) {

@@ -40,6 +40,18 @@ class WorldComponents {
         return face;
     }
 
+    // Registers a part of `owner` under its own type, forgotten when the owner is freed.
+    template <class T>
+    T& add_owned(T& part, const eng::Node& owner) {
+        add(part);
+        for (Entry& e : entries_)
+            if (e.key == type_key<T>()) {
+                e.life = owner.lifetime();
+                e.tracked = true;
+            }
+        return part;
+    }
+
     template <class T>
     T* get() const {
         for (const Entry& e : entries_)

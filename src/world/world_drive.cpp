@@ -105,12 +105,11 @@ glm::vec2 World::drive_axis() const {
 
 void World::physics_step(double delta) {
     if (voyage.menu_active) return;
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     // Housekeeping that runs even while a panel holds the world.
-    crew_return_tick(delta);
+    phases.run(StepPoint::START, delta);
     impact_tick(delta);
-    trade_tick(delta);
-    refresh_wallet();
+    phases.run(StepPoint::HOUSEKEEPING, delta);
     update_hull_feedback(delta);
     // What holds the world: a panel, a landed fish waiting for its decision, the showcase.
     if (trade_busy()) return;
@@ -126,7 +125,7 @@ void World::physics_step(double delta) {
     clock += delta;
     update_time_and_weather(delta);
     update_survival(delta);
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     // The drive: brake, boost, heading and the speed the boat works toward.
     const bool touch = touch_enabled();
     const glm::vec2 axis = drive_axis();
@@ -166,7 +165,7 @@ void World::physics_step(double delta) {
     const glm::vec3 velocity = move_toward(boat_velocity(), desired * float(limit), step);
     // Move, wrap round the sea, settle on the water.
     collision_move(velocity, delta);
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     apply_world_bounds();
     if (boat) {
         glm::vec3 p = boat->position();
@@ -175,15 +174,14 @@ void World::physics_step(double delta) {
     }
     curve_update_origin();
     speed = glm::length(boat_velocity());
-    // Encounters at sea (one may open and hold the world), then the fuel burnt.
-    sea_events_tick(delta);
+    // What follows the move (an encounter at sea may open and hold the world), then the fuel.
+    phases.run(StepPoint::AFTER_MOVE, delta);
     if (trade_busy()) return;
     if (!endless)
         voyage.fuel = std::max(0.0, voyage.fuel - sailing_fuel_rate(boosting, speed) * delta);
     // Poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
     boat_posed.emit();
-    lighthouses_update(clock);
     if (fishing) update_fishing(delta);
     update_camera(delta);
     if (showcase_timer > 0.0) advance_showcase(delta);

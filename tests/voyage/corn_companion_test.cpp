@@ -420,15 +420,13 @@ TEST(CornAboard, DockResidentHidesWhileHeSailsAndStandsAgainAfter) {
 }
 
 TEST(CornAboard, DeckHidesWhileARescueHoldsTheWorldAndASecondSetupBuildsNothingNew) {
-    struct Rescue : game::RescueWatch {
-        bool running = true;
-        bool rescue_running() const override { return running; }
-    } rescue;  // outlives the world that reads it
+    bool rescue = true;  // outlives the world that reads it
+    game::RescueWatch watch{&rescue};
     Aboard a;
-    a.world->components.add_as<game::RescueWatch>(rescue);
+    a.world->components.add(watch);
     a.tree.advance(STEP);
     EXPECT_FALSE(a.view().deck()->visible());
-    rescue.running = false;
+    rescue = false;
     a.tree.advance(STEP);
     EXPECT_TRUE(a.view().deck()->visible());
     const size_t children = a.hull->child_count();
