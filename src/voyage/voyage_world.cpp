@@ -179,6 +179,13 @@ VoyageWorld::VoyageWorld()
       link_(std::make_unique<VoyageLedgerLink>(*this)),
       sea_(std::make_unique<VoyageSea>(*this)) {
     voyage.story = StoryCatalog::initial();
+    // Tests, benches and scripted runs drive the world themselves and start the film when they
+    // mean to; the game (a window, a real save) opens its first voyage with it.
+    voyage_entered.connect([this] {
+        if (opening_due() && !script_switch && !test_switch && tree() && !tree()->headless() &&
+            persistence)
+            play_opening(true);
+    });
 }
 
 VoyageWorld::~VoyageWorld() {

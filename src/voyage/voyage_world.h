@@ -169,8 +169,7 @@ class VoyageWorld : public World {
     void rest_aboard() override;
     void repair_boat() override;
     // The opening film, refused while one runs, while fishing and while a panel holds the world.
-    bool play_opening(bool arrival) override;
-    bool saves_for_real() const override { return persistence; }
+    bool play_opening(bool arrival);
 
   protected:
     void run_build() override;

@@ -211,10 +211,6 @@ class World : public eng::Node3D, public WorldHookBase {
     void enter_voyage();
     // A story record still in its first chapter whose opening was never seen.
     bool opening_due() const;
-    // Starts the opening film (false when refused, or when the game has none).
-    virtual bool play_opening(bool arrival);
-    // Whether this world writes the player's save (off in tests and benches).
-    virtual bool saves_for_real() const;
     // The running opening film, null otherwise.
     eng::Node* opening = nullptr;
     // Whether the window draws this world's 3D (off while the opening film shows its own).
@@ -437,7 +433,6 @@ class World : public eng::Node3D, public WorldHookBase {
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     bool fixed_step_ = true;
-    bool opening_logged_ = false;
     std::string unsaved_text_;
     int settings_conn_ = 0;
 };
