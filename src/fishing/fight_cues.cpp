@@ -75,7 +75,7 @@ void FightCues::update_state(const FishingSession& s) {
         return;
     }
 
-    // 2.–4. Damage numbers, batched.
+    // Damage numbers, batched.
     if (s.stamina > last_health || s.fight_time < damage_clock) {
         damage_batch = 0.0;
         damage_clock = 0.0;

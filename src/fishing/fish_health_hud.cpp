@@ -192,7 +192,7 @@ void FishHealthHud::update_state(const FishingSession& s, double delta) {
     heading->set_text(eng::format("%s · %d%%", s.shiny ? "✦ 炫彩鱼" : "鱼", percent));
     ShinyText::apply(heading, s.shiny, eng::Color::hex(BASE));
 
-    // 5.–8. Advice.
+    // Advice.
     const Advice a = advice(s, touch, space_key_of(this));
     set_color(hint, a.color);
     if (tutorial) {

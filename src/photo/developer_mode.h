@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/signal.h"
+#include "world/developer_switches.h"
 
 namespace eng {
 class Node;
@@ -56,7 +57,7 @@ class DeveloperWorld {
     virtual bool chart_expanded() const = 0;
 };
 
-class DeveloperMode {
+class DeveloperMode : public DeveloperSwitches {
   public:
     static constexpr size_t LOG_LIMIT = 100;
     static constexpr double BOOST_MULTIPLIER = 4.0;
@@ -66,7 +67,7 @@ class DeveloperMode {
 
     // `digest`: the access password's SHA-256 in lowercase hex; empty: nothing unlocks.
     explicit DeveloperMode(std::string digest);
-    ~DeveloperMode();
+    ~DeveloperMode() override;
     DeveloperMode(const DeveloperMode&) = delete;
     DeveloperMode& operator=(const DeveloperMode&) = delete;
 
@@ -90,7 +91,7 @@ class DeveloperMode {
     std::function<std::string()> clock_text;
 
     bool authenticate(std::string_view password);
-    bool active(std::string_view flag) const;
+    bool active(std::string_view flag) const override;
     void set_flag(std::string_view flag, bool value);
     void refresh_wallet();
     void set_hour(double hour);
@@ -99,7 +100,8 @@ class DeveloperMode {
     void set_shiny(int index);
     // Hands the world's species pick to the session, forced or not, at every cast.
     void apply_cast(FishingSession& session);
-    double boost_multiplier(bool shift_held) const;
+    double boost_multiplier(bool shift_held) const override;
+    int forced_weather() const override { return authenticated ? weather_override : -1; }
     void return_home();
     void unlock_items();
     void unlock_henglan();

@@ -220,6 +220,14 @@ SurvivalRescue::SurvivalRescue() : eng::CanvasLayer(90, "SurvivalRescue") {
 
 SurvivalRescue::~SurvivalRescue() = default;
 
+void SurvivalRescue::setup(World& w) {
+    Host host;
+    host.infinite_boost = [&w] { return w.developer_switch("infinite_boost"); };
+    host.finish_fishing = [&w] { w.finish_fishing(true); };
+    host.save = [this] { return trade && trade->save(); };
+    setup(w, w.component<SeaTrade>(), std::move(host));
+}
+
 void SurvivalRescue::setup(World& w, SeaTrade* t, Host host) {
     world = &w;
     trade = t;
@@ -227,6 +235,9 @@ void SurvivalRescue::setup(World& w, SeaTrade* t, Host host) {
     host_ = std::move(host);
     rng.randomize();
     build_overlay();
+    w.components.add_owned(watch_, *this);
+    w.components.add_as<SupplyWatch>(*this);
+    w.phases.join_hold(this, [this] { return check_exhaustion(); });
 }
 
 void SurvivalRescue::build_overlay() {

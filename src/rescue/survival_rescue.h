@@ -14,6 +14,7 @@
 #include "engine/core/rng.h"
 #include "engine/ui/control.h"
 #include "guidance/rest_activity.h"
+#include "volume_two/rescue_watch.h"
 #include "world/boat_collision.h"
 
 namespace eng {
@@ -90,6 +91,11 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
     SurvivalRescue();
     ~SurvivalRescue() override;
 
+    // The build step's setup: the trade controller, the developer switches and the world's
+    // fishing, all found through the world.
+    void setup(World& world);
+    // Registers the rescue with the world: as the trip's RescueWatch, as the sleep's
+    // SupplyWatch, and at the loop's hold checks, where a supply that ran out starts it.
     void setup(World& world, SeaTrade* trade, Host host);
     // True while a rescue is under way (perhaps started in this call): the caller ends its step.
     bool check_exhaustion() override;
@@ -130,6 +136,8 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
     eng::Button* continue_button = nullptr;
 
   private:
+    // What the trip reads of the rescue: the `active` flag.
+    RescueWatch watch_{&active};
     void start_rescue(const ImpactContact& contact);
     static void show_pointer();
     void settle_fuel_rescue();

@@ -145,8 +145,8 @@ class CastingRig : public FishingRig {
     void fit_sleeve(eng::Node3D* mesh, const glm::vec3& start, const glm::vec3& finish,
                     const glm::vec3& across);
 
-    // The targets of this tick before easing (steps 3, 5, 6 and 7 without advancing the
-    // inspection clock): for tests and the pose itself.
+    // The pose this tick works toward before easing (grip, rod pitch and bend, hands, lean,
+    // crouch), without advancing the inspection clock: for tests and the pose itself.
     PoseTargets targets(const FishingSession& session, bool reeling = false,
                         bool lift = false) const;
     void animate_session(const FishingSession& session, bool reeling, bool lift, float delta);

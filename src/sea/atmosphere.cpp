@@ -20,6 +20,7 @@
 #include "shell/mobile_controls.h"
 #include "world/world.h"
 #include "world/world_curve.h"
+#include "world/day_clock.h"
 
 namespace game {
 
@@ -369,6 +370,18 @@ void Atmosphere::setup(World& world) {
     }
     set_conditions(world.voyage.weather, world.voyage.night, true);
     if (touch) build_screen_haze();
+    world.phases.wrap_shift.connect(this, [this](const glm::vec3& d) { shift_world(d); });
+    world.phases.daylight.connect(this, [this](const DaylightChange& change) { follow_daylight(change); });
+}
+
+void Atmosphere::follow_daylight(const DaylightChange& change) {
+    if (!world_) return;
+    if (night_sky.material) {
+        night_sky.set_daylight(DayCycle::from(change.light), world_->voyage.daylight_time,
+                               world_->voyage.day_number);
+        if (world_->water) world_->water->set_param("twilight_amount", float(night_sky.twilight_amount));
+    }
+    set_daylight(world_->voyage.weather, change.darkness);
 }
 
 void Atmosphere::apply_quality(int tier) {

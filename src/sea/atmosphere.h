@@ -34,6 +34,7 @@ class Texture;
 namespace game {
 
 class World;
+struct DaylightChange;
 
 class Atmosphere : public eng::Node3D {
   public:
@@ -117,6 +118,8 @@ class Atmosphere : public eng::Node3D {
 
     // The effect update: conditions first, then one easing step by `weight` (clamped 0..1).
     void set_daylight(int weather, double amount);
+    // Each daylight application of the world: the sky, the sea's twilight and the effects.
+    void follow_daylight(const DaylightChange& change);
     void set_conditions(int weather, bool night, bool instant = false);
     void update_effects(double weight);
     // Shows the sun shafts exactly above quality tier 0.

@@ -24,6 +24,7 @@
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "volume_two/corn_helmsman.h"
+#include "volume_two/rescue_watch.h"
 #include "volume_two/volume_two.h"
 #include "world/world.h"
 
@@ -33,7 +34,8 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 constexpr const char* PART_NAMES[5] = {"ArmL", "ArmR", "LegL", "LegR", "HeadPivot"};
-enum Part { ARM_L = 0, ARM_R = 1, LEG_L = 2, LEG_R = 3, HEAD = 4 };
+// Indices into PART_NAMES: the figure's jointed limbs.
+enum Limb { ARM_L = 0, ARM_R = 1, LEG_L = 2, LEG_R = 3, HEAD = 4 };
 
 double S(double a, double b, double t) {
     if (t <= a) return 0.0;
@@ -280,7 +282,7 @@ bool CornCompanion::trade_busy() const { return volume && volume->trade && volum
 
 bool CornCompanion::player_fishing() const { return world && world->fishing; }
 
-bool CornCompanion::rescue_active() const { return volume && volume->rescue_active && volume->rescue_active(); }
+bool CornCompanion::rescue_active() const { return world && rescue_under_way(world->components); }
 
 void CornCompanion::process(double delta) {
     if (!ready_) return;

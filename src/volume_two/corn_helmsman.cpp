@@ -20,6 +20,7 @@
 #include "quests/commission_rules.h"
 #include "trade/sea_merchant.h"
 #include "trade/sea_trade.h"
+#include "volume_two/rescue_watch.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
 #include "world/boat_cabin.h"
@@ -633,7 +634,7 @@ bool CornHelmsman::at_order_water() const {
     return flat_length(d) <= float(water->rule.radius) && flat_length(world->boat_velocity()) < 0.3f;
 }
 
-bool CornHelmsman::rescue_holds() const { return world && world->rescue_running(); }
+bool CornHelmsman::rescue_holds() const { return world && rescue_under_way(world->components); }
 
 void CornHelmsman::rock() {
     if (!visual || !world) return;

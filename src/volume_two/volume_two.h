@@ -106,8 +106,6 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     bool cast_recorded = false;
     double notice_time = 0.0;
     double tick_time = 0.0;
-    // A rescue holds the world (answered by the game's rescue; absent: none).
-    std::function<bool()> rescue_active;
 
     // What the trip reads of the world root and its fishing view, filled in by the world
     // before `setup`; an absent hook reads as "nothing there".

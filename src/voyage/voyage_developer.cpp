@@ -143,6 +143,8 @@ void VoyageWorld::build_developer() {
     developer_ = std::make_unique<DeveloperMode>(std::string(developer_access_digest()));
     developer_->setup(*dev_link_);
     components.add(*developer_);
+    components.add_as<DeveloperSwitches>(*developer_);
+    phases.join_step(this, StepPoint::HOUSEKEEPING, [this](double) { refresh_wallet(); });
     // The book reaches the page and the log through the world's menu hooks.
     MenuWorld hooks = menu_world_of(this);
     hooks.developer_page = [this](SettingsMenu& menu, eng::VBoxContainer* page) {
@@ -153,18 +155,6 @@ void VoyageWorld::build_developer() {
 }
 
 bool VoyageWorld::developer_made() const { return developer_ != nullptr; }
-
-double VoyageWorld::boost_multiplier(bool held) const {
-    return developer_ ? developer_->boost_multiplier(held) : World::boost_multiplier(held);
-}
-
-bool VoyageWorld::developer_switch(std::string_view flag) const {
-    return developer_ && developer_->active(flag);
-}
-
-int VoyageWorld::forced_weather() const {
-    return developer_ && developer_->authenticated ? developer_->weather_override : -1;
-}
 
 void VoyageWorld::refresh_wallet() {
     if (developer_) developer_->refresh_wallet();

@@ -226,6 +226,10 @@ void VoyageWorld::build_fishing_rig() {
     view->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
     view->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
     view->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
+    // The conditions line follows the daylight (the weather comes with it).
+    phases.daylight.connect(view, [this, view](const DaylightChange&) {
+        view->environment_text = fishing_environment_text();
+    });
     // The merchant's cutter: no cast flies across it (the trade controller is built later).
     view->cast_path_validator = [this](const glm::vec3& from, const glm::vec3& to) {
         const SeaTrade* trade = component<SeaTrade>();
@@ -238,6 +242,8 @@ void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
     // Before the fleet is set up: it keeps the hatch and the rack on every hull.
     auto* crew = add_child<BoatCrew>();
     components.add(*crew);
+    // The walk back runs first in every step, also while a panel holds the world.
+    phases.join_step(crew, StepPoint::START, [crew](double delta) { crew->return_tick(float(delta)); });
     BoatCrewHost h;
     h.visual = visual;
     h.rig = port ? &port->angler() : nullptr;
@@ -258,10 +264,6 @@ void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
     boat_posed.connect(crew, [this, crew] {
         if (rig_returning()) crew->pose_body();
     });
-}
-
-void VoyageWorld::crew_return_tick(double delta) {
-    if (auto* crew = component<BoatCrew>()) crew->return_tick(float(delta));
 }
 
 bool VoyageWorld::rig_returning() const {

@@ -1,6 +1,7 @@
 // Photo mode in the voyage: the free camera, screenshots and recordings, and its HUD shortcut.
 #include "engine/ui/button.h"
 #include "photo/photo_camera.h"
+#include "sea/island_lighthouses.h"
 #include "sea/sailing_hud.h"
 #include "shell/game_settings.h"
 #include "voyage/voyage_world.h"
@@ -18,7 +19,7 @@ void VoyageWorld::build_photo_camera() {
     hooks.advance_world = [this](double delta) {
         update_time_and_weather(delta);
         hull_apply_pose();
-        lighthouses_update(clock);
+        if (auto* beacons = component<IslandLighthouses>()) beacons->update_pose(clock);
     };
     photo->setup(*this, std::move(hooks));
     if (auto* hud = component<SailingHud>()) {

@@ -125,6 +125,7 @@ void VoyageSea::build_sea_events() {
     auto* events = w_.add_child<SeaEvents>();
     w_.components.add(*events);
     events->setup(*this);
+    w_.phases.join_step(events, StepPoint::AFTER_MOVE, [events](double delta) { events->tick(delta); });
 }
 
 std::string VoyageSea::restriction(const glm::vec3& point) const {
@@ -289,6 +290,7 @@ void VoyageSea::open_settings_tab(int tab) {
 
 bool VoyageSea::fishing() const { return w_.fishing; }
 double VoyageSea::speed() const { return w_.speed; }
+int VoyageSea::nearby_resident() const { return w_.nearby_resident(); }
 double VoyageSea::fuel() const { return w_.voyage.fuel; }
 void VoyageSea::set_fuel(double v) { w_.set_supply("fuel", v); }
 void VoyageSea::set_scrap(int v) { w_.set_supply("scrap", v); }
@@ -411,10 +413,6 @@ void VoyageWorld::chart_state_changed(bool expanded) {
     if (auto* sailing = component<SailingHud>()) sailing->set_visible(!(expanded && chart));
     // Closing asks for a redraw at once, which brings the compass back.
     if (chart && !expanded) chart->queue_redraw();
-}
-
-void VoyageWorld::sea_events_tick(double delta) {
-    if (SeaEvents* events = component<SeaEvents>()) events->tick(delta);
 }
 
 bool VoyageWorld::boat_in_shoal() const {

@@ -83,7 +83,7 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     // EncounterWorld
     bool fishing() const override;
     double speed() const override;
-    int nearby_resident() const override { return -1; }
+    int nearby_resident() const override;
     std::string fishing_restriction(const glm::vec3& p) const override { return restriction(p); }
     double fuel() const override;
     void set_fuel(double v) override;

@@ -179,9 +179,20 @@ VoyageWorld::VoyageWorld()
       link_(std::make_unique<VoyageLedgerLink>(*this)),
       sea_(std::make_unique<VoyageSea>(*this)) {
     voyage.story = StoryCatalog::initial();
+    // Tests, benches and scripted runs drive the world themselves and start the film when they
+    // mean to; the game (a window, a real save) opens its first voyage with it.
+    voyage_entered.connect([this] {
+        if (opening_due() && !script_switch && !test_switch && tree() && !tree()->headless() &&
+            persistence)
+            play_opening(true);
+    });
 }
 
-VoyageWorld::~VoyageWorld() = default;
+VoyageWorld::~VoyageWorld() {
+    // The tools go before the world's children, which may still read the switches on exit.
+    components.remove<DeveloperSwitches>();
+    components.remove<DeveloperMode>();
+}
 
 LedgerWorld& VoyageWorld::ledger_world() { return *link_; }
 
@@ -259,7 +270,7 @@ void VoyageWorld::run_build() {
         {"region_lights", &W::build_region_lights, nullptr},
         {"settlement_lights", &W::build_settlement_lights, &W::has<SettlementLighting>},
         {"lighthouses", &W::build_lighthouses, &W::has<IslandLighthouses>},
-        {"atmosphere", &W::build_atmosphere, &W::has<Atmosphere>},
+        {"atmosphere", &W::build_component<Atmosphere>, &W::has<Atmosphere>},
         {"trade_and_save", &W::build_trade, &W::has<SeaTrade>},
         {"hull_feedback", &W::build_hull_feedback, &W::has<HullFeedback>},
         {"residents", &W::build_islanders, &W::residents_made},
@@ -292,7 +303,7 @@ void VoyageWorld::run_build() {
         {"sailing_hud", &W::build_sailing_hud, &W::has<SailingHud>},
         {"ui_guide", &W::build_interface_guide, &W::has<InterfaceGuide>},
         {"task_guidance", &W::build_task_guidance, &W::has<TaskGuidance>},
-        {"survival_rescue", &W::build_survival_rescue, &W::has<SurvivalRescue>},
+        {"survival_rescue", &W::build_component<SurvivalRescue>, &W::has<SurvivalRescue>},
         {"photo_camera", &W::build_photo_camera, &W::has<PhotoCamera>},
         {"window_title", &W::set_game_title, nullptr},
         {"camera", &W::make_camera_current, nullptr},
@@ -353,6 +364,9 @@ void VoyageWorld::build_settlement_lights() {
     auto* lights = add_child<SettlementLighting>();
     components.add(*lights);
     lights->setup(*this, visual);
+    phases.daylight.connect(lights, [lights](const DaylightChange& change) {
+        lights->set_darkness(change.darkness, change.lamps);
+    });
 }
 
 // The lighthouses drive the settlement lights' beacon pool; they stand on the harbour scene.
@@ -361,13 +375,8 @@ void VoyageWorld::build_lighthouses() {
     auto* beacons = add_child<IslandLighthouses>();
     components.add(*beacons);
     beacons->setup(*this, component<SettlementLighting>());
-}
-
-void VoyageWorld::build_atmosphere() {
-    if (has<Atmosphere>()) return;
-    auto* air = add_child<Atmosphere>();
-    components.add(*air);
-    air->setup(*this);
+    // The beams turn with the posed boat's clock.
+    boat_posed.connect(beacons, [this, beacons] { beacons->update_pose(clock); });
 }
 
 // The gulls and the boat's listener.
@@ -436,6 +445,7 @@ void VoyageWorld::set_game_title() { set_window_title("澪舟 - rado"); }
 void VoyageWorld::build_trade() {
     SeaTrade* trade = adopt(std::make_unique<SeaTrade>());
     components.add(*trade);
+    phases.join_step(trade, StepPoint::HOUSEKEEPING, [trade](double delta) { trade->tick(delta); });
     SeaTrade::Host host;
     host.load = [this] { load_by_launch_mode(); };
     host.load_failed = [this] { return save_->load_failed; };
@@ -480,10 +490,6 @@ void VoyageWorld::build_trade() {
             if (auto* photo = component<PhotoCamera>()) photo->close_view();
             trade->save();
         });
-}
-
-void VoyageWorld::trade_tick(double delta) {
-    if (auto* trade = component<SeaTrade>()) trade->tick(delta);
 }
 
 bool VoyageWorld::trade_busy() const { return panels_busy() || handbook_holds(); }
@@ -618,27 +624,6 @@ void VoyageWorld::open_title_menu() {
 }
 
 NightSky* VoyageWorld::night_sky() const { return component<Atmosphere>() ? &component<Atmosphere>()->night_sky : nullptr; }
-
-void VoyageWorld::shift_voyage_components(const glm::vec3& displacement) {
-    if (auto* air = component<Atmosphere>()) air->shift_world(displacement);
-}
-
-void VoyageWorld::daylight_components(const day_clock::LightSample& light, double darkness,
-                                      bool lamps) {
-    if (auto* lights = component<SettlementLighting>()) lights->set_darkness(darkness, lamps);
-    if (auto* view = component<FishingStudio>()) view->environment_text = fishing_environment_text();
-    if (!component<Atmosphere>()) return;
-    NightSky& sky = component<Atmosphere>()->night_sky;
-    if (sky.material) {
-        sky.set_daylight(DayCycle::from(light), voyage.daylight_time, voyage.day_number);
-        if (water) water->set_param("twilight_amount", float(sky.twilight_amount));
-    }
-    component<Atmosphere>()->set_daylight(voyage.weather, darkness);
-}
-
-void VoyageWorld::lighthouses_update(double time) {
-    if (auto* beacons = component<IslandLighthouses>()) beacons->update_pose(time);
-}
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, eng::AssetLibrary& library,
                                         const SceneBuilder& scene, const ModelBuilder& home_island) {

@@ -163,33 +163,24 @@ class VoyageWorld : public World {
     void build_fish_showcase();
     void play_fish_showcase();
 
+    // The HUD's wallet line from the developer tools (every step, and when a switch changes).
+    void refresh_wallet();
+
     void rest_aboard() override;
     void repair_boat() override;
     // The opening film, refused while one runs, while fishing and while a panel holds the world.
-    bool play_opening(bool arrival) override;
-    bool saves_for_real() const override { return persistence; }
+    bool play_opening(bool arrival);
 
   protected:
     void run_build() override;
-    // The developer mode's switches, read by the loop (voyage_developer.cpp).
-    double boost_multiplier(bool held) const override;
-    bool developer_switch(std::string_view flag) const override;
-    int forced_weather() const override;
     void save_game_now() override;
     void request_midnight_save() override;
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
-    void lighthouses_update(double time) override;
-    void daylight_components(const day_clock::LightSample& light, double darkness,
-                             bool lamps) override;
-    void shift_voyage_components(const glm::vec3& displacement) override;
     // The trade controller's hooks (an open sea encounter holds the world too).
-    void trade_tick(double delta) override;
-    bool check_exhaustion() override;
     bool trade_busy() const override;
     void close_trade_panel() override;
-    void refresh_wallet() override;
     void interact() override;
     void talk_to_resident(int index) override;
     void open_journal() override;
@@ -198,13 +189,10 @@ class VoyageWorld : public World {
     void chart_redraw() override;
     bool chart_expanded() const override;
     void set_chart_expanded(bool on) override;
-    void sea_events_tick(double delta) override;
     // The residents stand at the trade controller's posts, in shop order.
     eng::Node3D* trade_post(int index) const override;
     void advance_showcase(double delta) override;
     void end_showcase() override;
-    // The crew walk back runs at the top of every step.
-    void crew_return_tick(double delta) override;
     bool rig_returning() const override;
 
   private:
@@ -212,7 +200,6 @@ class VoyageWorld : public World {
     void build_chart();
     void build_settlement_lights();
     void build_lighthouses();
-    void build_atmosphere();
     void build_trade();
     void build_sea_events();
     void build_gulls();
@@ -244,8 +231,6 @@ class VoyageWorld : public World {
     // A kept fish that counts for the active fish commission (the owned count before it).
     void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
-    void build_survival_rescue();
-    bool rescue_running() const override;
     void build_fish_advice();
     void build_developer();
     void build_activities();

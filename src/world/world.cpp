@@ -204,23 +204,7 @@ void World::enter_voyage() {
     set_fixed_step(true);
     if (hud.root) hud.root->show();
     save_game_now();
-    // Tests, benches and scripted runs drive the world themselves and start the film when they
-    // mean to; the game (a window, a real save) opens its first voyage with it.
-    if (opening_due() && !script_switch && !test_switch && tree() && !tree()->headless() &&
-        saves_for_real())
-        play_opening(true);
     voyage_entered.emit();
-}
-
-bool World::saves_for_real() const { return true; }
-
-bool World::play_opening(bool arrival) {
-    (void)arrival;
-    if (!opening_logged_) {
-        opening_logged_ = true;
-        eng::log_info("world: the opening film is not built yet");
-    }
-    return false;
 }
 
 bool World::opening_due() const {

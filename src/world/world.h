@@ -4,8 +4,8 @@
 // wrap-around sea, supplies and the hull condition, the fishing-spot rings.
 //
 // The world knows no component of a higher folder by a member: the game's world (src/voyage/)
-// owns the build table, registers what it builds into `components`, and answers the loop's
-// calls upward, which are pure here. A component that does not exist yet is simply absent.
+// owns the build table, and each component registers itself into `components` and joins the
+// loop's `phases` it takes part in. A component that does not exist yet is simply absent.
 #include <array>
 #include <functional>
 #include <span>
@@ -23,6 +23,7 @@
 #include "world/voyage_state.h"
 #include "world/world_components.h"
 #include "world/world_hud.h"
+#include "world/world_phases.h"
 #include "world/world_save_hooks.h"
 
 namespace eng {
@@ -110,6 +111,9 @@ class World : public eng::Node3D, public WorldHookBase {
     VoyageState voyage;
     WorldHud hud;
     WorldComponents components;
+    // The parts of the loop the components joined: the fixed step's points, the hold checks,
+    // the wrap shift and the daylight.
+    WorldPhases phases;
     template <class T>
     T* component() const {
         return components.get<T>();
@@ -192,16 +196,21 @@ class World : public eng::Node3D, public WorldHookBase {
     bool fixed_step_enabled() const { return fixed_step_; }
     void set_fixed_step(bool on) { fixed_step_ = on; }
 
+    // A build step of a component that needs only the world: made, registered under its type
+    // and set up with the world (where it joins its phases and registers its interfaces).
+    template <class T>
+    void build_component() {
+        if (has<T>()) return;
+        T* made = add_child<T>();
+        components.add(*made);
+        made->setup(*this);
+    }
     // Runs the whole build now (ready() does it once when the world enters the tree).
     void build();
     void show_main_menu();
     void enter_voyage();
     // A story record still in its first chapter whose opening was never seen.
     bool opening_due() const;
-    // Starts the opening film (false when refused, or when the game has none).
-    virtual bool play_opening(bool arrival);
-    // Whether this world writes the player's save (off in tests and benches).
-    virtual bool saves_for_real() const;
     // The running opening film, null otherwise.
     eng::Node* opening = nullptr;
     // Whether the window draws this world's 3D (off while the opening film shows its own).
@@ -211,6 +220,13 @@ class World : public eng::Node3D, public WorldHookBase {
     void physics_process(double dt) override;
     void unhandled_input(eng::InputEvent& ev) override;
     void physics_step(double delta);
+    // Ends fishing (at once: no walk back), as the exit button does.
+    virtual void finish_fishing(bool instant) = 0;
+    // The developer switches the loop reads ("infinite_boost", "freeze_time", "free_bait"), the
+    // boost factor and the forced weather (-1: natural), from the DeveloperSwitches component.
+    double boost_multiplier(bool held) const;
+    bool developer_switch(std::string_view flag) const;
+    int forced_weather() const;
     // The rest and repair commands: the activities aboard (the rest key, Old Corn's topic, the
     // repair key and the warehouse's hull row).
     virtual void rest_aboard() = 0;
@@ -237,8 +253,6 @@ class World : public eng::Node3D, public WorldHookBase {
     void apply_world_bounds();
     // "" where fishing is allowed at the point, else the reason.
     std::string fishing_restriction(const glm::vec3& point) const { return fishing_restriction_at(point); }
-    // A rescue holds the world.
-    virtual bool rescue_running() const { return false; }
 
     // --- supplies and hull ---------------------------------------------------------------
     double sailing_speed() const;
@@ -367,33 +381,18 @@ class World : public eng::Node3D, public WorldHookBase {
     virtual json story_merged(const json& saved) const = 0;
     virtual void set_window_title(const std::string& title) = 0;
     virtual void open_title_menu() = 0;
-    // The crew's walk back, at the top of every step (the crew follows the deck on boat_posed).
-    virtual void crew_return_tick(double delta) = 0;
     virtual bool rig_returning() const = 0;
-    virtual void trade_tick(double delta) = 0;
-    // The rescue's test of the supplies: true while a rescue holds the world (the step ends).
-    virtual bool check_exhaustion() = 0;
     virtual bool trade_busy() const = 0;
     virtual void close_trade_panel() = 0;
-    virtual void refresh_wallet() = 0;
     virtual bool landed_fish_waiting() const = 0;
     virtual void update_fishing(double delta) = 0;
     virtual void begin_fishing() = 0;
-    virtual void finish_fishing(bool instant) = 0;
     virtual std::string fishing_restriction_at(const glm::vec3& point) const = 0;
     virtual void advance_showcase(double delta) = 0;
     virtual void end_showcase() = 0;
-    virtual void sea_events_tick(double delta) = 0;
-    virtual void lighthouses_update(double time) = 0;
-    // Each daylight application hands its sample to the sky, the town lights and the
-    // atmosphere.
-    virtual void daylight_components(const day_clock::LightSample& light, double darkness,
-                                     bool lamps) = 0;
     virtual void chart_redraw() = 0;
     virtual bool chart_expanded() const = 0;
     virtual void set_chart_expanded(bool on) = 0;
-    // The components above the world that move with a wrap of the sea.
-    virtual void shift_voyage_components(const glm::vec3& displacement) = 0;
     // The E key: the trade controller's docks, merchants and treasure spots.
     virtual void interact() = 0;
     // The talk key beside a resident (0 to 5).
@@ -407,11 +406,6 @@ class World : public eng::Node3D, public WorldHookBase {
     // --- the world's own parts of the loop -----------------------------------------------
     void impact_tick(double delta);
     void update_time_and_weather(double delta);
-    virtual double boost_multiplier(bool held) const { return held ? BOOST_MULTIPLIER : 1.0; }
-    // The developer switches the loop reads ("infinite_boost", "freeze_time", "free_bait") and
-    // the forced weather (-1: natural); the game's world answers them from its developer mode.
-    virtual bool developer_switch(std::string_view) const { return false; }
-    virtual int forced_weather() const { return -1; }
     double drive_factor() const;
     // The collision move; without the collision handler the body slides itself.
     void collision_move(const glm::vec3& velocity, double delta);
@@ -439,7 +433,6 @@ class World : public eng::Node3D, public WorldHookBase {
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     bool fixed_step_ = true;
-    bool opening_logged_ = false;
     std::string unsaved_text_;
     int settings_conn_ = 0;
 };

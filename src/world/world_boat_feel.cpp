@@ -66,7 +66,7 @@ void World::shift_world_components(const glm::vec3& displacement) {
     if (auto* wake = component<SternWake>()) wake->shift_world(displacement);
     if (auto* rain = component<WeatherParticles>()) rain->shift_world(displacement);
     if (auto* exhaust = component<BoatExhaust>()) exhaust->shift_world(displacement);
-    shift_voyage_components(displacement);
+    phases.wrap_shift.emit(displacement);
 }
 
 void World::reset_impact() {

@@ -17,7 +17,16 @@ class WorldComponents {
     // Registers `component` under its own type, replacing an earlier one of that type.
     template <class T>
     T& add(T& component) {
-        Entry e{type_key<T>(), &component, {}, false};
+        add_as<T>(component);
+        return component;
+    }
+
+    // Registers `component` under the narrow interface `I` it implements, for the callers that
+    // declared it; a node is still forgotten when it is freed.
+    template <class I, class T>
+    I& add_as(T& component) {
+        I& face = component;
+        Entry e{type_key<I>(), &face, {}, false};
         if constexpr (std::is_base_of_v<eng::Node, T>) {
             e.life = static_cast<const eng::Node&>(component).lifetime();
             e.tracked = true;
@@ -25,10 +34,22 @@ class WorldComponents {
         for (Entry& old : entries_)
             if (old.key == e.key) {
                 old = std::move(e);
-                return component;
+                return face;
             }
         entries_.push_back(std::move(e));
-        return component;
+        return face;
+    }
+
+    // Registers a part of `owner` under its own type, forgotten when the owner is freed.
+    template <class T>
+    T& add_owned(T& part, const eng::Node& owner) {
+        add(part);
+        for (Entry& e : entries_)
+            if (e.key == type_key<T>()) {
+                e.life = owner.lifetime();
+                e.tracked = true;
+            }
+        return part;
     }
 
     template <class T>

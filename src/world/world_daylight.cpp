@@ -129,7 +129,7 @@ void World::apply_daylight() {
         water->set_param("crest_color", glm::mix(crest, light.horizon, 0.08f));
     }
 
-    daylight_components(light, darkness, lamps);
+    phases.daylight.emit(DaylightChange{light, darkness, lamps});
     if (auto* rain = component<WeatherParticles>()) rain->emitting = w == 2;
     if (hud.day_label) hud.day_label->set_text(day_clock::day_line(voyage.day_number, voyage.world_time));
     if (hud.weather_label) {

@@ -15,6 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/boat_collision.h"
+#include "world/developer_switches.h"
 #include "world/world.h"
 #include "world/world_curve.h"
 
@@ -64,6 +65,23 @@ void World::set_boat_velocity(const glm::vec3& v) {
 
 bool World::touch_enabled() const { return MobileControls::touch_mode(this); }
 
+// --- the developer tools' switches -----------------------------------------------------
+
+double World::boost_multiplier(bool held) const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools ? tools->boost_multiplier(held) : held ? BOOST_MULTIPLIER : 1.0;
+}
+
+bool World::developer_switch(std::string_view flag) const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools && tools->active(flag);
+}
+
+int World::forced_weather() const {
+    const DeveloperSwitches* tools = component<DeveloperSwitches>();
+    return tools ? tools->forced_weather() : -1;
+}
+
 // --- the fixed step --------------------------------------------------------------------
 
 void World::physics_process(double dt) {
@@ -87,12 +105,11 @@ glm::vec2 World::drive_axis() const {
 
 void World::physics_step(double delta) {
     if (voyage.menu_active) return;
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     // Housekeeping that runs even while a panel holds the world.
-    crew_return_tick(delta);
+    phases.run(StepPoint::START, delta);
     impact_tick(delta);
-    trade_tick(delta);
-    refresh_wallet();
+    phases.run(StepPoint::HOUSEKEEPING, delta);
     update_hull_feedback(delta);
     // What holds the world: a panel, a landed fish waiting for its decision, the showcase.
     if (trade_busy()) return;
@@ -108,7 +125,7 @@ void World::physics_step(double delta) {
     clock += delta;
     update_time_and_weather(delta);
     update_survival(delta);
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     // The drive: brake, boost, heading and the speed the boat works toward.
     const bool touch = touch_enabled();
     const glm::vec2 axis = drive_axis();
@@ -148,7 +165,7 @@ void World::physics_step(double delta) {
     const glm::vec3 velocity = move_toward(boat_velocity(), desired * float(limit), step);
     // Move, wrap round the sea, settle on the water.
     collision_move(velocity, delta);
-    if (check_exhaustion()) return;
+    if (phases.held()) return;
     apply_world_bounds();
     if (boat) {
         glm::vec3 p = boat->position();
@@ -157,15 +174,14 @@ void World::physics_step(double delta) {
     }
     curve_update_origin();
     speed = glm::length(boat_velocity());
-    // Encounters at sea (one may open and hold the world), then the fuel burnt.
-    sea_events_tick(delta);
+    // What follows the move (an encounter at sea may open and hold the world), then the fuel.
+    phases.run(StepPoint::AFTER_MOVE, delta);
     if (trade_busy()) return;
     if (!endless)
         voyage.fuel = std::max(0.0, voyage.fuel - sailing_fuel_rate(boosting, speed) * delta);
     // Poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
     boat_posed.emit();
-    lighthouses_update(clock);
     if (fishing) update_fishing(delta);
     update_camera(delta);
     if (showcase_timer > 0.0) advance_showcase(delta);

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "rescue/rescue_cards.h"
 #include "rescue/survival_rescue.h"
+#include "volume_two/rescue_watch.h"
 #include "trade/npc_bonds.h"
 #include "trade/trade_ledger.h"
 
@@ -95,7 +96,9 @@ TEST(SurvivalRescue, WhichRescueAndWhy) {
         r.world.voyage.hunger = c.hunger;
         r.world.voyage.thirst = c.thirst;
         r.world.voyage.ship_reserves = {{"fuel", 0}};
-        EXPECT_EQ(r.rescue->check_exhaustion(), c.starts) << c.what;
+        // The world's hold check asks the rescue, and the trip sees it under way.
+        EXPECT_EQ(r.world.phases.held(), c.starts) << c.what;
+        EXPECT_EQ(game::rescue_under_way(r.world.components), c.starts) << c.what;
         if (!c.starts) continue;
         EXPECT_EQ(r.rescue->fuel_rescue, c.fuel_rescue) << c.what;
         EXPECT_EQ(r.rescue->wreck, c.wreck) << c.what;

@@ -21,6 +21,7 @@
 #include "trade/sea_trade.h"
 #include "volume_two/corn_companion.h"
 #include "volume_two/corn_helmsman.h"
+#include "volume_two/rescue_watch.h"
 #include "volume_two/volume_two.h"
 #include "volume_two/volume_two_state.h"
 #include "world/boat_cabin.h"
@@ -419,9 +420,10 @@ TEST(CornAboard, DockResidentHidesWhileHeSailsAndStandsAgainAfter) {
 }
 
 TEST(CornAboard, DeckHidesWhileARescueHoldsTheWorldAndASecondSetupBuildsNothingNew) {
+    bool rescue = true;  // outlives the world that reads it
+    game::RescueWatch watch{&rescue};
     Aboard a;
-    bool rescue = true;
-    a.v->rescue_active = [&rescue] { return rescue; };
+    a.world->components.add(watch);
     a.tree.advance(STEP);
     EXPECT_FALSE(a.view().deck()->visible());
     rescue = false;

@@ -7,6 +7,7 @@
 #include "engine/scene/node3d.h"
 #include "live_voyage.h"
 #include "trade/sea_trade.h"
+#include "voyage/voyage_sea.h"
 #include "world/home_island_node.h"
 
 namespace {
@@ -41,18 +42,22 @@ TEST(VoyageResidents, EachStandsAtItsPost) {
     }
 }
 
+// The sea's encounters read the same answer (they wait while the boat is beside someone).
 TEST(VoyageResidents, TheNearbyResidentIsTheOneAtThePost) {
     live_voyage::LiveWorld live;
     World& w = *live.world;
+    const game::EncounterWorld& sea = live.world->sea();
     for (size_t i = 1; i < game::TradeCatalog::SHOPS.size(); ++i) {
         const auto& shop = game::TradeCatalog::SHOPS[i];
         SCOPED_TRACE(std::string(shop.id));
         // Off the post's approach, well within reach of the stand.
         live.place_boat(shop.approach);
         EXPECT_EQ(w.nearby_resident(), int(i));
+        EXPECT_EQ(sea.nearby_resident(), int(i));
     }
     live.place_boat({0.0f, 0.0f, 330.0f});
     EXPECT_EQ(w.nearby_resident(), -1);
+    EXPECT_EQ(sea.nearby_resident(), -1);
 }
 
 }  // namespace

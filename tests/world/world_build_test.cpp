@@ -7,6 +7,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "world/developer_switches.h"
 #include "world_fixture.h"
 
 namespace {
@@ -84,6 +85,96 @@ TEST(WorldComponents, FindsByTypeAndForgetsAFreedNode) {
     EXPECT_EQ(table.get<int>(), &b);
     table.remove<int>();
     EXPECT_EQ(table.get<int>(), nullptr);
+    // A node registered under an interface it implements is forgotten under it too.
+    struct Face {
+        virtual ~Face() = default;
+        virtual int answer() const = 0;
+    };
+    struct Part : eng::Node, Face {
+        int answer() const override { return 7; }
+    };
+    auto* part = w.add_child<Part>();
+    w.components.add_as<Face>(*part);
+    ASSERT_NE(w.component<Face>(), nullptr);
+    EXPECT_EQ(w.component<Face>()->answer(), 7);
+    EXPECT_EQ(w.component<Part>(), nullptr) << "registered under the interface only";
+    part->queue_free();
+    rig.tree.advance(0.0);
+    EXPECT_EQ(w.component<Face>(), nullptr);
+}
+
+// A component joins the phases through its node: it runs at its point while it lives, what
+// joins during a step runs from the next one, and a freed one neither runs nor holds.
+TEST(WorldPhases, AJoinedComponentRunsWhileItLives) {
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    auto* part = w.add_child<eng::Node>("Part");
+    int runs = 0, late = 0, holds = 0;
+    std::vector<glm::vec3> shifts;
+    w.phases.join_step(part, game::StepPoint::AFTER_MOVE, [&](double) {
+        if (++runs == 1)
+            w.phases.join_step(part, game::StepPoint::AFTER_MOVE, [&](double) { ++late; });
+    });
+    w.phases.join_hold(part, [&] { return ++holds > 6; });
+    w.phases.wrap_shift.connect(part, [&](const glm::vec3& d) { shifts.push_back(d); });
+    rig.steps(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(late, 0) << "joined during the step";
+    rig.steps(1);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(late, 1);
+    // Each step asks the hold at its three checks; the first true ends the step there.
+    EXPECT_EQ(holds, 6);
+    const double clock = w.clock;
+    rig.steps(1);
+    EXPECT_EQ(w.clock, clock) << "held from the first check on";
+    EXPECT_EQ(runs, 2);
+    part->queue_free();
+    rig.tree.advance(0.0);
+    // Crossing the sea's edge shifts the world; the freed part hears nothing of it.
+    w.set_boat_velocity(glm::vec3(0.0f));
+    w.boat->set_position({World::WORLD_LIMIT + 5.0f, 0.0f, 0.0f});
+    rig.steps(1);
+    EXPECT_GT(w.clock, clock) << "a freed component holds nothing";
+    EXPECT_LT(w.boat_position().x, World::WORLD_LIMIT);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(shifts.empty());
+    // A live listener hears the shift the world made.
+    auto* other = w.add_child<eng::Node>("Other");
+    w.phases.wrap_shift.connect(other, [&](const glm::vec3& d) { shifts.push_back(d); });
+    const glm::vec3 before(World::WORLD_LIMIT + 5.0f, 0.0f, 0.0f);
+    w.boat->set_position(before);
+    rig.steps(1);
+    ASSERT_EQ(shifts.size(), 1u);
+    EXPECT_NEAR(shifts[0].x, w.boat_position().x - before.x, 0.01f);
+}
+
+// The developer tools reach the loop through the component table: without them the boost is
+// the world's own and an empty tank stops the boat; with infinite boost it runs on empty.
+TEST(WorldLoop, TheDeveloperSwitchesComeFromTheComponentTable) {
+    struct Tools : game::DeveloperSwitches {
+        bool active(std::string_view flag) const override { return flag == "infinite_boost"; }
+        double boost_multiplier(bool held) const override { return held ? 4.0 : 1.0; }
+        int forced_weather() const override { return 2; }
+    };
+    for (const bool tools_on : {false, true}) {
+        SCOPED_TRACE(tools_on ? "with the tools" : "without");
+        Tools tools;  // outlives the world
+        Rig rig("menu", true);
+        LoggedWorld& w = *rig.world;
+        if (tools_on) w.components.add_as<game::DeveloperSwitches>(tools);
+        w.voyage.fuel = 0.0;
+        rig.hold(World::CMD_FORWARD, true);
+        rig.steps(60);
+        rig.hold(World::CMD_FORWARD, false);
+        EXPECT_EQ(w.speed > 0.5, tools_on) << "only infinite boost drives an empty tank";
+        EXPECT_EQ(w.voyage.fuel, 0.0);
+        w.voyage.weather_clock = World::WEATHER_SECONDS - 0.01;
+        rig.steps(2);
+        if (tools_on) {
+            EXPECT_EQ(w.voyage.weather, 2) << "the forced weather holds";
+        }
+    }
 }
 
 TEST(WorldBuild, FlagsAreRealBoolsMirroredForTheShell) {
@@ -160,9 +251,8 @@ TEST(WorldLoop, StepsRunInTheirOrder) {
     w.log_on = true;
     rig.steps(1);
     const std::vector<std::string> expected = {
-        "crew_return_tick", "trade_tick", "refresh_wallet",  // housekeeping
-        "sea_events_tick",                                   // after the move
-        "boat_posed",        "lighthouses_update",
+        "step_start", "housekeeping",  // also while a panel holds the world
+        "after_move", "boat_posed",
     };
     EXPECT_EQ(w.log, expected);
     // The chart redraws every 0.1 s of running simulation.
@@ -182,7 +272,10 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
     const Case cases[] = {
         {"title menu", [](LoggedWorld& w) { w.set_flag("menu_active", true); }, false, false,
          nullptr},
-        {"trade panel", [](LoggedWorld& w) { w.busy = true; }, false, true, "refresh_wallet"},
+        {"trade panel", [](LoggedWorld& w) { w.busy = true; }, false, true, "housekeeping"},
+        {"a component that holds",
+         [](LoggedWorld& w) { w.phases.join_hold(&w, [] { return true; }); }, false, false,
+         nullptr},
         {"landed fish",
          [](LoggedWorld& w) {
              w.fishing = true;
@@ -210,7 +303,7 @@ TEST(WorldLoop, WhatHoldsTheWorld) {
         EXPECT_EQ(w.boat_position(), p) << "the boat does not move";
         EXPECT_EQ(w.hud.fish_markers[0]->position().y, ring_y) << "the rings stand still";
         const bool kept_house =
-            std::find(w.log.begin(), w.log.end(), "trade_tick") != w.log.end();
+            std::find(w.log.begin(), w.log.end(), "housekeeping") != w.log.end();
         EXPECT_EQ(kept_house, c.housekeeping);
         if (c.last) {
             ASSERT_FALSE(w.log.empty());

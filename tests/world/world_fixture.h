@@ -1,7 +1,7 @@
 #pragma once
 // A headless tree with the settings service and a small world scene of the named nodes the
 // world root needs (boat with its model, camera, HUD layer, sea), and a world root of the
-// world's own steps that logs the calls it makes up into the game.
+// world's own steps that logs the calls it makes up into the game and the loop's phases.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,6 +56,10 @@ class LoggedWorld : public game::World {
     LoggedWorld() {
         voyage_entered.connect([this] { ++entered; });
         boat_posed.connect([this] { note("boat_posed"); });
+        // A probe at each point of the fixed step, as a component joins them.
+        phases.join_step(this, game::StepPoint::START, [this](double) { note("step_start"); });
+        phases.join_step(this, game::StepPoint::HOUSEKEEPING, [this](double) { note("housekeeping"); });
+        phases.join_step(this, game::StepPoint::AFTER_MOVE, [this](double) { note("after_move"); });
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
@@ -101,13 +105,9 @@ class LoggedWorld : public game::World {
         enter_voyage();
     }
     void observe_money() override {}
-    void crew_return_tick(double) override { note("crew_return_tick"); }
     bool rig_returning() const override { return returning; }
-    void trade_tick(double) override { note("trade_tick"); }
-    bool check_exhaustion() override { return false; }
     bool trade_busy() const override { return busy; }
     void close_trade_panel() override { busy = false; }
-    void refresh_wallet() override { note("refresh_wallet"); }
     bool landed_fish_waiting() const override { return landed; }
     void update_fishing(double) override { note("update_fishing"); }
     void begin_fishing() override { ++fishing_starts; }
@@ -115,13 +115,9 @@ class LoggedWorld : public game::World {
     std::string fishing_restriction_at(const glm::vec3&) const override { return ""; }
     void advance_showcase(double) override { note("advance_showcase"); }
     void end_showcase() override { showcase_timer = 0.0; }
-    void sea_events_tick(double) override { note("sea_events_tick"); }
-    void lighthouses_update(double) override { note("lighthouses_update"); }
-    void daylight_components(const game::day_clock::LightSample&, double, bool) override {}
     void chart_redraw() override { note("chart_redraw"); }
     bool chart_expanded() const override { return expanded; }
     void set_chart_expanded(bool on) override { expanded = on; }
-    void shift_voyage_components(const glm::vec3&) override {}
     void interact() override { note("interact"); }
     void talk_to_resident(int) override { note("talk_to_resident"); }
     void open_journal() override { note("open_journal"); }
