@@ -63,21 +63,7 @@ void list_meshes(eng::Node* node, std::string& out) {
     for (const auto& c : node->children()) list_meshes(c.get(), out);
 }
 
-void press_talk(VoyageWorld* w, const char* text) {
-    auto* router = w->component<ConversationRouter>();
-    QuestPanel* p = router ? router->panel : nullptr;
-    if (p)
-        for (const auto& c : p->actions->children())
-            if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->text() == text) {
-                b->press();
-                return;
-            }
-    std::string shown;
-    if (p)
-        for (const auto& c : p->actions->children())
-            if (auto* b = dynamic_cast<eng::Button*>(c.get())) shown += " '" + b->text() + "'";
-    eng::log_error("corn trip visit: the conversation has no %s button (it shows%s)", text, shown);
-}
+void press_talk(VoyageWorld* w, const char* text) { press_conversation(w, text, "corn trip visit"); }
 
 eng::Button* find_button(eng::Node* node, const std::string& text) {
     if (!node) return nullptr;

@@ -30,4 +30,8 @@ using VisitSteps = std::vector<VisitStep>;
 // player could press it now.
 std::function<bool()> diary_button_shown(VoyageWorld* w, const char* name);
 
+// Presses the open conversation's button with that text, as a click would; with none, logs
+// what the conversation shows instead (`visit` names the visit in the log).
+void press_conversation(VoyageWorld* w, const char* text, const char* visit);
+
 }  // namespace game

@@ -34,17 +34,7 @@ void report(VoyageWorld* w, const char* what) {
 }
 
 // Presses the conversation's button with that text, as a click would.
-void press(VoyageWorld* w, const char* text) {
-    auto* router = w->component<ConversationRouter>();
-    QuestPanel* p = router ? router->panel : nullptr;
-    if (p)
-        for (const auto& c : p->actions->children())
-            if (auto* b = dynamic_cast<eng::Button*>(c.get()); b && b->text() == text) {
-                b->press();
-                return;
-            }
-    eng::log_error("volume visit: the conversation has no %s button", text);
-}
+void press(VoyageWorld* w, const char* text) { press_conversation(w, text, "volume visit"); }
 
 void beside_lin(VoyageWorld* w) {
     eng::Node3D* lin = w->resident(VolumeTwo::LIN);
