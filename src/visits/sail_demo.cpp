@@ -920,21 +920,14 @@ int run_sail_fishing(eng::App& app, VoyageWorld* world) {
 static VoyageWorld* start_demo_world(eng::App& app, const SceneBuilder& scene,
                               const ModelBuilder& home_island) {
     const eng::CommandLine& cmd = app.command_line();
-    GameSettings* s = ensure_settings(app);
+    ensure_settings(app);
     ensure_physics(app.tree());
     if (auto size = cmd.engine_value("--window"); size && !size->empty()) {
         int w = 0, h = 0;
         if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
             app.set_window_size(w, h);
     }
-    s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world(
-        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
-    owned->persistence = false;
-    VoyageWorld* world = owned.get();
-    app.tree().set_scene_now(std::move(owned));
-    app.tree().advance(0.0);
-    return world;
+    return start_unsaved_world(app, scene, home_island);
 }
 
 int run_sail_demo(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {

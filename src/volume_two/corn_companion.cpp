@@ -33,9 +33,9 @@ namespace game {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-constexpr const char* PART_NAMES[5] = {"ArmL", "ArmR", "LegL", "LegR", "HeadPivot"};
-// Indices into PART_NAMES: the figure's jointed limbs.
-enum Limb { ARM_L = 0, ARM_R = 1, LEG_L = 2, LEG_R = 3, HEAD = 4 };
+// The figure's jointed pieces, in the order of their node names.
+enum Joint { ARM_L, ARM_R, LEG_L, LEG_R, HEAD, JOINT_COUNT };
+constexpr const char* PART_NAMES[JOINT_COUNT] = {"ArmL", "ArmR", "LegL", "LegR", "HeadPivot"};
 
 double S(double a, double b, double t) {
     if (t <= a) return 0.0;
@@ -124,7 +124,7 @@ void CornCompanion::build_deck() {
     model->set_name("CornActor");
     model->set_scale({0.66f, 0.7f, 0.66f});
     figure_ = deck_->adopt(std::move(model));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < JOINT_COUNT; ++i) {
         parts_[size_t(i)] = dynamic_cast<eng::Node3D*>(figure_->find_child(PART_NAMES[i], true));
         if (parts_[size_t(i)]) rest_[size_t(i)] = parts_[size_t(i)]->transform();
     }

@@ -161,6 +161,18 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
 }
 
+VoyageWorld* start_unsaved_world(eng::App& app, const SceneBuilder& scene, const ModelBuilder& home_island) {
+    ensure_settings(app)->launch_mode = "new";
+    std::unique_ptr<VoyageWorld> owned = make_world(
+        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
+    // The switches already turn saving off; a run never writes the player's voyage anyway.
+    owned->persistence = false;
+    VoyageWorld* world = owned.get();
+    app.tree().set_scene_now(std::move(owned));
+    app.tree().advance(0.0);
+    return world;
+}
+
 int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     const eng::CommandLine& cmd = app.command_line();
     const std::string run = self_test_run(cmd);
@@ -170,14 +182,7 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
         return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
     });
-    s->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world(
-        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
-    // The switches already turn saving off; a run never writes the player's voyage anyway.
-    owned->persistence = false;
-    VoyageWorld* world = owned.get();
-    app.tree().set_scene_now(std::move(owned));
-    app.tree().advance(0.0);
+    VoyageWorld* world = start_unsaved_world(app, scene, home_island);
     add_world_pass(app);
 
     SelfTestHost host;

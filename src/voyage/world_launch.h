@@ -35,6 +35,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 // The settings service, made and started when the boot chain has not.
 GameSettings* ensure_settings(eng::App& app);
 void ensure_physics(eng::SceneTree& tree);
+// A new voyage that never saves, made the current scene and stepped once (the self-test's and
+// the demos' world).
+VoyageWorld* start_unsaved_world(eng::App& app, const SceneBuilder& scene, const ModelBuilder& home_island);
 // The running world's 3D pass. `first_behind_curtain`: each new world's first frame is drawn
 // and then covered in black, the programs still listed for warming are linked first, so the
 // first frame shown is a steady one.
