@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 summary() {
+  # What a failing test said comes first, so a short excerpt of this output still shows why.
+  grep -E -B 2 -A 6 'Failure$|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)' "$1" | head -n 80 || true
   grep -E '^[0-9]+% tests passed|tests failed|^The following tests FAILED' -A 200 "$1" | head -n 60 || true
 }
 

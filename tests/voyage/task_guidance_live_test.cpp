@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/trade_catalog.h"
+#include "engine/core/format.h"
 #include "engine/ui/containers.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/interface_guide.h"
@@ -241,6 +242,21 @@ TEST(TaskGuidanceLive, AShopIsReachedWhereItAnswers) {
     auto* rest = g.world->component<game::RestActivity>();
     ASSERT_TRUE(trade && overlay && rest && rest->markers);
     const glm::vec3 approach = game::TradeCatalog::SHOPS[0].approach;
+    // What the failure message carries: where the boat is and what each side answers there.
+    const auto state = [&] {
+        const glm::vec3 p = g.world->boat_position();
+        const game::VoyageGoal t = overlay->navigation_target();
+        const game::SeaTrade::InteractionTarget it = trade->interaction_target();
+        eng::Button* icon = rest->markers->shop_markers.empty() ? nullptr : rest->markers->shop_markers[0];
+        return eng::format("boat %.2f,%.2f,%.2f; target '%s:%s'; goal present %d distance %.2f arrived %d; "
+                           "icon %s at %.0f,%.0f; fishing %d menu %d showcase %.2f busy %d",
+                           double(p.x), double(p.y), double(p.z), it.kind, it.id, int(t.present),
+                           double(t.distance), int(t.arrived),
+                           icon ? (icon->is_visible() ? "shown" : "hidden") : "missing",
+                           icon ? double(icon->position().x) : 0.0, icon ? double(icon->position().y) : 0.0,
+                           int(g.world->fishing), int(g.world->voyage.menu_active), g.world->showcase_timer,
+                           int(trade->is_busy()));
+    };
     // Inside the arrival ring but short of the counter.
     bool found = false;
     for (int k = 0; k < 16 && !found; ++k) {
@@ -248,23 +264,23 @@ TEST(TaskGuidanceLive, AShopIsReachedWhereItAnswers) {
         g.place_boat(approach + glm::vec3(6.0f * std::cos(a), 0.0f, 6.0f * std::sin(a)));
         found = trade->interaction_target().empty();
     }
-    ASSERT_TRUE(found) << "no point 6 m from the mooring out of the counter's reach";
+    ASSERT_TRUE(found) << "no point 6 m from the mooring out of the counter's reach; " << state();
     for (int i = 0; i < 5; ++i) g.tree.advance(1.0 / 30.0);
     game::VoyageGoal there = overlay->navigation_target();
-    ASSERT_TRUE(there.present);
-    EXPECT_LE(there.distance, goal->radius);
-    EXPECT_FALSE(there.arrived);
-    EXPECT_TRUE(trade->interaction_target().empty());
+    ASSERT_TRUE(there.present) << state();
+    EXPECT_LE(there.distance, goal->radius) << state();
+    EXPECT_FALSE(there.arrived) << state();
+    EXPECT_TRUE(trade->interaction_target().empty()) << state();
     // At the mooring: arrived, and the icon opens the counter.
     g.place_boat(approach);
     for (int i = 0; i < 5; ++i) g.tree.advance(1.0 / 30.0);
     there = overlay->navigation_target();
-    EXPECT_TRUE(there.arrived);
-    EXPECT_EQ(trade->interaction_target().id, game::TradeCatalog::SHOPS[0].id);
+    EXPECT_TRUE(there.arrived) << state();
+    EXPECT_EQ(trade->interaction_target().id, game::TradeCatalog::SHOPS[0].id) << state();
     eng::Button* icon = rest->markers->shop_markers[0];
-    ASSERT_TRUE(icon->is_visible());
+    ASSERT_TRUE(icon->is_visible()) << state();
     icon->press();
-    EXPECT_TRUE(trade->is_busy());
+    EXPECT_TRUE(trade->is_busy()) << state();
 }
 
 }  // namespace
