@@ -23,6 +23,15 @@ out vec3 v_flat;
 out float v_haze;
 out float v_rim;
 out vec3 v_ambient;
+// The sheet's uniform-only terms (see SeaLook), and the weather's wave gain (xy), crest gain
+// and foam share; the eye's height share of the far-water thinning.
+flat out vec3 v_body_deep;
+flat out vec3 v_body_rise;
+flat out vec4 v_sky_k;
+flat out vec4 v_glint_dir;
+flat out vec3 v_glint_color;
+flat out vec4 v_sea_k;
+flat out float v_high;
 
 // How far below level the eye sees the rim of the bent sea toward the point `wp`, as the sine
 // of that angle: the least dip of any point of the bent surface on the way there. Sampled
@@ -50,6 +59,18 @@ float rim_dip(vec3 wp, float flat_radius, float k) {
 
 void main() {
     v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
+    SeaLook look = sea_look(clamp(sky_clarity, 0.0, 1.0));
+    v_body_deep = look.body_deep;
+    v_body_rise = look.body_rise;
+    v_sky_k = look.sky_k;
+    v_glint_dir = look.glint_dir;
+    v_glint_color = look.glint_color;
+    // A rougher sea: the long swells stand higher, the short ripples higher still.
+    float rough = max(sea_state - 0.2, 0.0);
+    rough *= rough;
+    vec2 gain = vec2(1.0 + 1.8 * rough, 2.0 * rough);
+    v_sea_k = vec4(gain, gain.x * wave_scale, clamp((sea_state - 0.5) * 2.2, 0.0, 1.0));
+    v_high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     // The haze toward the rim changes slowly across the sea, so per vertex; the scenery on
     // the bent sea takes the same.
@@ -69,6 +90,13 @@ in vec3 v_flat;
 in float v_haze;
 in float v_rim;
 in vec3 v_ambient;
+flat in vec3 v_body_deep;
+flat in vec3 v_body_rise;
+flat in vec4 v_sky_k;
+flat in vec4 v_glint_dir;
+flat in vec3 v_glint_color;
+flat in vec4 v_sea_k;
+flat in float v_high;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -95,16 +123,11 @@ void main() {
     vec3 to_eye = u_camera_pos - v_world;
     float dist = length(to_eye);
     vec3 eye_dir = to_eye / max(dist, 1e-3);
-    // A rougher sea: the long swells stand higher, the short ripples higher still.
-    float rough = max(sea_state - 0.2, 0.0);
-    rough *= rough;
-    vec2 gain = vec2(1.0 + 1.8 * rough, 2.0 * rough);
-    vec4 waves = sea_waves(p, u_time, dist, gain) * wave_scale;
+    vec4 waves = sea_waves(p, u_time, dist, v_sea_k.xy) * wave_scale;
     vec3 w = waves.xyz;
     sea_chop = waves.w;
-    sea_crest_gain = gain.x * wave_scale;
-    sea_foam = clamp((sea_state - 0.5) * 2.2, 0.0, 1.0);
-    sea_sky_clarity = clamp(sky_clarity, 0.0, 1.0);
+    sea_crest_gain = v_sea_k.z;
+    sea_foam = v_sea_k.w;
 #ifdef SEA_RAIN
     // Drops on 0.8 m cells, seen out to 40 m; beyond that they are too fine to draw.
     float near = rain_amount * max(1.0 - dist / 40.0, 0.0);
@@ -123,10 +146,11 @@ void main() {
     // A high eye (the title, the rest's orbit) sees that lattice everywhere below it, as dark
     // rings round the boat: there the swells' colour thins out near the boat as well.
     float far = smoothstep(40.0, 200.0, dist);
-    float high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
+    float high = v_high;
     w.x *= 1.0 - 0.9 * max(far, high);
     w.yz *= 1.0 - 0.8 * max(far, 0.6 * high);
-    vec3 col = sea_surface_color(w, eye_dir, v_ambient);
+    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_k, v_glint_dir, v_glint_color);
+    vec3 col = sea_surface_color(w, eye_dir, v_ambient, look);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
     // line from any camera.

@@ -8,6 +8,45 @@ uniform float twilight_amount;  // 0 by day, 1 at full twilight
 uniform vec3 deep_color;
 uniform vec3 crest_color;
 
+// What the lit colour takes from the uniforms and the weather alone. A software rasteriser
+// runs every instruction once per block of pixels whether its inputs vary or not, so the
+// sailing sea works these out in its vertex stage and hands them on flat.
+// body_deep, body_rise: the water's colour in the trough and its rise to the crest (sunset
+// warmth and the overcast's greying in); sky_k: the mirrored sky's zenith share, its haze
+// share, its greying and its brightness; glint_dir: toward the sun, w the fresnel floor;
+// glint_color: the glint at full weight.
+struct SeaLook {
+    vec3 body_deep;
+    vec3 body_rise;
+    vec4 sky_k;
+    vec4 glint_dir;
+    vec3 glint_color;
+};
+
+const vec3 SEA_LUMA = vec3(0.3, 0.59, 0.11);
+
+// clarity: how clear the sky is (1 clear).
+SeaLook sea_look(float clarity) {
+    SeaLook L;
+    // Sunset warms the wave tops a little; under cloud the water loses its colour, toward a
+    // slate grey of the same brightness. Both are linear in the colour, so the trough's and
+    // the crest's are turned once and the pixel mixes the results.
+    vec3 warm = mix(vec3(1.0), vec3(1.35, 0.95, 0.8), twilight_amount * 0.5);
+    float grey = (1.0 - clarity) * 0.75;
+    vec3 deep = srgb_to_linear(deep_color) * warm;
+    vec3 crest = srgb_to_linear(crest_color) * warm;
+    deep = mix(deep, vec3(dot(deep, SEA_LUMA) * 1.25), grey);
+    crest = mix(crest, vec3(dot(crest, SEA_LUMA) * 1.25), grey);
+    L.body_deep = deep;
+    L.body_rise = crest - deep;
+    float tw = clamp(twilight_amount, 0.0, 1.0);
+    L.sky_k = vec4(1.0 - 0.6 * tw, 0.6 * tw, (1.0 - clarity) * 0.8, 0.8 + 0.2 * tw);
+    vec3 sd = normalize(sun_direction);
+    L.glint_dir = vec4(sd, 0.04 + 0.35 * tw);
+    L.glint_color = u_sun_color * (1.2 * clarity * clarity * step(0.0, sd.y));
+    return L;
+}
+
 #ifdef FRAGMENT
 // sin and cos of x together, to about 0.001: the phase wrapped into one turn and a parabola
 // with one correcting step each. llvmpipe's own sin and cos each reduce the range and run a
@@ -67,38 +106,27 @@ float sea_spray = 0.0;  // raindrop splashes: a faint share of the foam colour
 // w: wave height and its x/z slope; v: the unit direction to the eye; ambient: the sky's
 // light on level water (the caller's vertex stage works it out: the waves tilt the normal too
 // little to change it). The colour before the fog, which the caller adds.
-vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient) {
+vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient, SeaLook L) {
     vec3 n = normalize(vec3(-w.y, 1.0, -w.z));
 
-    vec3 deep = srgb_to_linear(deep_color);
-    vec3 crest = srgb_to_linear(crest_color);
     float crest_mix = clamp(0.5 + w.x * 1.6, 0.0, 1.0);
-    vec3 body = mix(deep, crest, crest_mix * 0.8);
-    // Sunset warms the wave tops a little.
-    body = mix(body, body * vec3(1.35, 0.95, 0.8), twilight_amount * 0.5);
-    // Under cloud the water loses its colour: toward a slate grey of the same brightness, and
-    // the sky it mirrors is the overcast's grey, not the clear sky's blue.
-    const vec3 luma = vec3(0.3, 0.59, 0.11);
-    float dull = 1.0 - sea_sky_clarity;
-    body = mix(body, vec3(dot(body, luma) * 1.25), dull * 0.75);
+    vec3 body = L.body_deep + L.body_rise * (crest_mix * 0.8);
 
     vec3 light = ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
     vec3 lit = body * light;
     vec3 r = reflect(-v, n);
     // At sunrise and sunset the water mirrors the glowing low sky over a broad band, not the
     // darker zenith, and from any height: a camera looking down on it still sees it warm.
-    float tw = clamp(twilight_amount, 0.0, 1.0);
-    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0) * (1.0 - 0.6 * tw));
-    sky = mix(sky, fog_tint(r), 0.6 * tw);  // the haze's own glow, brightest toward the sun
-    sky = mix(sky, vec3(dot(sky, luma) * 0.8), dull * 0.8);
+    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0) * L.sky_k.x);
+    sky = mix(sky, fog_tint(r), L.sky_k.y);  // the haze's own glow, brightest toward the sun
+    sky = mix(sky, vec3(dot(sky, SEA_LUMA) * 0.8), L.sky_k.z);
     // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
     float f1 = 1.0 - max(dot(n, v), 0.0);
     float f2 = f1 * f1;
-    float floor_share = 0.04 + 0.35 * tw;
+    float floor_share = L.glint_dir.w;
     float fresnel = floor_share + (1.0 - floor_share) * (f2 * f2 * f1);
-    vec3 col = mix(lit, sky * (0.8 + 0.2 * tw), clamp(fresnel, 0.0, 0.85));
-    vec3 sd = normalize(sun_direction);
-    float g4 = max(dot(r, sd), 0.0);
+    vec3 col = mix(lit, sky * L.sky_k.w, clamp(fresnel, 0.0, 0.85));
+    float g4 = max(dot(r, L.glint_dir.xyz), 0.0);
     g4 *= g4;
     g4 *= g4;
     float g16 = g4 * g4;
@@ -106,12 +134,15 @@ vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient) {
     float g32 = g16 * g16;
     float g128 = g32 * g32;
     g128 *= g128;
-    float glint = g128 * g32 * g16 * g4 * step(0.0, sd.y);  // to the 180th power
-    col += u_sun_color * glint * 1.2 * sea_glint_weight * sea_sky_clarity * sea_sky_clarity;
+    float glint = g128 * g32 * g16 * g4;  // to the 180th power
+    col += L.glint_color * (glint * sea_glint_weight);
     // Whitecaps: short waves breaking on the swell's crests. Far out, where the short waves
     // have faded, only the rare highest swell still breaks, and thinner.
     float top = (0.5 * w.x + 3.0 * sea_chop) / sea_crest_gain;
     float cap = smoothstep(0.22, 0.38, top) * sea_foam * (0.45 + 0.5 * sea_glint_weight) + sea_spray;
     return mix(col, vec3(0.62, 0.68, 0.68) * light, cap);
+}
+vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient) {
+    return sea_surface_color(w, v, ambient, sea_look(sea_sky_clarity));
 }
 #endif
