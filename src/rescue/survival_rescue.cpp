@@ -404,8 +404,8 @@ void SurvivalRescue::settle_rescue() {
     world->show_event(wreck ? eng::format("损毁返航 · 银币 -%d，渔获 -%d", last_loss.coins,
                                           int64_t(last_loss.fish_count))
                             : eng::format("遇险返航 · 银币 -%d，渔获 -%d，物资 -%d", last_loss.coins,
-                                          int64_t(last_loss.fish_count), int64_t(last_loss.supply_count)));
-    world->event_timer = 10.0;
+                                          int64_t(last_loss.fish_count), int64_t(last_loss.supply_count)),
+                      10.0);
     preparation->refresh(false, wreck);
     show_result();
 }
