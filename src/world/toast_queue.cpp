@@ -10,6 +10,11 @@ void ToastQueue::push(std::string text, double seconds) {
         items_.back().seconds = std::max(items_.back().seconds, seconds);
         return;
     }
+    // On screen the newest answer takes the line; behind a waiting toast it waits its turn.
+    if (room_ && !items_.empty()) {
+        items_.front() = {std::move(text), seconds};
+        return;
+    }
     items_.push_back({std::move(text), seconds});
     while (waiting() > MAX_WAITING) items_.erase(items_.begin() + 1);
 }

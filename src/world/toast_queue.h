@@ -1,7 +1,8 @@
 #pragma once
-// The toasts of one event line, in the order they came. One is on screen at a time and it
-// keeps its whole time: its clock runs only while it has room (the overlay placement may keep
-// it waiting under a card), and the next one waits for it to finish instead of cutting it off.
+// The toasts of one event line. One is on screen at a time; its clock runs only while it has
+// room (the overlay placement may keep it waiting under a card), so a toast that waited still
+// shows for its whole time, and toasts that come while it waits queue behind it in turn. A
+// toast on screen gives the line to a newer one: the newest answer to what the player did.
 #include <deque>
 #include <string>
 

@@ -143,6 +143,13 @@ void World::return_to_port() {
 }
 
 void World::show_event(const std::string& text, double seconds) {
+    // An empty event clears the line.
+    if (text.empty()) {
+        toasts.drop_current();
+        if (hud.event_label) hud.event_label->set_text("");
+        refresh_event_line();
+        return;
+    }
     const bool badge = !unsaved_text_.empty() && text != unsaved_text_;
     toasts.push(badge ? std::string(UNSAVED_BADGE) + " · " + text : text, seconds);
     refresh_event_line();

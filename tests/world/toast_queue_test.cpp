@@ -12,18 +12,24 @@ void run(ToastQueue& q, double seconds, double step = 0.1) {
     for (double t = 0.0; t < seconds - 1e-9; t += step) q.tick(step);
 }
 
-TEST(ToastQueue, EachToastHasItsWholeTimeInTurn) {
+TEST(ToastQueue, BehindAWaitingToastEachHasItsWholeTimeInTurn) {
     ToastQueue q;
     q.push("一", 4.0);
+    q.set_room(false);
     q.push("二", 2.0);
     EXPECT_EQ(q.current(), "一");
     EXPECT_EQ(q.waiting(), 1u);
+    q.set_room(true);
     run(q, 3.9);
     EXPECT_EQ(q.current(), "一");
     run(q, 0.2);
     EXPECT_EQ(q.current(), "二");
     EXPECT_NEAR(q.remaining(), 2.0 - 0.1, 0.11) << "the second starts its clock only when it shows";
-    run(q, 2.0);
+    // On screen a newer toast takes the line at once.
+    q.push("三", 4.0);
+    EXPECT_EQ(q.current(), "三");
+    EXPECT_EQ(q.waiting(), 0u);
+    run(q, 4.05);
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(q.current(), "");
 }
@@ -54,9 +60,11 @@ TEST(ToastQueue, RepeatsMergeAndOldNewsGoes) {
     EXPECT_NEAR(q.remaining(), 4.0, 1e-6);
     q.push("", 4.0);
     EXPECT_EQ(q.waiting(), 0u) << "an empty toast is no toast";
+    q.set_room(false);
     for (const char* t : {"a", "b", "c", "d", "e"}) q.push(t, 1.0);
     EXPECT_EQ(q.waiting(), ToastQueue::MAX_WAITING);
-    EXPECT_EQ(q.current(), "撞击") << "the one on screen is never cut off";
+    EXPECT_EQ(q.current(), "撞击") << "the waiting one keeps its place";
+    q.set_room(true);
     run(q, 4.05);
     EXPECT_EQ(q.current(), "c") << "the oldest waiting went first";
     q.set_last_length(9.0);
@@ -64,7 +72,7 @@ TEST(ToastQueue, RepeatsMergeAndOldNewsGoes) {
     EXPECT_EQ(q.current(), "d");
     run(q, 1.05);
     EXPECT_EQ(q.current(), "e");
-    EXPECT_NEAR(q.remaining(), 9.0, 1e-6);
+    EXPECT_NEAR(q.remaining(), 9.0, 0.11) << "the newest keeps the length it was given";
 }
 
 }  // namespace

@@ -421,22 +421,16 @@ TEST(WorldSupplies, TheEventNoticeCountsRunningTimeOnly) {
     LoggedWorld& w = *rig.world;
     w.show_event("第一条");
     w.show_event("第二条");
-    // The second waits for the first to have its whole time.
-    EXPECT_EQ(w.hud.event_label->text(), "第一条");
+    EXPECT_EQ(w.hud.event_label->text(), "第二条");
     EXPECT_TRUE(w.hud.event_label->is_visible());
     rig.steps(120);
     w.busy = true;  // a panel holds the world: the notice stays
     rig.steps(600);
-    EXPECT_EQ(w.hud.event_label->text(), "第一条");
+    EXPECT_TRUE(w.hud.event_label->is_visible());
     w.busy = false;
     rig.steps(119);
-    EXPECT_EQ(w.hud.event_label->text(), "第一条");
+    EXPECT_TRUE(w.hud.event_label->is_visible());
     rig.steps(2);
-    EXPECT_EQ(w.hud.event_label->text(), "第二条");
-    EXPECT_TRUE(w.hud.event_label->is_visible());
-    rig.steps(int(World::EVENT_SECONDS * 60.0) - 2);
-    EXPECT_TRUE(w.hud.event_label->is_visible());
-    rig.steps(3);
     EXPECT_FALSE(w.hud.event_label->is_visible());
 }
 
