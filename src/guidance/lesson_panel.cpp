@@ -409,6 +409,7 @@ void LiveLesson::register_overlays() {
                       w.rect = highlight->global_transform().xform_rect(highlight->caption_rect());
                       // What it frames: the ring grows a few pixels past the control.
                       w.target = highlight->global_rect().grow(-6.0f);
+                      if (eng::Control* aimed = highlight_aim_.get()) w.keep_clear = P::panel_text(*aimed);
                       w.may = P::MOVE | P::WAIT;
                       w.reach = 110.0f;
                       return w;
@@ -492,6 +493,7 @@ void LiveLesson::place(float k) {
 
 void LiveLesson::aim_halo(eng::Control* target, float grow, float k) {
     if (!target || !on_screen(target)) return;
+    highlight_aim_.reset(target);
     eng::Rect2 r = target->global_rect();
     if (auto* cues = dynamic_cast<FightCues*>(target)) r = cues->guidance_rect();
     r = r.grow(grow);
@@ -579,6 +581,7 @@ void LiveLesson::refresh() {
             if (tabs->tab(i).title.find("出售") == std::string::npos) continue;
             const eng::Rect2 r = tabs->global_transform().xform_rect(tabs->tab_rect(i)).grow(3.0f);
             if (on_screen(tabs)) {
+                highlight_aim_.reset(tabs);
                 highlight->set_position(r.position / k);
                 highlight->set_size(r.size / k);
                 highlight->show();

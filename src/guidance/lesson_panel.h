@@ -142,6 +142,8 @@ class LiveLesson : public eng::CanvasLayer {
     void hide_panel();
     void place(float scale);
     void aim_halo(eng::Control* target, float grow, float scale);
+    // What the halo frames now: its caption keeps off the rest of that control's panel.
+    eng::WeakRef<eng::Control> highlight_aim_;
     std::string key(int code) const;
     bool touch() const;
     FishingStudio* view() const;

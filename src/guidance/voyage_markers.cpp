@@ -17,6 +17,7 @@
 #include "guidance/voyage_guides.h"
 #include "quests/commission_controller.h"
 #include "quests/commission_rules.h"
+#include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
 #include "sea/sailing_hud.h"
 #include "shell/game_settings.h"
@@ -415,6 +416,15 @@ void VoyageMarkers::register_overlays() {
                       if (const auto block = cursor_block(); block && p.shown)
                           cursor_shift_ = to_local(p.rect.position) - to_local(block->position);
                   });
+    // The shop cursors stand by their own rule (above the residents' markers); the floating
+    // pieces keep off them.
+    if (!shop_markers.empty())
+        overlays->add_fixed(this, "shop_cursors", [this] {
+            std::vector<eng::Rect2> out;
+            for (const eng::Button* b : shop_markers)
+                if (b && b->is_visible_in_tree()) out.push_back(b->global_rect());
+            return out;
+        });
     overlays->add(this, own + "arrival_note", P::ARRIVAL_NOTE,
                   [this]() -> std::optional<P::Wish> {
                       arrival_top_ = ARRIVAL_TOP;
@@ -748,10 +758,26 @@ void VoyageMarkers::draw_sleep_letters(eng::Canvas& c) {
     }
 }
 
+float VoyageMarkers::clear_of_resident_markers(eng::Rect2 r) const {
+    const VoyageGuides* guides = world ? world->component<VoyageGuides>() : nullptr;
+    if (!guides) return r.position.y;
+    // A shop and the resident who keeps it share a place: the shop's icon stands above.
+    for (const eng::Button* m : guides->markers) {
+        if (!m || !m->is_visible_in_tree()) continue;
+        const eng::Rect2 g = m->global_rect();
+        const eng::Rect2 mine(to_local(g.position), g.size);
+        if (mine.grow(8.0f).intersects(r)) r.position.y = std::round(mine.position.y - 12.0f - r.size.y);
+    }
+    return r.position.y;
+}
+
 void VoyageMarkers::update_shops() {
     if (shop_markers.empty()) return;
+    // A conversation has the player's eyes: the shop waits until it ends.
+    const ConversationRouter* talk = world ? world->component<ConversationRouter>() : nullptr;
     const bool blocked = !world || sleeping || world->voyage.menu_active || trade_busy() || world->fishing ||
-                         chart_expanded() || world->showcase_timer > 0.0 || !world->camera;
+                         chart_expanded() || world->showcase_timer > 0.0 || !world->camera ||
+                         (talk && talk->panel_open());
     SeaTrade::InteractionTarget target;
     if (!blocked)
         if (const SeaTrade* trade = world->component<SeaTrade>()) target = trade->interaction_target();
@@ -781,7 +807,8 @@ void VoyageMarkers::update_shops() {
         const std::string key = touch() ? "点击" : key_of(World::CMD_INTERACT);
         b->set_text(targeted ? key + " 商店" : "商店");
         const Vec2 bs = b->combined_minimum_size();
-        const Vec2 pos(std::round(at.x - bs.x * 0.5f), std::round(at.y - 68.0f));
+        Vec2 pos(std::round(at.x - bs.x * 0.5f), std::round(at.y - 68.0f));
+        if (show) pos.y = clear_of_resident_markers(eng::Rect2(pos, bs));
         show = show && pos.x >= 0.0f && pos.y >= 0.0f && pos.x + bs.x <= view.x && pos.y + bs.y <= view.y;
         b->set_visible(show);
         if (show) {

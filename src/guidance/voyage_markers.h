@@ -167,6 +167,9 @@ class VoyageMarkers : public eng::Control {
     bool arrival_waiting_ = false;
     void build_shops();
     void update_shops();
+    // The top of a shop cursor at `r` (overlay coordinates) once it stands clear above every
+    // resident marker it meets.
+    float clear_of_resident_markers(eng::Rect2 r) const;
     void draw_navigation(eng::Canvas& c);
     void draw_shop_locator(eng::Canvas& c);
     void draw_treasures(eng::Canvas& c);

@@ -197,7 +197,7 @@ void RescuePreparation::navigate() {
     if (!rescue || !rescue->active || !rescue->settled) return;
     rescue->dismiss();
     if (rescue->trade) rescue->trade->navigate_shop(shop_id);
-    if (world) world->event_timer = 10.0;
+    if (world) world->toasts.set_last_length(10.0);
 }
 
 }  // namespace game

@@ -401,11 +401,13 @@ void SurvivalRescue::settle_rescue() {
     const bool saved = save();
     const int64_t left = ledger ? ledger->stored_coins : 0;
     details->set_text(RescueRules::return_report(cause, wreck, last_loss, left, saved));
+    // The warnings from the sea are over: the report is what the player reads now.
+    world->toasts.clear();
     world->show_event(wreck ? eng::format("损毁返航 · 银币 -%d，渔获 -%d", last_loss.coins,
                                           int64_t(last_loss.fish_count))
                             : eng::format("遇险返航 · 银币 -%d，渔获 -%d，物资 -%d", last_loss.coins,
-                                          int64_t(last_loss.fish_count), int64_t(last_loss.supply_count)));
-    world->event_timer = 10.0;
+                                          int64_t(last_loss.fish_count), int64_t(last_loss.supply_count)),
+                      10.0);
     preparation->refresh(false, wreck);
     show_result();
 }

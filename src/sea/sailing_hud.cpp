@@ -401,11 +401,12 @@ std::vector<Rect2> SailingHud::fixed_rects() const {
     const eng::Control* pieces[] = {badge, time_label, speed_box_, shortcuts, footer, widgets.fish};
     for (const eng::Control* c : pieces)
         if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
-    // The notices' box is only as tall as the lines it shows.
+    // The notices' box is only as tall as the lines it shows; the event line is a placed
+    // piece of its own (its toast waits where a card stands).
     if (notices_ && notices_->is_visible_in_tree())
         for (size_t i = 0; i < notices_->child_count(); ++i)
             if (const auto* line = dynamic_cast<const eng::Control*>(notices_->child(i));
-                line && line->is_visible_in_tree() && line->global_rect().has_area())
+                line && line != widgets.event_line && line->is_visible_in_tree() && line->global_rect().has_area())
                 out.push_back(line->global_rect());
     return out;
 }

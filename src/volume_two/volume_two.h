@@ -105,6 +105,8 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     bool cast_in_trip = false;
     bool cast_recorded = false;
     double notice_time = 0.0;
+    // The placement keeps the notice waiting (no room): its time stands still.
+    bool notice_waiting = false;
     double tick_time = 0.0;
 
     // What the trip reads of the world root and its fishing view, filled in by the world

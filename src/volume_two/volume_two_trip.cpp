@@ -163,7 +163,10 @@ void VolumeTwo::setup_trip() {
                       [this](const P::Placed& p) { P::move_to(*return_action, p); });
         overlays->add(this, "completion_notice", P::TOAST,
                       [this, piece] { return piece(completion_notice, P::MOVE | P::WAIT); },
-                      [this](const P::Placed& p) { P::move_to(*completion_notice, p); });
+                      [this](const P::Placed& p) {
+                          notice_waiting = !p.shown;
+                          P::move_to(*completion_notice, p);
+                      });
     }
 }
 
@@ -631,7 +634,7 @@ void VolumeTwo::slow_step() {
 void VolumeTwo::process(double dt) {
     if (!world || world->voyage.menu_active) return;
     place_trip_buttons();
-    if (completion_notice && completion_notice->is_visible()) {
+    if (completion_notice && completion_notice->is_visible() && !notice_waiting) {
         notice_time = std::max(0.0, notice_time - dt);
         if (notice_time <= 0.0) completion_notice->hide();
     }

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/containers.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "world/world.h"
 
@@ -140,6 +143,7 @@ void OverlayPlacement::place(Vec2 view) {
         if (!wish || !wish->rect.has_area()) continue;
         std::vector<Rect2> blocked = taken;
         if (wish->target) blocked.push_back(*wish->target);
+        blocked.insert(blocked.end(), wish->keep_clear.begin(), wish->keep_clear.end());
         Placed p{e->name, e->rank, false, false, wish->rect, 1.0f, wish->target};
         std::optional<Rect2> room = find_room(wish->rect, blocked, window, *wish);
         for (float s = 0.9f; !room && (wish->may & SHRINK) && s >= wish->min_scale - 1e-3f; s -= 0.1f) {
@@ -165,6 +169,49 @@ void OverlayPlacement::place(Vec2 view) {
 }
 
 Rect2 OverlayPlacement::screen_rect(const eng::Control& c) { return c.global_rect(); }
+
+namespace {
+
+bool holds(const eng::Node& outer, const eng::Node* n) {
+    for (; n; n = n->parent())
+        if (n == &outer) return true;
+    return false;
+}
+
+// What of `c` shows through its clipping holders up to `panel` (a scrolled-away row: nothing).
+Rect2 seen_part(const eng::Control& c, const eng::Control& panel) {
+    Rect2 r = c.global_rect();
+    for (const eng::Node* n = c.parent(); n; n = n->parent()) {
+        const auto* holder = dynamic_cast<const eng::Control*>(n);
+        if (holder && (holder->clip_contents() || holder == &panel)) {
+            const Rect2 h = holder->global_rect();
+            const Vec2 a = glm::max(r.position, h.position), b = glm::min(r.end(), h.end());
+            if (b.x <= a.x || b.y <= a.y) return Rect2();
+            r = Rect2(a, b - a);
+        }
+        if (n == &panel) break;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed) {
+    const eng::Control* panel = nullptr;
+    for (const eng::Node* n = framed.parent(); n; n = n->parent())
+        if (const auto* box = dynamic_cast<const eng::PanelContainer*>(n)) panel = box;
+    std::vector<Rect2> out;
+    if (!panel) return out;
+    for (const eng::Node* n : panel->find_children("*")) {
+        const auto* c = dynamic_cast<const eng::Control*>(n);
+        if (!c || c == &framed || holds(framed, c) || holds(*c, &framed) || !c->is_visible_in_tree()) continue;
+        const auto* label = dynamic_cast<const eng::Label*>(c);
+        const auto* button = dynamic_cast<const eng::Button*>(c);
+        if (!(label && !label->text().empty()) && !button) continue;
+        if (const Rect2 r = seen_part(*c, *panel); r.has_area()) out.push_back(r);
+    }
+    return out;
+}
 
 void OverlayPlacement::move_to(eng::Control& c, const Placed& p, float base_scale) {
     if (!p.shown) {

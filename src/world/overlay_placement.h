@@ -60,6 +60,9 @@ class OverlayPlacement : public eng::Node {
         float reach = 1e9f;       // the farthest it may move from its wish
         float min_scale = 0.7f;   // the smallest it may shrink to
         bool vertical_only = false;  // moves up or down only (a strip centred on the screen)
+        // Text beside the target that it must not cover either (the other lines of the panel
+        // its target sits in); only this piece keeps off them.
+        std::vector<eng::Rect2> keep_clear;
     };
 
     struct Placed {
@@ -103,6 +106,10 @@ class OverlayPlacement : public eng::Node {
     // parent's transform (hidden while it waits). With `base_scale` its scale becomes that
     // times the placed scale; without, it keeps its own.
     static eng::Rect2 screen_rect(const eng::Control& c);
+    // The text of the panel `framed` sits in (its outermost panel box), as seen on screen:
+    // every shown label and button but `framed`, its own children and what holds it. Empty
+    // when it sits in no panel.
+    static std::vector<eng::Rect2> panel_text(const eng::Control& framed);
     static void move_to(eng::Control& c, const Placed& p, float base_scale = 0.0f);
 
     void process(double dt) override;

@@ -20,6 +20,7 @@
 #include "engine/core/signal.h"
 #include "engine/scene/node3d.h"
 #include "data/home_island.h"
+#include "world/toast_queue.h"
 #include "world/voyage_state.h"
 #include "world/world_components.h"
 #include "world/world_hud.h"
@@ -137,7 +138,8 @@ class World : public eng::Node3D, public WorldHookBase {
     double mobile_rudder = 0.0;
     double chart_redraw_clock = 0.0;
     int hull_warning_level = 0;
-    double event_timer = 0.0;
+    // The event line's toasts, one at a time, each for its whole time on screen.
+    ToastQueue toasts;
     bool fishing = false;
     int hooked_species = 0;
     std::string hooked_name = "普通鱼";
@@ -267,12 +269,14 @@ class World : public eng::Node3D, public WorldHookBase {
     void return_to_port();
     // Told first whenever the boat is sent back to port.
     std::function<void()> before_port_return;
-    void show_event(const std::string& text);
+    void show_event(const std::string& text, double seconds = EVENT_SECONDS);
     // Every save's outcome. A failed one shows its text, which then stays on the event line
     // until a save succeeds; later events show beside it with UNSAVED_BADGE in front, so the
     // player never loses sight of a voyage that is not on disk.
     void save_result(bool ok, const std::string& failure_text);
     bool unsaved() const { return !unsaved_text_.empty(); }
+    // The event line shows the head of `toasts`, else the standing failure line, else nothing.
+    void refresh_event_line();
     static constexpr const char* UNSAVED_BADGE = "未保存";
     std::string survival_text() const;
     static int night_slot(int day, double time_of_day);

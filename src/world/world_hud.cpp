@@ -283,6 +283,26 @@ void World::build_hud() {
     hud.event_label = static_cast<eng::Label*>(
         readings->add_child(std::unique_ptr<eng::Node>(make_label("", 14, "#f0d28a"))));
     hud.event_label->hide();
+    // The event line's toast is the lowest piece: under a card it waits, its clock stopped.
+    hud.overlays->add(
+        this, "event_line", OverlayPlacement::TOAST,
+        [this]() -> std::optional<OverlayPlacement::Wish> {
+            eng::Label* line = hud.event_label;
+            if (toasts.empty() || !line || !line->is_visible_in_tree() || !line->global_rect().has_area()) {
+                toasts.set_room(true);
+                return std::nullopt;
+            }
+            // As wide as its text: the label itself spans the notices' column.
+            const eng::Rect2 r = line->global_rect();
+            OverlayPlacement::Wish w;
+            w.rect = eng::Rect2(r.position, eng::Vec2(std::min(r.size.x, line->combined_minimum_size().x), r.size.y));
+            w.may = OverlayPlacement::WAIT;
+            return w;
+        },
+        [this](const OverlayPlacement::Placed& p) {
+            toasts.set_room(p.shown);
+            refresh_event_line();
+        });
     hud.fishing_bar = add(frow, std::make_unique<eng::ProgressBar>("FishingBar"));
     hud.fishing_bar->set_custom_minimum_size(eng::Vec2(180.0f, 8.0f));
     hud.fishing_bar->show_percentage = false;

@@ -75,15 +75,8 @@ void World::update_survival(double delta) {
             show_event("晚风里捡到漂流木，废料 +1");
         }
     }
-    if (event_timer > 0.0) event_timer -= delta;
-    if (event_timer <= 0.0 && hud.event_label) {
-        if (unsaved_text_.empty()) {
-            hud.event_label->hide();
-        } else {
-            if (hud.event_label->text() != unsaved_text_) hud.event_label->set_text(unsaved_text_);
-            if (!hud.event_label->is_visible()) hud.event_label->show();
-        }
-    }
+    toasts.tick(delta);
+    refresh_event_line();
     if (hud.survival_label) hud.survival_label->set_text(survival_text());
     update_hull_warning();
 }
@@ -149,29 +142,49 @@ void World::return_to_port() {
     update_camera(10.0);
 }
 
-void World::show_event(const std::string& text) {
-    if (hud.event_label) {
-        const bool badge = !unsaved_text_.empty() && text != unsaved_text_;
-        hud.event_label->set_text(badge ? std::string(UNSAVED_BADGE) + " · " + text : text);
-        hud.event_label->show();
+void World::show_event(const std::string& text, double seconds) {
+    // An empty event clears the line.
+    if (text.empty()) {
+        toasts.drop_current();
+        if (hud.event_label) hud.event_label->set_text("");
+        refresh_event_line();
+        return;
     }
-    event_timer = EVENT_SECONDS;
+    const bool badge = !unsaved_text_.empty() && text != unsaved_text_;
+    toasts.push(badge ? std::string(UNSAVED_BADGE) + " · " + text : text, seconds);
+    refresh_event_line();
+}
+
+void World::refresh_event_line() {
+    if (!hud.event_label) return;
+    // With no toast in line, a failed save's text stands on the line until a save succeeds.
+    const std::string& line = toasts.empty() ? unsaved_text_ : toasts.current();
+    if (line.empty()) {
+        if (hud.event_label->is_visible()) hud.event_label->hide();
+        return;
+    }
+    if (hud.event_label->text() != line) hud.event_label->set_text(line);
+    if (!hud.event_label->is_visible()) hud.event_label->show();
+    // A toast waiting for room keeps its place in the layout, unseen, so the placement can
+    // tell when its spot is free again.
+    const float alpha = toasts.empty() || toasts.room() ? 1.0f : 0.0f;
+    if (hud.event_label->modulate().a != alpha) hud.event_label->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void World::save_result(bool ok, const std::string& failure_text) {
     if (!ok) {
+        const bool first = unsaved_text_.empty();
         unsaved_text_ = failure_text.empty() ? std::string(UNSAVED_BADGE) : failure_text;
-        show_event(unsaved_text_);
+        // Behind other toasts the failure takes its turn like them, then stands.
+        if (first && !toasts.empty() && toasts.current() != unsaved_text_) toasts.push(unsaved_text_, EVENT_SECONDS);
+        refresh_event_line();
         return;
     }
     if (unsaved_text_.empty()) return;
     // The failure line leaves with the save that mends it; a later event keeps its time.
-    const bool failure_shown = hud.event_label && hud.event_label->text() == unsaved_text_;
+    if (toasts.current() == unsaved_text_) toasts.drop_current();
     unsaved_text_.clear();
-    if (failure_shown) {
-        hud.event_label->hide();
-        event_timer = 0.0;
-    }
+    refresh_event_line();
 }
 
 }  // namespace game

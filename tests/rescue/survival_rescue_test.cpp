@@ -239,7 +239,7 @@ TEST(SurvivalRescue, AReturnRescueBringsTheBoatHomeAndReportsAFailedSave) {
     EXPECT_DOUBLE_EQ(r.world.voyage.hunger, 35.0);
     EXPECT_DOUBLE_EQ(r.world.voyage.thirst, 35.0);
     EXPECT_EQ(r.toast(), "损毁返航 · 银币 -300，渔获 -7");
-    EXPECT_DOUBLE_EQ(r.world.event_timer, 10.0);
+    EXPECT_DOUBLE_EQ(r.world.toasts.remaining(), 10.0);
     const std::string report = r.rescue->details->text();
     EXPECT_EQ(report.rfind("船体破损进水，你被救回了出生点。\n\n银币损失 50%（上限300）：-300（剩余 700）\n"
                            "渔获掉落 70%（条数向上取整）：7 条\n  ", 0),

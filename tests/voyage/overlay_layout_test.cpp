@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
 #include "engine/ui/containers.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui.h"
 #include "fishing/fishing_session.h"
 #include "fishing/fishing_studio.h"
@@ -207,6 +209,49 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
             }
             EXPECT_LE(to_corn, 1) << "two ways to Old Corn at once";
         }
+}
+
+// A toast whose spot a standing card covers waits, unseen and with its clock stopped, and
+// once the card goes it shows for its whole time.
+TEST(OverlayLayout, AToastUnderAStandingCardWaitsItsTurnAndKeepsItsTime) {
+    bool covering = false;
+    Rect2 spot;
+    live_voyage::LiveWorld live;
+    eng::Ui::of(&live.tree)->set_viewport_size(Vec2(1280, 720));
+    live.place_boat(OPEN_SEA);
+    live.world->update_camera(0.0);
+    frames(live, 2);
+    OverlayPlacement* placement = OverlayPlacement::of(*live.world);
+    ASSERT_NE(placement, nullptr);
+    placement->add(live.world, "standing_card", OverlayPlacement::LESSON_CARD,
+                   [&]() -> std::optional<OverlayPlacement::Wish> {
+                       if (!covering) return std::nullopt;
+                       OverlayPlacement::Wish w;
+                       w.rect = spot;
+                       return w;
+                   });
+    const eng::Label* line = live.world->hud.event_label;
+    ASSERT_NE(line, nullptr);
+    live.world->show_event("收到一条消息");
+    frames(live, 2);
+    const OverlayPlacement::Placed* toast = placement->find("event_line");
+    ASSERT_TRUE(toast && toast->shown);
+    spot = toast->rect;
+    covering = true;
+    frames(live, 600);
+    toast = placement->find("event_line");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->shown) << "the toast drew under the card";
+    EXPECT_EQ(line->modulate().a, 0.0f);
+    EXPECT_EQ(line->text(), "收到一条消息");
+    EXPECT_GT(live.world->toasts.remaining(), game::World::EVENT_SECONDS - 0.2) << "its clock ran while it waited";
+    covering = false;
+    frames(live, int(game::World::EVENT_SECONDS * 60.0) - 20);
+    EXPECT_TRUE(placement->find("event_line")->shown);
+    EXPECT_EQ(line->modulate().a, 1.0f);
+    EXPECT_TRUE(line->is_visible_in_tree());
+    frames(live, 30);
+    EXPECT_FALSE(line->is_visible()) << "its whole time is over";
 }
 
 }  // namespace

@@ -260,6 +260,41 @@ TEST_F(ShipyardTest, EveryTabLiesOnThePanelAtEachWindowSize) {
     }
 }
 
+// On every page of a counter (the shipyard's, the harbour shop's) at every window size, each
+// row's buttons stand inside the list's view: never under its scroll bar, never cut off.
+TEST_F(ShipyardTest, EveryRowsButtonsStandLeftOfTheScrollBar) {
+    Yard y(path_);
+    y.world->ledger().add_coins(5000);
+    for (const char* shop : {"industry", "harbor"})
+        for (const eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+            y.at_shop(shop);
+            eng::Ui* ui = eng::Ui::of(&y.tree);
+            ui->set_viewport_size(window);
+            y.trade->open_shop(shop);
+            ASSERT_TRUE(y.panel().is_visible());
+            for (int tab = 0; tab < y.panel().tabs->tab_count(); ++tab) {
+                SCOPED_TRACE(testing::Message() << shop << " " << window.x << "x" << window.y << " "
+                                                << y.panel().tabs->tab(tab).title);
+                y.panel().tabs->set_current_tab(tab);
+                for (int i = 0; i < 3; ++i) {
+                    y.tree.advance(1.0 / 60.0);
+                    ui->layout();
+                }
+                const eng::Rect2 view = y.panel().content->global_rect();
+                const eng::Rect2 list = y.panel().scroll->global_rect();
+                EXPECT_LE(view.end().x, list.end().x + 0.5f);
+                for (eng::Node* n : y.panel().content->find_children("*")) {
+                    const auto* b = dynamic_cast<const eng::Button*>(n);
+                    if (!b || !b->is_visible_in_tree()) continue;
+                    const eng::Rect2 r = b->global_rect();
+                    EXPECT_LE(r.end().x, view.end().x + 0.5f) << b->text() << " runs under the scroll bar";
+                    EXPECT_GE(r.position.x, view.position.x - 0.5f) << b->text();
+                }
+            }
+            y.trade->close_panel();
+        }
+}
+
 TEST_F(ShipyardTest, TheArchiveMarksShopsWithoutACounter) {
     Yard y(path_);
     y.world->boat->set_position({40.0f, 0.0f, 40.0f});

@@ -19,6 +19,7 @@
 #include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_rules.h"
+#include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
 #include "sea/sailing_hud.h"
 #include "trade/sea_trade.h"
@@ -188,6 +189,42 @@ TEST_F(MarkersTest, AtAMooringTheShopsCursorShowsWithTheInteractionKey) {
     l.world->boat->sync_transform();
     l.tree.advance(1.0 / 60.0);
     EXPECT_FALSE(markers.shop_markers[0]->is_visible());
+}
+
+// Residents 1 to 4 keep shops 1 to 4: where a shop's icon meets its keeper's marker it stands
+// 12 px above the marker, and in a conversation no shop icon shows at all.
+TEST_F(MarkersTest, AShopsCursorStandsAboveItsKeepersMarkerAndHidesInAConversation) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& markers = *l.world->component<game::RestActivity>()->markers;
+    auto* guides = l.world->component<game::VoyageGuides>();
+    ASSERT_NE(guides, nullptr);
+    for (size_t shop = 1; shop < markers.shop_markers.size(); ++shop) {
+        SCOPED_TRACE(game::TradeCatalog::SHOPS[shop].id);
+        const glm::vec3 approach = game::TradeCatalog::SHOPS[shop].approach;
+        l.world->boat->set_position({approach.x, 0.0f, approach.z + 2.0f});
+        l.world->boat->sync_transform();
+        l.world->update_camera(0.0);
+        for (int i = 0; i < 4; ++i) {
+            l.tree.advance(1.0 / 60.0);
+            eng::Ui::of(&l.tree)->layout();
+        }
+        const eng::Button* icon = markers.shop_markers[shop];
+        if (!icon->is_visible_in_tree()) continue;
+        const eng::Rect2 r = icon->global_rect();
+        for (const eng::Button* m : guides->markers) {
+            if (!m || !m->is_visible_in_tree()) continue;
+            const eng::Rect2 mr = m->global_rect();
+            EXPECT_FALSE(mr.grow(8.0f).intersects(r)) << "the shop's icon meets a marker";
+        }
+        auto* talk = l.world->component<game::ConversationRouter>();
+        ASSERT_NE(talk, nullptr);
+        talk->open_panel(int(shop));
+        l.tree.advance(1.0 / 60.0);
+        EXPECT_FALSE(icon->is_visible()) << "the shop's icon over a conversation";
+        talk->close_panel();
+        l.tree.advance(1.0 / 60.0);
+        EXPECT_TRUE(icon->is_visible());
+    }
 }
 
 }  // namespace
