@@ -135,16 +135,28 @@ void FightCues::advance(double dt) {
     hold_time = matched ? hold_time + dt : 0.0;
 }
 
-eng::Vec2 FightCues::ring_center() const {
+eng::Vec2 FightCues::natural_center() const {
     const eng::Vec2 s = size();
     const float k = touch ? 0.61f : 0.44f + (0.73f - 0.44f) * float(std::clamp(focus_weight, 0.0, 1.0));
     return {s.x * 0.5f, s.y * k};
 }
 
-eng::Rect2 FightCues::guidance_rect() const {
-    const eng::Vec2 c = global_transform().xform(ring_center());
-    const float h = (tutorial && !touch) ? 174.0f : 92.0f;
-    return eng::Rect2(c.x - 128.0f, c.y - 46.0f, 256.0f, h);
+eng::Vec2 FightCues::ring_center() const { return natural_center() + shift_; }
+
+eng::Rect2 FightCues::local_rect(eng::Vec2 c) const {
+    // The warning is centred 53 px above the ring; the last caption line ends 128 px below it.
+    const float top = tutorial ? 66.0f : 46.0f;
+    const float bottom = (tutorial && !touch) ? 128.0f : 46.0f;
+    return eng::Rect2(c.x - 128.0f, c.y - top, 256.0f, top + bottom);
+}
+
+eng::Rect2 FightCues::guidance_rect() const { return global_transform().xform_rect(local_rect(ring_center())); }
+
+eng::Rect2 FightCues::wanted_rect() const { return global_transform().xform_rect(local_rect(natural_center())); }
+
+void FightCues::stand_at(const eng::Rect2& screen_rect) {
+    const eng::Rect2 natural = local_rect(natural_center());
+    shift_ = to_local(screen_rect.position) - natural.position;
 }
 
 std::string FightCues::caption_text() const {

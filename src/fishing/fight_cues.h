@@ -26,7 +26,13 @@ class FightCues : public eng::Control {
 
     FightCues();
     void update_state(const FishingSession& session);
+    // On screen, what the cue draws: the lesson's warning above the ring, the ring, and the key
+    // captions under it on a keyboard. A halo frames this; nothing else may stand on it.
     eng::Rect2 guidance_rect() const;
+    // The same where the cue would stand unmoved, and its move to a screen rect of that size
+    // (the overlay placement keeps it clear of the HUD's panels).
+    eng::Rect2 wanted_rect() const;
+    void stand_at(const eng::Rect2& screen_rect);
     eng::Signal<> follow_confirmed;
     bool tutorial = false;
     double focus_weight = 0.0;
@@ -56,7 +62,7 @@ class FightCues : public eng::Control {
 
     // The frame part: cooldown (always), fades, timer and hold time (while shown).
     void advance(double delta);
-    // The ring's centre in the overlay's own pixels.
+    // The ring's centre in the overlay's own pixels, where it was put.
     eng::Vec2 ring_center() const;
     // The three lesson lines under the ring as they would be drawn now.
     std::string caption_text() const;
@@ -66,6 +72,11 @@ class FightCues : public eng::Control {
     void process(double delta) override { advance(delta); }
     void draw(eng::Canvas& canvas) override;
     void enter_tree() override;
+
+  private:
+    eng::Vec2 natural_center() const;
+    eng::Rect2 local_rect(eng::Vec2 centre) const;
+    eng::Vec2 shift_{0.0f};  // from its natural place, in its own pixels
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // action popup sit beside it.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "data/line_reels.h"
 #include "data/trade_catalog.h"
@@ -245,15 +246,37 @@ FishingHudLayout fishing_hud_layout(float window_w, float window_h, bool touch_d
     return l;
 }
 
-std::vector<eng::Rect2> FishingHud::fixed_rects() const {
-    std::vector<eng::Rect2> out;
-    if (!ui || !ui->is_visible_in_tree()) return out;
+std::vector<eng::Rect2> FishingHud::fixed_rects(size_t piece) const {
+    if (!ui || !ui->is_visible_in_tree()) return {};
     const eng::Control* status = fish_label ? dynamic_cast<const eng::Control*>(fish_label->parent()) : nullptr;
     const eng::Control* gear = gear_row ? dynamic_cast<const eng::Control*>(gear_row->parent()) : nullptr;
-    const eng::Control* pieces[] = {status, gear, combat_hud, cast_distance, cast_gauge, depth_meter, bottom_row};
-    for (const eng::Control* c : pieces)
-        if (c && c->is_visible_in_tree() && c->global_rect().has_area()) out.push_back(c->global_rect());
-    return out;
+    const eng::Control* pieces[] = {status, gear, combat_hud, cast_distance, cast_gauge, depth_meter, float_frame, bottom_row};
+    static_assert(std::size(pieces) == FIXED_PIECES.size());
+    const eng::Control* c = piece < FIXED_PIECES.size() ? pieces[piece] : nullptr;
+    if (!c || !c->is_visible_in_tree() || !c->global_rect().has_area()) return {};
+    return {c->global_rect()};
+}
+
+void FishingHud::keep_distance_under_meters() {
+    // Across the top the meters grow with the lesson's lines: the distance line goes under them.
+    if (!cast_distance || cast_distance->touch || !combat_hud || placed.arrangement != FishingHudLayout::Arrangement::WIDE)
+        return;
+    const HudBox& box = placed.distance_gauge;
+    float top = box.top;
+    if (combat_hud->is_visible()) top = std::max(top, combat_hud->position().y + combat_hud->size().y + 4.0f);
+    if (cast_distance->offset(eng::SIDE_TOP) == top) return;
+    cast_distance->set_offset(eng::SIDE_TOP, top);
+    cast_distance->set_offset(eng::SIDE_BOTTOM, top + box.bottom - box.top);
+}
+
+void FishingHud::step_fades(const FishingSession& session, double delta) {
+    count_down_event(delta);
+    const Phase ph = session.phase;
+    const double t = session.phase_time;
+    cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - eng::smoothstep(0.0, 0.45, t) : 0.0;
+    if (ph == Phase::LAND) hud_opacity = 1.0 - eng::smoothstep(0.0, 0.22, t);
+    else if (ph == Phase::INTRO) hud_opacity = eng::smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
+    else hud_opacity = 1.0;
 }
 
 void FishingHud::place_panels(const FishingHudLayout& l) {
@@ -864,6 +887,7 @@ void FishingStudio::update_ui() {
 
     // The fight column.
     hud.combat_hud->set_visible(ph == Phase::HOOK || ph == Phase::FIGHT || ph == Phase::LAND);
+    hud.keep_distance_under_meters();
 
     // Phase and conditions.
     hud.phase_label->set_text(PHASE_NAMES[size_t(int(ph))]);

@@ -1,6 +1,8 @@
 #pragma once
 // The fishing view's HUD: the nodes it is made of and the little state its per-frame update
 // keeps (the event line, fades, the last colours given). Built panel by panel in fishing_hud.cpp.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,10 +108,17 @@ struct FishingHud {
     void build(FishingStudio& studio, const FishingHudLayout& layout, const FishingHudActions& actions);
     // Puts every panel in its box of `layout` and the layer at its scale (on a window change).
     void place_panels(const FishingHudLayout& layout);
-    // On screen, the panels that floating pieces keep clear of: the status column, the fight
-    // column with its meters, the distance gauge, the gear column, the depth readout and the
-    // button row, as they show now.
-    std::vector<eng::Rect2> fixed_rects() const;
+    // Across a wide window the distance line stands under the fight meters while they show.
+    void keep_distance_under_meters();
+    // The event line's clock, and the fades of the whole HUD and the cast gauge for the phase.
+    void count_down_event(double delta) { event_timer = std::max(0.0, event_timer - delta); }
+    void step_fades(const FishingSession& session, double delta);
+    // The panels that floating pieces keep clear of, by name, and where each one is on screen
+    // now (none while it is hidden).
+    static constexpr std::array<const char*, 8> FIXED_PIECES = {
+        "fishing status",   "fishing drop-downs", "fishing meters",       "fishing distance",
+        "fishing cast gauge", "fishing depth",    "fishing float window", "fishing buttons"};
+    std::vector<eng::Rect2> fixed_rects(size_t piece) const;
 
     FishingHudLayout placed;  // the layout the panels are in now
     eng::CanvasLayer* hud_layer = nullptr;

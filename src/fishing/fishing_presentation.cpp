@@ -296,41 +296,58 @@ void FishingStudio::update_breach(double delta) {
 
 void FishingStudio::update_visuals(double delta, bool lift_input) {
     const Phase ph = session.phase;
-    const double t = session.phase_time, e = session.elapsed;
-    const eng::Transform3D g = global_transform();
+    step_cue_timers(delta);
+    // A landed fish on show: only the showcase moves.
+    if (ph == Phase::RESULT && session.landed) {
+        show_landed_catch(delta);
+        return;
+    }
+    // Splashes and the water go on in every other phase.
+    const bool lift = lift_input && ph == Phase::FIGHT;
+    if (splash) splash->tick(delta);
+    if (!hosted && water_material) water_material->set_param("sim_time", float(session.elapsed));
+    pose_rig(delta, lift);
+    aim_target();
+    pose_float();
+    stir_wake(delta);
+    const bool fish_shows = pose_fish(delta);
+    const bool line_shown = show_tackle(delta, fish_shows);
+    draw_main_line(delta, line_shown, fish_shows);
+    update_camera(delta);
+    step_float_view(delta);
+    hud.step_fades(session, delta);
+}
 
-    // Timers and the shake of last step.
+void FishingStudio::step_cue_timers(double delta) {
+    const Phase ph = session.phase;
     presentation.breach_focus_cooldown = std::max(0.0, presentation.breach_focus_cooldown - delta);
     controls.cast_warning_timer = std::max(0.0, controls.cast_warning_timer - delta);
     controls.cast_warning_visible = controls.cast_warning_timer > 0.0;
     presentation.reel_audible = (ph == Phase::FIGHT && controls.gear_switch_time < 0.0 && is_reeling()) ||
-                   (ph == Phase::RECALL && session.stow_time <= 0.0);
+                                (ph == Phase::RECALL && session.stow_time <= 0.0);
     if (hud.bite_cue) hud.bite_cue->update_state(session, delta);
     if (fishing_audio) fishing_audio->tick(session, presentation.reel_audible, delta);
+    // The shake of last step.
     if (camera) camera_state.cam.shed(*camera);
     if (hud.health_hud) hud.health_hud->update_state(session, delta);
+}
 
-    // A landed fish on show: only the showcase moves.
-    if (ph == Phase::RESULT && session.landed) {
-        camera_state.cam.shake = 0.0;
-        camera_state.cam.camera_rattle = 0.0;
-        for (eng::Node3D* n : {static_cast<eng::Node3D*>(rig), static_cast<eng::Node3D*>(line),
-                               static_cast<eng::Node3D*>(leader), float_root,
-                               static_cast<eng::Node3D*>(ripple), presentation.fish_actor})
-            if (n) n->hide();
-        if (hud.showcase) hud.showcase->animate(t, true);
-        if (presentation.fish_motion) presentation.fish_motion->animate(e, 0.1);
-        if (splash) splash->tick(delta);
-        hud.event_timer = std::max(0.0, hud.event_timer - delta);
-        return;
-    }
-
-    // Splashes and the water go on in every other phase.
-    const bool lift = lift_input && ph == Phase::FIGHT;
+void FishingStudio::show_landed_catch(double delta) {
+    camera_state.cam.shake = 0.0;
+    camera_state.cam.camera_rattle = 0.0;
+    for (eng::Node3D* n : {static_cast<eng::Node3D*>(rig), static_cast<eng::Node3D*>(line),
+                           static_cast<eng::Node3D*>(leader), float_root,
+                           static_cast<eng::Node3D*>(ripple), presentation.fish_actor})
+        if (n) n->hide();
+    if (hud.showcase) hud.showcase->animate(session.phase_time, true);
+    if (presentation.fish_motion) presentation.fish_motion->animate(session.elapsed, 0.1);
     if (splash) splash->tick(delta);
-    if (!hosted && water_material) water_material->set_param("sim_time", float(e));
+    hud.count_down_event(delta);
+}
 
-    // Rig.
+void FishingStudio::pose_rig(double delta, bool lift) {
+    const Phase ph = session.phase;
+    const double t = session.phase_time;
     rig->set_visible(!(hosted && ph == Phase::INTRO && t < RIG_SHOW_TIME));
     double lift_offset = (lift ? 0.11 : 0.0) + (ph == Phase::HOOK ? 0.13 * std::sin(t * M_PI / 0.45) : 0.0);
     presentation.visual_side += (controls.side - presentation.visual_side) * ease(18.0, delta);
@@ -349,25 +366,34 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     }
     rig->active = true;
     rig->night_strength = hosted && host ? host->night_strength() : 0.0f;
-    presentation.float_glow += (rig->night_strength - presentation.float_glow) * ease(3.0, delta);
-    if (glow_material_) {
-        glow_material_->emission_energy = float(2.4 * presentation.float_glow);
-        glm::vec3 a(0.984f, 0.867f, 0.463f), b(0.624f, 1.0f, 0.761f);
-        glow_material_->emission = glm::mix(a, b, float(presentation.float_glow));
-    }
+    glow_float(delta);
     rig->animate_session(session, is_reeling(), lift, delta);
+}
 
-    // Target on the water.
+void FishingStudio::glow_float(double delta) {
+    // The float's band follows the night, a little behind it.
+    presentation.float_glow += (rig->night_strength - presentation.float_glow) * ease(3.0, delta);
+    if (!glow_material_) return;
+    glow_material_->emission_energy = float(2.4 * presentation.float_glow);
+    glm::vec3 a(0.984f, 0.867f, 0.463f), b(0.624f, 1.0f, 0.761f);
+    glow_material_->emission = glm::mix(a, b, float(presentation.float_glow));
+}
+
+void FishingStudio::aim_target() {
     const glm::vec3 rp = rig_position();
-    if (aiming(ph))
+    if (aiming(session.phase))
         presentation.target = rp + bearing_direction(session.predicted_bearing()) * float(session.predicted_distance());
     else
         presentation.target = rp + bearing_direction(session.bearing) * float(session.distance);
     presentation.target.y = water_level_local(presentation.target) + 0.025f;
+}
 
-    // Float.
-    const eng::Transform3D inv = g.inverse();
-    glm::vec3 tip = rig->tip() ? inv.xform(rig->tip()->global_position()) : rp + glm::vec3(0, 1.6f, -2);
+void FishingStudio::pose_float() {
+    const Phase ph = session.phase;
+    const double t = session.phase_time, e = session.elapsed;
+    const eng::Transform3D g = global_transform();
+    const glm::vec3 rp = rig_position();
+    glm::vec3 tip = rig->tip() ? g.inverse().xform(rig->tip()->global_position()) : rp + glm::vec3(0, 1.6f, -2);
     glm::vec3 fp;
     const double release = session.cast_release_time(), duration = session.cast_duration();
     if (ph == Phase::CAST) {
@@ -391,8 +417,9 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     } else if (aiming(ph)) {
         fp = tip + glm::vec3(float(0.04 * std::sin(2 * e)), -0.5f, 0.03f);
     } else {
-        double swell = 0.015 * std::sin(0.45 * presentation.target.x + 1.2 * e) + 0.012 * std::cos(0.36 * presentation.target.z + 0.8 * e);
-        fp = {presentation.target.x, float(water_level_local(presentation.target) + swell - 0.04 - session.float_dip()), presentation.target.z};
+        const glm::vec3& at = presentation.target;
+        double swell = 0.015 * std::sin(0.45 * at.x + 1.2 * e) + 0.012 * std::cos(0.36 * at.z + 0.8 * e);
+        fp = {at.x, float(water_level_local(at) + swell - 0.04 - session.float_dip()), at.z};
         if (ph == Phase::RECALL && session.stow_time > 0.0)
             fp = glm::mix(fp, tip - glm::vec3(0.0f, 0.5f, 0.0f),
                           float(eng::smoothstep(0.0, FishingSession::STOW_DURATION, session.stow_time)));
@@ -408,115 +435,130 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         fp.y -= float(0.1 * session.tug);
         float_root->set_transform(eng::Transform3D(eng::rotation_z(float(tilt)), fp));
     }
+}
 
-    // Wake splashes.
-    if (ph == Phase::FIGHT) {
-        presentation.fish_wake_timer = std::max(0.0, presentation.fish_wake_timer - delta);
-        bool stir = session.struggle > 0.5 || session.tug > 0.22 || (session.landing_pending && is_reeling());
-        if (presentation.fish_wake_timer <= 0.0 && presentation.breach_time < 0.0 && session.fish_depth < 0.4 && stir && splash) {
-            glm::vec3 v = session.swim_velocity;
-            glm::vec3 dir = glm::length(v) > 0.0f ? glm::normalize(v) : glm::vec3(0.0f);
-            splash->burst(g.xform(presentation.target), 0.35 + 0.35 * session.struggle, session.fish_length,
-                          session.weight, g.xform_dir(dir));
-            presentation.fish_wake_timer = session.struggle > 0.5 ? 0.68 : 1.0;
-        }
+void FishingStudio::stir_wake(double delta) {
+    if (session.phase != Phase::FIGHT) return;
+    presentation.fish_wake_timer = std::max(0.0, presentation.fish_wake_timer - delta);
+    bool stir = session.struggle > 0.5 || session.tug > 0.22 || (session.landing_pending && is_reeling());
+    if (presentation.fish_wake_timer <= 0.0 && presentation.breach_time < 0.0 && session.fish_depth < 0.4 && stir &&
+        splash) {
+        const eng::Transform3D g = global_transform();
+        glm::vec3 v = session.swim_velocity;
+        glm::vec3 dir = glm::length(v) > 0.0f ? glm::normalize(v) : glm::vec3(0.0f);
+        splash->burst(g.xform(presentation.target), 0.35 + 0.35 * session.struggle, session.fish_length,
+                      session.weight, g.xform_dir(dir));
+        presentation.fish_wake_timer = session.struggle > 0.5 ? 0.68 : 1.0;
     }
+}
 
-    // Fish actor.
-    bool fish_shows = false;
-    if (presentation.fish_prepared && presentation.fish_actor) {
-        if (presentation.fish_motion) {
-            double intensity = presentation.breach_time >= 0.0 ? 0.1 : ph == Phase::FIGHT ? 0.035 : 0.14;
-            presentation.fish_motion->animate(e, intensity);
-        }
-        update_breach(delta);
-        const bool breaching = presentation.breach_time >= 0.0;
-        fish_shows = (ph == Phase::LAND && t >= session.landing_launch()) ||
-                     (ph == Phase::FIGHT && (breaching || session.shark_active));
-        if (ph != Phase::LAND) {
-            glm::vec3 at(presentation.target.x, float(water_level_local(presentation.target) - session.fish_depth), presentation.target.z);
-            glm::vec3 sv(session.swim_velocity.x, 0.0f, session.swim_velocity.z);
-            double h = glm::dot(sv, sv) > 0.04f ? std::atan2(sv.x, -sv.z) : session.bearing;
-            presentation.fish_yaw += eng::angle_difference(float(presentation.fish_yaw), float(M_PI / 2 - h)) * ease(7.0, delta);
-            double nose = std::sin(8 * e) * (0.06 + 0.12 * session.tug) + 0.1 * session.direction_hint;
-            double roll = 0.16 * session.pull_side;
-            glm::mat3 r = euler(roll, presentation.fish_yaw, nose);
-            if (breaching) {
-                double f = presentation.breach_time / presentation.leap.duration;
-                eng::Transform3D pose = presentation.leap.pose(f);
-                glm::vec3 pos = pose.origin;
-                pos.y += water_level_local(pos) - water_level_local(presentation.breach_origin);
-                double p = std::clamp(1.0 - (session.distance - 8.0) / 72.0, 0.0, 1.0);
-                presentation.fish_actor->set_transform(eng::Transform3D(
-                    scaled(pose.basis, presentation.fish_base_scale * float(1.0 + 0.24 * p)), pos));
-                if (presentation.fish_mouth && rig->tip()) {
-                    glm::vec3 m = presentation.fish_mouth->global_position();
-                    glm::vec3 d = rig->tip()->global_position() - m;
-                    if (glm::length(d) > 1e-4f)
-                        float_root->set_global_position(m + glm::normalize(d) * 0.38f);
-                }
-            } else {
-                presentation.fish_actor->set_transform(eng::Transform3D(scaled(r, presentation.fish_base_scale), at));
-            }
-        } else {
-            // The landing flight.
-            const double L = session.landing_launch(), F = session.landing_flight_end();
-            double u = std::clamp((t - L) / (F - L), 0.0, 1.0);
-            double ez = quintic(u);
-            double strug = eng::smoothstep(L - 0.27, L + 0.18, t);
-            double kick = (0.35 + 0.65 * std::pow(0.5 + 0.5 * std::sin(6 * t), 2.0)) * strug;
-            double gx = 0.45 * std::sin(2 * M_PI * ez) + 0.24 * kick * std::sin(19 * t);
-            double gy = -0.15 - session.bearing + 0.32 * std::sin(2 * M_PI * ez) + 0.3 * kick * std::sin(16 * t);
-            double gz = -0.25 + 1.15 * std::sin(M_PI * ez) + 0.26 * kick * std::sin(21 * t);
-            switch (session.finisher) {
-                case Finisher::SWEEP: gy += 1.1 * std::sin(M_PI * u); break;
-                case Finisher::SPIRAL: gx += 2 * M_PI * ez; break;
-                case Finisher::POWER:
-                    gz += 1.8 * std::sin(M_PI * u);
-                    gx += 0.85 * std::sin(2 * M_PI * u);
-                    break;
-                default: break;
-            }
-            glm::mat3 goal = euler(gx, gy, gz);
-            if (session.vertical_landing) {
-                int idx = std::clamp(session.species, 0, FishCatalog::SPECIES_COUNT - 1);
-                bool seahorse = FishCatalog::SPECIES[size_t(idx)].id == "seahorse";
-                glm::mat3 up = euler(0.14 * std::sin(12 * t), -session.bearing + 0.18 * std::sin(9 * t),
-                                     (seahorse ? 0.0 : M_PI / 2) + 0.12 * std::sin(16 * t));
-                goal = blend_rotation(goal, up, float(eng::smoothstep(0.05, 0.65, u)));
-            }
-            glm::mat3 rot = blend_rotation(presentation.landing_rotation, goal, float(eng::smoothstep(0.0, 0.65, t)));
-            glm::vec3 pos = landing_position(t);
-            presentation.fish_actor->set_transform(eng::Transform3D(scaled(rot, presentation.fish_base_scale), pos));
-            if (presentation.fish_tail) presentation.fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
-            glm::vec3 target_off(float(-0.12 * std::sin(M_PI * ez)), 0.3f, 0.02f);
-            glm::vec3 fl = pos + glm::mix(presentation.landing_float_offset, target_off, float(eng::smoothstep(0.0, L, t)));
-            float_root->set_position(fl);
-            if (fish_shows && presentation.fish_mouth && rig->tip()) {
-                glm::vec3 m = presentation.fish_mouth->global_position();
-                glm::vec3 d = rig->tip()->global_position() - m;
-                if (glm::length(d) > 1e-4f) float_root->set_global_position(m + glm::normalize(d) * 0.38f);
-            }
-            if (session.finisher == Finisher::POWER && t >= 0.28 && !presentation.power_sounded) {
-                presentation.power_sounded = true;
-                play_sound("cast");
-            }
-            if (t >= L && !presentation.landing_splashed) {
-                presentation.landing_splashed = true;
-                if (splash)
-                    splash->burst(g.xform(presentation.landing_breakout), session.finisher == Finisher::POWER ? 1.4 : 1.1,
-                                  session.fish_length, session.weight);
-                on_feedback(FeedbackKind::EMERGE);
-                if (session.finisher == Finisher::POWER) camera_state.cam.shake = 0.085;
-            }
-        }
-        if (presentation.fish_tail && ph != Phase::LAND) presentation.fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
-        presentation.fish_actor->set_visible(fish_shows);
-        if (presentation.fish_motion) presentation.fish_motion->set_water_clip(true, water_level_global(presentation.fish_actor->global_position()));
-        if (ph == Phase::HOOK && session.shark_active) update_shark_attack();
+bool FishingStudio::pose_fish(double delta) {
+    if (!presentation.fish_prepared || !presentation.fish_actor) return false;
+    const Phase ph = session.phase;
+    const double t = session.phase_time, e = session.elapsed;
+    if (presentation.fish_motion) {
+        double intensity = presentation.breach_time >= 0.0 ? 0.1 : ph == Phase::FIGHT ? 0.035 : 0.14;
+        presentation.fish_motion->animate(e, intensity);
     }
+    update_breach(delta);
+    const bool breaching = presentation.breach_time >= 0.0;
+    const bool fish_shows = (ph == Phase::LAND && t >= session.landing_launch()) ||
+                            (ph == Phase::FIGHT && (breaching || session.shark_active));
+    if (ph != Phase::LAND) pose_fish_in_water(delta, breaching);
+    else fly_landed_fish(fish_shows);
+    if (presentation.fish_tail && ph != Phase::LAND)
+        presentation.fish_tail->set_rotation({0.0f, float(0.25 * std::sin(16 * e)), 0.0f});
+    presentation.fish_actor->set_visible(fish_shows);
+    if (presentation.fish_motion)
+        presentation.fish_motion->set_water_clip(true, water_level_global(presentation.fish_actor->global_position()));
+    if (ph == Phase::HOOK && session.shark_active) update_shark_attack();
+    return fish_shows;
+}
 
-    // Visibility.
+void FishingStudio::pin_float_to_mouth() {
+    if (!presentation.fish_mouth || !rig->tip()) return;
+    glm::vec3 m = presentation.fish_mouth->global_position();
+    glm::vec3 d = rig->tip()->global_position() - m;
+    if (glm::length(d) > 1e-4f) float_root->set_global_position(m + glm::normalize(d) * 0.38f);
+}
+
+void FishingStudio::pose_fish_in_water(double delta, bool breaching) {
+    const double e = session.elapsed;
+    const glm::vec3& target = presentation.target;
+    if (breaching) {
+        double f = presentation.breach_time / presentation.leap.duration;
+        eng::Transform3D pose = presentation.leap.pose(f);
+        glm::vec3 pos = pose.origin;
+        pos.y += water_level_local(pos) - water_level_local(presentation.breach_origin);
+        double p = std::clamp(1.0 - (session.distance - 8.0) / 72.0, 0.0, 1.0);
+        presentation.fish_actor->set_transform(
+            eng::Transform3D(scaled(pose.basis, presentation.fish_base_scale * float(1.0 + 0.24 * p)), pos));
+        pin_float_to_mouth();
+        return;
+    }
+    glm::vec3 at(target.x, float(water_level_local(target) - session.fish_depth), target.z);
+    glm::vec3 sv(session.swim_velocity.x, 0.0f, session.swim_velocity.z);
+    double h = glm::dot(sv, sv) > 0.04f ? std::atan2(sv.x, -sv.z) : session.bearing;
+    presentation.fish_yaw += eng::angle_difference(float(presentation.fish_yaw), float(M_PI / 2 - h)) * ease(7.0, delta);
+    double nose = std::sin(8 * e) * (0.06 + 0.12 * session.tug) + 0.1 * session.direction_hint;
+    double roll = 0.16 * session.pull_side;
+    glm::mat3 r = euler(roll, presentation.fish_yaw, nose);
+    presentation.fish_actor->set_transform(eng::Transform3D(scaled(r, presentation.fish_base_scale), at));
+}
+
+void FishingStudio::fly_landed_fish(bool fish_shows) {
+    const double t = session.phase_time, e = session.elapsed;
+    const double L = session.landing_launch(), F = session.landing_flight_end();
+    double u = std::clamp((t - L) / (F - L), 0.0, 1.0);
+    double ez = quintic(u);
+    double strug = eng::smoothstep(L - 0.27, L + 0.18, t);
+    double kick = (0.35 + 0.65 * std::pow(0.5 + 0.5 * std::sin(6 * t), 2.0)) * strug;
+    double gx = 0.45 * std::sin(2 * M_PI * ez) + 0.24 * kick * std::sin(19 * t);
+    double gy = -0.15 - session.bearing + 0.32 * std::sin(2 * M_PI * ez) + 0.3 * kick * std::sin(16 * t);
+    double gz = -0.25 + 1.15 * std::sin(M_PI * ez) + 0.26 * kick * std::sin(21 * t);
+    switch (session.finisher) {
+        case Finisher::SWEEP: gy += 1.1 * std::sin(M_PI * u); break;
+        case Finisher::SPIRAL: gx += 2 * M_PI * ez; break;
+        case Finisher::POWER:
+            gz += 1.8 * std::sin(M_PI * u);
+            gx += 0.85 * std::sin(2 * M_PI * u);
+            break;
+        default: break;
+    }
+    glm::mat3 goal = euler(gx, gy, gz);
+    if (session.vertical_landing) {
+        int idx = std::clamp(session.species, 0, FishCatalog::SPECIES_COUNT - 1);
+        bool seahorse = FishCatalog::SPECIES[size_t(idx)].id == "seahorse";
+        glm::mat3 up = euler(0.14 * std::sin(12 * t), -session.bearing + 0.18 * std::sin(9 * t),
+                             (seahorse ? 0.0 : M_PI / 2) + 0.12 * std::sin(16 * t));
+        goal = blend_rotation(goal, up, float(eng::smoothstep(0.05, 0.65, u)));
+    }
+    glm::mat3 rot = blend_rotation(presentation.landing_rotation, goal, float(eng::smoothstep(0.0, 0.65, t)));
+    glm::vec3 pos = landing_position(t);
+    presentation.fish_actor->set_transform(eng::Transform3D(scaled(rot, presentation.fish_base_scale), pos));
+    if (presentation.fish_tail)
+        presentation.fish_tail->set_rotation({0.0f, float((0.25 + 0.6 * kick) * std::sin(23 * e)), 0.0f});
+    glm::vec3 target_off(float(-0.12 * std::sin(M_PI * ez)), 0.3f, 0.02f);
+    glm::vec3 fl = pos + glm::mix(presentation.landing_float_offset, target_off, float(eng::smoothstep(0.0, L, t)));
+    float_root->set_position(fl);
+    if (fish_shows) pin_float_to_mouth();
+    if (session.finisher == Finisher::POWER && t >= 0.28 && !presentation.power_sounded) {
+        presentation.power_sounded = true;
+        play_sound("cast");
+    }
+    if (t >= L && !presentation.landing_splashed) {
+        presentation.landing_splashed = true;
+        if (splash)
+            splash->burst(global_transform().xform(presentation.landing_breakout),
+                          session.finisher == Finisher::POWER ? 1.4 : 1.1, session.fish_length, session.weight);
+        on_feedback(FeedbackKind::EMERGE);
+        if (session.finisher == Finisher::POWER) camera_state.cam.shake = 0.085;
+    }
+}
+
+bool FishingStudio::show_tackle(double delta, bool fish_shows) {
+    const Phase ph = session.phase;
+    const double e = session.elapsed;
     bool float_shown = ph != Phase::RESULT && ph != Phase::INTRO;
     bool line_shown = float_shown;
     if (ph == Phase::FIGHT && session.float_submerge > 0.4) float_shown = false;
@@ -528,7 +570,7 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     line->set_visible(line_shown);
     bool leader_shown = ph == Phase::FIGHT && fish_shows && presentation.fish_mouth;
     if (leader_shown) {
-        glm::vec3 a = float_root->position(), b = inv.xform(presentation.fish_mouth->global_position());
+        glm::vec3 a = float_root->position(), b = global_transform().inverse().xform(presentation.fish_mouth->global_position());
         glm::vec3 span = b - a;
         float len = glm::length(span);
         if (len >= 0.01f)
@@ -540,11 +582,15 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
     ripple->set_visible(ripple_shown);
     if (ripple_shown) {
         float s = aiming(ph) ? 2.0f : float(1.0 + 1.2 * (0.7 * e - std::floor(0.7 * e)));
-        glm::vec3 at(presentation.target.x, water_level_local(presentation.target) + 0.012f, presentation.target.z);
+        const glm::vec3& target = presentation.target;
+        glm::vec3 at(target.x, water_level_local(target) + 0.012f, target.z);
         ripple->set_transform(eng::Transform3D(glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, s)), at));
     }
+    return line_shown;
+}
 
-    // Main line.
+void FishingStudio::draw_main_line(double delta, bool line_shown, bool fish_shows) {
+    const Phase ph = session.phase;
     if (line_shown && rig->tip()) {
         glm::vec3 from = rig->tip()->global_position();
         glm::vec3 to = float_root->global_position() + glm::vec3(0.0f, 0.08f, 0.0f);
@@ -559,41 +605,35 @@ void FishingStudio::update_visuals(double delta, bool lift_input) {
         line->night_strength = rig->night_strength;
         line->update_path(from, to, [this](const glm::vec3& p) { return water_level_global(p); });
     }
+    const eng::Transform3D g = global_transform();
     rig->tick_rod_effects(session, line_shown ? line->sampled_points() : std::vector<glm::vec3>{},
-                          float_root->global_position(), g.xform(presentation.cast_start), g.xform(presentation.target), delta);
+                          float_root->global_position(), g.xform(presentation.cast_start), g.xform(presentation.target),
+                          delta);
+}
 
-    // Camera.
-    update_camera(delta);
-
-    // Float close-up.
+void FishingStudio::step_float_view(double delta) {
+    const Phase ph = session.phase;
     hud.float_panel_shown = hud.float_watch && (ph == Phase::WAIT || ph == Phase::NIBBLE ||
-                                        ph == Phase::BITE || ph == Phase::HOOK);
+                                                ph == Phase::BITE || ph == Phase::HOOK);
     if (float_camera) {
+        const eng::Transform3D g = global_transform();
         float_camera->look_at_from_position(g.xform(presentation.target + glm::vec3(0.45f, 0.43f, 1.4f)),
                                             g.xform(presentation.target + glm::vec3(0.0f, 0.06f, 0.0f)));
     }
     presentation.float_refresh += delta;
     bool economy = touch_device && mobile_economy;
-    if (float_view) {
-        if (!hud.float_panel_shown) {
-            float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
-        } else if (economy) {
-            if (presentation.float_refresh >= FLOAT_REFRESH) {
-                presentation.float_refresh = 0.0;
-                float_view->update_mode = eng::SubViewport::UpdateMode::ONCE;
-            }
-        } else {
-            float_view->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
+    if (!float_view) return;
+    if (!hud.float_panel_shown) {
+        float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+    } else if (economy) {
+        if (presentation.float_refresh >= FLOAT_REFRESH) {
+            presentation.float_refresh = 0.0;
+            float_view->update_mode = eng::SubViewport::UpdateMode::ONCE;
         }
-        presentation.float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
+    } else {
+        float_view->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
     }
-
-    // HUD fades.
-    hud.event_timer = std::max(0.0, hud.event_timer - delta);
-    hud.cast_gauge_opacity = ph == Phase::CHARGE ? 1.0 : ph == Phase::CAST ? 1.0 - eng::smoothstep(0.0, 0.45, t) : 0.0;
-    if (ph == Phase::LAND) hud.hud_opacity = 1.0 - eng::smoothstep(0.0, 0.22, t);
-    else if (ph == Phase::INTRO) hud.hud_opacity = eng::smoothstep(0.65 * session.intro_duration, session.intro_duration, t);
-    else hud.hud_opacity = 1.0;
+    presentation.float_view_drawing = float_view->update_mode != eng::SubViewport::UpdateMode::DISABLED;
 }
 
 }  // namespace game

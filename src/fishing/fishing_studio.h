@@ -240,6 +240,23 @@ class FishingStudio : public eng::Node3D {
     void build_ui();
     void build_fish_widgets();
     void reset_transient();
+    // The presentation step's parts, in the order update_visuals runs them.
+    void step_cue_timers(double delta);
+    void show_landed_catch(double delta);
+    void pose_rig(double delta, bool lift);
+    void glow_float(double delta);
+    void aim_target();
+    void pose_float();
+    void stir_wake(double delta);
+    // Whether the fish is out of the water and drawn.
+    bool pose_fish(double delta);
+    void pose_fish_in_water(double delta, bool breaching);
+    void fly_landed_fish(bool fish_shows);
+    void pin_float_to_mouth();
+    // Float, line, leader and ripple shown or hidden; whether the line shows.
+    bool show_tackle(double delta, bool fish_shows);
+    void draw_main_line(double delta, bool line_shown, bool fish_shows);
+    void step_float_view(double delta);
     std::vector<eng::MeshInstance3D*> head_meshes_;
     std::shared_ptr<eng::StandardMaterial> glow_material_;
     std::shared_ptr<eng::StandardMaterial> ripple_material_;

@@ -20,7 +20,9 @@
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/control.h"
+#include "fishing/fight_cues.h"
 #include "fishing/fishing_equipment.h"
+#include "fishing/fishing_hud.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
@@ -66,6 +68,29 @@ void hide_angler_meshes(eng::Node* n) {
             if (k == w) m->hide();
     }
     for (const auto& c : n->children()) hide_angler_meshes(c.get());
+}
+
+// The fishing view's panels as fixed HUD, and its fight cue as the first placed piece: the
+// lesson's card, captions and halos step round them, and the cue itself steps off the panels.
+void register_fishing_overlays(OverlayPlacement& overlays, FishingStudio& view) {
+    using P = OverlayPlacement;
+    for (size_t i = 0; i < FishingHud::FIXED_PIECES.size(); ++i)
+        overlays.add_fixed(&view, FishingHud::FIXED_PIECES[i], [&view, i] { return view.hud.fixed_rects(i); });
+    // A halo's frame stands this far round the cue.
+    constexpr float FRAME = 6.0f;
+    overlays.add(&view, "fight_cue", P::FIGHT_CUE,
+                 [&view]() -> std::optional<P::Wish> {
+                     const FightCues* cues = view.hud.fight_cues;
+                     if (!cues || !cues->is_visible_in_tree()) return std::nullopt;
+                     P::Wish w;
+                     w.rect = cues->wanted_rect().grow(FRAME);
+                     w.may = P::MOVE;
+                     w.vertical_only = true;
+                     return w;
+                 },
+                 [&view](const P::Placed& p) {
+                     if (FightCues* cues = view.hud.fight_cues; cues && p.shown) cues->stand_at(p.rect.grow(-FRAME));
+                 });
 }
 
 }  // namespace
@@ -217,7 +242,7 @@ void VoyageWorld::build_fishing_rig() {
     FishingStudio* view = v.get();
     boat->add_child(std::move(v));
     components.add(*view);
-    if (hud.overlays) hud.overlays->add_fixed(view, "fishing hud", [view] { return view->hud.fixed_rects(); });
+    if (hud.overlays) register_fishing_overlays(*hud.overlays, *view);
     auto* port = dynamic_cast<AnglerRigPort*>(view->rig);
     if (port) components.add<FishingRig>(port->angler());
     // The view connected its own phase handler when it entered the tree; ours runs after it.

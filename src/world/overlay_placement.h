@@ -35,10 +35,11 @@ class OverlayPlacement : public eng::Node {
     // What may happen to a piece that has no room where it wants to stand.
     enum May : unsigned { STAY = 0, MOVE = 1, SHRINK = 2, WAIT = 4 };
 
-    // The ranks, highest placed first: the lesson's card, what leads to a person, the prompt,
-    // the cards and notes, the onboarding strip, the captions of what to press, the help
-    // text, then chatter.
+    // The ranks, highest placed first: the fishing view's fight cue, the lesson's card, what
+    // leads to a person, the prompt, the cards and notes, the onboarding strip, the captions of
+    // what to press, the help text, then chatter.
     enum Rank : int {
+        FIGHT_CUE = 95,
         LESSON_CARD = 90,
         LEAD_MARKER = 80,
         PROMPT = 70,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/control.h"
 #include "fishing/fight_cues.h"
 #include "fishing/fishing_session.h"
 
@@ -230,11 +231,12 @@ TEST(FightCues, GuidanceRectFramesTheRing) {
         eng::Rect2 rect;
     } cases[] = {
         {false, false, 0.0, {512.0f, 316.8f - 46.0f, 256.0f, 92.0f}},
-        {false, true, 0.0, {512.0f, 316.8f - 46.0f, 256.0f, 174.0f}},
+        // The lesson's frame also holds the warning above the ring.
+        {false, true, 0.0, {512.0f, 316.8f - 66.0f, 256.0f, 194.0f}},
         {false, false, 1.0, {512.0f, 525.6f - 46.0f, 256.0f, 92.0f}},
-        {false, true, 0.5, {512.0f, 421.2f - 46.0f, 256.0f, 174.0f}},
+        {false, true, 0.5, {512.0f, 421.2f - 66.0f, 256.0f, 194.0f}},
         {true, false, 1.0, {512.0f, 439.2f - 46.0f, 256.0f, 92.0f}},
-        {true, true, 0.0, {512.0f, 439.2f - 46.0f, 256.0f, 92.0f}},
+        {true, true, 0.0, {512.0f, 439.2f - 66.0f, 256.0f, 112.0f}},
     };
     for (const Case& c : cases) {
         FightCues cues;
@@ -254,6 +256,28 @@ TEST(FightCues, GuidanceRectFramesTheRing) {
     const eng::Rect2 r = cues.guidance_rect();
     EXPECT_NEAR(r.position.x, 100.0f + 500.0f - 128.0f, 1e-3);
     EXPECT_NEAR(r.position.y, 50.0f + 264.0f - 46.0f, 1e-3);
+}
+
+TEST(FightCues, StandsWhereItIsPutAtTheHudsScale) {
+    // Under a HUD drawn at 1.5: the frame is as large as what the cue draws.
+    eng::Control hud;
+    hud.set_rect(eng::Rect2(0, 0, 1280, 720));
+    hud.set_scale(eng::Vec2(1.5f));
+    auto* cues = hud.add_child<FightCues>();
+    cues->set_rect(eng::Rect2(0, 0, 1280, 720));
+    cues->tutorial = true;
+    const eng::Rect2 wanted = cues->wanted_rect();
+    EXPECT_NEAR(wanted.size.x, 256.0f * 1.5f, 1e-3);
+    EXPECT_NEAR(wanted.size.y, 194.0f * 1.5f, 1e-3);
+    EXPECT_NEAR(wanted.position.y, (316.8f - 66.0f) * 1.5f, 1e-2);
+    // Put higher up: the ring and its frame go there, its wish stays where it was.
+    const eng::Rect2 put(wanted.position - eng::Vec2(0.0f, 120.0f), wanted.size);
+    cues->stand_at(put);
+    const eng::Rect2 r = cues->guidance_rect();
+    EXPECT_NEAR(r.position.x, put.position.x, 1e-2);
+    EXPECT_NEAR(r.position.y, put.position.y, 1e-2);
+    EXPECT_NEAR(cues->ring_center().y, 316.8f - 80.0f, 1e-2);
+    EXPECT_NEAR(cues->wanted_rect().position.y, wanted.position.y, 1e-3);
 }
 
 }  // namespace

@@ -236,7 +236,8 @@ TEST_F(GaugesGl, TouchLessonShowsOnlyTheWarning) {
     const float cy = 720.0f * 0.61f;
     EXPECT_GT(count_near(img, {520, cy - 64, 240, 22}, eng::Color::hex(FightCues::WARNING_CAPTION), 40), 40);
     EXPECT_EQ(count_near(img, {520, cy + 88, 240, 40}, eng::Color::hex(FightCues::REEL), 40), 0);
-    EXPECT_NEAR(cues_->guidance_rect().size.y, 92.0f, 1e-3);
+    // The warning over the ring, no captions under it.
+    EXPECT_NEAR(cues_->guidance_rect().size.y, 112.0f, 1e-3);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
+#include "fishing/fight_cues.h"
 #include "fishing/fishing_session.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/lesson_machine.h"
@@ -106,7 +107,8 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
              l.world->component<game::LiveLesson>()->machine->start();
              fish_at_sea(l);
              if (auto* view = l.world->component<game::FishingStudio>()) hook_a_fish(*view);
-         }},
+         },
+         "fight_cue"},
         {"the catch card",
          [](live_voyage::LiveWorld& l) {
              fish_at_sea(l);
@@ -178,6 +180,34 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                         EXPECT_FALSE(p->rect.intersects(*q->target)) << text(*p) << " over what " << q->name << " points at";
                     }
                 }
+            }
+            // The fishing view's panels keep clear of each other (the depth readout may sit in
+            // the gear column), and a halo's frame runs over no panel it does not frame.
+            for (const OverlayPlacement::Placed* p : shown) {
+                if (!p->fixed || p->name.rfind("fishing ", 0) != 0) continue;
+                for (const OverlayPlacement::Placed* q : shown)
+                    if (q > p && q->fixed && q->name.rfind("fishing ", 0) == 0 && !within(p->rect, q->rect) &&
+                        !within(q->rect, p->rect)) {
+                        EXPECT_FALSE(p->rect.intersects(q->rect)) << text(*p) << " over " << text(*q);
+                    }
+            }
+            std::vector<const eng::Control*> halos;
+            if (auto* lesson = live.world->component<game::LiveLesson>()) halos.push_back(lesson->highlight);
+            if (auto* tasks = live.world->component<game::TaskGuidance>())
+                halos.insert(halos.end(), tasks->halos.begin(), tasks->halos.end());
+            for (const eng::Control* halo : halos) {
+                if (!halo || !halo->is_visible_in_tree()) continue;
+                const Rect2 frame = halo->global_rect();
+                for (const OverlayPlacement::Placed* q : shown) {
+                    if (!q->fixed || within(frame, q->rect, 8.0f) || within(q->rect, frame, 8.0f)) continue;
+                    EXPECT_FALSE(frame.intersects(q->rect)) << halo->name() << " frame over " << text(*q);
+                }
+            }
+            // The fight cue draws where it was put.
+            if (const OverlayPlacement::Placed* p = placement->find("fight_cue"); p && p->shown) {
+                auto* view = live.world->component<game::FishingStudio>();
+                ASSERT_NE(view, nullptr);
+                EXPECT_TRUE(within(p->rect, view->hud.fight_cues->guidance_rect(), 0.5f)) << text(*p);
             }
             // The pieces drawn as controls stand where they were put.
             auto* guides = live.world->component<game::VoyageGuides>();
