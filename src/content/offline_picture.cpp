@@ -1,20 +1,41 @@
 #include "content/offline_picture.h"
 
+#include <mutex>
+#include <set>
+
 #include "engine/app/app.h"
+#include "engine/core/log.h"
 #include "engine/render/environment.h"
 #include "engine/render/gl.h"
 #include "engine/scene/mesh_instance3d.h"
 
 namespace game::offline_picture {
 
+namespace {
+std::string no_context(std::string_view what) {
+    return "no GL context to draw " + std::string(what) + " in";
+}
+}  // namespace
+
 std::string ensure_context(std::string_view what) {
-    const std::string none = "no GL context to draw " + std::string(what) + " in";
     if (eng::gl_available()) return "";
     eng::App* app = eng::App::current();
-    if (!app || app->headless()) return none;
+    if (!app || app->headless()) return no_context(what);
     std::string err = app->init();
     if (!err.empty()) return err;
-    return eng::gl_available() ? "" : none;
+    return eng::gl_available() ? "" : no_context(what);
+}
+
+void log_failure(std::string_view what, std::string_view which, const std::string& err) {
+    if (err == no_context(what)) {
+        static std::mutex mutex;
+        static std::set<std::string, std::less<>> told;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(std::string(what)).second) return;
+        eng::log_warning("%s", err);
+        return;
+    }
+    eng::log_error("%s, %s: %s", what, which, err);
 }
 
 void grow_bounds(const eng::Node& n, eng::Aabb& box, bool& any) {

@@ -956,6 +956,14 @@ void StoryBook::place_sketch(eng::TextureRect* sketch, int index, Vec2 position,
     sketch->show();
 }
 
+eng::TextureRef StoryBook::load_sketch(std::string_view path) {
+    // A sketch that cannot be drawn (no GL context) is asked for once, not at every layout.
+    if (undrawn_sketches_.count(path)) return nullptr;
+    eng::TextureRef t = load(this, std::string(path).c_str());
+    if (!t) undrawn_sketches_.emplace(path);
+    return t;
+}
+
 void StoryBook::layout_sketches() {
     if (!story) return;
     // The photo corner is placed in the slot the containers have just sized.
@@ -965,7 +973,7 @@ void StoryBook::layout_sketches() {
     if (index != margin_index_) {
         margin_index_ = index;
         const L::Sketch& row = L::SKETCHES[size_t(index)];
-        margin_sketch->set_texture(load(this, std::string(row.path).c_str()));
+        margin_sketch->set_texture(load_sketch(row.path));
         if (margin_material_) {
             margin_material_->set_uniform("crop", Color(row.crop.x, row.crop.y, row.crop.z, row.crop.w));
             margin_material_->set_uniform("paper_level", row.paper_level);
@@ -1019,7 +1027,7 @@ void StoryBook::layout_sketches() {
         return;
     }
     if (!water_sketch->texture()) {
-        water_sketch->set_texture(load(this, std::string(L::SKETCHES[1].path).c_str()));
+        water_sketch->set_texture(load_sketch(L::SKETCHES[1].path));
         if (water_material_) {
             const glm::vec4 c = L::WATER_CROP;
             water_material_->set_uniform("crop", Color(c.x, c.y, c.z, c.w));

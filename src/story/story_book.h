@@ -6,7 +6,9 @@
 // world holds still.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/render_target.h"
@@ -155,6 +157,7 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     void page_dinner();
     void show_steps(int index);
     void layout_sketches();
+    eng::TextureRef load_sketch(std::string_view path);
     void place_sketch(eng::TextureRect* sketch, int index, eng::Vec2 position, eng::Vec2 area, float max_height);
     void apply_opening_clip(double progress);
     void start_opening_capture();
@@ -168,6 +171,7 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     std::shared_ptr<eng::CanvasMaterial> margin_material_, water_material_;
     eng::TextureRef paper_, leather_;
     int margin_index_ = -1;
+    std::set<std::string, std::less<>> undrawn_sketches_;
     float factor_ = 1.0f;
     eng::Vec2 origin_{0.0f}, book_{0.0f};
     eng::Vec2 viewport_{0.0f};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "game/game_binary.h"
@@ -21,18 +22,24 @@ const char* const VISITS[] = {
 };
 
 // The error lines of a run, but those of pictures a headless run cannot draw: with no GL
-// context the generated pictures (fish, diary sketches, rods) are skipped, as all drawing is.
+// context the generated pictures (fish, diary sketches, rods) are skipped, as all drawing is,
+// each picture tried and its reason logged once; a repeat of such a line is an error.
 std::string visit_errors(const std::string& output) {
     std::string out;
+    std::set<std::string> undrawn;
     size_t at = 0;
     while (at < output.size()) {
         size_t end = output.find('\n', at);
         if (end == std::string::npos) end = output.size();
         const std::string line = output.substr(at, end - at);
         at = end + 1;
+        const bool no_picture = line.find("no GL context") != std::string::npos ||
+                                line.find("provider built no picture") != std::string::npos;
+        if (no_picture) {
+            if (!undrawn.insert(line).second) out += "again: " + line + "\n";
+            continue;
+        }
         if (line.find("ERROR") == std::string::npos) continue;
-        if (line.find("no GL context") != std::string::npos) continue;
-        if (line.find("provider built no picture") != std::string::npos) continue;
         out += line + "\n";
     }
     return out;

@@ -22,6 +22,8 @@ namespace game::fish_pictures {
 
 namespace {
 
+constexpr const char* WHAT = "fish pictures";
+
 // Species drawn from above: their outline is their wings or their flat side.
 bool seen_from_above(std::string_view id) {
     return id == "ray" || id == "glassray" || id == "manta" || id == "flounder" ||
@@ -155,7 +157,7 @@ void add_shimmer(eng::Image& img) {
 
 std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
                            eng::Image& out) {
-    if (std::string err = offline_picture::ensure_context("fish pictures"); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context(WHAT); !err.empty()) return err;
     std::string err;
     auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
     if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
@@ -236,7 +238,7 @@ void register_fish_pictures(eng::AssetLibrary& library) {
             library.register_image(picture_path(id, shiny), [&library, key, shiny]() {
                 eng::Image img;
                 if (std::string err = render_picture(library, key, shiny, img); !err.empty()) {
-                    eng::log_error("fish picture %s: %s", key, err);
+                    offline_picture::log_failure(WHAT, key, err);
                     return eng::Image();
                 }
                 return img;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -835,7 +836,10 @@ bool ensure_gl_context() {
 
 eng::Image render_rod_picture(eng::AssetLibrary& library, const std::string& model_path) {
     if (!ensure_gl_context()) {
-        eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
+        // Every rod asks; the reason is the same for all of them.
+        static bool told = false;
+        if (!std::exchange(told, true))
+            eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
         return {};
     }
     auto rod = library.instantiate(model_path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/offline_picture.h"
@@ -22,6 +23,8 @@
 namespace game::diary_sketches {
 
 namespace {
+
+constexpr const char* WHAT = "the diary's sketches";
 
 struct Prop {
     const char* path;
@@ -65,7 +68,7 @@ Shot shot(int index) {
 
 std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out) {
     if (index < 0 || index > 4) return "no such sketch";
-    if (std::string err = offline_picture::ensure_context("the diary's sketches"); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context(WHAT); !err.empty()) return err;
     const Shot s = shot(index);
     eng::SubViewport view("DiarySketch");
     view.set_size({WIDTH, HEIGHT});
@@ -120,7 +123,7 @@ void register_diary_sketches(eng::AssetLibrary& library) {
         library.register_image(std::string(PATHS[size_t(i)]), [&library, i] {
             eng::Image img;
             if (std::string err = render_sketch(library, i, img); !err.empty()) {
-                eng::log_error("diary sketch %d: %s", i, err);
+                offline_picture::log_failure(WHAT, std::to_string(i), err);
                 return eng::Image();
             }
             return img;
