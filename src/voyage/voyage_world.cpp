@@ -51,6 +51,8 @@
 #include "guidance/voyage_markers.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
+#include "codex/fish_advice.h"
+#include "codex/fish_codex.h"
 #include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
