@@ -17,6 +17,8 @@ void FishHandbook::setup(const CodexHost& hooks) {
     eng::Node* layer = host.trade && host.trade->canvas ? static_cast<eng::Node*>(host.trade->canvas) : this;
     advice = layer->add_child<FishAdvice>();
     advice->setup(host);
+    // The card's shade veils the whole window.
+    if (host.world) host.world->hud.modals.follow(advice, true, [this] { advice->close(); });
 }
 
 void FishHandbook::toggle_codex() {
@@ -29,6 +31,7 @@ void FishHandbook::toggle_codex() {
         codex_panel = host.world->hud.root->add_child<FishCodex>();
         codex_panel->setup(host, advice);
         if (advice) advice->codex = codex_panel;
+        host.world->hud.modals.follow(codex_panel, true, [this] { codex_panel->hide(); });
     }
     if (codex_panel->history_open) codex_panel->close_history();
     // The world holds still under the handbook; the boat does not sail on once it closes.

@@ -42,6 +42,8 @@ void ConversationRouter::setup(World& w, SeaTrade* trade_controller, CommissionC
     made->quests = quests;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
     panel = static_cast<QuestPanel*>(layer->add_child(std::move(made)));
+    // The talk leaves the harbour in view around it.
+    w.hud.modals.follow(panel, false, [this] { close_panel(); });
     if (trade) trade->reading_shown.push_back([self = eng::WeakRef<ConversationRouter>(this)] {
         const ConversationRouter* r = self.get();
         return r && r->panel_open();

@@ -79,6 +79,8 @@ void TaskHub::setup(World& w, SeaTrade* trade_controller, CommissionController* 
     close_button->set_font_size(15);
     close_button->set_custom_minimum_size(Vec2(120, 40));
     close_button->pressed.connect(this, [this] { close(); });
+    // The shade veils the whole window.
+    world->hud.modals.follow(this, true, [this] { back(); });
 
     tabs = column->add_child<eng::TabBar>("TaskCategories");
     for (size_t i = 0; i < TAB_TITLES.size(); ++i) {
@@ -184,12 +186,9 @@ void TaskHub::process(double delta) {
     if (world && world->voyage.day_number != displayed_day) rebuild();
 }
 
-void TaskHub::input(eng::InputEvent& ev) {
-    if (!is_visible() || !ev.is_key_press() || ev.physical != eng::key::ESCAPE) return;
-    // The guide's popup goes first, then the hub.
+void TaskHub::back() {
     if (bounty && bounty->popup_open()) bounty->hide_popup();
     else close();
-    ev.handled = true;
 }
 
 eng::Label* TaskHub::label(eng::Node* parent, const std::string& text, int pixels, const Color* color) {

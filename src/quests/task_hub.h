@@ -91,6 +91,8 @@ class TaskHub : public eng::Control {
                ConversationRouter* router, DailyTasks* tasks, Host hooks);
     void open(int tab = -1);
     void close();
+    // Esc while the hub is the top page: the guide's popup goes first, then the hub.
+    void back();
     bool shown() const { return is_visible(); }
     void rebuild();
     void choose_tab(int tab);
@@ -118,7 +120,6 @@ class TaskHub : public eng::Control {
     void deliver_order(int index);
 
     void process(double delta) override;
-    void input(eng::InputEvent& ev) override;
     void on_resized() override { layout_hub(); }
 
   private:

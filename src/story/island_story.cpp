@@ -84,14 +84,19 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
     page->story = this;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
     panel = static_cast<StoryBook*>(layer->add_child(std::move(page)));
-    if (trade) {
-        auto shown = [self = eng::WeakRef<IslandStory>(this)] {
+    // The shade hides the world, which holds still while the book is open: the world's picture
+    // stands in for it. Esc closes an open photo first; the book stays.
+    w.hud.modals.follow(panel, true, [self = eng::WeakRef<IslandStory>(this)] {
+        IslandStory* s = self.get();
+        if (!s || !s->panel) return;
+        if (s->panel->close_photo_overlay && s->panel->close_photo_overlay()) return;
+        s->close();
+    });
+    if (trade)
+        trade->reading_shown.push_back([self = eng::WeakRef<IslandStory>(this)] {
             const IslandStory* s = self.get();
             return s && s->book_visible();
-        };
-        trade->modal_shown.push_back(shown);
-        trade->reading_shown.push_back(shown);
-    }
+        });
     build_buttons();
     refresh();
 }

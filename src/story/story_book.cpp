@@ -318,9 +318,6 @@ void StoryBook::build() {
     visibility_changed.connect(this, [this] {
         if (!is_visible() && page_turn && page_turn->running()) page_turn->cancel();
         if (eng::Ui* ui = eng::Ui::find(tree())) ui->set_keep_last_frame(is_visible());
-        // The shade hides the world, which holds still while the book is open: the world's
-        // picture can stand in for it.
-        if (eng::CanvasLayer* layer = canvas_layer()) layer->set_meta(COVERS_WORLD, is_visible());
     });
 }
 
@@ -566,13 +563,6 @@ void StoryBook::process(double) {
 
 void StoryBook::unhandled_input(eng::InputEvent& ev) {
     if (!is_visible() || !story || !ev.is_key_press()) return;
-    if (ev.physical == eng::key::ESCAPE) {
-        ev.handled = true;
-        // An open photo closes first; the book stays.
-        if (close_photo_overlay && close_photo_overlay()) return;
-        story->close();
-        return;
-    }
     if (photo_overlay_open && photo_overlay_open()) return;
     const GameSettings* s = story->world ? GameSettings::find(story->world) : nullptr;
     if (s && s->command_key(ev) == World::CMD_NEARBY && primary && !primary->disabled() && !turning()) {

@@ -42,8 +42,6 @@ class StoryBook : public eng::Control, public DinnerPage, public PhotoHost {
     static constexpr const char* MAIN_TITLE = "潮声里的旧约";
     static constexpr const char* PAPER = "assets/ui/diary/paper_leaf.jpg";
     static constexpr const char* LEATHER = "assets/ui/diary/cover_leather.png";
-    // The layer flag the world's picture reads: the world under it may stand still.
-    static constexpr const char* COVERS_WORLD = "covers_world";
     // Where the photo card goes once the book has photographs.
     enum class PageKind { CHAPTER, EXCHANGE, LETTER, ARCHIVED, PHOTO };
 

@@ -46,6 +46,8 @@ void BoatStorage::setup(World& host_world, SeaTrade& trade_controller, Host hook
         owned->trade = trade;
         owned->storage = this;
         panel = trade->canvas->adopt(std::move(owned));
+        // The warehouse veils the whole window.
+        world->hud.modals.follow(panel, true, [this] { close(); });
     }
     if (!button && world->hud.root) {
         auto* b = world->hud.root->add_child<eng::Button>("", "BoatWarehouse");

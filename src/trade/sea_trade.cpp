@@ -53,6 +53,11 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     owned->trade = this;
     panel = canvas->adopt(std::move(owned));
     build_salvage();
+    if (world) {
+        // The shop, the journal and the shipyard veil the whole window; the search does not.
+        world->hud.modals.follow(panel, true, [this] { close_panel(); });
+        if (loot_search) world->hud.modals.follow(loot_search, false, [this] { close_panel(); });
+    }
     if (world && world->hud.root) {
         auto p = std::make_unique<eng::Button>("", "InteractionPrompt");
         p->set_theme(TradeArt::theme());
@@ -230,17 +235,14 @@ void SeaTrade::stop_boat() {
     if (prompt) prompt->hide();
 }
 
-bool SeaTrade::is_busy() const {
-    // The companion, task hub, advice card, aboard activities, story book, quest, warehouse
-    // and sea-event panels join this test as they come; absent, they are not busy.
+bool SeaTrade::is_busy() const { return (world && world->hud.modals.held()) || activity_holds(); }
+
+bool SeaTrade::activity_holds() const {
     if (!salvage_id.empty()) return true;
     if (host.activity_busy && host.activity_busy()) return true;
-    if (loot_search && loot_search->is_visible()) return true;
-    if (const BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown())
-        return true;
     for (const auto& shown : modal_shown)
         if (shown && shown()) return true;
-    return panel && panel->is_visible();
+    return false;
 }
 
 void SeaTrade::resume_cache(const std::string& id) {

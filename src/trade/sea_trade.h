@@ -142,7 +142,8 @@ class SeaTrade : public eng::Node {
     std::vector<eng::Node3D*> shop_nodes;
     std::string seller;
     TradePanel* panel = nullptr;
-    // Panels of the higher folders (the story book, ...) that hold the world while they show.
+    // What holds the world like a panel without being one on the world's modal stack (Corn's
+    // film); the panels themselves go on the stack.
     std::vector<std::function<bool()>> modal_shown;
     // Pages of the higher folders the player reads (the story book, the conversation panel):
     // time spent on them counts toward the treasure cycle while the player is at the controls.
@@ -176,7 +177,10 @@ class SeaTrade : public eng::Node {
     // Builds everything, loading the save first (so later components find the restored state).
     void setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view, Host hooks);
     void tick(double delta);
+    // A panel is open (the world's modal stack is not empty) or an activity holds the world.
     bool is_busy() const;
+    // What holds the world besides the panels: a salvage, an activity aboard, Corn's film.
+    bool activity_holds() const;
     void close_panel();
     InteractionTarget interaction_target() const;
     void interact();

@@ -125,6 +125,8 @@ void VoyageSea::build_sea_events() {
     auto* events = w_.add_child<SeaEvents>();
     w_.components.add(*events);
     events->setup(*this);
+    // A card over the sea, which goes on moving around it.
+    if (events->panel) w_.hud.modals.follow(events->panel, false, [events] { events->close(); });
     w_.phases.join_step(events, StepPoint::AFTER_MOVE, [events](double delta) { events->tick(delta); });
 }
 

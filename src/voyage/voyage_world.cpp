@@ -51,6 +51,8 @@
 #include "guidance/voyage_markers.h"
 #include "codex/aquarium_decor.h"
 #include "data/trade_catalog.h"
+#include "codex/fish_advice.h"
+#include "codex/fish_codex.h"
 #include "codex/fish_handbook.h"
 #include "codex/voyage_log.h"
 #include "quests/commission_controller.h"
@@ -492,21 +494,23 @@ void VoyageWorld::build_trade() {
         });
 }
 
-bool VoyageWorld::trade_busy() const { return panels_busy() || handbook_holds(); }
+bool VoyageWorld::trade_busy() const {
+    const SeaTrade* trade = component<SeaTrade>();
+    return hud.modals.held() || (trade && trade->activity_holds());
+}
 
 bool VoyageWorld::panels_busy() const {
-    const CommissionController* quests = component<CommissionController>();
-    return (component<SeaTrade>() && component<SeaTrade>()->is_busy()) || sea_encounter_open() ||
-           (quests && quests->card_open()) || (component<TaskHub>() && component<TaskHub>()->shown());
+    const SeaTrade* trade = component<SeaTrade>();
+    if (trade && trade->activity_holds()) return true;
+    const FishHandbook* book = component<FishHandbook>();
+    if (!book) return hud.modals.held();
+    return hud.modals.held_besides({book->codex_panel, book->advice});
 }
 
 void VoyageWorld::close_trade_panel() {
-    CommissionController* quests = component<CommissionController>();
-    if (auto* book = component<FishHandbook>(); book && book->close_top()) return;
-    if (quests && quests->card_open()) quests->close_card();
-    else if (auto* hub = component<TaskHub>(); hub && hub->shown()) hub->close();
-    else if (sea_encounter_open()) close_sea_encounter();
-    else if (auto* trade = component<SeaTrade>()) trade->close_panel();
+    if (hud.modals.close_top()) return;
+    // An activity or a salvage: the trade controller ends it.
+    if (auto* trade = component<SeaTrade>()) trade->close_panel();
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {

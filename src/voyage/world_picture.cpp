@@ -39,18 +39,11 @@ bool WorldPicture::covered(const World& world) {
 }
 
 eng::Node* WorldPicture::covering_layer(const World& world) {
-    auto covers = [](const eng::Node* n) {
-        const auto* layer = dynamic_cast<const eng::CanvasLayer*>(n);
-        return layer && layer->is_visible() && layer->get_meta_as<bool>(COVERS_WORLD_META, false);
-    };
-    // The world's own layers, and the layers of its components (the trade controller's modal
-    // layer while the diary shows on it).
-    for (const auto& c : world.children()) {
-        if (covers(c.get())) return c.get();
-        for (const auto& g : c->children())
-            if (covers(g.get())) return g.get();
-    }
-    return nullptr;
+    eng::Node* page = world.hud.modals.opaque_page();
+    // The page's own layer, whose views (the diary's photo stage) stay live over the still world.
+    for (eng::Node* n = page; n; n = n->parent())
+        if (dynamic_cast<eng::CanvasLayer*>(n)) return n;
+    return page;
 }
 
 void WorldPicture::draw(World& world, int w, int h) {

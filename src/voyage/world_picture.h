@@ -1,7 +1,7 @@
 #pragma once
 // The world's picture in the window, drawn by the world's draw pass. While a page covers the
-// world (the title menu, the settings book, a layer of the world flagged COVERS_WORLD_META, or
-// the catch show's veil), the world is drawn for a couple of frames more and its picture is
+// world (the title menu, the settings book, an opaque page on the world's modal stack, or the
+// catch show's veil), the world is drawn for a couple of frames more and its picture is
 // then kept and shown again each frame instead of the whole harbour: what shows through the
 // veil stands still, while the views of what covers it (the show's fish) go on drawing. A new
 // window size, another world or a changed setting takes a new picture.
@@ -14,10 +14,6 @@
 namespace game {
 
 class World;
-
-// A CanvasLayer child of the world whose page hides it: metadata of this name, true, while the
-// layer is shown.
-inline constexpr const char* COVERS_WORLD_META = "covers_world";
 
 class WorldPicture {
   public:
@@ -32,7 +28,7 @@ class WorldPicture {
     static bool covered(const World& world);
     // The catch show over the world, when it is up (its fish keeps moving over the still world).
     static eng::Node* show_over(const World& world);
-    // The visible layer that covers the world, null when none does.
+    // The layer of the opaque page on top of the world's modal stack, null when none is open.
     static eng::Node* covering_layer(const World& world);
     // The last draw showed the kept picture.
     bool showed_still() const { return showed_still_; }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/modal_stack.h"
+
 namespace eng {
 class Button;
 class CanvasLayer;
@@ -26,6 +28,8 @@ struct WorldHud {
     eng::CanvasLayer* alerts_layer = nullptr;
     // Where every piece floating over the world and the HUD stands this frame.
     OverlayPlacement* overlays = nullptr;
+    // The panels open over the world: the world is held while one is open; Esc closes the top.
+    ModalStack modals;
     eng::Control* root = nullptr;
     eng::Control* header = nullptr;
     eng::Control* footer = nullptr;

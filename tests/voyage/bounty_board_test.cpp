@@ -151,7 +151,7 @@ TEST(BountyBoardLive, TheGuidePollsTheGearAndRebuildsOnlyOnChange) {
 
     // Esc hides the popup first, then the hub.
     eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
-    b.hub->input(esc);
+    b.world->handle_input(esc);
     EXPECT_FALSE(board.popup_open());
     EXPECT_TRUE(b.hub->shown());
 

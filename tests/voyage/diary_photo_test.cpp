@@ -63,7 +63,7 @@ struct Diary : live_voyage::LiveWorld {
         ev.type = eng::InputEvent::Type::KEY;
         ev.pressed = true;
         ev.physical = eng::key::ESCAPE;
-        story->panel->unhandled_input(ev);
+        world->handle_input(ev);
     }
 };
 

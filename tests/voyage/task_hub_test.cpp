@@ -61,7 +61,7 @@ struct Hub : live_voyage::LiveWorld {
     void finish(const char* id) { tasks->record(id, DailyTasks::task(id).target); }
     void escape() {
         eng::InputEvent ev = eng::InputEvent::key(eng::key::ESCAPE, true);
-        hub->input(ev);
+        world->handle_input(ev);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "codex/fish_advice.h"
 #include "codex/fish_handbook.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
@@ -27,6 +28,7 @@
 #include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
+#include "trade/trade_panel.h"
 #include "voyage/voyage_fixture.h"
 #include "voyage/voyage_world.h"
 #include "world/boat_collision.h"
@@ -401,10 +403,13 @@ TEST_F(GuidesLiveTest, APendingTrialStartsFromTheTipAndItsRouteRunsInTheGame) {
     trade->open_shop("harbor");
     ASSERT_TRUE(trade->is_busy());
     h.guides->navigate_upgrade();
-    EXPECT_FALSE(trade->is_busy()) << "the trial closes the counter itself";
+    EXPECT_FALSE(trade->panel->is_visible()) << "the trial closes the counter itself";
     auto* book = h.world->component<game::FishHandbook>();
     ASSERT_NE(book, nullptr);
     EXPECT_TRUE(book->advice_visible());
+    // The card it opens is the one page left holding the world.
+    EXPECT_EQ(h.world->hud.modals.top(), book->advice);
+    EXPECT_EQ(h.world->hud.modals.size(), 1u);
     book->close_top();
     // While fishing the tip's button still goes to the trial, not to the shop.
     int opened = 0;

@@ -1,4 +1,4 @@
-// The world under a page: once the settings book, the title menu, a flagged layer or the
+// The world under a page: once the settings book, the title menu, an opaque page or the
 // catch show covers it, the world's picture is kept and shown again instead of the harbour being drawn, and it
 // comes back to life when the page goes, the window changes size or a setting changes.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/sub_viewport.h"
+#include "engine/input/keys.h"
 #include "engine/ui/control.h"
 #include "fishing/catch_showcase.h"
 #include "gl_voyage.h"
@@ -97,26 +98,65 @@ TEST_F(WorldPictureTest, TheSettingsBookKeepsTheWorldStillUntilItCloses) {
     }
 }
 
-TEST_F(WorldPictureTest, AFlaggedLayerCoversTheWorldWhileItIsShown) {
-    auto* page = world->add_child<eng::CanvasLayer>(60, "Page");
+// A page on the world's modal stack: an opaque one stops the world's drawing and shows the kept
+// picture while its own views go on; a transparent one leaves the world drawn every frame.
+TEST_F(WorldPictureTest, AnOpaquePageOnTheModalStackFreezesTheWorldAndATransparentOneDoesNot) {
+    auto* layer = world->add_child<eng::CanvasLayer>(60, "Pages");
+    auto* card = layer->add_child<eng::Control>("Card");
+    auto* page = layer->add_child<eng::Control>("Page");
+    card->hide();
+    page->hide();
+    world->hud.modals.follow(card, false, [card] { card->hide(); });
+    world->hud.modals.follow(page, true, [page] { page->hide(); });
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_FALSE(world->hud.modals.held());
+
+    // The card holds the world but leaves it in view: drawn in full each frame.
+    card->show();
+    EXPECT_TRUE(world->hud.modals.held());
+    const double clock = world->clock;
     EXPECT_FALSE(game::WorldPicture::covered(*world));
-    page->set_meta(game::COVERS_WORLD_META, true);
+    for (int i = 0; i < game::WorldPicture::LIVE_FRAMES + 2; ++i) {
+        frame();
+        EXPECT_FALSE(picture.showed_still());
+        EXPECT_GT(eng::Renderer::instance().stats().triangles, 0);
+    }
+    EXPECT_EQ(world->clock, clock) << "the world's clock stands while a page is open";
+
+    // The page over the card: the world stops being drawn once its picture is kept.
+    page->show();
     EXPECT_TRUE(game::WorldPicture::covered(*world));
-    for (int i = 0; i <= game::WorldPicture::LIVE_FRAMES; ++i) frame();
-    EXPECT_TRUE(picture.showed_still());
+    eng::Image drawn;
+    for (int i = 0; i < game::WorldPicture::LIVE_FRAMES; ++i) drawn = frame();
+    EXPECT_GT(mean_luma(drawn), 10.0);
     // A view of the page's own (the diary's photo stage) keeps drawing over the still world.
     auto* stage = page->add_child<eng::SubViewport>("Stage");
     stage->set_size({64, 48});
     stage->update_mode = eng::SubViewport::UpdateMode::ALWAYS;
     stage->add_child<eng::Camera3D>("Camera")->make_current();
-    const uint64_t drawn = stage->frames_drawn();
-    for (int i = 0; i < 3; ++i) frame();
-    EXPECT_TRUE(picture.showed_still());
-    EXPECT_EQ(stage->frames_drawn(), drawn + 3);
-    page->hide();
+    const uint64_t views = stage->frames_drawn();
+    for (int i = 0; i < 3; ++i) {
+        eng::clear_window_black(W, H);
+        EXPECT_EQ(frame().pixels, drawn.pixels) << "frame " << i;
+        EXPECT_TRUE(picture.showed_still());
+        // Only the stage's few triangles: none of the harbour's.
+        EXPECT_LT(eng::Renderer::instance().stats().triangles, 200) << "frame " << i;
+    }
+    EXPECT_EQ(stage->frames_drawn(), views + 3);
+
+    // Esc closes the page only; the card still holds the world and the world draws again.
+    eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+    world->handle_input(esc);
+    EXPECT_FALSE(page->is_visible());
+    EXPECT_TRUE(card->is_visible());
     EXPECT_FALSE(game::WorldPicture::covered(*world));
     frame();
     EXPECT_FALSE(picture.showed_still());
+    EXPECT_GT(eng::Renderer::instance().stats().triangles, 200);
+    world->handle_input(esc);
+    EXPECT_FALSE(world->hud.modals.held());
+    frame();
+    EXPECT_GT(world->clock, clock);
 }
 
 // The catch show's veil covers the world: the world stands still behind it while the show's
