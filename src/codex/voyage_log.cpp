@@ -273,6 +273,8 @@ void VoyageLog::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
     last_position = world->boat_position();
+    world->events.on<FishLanded>(this, [this](const FishLanded& e) { caught(e.id, e.first); });
+    world->events.on<OrderDelivered>(this, [this](const OrderDelivered& e) { delivered(e.island, e.species); });
     if (!world->hud.root) return;
     auto row = std::make_unique<eng::HBoxContainer>("VoyageReturnCard");
     row->set_theme(TradeArt::theme());

@@ -366,7 +366,7 @@ void RestActivity::tick_sleep(double delta) {
     if (auto* air = world->component<Atmosphere>()) air->update_effects(1.0 - std::exp(-3.0 * used));
     if (SupplyWatch* watch = world->components.get<SupplyWatch>(); watch && watch->check_exhaustion()) return;
     update_sleep_camera();
-    if (new_day && host.request_midnight_save) host.request_midnight_save();
+    if (new_day) world->events.emit(DayTurned{v.day_number});
     if (elapsed >= duration) finish(true);
 }
 

@@ -58,7 +58,6 @@ class RestActivity : public eng::Node {
 
     // What the activities need of the game beyond the world's fields.
     struct Host {
-        std::function<void()> request_midnight_save;
         // The developer's forced weather (-1: natural).
         std::function<int()> forced_weather;
     };

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/all.h"
 #include "quests/commission_rules.h"
+#include "quests/quest_catch_notice.h"
 #include "quests/task_hub.h"
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
@@ -72,6 +73,9 @@ void CommissionController::setup(World& host_world, SeaTrade* trade_controller,
     trade = trade_controller;
     ledger = trade_ledger;
     host = std::move(hooks);
+    world->events.on<FishSettled>(this, [this](const FishSettled& e) {
+        if (e.kept) present_catch(e.record);
+    });
 
     if (world->hud.root) {
         auto button = std::make_unique<eng::Button>("", TRACKER_NAME);
@@ -469,18 +473,6 @@ void CommissionController::deliver() {
     }
     BountyReward* counter = host.bounty_reward ? host.bounty_reward() : nullptr;
     const bool rod_claimed = counter && counter->deliver();
-    if (host.log_delivery) host.log_delivery(island, is_fish(taken) ? text_of(taken, "species") : "");
-    else if (!logged_log_) {
-        logged_log_ = true;
-        eng::log_info("commissions: the voyage log does not record deliveries yet");
-    }
-    if (!is_story(taken)) {
-        if (host.record_daily_task) host.record_daily_task("bounty");
-        else if (!logged_daily_) {
-            logged_daily_ = true;
-            eng::log_info("commissions: the daily tasks do not count deliveries yet");
-        }
-    }
     last_reward = payment;
     receipt_person = std::clamp(island, 0, 4);
     if (ledger) {
@@ -494,7 +486,8 @@ void CommissionController::deliver() {
     }
     if (trade && trade->sale_sound) trade->sale_sound->play_transaction(true);
 
-    if (is_story(taken) && story_delivered) story_delivered(taken);
+    world->events.emit(OrderDelivered{island, is_fish(taken) ? text_of(taken, "species") : "",
+                                      is_story(taken), taken});
     offers.erase(island);
     clear_fishing_marker();
     clear_return_marker();
@@ -504,12 +497,29 @@ void CommissionController::deliver() {
     completed = true;
     delivery_confirmation.clear();
     delivery_summary.clear();
-    if (trade && trade->ledger_world) trade->ledger_world->story_record("helped", 1);
+    world->events.emit(StoryStep{"helped", 1});
     save_game();
     status = rod_claimed ? "30 次悬赏达成！珍奇鱼竿「荒星执契」已入库，垂钓时可切换装备。"
                          : eng::format("银币 +%d    岛屿威望 +1 · 好感 +8 · 悬赏每天限接一次", payment);
     rebuild();
     refresh_tracker();
+}
+
+void CommissionController::present_catch(const json& record) {
+    QuestCatchNotice* notice = world->component<QuestCatchNotice>();
+    if (!notice || !has_order()) return;
+    const json& q = order();
+    if (text_of(q, "kind") != "fish" || text_of(record, "species") != text_of(q, "species")) return;
+    const int amount = q.value("amount", 1);
+    // The fish is in the hold already: an order full before it has nothing to announce.
+    const int now = owned(q);
+    if (now - 1 >= amount) return;
+    const int island = q.value("island", 0);
+    notice->present(FishCatalog::catch_title(record), now, amount, island == 0 ? "老玉米" : "委托岛民");
+    std::string detail = notice->detail->text();
+    for (size_t at = detail.find('\n'); at != std::string::npos; at = detail.find('\n'))
+        detail.replace(at, 1, " · ");
+    world->show_event(notice->heading->text() + " · " + detail);
 }
 
 void CommissionController::abandon() {

@@ -59,9 +59,6 @@ class CommissionController : public eng::Node {
         std::function<void()> redraw_chart;
         std::function<void()> expand_chart;
         std::function<bool()> chart_expanded;
-        // Optional: the daily task "bounty" and the voyage log's delivery line.
-        std::function<void(const std::string&)> record_daily_task;
-        std::function<void(int, const std::string&)> log_delivery;
     };
 
     // The conversation panel, which draws the commission card: it opens, redraws and closes it
@@ -83,8 +80,6 @@ class CommissionController : public eng::Node {
     TradeLedger* ledger = nullptr;
     Host host;
     Conversation conversation;
-    // Told of a delivered story order after it was paid, before it is cleared.
-    std::function<void(const json&)> story_delivered;
     // With no commission active, the species the stories' own fish order aims a cast at (-1 none).
     std::function<int(const CastContext&)> story_target;
     eng::Button* tracker = nullptr;
@@ -151,6 +146,8 @@ class CommissionController : public eng::Node {
     void physics_process(double delta) override;
 
   private:
+    // A kept fish that counts for the active fish commission shows the catch notice.
+    void present_catch(const json& record);
     void save_game();
     void rebuild();
     int game_day() const;
@@ -164,8 +161,6 @@ class CommissionController : public eng::Node {
     eng::Label* caption_ = nullptr;
     eng::Vec2 tracker_size_{248.0f, 62.0f};
     std::map<std::string, glm::vec3> spot_memory_;
-    bool logged_daily_ = false;
-    bool logged_log_ = false;
 };
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "engine/ui/all.h"
 #include "quests/commission_controller.h"
 #include "quests/conversation_router.h"
-#include "quests/daily_tasks.h"
 #include "shell/game_settings.h"
 #include "shell/trade_art.h"
 #include "story/story_catalog.h"
@@ -76,10 +75,7 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
     CommissionController* commissions = router ? router->quests : nullptr;
     corn.setup(w, *this, router, commissions, trade);
     dinner.setup(*this, w);
-    if (commissions)
-        commissions->story_delivered = [self = eng::WeakRef<IslandStory>(this)](const json& quest) {
-            if (IslandStory* s = self.get()) s->corn.delivered(quest);
-        };
+    listen(w.events);
     auto page = std::make_unique<StoryBook>();
     page->story = this;
     eng::Node* layer = trade && trade->canvas ? static_cast<eng::Node*>(trade->canvas) : this;
@@ -99,6 +95,18 @@ void IslandStory::setup(World& w, SeaTrade* trade_controller, ConversationRouter
         });
     build_buttons();
     refresh();
+}
+
+void IslandStory::listen(WorldEvents& heard) {
+    heard.on<FishSettled>(this, [this](const FishSettled& e) {
+        if (e.kept) record("caught");
+        else corn.record("released");
+    });
+    heard.on<FishSold>(this, [this](const FishSold& e) { record("sold", e.count); });
+    heard.on<OrderDelivered>(this, [this](const OrderDelivered& e) {
+        if (e.story) corn.delivered(e.quest);
+    });
+    heard.on<StoryStep>(this, [this](const StoryStep& e) { record(e.kind, e.amount); });
 }
 
 void IslandStory::build_buttons() {
@@ -166,10 +174,7 @@ void IslandStory::save() {
 
 void IslandStory::record(std::string_view kind, int64_t amount, std::string_view island) {
     if (!world) return;
-    if (kind == "caught" || kind == "sold") {
-        if (auto* tasks = world->component<DailyTasks>()) tasks->record(kind, amount);
-        corn.record(kind == "caught" ? "kept" : "sold", amount);
-    }
+    if (kind == "caught" || kind == "sold") corn.record(kind == "caught" ? "kept" : "sold", amount);
     json& s = state();
     if (kind == "talked") {
         const auto& ids = StoryCatalog::TALK_IDS;

@@ -15,6 +15,7 @@
 #include "story/dinner_story.h"
 #include "story/second_volume.h"
 #include "story/story_journal.h"
+#include "world/world_events.h"
 
 namespace eng {
 class Button;
@@ -134,6 +135,8 @@ class IslandStory : public eng::Node, public ConversationStories {
     ResidentStories* sides = nullptr;
 
   private:
+    // Kept and released fish, sales, story orders handed over and the other story steps.
+    void listen(WorldEvents& heard);
     void build_buttons();
     void save();
     bool fishing() const;

@@ -34,10 +34,10 @@ class LedgerWorld : public WorldSaveHooks {
     virtual void mark_boat_owned(const std::string& id) = 0;
     virtual std::string active_boat() const = 0;
 
-    // The story record itself, changed in place (null when the host keeps none), and the story
-    // component's counters (ignored while it has none).
+    // The story record itself, changed in place (null when the host keeps none).
     virtual json* live_story_state() = 0;
-    virtual void story_record(std::string_view kind, int64_t amount) = 0;
+    // Fish of the hold were sold (whoever counts sales hears of it).
+    virtual void fish_sold(int64_t count) = 0;
 
     // --- What the equipment trials use ---
     virtual glm::vec3 boat_position() const = 0;

@@ -20,6 +20,7 @@
 #include "trade/boat_storage.h"
 #include "trade/chest_lock.h"
 #include "trade/crane_salvage.h"
+#include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/loot_search.h"
 #include "trade/sale_audio.h"
@@ -43,6 +44,11 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     ledger = trade_ledger;
     ledger_world = view;
     host = std::move(hooks);
+    // Released or kept, a landed fish counts for a new rod's trial.
+    if (world && ledger_world)
+        world->events.on<FishLanded>(this, [this](const FishLanded& e) {
+            EquipmentTrials::caught(*ledger_world, e.id, e.gear);
+        });
     sale_sound = add_child<SaleAudio>();
     // Persistence was settled by the world root from the start switches; the load follows
     // the launch mode.

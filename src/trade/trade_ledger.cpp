@@ -244,7 +244,7 @@ std::string TradeLedger::sell(const std::string& id, int64_t quantity, LedgerWor
     if (sold == 0) return StoryFish::KEPT_TEXT;
     world.set_fish_hold(kept);
     add_coins(income);
-    world.story_record("sold", sold);
+    world.fish_sold(sold);
     return "";
 }
 
@@ -265,7 +265,7 @@ std::string TradeLedger::sell_fish(const std::string& uid, LedgerWorld& world) {
     hold.erase(it);
     world.set_fish_hold(hold);
     add_coins(income);
-    world.story_record("sold", 1);
+    world.fish_sold(1);
     return "";
 }
 

@@ -133,7 +133,7 @@ VisitSteps corn_visit(VoyageWorld* w) {
              place(w, {-78.0f, 0.0f, 96.0f});
              // A silver fish kept at the order's water.
              w->voyage.hold.push_back(FishCatalog::make_catch(species("silver"), 32, 1));
-             w->record_story("caught");
+             w->events.emit(FishSettled{w->voyage.hold.back(), true});
              if (auto* q = w->component<CommissionController>()) q->refresh_tracker();
              report(w, "a silver fish kept at its water");
          }},

@@ -116,7 +116,7 @@ VisitSteps story_visit(VoyageWorld* w) {
         {10.5,
          [w] {
              w->voyage.hold.push_back(FishCatalog::make_catch(0, 30, 1));
-             w->record_story("caught");
+             w->events.emit(FishSettled{w->voyage.hold.back(), true});
              report(w, "a fish kept");
          }},
         {11.5,

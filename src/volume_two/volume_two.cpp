@@ -67,6 +67,7 @@ void VolumeTwo::setup(World& w, IslandStory& host, SeaTrade* trade_controller, C
     router = conversations;
     quests = commissions;
     host.volume_two = this;
+    w.events.on<FishSettled>(this, [this](const FishSettled& e) { caught(e.record, e.kept); });
     setup_trip();
 }
 
@@ -278,7 +279,7 @@ bool VolumeTwo::deliver() {
     const int64_t paid = preview_total;
     preview.clear();
     preview_total = 0;
-    story->record("sold", sold);
+    world->events.emit(FishSold{sold});
     clear_marker();
     save();
     pages.selected = before_trip ? 1 : 5;

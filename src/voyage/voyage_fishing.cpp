@@ -33,7 +33,6 @@
 #include "rig/rig_ports.h"
 #include "save/game_save.h"
 #include "shell/mobile_controls.h"
-#include "trade/equipment_trials.h"
 #include "trade/loot_search.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
@@ -493,7 +492,7 @@ void VoyageWorld::on_boat_fishing_phase() {
             // The first hook of a cast is one practice for the day's tasks.
             if (!daily_hook_recorded) {
                 daily_hook_recorded = true;
-                record_daily("hooked");
+                events.emit(FishHooked{hooked_species});
                 if (auto* trade = component<SeaTrade>()) trade->save_in_background();
                 else save_game_now();
             }
@@ -510,10 +509,8 @@ void VoyageWorld::on_boat_fishing_phase() {
         const std::string id(FishCatalog::SPECIES[size_t(s.species)].id);
         // Read before the ledger learns of it: the card speaks of this fish.
         first_discovery = ledger().discovered.count(id) == 0;
-        log_caught(id, first_discovery);
         ledger().discover(id, s.shiny);
-        // Released or kept, a landed fish counts for a new rod's trial.
-        EquipmentTrials::caught(ledger_world(), id, s.gear);
+        events.emit(FishLanded{id, first_discovery, s.shiny, s.gear});
         fishing_log.push_back(std::string("landed ") + id + (first_discovery ? " new" : ""));
     }
     if (auto* volume = component<VolumeTwo>()) volume->phase_changed();
@@ -523,36 +520,25 @@ void VoyageWorld::settle_boat_catch(bool keep) {
     if (daily_catch_settled || !component<FishingStudio>()) return;
     daily_catch_settled = true;
     const FishingSession& s = component<FishingStudio>()->session;
-    const bool full = voyage.hold.size() >= HOLD_LIMIT;
-    bool stowed = false;
+    FishSettled settled{FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny), false};
     if (!keep) {
         show_event("渔获已放流 · 图鉴发现记录已保留");
         fishing_log.push_back("released");
-        record_daily("released");
-        if (auto* story = component<IslandStory>()) story->corn.record("released");
-    } else if (full) {
+    } else if (voyage.hold.size() >= HOLD_LIMIT) {
         show_event("鱼舱已满，渔获已放流");
         fishing_log.push_back("hold full");
-        record_daily("released");
-        if (auto* story = component<IslandStory>()) story->corn.record("released");
     } else {
-        nlohmann::json record = FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny);
-        const CommissionController* quests = component<CommissionController>();
-        const int owned_before = quests && quests->has_order() ? quests->owned(quests->order()) : 0;
+        const nlohmann::json& record = settled.record;
         voyage.hold.push_back(record);
         show_event(eng::format("%s入舱 · %.2f kg · 估价 %d 银币", FishCatalog::catch_title(record),
                                record.value("weight", s.weight),
                                FishCatalog::sale_price(record)));
         fishing_log.push_back("kept " + std::to_string(s.species));
-        record_story("caught");
-        present_quest_catch(record, owned_before);
-        roll_catch_find();
-        stowed = true;
-        if (auto* volume = component<VolumeTwo>()) volume->caught(record, true);
+        settled.kept = true;
     }
-    if (!stowed)
-        if (auto* volume = component<VolumeTwo>())
-            volume->caught(FishCatalog::make_catch(s.species, s.fish_length, s.weight, s.shiny), false);
+    const bool kept = settled.kept;
+    events.emit(std::move(settled));
+    if (kept) roll_catch_find();
     configure_fishing_equipment(true);
     if (std::string err = save_now(); !err.empty()) show_event(err);
 }

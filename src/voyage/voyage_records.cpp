@@ -70,24 +70,30 @@ void VoyageWorld::build_daily_tasks() {
     tasks->auto_claim = true;
 }
 
-void VoyageWorld::record_story(std::string_view kind, int64_t amount) {
-    // The story hands the catches and sales on to the daily tasks itself.
-    if (auto* story = component<IslandStory>()) {
-        story->record(kind, amount);
-        return;
-    }
+void VoyageWorld::keep_unheard_records() {
+    events.on<FishSettled>(this, [this](const FishSettled& e) {
+        if (e.kept) count_without_story("caught", 1);
+    });
+    events.on<FishSold>(this, [this](const FishSold& e) { count_without_story("sold", e.count); });
+    events.on<FishLanded>(this, [this](const FishLanded& e) {
+        if (component<VoyageLog>()) return;
+        VoyageLog::caught(voyage.story["voyage_log"], e.id, e.first, voyage.day_number,
+                          voyage.world_time, double(ledger_->coins()));
+    });
+}
+
+void VoyageWorld::count_without_story(std::string_view kind, int64_t amount) {
+    if (component<IslandStory>()) return;
     if (!story_counters_logged_) {
         story_counters_logged_ = true;
         eng::log_info("story: no story component, only its counters are kept (first: %s)", std::string(kind));
     }
     // The live lesson's sale step reads "sold"; the counters are the story record's own.
     json& story = voyage.story;
-    if ((kind == "caught" || kind == "sold") && story.is_object() && amount > 0) {
-        const json& was = story.contains(std::string(kind)) ? story[std::string(kind)] : json(0);
-        const int64_t before = was.is_number() ? int64_t(was.get<double>()) : 0;
-        story[std::string(kind)] = std::min<int64_t>(int64_t(StoryCatalog::MAX_COUNT), before + amount);
-    }
-    if (kind == "caught" || kind == "sold") record_daily(kind, amount);
+    if (!story.is_object() || amount <= 0) return;
+    const json& was = story.contains(std::string(kind)) ? story[std::string(kind)] : json(0);
+    const int64_t before = was.is_number() ? int64_t(was.get<double>()) : 0;
+    story[std::string(kind)] = std::min<int64_t>(int64_t(StoryCatalog::MAX_COUNT), before + amount);
 }
 
 void VoyageWorld::record_daily(std::string_view id, int64_t amount) {
@@ -107,15 +113,6 @@ void VoyageWorld::observe_money() {
     json& story = voyage.story;
     if (!story.is_object() || !story.contains("voyage_log")) return;
     VoyageLog::observe_money(story["voyage_log"], double(ledger_->coins()));
-}
-
-void VoyageWorld::log_caught(const std::string& id, bool is_new) {
-    if (auto* log = component<VoyageLog>()) {
-        log->caught(id, is_new);
-        return;
-    }
-    VoyageLog::caught(voyage.story["voyage_log"], id, is_new, voyage.day_number,
-                      voyage.world_time, double(ledger_->coins()));
 }
 
 void VoyageWorld::log_start(const std::string& title, const std::string& target) {

@@ -265,22 +265,4 @@ void VoyageWorld::build_task_guidance() {
     guide->set_process_priority(160);
 }
 
-void VoyageWorld::present_quest_catch(const json& record, int owned_before) {
-    CommissionController* quests = component<CommissionController>();
-    QuestCatchNotice* notice = component<QuestCatchNotice>();
-    if (!quests || !notice || !quests->has_order()) return;
-    const json& q = quests->order();
-    if (q.value("kind", std::string()) != "fish") return;
-    if (record.value("species", std::string()) != q.value("species", std::string())) return;
-    const int amount = q.value("amount", 1);
-    if (owned_before >= amount) return;
-    const int island = q.value("island", 0);
-    notice->present(FishCatalog::catch_title(record), quests->owned(q), amount,
-                    island == 0 ? "老玉米" : "委托岛民");
-    std::string detail = notice->detail->text();
-    for (size_t at = detail.find('\n'); at != std::string::npos; at = detail.find('\n'))
-        detail.replace(at, 1, " · ");
-    show_event(notice->heading->text() + " · " + detail);
-}
-
 }  // namespace game

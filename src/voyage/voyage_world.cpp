@@ -147,9 +147,7 @@ class VoyageLedgerLink : public LedgerWorld {
     void mark_boat_owned(const std::string& id) override {
         if (auto* fleet = w_.component<BoatFleet>()) fleet->mark_owned(id);
     }
-    void story_record(std::string_view kind, int64_t amount) override {
-        w_.record_story(kind, amount);
-    }
+    void fish_sold(int64_t count) override { w_.events.emit(FishSold{count}); }
     // A bought rod's trial targets what the catch advisor would suggest for the old rod.
     std::string recommend_target(int previous_gear) const override {
         return FishTargets::recommend(w_.fishing_situation(), previous_gear);
@@ -188,6 +186,7 @@ VoyageWorld::VoyageWorld()
             persistence)
             play_opening(true);
     });
+    keep_unheard_records();
 }
 
 VoyageWorld::~VoyageWorld() {
@@ -355,6 +354,7 @@ void VoyageWorld::build_save_slots() {
         if (fishing && view) view->sync_pointer();
     };
     set_meta(MENU_WORLD_META, hooks);
+    events.on<DayTurned>(this, [this](const DayTurned&) { request_midnight_save(); });
     publish_touch_hooks();
     // Before the settings attach the world, so the first application reaches these too.
     install_world_quality();
@@ -551,12 +551,6 @@ void VoyageWorld::build_quests() {
         return save_->daily_state.is_object() && !save_->daily_state.empty() ? &save_->daily_state
                                                                             : nullptr;
     };
-    host.record_daily_task = [this](const std::string& id) {
-        if (auto* tasks = component<DailyTasks>()) tasks->record(id);
-    };
-    host.log_delivery = [this](int island, const std::string& species) {
-        if (auto* log = component<VoyageLog>()) log->delivered(island, species);
-    };
     host.account = [this] { return &save_->account(); };
     host.bounty_reward = [this] { return &save_->bounty_reward; };
     host.slot_key = [this] { return save_->save_path; };
@@ -596,7 +590,6 @@ void VoyageWorld::build_activities() {
     auto* activities = add_child<RestActivity>();
     components.add(*activities);
     RestActivity::Host hooks;
-    hooks.request_midnight_save = [this] { request_midnight_save(); };
     hooks.forced_weather = [this] { return forced_weather(); };
     activities->setup(*this, std::move(hooks));
     if (activities->markers) hook_markers(*activities->markers);

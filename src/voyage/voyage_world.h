@@ -79,14 +79,10 @@ class VoyageWorld : public World {
     VoyageSaveLayer* save_layer = nullptr;
 
     // --- the voyage log and the daily tasks (voyage_records.cpp) ---
-    // What the story's counters hear ("caught", "sold"); the daily tasks count them too.
-    void record_story(std::string_view kind, int64_t amount = 1);
     // A line for the running trip (nothing without one, or before the log exists).
     void voyage_note(const std::string& text);
     // The log's coin book, before every save.
     void observe_money() override;
-    // A landed fish, before the ledger learns of it.
-    void log_caught(const std::string& id, bool is_new);
     void log_start(const std::string& title, const std::string& target = "");
     void log_album(const std::string& id, const std::string& title, const std::string& text,
                    const std::string& icon);
@@ -174,7 +170,8 @@ class VoyageWorld : public World {
   protected:
     void run_build() override;
     void save_game_now() override;
-    void request_midnight_save() override;
+    // The midnight copy of the save, when the day turns.
+    void request_midnight_save();
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
@@ -228,13 +225,15 @@ class VoyageWorld : public World {
     // What the next-step rules read of the world, the lesson and the stories.
     NextStepGuide::Inputs guidance_inputs();
     void build_catch_notice();
-    // A kept fish that counts for the active fish commission (the owned count before it).
-    void present_quest_catch(const json& record, int owned_before);
     void build_photo_camera();
     void build_fish_advice();
     void build_developer();
     void build_activities();
     bool developer_made() const;
+    // Books the story's counters and the trip's catches in the story record while the story
+    // or the log is not there to hear them.
+    void keep_unheard_records();
+    void count_without_story(std::string_view kind, int64_t amount);
     void set_game_title();
     void load_by_launch_mode();
     // The touch controls' and the advert service's hooks on this world (voyage_touch.cpp).

@@ -23,6 +23,7 @@
 #include "world/toast_queue.h"
 #include "world/voyage_state.h"
 #include "world/world_components.h"
+#include "world/world_events.h"
 #include "world/world_hud.h"
 #include "world/world_phases.h"
 #include "world/world_save_hooks.h"
@@ -115,6 +116,9 @@ class World : public eng::Node3D, public WorldHookBase {
     // The parts of the loop the components joined: the fixed step's points, the hold checks,
     // the wrap shift and the daylight.
     WorldPhases phases;
+    // What happened that others hear of: fish hooked, landed, settled, sold; orders delivered,
+    // the day turned, story steps.
+    WorldEvents events;
     template <class T>
     T* component() const {
         return components.get<T>();
@@ -381,7 +385,6 @@ class World : public eng::Node3D, public WorldHookBase {
 
     // --- what the game answers for its components (src/voyage) ---------------------------
     virtual void save_game_now() = 0;
-    virtual void request_midnight_save() = 0;
     virtual json story_merged(const json& saved) const = 0;
     virtual void set_window_title(const std::string& title) = 0;
     virtual void open_title_menu() = 0;

@@ -55,7 +55,7 @@ void World::update_time_and_weather(double delta) {
         apply_daylight();
         daylight_refresh = 0.0;
     }
-    if (r.days_passed > 0) request_midnight_save();
+    if (r.days_passed > 0) events.emit(DayTurned{voyage.day_number});
 }
 
 void World::apply_daylight() {

@@ -162,9 +162,7 @@ class FakeWorld : public LedgerWorld {
         albums.push_back(id);
     }
     void voyage_log_start(const std::string& title) override { log_starts.push_back(title); }
-    void story_record(std::string_view kind, int64_t amount) override {
-        story_counts[std::string(kind)] += amount;
-    }
+    void fish_sold(int64_t count) override { sold += count; }
     bool in_near_shore_zone(const glm::vec3& p) const override {
         return near_shore && near_shore(p);
     }
@@ -175,7 +173,7 @@ class FakeWorld : public LedgerWorld {
     void close_trade_panel() override { ++panels_closed; }
 
     std::vector<std::string> log_starts;
-    std::map<std::string, int64_t> story_counts;
+    int64_t sold = 0;
     std::function<bool(const glm::vec3&)> near_shore;
     std::vector<glm::vec3> waypoints;
     int charts_opened = 0;

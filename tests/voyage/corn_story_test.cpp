@@ -87,7 +87,7 @@ struct Corn : live_voyage::LiveWorld {
     }
     void keep(std::string_view species, bool shiny = false) {
         world->voyage.hold.push_back(game::FishCatalog::make_catch(species_index(species), 30, 1, shiny));
-        world->record_story("caught");
+        world->events.emit(game::FishSettled{world->voyage.hold.back(), true});
     }
     bool saved_valid() { return game::StoryCatalog::valid(world->voyage.story); }
 };
@@ -232,7 +232,7 @@ TEST(CornStoryLive, TheTripIsCountedOnlyWhileAtSea) {
     t.quests->refresh_tracker();
     EXPECT_TRUE(t.record()["departed"].get<bool>());
     t.corn->record("released", 2);
-    t.world->record_story("sold", 4);
+    t.world->events.emit(game::FishSold{4});
     EXPECT_EQ(t.record()["casts"], 3);
     EXPECT_EQ(t.record()["kept"], 1);
     t.record()["node"] = "report";

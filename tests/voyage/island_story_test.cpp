@@ -50,7 +50,7 @@ struct Story : live_voyage::LiveWorld {
     // A fish kept by the world's own path: into the hold, then counted.
     void keep_fish() {
         world->voyage.hold.push_back(game::FishCatalog::make_catch(0, 30, 1));
-        world->record_story("caught");
+        world->events.emit(game::FishSettled{world->voyage.hold.back(), true});
     }
 };
 

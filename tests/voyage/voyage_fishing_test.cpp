@@ -579,6 +579,53 @@ TEST_F(BoatFishing, CastsHooksKeptAndReleasedFishCountForTheDay) {
     world->finish_fishing(true);
 }
 
+TEST_F(BoatFishing, AKeptAndAReleasedFishReachEveryListenerOnce) {
+    game::DailyTasks* tasks = world->component<game::DailyTasks>();
+    ASSERT_NE(tasks, nullptr);
+    tasks->auto_claim = false;
+    // The commissions, the story, volume two, the daily tasks and the world's own records for
+    // a world built without the story.
+    EXPECT_EQ(world->events.subscribers<game::FishSettled>(), 5u);
+    auto progress = [&](const char* id) { return tasks->state()["progress"][id].get<int>(); };
+    auto story_caught = [&] { return world->voyage.story.value("caught", 0); };
+    std::vector<bool> heard;
+    eng::Node probe("Probe");
+    world->events.on<game::FishSettled>(&probe, [&](const game::FishSettled& e) { heard.push_back(e.kept); });
+    struct Case {
+        const char* what;
+        bool keep;
+        bool full_hold;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept", true, false, true},
+        {"released", false, false, false},
+        {"kept into a full hold", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->voyage.hold = nlohmann::json::array();
+        if (c.full_hold)
+            for (size_t i = 0; i < VoyageWorld::HOLD_LIMIT; ++i)
+                world->voyage.hold.push_back(game::FishCatalog::make_catch(0, 30, 1));
+        world->voyage.bait_stock_counts = {5, 0, 0};
+        heard.clear();
+        const int caught = progress("caught"), released = progress("released"), story = story_caught();
+        world->begin_fishing();
+        ASSERT_TRUE(world->fishing);
+        land_a_fish();
+        view->finish_catch(c.keep);
+        // A second decision and leaving with the card answered settle nothing more.
+        world->settle_boat_catch(!c.keep);
+        world->finish_fishing(false);
+        EXPECT_EQ(heard, std::vector<bool>{c.kept});
+        EXPECT_EQ(progress("caught"), caught + (c.kept ? 1 : 0));
+        EXPECT_EQ(progress("released"), released + (c.kept ? 0 : 1));
+        EXPECT_EQ(story_caught(), story + (c.kept ? 1 : 0));
+        EXPECT_EQ(world->voyage.hold.size(), c.full_hold ? VoyageWorld::HOLD_LIMIT : (c.kept ? 1u : 0u));
+    }
+}
+
 // The first draw of a generator seeded so, and a seed whose first draw falls in [lo, hi).
 uint64_t seed_drawing(double lo, double hi) {
     for (uint64_t seed = 1; seed < 100000; ++seed) {

@@ -41,7 +41,7 @@ struct Aboard : voyage_fixture::Launched {
             ++saves;
             return true;
         };
-        rest->host.request_midnight_save = [this] { ++midnight; };
+        world->events.on<game::DayTurned>(rest, [this](const game::DayTurned&) { ++midnight; });
         // Far from the docks and the merchant, nothing else holds the boat.
         world->boat->set_position({0.0f, 0.0f, 150.0f});
         world->boat->sync_transform();

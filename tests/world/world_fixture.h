@@ -60,6 +60,7 @@ class LoggedWorld : public game::World {
         phases.join_step(this, game::StepPoint::START, [this](double) { note("step_start"); });
         phases.join_step(this, game::StepPoint::HOUSEKEEPING, [this](double) { note("housekeeping"); });
         phases.join_step(this, game::StepPoint::AFTER_MOVE, [this](double) { note("after_move"); });
+        events.on<game::DayTurned>(this, [this](const game::DayTurned&) { ++midnight_saves; });
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
@@ -97,7 +98,6 @@ class LoggedWorld : public game::World {
         run_steps<W>(*this, STEPS);
     }
     void save_game_now() override { ++saves; }
-    void request_midnight_save() override { ++midnight_saves; }
     json story_merged(const json& saved) const override { return saved; }
     void set_window_title(const std::string&) override {}
     void open_title_menu() override {
