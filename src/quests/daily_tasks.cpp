@@ -180,10 +180,10 @@ void DailyTasks::setup(World& host_world, Host hooks) {
     host = std::move(hooks);
     previous = world->boat_position();
     // One practice per hooked cast; a kept fish is a catch, a released one (or one the full
-    // hold sent back) a release.
+    // hold sent back) a release, counted before a commission's notice takes the event line.
     WorldEvents& heard = world->events;
     heard.on<FishHooked>(this, [this](const FishHooked&) { record("hooked"); });
-    heard.on<FishSettled>(this, [this](const FishSettled& e) { record(e.kept ? "caught" : "released"); });
+    heard.on_first<FishSettled>(this, [this](const FishSettled& e) { record(e.kept ? "caught" : "released"); });
     heard.on<FishSold>(this, [this](const FishSold& e) { record("sold", e.count); });
     // The bounty board's orders count; a story's order is the story's own.
     heard.on<OrderDelivered>(this, [this](const OrderDelivered& e) {

@@ -77,6 +77,15 @@ class EventHub {
         list<E>().push_back({owner->lifetime(), std::function<void(const E&)>(std::forward<Fn>(fn))});
     }
 
+    // The same, heard before those who subscribed earlier (a count that others' notices follow).
+    template <class E, class Owner, class Fn>
+    void on_first(const Owner* owner, Fn&& fn) {
+        // During a delivery the front would shift the list under it: it joins at the end.
+        if (!owner || delivering_) return on<E>(owner, std::forward<Fn>(fn));
+        auto& subs = list<E>();
+        subs.insert(subs.begin(), {owner->lifetime(), std::function<void(const E&)>(std::forward<Fn>(fn))});
+    }
+
     template <class E>
     void emit(E event) {
         if (delivering_) {
