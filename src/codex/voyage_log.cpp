@@ -272,6 +272,7 @@ VoyageLog::~VoyageLog() = default;
 void VoyageLog::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
+    world->components.add_as<TripNotes>(*this);
     last_position = world->boat_position();
     if (!world->hud.root) return;
     auto row = std::make_unique<eng::HBoxContainer>("VoyageReturnCard");
