@@ -1,5 +1,6 @@
 #include "codex/fish_handbook.h"
 
+#include "codex/aquarium_decor.h"
 #include "codex/fish_advice.h"
 #include "codex/fish_codex.h"
 #include "data/fish_catalog.h"
@@ -14,6 +15,7 @@ FishHandbook::FishHandbook() : eng::Node("FishHandbook") {}
 
 void FishHandbook::setup(const CodexHost& hooks) {
     host = hooks;
+    if (host.world) host.world->components.add_as<DecorShelf>(*this);
     eng::Node* layer = host.trade && host.trade->canvas ? static_cast<eng::Node*>(host.trade->canvas) : this;
     advice = layer->add_child<FishAdvice>();
     advice->setup(host);
@@ -83,6 +85,21 @@ bool FishHandbook::close_top() {
         return true;
     }
     return false;
+}
+
+std::vector<DecorOffer> FishHandbook::decor_offers() const {
+    const AquariumStock::Store store = host.store ? host.store() : AquariumStock::Store{};
+    std::vector<DecorOffer> out;
+    for (const AquariumDecor::DecorRecord& d : AquariumDecor::ITEMS)
+        out.push_back({d.id, d.title, d.copy, d.price,
+                       store.decor && store.decor->is_object() && store.decor->contains(d.id)});
+    return out;
+}
+
+std::string FishHandbook::buy_decor(const std::string& id) {
+    if (!host.store || !host.trade) return "";
+    AquariumStock::Store store = host.store();
+    return AquariumDecor::buy(store, *host.trade, id);
 }
 
 }  // namespace game

@@ -6,13 +6,14 @@
 
 #include "codex/codex_host.h"
 #include "engine/core/node.h"
+#include "trade/trade_peers.h"
 
 namespace game {
 
 class FishAdvice;
 class FishCodex;
 
-class FishHandbook : public eng::Node {
+class FishHandbook : public eng::Node, public DecorShelf {
   public:
     FishHandbook();
 
@@ -33,6 +34,9 @@ class FishHandbook : public eng::Node {
     bool advice_visible() const;
     // Esc while either is up: the card first, then the handbook.
     bool close_top();
+    // The aquarium's decorations as the sea merchant sells them.
+    std::vector<DecorOffer> decor_offers() const override;
+    std::string buy_decor(const std::string& id) override;
 };
 
 }  // namespace game

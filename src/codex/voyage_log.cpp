@@ -272,6 +272,7 @@ VoyageLog::~VoyageLog() = default;
 void VoyageLog::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
+    world->components.add_as<TripNotes>(*this);
     last_position = world->boat_position();
     world->events.on<FishLanded>(this, [this](const FishLanded& e) { caught(e.id, e.first); });
     world->events.on<OrderDelivered>(this, [this](const OrderDelivered& e) { delivered(e.island, e.species); });

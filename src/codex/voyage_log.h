@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "trade/trade_peers.h"
 
 namespace eng {
 class Button;
@@ -28,7 +29,7 @@ namespace game {
 
 class World;
 
-class VoyageLog : public eng::Node {
+class VoyageLog : public eng::Node, public TripNotes {
   public:
     using json = nlohmann::json;
 
@@ -99,7 +100,7 @@ class VoyageLog : public eng::Node {
     void reset();
     void start(std::string_view title = "随心出航", std::string_view target = "");
     void observe_money();
-    void note(std::string_view text);
+    void note(std::string_view text) override;
     void album(std::string_view id, std::string_view title, std::string_view text,
                std::string_view icon = "notebook");
     void caught(std::string_view id, bool is_new);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sea/sea_chart.h"
 #include "engine/scene/math3d.h"
 #include "data/trade_catalog.h"
 #include "engine/audio/audio_player.h"
@@ -89,6 +90,7 @@ double RestActivity::sleep_progress(double seconds, double total) {
 void RestActivity::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
+    world->components.add_as<AboardWork>(*this);
     rest_flock = add_child<RestFlock>();
     rest_flock->activity = this;
     layer = add_child<eng::CanvasLayer>(18, "ActivityLayer");
@@ -198,8 +200,7 @@ void RestActivity::set_hud_visible(bool on) {
 void RestActivity::process(double dt) {
     if (!world || world->voyage.menu_active) return;
     if (sleep_button) {
-        const SeaTrade* trade = world->component<SeaTrade>();
-        const bool chart = trade && trade->host.chart_expanded && trade->host.chart_expanded();
+        const bool chart = SeaChart::expanded_in(*world);
         sleep_button->set_visible(!world->fishing && !chart && can_rest());
     }
     if (busy()) tick(dt);

@@ -14,6 +14,7 @@
 
 #include "engine/scene/math3d.h"
 #include "engine/scene/node3d.h"
+#include "trade/trade_peers.h"
 
 namespace eng {
 class AudioPlayer;
@@ -43,7 +44,7 @@ class SupplyWatch {
     ~SupplyWatch() = default;
 };
 
-class RestActivity : public eng::Node {
+class RestActivity : public eng::Node, public AboardWork {
   public:
     static constexpr double SLEEP_CAMERA_DISTANCE = 90.0;
     static constexpr double SLEEP_CAMERA_HEIGHT = 46.0;
@@ -116,6 +117,13 @@ class RestActivity : public eng::Node {
     // By value: the trade controller passes its own seller, which closing its panel clears.
     void begin_repair(std::string kind, std::string shop = "");
     void finish(bool complete);
+    // The trade controller's view of these activities.
+    void begin_counter_repair(const std::string& kind, const std::string& shop) override {
+        begin_repair(kind, shop);
+    }
+    bool activity_busy() const override { return busy(); }
+    void end_activity() override { finish(false); }
+    bool activity_sleeping() const override { return mode == "sleep"; }
     void refresh();
 
     double sleep_seconds() const { return sleep_seconds_for(hours); }

@@ -174,9 +174,23 @@ void CornTutorialMarker::draw(eng::Canvas& c) {
 
 VoyageGuides::VoyageGuides() : eng::CanvasLayer(LAYER, "VoyageGuides") {}
 
+// Old Corn's marker counts as his while the first-lesson entry or target stands in for it.
+bool VoyageGuides::resident_marker_shown(int resident) const {
+    if (resident < 0 || resident >= int(markers.size())) return false;
+    if (resident == 0 && ((tutorial_entry && tutorial_entry->is_visible()) ||
+                          (novice_target && novice_target->is_visible())))
+        return true;
+    return markers[size_t(resident)] && markers[size_t(resident)]->is_visible();
+}
+
+void VoyageGuides::crane_missing() {
+    if (action_help) action_help->present("crane");
+}
+
 void VoyageGuides::setup(World& w, Host hooks) {
     world = &w;
     host = std::move(hooks);
+    world->components.add_as<TradeGuide>(*this);
     set_process_priority(PRIORITY);
     root = add_child<eng::Control>("GuidesRoot");
     root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -14,6 +14,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "trade/trade_peers.h"
 
 namespace eng {
 class Camera3D;
@@ -54,7 +55,7 @@ class CornTutorialMarker : public eng::Button {
     void draw(eng::Canvas& canvas) override;
 };
 
-class VoyageGuides : public eng::CanvasLayer {
+class VoyageGuides : public eng::CanvasLayer, public TradeGuide {
   public:
     static constexpr int LAYER = 14;
     static constexpr int PRIORITY = 100;
@@ -115,6 +116,10 @@ class VoyageGuides : public eng::CanvasLayer {
     void refresh();
     bool tutorial_completed() const;
     bool tutorial_is_primary() const;
+    // What the trade controller's prompt and salvage ask of the guides.
+    bool resident_marker_shown(int resident) const override;
+    bool lesson_entry_primary() const override { return tutorial_is_primary(); }
+    void crane_missing() override;
     bool first_arrival() const;
     bool blocked() const;
     void open_tutorial_entry();

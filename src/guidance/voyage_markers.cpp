@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sea/sea_chart.h"
 #include "data/fish_catalog.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
@@ -269,8 +270,7 @@ bool VoyageMarkers::trade_busy() const {
 }
 
 bool VoyageMarkers::chart_expanded() const {
-    const SeaTrade* trade = world ? world->component<SeaTrade>() : nullptr;
-    return trade && trade->host.chart_expanded && trade->host.chart_expanded();
+    return world && SeaChart::expanded_in(*world);
 }
 
 bool VoyageMarkers::touch() const { return MobileControls::touch_mode(this); }

@@ -178,6 +178,7 @@ DailyTasks::~DailyTasks() = default;
 void DailyTasks::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
+    world->components.add_as<ActivityTally>(*this);
     previous = world->boat_position();
     // One practice per hooked cast; a kept fish is a catch, a released one (or one the full
     // hold sent back) a release, counted before a commission's notice takes the event line.

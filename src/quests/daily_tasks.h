@@ -18,13 +18,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "trade/trade_peers.h"
 
 namespace game {
 
 class EconomyAccount;
 class World;
 
-class DailyTasks : public eng::Node {
+class DailyTasks : public eng::Node, public ActivityTally {
   public:
     using json = nlohmann::json;
 
@@ -106,7 +107,7 @@ class DailyTasks : public eng::Node {
 
     void setup(World& host_world, Host hooks);
     json& state();
-    void record(std::string_view id, int64_t amount = 1);
+    void record(std::string_view id, int64_t amount = 1) override;
     void visit(std::string_view id);
     bool claim_task(std::string_view id, int64_t expected_day);
     bool claim_reward(int threshold, int64_t expected_day);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "sea/sea_chart.h"
 #include "codex/fish_handbook.h"
 #include "data/home_island.h"
 #include "data/record_checks.h"
@@ -389,7 +390,7 @@ void IslandStory::refresh() {
     const J::StoryFacts f = facts();
     const int stage = J::chapter_of(*f.state);
     const bool complete = J::can_complete(f);
-    const bool chart = trade && trade->host.chart_expanded && trade->host.chart_expanded();
+    const bool chart = SeaChart::expanded_in(*world);
     const bool shown = !world->fishing && !chart;
     button->set_visible(shown);
     button->set_self_modulate(complete ? eng::Color::hex(READY_TINT) : eng::Color::white());

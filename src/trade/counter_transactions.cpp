@@ -44,7 +44,8 @@ void SeaTrade::transact(const Operation& operation, const std::string& success, 
     if (!ledger) return;
     const int64_t before = ledger->coins();
     const std::string error = operation();
-    if (error.empty() && !activity.empty() && host.record_activity) host.record_activity(activity, 1);
+    if (ActivityTally* tally = peer<ActivityTally>(); tally && error.empty() && !activity.empty())
+        tally->record(activity, 1);
     transaction_result(error, success);
     if (error.empty()) play_by_coins(before, incoming, paid);
 }
@@ -54,7 +55,7 @@ void SeaTrade::buy_supply(const std::string& id) {
     if (id == "hull") {
         // The repair performance charges when it completes; without it the counter settles the
         // repair at once.
-        if (host.begin_repair) host.begin_repair("supply", seller);
+        if (AboardWork* work = peer<AboardWork>()) work->begin_counter_repair("supply", seller);
         else repair_at_counter("supply");
         return;
     }
@@ -81,7 +82,7 @@ void SeaTrade::buy_upgrade(const std::string& id) {
 
 void SeaTrade::repair_structure() {
     if (!can_trade()) return;
-    if (host.begin_repair) host.begin_repair("structure", seller);
+    if (AboardWork* work = peer<AboardWork>()) work->begin_counter_repair("structure", seller);
     else repair_at_counter("structure");
 }
 

@@ -237,8 +237,7 @@ void LootSearch::construct() {
 }
 
 LootSearch::json* LootSearch::record() const {
-    if (!trade || !trade->host.loot_records || cache_id.empty()) return nullptr;
-    json* records = trade->host.loot_records();
+    json* records = trade && !cache_id.empty() ? trade->loot_records() : nullptr;
     if (!records || !records->is_object() || !records->contains(cache_id)) return nullptr;
     return &(*records)[cache_id];
 }
@@ -247,7 +246,7 @@ void LootSearch::open_cache(const std::string& id, const std::string& title, con
                             bool show_model) {
     construct();
     cache_id = id;
-    json* records = trade && trade->host.loot_records ? trade->host.loot_records() : nullptr;
+    json* records = trade ? trade->loot_records() : nullptr;
     if (records && !records->contains(id)) {
         const json rec = {{"title", title}, {"items", roll_items(source, random)}, {"next", 0}};
         if (!store(*records, id, rec)) {

@@ -79,7 +79,7 @@ void SeaTrade::build_salvage() {
     auto* m = add_child<SeaMerchant>();
     SeaMerchant::Host mh;
     mh.map_stock = [this] { return ledger ? ledger->map_stock : std::vector<std::string>{}; };
-    mh.nearshore = [this](const glm::vec3& p) { return host.nearshore && host.nearshore(p); };
+    mh.nearshore = [this](const glm::vec3& p) { return nearshore(p); };
     mh.line_out = [this](glm::vec3& rig, glm::vec3& bob) {
         const FishingStudio* view = world ? world->component<FishingStudio>() : nullptr;
         if (!world || !world->fishing || !view || !line_phase(view->session.phase, false)) return false;
@@ -173,7 +173,8 @@ void SeaTrade::tick_economy(double delta) {
     if (const FishingStudio* view = world->component<FishingStudio>(); view && world->fishing)
         c.line_out = line_phase(view->session.phase, true);
     c.opening = world->opening != nullptr;
-    c.sleeping = host.activity_sleeping && host.activity_sleeping();
+    const AboardWork* work = peer<AboardWork>();
+    c.sleeping = work && work->activity_sleeping();
     if (const RewardAds* ads = RewardAds::of(this)) c.advert = ads->busy();
     c.reading = std::any_of(reading_shown.begin(), reading_shown.end(),
                             [](const std::function<bool()>& shown) { return shown && shown(); });
@@ -185,7 +186,7 @@ void SeaTrade::tick_economy(double delta) {
 void SeaTrade::restock() {
     if (!ledger) return;
     auto allowed = [this](const glm::vec3& p) {
-        if (host.nearshore && host.nearshore(p)) return false;
+        if (nearshore(p)) return false;
         return !home_island::near_shore(p);
     };
     if (!ledger->refresh_maps(random, allowed)) return;
@@ -292,7 +293,7 @@ void SeaTrade::begin_salvage(const std::string& id) {
         world->show_event(eng::format("打捞需要「%s」 · 请到%s安装（%d 银币）",
                                       std::string(cat::upgrade("salvage_crane").title), std::string(shop.title),
                                       ledger->discounted("industry", cat::upgrade("salvage_crane").price)));
-        if (host.crane_missing) host.crane_missing();
+        if (TradeGuide* guide = peer<TradeGuide>()) guide->crane_missing();
         return;
     }
     const TreasureSpot t = ledger->treasure(id);

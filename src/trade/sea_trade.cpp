@@ -16,6 +16,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "shell/trade_art.h"
+#include "sea/sea_chart.h"
 #include "sea/sea_events.h"
 #include "trade/boat_storage.h"
 #include "trade/chest_lock.h"
@@ -38,12 +39,11 @@ namespace cat = TradeCatalog;
 SeaTrade::SeaTrade() : eng::Node("SeaTrade") {}
 SeaTrade::~SeaTrade() = default;
 
-void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view,
-                     Host hooks) {
+void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view) {
     world = host_world;
     ledger = trade_ledger;
     ledger_world = view;
-    host = std::move(hooks);
+    components_ = world ? &world->components : nullptr;
     // Released or kept, a landed fish counts for a new rod's trial.
     if (world && ledger_world)
         world->events.on<FishLanded>(this, [this](const FishLanded& e) {
@@ -52,7 +52,8 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     sale_sound = add_child<SaleAudio>();
     // Persistence was settled by the world root from the start switches; the load follows
     // the launch mode.
-    if (host.load) host.load();
+    TradeSaveFile* file = peer<TradeSaveFile>();
+    if (file) file->load();
     build_shops();
     canvas = add_child<eng::CanvasLayer>(12, "TradeCanvas");
     auto owned = std::make_unique<TradePanel>();
@@ -78,7 +79,6 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
         p->pressed.connect(this, [this] {
             const int resident = world ? world->nearby_resident() : -1;
             if (resident >= 0) world->interact_resident(resident);
-            else if (host.world_interact) host.world_interact();
             else interact();
         });
         p->hide();
@@ -92,7 +92,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
                 return w;
             });
     }
-    if (host.load_failed && host.load_failed() && world) world->show_event(LOAD_FAILED);
+    if (file && file->load_failed() && world) world->show_event(LOAD_FAILED);
 }
 
 void SeaTrade::build_shops() {
@@ -206,9 +206,9 @@ void SeaTrade::open_shop(const std::string& id) {
         if (index < 0 || !shop_in_reach(index)) return;
     }
     seller = id;
-    if (host.voyage_note)
-        host.voyage_note("顺路停靠：" + (id == cat::MERCHANT ? std::string("雾灯行商") : seller_title()));
-    if (id != cat::MERCHANT && host.mark_visited) host.mark_visited(id);
+    if (TripNotes* notes = peer<TripNotes>())
+        notes->note("顺路停靠：" + (id == cat::MERCHANT ? std::string("雾灯行商") : seller_title()));
+    if (TradeSaveFile* file = peer<TradeSaveFile>(); file && id != cat::MERCHANT) file->mark_visited(id);
     stop_boat();
     panel->open("shop");
     save_in_background();
@@ -235,7 +235,7 @@ void SeaTrade::stop_boat() {
         world->speed = 0.0;
         world->dragging = false;
     }
-    if (host.collapse_chart) host.collapse_chart();
+    if (ChartFold* chart = peer<ChartFold>()) chart->fold_chart();
     hud_was_visible = hud_visible();
     set_hud_visible(false);
     if (prompt) prompt->hide();
@@ -245,14 +245,14 @@ bool SeaTrade::is_busy() const { return (world && world->hud.modals.held()) || a
 
 bool SeaTrade::activity_holds() const {
     if (!salvage_id.empty()) return true;
-    if (host.activity_busy && host.activity_busy()) return true;
+    if (const AboardWork* work = peer<AboardWork>(); work && work->activity_busy()) return true;
     for (const auto& shown : modal_shown)
         if (shown && shown()) return true;
     return false;
 }
 
 void SeaTrade::resume_cache(const std::string& id) {
-    nlohmann::json* records = host.loot_records ? host.loot_records() : nullptr;
+    nlohmann::json* records = loot_records();
     if (!records || !records->is_object() || !records->contains(id) || !loot_search) return;
     if (world && world->fishing) return;
     const std::string title = (*records)[id].is_object() ? (*records)[id].value("title", std::string()) : "";
@@ -265,8 +265,8 @@ void SeaTrade::resume_cache(const std::string& id) {
 }
 
 void SeaTrade::close_panel() {
-    if (host.activity_busy && host.activity_busy()) {
-        if (host.end_activity) host.end_activity();
+    if (AboardWork* work = peer<AboardWork>(); work && work->activity_busy()) {
+        work->end_activity();
         return;
     }
     if (BoatStorage* storage = world ? world->component<BoatStorage>() : nullptr; storage && storage->shown()) {
@@ -330,20 +330,32 @@ std::vector<SeaTrade::ChartMarker> SeaTrade::chart_markers() const {
     return out;
 }
 
+nlohmann::json* SeaTrade::loot_records() const {
+    TradeSaveFile* file = peer<TradeSaveFile>();
+    return file ? file->loot_records() : nullptr;
+}
+
+bool SeaTrade::nearshore(const glm::vec3& point) const {
+    const SeaChart* chart = world ? world->component<SeaChart>() : nullptr;
+    return chart && chart->is_nearshore({point.x, point.z});
+}
+
 bool SeaTrade::save() {
     if (world) world->observe_money();
-    const bool ok = host.write_save ? host.write_save() : true;
+    SaveWriter* writer = peer<SaveWriter>();
+    const bool ok = writer ? writer->write_save() : true;
     if (world) world->save_result(ok, SAVE_FAILED);
     return ok;
 }
 
 void SeaTrade::save_in_background() {
-    if (!host.write_save_later) {
+    SaveWriter* writer = peer<SaveWriter>();
+    if (!writer) {
         save();
         return;
     }
     if (world) world->observe_money();
-    host.write_save_later([self = eng::WeakRef<SeaTrade>(this)](bool ok) {
+    writer->write_save_later([self = eng::WeakRef<SeaTrade>(this)](bool ok) {
         SeaTrade* trade = self.get();
         if (trade && trade->world) trade->world->save_result(ok, SAVE_FAILED);
     });
@@ -359,10 +371,11 @@ std::string SeaTrade::prompt_text() const {
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
     const int resident = world ? world->nearby_resident() : -1;
     if (resident >= 0) {
+        const TradeGuide* guide = peer<TradeGuide>();
         // The resident's own marker says the same where it shows.
-        if (host.resident_marker_shown && host.resident_marker_shown(resident)) return "";
+        if (guide && guide->resident_marker_shown(resident)) return "";
         const std::string talk = s ? s->key_name(World::CMD_NEARBY) : "F";
-        if (resident == 0 && host.lesson_entry_primary && host.lesson_entry_primary())
+        if (resident == 0 && guide && guide->lesson_entry_primary())
             return eng::format("[%s] 老玉米 · 进入新手指引", talk);
         return eng::format("[%s] 与%s交谈", talk, DockResident::name(resident));
     }
@@ -382,7 +395,8 @@ std::string SeaTrade::prompt_text() const {
 std::string SeaTrade::prompt_tooltip() const {
     const int resident = world ? world->nearby_resident() : -1;
     if (resident < 0) return "交互";
-    if (resident == 0 && host.lesson_entry_primary && host.lesson_entry_primary()) return "点击或按键打开新手指引";
+    if (const TradeGuide* guide = peer<TradeGuide>(); resident == 0 && guide && guide->lesson_entry_primary())
+        return "点击或按键打开新手指引";
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
     return eng::format("按键或点击交谈；%s 可交易", s ? s->key_name(World::CMD_INTERACT) : std::string("E"));
 }
@@ -390,7 +404,7 @@ std::string SeaTrade::prompt_tooltip() const {
 void SeaTrade::update_prompt() {
     if (!prompt || !world) return;
     const bool touch = MobileControls::touch_mode(this);
-    const bool chart_open = host.chart_expanded && host.chart_expanded();
+    const bool chart_open = world && SeaChart::expanded_in(*world);
     const std::string text =
         (touch || is_busy() || blocked() || chart_open) ? std::string() : prompt_text();
     if (text.empty()) {
@@ -403,7 +417,7 @@ void SeaTrade::update_prompt() {
 }
 
 void SeaTrade::tick(double delta) {
-    if (host.recover_reward) host.recover_reward();
+    if (TradeSaveFile* file = peer<TradeSaveFile>()) file->recover_reward();
     tick_economy(delta);
     if (!is_busy()) {
         restock();

@@ -1,8 +1,9 @@
 #pragma once
 // The trade controller: the five dock trade posts, what the boat can reach, the interaction
 // prompt, the modal layer with its one busy test and back router, the counter transactions
-// and the periodic save. The world root owns the save file; the controller reaches it through
-// the host hooks it is given, since the save folder sits above this one.
+// and the periodic save. The save file, the activities aboard, the guides, the aquarium, the
+// log and the daily tasks sit above this folder: the controller finds them in the world's
+// component table under the interfaces of trade_peers.h.
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/core/rng.h"
 #include "engine/scene/math3d.h"
 #include "engine/scene/node3d.h"
+#include "trade/trade_peers.h"
+#include "world/world_components.h"
 
 namespace eng {
 class AudioPlayer;
@@ -66,55 +69,6 @@ class SeaTrade : public eng::Node {
         glm::vec3 position{0.0f};
     };
 
-    struct DecorOffer {
-        std::string id;
-        std::string title;
-        std::string copy;
-        int64_t price = 0;
-        bool owned = false;
-    };
-
-    // What the controller needs of the world root beyond its fields.
-    struct Host {
-        // Loads the game by the launch mode; `load_failed` tells whether that went wrong.
-        std::function<void()> load;
-        std::function<bool()> load_failed;
-        // Writes the save; false when it could not be written.
-        std::function<bool()> write_save;
-        // Writes it in the background; the answer comes on the main thread, maybe a frame later.
-        std::function<void(std::function<void(bool)>)> write_save_later;
-        std::function<void()> recover_reward;
-        std::function<void()> collapse_chart;
-        std::function<bool()> chart_expanded;
-        // The guides above: whether a resident's own world marker shows (the prompt then gives
-        // way to it), and whether Old Corn's talk key opens the first lesson.
-        std::function<bool(int)> resident_marker_shown;
-        std::function<bool()> lesson_entry_primary;
-        // The world root's own interaction (the trade target first, then residents).
-        std::function<void()> world_interact;
-        // The repair performance of the aboard activities (kind "supply" or "structure").
-        std::function<void(const std::string&, const std::string&)> begin_repair;
-        // A rest or repair aboard holds the world like a panel, and closing ends it.
-        std::function<bool()> activity_busy;
-        std::function<void()> end_activity;
-        // The rest aboard is asleep (the treasure clock does not count the slept hours).
-        std::function<bool()> activity_sleeping;
-        std::function<void(const std::string&, int64_t)> record_activity;
-        std::function<void(const std::string&)> voyage_note;
-        // The shops visited, kept with the save.
-        std::function<void(const std::string&)> mark_visited;
-        // The saved cache records (the save document keeps them).
-        std::function<nlohmann::json*()> loot_records;
-        // The chart's near-shore zones.
-        std::function<bool(const glm::vec3&)> nearshore;
-        // The aquarium's decorations on sale at the merchant, and buying one (the answer is
-        // the line to show); absent while there is no aquarium.
-        std::function<std::vector<DecorOffer>()> decor_offers;
-        std::function<std::string(const std::string&)> buy_decor;
-        // A salvage tried without the crane (the guides show their help card).
-        std::function<void()> crane_missing;
-    };
-
     // What decides whether play time counts toward the next treasure cycle.
     struct PlayClock {
         bool focus = true;         // the application has focus and is not suspended
@@ -137,7 +91,12 @@ class SeaTrade : public eng::Node {
     World* world = nullptr;
     TradeLedger* ledger = nullptr;
     LedgerWorld* ledger_world = nullptr;
-    Host host;
+    // A peer of the world's component table under an interface of trade_peers.h (null when
+    // that part is not built).
+    template <class I>
+    I* peer() const {
+        return components_ ? components_->get<I>() : nullptr;
+    }
 
     std::vector<eng::Node3D*> shop_nodes;
     std::string seller;
@@ -175,7 +134,7 @@ class SeaTrade : public eng::Node {
     int chest_sounds = 0;
 
     // Builds everything, loading the save first (so later components find the restored state).
-    void setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view, Host hooks);
+    void setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* view);
     void tick(double delta);
     // A panel is open (the world's modal stack is not empty) or an activity holds the world.
     bool is_busy() const;
@@ -192,6 +151,10 @@ class SeaTrade : public eng::Node {
     void navigate_shop(const std::string& id);
     void navigate_treasure(const std::string& id);
     std::vector<ChartMarker> chart_markers() const;
+    // The saved cache records (null without the save file).
+    nlohmann::json* loot_records() const;
+    // The chart's near-shore zones (false without the chart).
+    bool nearshore(const glm::vec3& point) const;
     // False when the file could not be written (the failure is already shown).
     bool save();
     // The same save without waiting for the disk, for saves nothing reads back at once; a
@@ -254,6 +217,7 @@ class SeaTrade : public eng::Node {
     void input(eng::InputEvent& ev) override;
 
   private:
+    WorldComponents* components_ = nullptr;
     void build_shops();
     bool shop_in_reach(int index) const;
     bool merchant_in_reach() const;

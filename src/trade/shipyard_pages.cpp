@@ -43,8 +43,9 @@ void TradePanel::preview_boat(const std::string& id) {
 }
 
 void TradePanel::buy_decor(const std::string& id) {
-    if (!trade || !trade->host.buy_decor) return;
-    status = trade->host.buy_decor(id);
+    DecorShelf* shelf = trade ? trade->peer<DecorShelf>() : nullptr;
+    if (!shelf) return;
+    status = shelf->buy_decor(id);
     rebuild();
 }
 
@@ -147,9 +148,10 @@ void TradePanel::build_boat_page() {
 
 void TradePanel::build_decor_page() {
     SeaTrade& t = *trade;
-    if (!t.host.decor_offers || !t.host.buy_decor) return;
+    const DecorShelf* shelf = t.peer<DecorShelf>();
+    if (!shelf) return;
     const int64_t coins = t.ledger->coins();
-    for (const SeaTrade::DecorOffer& d : t.host.decor_offers()) {
+    for (const DecorOffer& d : shelf->decor_offers()) {
         const std::string id = d.id;
         item_row(d.title, eng::format("%s · %d 银币", d.copy, d.price), d.owned ? "已拥有" : "购买",
                  [this, id] { buy_decor(id); }, d.owned || coins < d.price, "decor_" + id);

@@ -83,7 +83,7 @@ void StoragePanel::rebuild() {
     subtitle->set_text(eng::format("%d 尾 · %.2f kg · 估价 %d 银币", int64_t(w.voyage.fish_count()), weight, total));
 
     // An unfinished salvage cache is offered on every tab.
-    if (const nlohmann::json* records = trade->host.loot_records ? trade->host.loot_records() : nullptr;
+    if (const nlohmann::json* records = trade->loot_records();
         records && records->is_object()) {
         for (const auto& [id, record] : records->items()) {
             if (!record.is_object()) continue;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/fish_catalog.h"
+#include "sea/sea_chart.h"
 #include "data/home_island.h"
 #include "data/record_checks.h"
 #include "data/trade_catalog.h"
@@ -583,8 +584,7 @@ void VolumeTwo::place_trip_buttons() {
     eng::Ui* ui = eng::Ui::find(tree());
     const eng::Vec2 view = ui ? ui->viewport_size() : eng::Vec2(1280.0f, 720.0f);
     const bool held = trade && trade->is_busy();
-    const bool chart = trip.chart_expanded ? trip.chart_expanded()
-                                           : trade && trade->host.chart_expanded && trade->host.chart_expanded();
+    const bool chart = trip.chart_expanded ? trip.chart_expanded() : world && SeaChart::expanded_in(*world);
     // The diary shares the trade layer and sits beneath these buttons: they wait while it shows.
     const bool diary = story && story->panel && story->panel->is_visible_in_tree();
     const bool clear = !held && !chart && !fishing() && !diary;

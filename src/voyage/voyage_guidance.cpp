@@ -66,16 +66,6 @@ void VoyageWorld::build_guides() {
     guides->setup(*this, std::move(hooks));
     if (ImpactHandler* impact = component<ImpactHandler>())
         impact->hull_damaged = [guides] { guides->action_help->present("collision"); };
-    if (SeaTrade* trade = component<SeaTrade>()) {
-        trade->host.crane_missing = [guides] { guides->action_help->present("crane"); };
-        // Old Corn's marker counts as his while the first-lesson entry or target stands in for it.
-        trade->host.resident_marker_shown = [guides](int i) {
-            if (i < 0 || i >= int(guides->markers.size())) return false;
-            if (i == 0 && (guides->tutorial_entry->is_visible() || guides->novice_target->is_visible())) return true;
-            return guides->markers[size_t(i)]->is_visible();
-        };
-        trade->host.lesson_entry_primary = [guides] { return guides->tutorial_is_primary(); };
-    }
 }
 
 void VoyageWorld::build_interface_guide() {

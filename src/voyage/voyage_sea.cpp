@@ -208,6 +208,8 @@ glm::vec3 VoyageSea::camera_forward() const {
 
 bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
 
+void VoyageSea::fold_chart() { w_.set_chart_expanded(false); }
+
 NavigationTarget VoyageSea::navigation_target() const {
     // The compass shows the goal the markers ring.
     if (const RestActivity* activities = w_.component<RestActivity>(); activities && activities->markers) {

@@ -7,12 +7,13 @@
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "trade/trade_peers.h"
 
 namespace game {
 
 class VoyageWorld;
 
-class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
+class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, public ChartFold {
   public:
     explicit VoyageSea(VoyageWorld& w) : w_(w) {}
 
@@ -30,6 +31,8 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld {
     // Opens an encounter now, as the encounter clock would (scripted runs); false for an
     // unknown id or a busy world.
     bool open_encounter(const std::string& id);
+    // What the trade controller asks before a panel opens.
+    void fold_chart() override;
 
     eng::Control* modal = nullptr;
     bool hud_was_visible = true;

@@ -173,10 +173,31 @@ class VoyageLedgerLink : public LedgerWorld {
     VoyageWorld& w_;
 };
 
+// The game's save file: the load by the launch mode, the writes through the ledger's view of
+// this world, and the records the save keeps for the trade controller.
+class VoyageSaveFile : public TradeSaveFile, public SaveWriter {
+  public:
+    explicit VoyageSaveFile(VoyageWorld& w) : w_(w) {}
+
+    void load() override { w_.load_by_launch_mode(); }
+    bool load_failed() const override { return w_.save_->load_failed; }
+    void recover_reward() override { w_.save_->recover_economy_reward(*w_.link_); }
+    void mark_visited(const std::string& shop) override { w_.save_->visited.insert(shop); }
+    nlohmann::json* loot_records() override { return &w_.save_->loot_records; }
+    bool write_save() override { return w_.save_->save_game(*w_.link_); }
+    void write_save_later(std::function<void(bool)> done) override {
+        w_.save_->save_game_later(*w_.link_, std::move(done));
+    }
+
+  private:
+    VoyageWorld& w_;
+};
+
 VoyageWorld::VoyageWorld()
     : ledger_(std::make_unique<TradeLedger>()),
       save_(std::make_unique<GameSave>(*ledger_)),
       link_(std::make_unique<VoyageLedgerLink>(*this)),
+      save_file_(std::make_unique<VoyageSaveFile>(*this)),
       sea_(std::make_unique<VoyageSea>(*this)) {
     voyage.story = StoryCatalog::initial();
     // Tests, benches and scripted runs drive the world themselves and start the film when they
@@ -448,38 +469,12 @@ void VoyageWorld::build_trade() {
     SeaTrade* trade = adopt(std::make_unique<SeaTrade>());
     components.add(*trade);
     phases.join_step(trade, StepPoint::HOUSEKEEPING, [trade](double delta) { trade->tick(delta); });
-    SeaTrade::Host host;
-    host.load = [this] { load_by_launch_mode(); };
-    host.load_failed = [this] { return save_->load_failed; };
-    host.write_save = [this] { return save_->save_game(*link_); };
-    host.write_save_later = [this](std::function<void(bool)> done) {
-        save_->save_game_later(*link_, std::move(done));
-    };
+    components.add_as<TradeSaveFile>(*save_file_);
+    components.add_as<SaveWriter>(*save_file_);
+    components.add_as<ChartFold>(*sea_);
     // Before the load below, so it waits for any write still queued by an earlier world.
     save_->use_write_queue(eng::WriteQueue::of(tree()));
-    host.recover_reward = [this] { save_->recover_economy_reward(*link_); };
-    host.collapse_chart = [this] { set_chart_expanded(false); };
-    host.chart_expanded = [this] { return chart_expanded(); };
-    host.mark_visited = [this](const std::string& id) { save_->visited.insert(id); };
-    host.voyage_note = [this](const std::string& text) { voyage_note(text); };
-    host.record_activity = [this](const std::string& kind, int64_t n) { record_daily(kind, n); };
-    host.loot_records = [this] { return &save_->loot_records; };
-    host.nearshore = [this](const glm::vec3& p) {
-        const SeaChart* chart = component<SeaChart>();
-        return chart && chart->is_nearshore({p.x, p.z});
-    };
-    host.decor_offers = [this] {
-        std::vector<SeaTrade::DecorOffer> out;
-        for (const AquariumDecor::DecorRecord& d : AquariumDecor::ITEMS)
-            out.push_back({d.id, d.title, d.copy, d.price,
-                           save_->aquarium_decor.is_object() && save_->aquarium_decor.contains(d.id)});
-        return out;
-    };
-    host.buy_decor = [this, trade](const std::string& id) {
-        AquariumStock::Store store = aquarium_store();
-        return AquariumDecor::buy(store, *trade, id);
-    };
-    trade->setup(this, ledger_.get(), link_.get(), std::move(host));
+    trade->setup(this, ledger_.get(), link_.get());
     // Contact with the merchant's cutter counts as a ship.
     if (ImpactHandler* impact = component<ImpactHandler>())
         impact->landmarks.merchant_body = [trade]() -> const eng::Node* {
@@ -593,14 +588,6 @@ void VoyageWorld::build_activities() {
     hooks.forced_weather = [this] { return forced_weather(); };
     activities->setup(*this, std::move(hooks));
     if (activities->markers) hook_markers(*activities->markers);
-    if (auto* trade = component<SeaTrade>()) {
-        trade->host.begin_repair = [activities](const std::string& kind, const std::string& shop) {
-            activities->begin_repair(kind, shop);
-        };
-        trade->host.activity_busy = [activities] { return activities->busy(); };
-        trade->host.end_activity = [activities] { activities->finish(false); };
-        trade->host.activity_sleeping = [activities] { return activities->mode == "sleep"; };
-    }
 }
 
 void VoyageWorld::rest_aboard() {

@@ -23,6 +23,7 @@ namespace game {
 class TradeLedger;
 class GameSave;
 class VoyageLedgerLink;
+class VoyageSaveFile;
 class VoyageSave;
 class LedgerWorld;
 class NightSky;
@@ -46,6 +47,8 @@ class VoyageWorld : public World {
     friend class VoyageDeveloperLink;
     // The ledger's view of this world answers from the world's own state.
     friend class VoyageLedgerLink;
+    // The save file as the trade controller finds it in the component table.
+    friend class VoyageSaveFile;
     // The chart, the sailing HUD and the encounters read and drive the world through it.
     friend class VoyageSea;
     // The live lesson reads the world and redraws the chart through it.
@@ -244,6 +247,7 @@ class VoyageWorld : public World {
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
     std::unique_ptr<VoyageLedgerLink> link_;
+    std::unique_ptr<VoyageSaveFile> save_file_;
     std::unique_ptr<VoyageSave> slots_;
     std::unique_ptr<VoyageSea> sea_;
     std::unique_ptr<BoatFishingHost> fishing_host_;

@@ -31,14 +31,12 @@ struct Warehouse : voyage_fixture::Launched {
     BoatStorage* storage = nullptr;
     game::SeaTrade* trade = nullptr;
     int saves = 0;
+    voyage_fixture::SaveCounter save_counter;
     explicit Warehouse(const std::string& path) : Launched("new", path, false) {
         storage = world->component<BoatStorage>();
         trade = world->component<game::SeaTrade>();
         trade->sale_sound->volume_override = 1.0;
-        trade->host.write_save = [this] {
-            ++saves;
-            return true;
-        };
+        save_counter.install(*world, saves);
     }
     void reserves(int fuel, int hunger, int thirst) {
         world->voyage.ship_reserves = {{"fuel", fuel}, {"hunger", hunger}, {"thirst", thirst}};

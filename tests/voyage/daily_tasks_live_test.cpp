@@ -44,6 +44,7 @@ struct Day : voyage_fixture::Launched {
     DailyTasks* tasks = nullptr;
     game::SeaTrade* trade = nullptr;
     int saves = 0;
+    voyage_fixture::SaveCounter save_counter;
     Day(const std::string& mode, const std::string& folder, bool persistence,
         const std::string& save_name = game::GameSave::SAVE_FILE)
         : Launched(mode, folder + "/" + save_name, persistence) {
@@ -62,10 +63,7 @@ struct Day : voyage_fixture::Launched {
     }
     // Counts the saves that the trade controller is asked for, writing none.
     void count_saves() {
-        trade->host.write_save = [this] {
-            ++saves;
-            return true;
-        };
+        save_counter.install(*world, saves);
     }
     EconomyAccount& account() { return world->save().account(); }
     json& daily() { return tasks->state(); }

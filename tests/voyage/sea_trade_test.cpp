@@ -56,6 +56,8 @@
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/rest_activity.h"
+#include "guidance/voyage_guides.h"
+#include "quests/daily_tasks.h"
 #include "trade/sea_trade.h"
 #include "trade/trade_ledger.h"
 #include "trade/trade_panel.h"
@@ -99,16 +101,8 @@ struct Voyage : voyage_fixture::Launched {
     }
     std::string event() const { return world->hud.event_label ? world->hud.event_label->text() : ""; }
     // Counts the saves the trade asks for instead of writing them.
-    void count_saves(int& saves) {
-        trade->host.write_save = [&saves] {
-            ++saves;
-            return true;
-        };
-        trade->host.write_save_later = [&saves](const std::function<void(bool)>& done) {
-            ++saves;
-            done(true);
-        };
-    }
+    void count_saves(int& saves) { save_counter.install(*world, saves); }
+    voyage_fixture::SaveCounter save_counter;
 };
 
 class SeaTradeTest : public voyage_fixture::SaveFolderTest {
@@ -251,6 +245,52 @@ TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
     v.world->fishing = false;
     v.trade->open_shop("nowhere");
     EXPECT_FALSE(v.trade->is_busy());
+}
+
+// The controller reaches the parts above its folder only through the component table: each
+// interface it declares is answered by the part that owns it, and a freed part drops out.
+TEST_F(SeaTradeTest, PeersAnswerFromTheComponentTableAndDropOutWhenFreed) {
+    Voyage v("new", path_, false);
+    SeaTrade& t = *v.trade;
+    VoyageWorld& w = *v.world;
+    const struct {
+        const char* peer;
+        const void* asked;
+        const void* owner;
+    } rows[] = {
+        {"aboard work", t.peer<game::AboardWork>(),
+         static_cast<game::AboardWork*>(w.component<game::RestActivity>())},
+        {"guide", t.peer<game::TradeGuide>(), static_cast<game::TradeGuide*>(w.component<game::VoyageGuides>())},
+        {"decor shelf", t.peer<game::DecorShelf>(),
+         static_cast<game::DecorShelf*>(w.component<game::FishHandbook>())},
+        {"trip notes", t.peer<game::TripNotes>(), static_cast<game::TripNotes*>(w.component<game::VoyageLog>())},
+        {"activity tally", t.peer<game::ActivityTally>(),
+         static_cast<game::ActivityTally*>(w.component<game::DailyTasks>())},
+    };
+    for (const auto& row : rows) {
+        EXPECT_NE(row.asked, nullptr) << row.peer;
+        EXPECT_EQ(row.asked, row.owner) << row.peer;
+    }
+    ASSERT_NE(t.peer<game::TradeSaveFile>(), nullptr);
+    ASSERT_NE(t.peer<game::SaveWriter>(), nullptr);
+    EXPECT_EQ(t.loot_records(), &w.save().loot_records);
+
+    // The merchant's decorations read the save's aquarium.
+    w.save().aquarium_decor = {{"coral", true}};
+    int owned = 0;
+    for (const game::DecorOffer& d : t.peer<game::DecorShelf>()->decor_offers()) owned += d.owned ? 1 : 0;
+    EXPECT_EQ(owned, 1);
+
+    // A rest aboard holds the world through the controller's busy test.
+    game::RestActivity* rest = w.component<game::RestActivity>();
+    rest->mode = "sleep";
+    EXPECT_TRUE(t.is_busy());
+    // Freed, the activities no longer answer: the busy test and the back router go on without.
+    std::unique_ptr<eng::Node> gone = rest->parent()->remove_child(rest);
+    gone.reset();
+    EXPECT_EQ(t.peer<game::AboardWork>(), nullptr);
+    t.close_panel();
+    EXPECT_FALSE(t.is_busy());
 }
 
 TEST_F(SeaTradeTest, PeriodicSaveRunsOnlyAfterMoreThanThirtySeconds) {

@@ -18,6 +18,7 @@
 #include "shell/game_settings.h"
 #include "save/game_save.h"
 #include "shell/menu_world.h"
+#include "trade/trade_peers.h"
 #include "voyage/voyage_world.h"
 
 namespace voyage_fixture {
@@ -36,6 +37,35 @@ class SaveFolderTest : public testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_;
     std::string path_;
+};
+
+// Stands in for the save writer: counts the saves the trade controller asks for and writes
+// none. It leaves the world's table when it goes, so the world never calls a freed one.
+class SaveCounter final : public game::SaveWriter {
+  public:
+    SaveCounter() = default;
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+    ~SaveCounter() {
+        if (world_) world_->components.remove<game::SaveWriter>();
+    }
+    void install(game::World& world, int& saves) {
+        world_ = &world;
+        saves_ = &saves;
+        world.components.add_as<game::SaveWriter>(*this);
+    }
+    bool write_save() override {
+        ++*saves_;
+        return true;
+    }
+    void write_save_later(std::function<void(bool)> done) override {
+        ++*saves_;
+        done(true);
+    }
+
+  private:
+    game::World* world_ = nullptr;
+    int* saves_ = nullptr;
 };
 
 inline std::unique_ptr<eng::Node> small_scene() {

@@ -243,14 +243,11 @@ struct Harbour : voyage_fixture::Launched {
     VoyageGuides* guides = nullptr;
     InterfaceGuide* guide = nullptr;
     int saves = 0;
+    voyage_fixture::SaveCounter save_counter;
     explicit Harbour(const std::string& path) : Launched("new", path, false) {
         guides = world->component<VoyageGuides>();
         guide = world->component<InterfaceGuide>();
-        if (auto* trade = world->component<game::SeaTrade>())
-            trade->host.write_save = [this] {
-                ++saves;
-                return true;
-            };
+        save_counter.install(*world, saves);
     }
     void run(double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) tree.advance(1.0 / 60.0);

@@ -33,13 +33,10 @@ constexpr glm::vec3 BERTH = game::home_island::BERTH;
 struct Logbook : voyage_fixture::Launched {
     VoyageLog* log = nullptr;
     int saves = 0;
+    voyage_fixture::SaveCounter save_counter;
     Logbook() : Launched("new", testing::TempDir() + "/logbook_unused.json", false) {
         log = world->component<VoyageLog>();
-        auto* trade = world->component<game::SeaTrade>();
-        trade->host.write_save = [this] {
-            ++saves;
-            return true;
-        };
+        save_counter.install(*world, saves);
     }
     // The boat a given distance east of the berth, at rest.
     void at(double metres_east) {

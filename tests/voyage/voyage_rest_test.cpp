@@ -33,14 +33,12 @@ struct Aboard : voyage_fixture::Launched {
     RestActivity* rest = nullptr;
     game::SeaTrade* trade = nullptr;
     int saves = 0;
+    voyage_fixture::SaveCounter save_counter;
     int midnight = 0;
     explicit Aboard(const std::string& path) : Launched("new", path, false) {
         rest = world->component<RestActivity>();
         trade = world->component<game::SeaTrade>();
-        trade->host.write_save = [this] {
-            ++saves;
-            return true;
-        };
+        save_counter.install(*world, saves);
         world->events.on<game::DayTurned>(rest, [this](const game::DayTurned&) { ++midnight; });
         // Far from the docks and the merchant, nothing else holds the boat.
         world->boat->set_position({0.0f, 0.0f, 150.0f});
