@@ -44,13 +44,7 @@ void report(VoyageWorld* w, const char* what) {
 
 // Presses a button of the book by its name, as a click would.
 void press(VoyageWorld* w, const std::string& name) {
-    StoryBook* book = book_of(w);
-    auto* b = book ? dynamic_cast<eng::Button*>(book->find_child(name, true)) : nullptr;
-    if (!b) {
-        eng::log_error("people visit: the book has no %s button", name);
-        return;
-    }
-    b->press();
+    press_named(book_of(w), name, "people visit", "the book");
 }
 
 // One step of a story as the conversation would have written it into the read record.

@@ -46,13 +46,7 @@ void report(VoyageWorld* w, const char* what) {
 
 // Presses the conversation's button of that name, as a click would.
 void press(VoyageWorld* w, const std::string& name) {
-    QuestPanel* p = panel_of(w);
-    auto* b = p ? dynamic_cast<eng::Button*>(p->find_child(name, true)) : nullptr;
-    if (!b) {
-        eng::log_error("side story visit: the page has no %s button", name);
-        return;
-    }
-    b->press();
+    press_named(panel_of(w), name, "side story visit", "the page");
 }
 
 // Presses "继续" until the page's last part shows.

@@ -36,4 +36,13 @@ void press_conversation(VoyageWorld* w, const char* text, const char* visit) {
     eng::log_error("%s: the conversation has no %s button (it shows%s)", visit, text, shown);
 }
 
+void press_named(eng::Node* root, const std::string& name, const char* visit, const char* where) {
+    auto* b = root ? dynamic_cast<eng::Button*>(root->find_child(name, true)) : nullptr;
+    if (!b) {
+        eng::log_error("%s: %s has no %s button", visit, where, name);
+        return;
+    }
+    b->press();
+}
+
 }  // namespace game

@@ -5,12 +5,18 @@
 // machine of any speed; one still waiting after VISIT_PATIENCE seconds logs an error and runs
 // all the same.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace game {
 
 class VoyageWorld;
+}  // namespace game
+namespace eng {
+class Node;
+}  // namespace eng
+namespace game {
 
 inline constexpr double VISIT_PATIENCE = 30.0;
 
@@ -33,5 +39,9 @@ std::function<bool()> diary_button_shown(VoyageWorld* w, const char* name);
 // Presses the open conversation's button with that text, as a click would; with none, logs
 // what the conversation shows instead (`visit` names the visit in the log).
 void press_conversation(VoyageWorld* w, const char* text, const char* visit);
+
+// Presses the button named `name` anywhere under `root`, as a click would; with none, logs
+// "<visit>: <where> has no <name> button".
+void press_named(eng::Node* root, const std::string& name, const char* visit, const char* where);
 
 }  // namespace game
