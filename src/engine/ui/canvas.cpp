@@ -955,6 +955,21 @@ void Canvas::flush() {
     finish_flush();
 }
 
+// Every batch in the one-colour program, without blending; returns the draws made.
+int Canvas::draw_flat(const std::vector<Batch>& batches) {
+    glDisable(GL_BLEND);
+    flat_.use();
+    flat_.set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    int draws = 0;
+    for (const Batch& b : batches) {
+        if (b.count == 0) continue;
+        apply_clip(b);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++draws;
+    }
+    return draws;
+}
+
 void Canvas::draw_kept_bare(int width, int height) {
     if (kept_vertices_.empty()) return;
     const bool was = bare;
@@ -973,29 +988,14 @@ void Canvas::draw_kept_bare(int width, int height) {
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(kept_vertices_.size() * sizeof(CanvasVertex)),
                  kept_vertices_.data(), GL_STREAM_DRAW);
-    glDisable(GL_BLEND);
-    flat_.use();
-    flat_.set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-    for (const Batch& b : kept_batches_) {
-        if (b.count == 0) continue;
-        apply_clip(b);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-    }
+    draw_flat(kept_batches_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBindVertexArray(0);
 }
 
 void Canvas::flush_bare() {
-    glDisable(GL_BLEND);
-    flat_.use();
-    flat_.set("u_screen_size", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-    for (const Batch& b : batches_) {
-        if (b.count == 0) continue;
-        apply_clip(b);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-        ++draw_calls_;
-    }
+    draw_calls_ += draw_flat(batches_);
     finish_flush();
 }
 

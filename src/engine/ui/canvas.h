@@ -263,6 +263,7 @@ class Canvas {
     void need_batch(GLuint texture);
     void flush();
     void flush_bare();
+    int draw_flat(const std::vector<Batch>& batches);
     void apply_clip(const Batch& b) const;
     void finish_flush();
     bool ensure_gl();
