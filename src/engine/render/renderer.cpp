@@ -664,17 +664,20 @@ struct Renderer::Impl {
         return true;
     }
 
-    // Surface programs no frame drew with for a while go: each holds a megabyte or two of the
-    // software driver's memory, and the light counts and places a long voyage passes through
-    // would otherwise keep every variant they ever needed. The sky's and the post chain's few
-    // stay.
+    // Past the budget, surface programs no frame drew with for a while go: each holds a
+    // megabyte or two of the software driver's memory, and the light counts and places a long
+    // voyage passes through would otherwise keep every variant they ever needed. Under it
+    // nothing goes, so a view the player returns to (the rod, a panel) finds its programs
+    // linked however long it stayed closed: linking them again costs seconds on a software
+    // rasteriser. program_idle_frames > 0 also lets those undrawn that long go, budget or not.
+    // The sky's and the post chain's few stay.
     void drop_idle_programs() {
-        const uint64_t idle_frames = uint64_t(std::max(1, self->program_idle_frames));
-        if (window_frames % std::min<uint64_t>(60, idle_frames) != 0) return;
+        if (window_frames % 60 != 0) return;
+        const uint64_t idle_frames = uint64_t(std::max(0, self->program_idle_frames));
         auto idle = [&](const CachedProgram& c) {
-            return c.program && c.used_in + idle_frames < window_frames;
+            return idle_frames > 0 && c.program && c.used_in + idle_frames < window_frames;
         };
-        for (auto it = standard.begin(); it != standard.end();) {
+        for (auto it = standard.begin(); idle_frames > 0 && it != standard.end();) {
             if (idle(it->second)) {
                 it = standard.erase(it);
                 released_memory = true;
@@ -682,7 +685,7 @@ struct Renderer::Impl {
                 ++it;
             }
         }
-        for (auto it = custom.begin(); it != custom.end();) {
+        for (auto it = custom.begin(); idle_frames > 0 && it != custom.end();) {
             if (idle(it->second)) {
                 for (auto p = shader_picks.begin(); p != shader_picks.end();) {
                     if (p->second.cp == &it->second) p = shader_picks.erase(p);
@@ -719,7 +722,8 @@ struct Renderer::Impl {
         for (auto it = linked.begin(); it != linked.end();) {
             const Linked& l = it->second;
             if (l.program && l.program.use_count() == 1 &&
-                (l.built_in + idle_frames < window_frames || over.count(l.program.get())))
+                ((idle_frames > 0 && l.built_in + idle_frames < window_frames) ||
+                 over.count(l.program.get())))
                 it = linked.erase(it);
             else
                 ++it;
@@ -727,8 +731,9 @@ struct Renderer::Impl {
     }
 
     // The surface programs to release so that no more than the budget stay linked: those no
-    // frame drew with for a few seconds, the longest undrawn first. Only programs the variant
-    // tables and the linked table alone hold are taken (the sky's and the post chain's stay).
+    // frame drew with for program_spare_frames, the longest undrawn first (one built ahead that
+    // no variant drew with yet counts from when it was built). Only programs the variant tables
+    // and the linked table alone hold are taken (the sky's and the post chain's stay).
     std::set<const ShaderProgram*> programs_over_budget() const {
         std::set<const ShaderProgram*> out;
         size_t live = 0;
@@ -754,10 +759,9 @@ struct Renderer::Impl {
             if (!l.program) continue;
             auto u = uses.find(l.program.get());
             const uint64_t last = u != uses.end() ? std::max(u->second.last, l.built_in) : 0;
-            // One no variant has drawn with yet (built ahead while the film plays) waits out
-            // the idle rule instead.
             const long refs = u != uses.end() ? u->second.refs : 0;
-            if (refs > 0 && l.program.use_count() == refs + 1 && last + spare < window_frames)
+            const uint64_t since = refs > 0 ? last : l.built_in;
+            if (l.program.use_count() == refs + 1 && since + spare < window_frames)
                 idle.push_back({last, l.program.get()});
         }
         std::sort(idle.begin(), idle.end());

@@ -75,16 +75,18 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     // The sets of intermediate buffers (HDR, glow, 8-bit) alive, one per output size in use.
     size_t post_buffer_sets() const;
-    // Programs linked and alive; those no frame drew with for a minute or so are released.
+    // Programs linked and alive; past the budget, those no frame drew with for a while go.
     size_t live_programs() const;
-    // Window frames a surface program may go undrawn before it is released (about a minute).
-    int program_idle_frames = 3600;
-    // Past this many live programs, those undrawn for program_spare_frames (half a minute) go
-    // as well, the longest undrawn first: the harbour's variants need not wait out the minute
-    // while the fishing view links its own, yet a view the player closes and soon opens again
-    // (the rod, a panel) finds its programs still linked: linking them again costs seconds on
-    // a software rasteriser.
-    int program_budget = 40;
+    // Window frames a surface program may go undrawn before it is released whatever the budget;
+    // 0 (the game's) releases only past the budget.
+    int program_idle_frames = 0;
+    // Past this many live programs, those undrawn for program_spare_frames (half a minute) go,
+    // the longest undrawn first, so the light counts and places of a long voyage do not keep
+    // every variant they needed. Under it none go: a view the player closes and opens again
+    // however much later (the rod, a panel) finds its programs still linked, where linking them
+    // again would cost seconds on a software rasteriser. A newcomer's whole session (the
+    // harbour, the fishing view and every panel) links about 45.
+    int program_budget = 64;
     int program_spare_frames = 1800;
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;

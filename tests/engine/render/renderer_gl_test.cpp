@@ -172,9 +172,9 @@ TEST_F(RendererGl, ProgramsNoFrameDrawsWithAreReleasedAndBuiltAgain) {
     }
 }
 
-// Past the budget, programs undrawn for a few seconds go before the minute is out, the
-// longest undrawn first; those a frame still draws with stay, however many; a material drawn
-// again gets its program back.
+// Past the budget, programs undrawn for a while go, the longest undrawn first; those a frame
+// still draws with stay, however many; a material drawn again gets its program back; under the
+// budget none go.
 TEST_F(RendererGl, ProgramsPastTheBudgetGoSoonerButNeverWhileDrawn) {
     Renderer& r = Renderer::instance();
     struct Restore {
@@ -223,6 +223,17 @@ TEST_F(RendererGl, ProgramsPastTheBudgetGoSoonerButNeverWhileDrawn) {
     img = vp->get_image();
     EXPECT_GT(img.at(32, 24)[0], 200);
     EXPECT_GT(img.at(54, 24)[1], 200);
+    // Under the budget, a program stays however long it goes undrawn: a view opened again
+    // much later links nothing.
+    r.program_budget = int(both) + 4;
+    vp->get_node_as<Node3D>("Quad")->hide();
+    frames(scene_.get(), 400);
+    EXPECT_EQ(r.live_programs(), both);
+    const int linked = program_cache_stats().compiled + program_cache_stats().loaded;
+    vp->get_node_as<Node3D>("Quad")->show();
+    frames(scene_.get(), 2);
+    EXPECT_EQ(program_cache_stats().compiled + program_cache_stats().loaded, linked);
+    EXPECT_GT(vp->get_image().at(32, 24)[0], 200);
 }
 
 TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
