@@ -9,6 +9,8 @@
 // the hidden frame.
 //
 // BM_FilmWhileWarming: the launch film's frames while the warm-up runs on them.
+//
+// BM_FilmToWorld: the wait from the film's end to the first world frame shown.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -239,6 +241,114 @@ BENCHMARK(BM_FilmWhileWarming)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The launch as the game runs it: the film with the warm-up on its frames, then the world in
+// the title menu's launch mode, its first frame behind the curtain. Times the wait a player
+// sees, from the film's end to the first world frame shown, on a first run (both caches
+// empty) and on a later one (both filled by an earlier start). Budget: 2 s cold, 0.3 s warm.
+void BM_FilmToWorld(benchmark::State& state) {
+#ifndef LZ_GENERATED_DIR
+    state.SkipWithError("no generated assets in this build");
+    return;
+#else
+    const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
+    const bool cold = state.range(0) == COLD;
+    if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
+        state.SkipWithError("the film is not built (the generated_assets target)");
+        return;
+    }
+    const std::string base = eng::format("/tmp/lz_film_to_world_%d", int(getpid()));
+    std::filesystem::remove_all(base);
+    using clock = std::chrono::steady_clock;
+    auto ms_since = [](clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(clock::now() - t).count();
+    };
+    std::vector<double> waits, builds;
+    const char* cache_home = std::getenv("XDG_CACHE_HOME");
+    const std::string kept_cache_home = cache_home ? cache_home : "";
+    int n = 0;
+    // One start; a warm one follows one that filled the caches, which is not timed.
+    auto start = [&](bool timed) -> bool {
+        const std::string run_dir = cold ? eng::format("%s/run_%d", base, n) : base + "/run";
+        ++n;
+        std::filesystem::create_directories(run_dir + "/driver");
+        setenv("MESA_SHADER_CACHE_DIR", (run_dir + "/driver").c_str(), 1);
+        // The launch keeps its programs in the player's cache folder.
+        setenv("XDG_CACHE_HOME", run_dir.c_str(), 1);
+        auto app = bench::gl_app(state, 1280, 720);
+        if (!app) return false;
+        eng::SceneTree& tree = app->tree();
+        eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+        {
+            auto roots = lib.search_roots();
+            roots.insert(roots.begin(), LZ_GENERATED_DIR);
+            lib.set_search_roots(roots);
+        }
+        eng::attach_ui(*app);
+        game::GameSettings* settings = bench::sailing_services(tree, "lz_film_to_world.cfg");
+        settings->launch_mode = "menu";
+        double build_ms = 0.0;
+        auto owned = std::make_unique<game::StartupVideo>([settings, &build_ms, ms_since] {
+            const clock::time_point t0 = clock::now();
+            auto world = settings->world_factory()({"menu", nlohmann::json::object()});
+            build_ms = ms_since(t0);
+            if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
+            return world;
+        });
+        game::StartupVideo* video = owned.get();
+        tree.set_scene_now(std::move(owned));
+        game::install_world_launch(*app, game::build_fog_harbor, game::build_home_island_model);
+        clock::time_point film_end{};
+        bool ended = false;
+        video->film()->finished.connect(video, [&] {
+            film_end = clock::now();
+            ended = true;
+        });
+        int world_frames = 0;
+        double wait_ms = -1.0;
+        app->add_draw_pass(1000, [&](int, int) {
+            if (!dynamic_cast<game::World*>(tree.current_scene())) return;
+            // The first goes behind the curtain; the second is the first one shown.
+            if (++world_frames == 2 && ended) wait_ms = ms_since(film_end);
+        });
+        const clock::time_point began = clock::now();
+        while (wait_ms < 0.0 && app->run_frame())
+            if (ms_since(began) > 90000.0) break;
+        // As the game does at its first world frames, for the next start.
+        for (int i = 0; i < 130; ++i) app->run_frame();
+        eng::set_program_cache_dir("");
+        if (wait_ms < 0.0) {
+            state.SkipWithError("the world was never shown after the film");
+            return false;
+        }
+        if (timed) {
+            waits.push_back(wait_ms);
+            builds.push_back(build_ms);
+        }
+        return true;
+    };
+    if (!cold && !start(false)) return;
+    for (auto _ : state) {
+        if (!start(true)) return;
+        state.SetIterationTime(waits.back() / 1000.0);
+    }
+    std::filesystem::remove_all(base);
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    if (cache_home) setenv("XDG_CACHE_HOME", kept_cache_home.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+    state.counters["wait_ms"] = bench::median(waits);
+    state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
+    // Of the wait, making the world.
+    state.counters["build_ms"] = bench::median(builds);
+#endif
+}
+BENCHMARK(BM_FilmToWorld)
+    ->ArgName("cache")
+    ->Arg(COLD)
+    ->Arg(WARM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

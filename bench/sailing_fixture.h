@@ -24,13 +24,13 @@ namespace bench {
 // `settings_file` names the bench's own scratch settings file in $TMPDIR (or /tmp). With
 // `persistence` the world saves as the game's does, into $XDG_DATA_HOME (point it at a scratch
 // folder first).
-inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings,
-                                        const char* settings_file, bool persistence = false) {
+// The services a world needs, as the game registers them (the settings once).
+inline game::GameSettings* sailing_services(eng::SceneTree& tree, const char* settings_file) {
     eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
     if (!lib.has_provider(game::STARTER_BOAT_MODEL)) game::register_content_assets(lib);
     ensure_physics(tree);
     game::SaveDisk::install(tree);
-    settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
+    auto* settings = tree.service_as<game::GameSettings>(game::GameSettings::SERVICE_NAME);
     if (!settings) {
         const char* tmp = std::getenv("TMPDIR");
         settings = static_cast<game::GameSettings*>(tree.register_service(
@@ -39,6 +39,13 @@ inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings
                                                  settings_file)));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
     }
+    return settings;
+}
+
+inline game::VoyageWorld* sailing_world(eng::SceneTree& tree, game::GameSettings*& settings,
+                                        const char* settings_file, bool persistence = false) {
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    settings = sailing_services(tree, settings_file);
     settings->launch_mode = "new";
     auto w = game::make_world({"new", nlohmann::json::object()}, lib, game::build_fog_harbor,
                               game::build_home_island_model);
