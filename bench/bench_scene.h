@@ -4,6 +4,7 @@
 // scene's nodes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_library.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/image.h"
@@ -33,6 +35,20 @@ inline std::unique_ptr<eng::App> gl_app(benchmark::State& state, int w = 1280, i
         return nullptr;
     }
     return app;
+}
+
+// The music, sounds and film the build made, found first as the game finds them (nothing in
+// a build without them).
+inline void find_generated_assets(eng::SceneTree& tree) {
+#ifdef LZ_GENERATED_DIR
+    eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
+    auto roots = lib.search_roots();
+    if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) != roots.end()) return;
+    roots.insert(roots.begin(), LZ_GENERATED_DIR);
+    lib.set_search_roots(roots);
+#else
+    (void)tree;
+#endif
 }
 
 inline void ensure_physics(eng::SceneTree& tree) {

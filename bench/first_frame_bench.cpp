@@ -141,20 +141,25 @@ BENCHMARK(BM_FirstWorldFrame)
 // frames), with the launch's warm-up on its frames or none, until it ends. Reports the film's
 // frames that were never shown (decoded late and passed over), the slowest app frame, the
 // time between pictures, and at which film frame every listed program was ready.
+// False (and the bench skipped) when the build made no film.
+bool film_built(benchmark::State& state) {
+#ifdef LZ_GENERATED_DIR
+    if (std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM))
+        return true;
+    state.SkipWithError("the film is not built (the generated_assets target)");
+#else
+    state.SkipWithError("no generated assets in this build");
+#endif
+    return false;
+}
+
 enum FilmWarm { FILM_COLD = 0, FILM_WARM = 1, FILM_NO_WARM_UP = 2 };
 
 void BM_FilmWhileWarming(benchmark::State& state) {
-#ifndef LZ_GENERATED_DIR
-    state.SkipWithError("no generated assets in this build");
-    return;
-#else
+    if (!film_built(state)) return;
     // Mixed without an output device; apps made here share this engine.
     const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const FilmWarm mode = FilmWarm(state.range(0));
-    if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
-        state.SkipWithError("the film is not built (the generated_assets target)");
-        return;
-    }
     const std::string base = eng::format("/tmp/lz_film_warm_%d", int(getpid()));
     std::filesystem::remove_all(base);
     const std::string driver_dir = base + "/driver", program_dir = base + "/programs";
@@ -174,15 +179,7 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         setenv("MESA_SHADER_CACHE_DIR", d.c_str(), 1);
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return;
-        {
-            // Found as the game finds it.
-            eng::AssetLibrary& lib = eng::AssetLibrary::install(app->tree());
-            auto roots = lib.search_roots();
-            if (std::find(roots.begin(), roots.end(), LZ_GENERATED_DIR) == roots.end()) {
-                roots.insert(roots.begin(), LZ_GENERATED_DIR);
-                lib.set_search_roots(roots);
-            }
-        }
+        bench::find_generated_assets(app->tree());
         eng::attach_ui(*app);
         eng::set_program_cache_dir(p);
         auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());
@@ -231,7 +228,6 @@ void BM_FilmWhileWarming(benchmark::State& state) {
     state.counters["picture_gap_p50_ms"] = bench::median(gaps_ms);
     state.counters["picture_gap_max_ms"] = gaps_ms.empty() ? 0.0 : gaps_ms.back();
     state.counters["ready_at_film_frame"] = ready_at;
-#endif
 }
 BENCHMARK(BM_FilmWhileWarming)
     ->ArgName("cache")
@@ -247,23 +243,16 @@ BENCHMARK(BM_FilmWhileWarming)
 // sees, from the film's end to the first world frame shown, on a first run (both caches
 // empty) and on a later one (both filled by an earlier start). Budget: 2 s cold, 0.3 s warm.
 void BM_FilmToWorld(benchmark::State& state) {
-#ifndef LZ_GENERATED_DIR
-    state.SkipWithError("no generated assets in this build");
-    return;
-#else
+    if (!film_built(state)) return;
     const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
     const bool cold = state.range(0) == COLD;
-    if (!std::filesystem::exists(std::string(LZ_GENERATED_DIR) + "/" + game::StartupVideo::FILM)) {
-        state.SkipWithError("the film is not built (the generated_assets target)");
-        return;
-    }
     const std::string base = eng::format("/tmp/lz_film_to_world_%d", int(getpid()));
     std::filesystem::remove_all(base);
     using clock = std::chrono::steady_clock;
     auto ms_since = [](clock::time_point t) {
         return std::chrono::duration<double, std::milli>(clock::now() - t).count();
     };
-    std::vector<double> waits, builds;
+    std::vector<double> waits;
     const char* cache_home = std::getenv("XDG_CACHE_HOME");
     const std::string kept_cache_home = cache_home ? cache_home : "";
     int n = 0;
@@ -278,20 +267,12 @@ void BM_FilmToWorld(benchmark::State& state) {
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return false;
         eng::SceneTree& tree = app->tree();
-        eng::AssetLibrary& lib = eng::AssetLibrary::install(tree);
-        {
-            auto roots = lib.search_roots();
-            roots.insert(roots.begin(), LZ_GENERATED_DIR);
-            lib.set_search_roots(roots);
-        }
+        bench::find_generated_assets(tree);
         eng::attach_ui(*app);
         game::GameSettings* settings = bench::sailing_services(tree, "lz_film_to_world.cfg");
         settings->launch_mode = "menu";
-        double build_ms = 0.0;
-        auto owned = std::make_unique<game::StartupVideo>([settings, &build_ms, ms_since] {
-            const clock::time_point t0 = clock::now();
+        auto owned = std::make_unique<game::StartupVideo>([settings] {
             auto world = settings->world_factory()({"menu", nlohmann::json::object()});
-            build_ms = ms_since(t0);
             if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
             return world;
         });
@@ -321,10 +302,7 @@ void BM_FilmToWorld(benchmark::State& state) {
             state.SkipWithError("the world was never shown after the film");
             return false;
         }
-        if (timed) {
-            waits.push_back(wait_ms);
-            builds.push_back(build_ms);
-        }
+        if (timed) waits.push_back(wait_ms);
         return true;
     };
     if (!cold && !start(false)) return;
@@ -338,9 +316,6 @@ void BM_FilmToWorld(benchmark::State& state) {
     else unsetenv("XDG_CACHE_HOME");
     state.counters["wait_ms"] = bench::median(waits);
     state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
-    // Of the wait, making the world.
-    state.counters["build_ms"] = bench::median(builds);
-#endif
 }
 BENCHMARK(BM_FilmToWorld)
     ->ArgName("cache")

@@ -25,7 +25,6 @@
 #include "bench_scene.h"
 #include "codex/fish_handbook.h"
 #include "engine/app/app.h"
-#include "engine/assets/asset_library.h"
 #include "engine/core/format.h"
 #include "engine/input/keys.h"
 #include "engine/render/renderer.h"
@@ -164,14 +163,7 @@ void BM_ViewOpening(benchmark::State& state) {
     setenv("MESA_SHADER_CACHE_DIR", driver_dir.c_str(), 1);
     auto app = bench::gl_app(state, 1280, 720);
     if (!app) return;
-#ifdef LZ_GENERATED_DIR
-    {
-        eng::AssetLibrary& lib = eng::AssetLibrary::install(app->tree());
-        auto roots = lib.search_roots();
-        roots.insert(roots.begin(), LZ_GENERATED_DIR);
-        lib.set_search_roots(roots);
-    }
-#endif
+    bench::find_generated_assets(app->tree());
     eng::attach_ui(*app);
     eng::Renderer& r = eng::Renderer::instance();
     // LZ_VIEW_PROGRAM_BUDGET / _SPARE_FRAMES / _IDLE_FRAMES: the renderer's release rules.
