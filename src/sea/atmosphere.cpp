@@ -379,9 +379,13 @@ void Atmosphere::follow_daylight(const DaylightChange& change) {
     if (night_sky.material) {
         night_sky.set_daylight(DayCycle::from(change.light), world_->voyage.daylight_time,
                                world_->voyage.day_number);
-        if (world_->water) world_->water->set_param("twilight_amount", float(night_sky.twilight_amount));
+        // The water mirrors the glow for as long as the low sky holds it, past the sky's own
+        // sunset band.
+        if (world_->water)
+            world_->water->set_param("twilight_amount",
+                                     float(std::max(night_sky.twilight_amount, change.light.afterglow)));
     }
-    set_daylight(world_->voyage.weather, change.darkness);
+    set_daylight(world_->voyage.weather, change.light.night);
 }
 
 void Atmosphere::apply_quality(int tier) {

@@ -11,6 +11,17 @@ namespace game::day_clock {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+// How much of the table's darkness the afterglow takes off the sea and the sky.
+constexpr double AFTERGLOW_LIFT = 0.8;
+// How far toward the glowing horizon the zenith is warmed.
+constexpr double AFTERGLOW_ZENITH = 0.45;
+// And how far the haze at the rim, which the sea mirrors and thickens into.
+constexpr double AFTERGLOW_HAZE = 0.45;
+
+double smooth(double e0, double e1, double x) {
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
 
 glm::vec3 hex(unsigned rgb) {
     return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
@@ -41,7 +52,17 @@ LightSample sample(double time_of_day) {
     s.horizon = glm::mix(hex(a.horizon), hex(b.horizon), tf);
     s.fog = glm::mix(hex(a.fog), hex(b.fog), tf);
     s.tint = glm::mix(hex(a.tint), hex(b.tint), tf);
-    s.elevation = std::asin(std::clamp(double(orbit(time_of_day).y), -1.0, 1.0));
+    const double y = std::clamp(double(orbit(time_of_day).y), -1.0, 1.0);
+    s.elevation = std::asin(y);
+    s.afterglow = (1.0 - smooth(0.05, 0.35, y)) * smooth(-0.38, -0.06, y);
+    return s;
+}
+
+LightSample LightSample::in_afterglow() const {
+    LightSample s = *this;
+    s.night = std::clamp(night * (1.0 - AFTERGLOW_LIFT * afterglow), 0.0, 1.0);
+    s.top = glm::mix(top, horizon, float(AFTERGLOW_ZENITH * afterglow));
+    s.fog = glm::mix(fog, horizon, float(AFTERGLOW_HAZE * afterglow));
     return s;
 }
 

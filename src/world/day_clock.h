@@ -42,6 +42,13 @@ struct LightSample {
     double night = 0.0;  // darkness, 0 by day to 1 at night
     glm::vec3 top{0.0f}, horizon{0.0f}, fog{0.0f}, tint{1.0f};  // sRGB colours
     double elevation = 0.0;  // of the sun, radians
+    // The sunset's afterglow (and the dawn's): 1 with the sun on the horizon, 0 once it is
+    // well up or well down. The table counts those hours half night, but the low sky still
+    // lights the sea and the clouds.
+    double afterglow = 0.0;
+    // The light the sea, the sky and the clouds show: the table's darkness eased and the
+    // zenith warmed by the afterglow (the lamps keep the table's darkness).
+    LightSample in_afterglow() const;
 };
 LightSample sample(double time_of_day);
 // 深夜, 早晨, 中午, 午后, 傍晚, 夜晚.

@@ -59,8 +59,10 @@ void World::update_time_and_weather(double delta) {
 }
 
 void World::apply_daylight() {
-    const day_clock::LightSample light = day_clock::sample(voyage.daylight_time);
-    const float darkness = float(std::clamp(light.night, 0.0, 1.0));
+    const day_clock::LightSample table = day_clock::sample(voyage.daylight_time);
+    const float darkness = float(std::clamp(table.night, 0.0, 1.0));  // the lamps'
+    const day_clock::LightSample light = table.in_afterglow();
+    const float sky_dark = float(light.night);  // the sea's and sky's
     voyage.night = day_clock::is_night(voyage.world_time);
     const int w = std::clamp(voyage.weather, 0, 3);
 
@@ -92,9 +94,9 @@ void World::apply_daylight() {
     const bool atmosphere_on = !s || s->values.get_bool("atmosphere");
     if (environment) {
         eng::Environment& env = *environment;
-        env.ambient_color = atmosphere_on ? glm::mix(hex(0xf0e3c9), hex(0x9fb7d1), darkness)
+        env.ambient_color = atmosphere_on ? glm::mix(hex(0xf0e3c9), hex(0x9fb7d1), sky_dark)
                                           : hex(0xc3d5cc);
-        env.ambient_energy = (0.72f + (0.38f - 0.72f) * darkness) * (w == 2 ? 0.82f : 1.0f);
+        env.ambient_energy = (0.72f + (0.38f - 0.72f) * sky_dark) * (w == 2 ? 0.82f : 1.0f);
         env.fog_light_color = light.fog;
         env.sun_direction = -from;
         env.moon_direction = moon_dir;
@@ -120,13 +122,15 @@ void World::apply_daylight() {
 
     if (water) {
         const float dusk = float(std::clamp(1.0 - std::abs(light.elevation) / 0.35, 0.0, 1.0)) *
-                           (1.0f - darkness * 0.5f);
+                           (1.0f - sky_dark * 0.5f);
         water->set_param("sun_direction", from);
         water->set_param("twilight_amount", dusk);
-        water->set_param("deep_color",
-                         glm::mix(glm::vec3(0.035f, 0.165f, 0.225f), hex(0x0e202e), darkness));
-        glm::vec3 crest = glm::mix(glm::vec3(0.1f, 0.32f, 0.36f), hex(0x203b50), darkness);
-        water->set_param("crest_color", glm::mix(crest, light.horizon, 0.08f));
+        // In the afterglow the water takes some of the low sky's warmth.
+        const float warm = float(light.afterglow) * 0.3f;
+        glm::vec3 deep = glm::mix(glm::vec3(0.035f, 0.165f, 0.225f), hex(0x0e202e), sky_dark);
+        water->set_param("deep_color", glm::mix(deep, light.horizon * 0.6f, warm));
+        glm::vec3 crest = glm::mix(glm::vec3(0.1f, 0.32f, 0.36f), hex(0x203b50), sky_dark);
+        water->set_param("crest_color", glm::mix(crest, light.horizon, 0.08f + warm));
     }
 
     phases.daylight.emit(DaylightChange{light, darkness, lamps});

@@ -19,8 +19,8 @@ struct LightSample;
 
 // One application of the daylight: the light of the hour, how dark it is, whether lamps burn.
 struct DaylightChange {
-    const day_clock::LightSample& light;
-    double darkness;
+    const day_clock::LightSample& light;  // as the sea, the sky and the clouds show it
+    double darkness;  // the table's: lamps and lit windows
     bool lamps;
 };
 

@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The world's daylight hands its darkness and weather to the atmosphere, whose effects then
-// ease toward them: rain at night, a clear noon.
+// ease toward them: rain at night, a clear noon, a foggy dawn whose half night the afterglow
+// mostly lifts.
 TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
     const fs::path dir = fs::path(testing::TempDir()) / "voyage_sky";
     fs::create_directories(dir);
@@ -26,13 +27,13 @@ TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
         int weather;
         double dark;
         bool night;
-    } cases[] = {{22.0, 2, 1.0, true}, {12.0, 1, 0.0, false}, {6.0, 3, 0.5, false}};
+    } cases[] = {{22.0, 2, 1.0, true}, {12.0, 1, 0.0, false}, {6.0, 3, 0.1, false}};
     for (const auto& c : cases) {
         w.voyage.world_time = w.voyage.daylight_time = c.hour / 24.0;
         w.voyage.weather = c.weather;
         w.apply_daylight();
         EXPECT_EQ(w.component<game::Atmosphere>()->weather_index, c.weather) << c.hour;
-        EXPECT_DOUBLE_EQ(w.component<game::Atmosphere>()->darkness, c.dark) << c.hour;
+        EXPECT_NEAR(w.component<game::Atmosphere>()->darkness, c.dark, 1e-9) << c.hour;
         EXPECT_EQ(w.component<game::Atmosphere>()->is_night, c.night) << c.hour;
         w.component<game::Atmosphere>()->update_effects(1.0);
         EXPECT_DOUBLE_EQ(w.component<game::Atmosphere>()->rain_amount, c.weather == 2 ? 1.0 : 0.0) << c.hour;

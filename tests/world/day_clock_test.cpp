@@ -130,6 +130,29 @@ TEST(DayClock, TheLightDarkensAtNightAndTheSunIsUpByDay) {
     }
 }
 
+// Dawn and dusk count half night in the table, but the sea and the sky still hold the glow;
+// the deep night and the full day show the table as it is.
+TEST(DayClock, TheAfterglowLightsDawnAndDuskButNotTheNight) {
+    auto luma = [](const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    for (double hour : {6.0, 18.5}) {
+        const dc::LightSample table = dc::sample(hour / 24.0);
+        const dc::LightSample seen = table.in_afterglow();
+        EXPECT_GT(table.night, 0.4) << hour;
+        EXPECT_LT(seen.night, 0.25) << hour;
+        EXPECT_GT(luma(seen.top), luma(table.top) * 1.3f) << hour;
+        EXPECT_GT(luma(seen.fog), luma(table.fog)) << hour;
+    }
+    for (double hour : {0.0, 12.0, 21.0, 22.0, 3.0}) {
+        const dc::LightSample table = dc::sample(hour / 24.0);
+        const dc::LightSample seen = table.in_afterglow();
+        EXPECT_NEAR(seen.night, table.night, 1e-3) << hour;
+        EXPECT_NEAR(luma(seen.top), luma(table.top), 2e-3f) << hour;
+    }
+    // It eases in and out with the sun's height: no jump from one minute to the next.
+    for (double t = 0.0; t < 1.0; t += 0.0007)
+        EXPECT_NEAR(dc::sample(t).in_afterglow().night, dc::sample(t + 0.0007).in_afterglow().night, 0.03) << t;
+}
+
 TEST(RegionalWeather, EachChangeBringsAnotherWeatherByTheAreasWeights) {
     RegionalWeather rw(7);
     for (const char* area : {"家", "雾港", "外海航道"})
