@@ -166,7 +166,7 @@ glm::vec3 RescueCameraView::choose(const glm::vec3& target, const glm::vec3& pre
     glm::vec3 best = target + glm::vec3(0.0f, 2.0f * distance, 0.0f);
     float best_value = -std::numeric_limits<float>::infinity();
     const glm::vec3 want = glm::length(preferred) > 1e-6f ? glm::normalize(preferred) : glm::vec3(0, 1, 0);
-    for (float h : {0.65f, 1.1f, 1.8f, 2.5f})
+    for (float h : {0.4f, 0.65f, 1.1f, 1.8f, 2.5f})
         for (int k = 0; k < 16; ++k) {
             const float a = float(k) * PI / 8.0f;
             const glm::vec3 off(std::cos(a) * distance, h * distance, std::sin(a) * distance);
@@ -276,7 +276,10 @@ void FuelRescueFilm::setup(World& host) {
     camera = host.add_child<eng::Camera3D>("RescueCamera");
     camera->fov = 58.0f;
     camera->near = 0.1f;
-    camera->look_at_from_position(origin + side * 17.0f + glm::vec3(0, 13, 9), origin + side * 3.0f + glm::vec3(0, 1, 0));
+    // In along a line through the boat, where the bent sea is centred, so its rim stands level
+    // across the picture, and low over the water: from higher up the rim rounds into a ball.
+    const glm::vec3 way = glm::normalize(side + glm::cross(side, glm::vec3(0, 1, 0)) * 0.55f);
+    camera->look_at_from_position(origin + way * 25.0f + glm::vec3(0, 9.0f, 0), origin + way * 5.0f + glm::vec3(0, 1, 0));
     camera->make_current();
 
     caption = add_child<eng::Label>("", "Caption");
@@ -532,10 +535,11 @@ void LiveRescueFilm::aim_camera(double e) {
     const glm::vec3 up(0, 1, 0);
     if (intro && elapsed < RescueFilm::INTRO)
         preferred = impact_normal * d + glm::cross(impact_normal, up) * 0.65f * d + up * 0.65f * d;
+    // Low over the water, as the fuel film's: from higher up the bent sea's rim rounds into a ball.
     else if (!arrived)
-        preferred = axes * glm::vec3(0.65f * d, 0.55f * d, -d);
+        preferred = axes * glm::vec3(0.65f * d, 0.4f * d, -d);
     else
-        preferred = axes * glm::vec3(0.6f * d, 0.55f * d, -0.85f * d);
+        preferred = axes * glm::vec3(0.6f * d, 0.4f * d, -0.85f * d);
     if (glm::distance(target, shot_origin) > 4.0f || !views.clear(target, target + shot_offset)) {
         shot_offset = views.choose(target, preferred, d) - target;
         shot_origin = target;

@@ -84,14 +84,14 @@ struct Scenery {
 TEST(RescueCameraView, ChoosesTheBestClearSpotAndFallsBackStraightUp) {
     const glm::vec3 target(0, 1.2f, 0);
     const float d = 15.0f;
-    const glm::vec3 preferred(d, 0.65f * d, 0.0f);  // along +x, raised
+    const glm::vec3 preferred(d, 0.4f * d, 0.0f);  // along +x, raised
     {
         Scenery s;
         RescueCameraView v;
         v.setup(*s.root, {});
         const glm::vec3 spot = v.choose(target, preferred, d);
-        EXPECT_NEAR(spot.x, d, 1e-3f) << "the first height along +x matches best";
-        EXPECT_NEAR(spot.y - target.y, 0.65f * d, 1e-3f);
+        EXPECT_NEAR(spot.x, d, 1e-3f) << "the lowest height along +x matches best";
+        EXPECT_NEAR(spot.y - target.y, 0.4f * d, 1e-3f);
     }
     {
         // A wall along +x blocks that side: the best clear direction is turned away from it.
@@ -100,7 +100,7 @@ TEST(RescueCameraView, ChoosesTheBestClearSpotAndFallsBackStraightUp) {
         RescueCameraView v;
         v.setup(*s.root, {});
         ASSERT_EQ(v.blockers.size(), 1u);
-        EXPECT_FALSE(v.clear(target, target + glm::vec3(d, 0.65f * d, 0)));
+        EXPECT_FALSE(v.clear(target, target + glm::vec3(d, 0.4f * d, 0)));
         const glm::vec3 spot = v.choose(target, preferred, d);
         EXPECT_TRUE(v.clear(target, spot));
         EXPECT_GT(std::abs(spot.z), 1.0f);

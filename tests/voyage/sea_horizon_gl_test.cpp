@@ -86,8 +86,10 @@ TEST_F(SeaHorizonTest, TheBentSeaFadesIntoTheHazeWithoutARim) {
         // look at the sky from a few metres over the water.
         {"rest orbit", {0.0f, 46.0f, 90.0f}, {0.0f, 5.5f, 0.0f}, lens},
         {"rest sky", {0.0f, 8.0f, 20.0f}, {0.0f, 8.2f, 10.0f}, lens},
-        // The rescue films' camera beside the boat, looking down on it.
-        {"rescue", {17.0f, 13.0f, 9.0f}, {3.0f, 1.0f, 0.0f}, 58.0f},
+        // The fuel film's camera in along a line through the boat, with the launch coming from
+        // +x, and the tow film's lowest spot of its ring 15 m out.
+        {"fuel rescue", {21.9f, 9.0f, 12.05f}, {4.38f, 1.0f, 2.41f}, 58.0f},
+        {"tow rescue", {12.5f, 7.2f, -8.3f}, {0.0f, 1.2f, 0.0f}, 55.0f},
         // Fishing: the angler's eye a little over the deck.
         {"fishing", {0.0f, 2.8f, 0.0f}, {0.0f, 1.6f, -30.0f}, lens},
     };
