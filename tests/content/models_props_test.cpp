@@ -1,6 +1,7 @@
 // Props: the trade post, the treasure cache, the merchant cutter and the gull.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "content/models/model_kit.h"
@@ -95,6 +96,34 @@ TEST(PropModels, CutterFollowsItsOutlineAndFadesAlone) {
     auto* ha = dynamic_cast<eng::MeshInstance3D*>(a->find_child("Cutter hull paint"));
     auto* hb = dynamic_cast<eng::MeshInstance3D*>(b->find_child("Cutter hull paint"));
     EXPECT_NE(ha->mesh()->surface_material(0), hb->mesh()->surface_material(0));
+}
+
+// The gunwale cap is only a few centimetres wide: in a colour far from the bulwark's it
+// breaks into bright dots along the rail at any distance.
+TEST(PropModels, CutterRailCapMatchesItsBulwark) {
+    auto cutter = pm::build_merchant_cutter();
+    auto* hull = dynamic_cast<eng::MeshInstance3D*>(cutter->find_child("Cutter hull paint"));
+    ASSERT_NE(hull, nullptr);
+    const eng::SurfaceArrays& a = hull->mesh()->surface_arrays(0);
+    ASSERT_EQ(a.colors.size(), a.positions.size());
+    auto luma = [](const glm::vec4& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    int caps = 0;
+    float bulwark = -1.0f;
+    std::vector<float> cap_lumas;
+    for (size_t i = 0; i + 2 < a.positions.size(); i += 3) {
+        const glm::vec3 &p0 = a.positions[i], &p1 = a.positions[i + 1], &p2 = a.positions[i + 2];
+        const float low = std::min({p0.y, p1.y, p2.y}), high = std::max({p0.y, p1.y, p2.y});
+        if (low > 2.19f && a.normals[i].y > 0.9f) {
+            ++caps;
+            cap_lumas.push_back(luma(a.colors[i]));
+        } else if (low > 1.5f && high > 2.19f && std::abs(a.normals[i].y) < 0.1f &&
+                   std::abs(p0.x) < 3.6f && bulwark < 0.0f && luma(a.colors[i]) < 0.5f) {
+            bulwark = luma(a.colors[i]);  // the inner face above the deck
+        }
+    }
+    ASSERT_GT(caps, 8);
+    ASSERT_GE(bulwark, 0.0f);
+    for (float l : cap_lumas) EXPECT_NEAR(l, bulwark, 0.12f);
 }
 
 TEST(PropModels, GullShapeAndWingHinges) {

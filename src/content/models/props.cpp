@@ -156,7 +156,9 @@ std::unique_ptr<eng::Node3D> build_merchant_cutter() {
         {-5.7f, 0.95f, top, keel + 0.5f}, {-6.42f, 0.0f, top, keel + 1.2f}};
     models::add_part(
         r, "Cutter hull paint",
-        models::hull_loft(st, deck, {col::HULL_WHITE, col::HULL_RED, col::ANTIFOUL, col::TIMBER}),
+        // The gunwale cap in the bulwark's timber: a white cap a few centimetres wide breaks into
+        // bright dots along the rail at any distance.
+        models::hull_loft(st, deck, {col::TIMBER, col::HULL_RED, col::ANTIFOUL, col::TIMBER}),
         paint);
     std::vector<glm::vec2> deck_line;
     for (const auto& p : cutter_outline()) deck_line.push_back(p * 0.95f);
