@@ -242,7 +242,9 @@ void ChristmasRuntime::reel(CastingRig& rig, const FishingSession& s, const Chri
         return;
     }
     const bool retrieving = (fight && reeling) || (recall && s.stow_time <= 0.0);
-    const bool holding = retrieving || (fight && reel_engagement > 0.0f);
+    // The whole fight holds the knob, reeling or not: the cast clip's fight poses keep the
+    // right hand on the grip, away from where the fitted sleeve would reach.
+    const bool holding = retrieving || fight;
     const float goal = holding ? 1.0f : 0.0f;
     const float step = KNOB_RATE * delta;
     reel_engagement = goal > reel_engagement ? std::min(goal, reel_engagement + step)
