@@ -42,9 +42,11 @@ VisitSteps handbook_tour(VoyageWorld* w) {
     namespace FC = FishCatalog;
     return {
         {0.5, [w] {
+             // A shiny silver too, so its card stands beside the normal one.
              w->set_fish_hold(nlohmann::json::array({FC::make_catch(FC::species_number("silver"), 32, 0.6),
+                                                     FC::make_catch(FC::species_number("silver"), 30, 0.5, true),
                                                      FC::make_catch(FC::species_number("bream"), 41, 1.4)}));
-             say("two species in the hold", w);
+             say("two species in the hold, one also shiny", w);
          }},
         {1.0, [w] {
              if (w->hud.codex_button) w->hud.codex_button->press();

@@ -71,5 +71,30 @@ TEST(FishPictureShimmer, TheShinyBodyShimmersAndGlints) {
     EXPECT_EQ(img.get(117, 77), 0x00000000u);
 }
 
+// A pale fish (the silver ones are nearly white) shows its shimmer as plainly as a dark
+// one: a good share of its body turns a clear colour, the rim all round it most of all.
+TEST(FishPictureShimmer, APaleBodyTakesClearColourToo) {
+    eng::Image img(120, 80, 0x00000000u);
+    for (int y = 30; y < 60; ++y)
+        for (int x = 20; x < 100; ++x) img.set(x, y, 0xdce2e8ffu);
+    fish_pictures::add_shimmer(img);
+    auto saturation = [&](int x, int y) {
+        const uint8_t* p = img.at(x, y);
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+    };
+    int coloured = 0, rim = 0, rim_coloured = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 20; x < 100; ++x) {
+            const bool edge = x < 22 || x > 97 || y < 32 || y > 57;
+            if (saturation(x, y) > 45) {
+                ++coloured;
+                if (edge) ++rim_coloured;
+            }
+            if (edge) ++rim;
+        }
+    EXPECT_GT(coloured, 80 * 30 / 3) << "a third of the body or more";
+    EXPECT_GT(rim_coloured, rim * 3 / 4) << "the rim round the outline";
+}
+
 }  // namespace
 }  // namespace game

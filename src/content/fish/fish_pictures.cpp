@@ -30,6 +30,8 @@ bool seen_from_above(std::string_view id) {
            id == "sawfish";
 }
 
+float luma(float r, float g, float b) { return 0.3f * r + 0.59f * g + 0.11f * b; }
+
 }  // namespace
 
 void add_light_rim(eng::Image& img) {
@@ -106,9 +108,22 @@ void add_shimmer(eng::Image& img) {
                 break;
             }
     if (x1 < x0) return;
-    // Pearly bands: two soft diagonal stripes whose hue runs through the rainbow, laid over
-    // the fish's own colours (which stay underneath), and a faint lift of the whole body.
+    // Pearly bands: soft diagonal stripes whose hue runs through the rainbow, laid over the
+    // fish's own colours (which stay underneath), a lighter wash of the same hues over the
+    // whole body, and a rainbow rim round the outline: a pale fish shows it as plainly as a
+    // dark one, at the handbook's card size too.
     constexpr float TAU_F = 6.2831853f;
+    constexpr int RIM = 3;
+    const eng::Image body = img;
+    auto clear_near = [&](int x, int y) {
+        for (int dy = -RIM; dy <= RIM; ++dy)
+            for (int dx = -RIM; dx <= RIM; ++dx) {
+                const int sx = x + dx, sy = y + dy;
+                if (dx * dx + dy * dy > RIM * RIM) continue;
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h || body.at(sx, sy)[3] < 128) return true;
+            }
+        return false;
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = img.at(x, y);
@@ -116,13 +131,24 @@ void add_shimmer(eng::Image& img) {
             const float u = (float(x) - 0.6f * float(y)) / float(w);
             float band = 0.5f + 0.5f * std::sin(u * TAU_F * 2.2f + 0.8f);
             band *= band;
-            band *= band * band;  // to the sixth power: narrow stripes
+            band *= band;  // to the fourth power: stripes with a soft fall-off
             const float hue = u * 1.3f + 0.1f;
-            const float k = 0.42f * band + 0.08f;
+            // A fish already strong in colour keeps more of its own.
+            const float own = float(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]})) / 255.0f;
+            const float k = (clear_near(x, y) ? 0.5f : 0.4f * band + 0.1f) * (1.0f - 0.4f * own);
+            // The hue mixed in, then the pixel brought to a pearl's lightness (never darker
+            // than the fish was), so a pale fish takes colour without greying.
+            float mixed[3];
             for (int c = 0; c < 3; ++c) {
-                const float tint = 0.72f + 0.28f * std::cos(TAU_F * (hue - float(c) / 3.0f));
-                p[c] = uint8_t(std::lround(std::clamp(float(p[c]) * (1.0f - k) + 255.0f * tint * k, 0.0f, 255.0f)));
+                const float tint = 0.6f + 0.4f * std::cos(TAU_F * (hue - float(c) / 3.0f));
+                mixed[c] = float(p[c]) * (1.0f - k) + 255.0f * tint * k;
             }
+            const float was = luma(p[0], p[1], p[2]), now = luma(mixed[0], mixed[1], mixed[2]);
+            const float want = std::max(was, was * (1.0f - k) + 210.0f * k);
+            const float top = std::max({mixed[0], mixed[1], mixed[2], 1.0f});
+            const float lift = std::min(want / std::max(now, 1.0f), 255.0f / top);
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::lround(std::clamp(mixed[c] * lift, 0.0f, 255.0f)));
         }
     // Glints: four-pointed stars just inside the back, at four places along the body.
     const float span = float(x1 - x0);
