@@ -16,7 +16,7 @@ constexpr double AFTERGLOW_LIFT = 0.8;
 // How far toward the glowing horizon the zenith is warmed.
 constexpr double AFTERGLOW_ZENITH = 0.45;
 // And how far the haze at the rim, which the sea mirrors and thickens into.
-constexpr double AFTERGLOW_HAZE = 0.45;
+constexpr double AFTERGLOW_HAZE = 0.25;
 
 double smooth(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);

@@ -125,10 +125,11 @@ void World::apply_daylight() {
                            (1.0f - sky_dark * 0.5f);
         water->set_param("sun_direction", from);
         water->set_param("twilight_amount", dusk);
-        // In the afterglow the water takes some of the low sky's warmth.
-        const float warm = float(light.afterglow) * 0.3f;
-        glm::vec3 deep = glm::mix(glm::vec3(0.035f, 0.165f, 0.225f), hex(0x0e202e), sky_dark);
-        water->set_param("deep_color", glm::mix(deep, light.horizon * 0.6f, warm));
+        // In the afterglow the wave tops take some of the low sky's warmth; the troughs keep
+        // the sea's own blue, so the water does not read as mud.
+        const float warm = float(light.afterglow) * 0.2f;
+        water->set_param("deep_color",
+                         glm::mix(glm::vec3(0.035f, 0.165f, 0.225f), hex(0x0e202e), sky_dark));
         glm::vec3 crest = glm::mix(glm::vec3(0.1f, 0.32f, 0.36f), hex(0x203b50), sky_dark);
         water->set_param("crest_color", glm::mix(crest, light.horizon, 0.08f + warm));
     }
