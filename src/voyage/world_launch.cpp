@@ -148,7 +148,7 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     // Linked programs are kept between runs; the world's are made ready while the film plays.
     eng::set_program_cache_dir(eng::default_program_cache_dir());
     // A first run, with no list of its own yet, warms the programs a new world starts with.
-    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir(),
+    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::Renderer::install(app.tree()), eng::program_cache_dir(),
                                                      eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = film_warm_up(warm);
