@@ -55,7 +55,7 @@ void BM_HandbookFrame(benchmark::State& state) {
                              ui->draw(w, h);
                              book->codex_panel->show();
                          }}});
-    eng::input_map().release_all();
+    window.settings->input_map().release_all();
 }
 BENCHMARK(BM_HandbookFrame)
     ->ArgNames({"page", "tier"})

@@ -137,9 +137,9 @@ class Soak {
     }
     void sail(int round) {
         world_->return_to_port();
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        settings_->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         frames(150);
-        eng::input_map().release_all();
+        settings_->input_map().release_all();
         step(round, "sailing");
         world_->set_night(true);
         frames(60);
@@ -314,9 +314,9 @@ class Soak {
     // A new voyage's lesson as it stands when the world opens, a little sailing with it.
     void lesson(int round) {
         world_->return_to_port();
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        settings_->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         frames(120);
-        eng::input_map().release_all();
+        settings_->input_map().release_all();
         frames(30);
         step(round, "lesson, under way");
     }

@@ -97,7 +97,7 @@ void BM_PageFrame(benchmark::State& state) {
                              ui->draw(w, h);
                          }}});
     state.counters["still"] = picture.showed_still() ? 1 : 0;
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_PageFrame)
     ->ArgNames({"page", "tier"})

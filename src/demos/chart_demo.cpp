@@ -234,7 +234,7 @@ int run_chart_demo(eng::App& app) {
         return 1;
     }
     s.camera->make_current();
-    s.touch_ui = TradeArt::touch_preview();
+    s.touch_ui = TradeArt::touch_preview(&app);
     // Out at sea south-west of the harbour, heading into the turn; the waypoint lies across
     // the west edge of the sea, so its route wraps.
     s.position = {-150.0f, 0.0f, 110.0f};

@@ -256,11 +256,6 @@ void InputMap::attach(SceneTree& tree) {
     });
 }
 
-InputMap& input_map() {
-    static InputMap map;
-    return map;
-}
-
 InputMap* InputMap::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;
 }

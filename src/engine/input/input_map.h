@@ -135,6 +135,4 @@ class InputMap {
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
-InputMap& input_map();  // TRANSITION
-
 }  // namespace eng
