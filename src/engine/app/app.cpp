@@ -108,8 +108,6 @@ std::optional<std::string> CommandLine::user_value(std::string_view name) const 
 
 // --- app ------------------------------------------------------------------------------------
 
-namespace { App* g_current = nullptr; }  // TRANSITION
-
 App::App(int argc, const char* const* argv) : App(AppInfo{}, CommandLine(argc, argv)) {}
 
 App::App(CommandLine cmd) : App(AppInfo{}, std::move(cmd)) {}
@@ -142,17 +140,14 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     input_ = std::make_shared<InputMap>();
     InputMap::install(*tree_, input_);
     translator_ = [](const SDL_Event& e) { return translate(e); };
-    g_current = this;  // TRANSITION
 }
 
 App::~App() {
     // Nodes may touch GL in exit_tree: free the tree while the context still exists.
     tree_.reset();
     shutdown();
-    if (g_current == this) g_current = nullptr;  // TRANSITION
 }
 
-App* App::current() { return g_current; }  // TRANSITION
 
 App* App::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;

@@ -67,7 +67,6 @@ class App {
     // The app whose tree holds `any` (or `tree`), or null (a test's bare tree).
     static App* of(const Node* any);
     static App* of(const SceneTree* tree);
-    static App* current();  // TRANSITION
 
     const CommandLine& command_line() const { return cmd_; }
     // The game's own switches (user arguments), except "--script", looked for everywhere.
