@@ -59,7 +59,7 @@ void BM_BoatFeelFrame(benchmark::State& state) {
     // Full ahead with the boost: the engine at full throttle, the wake at full flow.
     settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
     settings->input_map().press(game::GameSettings::action(eng::key::SHIFT));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto frame = [&] {
         // The same stretch of water every eight seconds, so every run sees the same views.

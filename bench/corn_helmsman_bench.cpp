@@ -101,7 +101,7 @@ void BM_CornSailingFrame(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     std::vector<double> tick_us;
     auto step = [&] {

@@ -93,9 +93,9 @@ class Soak {
         std::printf("round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
                     "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
                     round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
+                    status_mb("VmHWM"), eng::Renderer::install(app_.tree()).live_programs(),
                     eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
-                    eng::Renderer::instance().post_buffer_sets(),
+                    eng::Renderer::install(app_.tree()).post_buffer_sets(),
                     static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
         slowest_ms_ = 0.0;
         links_seen_ = eng::program_cache_stats().compiled + eng::program_cache_stats().loaded;
@@ -107,7 +107,7 @@ class Soak {
                         double(m.keepcost) / 1048576.0, double(m.hblkhd) / 1048576.0);
         }
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
-        const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
+        const std::vector<std::string>& recipes = eng::Renderer::install(app_.tree()).program_recipes();
         if (std::getenv("LZ_SOAK_PROGRAMS"))
             for (size_t i = recipes_seen_; i < recipes.size(); ++i)
                 std::printf("    + %s\n", recipes[i].c_str());
@@ -411,7 +411,7 @@ SoakWorld soak_world(benchmark::State& state) {
     sw.world = world;
     game::install_settings_menu(*settings);
     settings->attach_world(world);
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app->tree());
     // LZ_SOAK_PROGRAM_IDLE_FRAMES=N releases programs sooner, so the rounds show what building
     // them again costs.
     if (const char* idle = std::getenv("LZ_SOAK_PROGRAM_IDLE_FRAMES"))

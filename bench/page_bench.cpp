@@ -73,7 +73,7 @@ void BM_PageFrame(benchmark::State& state) {
         state.SkipWithError("the page did not open");
         return;
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     game::WorldPicture picture;
     auto frame = [&] { window.frame(&picture); };
     // Past the page's fade-in.

@@ -135,7 +135,7 @@ void BM_TreeLogicStep(benchmark::State& state) {
         settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         settings->input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     auto between = [&] {
         if (scene == IN_RAIN) {
             world->voyage.weather = 2;
@@ -255,7 +255,7 @@ void BM_SailingFrame(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         // The same stretch of water every three seconds, so every run sees the same views.
@@ -316,7 +316,7 @@ void BM_SailingHudPass(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         if (++frames % 180 == 0) world->return_to_port();
@@ -370,7 +370,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     bench::visit(world, [&](eng::Node* n) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
     });
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     auto step = [&] {
         tree.advance(DT);
         game::relight_for_demo(*world);

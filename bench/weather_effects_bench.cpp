@@ -54,7 +54,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     for (auto* s : air->sun_shafts) shafts += s->visible() && s->energy > 0.0f;
     state.counters["shafts_lit"] = shafts;
     settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         if (++frames % 180 == 0) world->return_to_port();

@@ -292,7 +292,7 @@ int run_chart_demo(eng::App& app) {
     eng::log_info("chart demo: %d coastlines, %d zones", int(chart->zones.coastlines.size()),
                   int(chart->zones.no_fishing_zones.size()));
 
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

@@ -114,7 +114,7 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
-        eng::Renderer& r = eng::Renderer::instance();
+        eng::Renderer& r = eng::Renderer::install(app.tree());
         r.time += app.frame_delta();
         if (first_behind_curtain && st->drawn.get() != world) {
             st->drawn.reset(world);

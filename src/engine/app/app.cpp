@@ -136,7 +136,7 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
                                                                      : AudioEngine::Mode::DEVICE));
     // The app's own library, freed with the tree while the GL context still exists.
     AssetLibrary::install(*tree_);
-    Renderer::install(*tree_, std::shared_ptr<Renderer>(std::shared_ptr<void>(), &Renderer::instance()));  // TRANSITION
+    Renderer::install(*tree_);
     input_ = std::make_shared<InputMap>();
     InputMap::install(*tree_, input_);
     translator_ = [](const SDL_Event& e) { return translate(e); };

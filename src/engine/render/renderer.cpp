@@ -909,11 +909,6 @@ Renderer::~Renderer() {
         if (*buffer) glDeleteBuffers(1, buffer);
 }
 
-Renderer& Renderer::instance() {
-    static Renderer r;
-    return r;
-}
-
 Renderer* Renderer::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;
 }

@@ -64,7 +64,6 @@ class Renderer {
     // Puts `renderer` (a new one when null) on the tree; a tree that has one keeps it. Trees
     // drawn in one context may share one (a test's, kept for its whole run).
     static Renderer& install(SceneTree& tree, std::shared_ptr<Renderer> renderer = nullptr);
-    static Renderer& instance();  // TRANSITION
 
     // Draws every due SubViewport under `root`, then root's world into the window (fbo 0).
     void draw_frame(Node* root, int width, int height);
