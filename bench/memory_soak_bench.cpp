@@ -90,13 +90,14 @@ class Soak {
     }
     void step(int round, const std::string& name) {
         const double rss = status_mb("VmRSS");
-        std::printf("round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
-                    "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
-                    round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"), eng::Renderer::install(app_.tree()).live_programs(),
-                    eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
-                    eng::Renderer::install(app_.tree()).post_buffer_sets(),
-                    static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
+        std::printf(
+            "round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
+            "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
+            round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
+            status_mb("VmHWM"), eng::Renderer::install(app_.tree()).live_programs(),
+            eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
+            eng::Renderer::install(app_.tree()).post_buffer_sets(),
+            static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
         slowest_ms_ = 0.0;
         links_seen_ = eng::program_cache_stats().compiled + eng::program_cache_stats().loaded;
         // LZ_SOAK_HEAP=1 splits the heap: in use, free but kept, and blocks mapped on their own.
@@ -107,7 +108,8 @@ class Soak {
                         double(m.keepcost) / 1048576.0, double(m.hblkhd) / 1048576.0);
         }
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
-        const std::vector<std::string>& recipes = eng::Renderer::install(app_.tree()).program_recipes();
+        const std::vector<std::string>& recipes =
+            eng::Renderer::install(app_.tree()).program_recipes();
         if (std::getenv("LZ_SOAK_PROGRAMS"))
             for (size_t i = recipes_seen_; i < recipes.size(); ++i)
                 std::printf("    + %s\n", recipes[i].c_str());

@@ -525,7 +525,9 @@ KeyPair GameSettings::binding(int command) const {
 
 std::string GameSettings::action(int command) { return eng::format("voyage_%d", command); }
 
-bool GameSettings::down(int command) const { return input_map().is_pressed(action(command)); }
+bool GameSettings::down(int command) const {
+    return input_map().is_pressed(action(command));
+}
 
 eng::InputMap& GameSettings::input_map() const {
     if (eng::SceneTree* t = tree()) return eng::InputMap::install(*t);

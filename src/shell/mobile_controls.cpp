@@ -478,7 +478,8 @@ void MobileControls::refresh_controls() {
 // --- presses -----------------------------------------------------------------------------
 
 void MobileControls::press_action(int command, float strength) {
-    if (eng::InputMap* map = eng::InputMap::of(this)) map->press(GameSettings::action(command), strength);
+    if (eng::InputMap* map = eng::InputMap::of(this))
+        map->press(GameSettings::action(command), strength);
 }
 
 void MobileControls::release_action(int command) {

@@ -154,9 +154,10 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = film_warm_up(warm);
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
-    s->set_world_factory([library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
-    });
+    s->set_world_factory(
+        [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
+            return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
+        });
     add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
@@ -164,9 +165,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 
 VoyageWorld* start_unsaved_world(eng::App& app, const SceneBuilder& scene, const ModelBuilder& home_island) {
     ensure_settings(app)->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world({"new", nlohmann::json::object()},
-                                                    eng::AssetLibrary::install(app.tree()), scene,
-                                                    home_island, &app.command_line());
+    std::unique_ptr<VoyageWorld> owned =
+        make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene,
+                   home_island, &app.command_line());
     // The switches already turn saving off; a run never writes the player's voyage anyway.
     owned->persistence = false;
     VoyageWorld* world = owned.get();
@@ -181,9 +182,10 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
-    s->set_world_factory([library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
-    });
+    s->set_world_factory(
+        [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
+            return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
+        });
     VoyageWorld* world = start_unsaved_world(app, scene, home_island);
     add_world_pass(app);
 

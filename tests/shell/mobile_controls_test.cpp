@@ -88,7 +88,9 @@ struct Rig {
         frame(0.0);
     }
     ~Rig() { fs::remove_all(dir); }
-    float strength(int key) const { return eng::InputMap::of(&tree)->strength(GameSettings::action(key)); }
+    float strength(int key) const {
+        return eng::InputMap::of(&tree)->strength(GameSettings::action(key));
+    }
     void frame(double dt = 1.0 / 60.0) { touch->process(dt); }
     // The app's order: early handlers, the interface, then the unhandled ones.
     bool send(InputEvent ev) {
@@ -132,10 +134,14 @@ TEST(TouchStick, DeadZoneRimAndDiagonalsPressTheDriveKeys) {
     for (const Case& k : cases) {
         ASSERT_TRUE(rig.down(0, c));
         rig.drag(0, c + k.offset);
-        EXPECT_NEAR(rig.strength(MobileControls::KEY_A), k.a, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(rig.strength(MobileControls::KEY_D), k.d, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(rig.strength(MobileControls::KEY_W), k.w, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(rig.strength(MobileControls::KEY_S), k.s, 2e-3) << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_A), k.a, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_D), k.d, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_W), k.w, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_S), k.s, 2e-3)
+            << k.offset.x << "," << k.offset.y;
         rig.up(0, c + k.offset);
         EXPECT_EQ(rig.strength(MobileControls::KEY_W), 0.0f) << "a lift lets go";
     }

@@ -103,7 +103,8 @@ TEST(WorldPrograms, TheShippedListIsWhatANewWorldLinks) {
 TEST(WorldPrograms, EveryShippedLineBuilds) {
     auto app = gl_app(64, 64);
     if (!app) LZ_NO_GL_CONTEXT();
-    eng::ProgramWarmUp warm(eng::Renderer::install(app->tree()), "", eng::shader_file_path(game::WORLD_PROGRAMS));
+    eng::ProgramWarmUp warm(eng::Renderer::install(app->tree()), "",
+                            eng::shader_file_path(game::WORLD_PROGRAMS));
     while (!warm.done()) warm.step(1e9);
     EXPECT_EQ(warm.source(), eng::shader_file_path(game::WORLD_PROGRAMS));
     EXPECT_FALSE(warm.list().empty());

@@ -149,8 +149,10 @@ struct Harness {
 
     void hold(int command, bool on) {
         const std::string a = game::GameSettings::action(command);
-        if (on) input().press(a);
-        else input().release(a);
+        if (on)
+            input().press(a);
+        else
+            input().release(a);
     }
     eng::InputMap& input() { return eng::InputMap::install(tree); }
 };

@@ -128,7 +128,8 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     parse_engine_switches();
     tree_ = std::make_unique<SceneTree>(headless_);
     // First, so it is the last service to go: the others' exit_tree may still ask for it.
-    HeldService<App>::install(*tree_, SERVICE_NAME, std::shared_ptr<App>(std::shared_ptr<void>(), this));
+    HeldService<App>::install(*tree_, SERVICE_NAME,
+                              std::shared_ptr<App>(std::shared_ptr<void>(), this));
     // The mixer opens when something first plays; a headless run needs no sound card, and
     // ALSA would only complain.
     tree_->register_service(AudioService::SERVICE_NAME,
@@ -147,7 +148,6 @@ App::~App() {
     tree_.reset();
     shutdown();
 }
-
 
 App* App::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;

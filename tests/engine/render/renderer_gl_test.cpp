@@ -1083,7 +1083,7 @@ TEST_F(RendererGl, CurvedItemsAreCulledWhereTheyAreDrawn) {
         vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment->curved_ground;
     g = {true, glm::vec3(0.0f), 0.0f, 0.0f, 0.005f, 1000.0f};
     renderer().draw_viewport(vp);
-    EXPECT_EQ(renderer().stats().objects_drawn, 2);  // sunk into view, before
+    EXPECT_EQ(renderer().stats().objects_drawn, 2);   // sunk into view, before
     EXPECT_EQ(renderer().stats().objects_culled, 2);  // both past the horizon
     g.enabled = false;
     renderer().draw_viewport(vp);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/files.h"
-#include "engine/render/shader.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
 
 namespace eng {
