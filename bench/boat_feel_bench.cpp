@@ -57,9 +57,9 @@ void BM_BoatFeelFrame(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     // Full ahead with the boost: the engine at full throttle, the wake at full flow.
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::input_map().press(game::GameSettings::action(eng::key::SHIFT));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    settings->input_map().press(game::GameSettings::action(eng::key::SHIFT));
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto frame = [&] {
         // The same stretch of water every eight seconds, so every run sees the same views.
@@ -81,7 +81,7 @@ void BM_BoatFeelFrame(benchmark::State& state) {
                              show_effects(world, true);
                          }},
                         bench::bare_of(r, world, w, h)});
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_BoatFeelFrame)
     ->ArgNames({"tier"})

@@ -100,8 +100,8 @@ void BM_CornSailingFrame(benchmark::State& state) {
     }
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     std::vector<double> tick_us;
     auto step = [&] {
@@ -129,7 +129,7 @@ void BM_CornSailingFrame(benchmark::State& state) {
     std::sort(tick_us.begin(), tick_us.end());
     state.counters["corn_tick_us"] = tick_us[tick_us.size() / 2];
     state.counters["corn_tick_max_us"] = tick_us.back();
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_CornSailingFrame)
     ->ArgNames({"tier"})

@@ -22,7 +22,7 @@ void BM_TakeDiaryPhoto(benchmark::State& state) {
     bench::SailingWindow window(state, 1280, 720, 0, "diary_photo_bench_settings.cfg");
     if (!window.world) return;
     game::DiaryPhotoStage* stage = dinner_stage(*window.world);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     size_t chars = 0;
     for (auto _ : state) {
         r.draw_viewport(stage->viewport);
@@ -38,7 +38,7 @@ void BM_EncodeDiaryPhoto(benchmark::State& state) {
     bench::SailingWindow window(state, 1280, 720, 0, "diary_photo_bench_settings.cfg");
     if (!window.world) return;
     game::DiaryPhotoStage* stage = dinner_stage(*window.world);
-    eng::Renderer::instance().draw_viewport(stage->viewport);
+    eng::Renderer::install(window.app->tree()).draw_viewport(stage->viewport);
     glFinish();
     const eng::Image shot = stage->image();
     for (auto _ : state) benchmark::DoNotOptimize(game::DiaryPhotos::encode_image(shot));

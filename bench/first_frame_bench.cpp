@@ -58,13 +58,13 @@ bool start_once(benchmark::State& state, const std::string& driver_dir,
     auto app = bench::gl_app(state, w, h);
     if (!app) return false;
     eng::set_program_cache_dir(program_dir);
+    eng::Renderer& r = eng::Renderer::install(app->tree());
     // What the launch film's frames do before the world exists.
-    eng::ProgramWarmUp warm(program_dir, shipped_list());
+    eng::ProgramWarmUp warm(r, program_dir, shipped_list());
     while (!warm.done()) warm.step(1e9);
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world =
         bench::sailing_world(app->tree(), settings, "lz_first_frame_bench.cfg");
-    eng::Renderer& r = eng::Renderer::instance();
     auto frame = [&] {
         app->tree().advance(1.0 / 60.0);
         r.draw_frame(world, w, h);
@@ -182,7 +182,8 @@ void BM_FilmWhileWarming(benchmark::State& state) {
         bench::find_generated_assets(app->tree());
         eng::attach_ui(*app);
         eng::set_program_cache_dir(p);
-        auto warm = std::make_shared<eng::ProgramWarmUp>(p, shipped_list());
+        auto warm = std::make_shared<eng::ProgramWarmUp>(eng::Renderer::install(app->tree()), p,
+                                                         shipped_list());
         auto owned = std::make_unique<game::StartupVideo>(nullptr);
         game::StartupVideo* video = owned.get();
         if (mode != FILM_NO_WARM_UP) video->warm_up = game::film_warm_up(warm);

@@ -56,7 +56,7 @@ inline void cast_and_wait(eng::SceneTree& tree, eng::Node* root, game::FishingSt
     view.primary_down();
     for (int i = 0; i < 30; ++i) tree.advance(1.0 / 60.0);
     view.primary_up();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     for (int i = 0; i < 400 && view.session.phase != game::Phase::WAIT; ++i) {
         tree.advance(1.0 / 60.0);
         r.draw_frame(root, w, h);

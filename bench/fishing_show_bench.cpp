@@ -42,7 +42,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, tier);
     bench::cast_and_wait(tree, root, *view, w, h);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
 
     auto* hud = root->add_child<eng::CanvasLayer>(5, "ShowHud");
     auto* show = hud->add_child<game::CatchShowcase>();

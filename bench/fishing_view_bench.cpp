@@ -37,7 +37,7 @@ void BM_FishingFrame(benchmark::State& state) {
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, int(state.range(0)));
     bench::cast_and_wait(tree, root, *view, w, h);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     glFinish();
     const int tier = int(state.range(0));
     bench::save_capture(r, w, h, eng::format("fishing%s_tier%d.png", size_tag.c_str(), tier));

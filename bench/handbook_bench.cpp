@@ -42,7 +42,7 @@ void BM_HandbookFrame(benchmark::State& state) {
         game::AquariumStock::transfer(store, world->voyage.hold[0].value("uid", std::string()), true);
         book->codex_panel->refresh();
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     auto frame = [&] { window.frame(); };
     for (int i = 0; i < 20; ++i) frame();
     glFinish();
@@ -55,7 +55,7 @@ void BM_HandbookFrame(benchmark::State& state) {
                              ui->draw(w, h);
                              book->codex_panel->show();
                          }}});
-    eng::input_map().release_all();
+    window.settings->input_map().release_all();
 }
 BENCHMARK(BM_HandbookFrame)
     ->ArgNames({"page", "tier"})

@@ -90,13 +90,14 @@ class Soak {
     }
     void step(int round, const std::string& name) {
         const double rss = status_mb("VmRSS");
-        std::printf("round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
-                    "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
-                    round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
-                    status_mb("VmHWM"), eng::Renderer::instance().live_programs(),
-                    eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
-                    eng::Renderer::instance().post_buffer_sets(),
-                    static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
+        std::printf(
+            "round %d  %-34s rss %6.1f MB (anon %6.1f, files %6.1f)  peak %6.1f MB"
+            "  programs %zu (%d linked), buffer sets %zu, frame %llu, slowest %.0f ms\n",
+            round, name.c_str(), rss, status_mb("RssAnon"), status_mb("RssFile"),
+            status_mb("VmHWM"), eng::Renderer::install(app_.tree()).live_programs(),
+            eng::program_cache_stats().compiled + eng::program_cache_stats().loaded - links_seen_,
+            eng::Renderer::install(app_.tree()).post_buffer_sets(),
+            static_cast<unsigned long long>(app_.frames_run()), slowest_ms_);
         slowest_ms_ = 0.0;
         links_seen_ = eng::program_cache_stats().compiled + eng::program_cache_stats().loaded;
         // LZ_SOAK_HEAP=1 splits the heap: in use, free but kept, and blocks mapped on their own.
@@ -107,7 +108,8 @@ class Soak {
                         double(m.keepcost) / 1048576.0, double(m.hblkhd) / 1048576.0);
         }
         // LZ_SOAK_PROGRAMS=1 names the programs each step linked.
-        const std::vector<std::string>& recipes = eng::Renderer::instance().program_recipes();
+        const std::vector<std::string>& recipes =
+            eng::Renderer::install(app_.tree()).program_recipes();
         if (std::getenv("LZ_SOAK_PROGRAMS"))
             for (size_t i = recipes_seen_; i < recipes.size(); ++i)
                 std::printf("    + %s\n", recipes[i].c_str());
@@ -137,9 +139,9 @@ class Soak {
     }
     void sail(int round) {
         world_->return_to_port();
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        settings_->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         frames(150);
-        eng::input_map().release_all();
+        settings_->input_map().release_all();
         step(round, "sailing");
         world_->set_night(true);
         frames(60);
@@ -314,9 +316,9 @@ class Soak {
     // A new voyage's lesson as it stands when the world opens, a little sailing with it.
     void lesson(int round) {
         world_->return_to_port();
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        settings_->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
         frames(120);
-        eng::input_map().release_all();
+        settings_->input_map().release_all();
         frames(30);
         step(round, "lesson, under way");
     }
@@ -411,7 +413,7 @@ SoakWorld soak_world(benchmark::State& state) {
     sw.world = world;
     game::install_settings_menu(*settings);
     settings->attach_world(world);
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app->tree());
     // LZ_SOAK_PROGRAM_IDLE_FRAMES=N releases programs sooner, so the rounds show what building
     // them again costs.
     if (const char* idle = std::getenv("LZ_SOAK_PROGRAM_IDLE_FRAMES"))

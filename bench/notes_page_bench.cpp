@@ -54,7 +54,7 @@ void BM_NotesPageFirstFrame(benchmark::State& state) {
     }
     state.counters["first_ms"] = bench::median(first);
     state.counters["later_ms"] = bench::median(later);
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_NotesPageFirstFrame)
     ->Arg(0)

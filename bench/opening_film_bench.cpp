@@ -37,7 +37,7 @@ void BM_OpeningFilmFrame(benchmark::State& state) {
     auto frame = [&] { window.frame(&picture); };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     bench::save_capture(r, w, h, eng::format("opening_film_tier%d_t%d.png", int64_t(tier), int64_t(state.range(1))));
     auto bare = [&r, film] {
         r.bare_frame = true;

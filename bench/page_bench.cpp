@@ -73,7 +73,7 @@ void BM_PageFrame(benchmark::State& state) {
         state.SkipWithError("the page did not open");
         return;
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     game::WorldPicture picture;
     auto frame = [&] { window.frame(&picture); };
     // Past the page's fade-in.
@@ -97,7 +97,7 @@ void BM_PageFrame(benchmark::State& state) {
                              ui->draw(w, h);
                          }}});
     state.counters["still"] = picture.showed_still() ? 1 : 0;
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_PageFrame)
     ->ArgNames({"page", "tier"})

@@ -96,7 +96,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         if (off & 32) n->hide();
     if (auto* n = dynamic_cast<eng::Node3D*>(tree.root()->find_child("Field")))
         if (off & 64) n->hide();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     // Warm-up: programs, buffers, shadow maps.
     for (int i = 0; i < 5; ++i) {
         tree.advance(1.0 / 60.0);
@@ -162,7 +162,7 @@ void BM_CameraOnlyFrame(benchmark::State& state) {
         m->set_param("sun_lens_scale", 1.0f);
         we->environment->sky_material = m;
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(app->tree());
     FlatQuad flat;
     for (int i = 0; i < 3; ++i) r.draw_frame(root.get(), W, H);
     glFinish();
@@ -202,7 +202,7 @@ void BM_UiGalleryFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 5; ++i) gallery();
     glFinish();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     bench::time_frames_against(state, r, gallery, [&] {
         clear_window();
         bare.begin(W, H);

@@ -74,8 +74,8 @@ void BM_WorldPhysicsStep(benchmark::State& state) {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(tree, settings, "sailing_bench_settings.cfg");
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
     for (int i = 0; i < 60; ++i) world->physics_step(DT);
     std::vector<double> us;
     for (auto _ : state) {
@@ -85,7 +85,7 @@ void BM_WorldPhysicsStep(benchmark::State& state) {
         if (world->boat_position().x > -40.0f || world->boat_position().z > 90.0f)
             world->return_to_port();  // stay at the home dock
     }
-    eng::input_map().release_all();
+    settings->input_map().release_all();
     report_spread(state, us);
 }
 BENCHMARK(BM_WorldPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -132,10 +132,10 @@ void BM_TreeLogicStep(benchmark::State& state) {
         return;
     }
     if (sailing) {
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-        eng::input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
+        settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+        settings->input_map().press(game::GameSettings::action(game::World::CMD_RIGHT));
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     auto between = [&] {
         if (scene == IN_RAIN) {
             world->voyage.weather = 2;
@@ -170,7 +170,7 @@ void BM_TreeLogicStep(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    eng::input_map().release_all();
+    settings->input_map().release_all();
     report_spread(state, us);
     report_spread(state, cpu_us, "cpu_");
     // Controls whose children were placed again, per step and frame: what still changes.
@@ -254,8 +254,8 @@ void BM_SailingFrame(benchmark::State& state) {
     switch_off(world, int(state.range(3)));
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         // The same stretch of water every three seconds, so every run sees the same views.
@@ -276,7 +276,7 @@ void BM_SailingFrame(benchmark::State& state) {
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2)), int(state.range(3))));
     bench::time_against_bare(state, r, world, w, h, step, frame, hud ? ui : nullptr);
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_SailingFrame)
     ->ArgNames({"tier", "hud", "scenery", "off"})
@@ -315,8 +315,8 @@ void BM_SailingHudPass(benchmark::State& state) {
     bench::set_tier(*app, *settings, 0, w, h);
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         if (++frames % 180 == 0) world->return_to_port();
@@ -336,7 +336,7 @@ void BM_SailingHudPass(benchmark::State& state) {
         state.counters["ui_draws"] = c->draw_calls();
         state.counters["ui_vertices"] = double(c->vertices_drawn());
     }
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_SailingHudPass)
     ->ArgNames({"w", "h"})
@@ -370,7 +370,7 @@ void BM_NightSailingFrame(benchmark::State& state) {
     bench::visit(world, [&](eng::Node* n) {
         if (auto* l = dynamic_cast<eng::Light3D*>(n); l && l->visible() && l->energy > 0.0f) ++lights;
     });
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     auto step = [&] {
         tree.advance(DT);
         game::relight_for_demo(*world);

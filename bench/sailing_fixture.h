@@ -101,7 +101,7 @@ struct SailingWindow {
     // the game draws it) or drawn live, then the interface.
     void frame(game::WorldPicture* picture = nullptr) {
         constexpr double DT = 1.0 / 60.0;
-        eng::Renderer& r = eng::Renderer::instance();
+        eng::Renderer& r = eng::Renderer::install(app->tree());
         app->tree().advance(DT);
         r.time += DT;
         if (picture) picture->draw(*world, w_, h_);

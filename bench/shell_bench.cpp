@@ -76,7 +76,7 @@ void BM_WorldFrameBySettings(benchmark::State& state) {
     tree.set_scene_now(std::move(scene));
     settings->attach_world(root);
     settings->set_quality(int(state.range(0)));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     for (int i = 0; i < 5; ++i) {
         tree.advance(1.0 / 60.0);
         r.draw_frame(root, w, h);

@@ -54,7 +54,7 @@ bool into_the_fight(eng::SceneTree& tree, eng::Node* root, game::FishingStudio& 
     if (view.rig) view.rig->set_equipment_visual(s.bait, rod);
     s.species_override = 3;
     s.aim = 0.1;
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     auto step = [&] {
         tree.advance(1.0 / 60.0);
         r.draw_frame(root, w, h);
@@ -85,7 +85,7 @@ void BM_SpecialRodFight(benchmark::State& state) {
         return;
     }
     game::FishingSession& s = view->session;
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     int guards = 0;
     s.feedback.connect([&guards](game::FeedbackKind k) {
         if (k == game::FeedbackKind::HENGLAN_GUARD) ++guards;

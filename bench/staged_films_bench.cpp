@@ -54,7 +54,7 @@ void BM_StagedFilmFrame(benchmark::State& state) {
     auto frame = [&] { window.frame(&picture); };
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     bench::save_capture(r, w, h,
                         eng::format("staged_film_%s_tier%d_t%d.png", wreck ? "wreck" : "rescue", int64_t(tier),
                                     int64_t(state.range(2))));

@@ -35,7 +35,7 @@ void BM_StoryBookTurn(benchmark::State& state) {
         state.SkipWithError("the book did not open");
         return;
     }
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(window.app->tree());
     game::WorldPicture picture;
     bool backwards = false;
     auto turning = [&] {

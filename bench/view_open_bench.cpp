@@ -165,7 +165,7 @@ void BM_ViewOpening(benchmark::State& state) {
     if (!app) return;
     bench::find_generated_assets(app->tree());
     eng::attach_ui(*app);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(app->tree());
     // LZ_VIEW_PROGRAM_BUDGET / _SPARE_FRAMES / _IDLE_FRAMES: the renderer's release rules.
     if (const char* v = std::getenv("LZ_VIEW_PROGRAM_BUDGET")) r.program_budget = std::atoi(v);
     if (const char* v = std::getenv("LZ_VIEW_PROGRAM_SPARE_FRAMES"))

@@ -68,7 +68,7 @@ void BM_VoyageMarkers(benchmark::State& state) {
     state.counters["hud_ms"] = b;
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
     state.counters["arcs"] = arcs;
-    eng::input_map().release_all();
+    window.settings->input_map().release_all();
 }
 BENCHMARK(BM_VoyageMarkers)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

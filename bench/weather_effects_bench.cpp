@@ -53,8 +53,8 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
     int shafts = 0;
     for (auto* s : air->sun_shafts) shafts += s->visible() && s->energy > 0.0f;
     state.counters["shafts_lit"] = shafts;
-    eng::input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
-    eng::Renderer& r = eng::Renderer::instance();
+    settings->input_map().press(game::GameSettings::action(game::World::CMD_FORWARD));
+    eng::Renderer& r = eng::Renderer::install(tree);
     int frames = 0;
     auto step = [&] {
         if (++frames % 180 == 0) world->return_to_port();
@@ -73,7 +73,7 @@ void BM_WeatherSailingFrame(benchmark::State& state) {
                                              int(state.range(0)), int(state.range(1)),
                                              int(state.range(2))));
     bench::time_against_bare(state, r, world, w, h, step, frame);
-    eng::input_map().release_all();
+    settings->input_map().release_all();
 }
 BENCHMARK(BM_WeatherSailingFrame)
     ->ArgNames({"tier", "weather", "effects"})

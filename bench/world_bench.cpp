@@ -79,7 +79,7 @@ void BM_WorldFrame(benchmark::State& state) {
     game::aim_camera(scene.get(), {"bench", v.eye, v.target});
     eng::Node* root = scene.get();
     tree.set_scene_now(std::move(scene));
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     for (int i = 0; i < 5; ++i) {
         tree.advance(1.0 / 60.0);
         r.draw_frame(root, w, h);

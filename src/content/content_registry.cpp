@@ -119,8 +119,8 @@ void register_content_assets(eng::AssetLibrary& library) {
         if (!gen->on) return nullptr;
         return synth::to_stream(tide_lullaby::render());
     });
-    library.register_bytes(startup_film::PATH, [gen]() -> std::string {
-        eng::App* app = eng::App::current();
+    library.register_bytes(startup_film::PATH, [gen, &library]() -> std::string {
+        eng::App* app = eng::App::of(library.tree());
         if (!gen->on || !app || !app->has_gl()) return "";
         std::string out;
         std::string err = startup_film::render(*app, out);

@@ -17,13 +17,24 @@ std::string no_context(std::string_view what) {
 }
 }  // namespace
 
-std::string ensure_context(std::string_view what) {
+std::string ensure_context(const eng::AssetLibrary& library, std::string_view what) {
     if (eng::gl_available()) return "";
-    eng::App* app = eng::App::current();
+    eng::App* app = eng::App::of(library.tree());
     if (!app || app->headless()) return no_context(what);
     std::string err = app->init();
     if (!err.empty()) return err;
     return eng::gl_available() ? "" : no_context(what);
+}
+
+namespace {
+struct OwnRenderer {
+    eng::Renderer renderer;
+};
+}  // namespace
+
+eng::Renderer& renderer(eng::AssetLibrary& library) {
+    if (eng::Renderer* r = eng::Renderer::of(library.tree())) return *r;
+    return library.attached<OwnRenderer>().renderer;
 }
 
 void log_failure(std::string_view what, std::string_view which, const std::string& err) {

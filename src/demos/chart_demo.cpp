@@ -234,7 +234,7 @@ int run_chart_demo(eng::App& app) {
         return 1;
     }
     s.camera->make_current();
-    s.touch_ui = TradeArt::touch_preview();
+    s.touch_ui = TradeArt::touch_preview(&app);
     // Out at sea south-west of the harbour, heading into the turn; the waypoint lies across
     // the west edge of the sea, so its route wraps.
     s.position = {-150.0f, 0.0f, 110.0f};
@@ -292,7 +292,7 @@ int run_chart_demo(eng::App& app) {
     eng::log_info("chart demo: %d coastlines, %d zones", int(chart->zones.coastlines.size()),
                   int(chart->zones.no_fishing_zones.size()));
 
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

@@ -205,7 +205,7 @@ int run_fish_demo(eng::App& app) {
     eng::Node* root = scene.get();
     app.tree().set_scene_now(std::move(scene));
 
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

@@ -215,7 +215,7 @@ eng::Control* hud_strip(eng::Node* parent) {
     auto* strip = parent->add_child<eng::PanelContainer>("HudStrip");
     strip->add_theme_stylebox_override("panel", TradeArt::swatch(Color::hex("#102b30ee"), Color::hex("#2c5a5a"), 6));
     auto* row = strip->add_child<eng::HBoxContainer>("Row");
-    bool touch = TradeArt::touch_preview();
+    bool touch = TradeArt::touch_preview(eng::App::of(parent));
     for (const char* id : {"fuel", "water", "food", "coin"}) {
         auto* b = row->add_child<eng::Button>("", id);
         SailingUiArt::button(b, id);

@@ -146,7 +146,7 @@ int run_menu_demo(eng::App& app) {
         if (auto* book = dynamic_cast<SettingsMenu*>(settings->menu()))
             book->ask("返回封面？尚未保存的进度会丢失。", nullptr);
 
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

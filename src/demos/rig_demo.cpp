@@ -347,7 +347,7 @@ int run_rig_demo(eng::App& app) {
     }
     RigDemo* root = demo.get();
     app.tree().set_scene_now(std::move(demo));
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

@@ -258,7 +258,7 @@ int run_studio_check(eng::App& app, std::unique_ptr<eng::Node> scene,
     int status = 0;
     int ui_pass = -1;
     eng::attach_ui(app, &ui_pass);
-    eng::Renderer& renderer = eng::Renderer::instance();
+    eng::Renderer& renderer = eng::Renderer::install(app.tree());
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(root, w, h);

@@ -60,8 +60,7 @@ PhotoCamera::PhotoCamera() : eng::CanvasLayer(LAYER, "PhotoCamera") {
 }
 
 PhotoCamera::~PhotoCamera() {
-    if (draw_pass_ >= 0)
-        if (eng::App* app = eng::App::current()) app->remove_draw_pass(draw_pass_);
+    if (draw_pass_ >= 0 && pass_app_) pass_app_->remove_draw_pass(draw_pass_);
 }
 
 std::string PhotoCamera::capture_name(const eng::DateTime& d, uint64_t ms,
@@ -98,8 +97,8 @@ void PhotoCamera::setup(World& w, Host host) {
     if (eng::files::is_dir(directory))
         eng::files::remove_stale_temporaries(directory, eng::files::process_start_ns(), false);
     if (!headless)
-        headless = [] {
-            eng::App* app = eng::App::current();
+        headless = [this] {
+            eng::App* app = eng::App::of(this);
             return !app || app->headless() || !app->has_gl();
         };
 
@@ -182,8 +181,9 @@ void PhotoCamera::setup(World& w, Host host) {
 
     if (GameSettings* s = GameSettings::find(&w))
         settings_conn_ = s->changed.connect(this, [this] { refresh_labels(); });
-    if (eng::App* app = eng::App::current()) {
+    if (eng::App* app = eng::App::of(&w)) {
         // Read back after the world and the interface are drawn, before a capture pass.
+        pass_app_ = app;
         draw_pass_ = app->add_draw_pass(900, [this](int, int) { after_draw(); });
     }
     if (eng::SceneTree* tr = tree())
@@ -674,8 +674,9 @@ void PhotoCamera::exit_tree() {
     // The world is going: a recording in progress is finished, not lost.
     stop_record();
     if (draw_pass_ >= 0) {
-        if (eng::App* app = eng::App::current()) app->remove_draw_pass(draw_pass_);
+        if (pass_app_) pass_app_->remove_draw_pass(draw_pass_);
         draw_pass_ = -1;
+        pass_app_ = nullptr;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "photo/capture_sound.h"
 
 namespace eng {
+class App;
 class AudioCapture;
 class Button;
 class Camera3D;
@@ -148,6 +149,7 @@ class PhotoCamera : public eng::CanvasLayer {
     float yaw_ = 0.0f, pitch_ = 0.0f;
     uint64_t drawn_before_ = 0;
     int draw_pass_ = -1;
+    eng::App* pass_app_ = nullptr;  // the app the pass is on
     int settings_conn_ = 0;
     bool closing_ = false;
     // The recording's sound went on while the game stood paused (see the watch node).

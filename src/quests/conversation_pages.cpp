@@ -8,6 +8,7 @@
 #include "data/fishing_tutorial.h"
 #include "data/trade_catalog.h"
 #include "shell/mobile_controls.h"
+#include "engine/app/app.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/ui/all.h"
@@ -308,7 +309,7 @@ void ConversationPages::tutorial(QuestPanel& p) {
     QuestPanel* self = &p;
     auto keys = [self](int c) { return key_name(*self, c, GameSettings::UNBOUND); };
     const MobileControls* touch = r->world ? MobileControls::of(r->world) : nullptr;
-    const bool on_touch = touch ? touch->enabled() : TradeArt::touch_preview();
+    const bool on_touch = touch ? touch->enabled() : TradeArt::touch_preview(eng::App::of(&p));
     const bool wheel = touch && touch->wheel_style() == 1;
     const std::string text = p.details ? FishingTutorial::page(step, keys, on_touch, wheel)
                                        : std::string(TalkTexts::short_lesson(step));

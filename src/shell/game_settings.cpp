@@ -525,7 +525,20 @@ KeyPair GameSettings::binding(int command) const {
 
 std::string GameSettings::action(int command) { return eng::format("voyage_%d", command); }
 
-bool GameSettings::down(int command) const { return eng::input_map().is_pressed(action(command)); }
+bool GameSettings::down(int command) const {
+    return input_map().is_pressed(action(command));
+}
+
+eng::InputMap& GameSettings::input_map() const {
+    if (eng::SceneTree* t = tree()) return eng::InputMap::install(*t);
+    if (!own_map_) own_map_ = std::make_unique<eng::InputMap>();
+    return *own_map_;
+}
+
+void GameSettings::enter_tree() {
+    // Bindings made before the settings joined their tree move to the tree's map.
+    rebuild_actions();
+}
 
 std::string GameSettings::key_name(int command, int slot) const {
     if (slot < 0 || slot > 1) return UNBOUND;
@@ -594,7 +607,7 @@ void GameSettings::reset_bindings(bool persist) {
 }
 
 void GameSettings::rebuild_actions() {
-    eng::InputMap& map = eng::input_map();
+    eng::InputMap& map = input_map();
     for (const auto& b : bindings_) {
         std::string name = action(b.command);
         map.add_action(name);
@@ -756,12 +769,16 @@ void GameSettings::apply_world(eng::Node* host) {
     const bool e = q.economy;
     const bool atmosphere = values.get_bool("atmosphere");
 
-    eng::Renderer& r = eng::Renderer::instance();
-    r.set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : 2048);
-    float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
-    r.mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
-    // At night a town batch reaches a dozen lamps, each paid on every pixel of it.
-    r.max_item_lights = e || t == 0 ? 4 : 8;
+    // The renderer that draws the world: its tree's, or the settings' while it joins no tree.
+    eng::Renderer* r = eng::Renderer::of(host);
+    if (!r) r = eng::Renderer::of(this);
+    if (r) {
+        r->set_positional_shadow_atlas(e ? 1024 : t == 0 ? 1024 : 2048);
+        float lod = t == 0 ? 4.0f : t == 1 ? 2.0f : 1.0f;
+        r->mesh_lod_threshold = e ? std::max(lod, 3.0f) : lod;
+        // At night a town batch reaches a dozen lamps, each paid on every pixel of it.
+        r->max_item_lights = e || t == 0 ? 4 : 8;
+    }
 
     // The view and the environment.
     apply_render_scale(host);

@@ -122,6 +122,9 @@ class GameSettings : public eng::Node {
     KeyPair binding(int command) const;
     static std::string action(int command);
     bool down(int command) const;
+    // The map the commands are bound in: the one on the settings' tree (put there when the tree
+    // has none), else one of their own while they are on no tree.
+    eng::InputMap& input_map() const;
     std::string key_name(int command, int slot = 0) const;
     // The command's key as the HUD names it to the player: Space as "空格", UNBOUND for none.
     std::string key_label(int command) const;
@@ -195,6 +198,7 @@ class GameSettings : public eng::Node {
     using WorldQualityHook = std::function<void(eng::Node* host, int tier, bool economy)>;
     void set_world_quality_hook(WorldQualityHook f) { world_quality_hook_ = std::move(f); }
 
+    void enter_tree() override;
     void input(eng::InputEvent& ev) override;
     void process(double dt) override;
 
@@ -226,6 +230,7 @@ class GameSettings : public eng::Node {
     std::string path_;
     std::array<KeyBinding, COMMAND_COUNT> bindings_{};
     eng::App* app_ = nullptr;
+    mutable std::unique_ptr<eng::InputMap> own_map_;
     eng::WeakRef<eng::Node> world_;
     eng::WeakRef<eng::Node> menu_;
     WorldFactory world_factory_;

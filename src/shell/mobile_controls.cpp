@@ -171,7 +171,7 @@ void MobileControls::start(const eng::CommandLine& cmd) {
     if (!enabled_) return;
     if (layout_path.empty()) layout_path = eng::files::join(eng::files::data_dir(), TouchLayout::FILE_NAME);
     // The desktop has no fingers: the left mouse button is the first one.
-    if (eng::App* app = eng::App::current()) {
+    if (eng::App* app = eng::App::of(this)) {
         auto left_down = std::make_shared<bool>(false);
         app->set_event_translator([left_down](const SDL_Event& e) -> std::optional<eng::InputEvent> {
             // A real touch screen's fingers already come as fingers: drop SDL's mouse copies.
@@ -478,11 +478,12 @@ void MobileControls::refresh_controls() {
 // --- presses -----------------------------------------------------------------------------
 
 void MobileControls::press_action(int command, float strength) {
-    eng::input_map().press(GameSettings::action(command), strength);
+    if (eng::InputMap* map = eng::InputMap::of(this))
+        map->press(GameSettings::action(command), strength);
 }
 
 void MobileControls::release_action(int command) {
-    eng::input_map().release(GameSettings::action(command));
+    if (eng::InputMap* map = eng::InputMap::of(this)) map->release(GameSettings::action(command));
 }
 
 int MobileControls::button_finger(const std::string& id) const {
@@ -841,7 +842,7 @@ void MobileControls::tap_key(int command) {
         for (const KeyBinding& b : s->bindings())
             if (b.command == command && b.keys[0] != 0) code = b.keys[0];
     }
-    eng::App* app = eng::App::current();
+    eng::App* app = eng::App::of(this);
     if (!app) return;
     app->inject_event(eng::InputEvent::key(code, true));
     app->inject_event(eng::InputEvent::key(code, false));

@@ -295,8 +295,7 @@ void place_modal(eng::Control& panel, eng::Vec2 view, eng::Vec2 max_box) {
     panel.set_position((view - box * scale) * 0.5f);
 }
 
-bool touch_preview() {
-    eng::App* app = eng::App::current();
+bool touch_preview(const eng::App* app) {
     return app && app->command_line().has_any_switch("--touch-preview");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/theme.h"
 
 namespace eng {
+class App;
 class AssetLibrary;
 class Node;
 class Node3D;
@@ -124,7 +125,7 @@ ModalFrame add_modal_frame(eng::Control& host, int column_separation);
 // view), scales it to the view and centres it.
 void place_modal(eng::Control& panel, eng::Vec2 view, eng::Vec2 max_box);
 
-// "--touch-preview" on the command line: the desktop shows the touch look.
-bool touch_preview();
+// "--touch-preview" on the command line of `app`: the desktop shows the touch look.
+bool touch_preview(const eng::App* app);
 
 }  // namespace game::TradeArt

@@ -183,7 +183,7 @@ void TradePanel::layout_panel() {
     Vec2 viewport(1280.0f, 720.0f);
     if (eng::Ui* ui = eng::Ui::find(tree())) viewport = ui->viewport_size();
     float window = viewport.x;
-    if (eng::App* app = eng::App::current()) {
+    if (eng::App* app = eng::App::of(this)) {
         int w = 0, h = 0;
         app->window_size(w, h);
         window = float(w);

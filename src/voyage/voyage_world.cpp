@@ -249,7 +249,7 @@ World::json VoyageWorld::story_merged(const json& saved) const {
 }
 
 void VoyageWorld::set_window_title(const std::string& title) {
-    if (eng::App* app = eng::App::current()) app->set_window_title(title);
+    if (eng::App* app = eng::App::of(this)) app->set_window_title(title);
 }
 
 void VoyageWorld::load_by_launch_mode() {
@@ -610,16 +610,16 @@ void VoyageWorld::open_title_menu() {
 NightSky* VoyageWorld::night_sky() const { return component<Atmosphere>() ? &component<Atmosphere>()->night_sky : nullptr; }
 
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, eng::AssetLibrary& library,
-                                        const SceneBuilder& scene, const ModelBuilder& home_island) {
+                                        const SceneBuilder& scene, const ModelBuilder& home_island,
+                                        const eng::CommandLine* cmd) {
     auto w = std::make_unique<VoyageWorld>();
     w->pending_save = req.data.is_object() ? req.data : nlohmann::json::object();
     if (scene) w->adopt_scene(scene(library));
     (void)home_island;  // the home island loads its own scenery by path
-    if (eng::App* app = eng::App::current()) {
-        const eng::CommandLine& cmd = app->command_line();
-        w->script_switch = cmd.has_any_switch("--script");
-        w->test_switch = cmd.has_user_switch("--test");
-        w->persistence = GameSave::persistence_allowed(w->script_switch, cmd.user_args());
+    if (cmd) {
+        w->script_switch = cmd->has_any_switch("--script");
+        w->test_switch = cmd->has_user_switch("--test");
+        w->persistence = GameSave::persistence_allowed(w->script_switch, cmd->user_args());
     }
     return w;
 }

@@ -16,6 +16,7 @@
 namespace eng {
 class App;
 class AssetLibrary;
+class CommandLine;
 }
 
 namespace game {
@@ -259,10 +260,12 @@ class VoyageWorld : public World {
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`
-// (the library of the tree the world will run on).
+// (the library of the tree the world will run on); `cmd`, the game's command line, turns the
+// scripted, test and no-saving switches on.
 using SceneBuilder = std::function<std::unique_ptr<eng::Node>(eng::AssetLibrary&)>;
 using ModelBuilder = std::function<std::unique_ptr<eng::Node3D>()>;
 std::unique_ptr<VoyageWorld> make_world(const LaunchRequest& req, eng::AssetLibrary& library,
-                                        const SceneBuilder& scene, const ModelBuilder& home_island);
+                                        const SceneBuilder& scene, const ModelBuilder& home_island,
+                                        const eng::CommandLine* cmd = nullptr);
 
 }  // namespace game

@@ -114,7 +114,7 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
         if (!world) return;
-        eng::Renderer& r = eng::Renderer::instance();
+        eng::Renderer& r = eng::Renderer::install(app.tree());
         r.time += app.frame_delta();
         if (first_behind_curtain && st->drawn.get() != world) {
             st->drawn.reset(world);
@@ -148,14 +148,16 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     // Linked programs are kept between runs; the world's are made ready while the film plays.
     eng::set_program_cache_dir(eng::default_program_cache_dir());
     // A first run, with no list of its own yet, warms the programs a new world starts with.
-    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::program_cache_dir(),
+    auto warm = std::make_shared<eng::ProgramWarmUp>(eng::Renderer::install(app.tree()),
+                                                     eng::program_cache_dir(),
                                                      eng::shader_file_path(WORLD_PROGRAMS));
     if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
         film->warm_up = film_warm_up(warm);
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
-    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
-    });
+    s->set_world_factory(
+        [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
+            return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
+        });
     add_world_pass(app, warm, /*first_behind_curtain=*/true);
     if (!app.tree().current_scene())
         app.tree().set_scene_now(s->world_factory()({s->launch_mode, s->pending_save}));
@@ -163,8 +165,9 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
 
 VoyageWorld* start_unsaved_world(eng::App& app, const SceneBuilder& scene, const ModelBuilder& home_island) {
     ensure_settings(app)->launch_mode = "new";
-    std::unique_ptr<VoyageWorld> owned = make_world(
-        {"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene, home_island);
+    std::unique_ptr<VoyageWorld> owned =
+        make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(app.tree()), scene,
+                   home_island, &app.command_line());
     // The switches already turn saving off; a run never writes the player's voyage anyway.
     owned->persistence = false;
     VoyageWorld* world = owned.get();
@@ -179,9 +182,10 @@ int run_self_test(eng::App& app, SceneBuilder scene, ModelBuilder home_island) {
     GameSettings* s = ensure_settings(app);
     ensure_physics(app.tree());
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
-    s->set_world_factory([library, scene, home_island](const LaunchRequest& req) {
-        return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island));
-    });
+    s->set_world_factory(
+        [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
+            return std::unique_ptr<eng::Node>(make_world(req, *library, scene, home_island, cmd));
+        });
     VoyageWorld* world = start_unsaved_world(app, scene, home_island);
     add_world_pass(app);
 

@@ -48,7 +48,9 @@ eng::Node* WorldPicture::covering_layer(const World& world) {
 
 void WorldPicture::draw(World& world, int w, int h) {
     showed_still_ = false;
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer* renderer = eng::Renderer::of(&world);
+    if (!renderer) return;  // a world on a tree with nothing to draw it
+    eng::Renderer& r = *renderer;
     GameSettings* s = GameSettings::find(&world);
     if (s != watch_->settings) {
         // Tracked by the watch, so a pass that goes first leaves no handler behind.

@@ -92,7 +92,7 @@ glm::vec2 World::drive_axis() const {
     GameSettings* s = settings();
     if (!s) return glm::vec2(0.0f);
     if (touch_enabled()) {
-        auto& im = eng::input_map();
+        const eng::InputMap& im = s->input_map();
         auto st = [&](int c) { return im.strength(GameSettings::action(c)); };
         return {st(CMD_RIGHT) - st(CMD_LEFT), st(CMD_BACK) - st(CMD_FORWARD)};
     }

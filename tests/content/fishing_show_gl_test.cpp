@@ -44,10 +44,11 @@ class FishingShowPictures : public ::testing::Test {
         app_->tree().set_scene_now(std::move(root));
         hud_ = root_->add_child<eng::CanvasLayer>(5, "HUD");
         eng::attach_ui(*app_, &ui_pass_);
-        pass_ = app_->add_draw_pass(0, [this](int w, int h) {
-            eng::Renderer::instance().time += 1.0 / 60.0;
-            eng::Renderer::instance().draw_frame(root_, w, h);
-        });
+        pass_ =
+            app_->add_draw_pass(0, [this, &r = eng::Renderer::install(app_->tree())](int w, int h) {
+                r.time += 1.0 / 60.0;
+                r.draw_frame(root_, w, h);
+            });
         shot_ = app_->add_draw_pass(1000, [this](int w, int h) {
             if (want_shot_) picture_ = eng::read_framebuffer(0, w, h);
             want_shot_ = false;

@@ -167,7 +167,7 @@ TEST_F(ModelViews, EveryModelShowsLitAgainstTheBackground) {
         ASSERT_NE(model, nullptr);
         model->set_scale(view.scale);
         vp->add_child(std::move(model));
-        eng::Renderer::instance().draw_viewport(vp);
+        eng::Renderer::install(app_->tree()).draw_viewport(vp);
         eng::Image img = vp->get_image();
         ASSERT_EQ(img.width, W);
         EXPECT_EQ(eng::save_png(img, dir + "/" + view.file), "");

@@ -77,7 +77,7 @@ TEST(OceanWeather, TheSeaAnswersTheWeather) {
         }
         ocean->defines.clear();
         if (rings) ocean->defines.push_back("SEA_RAIN");
-        eng::Renderer& r = eng::Renderer::instance();
+        eng::Renderer& r = eng::Renderer::install(app.tree());
         r.time = 40.0;  // the same waves in every picture
         r.draw_frame(scene, W, H);
         return look_of(r.capture_window(W, H));

@@ -91,7 +91,7 @@ TEST_F(Views, PosedAnglerShowsCoatAndRod) {
     auto* cam = stage->add_child<eng::Camera3D>("Camera");
     cam->look_at_from_position({4.0f, 1.6f, -1.4f}, {0.0f, 1.3f, -1.4f});
     cam->make_current();
-    eng::Renderer::instance().draw_viewport(view);
+    eng::Renderer::install(tree).draw_viewport(view);
     eng::Image img = view->get_image();
     ASSERT_FALSE(img.empty());
     // Coat-yellow pixels on the left (the angler), rod pixels reaching the right half.

@@ -94,7 +94,7 @@ class WorldViews : public ::testing::Test {
     static eng::Image draw(const WorldView& v) {
         aim_camera(scene_, v);
         camera_->set_viewport_size({W, H});
-        eng::Renderer& r = eng::Renderer::instance();
+        eng::Renderer& r = eng::Renderer::install(app_->tree());
         for (int i = 0; i < 2; ++i) {
             app_->tree().advance(1.0 / 60.0);
             r.time += 1.0 / 60.0;

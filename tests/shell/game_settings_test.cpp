@@ -398,7 +398,7 @@ TEST_F(SettingsFile, DefaultBindingsKeepTheInvariants) {
             EXPECT_TRUE(seen.insert(k).second) << "code used twice: " << k;
         }
         // The input action holds exactly the pair's keys.
-        auto actions = eng::input_map().bindings(GameSettings::action(b.command));
+        auto actions = s->input_map().bindings(GameSettings::action(b.command));
         EXPECT_EQ(actions.size(), size_t(b.keys[1] ? 2 : 1));
     }
     EXPECT_EQ(GameSettings::action(4194336), "voyage_4194336");
@@ -439,7 +439,7 @@ TEST_F(SettingsFile, BindKeyRulesAndNames) {
     EXPECT_EQ(s->command_key(press(87)), 0);
     EXPECT_EQ(s->key_name(87), "I");
     // The action follows the binding.
-    eng::InputMap& map = eng::input_map();
+    eng::InputMap& map = s->input_map();
     map.feed(eng::InputEvent::key(87, true));
     EXPECT_FALSE(s->down(87));
     map.feed(eng::InputEvent::key(87, false));
@@ -454,7 +454,7 @@ TEST_F(SettingsFile, BindKeyRulesAndNames) {
 
 TEST_F(SettingsFile, RebindingReleasesAHeldAction) {
     auto s = started();
-    eng::InputMap& map = eng::input_map();
+    eng::InputMap& map = s->input_map();
     map.press(GameSettings::action(69));
     EXPECT_TRUE(s->down(69));
     ASSERT_EQ(s->bind_key(69, 1, 84), "");

@@ -34,8 +34,6 @@ const bool kManualAudio = [] {
 
 int g_renames = 0;
 
-float strength(int key) { return eng::input_map().strength(GameSettings::action(key)); }
-
 struct Rig {
     fs::path dir;
     eng::SceneTree tree{true};
@@ -89,9 +87,9 @@ struct Rig {
         settings->attach_world(world);
         frame(0.0);
     }
-    ~Rig() {
-        eng::input_map().release_all();
-        fs::remove_all(dir);
+    ~Rig() { fs::remove_all(dir); }
+    float strength(int key) const {
+        return eng::InputMap::of(&tree)->strength(GameSettings::action(key));
     }
     void frame(double dt = 1.0 / 60.0) { touch->process(dt); }
     // The app's order: early handlers, the interface, then the unhandled ones.
@@ -136,12 +134,16 @@ TEST(TouchStick, DeadZoneRimAndDiagonalsPressTheDriveKeys) {
     for (const Case& k : cases) {
         ASSERT_TRUE(rig.down(0, c));
         rig.drag(0, c + k.offset);
-        EXPECT_NEAR(strength(MobileControls::KEY_A), k.a, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(strength(MobileControls::KEY_D), k.d, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(strength(MobileControls::KEY_W), k.w, 2e-3) << k.offset.x << "," << k.offset.y;
-        EXPECT_NEAR(strength(MobileControls::KEY_S), k.s, 2e-3) << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_A), k.a, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_D), k.d, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_W), k.w, 2e-3)
+            << k.offset.x << "," << k.offset.y;
+        EXPECT_NEAR(rig.strength(MobileControls::KEY_S), k.s, 2e-3)
+            << k.offset.x << "," << k.offset.y;
         rig.up(0, c + k.offset);
-        EXPECT_EQ(strength(MobileControls::KEY_W), 0.0f) << "a lift lets go";
+        EXPECT_EQ(rig.strength(MobileControls::KEY_W), 0.0f) << "a lift lets go";
     }
     // While fishing, the sideways pull goes to the rod and the boat keys stay free.
     double side = 0.0;
@@ -155,7 +157,7 @@ TEST(TouchStick, DeadZoneRimAndDiagonalsPressTheDriveKeys) {
     const Vec2 fc = rig.at("stick");
     rig.down(0, fc);
     rig.drag(0, fc + Vec2(64, 0));
-    EXPECT_EQ(strength(MobileControls::KEY_D), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_D), 0.0f);
     EXPECT_NEAR(side, 1.0, 1e-6);
 }
 
@@ -167,8 +169,8 @@ TEST(TouchStick, ADragThatStartsOnTheStickStaysWithItOverAButton) {
     EXPECT_TRUE(rig.drag(0, rig.at("brake")));
     EXPECT_TRUE(rig.drag(0, rig.at("primary")));
     EXPECT_TRUE(rig.touch->held.empty()) << "no button was pressed by a sliding finger";
-    EXPECT_EQ(strength(MobileControls::KEY_C), 0.0f);
-    EXPECT_GT(strength(MobileControls::KEY_D), 0.95f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_C), 0.0f);
+    EXPECT_GT(rig.strength(MobileControls::KEY_D), 0.95f);
     rig.up(0, rig.at("primary"));
     EXPECT_TRUE(rig.calls.empty());
 }
@@ -186,8 +188,8 @@ TEST(TouchWheel, TurnsWithTheFingerUpToTheStopAndIgnoresTheHub) {
         rig.drag(1, c + Vec2(float(std::cos(a)) * r, float(std::sin(a)) * r));
     }
     EXPECT_NEAR(rig.touch->wheel_angle(), 1.3, 1e-9) << "a quarter turn is past the stop";
-    EXPECT_NEAR(strength(MobileControls::KEY_D), 1.0f, 1e-6);
-    EXPECT_EQ(strength(MobileControls::KEY_A), 0.0f);
+    EXPECT_NEAR(rig.strength(MobileControls::KEY_D), 1.0f, 1e-6);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_A), 0.0f);
     // Back a little: acts at once although the angle sat at the stop.
     const double back = -0.4;
     rig.drag(1, c + Vec2(float(std::cos(back)) * r, float(std::sin(back)) * r));
@@ -197,7 +199,7 @@ TEST(TouchWheel, TurnsWithTheFingerUpToTheStopAndIgnoresTheHub) {
     EXPECT_NEAR(rig.touch->wheel_angle(), 0.9, 1e-4);
     rig.up(1, c);
     EXPECT_EQ(rig.touch->wheel_angle(), 0.0);
-    EXPECT_EQ(strength(MobileControls::KEY_D), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_D), 0.0f);
 }
 
 TEST(TouchButtons, ThrottleBoostAndTheActionsOfEachButton) {
@@ -209,16 +211,16 @@ TEST(TouchButtons, ThrottleBoostAndTheActionsOfEachButton) {
     EXPECT_EQ(rig.touch->caption("trade"), "打捞");
     // Forward drives with boost; both together drive neither way; letting one go leaves the other.
     rig.down(1, rig.at("forward"));
-    EXPECT_EQ(strength(MobileControls::KEY_W), 1.0f);
-    EXPECT_EQ(strength(MobileControls::KEY_SHIFT), 1.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_W), 1.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_SHIFT), 1.0f);
     rig.down(2, rig.at("reverse"));
-    EXPECT_EQ(strength(MobileControls::KEY_W), 0.0f);
-    EXPECT_EQ(strength(MobileControls::KEY_S), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_W), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_S), 0.0f);
     rig.up(1, Vec2(600, 300));  // a second finger lifts wherever it is
-    EXPECT_EQ(strength(MobileControls::KEY_S), 1.0f);
-    EXPECT_EQ(strength(MobileControls::KEY_SHIFT), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_S), 1.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_SHIFT), 0.0f);
     rig.up(2, rig.at("reverse"));
-    EXPECT_EQ(strength(MobileControls::KEY_S), 0.0f);
+    EXPECT_EQ(rig.strength(MobileControls::KEY_S), 0.0f);
     // The mouse's finger presses through the interface as a click.
     rig.down(0, rig.at("interact"));
     rig.up(0, rig.at("interact"));
@@ -317,12 +319,12 @@ TEST(TouchMode, EverythingHidesWhileTheWorldHoldsTheScreen) {
     };
     for (const Case& c : cases) {
         rig.down(1, rig.at("forward"));
-        ASSERT_EQ(strength(MobileControls::KEY_W), 1.0f) << c.why;
+        ASSERT_EQ(rig.strength(MobileControls::KEY_W), 1.0f) << c.why;
         c.set(rig);
         rig.frame();
         EXPECT_EQ(rig.touch->mode(), "") << c.why;
         EXPECT_FALSE(rig.touch->control_shown("wheel")) << c.why;
-        EXPECT_EQ(strength(MobileControls::KEY_W), 0.0f) << c.why << ": the press is let go";
+        EXPECT_EQ(rig.strength(MobileControls::KEY_W), 0.0f) << c.why << ": the press is let go";
         EXPECT_FALSE(rig.down(3, Vec2(40, 300))) << c.why << ": no look finger while hidden";
         c.clear(rig);
         rig.frame();

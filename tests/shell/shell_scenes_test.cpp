@@ -453,7 +453,7 @@ TEST(RenderQuality, TiersApplyToTheRealEnvironmentAndLights) {
     Services s;
     QualityWorld w;
     s.settings->attach_world(w.root.get());
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(s.tree);
     for (const auto& row : rows) {
         s.settings->values.set("atmosphere", row.atmosphere);
         s.settings->set_quality(row.tier);

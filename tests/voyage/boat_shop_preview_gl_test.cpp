@@ -33,7 +33,7 @@ TEST(BoatShopPreviewPicture, EveryBoatStandsOnTheWaterInTheMiddleOfTheStage) {
         owned->volume_override = 0.0;
         game::BoatShopPreview* p = app.tree().current_scene()->adopt(std::move(owned));
         ASSERT_NE(p->stage, nullptr);
-        eng::Renderer::instance().draw_viewport(p->stage);
+        eng::Renderer::install(app.tree()).draw_viewport(p->stage);
         const eng::Image img = p->stage->get_image();
         ASSERT_EQ(img.width, 640);
         ASSERT_EQ(img.height, 320);

@@ -98,7 +98,7 @@ TEST_F(SeaHorizonTest, TheBentSeaFadesIntoTheHazeWithoutARim) {
         if (auto* n = dynamic_cast<eng::Node3D*>(c.get()); n && n->name() != "Ocean" && n != world->camera)
             n->set_visible(false);
     auto* air = world->component<game::Atmosphere>();
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(app->tree());
     r.time = 40.0;
     for (const Daylight& day : DAYLIGHTS) {
         world->voyage.world_time = day.hour / 24.0;

@@ -57,7 +57,7 @@ class PhotoGlTest : public gl_voyage::HarbourGlTest {
     // One frame: the tree's step, the world's pass and the read-back after it.
     void frame(double dt = 1.0 / 60.0) {
         app->tree().advance(dt);
-        eng::Renderer::instance().time += dt;
+        eng::Renderer::install(app->tree()).time += dt;
         picture.draw(*world, W, H);
         photo->after_draw();
     }

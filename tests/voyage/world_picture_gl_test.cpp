@@ -48,9 +48,9 @@ class WorldPictureTest : public gl_voyage::HarbourGlTest {
     // One frame of the world pass; the window's picture after it.
     eng::Image frame(int w = W, int h = H) {
         app->tree().advance(1.0 / 60.0);
-        eng::Renderer::instance().time += 1.0 / 60.0;
+        eng::Renderer::install(app->tree()).time += 1.0 / 60.0;
         picture.draw(*world, w, h);
-        return eng::Renderer::instance().capture_window(w, h);
+        return eng::Renderer::install(app->tree()).capture_window(w, h);
     }
 };
 
@@ -119,7 +119,7 @@ TEST_F(WorldPictureTest, AnOpaquePageOnTheModalStackFreezesTheWorldAndATranspare
     for (int i = 0; i < game::WorldPicture::LIVE_FRAMES + 2; ++i) {
         frame();
         EXPECT_FALSE(picture.showed_still());
-        EXPECT_GT(eng::Renderer::instance().stats().triangles, 0);
+        EXPECT_GT(eng::Renderer::install(app->tree()).stats().triangles, 0);
     }
     EXPECT_EQ(world->clock, clock) << "the world's clock stands while a page is open";
 
@@ -140,7 +140,7 @@ TEST_F(WorldPictureTest, AnOpaquePageOnTheModalStackFreezesTheWorldAndATranspare
         EXPECT_EQ(frame().pixels, drawn.pixels) << "frame " << i;
         EXPECT_TRUE(picture.showed_still());
         // Only the stage's few triangles: none of the harbour's.
-        EXPECT_LT(eng::Renderer::instance().stats().triangles, 200) << "frame " << i;
+        EXPECT_LT(eng::Renderer::install(app->tree()).stats().triangles, 200) << "frame " << i;
     }
     EXPECT_EQ(stage->frames_drawn(), views + 3);
 
@@ -152,7 +152,7 @@ TEST_F(WorldPictureTest, AnOpaquePageOnTheModalStackFreezesTheWorldAndATranspare
     EXPECT_FALSE(game::WorldPicture::covered(*world));
     frame();
     EXPECT_FALSE(picture.showed_still());
-    EXPECT_GT(eng::Renderer::instance().stats().triangles, 200);
+    EXPECT_GT(eng::Renderer::install(app->tree()).stats().triangles, 200);
     world->handle_input(esc);
     EXPECT_FALSE(world->hud.modals.held());
     frame();

@@ -67,7 +67,7 @@ std::vector<std::string> first_frame_programs(const std::string& mode) {
     game::VoyageWorld* world = w.get();
     tree.set_scene_now(std::move(w));
     tree.advance(0.0);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     for (int i = 0; i < 3; ++i) {
         tree.advance(1.0 / 60.0);
         r.draw_frame(world, 1280, 720);
@@ -103,7 +103,8 @@ TEST(WorldPrograms, TheShippedListIsWhatANewWorldLinks) {
 TEST(WorldPrograms, EveryShippedLineBuilds) {
     auto app = gl_app(64, 64);
     if (!app) LZ_NO_GL_CONTEXT();
-    eng::ProgramWarmUp warm("", eng::shader_file_path(game::WORLD_PROGRAMS));
+    eng::ProgramWarmUp warm(eng::Renderer::install(app->tree()), "",
+                            eng::shader_file_path(game::WORLD_PROGRAMS));
     while (!warm.done()) warm.step(1e9);
     EXPECT_EQ(warm.source(), eng::shader_file_path(game::WORLD_PROGRAMS));
     EXPECT_FALSE(warm.list().empty());
@@ -131,7 +132,7 @@ TEST(WorldLaunch, EachNewWorldsFirstFrameStaysBehindTheCurtain) {
     game::install_world_launch(*app, game::build_fog_harbor, game::build_home_island_model);
     std::vector<double> seen;
     app->add_draw_pass(1000, [&](int pw, int ph) {
-        const eng::Image img = eng::Renderer::instance().capture_window(pw, ph);
+        const eng::Image img = eng::Renderer::install(tree).capture_window(pw, ph);
         double sum = 0;
         for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
             sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];

@@ -38,7 +38,7 @@ class HarborRun : public testing::Test, public live_voyage::LiveWorld {
     void SetUp() override {
         ASSERT_FALSE(world->voyage.menu_active);
         host.send_input = [this](eng::InputEvent ev) {
-            eng::input_map().feed(ev);
+            eng::InputMap::install(tree).feed(ev);
             tree.dispatch_input(ev);
             if (!ev.handled) tree.dispatch_unhandled(ev);
         };

@@ -132,28 +132,29 @@ inline std::string settings_path() {
     return testing::TempDir() + "/world_" + info->test_suite_name() + "_" + info->name() + ".cfg";
 }
 
-// A headless tree with the settings service started as a script run, and the held keys
-// released before and after.
+// A headless tree with the settings service started as a script run; the keys are held in the
+// tree's own input map.
 struct Harness {
     eng::SceneTree tree{true};
     game::GameSettings* settings = nullptr;
 
     Harness() {
-        eng::input_map().release_all();
         settings = static_cast<game::GameSettings*>(tree.register_service(
             game::GameSettings::SERVICE_NAME,
             std::make_unique<game::GameSettings>(settings_path())));
         settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
     }
-    ~Harness() { eng::input_map().release_all(); }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
     void hold(int command, bool on) {
         const std::string a = game::GameSettings::action(command);
-        if (on) eng::input_map().press(a);
-        else eng::input_map().release(a);
+        if (on)
+            input().press(a);
+        else
+            input().release(a);
     }
+    eng::InputMap& input() { return eng::InputMap::install(tree); }
 };
 
 struct Rig : Harness {

@@ -530,14 +530,14 @@ TEST(WorldKeys, DrivingFollowsARebindingThroughKeyEvents) {
     World& w = *rig.world;
     ASSERT_EQ(rig.settings->bind_key(World::CMD_FORWARD, 0, 'I'), "");
     ASSERT_EQ(rig.settings->bind_key(World::CMD_FORWARD, 1, 'O'), "");
-    eng::input_map().feed(eng::InputEvent::key('W', true));
+    rig.input().feed(eng::InputEvent::key('W', true));
     rig.steps(30);
     EXPECT_LT(w.speed, 0.01) << "the old key no longer drives";
-    eng::input_map().feed(eng::InputEvent::key('W', false));
-    eng::input_map().feed(eng::InputEvent::key('I', true));
+    rig.input().feed(eng::InputEvent::key('W', false));
+    rig.input().feed(eng::InputEvent::key('I', true));
     rig.steps(30);
     EXPECT_GT(w.speed, 1.0);
-    eng::input_map().feed(eng::InputEvent::key('I', false));
+    rig.input().feed(eng::InputEvent::key('I', false));
     rig.settings->reset_bindings(false);
 }
 
@@ -554,7 +554,7 @@ struct TouchRig : Rig {
         tree.register_service(game::MobileControls::SERVICE_NAME, std::move(mc));
     }
     void stick(int command, float strength) {
-        eng::input_map().press(game::GameSettings::action(command), strength);
+        input().press(game::GameSettings::action(command), strength);
     }
 };
 
@@ -565,11 +565,11 @@ TEST(WorldTouch, TheRudderNeedsWayAndPullingBackBrakesThenBacksUp) {
     const double h0 = w.boat_heading();
     rig.steps(60);
     EXPECT_NEAR(w.boat_heading(), h0, 1e-6) << "no effect on a boat at rest";
-    eng::input_map().release(game::GameSettings::action(World::CMD_RIGHT));
+    rig.input().release(game::GameSettings::action(World::CMD_RIGHT));
     rig.stick(World::CMD_FORWARD, 1.0f);
     rig.steps(240);
     EXPECT_NEAR(w.speed, 6.0, 0.01);
-    eng::input_map().release(game::GameSettings::action(World::CMD_FORWARD));
+    rig.input().release(game::GameSettings::action(World::CMD_FORWARD));
     rig.stick(World::CMD_BACK, 1.0f);
     rig.steps(1);
     EXPECT_NEAR(w.speed, 6.0 - 12.0 * DT, 1e-3) << "against the motion: the brake";
@@ -585,7 +585,7 @@ TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
     World& w = *rig.world;
     rig.stick(World::CMD_FORWARD, 1.0f);
     rig.steps(240);
-    eng::input_map().release(game::GameSettings::action(World::CMD_FORWARD));
+    rig.input().release(game::GameSettings::action(World::CMD_FORWARD));
     rig.stick(World::CMD_LEFT, 0.5f);  // steering only, no throttle
     rig.steps(1);
     EXPECT_NEAR(w.speed, 6.0 - 4.5 * DT, 1e-3);

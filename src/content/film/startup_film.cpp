@@ -162,7 +162,7 @@ std::string render(eng::App& app, std::string& out, const std::string& frames_di
     const glm::vec3 boat = world_layout::SPAWN + glm::vec3(0, 1.4f, 0);
     const glm::vec3 lamp = world_layout::HARBOR_LIGHTHOUSE_BASE + glm::vec3(0, 12.0f, 0);
     const int frames = int(SECONDS * FPS);
-    eng::Renderer& r = eng::Renderer::instance();
+    eng::Renderer& r = eng::Renderer::install(tree);
     for (int i = 0; i < frames; ++i) {
         const float t = float(i) / FPS;
         const float k = smooth(0.0f, float(SECONDS), t);

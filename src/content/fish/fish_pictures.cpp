@@ -183,7 +183,7 @@ void add_shimmer(eng::Image& img) {
 
 std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool shiny,
                            eng::Image& out) {
-    if (std::string err = offline_picture::ensure_context(WHAT); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context(library, WHAT); !err.empty()) return err;
     std::string err;
     auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
     if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
@@ -221,7 +221,7 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
     {
         // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
         eng::KeepBoundTarget keep;
-        eng::Renderer::instance().draw_viewport(&view);
+        offline_picture::renderer(library).draw_viewport(&view);
         out = view.get_image();
     }
     if (out.empty()) return "the fish picture came back empty";

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "content/fish/fish_pictures.h"
+#include "content/offline_picture.h"
 #include "content/models/model_kit.h"
 #include "content/rig/christmas_poses.h"
 #include "content/rig/henglan_poses.h"
@@ -875,7 +876,7 @@ eng::Image render_rod_picture(eng::AssetLibrary& library, const std::string& mod
     cam->size = 1.12f * std::max(length * std::sin(rise) + 0.3f, length * std::cos(rise) / 1.6f + 0.2f);
     cam->look_at_from_position(vec3(0, 0.0f, 6.0f), vec3(0, 0.0f, 0.0f));
     cam->make_current();
-    eng::Renderer::instance().draw_viewport(&view);
+    offline_picture::renderer(library).draw_viewport(&view);
     eng::Image picture = view.get_image();
     // A light edge keeps the dark rods apart from the dark panels they sit on.
     fish_pictures::add_light_rim(picture);

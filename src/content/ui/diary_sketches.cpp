@@ -68,7 +68,7 @@ Shot shot(int index) {
 
 std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out) {
     if (index < 0 || index > 4) return "no such sketch";
-    if (std::string err = offline_picture::ensure_context(WHAT); !err.empty()) return err;
+    if (std::string err = offline_picture::ensure_context(library, WHAT); !err.empty()) return err;
     const Shot s = shot(index);
     eng::SubViewport view("DiarySketch");
     view.set_size({WIDTH, HEIGHT});
@@ -111,7 +111,7 @@ std::string render_sketch(eng::AssetLibrary& library, int index, eng::Image& out
     {
         // Drawn on demand, perhaps in the middle of someone else's pass: keep their target.
         eng::KeepBoundTarget keep;
-        eng::Renderer::instance().draw_viewport(&view);
+        offline_picture::renderer(library).draw_viewport(&view);
         out = view.get_image();
     }
     if (out.empty()) return "the sketch came back empty";

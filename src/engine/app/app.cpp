@@ -18,9 +18,11 @@
 #endif
 
 #include "engine/core/clock.h"
+#include "engine/core/held_service.h"
 #include "engine/core/log.h"
 #include "engine/input/input_map.h"
 #include "engine/input/sdl_events.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -53,8 +55,6 @@ bool matches(const std::string& arg, std::string_view name) {
 bool contains(const std::vector<std::string>& v, std::string_view name) {
     return std::any_of(v.begin(), v.end(), [&](const std::string& a) { return matches(a, name); });
 }
-App* g_current = nullptr;
-
 // Mesa's driver leaves allocations that LeakSanitizer reports once the driver is unloaded at
 // exit; keeping the driver mapped lets the sanitizer see them as still reachable.
 void keep_gl_driver_loaded() {
@@ -127,6 +127,9 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     set_app_info(std::move(info));
     parse_engine_switches();
     tree_ = std::make_unique<SceneTree>(headless_);
+    // First, so it is the last service to go: the others' exit_tree may still ask for it.
+    HeldService<App>::install(*tree_, SERVICE_NAME,
+                              std::shared_ptr<App>(std::shared_ptr<void>(), this));
     // The mixer opens when something first plays; a headless run needs no sound card, and
     // ALSA would only complain.
     tree_->register_service(AudioService::SERVICE_NAME,
@@ -134,20 +137,24 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
                                                                      : AudioEngine::Mode::DEVICE));
     // The app's own library, freed with the tree while the GL context still exists.
     AssetLibrary::install(*tree_);
-    input_map().attach(*tree_);
+    Renderer::install(*tree_);
+    input_ = std::make_shared<InputMap>();
+    InputMap::install(*tree_, input_);
     translator_ = [](const SDL_Event& e) { return translate(e); };
-    g_current = this;
 }
 
 App::~App() {
     // Nodes may touch GL in exit_tree: free the tree while the context still exists.
     tree_.reset();
     shutdown();
-    if (g_current == this) g_current = nullptr;
 }
 
-App* App::current() {
-    return g_current;
+App* App::of(const Node* any) {
+    return any ? of(any->tree()) : nullptr;
+}
+
+App* App::of(const SceneTree* tree) {
+    return HeldService<App>::find(tree, SERVICE_NAME);
 }
 
 bool App::has_switch(std::string_view name) const {
@@ -304,7 +311,7 @@ void App::handle_input(InputEvent& ev) {
         if (ev.notice == InputEvent::Notice::FOCUS_LOST) focused_ = false;
         if (ev.notice == InputEvent::Notice::FOCUS_GAINED) focused_ = true;
     }
-    input_map().feed(ev);
+    input_->feed(ev);
     for (size_t i = 0; i < observers_.size(); ++i) observers_[i].second(ev);
     tree_->dispatch_input(ev);
     if (!ev.handled && ui_input_) ui_input_(ev);

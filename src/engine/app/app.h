@@ -19,6 +19,8 @@ struct SDL_Window;
 
 namespace eng {
 
+class InputMap;
+
 // Engine switches come before a "--" separator, the game's own (user) switches after it.
 class CommandLine {
   public:
@@ -60,8 +62,11 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // The running app, or null (set while an App exists).
-    static App* current();
+    // The app is a service of its own tree: nodes reach it through their tree.
+    static constexpr const char* SERVICE_NAME = "App";
+    // The app whose tree holds `any` (or `tree`), or null (a test's bare tree).
+    static App* of(const Node* any);
+    static App* of(const SceneTree* tree);
 
     const CommandLine& command_line() const { return cmd_; }
     // The game's own switches (user arguments), except "--script", looked for everywhere.
@@ -98,7 +103,7 @@ class App {
     void set_event_translator(std::function<std::optional<InputEvent>(const SDL_Event&)> fn) {
         translator_ = std::move(fn);
     }
-    // Sees every translated event before the phases (the input map listens here).
+    // Sees every translated event before the phases (the tree's input map listens here).
     int add_event_observer(std::function<void(const InputEvent&)> fn);
     void remove_event_observer(int id);
     // Sees raw SDL events first (text input, drops).
@@ -155,6 +160,7 @@ class App {
 
     CommandLine cmd_;
     std::unique_ptr<SceneTree> tree_;
+    std::shared_ptr<InputMap> input_;  // fed here, installed on the tree
     bool headless_ = false;
     bool fixed_step_ = false;
     bool initialised_ = false;

@@ -13,7 +13,7 @@ int run_render_demo(App& app) {
     install_label_text();
     SceneTree& tree = app.tree();
     tree.set_scene_now(build_render_demo_scene());
-    Renderer& renderer = Renderer::instance();
+    Renderer& renderer = Renderer::install(tree);
     int pass = app.add_draw_pass(0, [&](int w, int h) {
         renderer.time += app.frame_delta();
         renderer.draw_frame(tree.root(), w, h);

@@ -2,9 +2,11 @@
 
 #include "engine/assets/gltf.h"
 #include "engine/core/files.h"
+#include "engine/core/held_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace eng {
@@ -30,34 +32,34 @@ void fail(std::string* err, const std::string& msg) {
 
 AssetLibrary::AssetLibrary() : roots_{std::string(LZ_SOURCE_DIR)} {}
 
-namespace {
-// The tree's hold on its library.
-class LibraryService : public Node {
-  public:
-    explicit LibraryService(std::shared_ptr<AssetLibrary> lib)
-        : Node(AssetLibrary::SERVICE_NAME), lib_(std::move(lib)) {}
-    AssetLibrary& library() const { return *lib_; }
-
-  private:
-    std::shared_ptr<AssetLibrary> lib_;
-};
-}  // namespace
+using LibraryService = HeldService<AssetLibrary>;
 
 AssetLibrary* AssetLibrary::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;
 }
 
 AssetLibrary* AssetLibrary::of(const SceneTree* tree) {
-    auto* s = tree ? tree->service_as<LibraryService>(SERVICE_NAME) : nullptr;
-    return s ? &s->library() : nullptr;
+    return LibraryService::find(tree, SERVICE_NAME);
 }
 
 AssetLibrary& AssetLibrary::install(SceneTree& tree, std::shared_ptr<AssetLibrary> library) {
-    if (AssetLibrary* lib = of(&tree)) return *lib;
-    if (!library) library = std::make_shared<AssetLibrary>();
-    auto* s = static_cast<LibraryService*>(
-        tree.register_service(SERVICE_NAME, std::make_unique<LibraryService>(std::move(library))));
-    return s->library();
+    AssetLibrary& lib = LibraryService::install(tree, SERVICE_NAME, std::move(library));
+    // Install is also how callers reach the library: each tree is noted once, gone ones dropped.
+    Node* held = LibraryService::on(&tree, SERVICE_NAME);
+    std::lock_guard<std::mutex> lock(lib.trees_mutex_);
+    std::erase_if(lib.trees_, [](const WeakRef<Node>& t) { return !t; });
+    if (held && std::none_of(lib.trees_.begin(), lib.trees_.end(),
+                             [held](const WeakRef<Node>& t) { return t == held; }))
+        lib.trees_.emplace_back(held);
+    return lib;
+}
+
+SceneTree* AssetLibrary::tree() const {
+    std::lock_guard<std::mutex> lock(trees_mutex_);
+    for (const WeakRef<Node>& held : trees_)
+        if (Node* n = held.get())
+            if (SceneTree* t = n->tree()) return t;
+    return nullptr;
 }
 
 bool AssetLibrary::valid_path(const std::string& p) {

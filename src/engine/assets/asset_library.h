@@ -5,7 +5,7 @@
 //
 // A service on the scene tree: the app installs its library where it makes the tree, each
 // test its own. Nodes reach it through their tree (AssetLibrary::of), free functions take it
-// from their caller.
+// from their caller, and the library knows the trees it is on.
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/assets/scene_asset.h"
+#include "engine/core/node.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 
@@ -41,6 +42,9 @@ class AssetLibrary {
     // Puts `library` (a new one when null) on the tree; a tree that has a library keeps it.
     // Trees may share one library (a test's, kept for its whole run).
     static AssetLibrary& install(SceneTree& tree, std::shared_ptr<AssetLibrary> library = nullptr);
+    // A running tree the library is installed on (the first such), or null: a provider that
+    // draws (a picture of the game's own models) draws with that tree's renderer.
+    SceneTree* tree() const;
 
     // Later registrations for the same path replace earlier ones (and drop its cache).
     void register_scene(const std::string& path, SceneProvider p);
@@ -102,6 +106,8 @@ class AssetLibrary {
     std::map<std::string, std::weak_ptr<const Image>> images_;
     std::map<std::string, TextureRef> textures_;
     std::vector<std::string> roots_;
+    mutable std::mutex trees_mutex_;
+    std::vector<WeakRef<Node>> trees_;  // the services holding this library
     std::mutex attached_mutex_;
     std::map<std::type_index, std::shared_ptr<void>> attached_;
 };

@@ -27,8 +27,6 @@ namespace {
 constexpr float MIN_PITCH = 0.01f;
 constexpr float MAX_PITCH = 8.0f;
 
-WeakRef<AudioListener3D> g_listener;
-
 glm::mat3 orthonormal(const glm::mat3& m) {
     glm::vec3 z = m[2];
     glm::vec3 y = m[1];
@@ -312,27 +310,26 @@ void AudioPlayer3D::configure_source() {
 
 AudioListener3D::AudioListener3D(std::string name) : Node3D(std::move(name)) {}
 
-AudioListener3D::~AudioListener3D() {
-    if (g_listener.get() == this) g_listener.reset();
-}
+AudioListener3D::~AudioListener3D() = default;
 
 void AudioListener3D::make_current() {
-    g_listener.reset(this);
+    wants_current_ = true;
+    if (AudioService* s = AudioService::on(tree())) s->listener.reset(this);
     update();
 }
 
 void AudioListener3D::clear_current() {
-    if (g_listener.get() != this) return;
-    g_listener.reset();
-    if (AudioEngine* eng = AudioService::of(this)) eng->set_listener(glm::vec3(0.0f), glm::mat3(1.0f));
+    const bool was = is_current();
+    wants_current_ = false;
+    if (!was) return;
+    AudioService* s = AudioService::on(tree());
+    s->listener.reset();
+    s->engine().set_listener(glm::vec3(0.0f), glm::mat3(1.0f));
 }
 
 bool AudioListener3D::is_current() const {
-    return g_listener.get() == this;
-}
-
-AudioListener3D* AudioListener3D::current() {
-    return g_listener.get();
+    const AudioService* s = AudioService::on(tree());
+    return s && s->listener.get() == this;
 }
 
 void AudioListener3D::update() {
@@ -344,6 +341,7 @@ void AudioListener3D::update() {
 }
 
 void AudioListener3D::enter_tree() {
+    if (wants_current_) make_current();
     if (tree() != nullptr) frame_conn_ = tree()->process_frame.connect(this, [this] { update(); });
 }
 

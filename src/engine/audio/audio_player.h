@@ -133,16 +133,17 @@ class AudioPlayer3D : public Node3D, public AudioPlayback {
 };
 
 // The ears of positional sound, separate from any camera: a Node3D whose global transform
-// (its -z facing forward) is heard from while it is current.
+// (its -z facing forward) is heard from while it is current. Each tree has its own current
+// listener, kept by its audio service.
 class AudioListener3D : public Node3D {
   public:
     explicit AudioListener3D(std::string name = "AudioListener3D");
     ~AudioListener3D() override;
 
+    // Made current before it enters a tree, it becomes current when it does.
     void make_current();
     void clear_current();
     bool is_current() const;
-    static AudioListener3D* current();
 
     // Hands the global transform to the mixer now (also done every frame).
     void update();
@@ -152,6 +153,7 @@ class AudioListener3D : public Node3D {
 
   private:
     int frame_conn_ = 0;
+    bool wants_current_ = false;
 };
 
 }  // namespace eng

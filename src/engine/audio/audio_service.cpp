@@ -18,8 +18,12 @@ AudioEngine* AudioService::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;
 }
 
+AudioService* AudioService::on(const SceneTree* tree) {
+    return tree ? tree->service_as<AudioService>(SERVICE_NAME) : nullptr;
+}
+
 AudioEngine* AudioService::of(const SceneTree* tree) {
-    AudioService* s = tree ? tree->service_as<AudioService>(SERVICE_NAME) : nullptr;
+    AudioService* s = on(tree);
     return s ? &s->engine() : nullptr;
 }
 

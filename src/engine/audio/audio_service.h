@@ -22,6 +22,10 @@ class AudioService : public Node {
     explicit AudioService(AudioEngine::Mode mode);
 
     AudioEngine& engine() const;
+    // The ears the tree's positional sound is heard from (see AudioListener3D::make_current).
+    WeakRef<Node> listener;
+    // The service on `tree`, or null.
+    static AudioService* on(const SceneTree* tree);
 
     // The engine installed on the tree of `any` (or on `tree`), or null.
     static AudioEngine* of(const Node* any);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/held_service.h"
 #include "engine/core/scene_tree.h"
 
 namespace eng {
@@ -255,9 +256,19 @@ void InputMap::attach(SceneTree& tree) {
     });
 }
 
-InputMap& input_map() {
-    static InputMap map;
-    return map;
+InputMap* InputMap::of(const Node* any) {
+    return any ? of(any->tree()) : nullptr;
+}
+
+InputMap* InputMap::of(const SceneTree* tree) {
+    return HeldService<InputMap>::find(tree, SERVICE_NAME);
+}
+
+InputMap& InputMap::install(SceneTree& tree, std::shared_ptr<InputMap> map) {
+    if (InputMap* held = of(&tree)) return *held;
+    InputMap& installed = HeldService<InputMap>::install(tree, SERVICE_NAME, std::move(map));
+    installed.attach(tree);
+    return installed;
 }
 
 }  // namespace eng

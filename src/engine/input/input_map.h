@@ -18,6 +18,7 @@
 
 namespace eng {
 
+class Node;
 class SceneTree;
 
 // Mouse button numbers for bindings. The wheel counts as buttons that press and release at once.
@@ -43,8 +44,12 @@ struct InputBinding {
     auto operator<=>(const InputBinding&) const = default;
 };
 
+// A service of the scene tree: the app installs the map it feeds on its tree, a test its own.
+// Nodes reach it through their tree (InputMap::of).
 class InputMap {
   public:
+    static constexpr const char* SERVICE_NAME = "InputMap";
+
     InputMap();
     ~InputMap();
     InputMap(const InputMap&) = delete;
@@ -97,6 +102,13 @@ class InputMap {
     // Follows the tree's frame and physics signals.
     void attach(SceneTree& tree);
 
+    // The map installed on the tree of `any` (or on `tree`), or null.
+    static InputMap* of(const Node* any);
+    static InputMap* of(const SceneTree* tree);
+    // Puts `map` (a new one when null) on the tree and attaches it there; a tree that has a map
+    // keeps it.
+    static InputMap& install(SceneTree& tree, std::shared_ptr<InputMap> map = nullptr);
+
   private:
     struct Action {
         std::vector<InputBinding> bindings;
@@ -122,8 +134,5 @@ class InputMap {
     uint64_t attach_generation_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
-
-// The map the app feeds and the game reads.
-InputMap& input_map();
 
 }  // namespace eng

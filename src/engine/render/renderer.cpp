@@ -17,6 +17,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/core/held_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/instance_buffer.h"
@@ -899,12 +900,25 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
 }
 Renderer::~Renderer() {
-    if (impl_->empty_vao && gl_owns(impl_->gen)) glDeleteVertexArrays(1, &impl_->empty_vao);
+    // A renderer can go while its context stays (a tree's own, in a test): what it made goes too.
+    if (!gl_owns(impl_->gen)) return;
+    Impl& I = *impl_;
+    for (GLuint* vao : {&I.empty_vao, &I.dome_vao})
+        if (*vao) glDeleteVertexArrays(1, vao);
+    for (GLuint* buffer : {&I.dome_vbo, &I.dome_ibo})
+        if (*buffer) glDeleteBuffers(1, buffer);
 }
 
-Renderer& Renderer::instance() {
-    static Renderer r;
-    return r;
+Renderer* Renderer::of(const Node* any) {
+    return any ? of(any->tree()) : nullptr;
+}
+
+Renderer* Renderer::of(const SceneTree* tree) {
+    return HeldService<Renderer>::find(tree, SERVICE_NAME);
+}
+
+Renderer& Renderer::install(SceneTree& tree, std::shared_ptr<Renderer> renderer) {
+    return HeldService<Renderer>::install(tree, SERVICE_NAME, std::move(renderer));
 }
 
 const Environment& Renderer::default_environment() {

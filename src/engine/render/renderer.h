@@ -6,8 +6,10 @@
 // small cube of the sky, then runs the post chain (glow, exposure, tone mapping, adjustment,
 // deband, FXAA, scale).
 //
-// The game registers it as the App's first draw pass:
-//   app.add_draw_pass(0, [&](int w, int h) { Renderer::instance().draw_frame(root, w, h); });
+// A service of the scene tree: the app installs one on its tree (the GL device state of its
+// context lives there), and registers it as the first draw pass:
+//   Renderer& r = Renderer::install(app.tree());
+//   app.add_draw_pass(0, [&](int w, int h) { r.draw_frame(root, w, h); });
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -55,8 +57,13 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // One per process: the GL device state lives here.
-    static Renderer& instance();
+    static constexpr const char* SERVICE_NAME = "Renderer";
+    // The renderer installed on the tree of `any` (or on `tree`), or null.
+    static Renderer* of(const Node* any);
+    static Renderer* of(const SceneTree* tree);
+    // Puts `renderer` (a new one when null) on the tree; a tree that has one keeps it. Trees
+    // drawn in one context may share one (a test's, kept for its whole run).
+    static Renderer& install(SceneTree& tree, std::shared_ptr<Renderer> renderer = nullptr);
 
     // Draws every due SubViewport under `root`, then root's world into the window (fbo 0).
     void draw_frame(Node* root, int width, int height);

@@ -12,9 +12,9 @@
 
 namespace eng {
 
-ProgramWarmUp::ProgramWarmUp(std::string dir, std::string fallback)
-    : dir_(std::move(dir)), fallback_(std::move(fallback)) {
-    prepare = [](const std::string& line) { return Renderer::instance().prepare_program(line); };
+ProgramWarmUp::ProgramWarmUp(Renderer& renderer, std::string dir, std::string fallback)
+    : renderer_(&renderer), dir_(std::move(dir)), fallback_(std::move(fallback)) {
+    prepare = [this](const std::string& line) { return renderer_->prepare_program(line); };
     clock_ms = [] {
         return std::chrono::duration<double, std::milli>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -76,7 +76,7 @@ void ProgramWarmUp::step(double budget_ms) {
 void ProgramWarmUp::remember() {
     if (dir_.empty()) return;
     if (!loaded_) load();
-    std::vector<std::string> lines = Renderer::instance().program_recipes();
+    std::vector<std::string> lines = renderer_->program_recipes();
     std::set<std::string> seen(lines.begin(), lines.end());
     seen.insert(failed_.begin(), failed_.end());
     for (const std::string& l : list_)

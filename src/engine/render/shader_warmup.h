@@ -9,14 +9,19 @@
 
 namespace eng {
 
+class Renderer;
+
 class ProgramWarmUp {
   public:
     static constexpr const char* LIST_FILE = "warm_programs.txt";
     static constexpr size_t MAX_LINES = 256;
 
-    // `dir`: the program cache folder; "" keeps nothing. `fallback`: a list file read when the
-    // folder has none of its own (a first run), so that run is prepared too.
-    explicit ProgramWarmUp(std::string dir, std::string fallback = "");
+    // Prepares for and remembers from `renderer`, which outlives it. `dir`: the program cache
+    // folder; "" keeps nothing. `fallback`: a list file read when the folder has none of its
+    // own (a first run), so that run is prepared too.
+    ProgramWarmUp(Renderer& renderer, std::string dir, std::string fallback = "");
+    ProgramWarmUp(const ProgramWarmUp&) = delete;
+    ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
     // Prepares listed programs within `budget_ms`: one is always prepared while any are left,
     // and no further one is started when the slowest seen so far would no longer fit. The
@@ -39,6 +44,7 @@ class ProgramWarmUp {
   private:
     void load();
     bool read_list(const std::string& path, std::string* kept);
+    Renderer* renderer_;
     std::string dir_, fallback_, source_;
     std::vector<std::string> list_;
     std::vector<std::string> failed_;

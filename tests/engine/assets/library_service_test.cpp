@@ -56,4 +56,20 @@ TEST(LibraryService, ASharedLibraryOutlivesATreeItWasOn) {
     EXPECT_EQ(img->width, 2);
 }
 
+// A provider that draws asks the library for a running tree it is on: the first still there.
+TEST(LibraryService, TheLibraryKnowsARunningTreeItIsOn) {
+    auto shared = std::make_shared<AssetLibrary>();
+    EXPECT_EQ(shared->tree(), nullptr);
+    auto first = std::make_unique<eng::SceneTree>(true);
+    auto second = std::make_unique<eng::SceneTree>(true);
+    AssetLibrary::install(*first, shared);
+    AssetLibrary::install(*second, shared);
+    AssetLibrary::install(*first);  // reached again: still noted once
+    EXPECT_EQ(shared->tree(), first.get());
+    first.reset();
+    EXPECT_EQ(shared->tree(), second.get());
+    second.reset();
+    EXPECT_EQ(shared->tree(), nullptr);
+}
+
 }  // namespace

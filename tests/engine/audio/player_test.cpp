@@ -462,3 +462,26 @@ TEST(AudioEngine, RemovingACaptureRemovesEveryAttachment) {
     engine.render(buf.data(), 480);
     EXPECT_EQ(cap->frames_available(), 0u);
 }
+
+namespace {
+
+// Each tree hears through its own listener: making one current in another tree, or one made
+// current before it joined its tree, leaves the other tree's ears alone.
+TEST(Listener, EachTreeKeepsItsOwnCurrentListener) {
+    Scene a, b;
+    EXPECT_TRUE(a.listener->is_current());
+    EXPECT_TRUE(b.listener->is_current());
+    auto early = std::make_unique<AudioListener3D>("Early");
+    early->make_current();
+    EXPECT_FALSE(early->is_current()) << "no tree, no ears to be";
+    AudioListener3D* joined = a.tree.current_scene()->adopt(std::move(early));
+    EXPECT_TRUE(joined->is_current());
+    EXPECT_FALSE(a.listener->is_current());
+    EXPECT_TRUE(b.listener->is_current());
+    joined->clear_current();
+    EXPECT_FALSE(joined->is_current());
+    a.tree.current_scene()->remove_child(joined).reset();
+    EXPECT_TRUE(b.listener->is_current());
+}
+
+}  // namespace

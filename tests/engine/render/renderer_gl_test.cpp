@@ -72,6 +72,8 @@ class RendererGl : public ::testing::Test {
         return m;
     }
 
+    Renderer& renderer() { return Renderer::install(app_->tree()); }
+
     std::unique_ptr<App> app_;
     std::unique_ptr<Node> scene_;
 };
@@ -88,7 +90,7 @@ TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
         vp->transparent_bg = c.transparent;
         // Shift the quad up so top and bottom differ: rows must come back top first.
         vp->get_node_as<Node3D>("Quad")->set_position({0, 1.0f, 0});
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         Image img = vp->get_image();
         ASSERT_EQ(img.width, 64);
         ASSERT_EQ(img.height, 48);
@@ -111,7 +113,7 @@ TEST_F(RendererGl, ViewReadBackIsTopDownWithItsOwnBackground) {
 // Buffers kept per output size must not pile up: views of passing sizes (a card growing in,
 // a closed panel's preview) leave nothing behind once the window has drawn on without them.
 TEST_F(RendererGl, BuffersOfSizesNoLongerDrawnAreReleased) {
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     Node window_world("WindowWorld");
     // Long enough for whatever earlier tests left to go too.
     for (int frame = 0; frame < 200; ++frame) r.draw_frame(&window_world, 320, 240);
@@ -139,7 +141,7 @@ TEST_F(RendererGl, BuffersOfSizesNoLongerDrawnAreReleased) {
 // passes through would keep its variant for good. A material drawn again, the same object
 // (its remembered program went with the rest) or a new one, gets its program back.
 TEST_F(RendererGl, ProgramsNoFrameDrawsWithAreReleasedAndBuiltAgain) {
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     struct IdleFrames {
         Renderer& r;
         int kept = r.program_idle_frames;
@@ -176,7 +178,7 @@ TEST_F(RendererGl, ProgramsNoFrameDrawsWithAreReleasedAndBuiltAgain) {
 // still draws with stay, however many; a material drawn again gets its program back; under the
 // budget none go.
 TEST_F(RendererGl, ProgramsPastTheBudgetGoSoonerButNeverWhileDrawn) {
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     struct Restore {
         Renderer& r;
         int budget = r.program_budget, spare = r.program_spare_frames;
@@ -268,7 +270,7 @@ TEST_F(RendererGl, PostChainSwitchesKeepThePicture) {
         c.set(*we->environment);
         while (glGetError() != GL_NO_ERROR) {
         }
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         Image img = vp->get_image();
         uint32_t mid = img.get(32, 32), edge = img.get(2, 2);
@@ -293,14 +295,14 @@ TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
     mat->set_param("u_curve_flat", 0.0f);
     SubViewport* vp = make_view({32, 32}, mat);
     shader_globals::set("curve_origin", glm::vec3(0.0f));
-    Renderer::instance().draw_viewport(vp);
+    renderer().draw_viewport(vp);
     EXPECT_GT(int(vp->get_image().get(16, 16) >> 16 & 255), 230);  // green in the middle
 
     // With the bend on and the origin far away the quad sinks out of view: only the global
     // parameter moved it.
     mat->set_param("u_curve_k", 0.01f);
     shader_globals::set("curve_origin", glm::vec3(100.0f, 0, 0));
-    Renderer::instance().draw_viewport(vp);
+    renderer().draw_viewport(vp);
     uint32_t px = vp->get_image().get(16, 16);
     EXPECT_LT(int(px >> 16 & 255), 20) << std::hex << px;
     EXPECT_GT(int(px >> 8 & 255), 230);
@@ -308,7 +310,7 @@ TEST_F(RendererGl, ShaderMaterialReadsItsParamsAndTheGlobals) {
 
     // A missing program draws nothing rather than failing the frame.
     mat->shader = "no_such_shader.glsl";
-    Renderer::instance().draw_viewport(vp);
+    renderer().draw_viewport(vp);
     EXPECT_GT(int(vp->get_image().get(16, 16) >> 8 & 255), 230);
 }
 
@@ -323,7 +325,7 @@ TEST_F(RendererGl, ShaderMaterialSamplesItsOwnTextures) {
         mat->textures[n] = make_texture(2, 2, blue.pixels.data());
     mat->textures["u_texture"] = make_texture(2, 2, red.pixels.data());
     SubViewport* vp = make_view({32, 32}, mat);
-    Renderer::instance().draw_viewport(vp);
+    renderer().draw_viewport(vp);
     uint32_t px = vp->get_image().get(16, 16);
     EXPECT_GT(int(px >> 24), 230) << std::hex << px;
     EXPECT_LT(int(px >> 8 & 255), 20) << std::hex << px;
@@ -339,13 +341,13 @@ TEST_F(RendererGl, LevelOfDetailFollowsDistanceTimesThreshold) {
         bool coarse;
     } cases[] = {{1.0f, false}, {2.0f, true}, {0.0f, false}};  // the camera is 5 m away
     for (auto c : cases) {
-        Renderer::instance().mesh_lod_threshold = c.threshold;
-        Renderer::instance().draw_viewport(vp);
+        renderer().mesh_lod_threshold = c.threshold;
+        renderer().draw_viewport(vp);
         uint32_t px = vp->get_image().get(16, 16);
         EXPECT_EQ((px >> 16 & 255) > 200, c.coarse) << c.threshold << " " << std::hex << px;
         EXPECT_EQ((px >> 24) > 200, !c.coarse) << c.threshold << " " << std::hex << px;
     }
-    Renderer::instance().mesh_lod_threshold = 1.0f;
+    renderer().mesh_lod_threshold = 1.0f;
 }
 
 TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
@@ -360,7 +362,7 @@ TEST_F(RendererGl, CurvedStandardMaterialSinksWithDistanceFromTheOrigin) {
     } cases[] = {{{0, 0, 0}, true}, {{59, 0, 0}, true}, {{200, 0, 0}, false}};
     for (auto c : cases) {
         shader_globals::set("curve_origin", c.origin);
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         uint32_t px = vp->get_image().get(16, 16);
         EXPECT_EQ((px >> 16 & 255) > 200, c.visible) << c.origin.x << " " << std::hex << px;
     }
@@ -411,7 +413,7 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
             light->distance_fade_begin = 100;
             light->distance_fade_shadow = 2;  // the camera is 10 m up
         }
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         Image img = vp->get_image();
         glm::vec2 hidden = cam->unproject_position({0, 0, 0});
         glm::vec2 open = cam->unproject_position({0, 0, 1.2f});
@@ -458,12 +460,12 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
             Image img;
             if (c.window) {
                 vp->get_node_as<Camera3D>("Cam")->make_current();
-                Renderer::instance().draw_frame(vp, 320, 240);
-                img = Renderer::instance().capture_window(320, 240);
+                renderer().draw_frame(vp, 320, 240);
+                img = renderer().capture_window(320, 240);
                 px[post] = img.get(160, 120);
                 edge[post] = img.get(3, 3);
             } else {
-                Renderer::instance().draw_viewport(vp);
+                renderer().draw_viewport(vp);
                 img = vp->get_image();
                 px[post] = img.get(32, 32);
                 edge[post] = img.get(2, 2);
@@ -488,7 +490,7 @@ TEST_F(RendererGl, EdgeSmoothingSoftensASlantedEdgeOnly) {
         vp->get_node_as<MeshInstance3D>("Quad")->set_rotation({0, 0, 0.35f});
         auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
         env.fxaa = fxaa == 1;
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         const Image img = vp->get_image();
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -521,8 +523,8 @@ TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glClearColor(0, 1, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
-            Renderer::instance().draw_views(scene_.get());
-            Image img = into ? Renderer::instance().capture_window(320, 240) : vp->get_image();
+            renderer().draw_views(scene_.get());
+            Image img = into ? renderer().capture_window(320, 240) : vp->get_image();
             ASSERT_EQ(img.width, 320);
             mid[into] = img.get(160, 120);
             edge[into] = img.get(3, 3);
@@ -546,10 +548,10 @@ TEST_F(RendererGl, SkyCoversWhatAnEarlierFrameLeftBehind) {
         auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
         env.background = Environment::Background::SKY;
         env.render_scale = scale;
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         uint32_t with_quad = vp->get_image().get(32, 32);
         vp->get_node_as<MeshInstance3D>("Quad")->hide();
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         Image img = vp->get_image();
         uint32_t mid = img.get(32, 32), edge = img.get(2, 2);
         EXPECT_NE(mid, with_quad);
@@ -602,7 +604,7 @@ TEST_F(RendererGl, DomeSkyMatchesTheSkyShadedPerPixel) {
                 env.sky_material = std::make_shared<ShaderMaterial>();
                 env.sky_material->shader = "sky.glsl";
             }
-            Renderer::instance().draw_viewport(vp);
+            renderer().draw_viewport(vp);
             img[own] = vp->get_image();
         }
         // Off the level view, a hard step (the horizon, the sun's rim) may fall a fraction of a
@@ -671,7 +673,7 @@ TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
         slant();
         // The floor's brightness at x metres along the picture's middle row.
         auto lum = [&](float x) {
-            for (int k = 0; k < splits; ++k) Renderer::instance().draw_viewport(vp);
+            for (int k = 0; k < splits; ++k) renderer().draw_viewport(vp);
             const float half = 12.0f * std::tan(glm::radians(cam->fov * 0.5f));
             uint32_t px = vp->get_image().get(int(std::lround(32 + x * 32 / half)), 32);
             return int(px >> 24 & 255) + int(px >> 16 & 255) + int(px >> 8 & 255);
@@ -733,8 +735,8 @@ TEST_F(RendererGl, ShadowMapsRedrawOnlyForTheirOwnCasters) {
                                        {0, 0, 1});
         }
         auto shadow_draws = [&] {
-            Renderer::instance().draw_viewport(vp);
-            return Renderer::instance().stats().shadow_draws;
+            renderer().draw_viewport(vp);
+            return renderer().stats().shadow_draws;
         };
         const int first = shadow_draws();
         EXPECT_EQ(first, 2) << "the floor and the box inside; the tiny and the far ones skipped";
@@ -793,7 +795,7 @@ TEST_F(RendererGl, ViewNearTheWindowCameraReadsTheWindowSunMap) {
     close_cam->look_at_from_position({1.5f, 4, 4}, {1.5f, 0, 0});
     close_cam->make_current();
 
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     auto luma = [](const Image& img, int x, int y) {
         const uint32_t p = img.get(x, y);
         return 0.299 * double(p >> 24 & 255) + 0.587 * double(p >> 16 & 255) +
@@ -844,7 +846,7 @@ TEST_F(RendererGl, SunMapOverItsStillLayerMatchesAMapDrawnWhole) {
         sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -1, 0)), {0, 0, 1});
         return std::make_pair(vp, mover);
     };
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     auto [vp, mover] = build({-4, 3, 2});
     r.draw_viewport(vp);
     mover->set_position({-1, 3, 2});
@@ -893,7 +895,7 @@ TEST_F(RendererGl, AmbientLightComesFromTheSky) {
             env.sky_material->shader = "sky.glsl";
             env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 1));
         }
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         uint32_t px = vp->get_image().get(16, 16);  // the quad faces the horizon (+z)
         int want = px >> c.channel & 255, other = px >> c.other & 255;
         EXPECT_GT(want, 120) << std::hex << px;
@@ -910,7 +912,7 @@ TEST_F(RendererGl, ShaderMaterialProgramFollowsItsDefines) {
     m->textures["u_texture"] = make_texture(1, 1, black.pixels.data());
     SubViewport* vp = make_view({16, 16}, m);
     auto red_at_centre = [&] {
-        Renderer::instance().draw_viewport(vp);
+        renderer().draw_viewport(vp);
         return int(vp->get_image().get(8, 8) >> 24);
     };
     EXPECT_GT(red_at_centre(), 200);
@@ -934,7 +936,7 @@ TEST_F(RendererGl, MaterialSkyAmbientFollowsRealChangesOnly) {
     env.sky_material = std::make_shared<ShaderMaterial>();
     env.sky_material->shader = "sky.glsl";
     env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 1));
-    Renderer& r = Renderer::instance();
+    Renderer& r = renderer();
     r.draw_viewport(vp);
     const int first = r.stats().draw_calls;
     env.sky_material->set_param("u_sky_horizon", glm::vec3(0, 0, 0.9995f));
@@ -973,7 +975,7 @@ TEST_F(RendererGl, NightSkyShowsItsParameters) {
     auto* cam = vp->add_child<Camera3D>("Cam");
     cam->fov = 60;
     cam->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(0.0f, 0.3f, -1.0f)));
-    Renderer::instance().draw_viewport(vp);
+    renderer().draw_viewport(vp);
     Image img = vp->get_image();
     uint32_t centre = img.get(32, 32), corner = img.get(2, 2);
     EXPECT_GT(int(centre >> 24), 230) << "sun disc " << std::hex << centre;
@@ -1045,9 +1047,9 @@ TEST_F(RendererGl, ObjectsOutsideTheViewAreCulled) {
         behind->set_position({0, 0, 20.0f + i});
         behind->cast_shadow = MeshInstance3D::ShadowCasting::OFF;
     }
-    Renderer::instance().draw_viewport(vp);
-    EXPECT_EQ(Renderer::instance().stats().objects_culled, 5);
-    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 1);
+    renderer().draw_viewport(vp);
+    EXPECT_EQ(renderer().stats().objects_culled, 5);
+    EXPECT_EQ(renderer().stats().objects_drawn, 1);
 }
 
 // A curved world: the bend (k·d² about the origin) drops far items below their flat bounds and
@@ -1080,12 +1082,12 @@ TEST_F(RendererGl, CurvedItemsAreCulledWhereTheyAreDrawn) {
     Environment::CurvedGround& g =
         vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment->curved_ground;
     g = {true, glm::vec3(0.0f), 0.0f, 0.0f, 0.005f, 1000.0f};
-    Renderer::instance().draw_viewport(vp);
-    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 2);  // sunk into view, before
-    EXPECT_EQ(Renderer::instance().stats().objects_culled, 2);  // both past the horizon
+    renderer().draw_viewport(vp);
+    EXPECT_EQ(renderer().stats().objects_drawn, 2);   // sunk into view, before
+    EXPECT_EQ(renderer().stats().objects_culled, 2);  // both past the horizon
     g.enabled = false;
-    Renderer::instance().draw_viewport(vp);
-    EXPECT_EQ(Renderer::instance().stats().objects_drawn, 4);
+    renderer().draw_viewport(vp);
+    EXPECT_EQ(renderer().stats().objects_drawn, 4);
     shader_globals::remove("curve_origin");
 }
 
@@ -1132,6 +1134,7 @@ namespace {
 // Caches made under one window's context must not be used under the next one (SDL reuses
 // window ids and context pointers after a restart).
 TEST(GlContext, CachesFollowANewContext) {
+    Renderer renderer;  // one renderer, two windows one after the other
     for (int round = 0; round < 2; ++round) {
         auto app = testing::make_gl_app(64, 64);
         if (!app) LZ_NO_GL_CONTEXT();
@@ -1145,7 +1148,7 @@ TEST(GlContext, CachesFollowANewContext) {
         vp->add_child<Camera3D>("Cam");
         while (glGetError() != GL_NO_ERROR) {
         }
-        Renderer::instance().draw_viewport(vp);
+        renderer.draw_viewport(vp);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "round " << round;
         uint32_t px = vp->get_image().get(8, 8);
         EXPECT_GT(int(px >> 24), 200) << "round " << round;

@@ -191,7 +191,7 @@ TEST_F(ShaderCacheGl, AnotherProgramsBinaryUnderThisNameIsIgnored) {
 }
 
 TEST_F(ShaderCacheGl, DefinesTheFileNeverReadsShareOneProgram) {
-    Renderer& r = Renderer::instance();
+    Renderer& r = Renderer::install(app_->tree());
     ShaderProgram* plain = r.shader_program("unlit_color.glsl", {});
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(r.shader_program("unlit_color.glsl", {"TRIPLANAR", "ALPHA_SCISSOR"}), plain);
@@ -210,11 +210,12 @@ TEST_F(ShaderCacheGl, WarmUpPreparesListedProgramsAndPassesOverBadLines) {
                                   "no_such_shader.glsl\n"
                                   "post.glsl\tBLUR\n"),
               "");
-    ProgramWarmUp warm(dir_);
+    Renderer& r = Renderer::install(app_->tree());
+    ProgramWarmUp warm(r, dir_);
     while (!warm.done()) warm.step(1000.0);
     EXPECT_EQ(warm.prepared(), 2u);
     const int compiled = program_cache_stats().compiled + program_cache_stats().loaded;
-    EXPECT_NE(Renderer::instance().shader_program("unlit_color.glsl", {"TEXTURED"}), nullptr);
+    EXPECT_NE(r.shader_program("unlit_color.glsl", {"TEXTURED"}), nullptr);
     EXPECT_EQ(program_cache_stats().compiled + program_cache_stats().loaded, compiled);
 
     // This run's programs go first, then the ones remembered before, each once.
@@ -222,7 +223,7 @@ TEST_F(ShaderCacheGl, WarmUpPreparesListedProgramsAndPassesOverBadLines) {
     flush_program_cache();
     std::string list;
     ASSERT_TRUE(files::read_file(files::join(dir_, ProgramWarmUp::LIST_FILE), list, 1 << 20));
-    const auto& built = Renderer::instance().program_recipes();
+    const auto& built = r.program_recipes();
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(list.rfind(built.front() + "\n", 0), 0u) << list;
     EXPECT_EQ(list.find("unlit_color.glsl\tTEXTURED\n"),

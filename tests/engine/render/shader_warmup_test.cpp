@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
 
@@ -44,6 +45,7 @@ class WarmUpFolder : public ::testing::Test {
         };
     }
 
+    Renderer renderer_;  // nothing built: what a run remembers is only the list it read
     fs::path dir_;
     std::string shipped_;
 };
@@ -69,7 +71,7 @@ TEST_F(WarmUpFolder, EachStepKeepsToItsBudget) {
         std::string text;
         for (size_t i = 0; i < c.costs.size(); ++i) text += "p" + std::to_string(i) + ".glsl\n";
         ASSERT_EQ(files::write_atomic(own_list(), text), "");
-        ProgramWarmUp warm(cache());
+        ProgramWarmUp warm(renderer_, cache());
         double now = 0.0;
         std::vector<std::string> seen;
         const std::vector<double> costs = c.costs;
@@ -115,7 +117,7 @@ TEST_F(WarmUpFolder, ReadsTheOwnListElseTheShippedOne) {
         if (c.exists) {
             ASSERT_EQ(files::write_atomic(own_list(), c.own), "");
         }
-        ProgramWarmUp warm(cache(), shipped_);
+        ProgramWarmUp warm(renderer_, cache(), shipped_);
         double now = 0.0;
         std::vector<std::string> seen;
         fake(warm, now, seen, [](size_t) { return 1.0; });
@@ -136,7 +138,7 @@ TEST_F(WarmUpFolder, ReadsTheOwnListElseTheShippedOne) {
 }
 
 TEST_F(WarmUpFolder, NoListAnywhereLeavesNothingToDo) {
-    ProgramWarmUp warm(cache(), (dir_ / "missing.txt").string());
+    ProgramWarmUp warm(renderer_, cache(), (dir_ / "missing.txt").string());
     double now = 0.0;
     std::vector<std::string> seen;
     fake(warm, now, seen, [](size_t) { return 1.0; });
