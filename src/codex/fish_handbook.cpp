@@ -15,12 +15,19 @@ FishHandbook::FishHandbook() : eng::Node("FishHandbook") {}
 
 void FishHandbook::setup(const CodexHost& hooks) {
     host = hooks;
-    if (host.world) host.world->components.add_as<DecorShelf>(*this);
+    if (host.world) {
+        host.world->components.add_as<DecorShelf>(*this);
+        host.world->components.add_as<CatchAdvice>(*this);
+    }
     eng::Node* layer = host.trade && host.trade->canvas ? static_cast<eng::Node*>(host.trade->canvas) : this;
     advice = layer->add_child<FishAdvice>();
     advice->setup(host);
     // The card's shade veils the whole window.
     if (host.world) host.world->hud.modals.follow(advice, true, [this] { advice->close(); });
+}
+
+std::string FishHandbook::recommend_target(int previous_level) const {
+    return FishTargets::recommend(host.situation ? host.situation() : FishTargets::Situation{}, previous_level);
 }
 
 void FishHandbook::toggle_codex() {

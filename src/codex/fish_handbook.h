@@ -6,6 +6,7 @@
 
 #include "codex/codex_host.h"
 #include "engine/core/node.h"
+#include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
 
 namespace game {
@@ -13,7 +14,7 @@ namespace game {
 class FishAdvice;
 class FishCodex;
 
-class FishHandbook : public eng::Node, public DecorShelf {
+class FishHandbook : public eng::Node, public DecorShelf, public CatchAdvice {
   public:
     FishHandbook();
 
@@ -37,6 +38,9 @@ class FishHandbook : public eng::Node, public DecorShelf {
     // The aquarium's decorations as the sea merchant sells them.
     std::vector<DecorOffer> decor_offers() const override;
     std::string buy_decor(const std::string& id) override;
+    // The advisor's pick for a new rod, and its card, as a rod trial asks for them.
+    std::string recommend_target(int previous_level) const override;
+    void open_fish_advice(const std::string& species) override { open_advice(species); }
 };
 
 }  // namespace game

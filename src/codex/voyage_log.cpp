@@ -273,6 +273,9 @@ void VoyageLog::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
     world->components.add_as<TripNotes>(*this);
+    world->components.add_as<TripAlbum>(*this);
+    // A restored story brings its own log: before the story hears of it.
+    world->events.on_first<StoryRestored>(this, [this](const StoryRestored&) { reset(); });
     last_position = world->boat_position();
     world->events.on<FishLanded>(this, [this](const FishLanded& e) { caught(e.id, e.first); });
     world->events.on<OrderDelivered>(this, [this](const OrderDelivered& e) { delivered(e.island, e.species); });

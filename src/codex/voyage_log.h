@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
 
 namespace eng {
@@ -29,7 +30,7 @@ namespace game {
 
 class World;
 
-class VoyageLog : public eng::Node, public TripNotes {
+class VoyageLog : public eng::Node, public TripNotes, public TripAlbum {
   public:
     using json = nlohmann::json;
 
@@ -104,6 +105,12 @@ class VoyageLog : public eng::Node, public TripNotes {
     void album(std::string_view id, std::string_view title, std::string_view text,
                std::string_view icon = "notebook");
     void caught(std::string_view id, bool is_new);
+    // TripAlbum: a trial's trip and keepsake.
+    void log_start(const std::string& title) override { start(title); }
+    void log_album(const std::string& id, const std::string& title, const std::string& text,
+                   const std::string& icon) override {
+        album(id, title, text, icon);
+    }
     void visit(int person);
     void delivered(int person, std::string_view species = "");
     // The keepsake of a completed side story, titled from MEMORIES (nothing for another id).

@@ -159,18 +159,18 @@ bool GameSave::valid_economy(const json& value) {
 }
 
 json GameSave::snapshot(LedgerWorld& world) {
-    if (world.is_world_root()) world.observe_money();
+    if (world.hooks.is_world_root()) world.hooks.observe_money();
     json cargo = json::object();
-    json hold = world.fish_hold();
+    json hold = world.hooks.fish_hold();
     if (!hold.is_array()) hold = json::array();
     cargo["fish_count"] = hold.size();
     for (const char* key : {"scrap", "fuel", "hunger", "thirst", "hull", "medicines"}) {
-        double v = world.supply(key);
+        double v = world.hooks.supply(key);
         cargo[key] = std::isfinite(v) ? v : 0.0;
     }
     cargo["fish_hold"] = std::move(hold);
     // Three counts within 0..99, so the game never writes a stock its restore refuses.
-    json bait = world.bait_stock();
+    json bait = world.hooks.bait_stock();
     json counts = json::array();
     for (size_t i = 0; i < 3; ++i) {
         double n =
@@ -179,8 +179,8 @@ json GameSave::snapshot(LedgerWorld& world) {
             std::trunc(eng::json_util::clamp_double(n, 0.0, 99.0)), 0, 99));
     }
     cargo["bait_stock"] = std::move(counts);
-    cargo["gear_level"] = std::clamp(world.gear_level(), 0, 3);
-    const double damage = world.supply("hull_damage");
+    cargo["gear_level"] = std::clamp(world.hooks.gear_level(), 0, 3);
+    const double damage = world.hooks.supply("hull_damage");
     cargo["hull_damage"] = std::isfinite(damage) ? damage : 0.0;
 
     json doc = json::object();
@@ -225,12 +225,12 @@ json GameSave::snapshot(LedgerWorld& world) {
                              {"positions", std::move(positions)},
                              {"generations", std::move(generations)}};
     doc["loot_records"] = loot_records;
-    doc["fleet"] = world.fleet_state();
-    doc["story"] = world.story_state();
-    doc["clock"] = world.clock_state();
-    doc["quest"] = world.quest_state();
-    doc["storage"] = world.storage_state();
-    doc["navigation"] = world.navigation_state();
+    doc["fleet"] = world.hooks.fleet_state();
+    doc["story"] = world.hooks.story_state();
+    doc["clock"] = world.hooks.clock_state();
+    doc["quest"] = world.hooks.quest_state();
+    doc["storage"] = world.hooks.storage_state();
+    doc["navigation"] = world.hooks.navigation_state();
     doc["saved_at"] = eng::local_datetime_text();
     return doc;
 }
@@ -399,9 +399,9 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     // Story.
     // Not through ?: with a temporary, which would copy the whole story (photos and all).
     if (has(data, "story")) {
-        restore_story_without_broken_photos(data["story"], world);
+        restore_story_without_broken_photos(data["story"], world.hooks);
     } else {
-        world.restore_story(StoryCatalog::initial());
+        world.hooks.restore_story(StoryCatalog::initial());
     }
     // Coins.
     ledger.stored_coins = RecordChecks::to_int(data["coins"], 0, TradeLedger::MAX_SAVED_COINS, 0);
@@ -469,12 +469,12 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
         if (is_true(at(at(data, "upgrades"), id.c_str()))) ledger.upgrades.insert(id);
     }
     // The boat: upgrades, fleet, hull damage, last impact.
-    world.reset_boat_upgrades();
-    world.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
+    world.hooks.reset_boat_upgrades();
+    world.hooks.restore_fleet(has(data, "fleet") ? data["fleet"] : FleetState::initial());
     for (const auto& row : TradeCatalog::UPGRADES)
-        if (ledger.upgrades.count(std::string(row.id))) world.apply_boat_upgrade(std::string(row.id));
-    world.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
-    world.reset_impact();
+        if (ledger.upgrades.count(std::string(row.id))) world.hooks.apply_boat_upgrade(std::string(row.id));
+    world.hooks.restore_hull_damage(real(at(cargo, "hull_damage"), 0.0, 110.0, 0.0));
+    world.hooks.reset_impact();
     // Fish seen.
     ledger.discovered.clear();
     ledger.shiny_discovered.clear();
@@ -501,32 +501,32 @@ bool GameSave::restore(const json& data, LedgerWorld& world, bool validate_only)
     }
     // Supplies.
     for (const char* key : {"scrap", "medicines"})
-        world.set_supply(key, static_cast<double>(RecordChecks::to_int(cargo[key], 0, 999, 0)));
+        world.hooks.set_supply(key, static_cast<double>(RecordChecks::to_int(cargo[key], 0, 999, 0)));
     for (const char* key : {"fuel", "hunger", "thirst", "hull"})
-        world.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
+        world.hooks.set_supply(key, real(cargo[key], 0.0, ledger.supply_capacity(world, key), 0.0));
     // Hold.
-    world.set_fish_hold(plan.hold);
+    world.hooks.set_fish_hold(plan.hold);
     // Bait and rod (world root only).
-    if (plan.version >= 3 && world.is_world_root()) {
+    if (plan.version >= 3 && world.hooks.is_world_root()) {
         if (at(cargo, "bait_stock").is_array() && cargo["bait_stock"].size() == 3) {
             json counts = json::array();
             for (const json& n : cargo["bait_stock"])
                 counts.push_back(RecordChecks::to_int(n, 0, 99, 0));
-            world.set_bait_stock(counts);
+            world.hooks.set_bait_stock(counts);
         }
-        world.set_gear_level(
+        world.hooks.set_gear_level(
             static_cast<int>(RecordChecks::to_int(at(cargo, "gear_level"), 0, 3, 1)));
     }
     // Clock.
-    if (has(data, "clock")) world.restore_clock(data["clock"]);
+    if (has(data, "clock")) world.hooks.restore_clock(data["clock"]);
     // Commission (an older one keeps its older reward).
     json quest = object_or_empty(at(data, "quest"));
     if (older && !quest.empty()) quest["locked_reward"] = legacy_quest_reward(quest);
-    world.restore_quest(quest);
+    world.hooks.restore_quest(quest);
     // Reserve hold.
-    world.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
+    world.hooks.restore_storage(has(data, "storage") ? data["storage"] : StorageState::initial());
     // Navigation.
-    if (has(data, "navigation")) world.restore_navigation(data["navigation"]);
+    if (has(data, "navigation")) world.hooks.restore_navigation(data["navigation"]);
     return true;
 }
 
@@ -557,7 +557,7 @@ bool reported(const std::string& path, const std::string& err) {
 }  // namespace
 
 std::optional<bool> GameSave::answer_without_writing(LedgerWorld& world) const {
-    if (!persistence || world.menu_active()) return true;
+    if (!persistence || world.hooks.menu_active()) return true;
     if (load_failed) return false;
     if (!disk) {
         eng::log_error("Save not written to %s: no save disk", save_path.c_str());
@@ -649,7 +649,7 @@ void GameSave::apply_economy_reward(const json& receipt) {
 }
 
 void GameSave::recover_economy_reward(LedgerWorld& world) {
-    if (world.menu_active()) return;
+    if (world.hooks.menu_active()) return;
     EconomyAccount& acc = account();
     json receipt = acc.pending(save_path);
     if (receipt.empty()) {

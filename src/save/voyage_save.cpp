@@ -137,7 +137,7 @@ void VoyageSave::refresh_binding() {
 }
 
 void VoyageSave::request_save(const std::string& reason, int slot) {
-    if (world_.menu_active() || !queued_reason.empty()) return;
+    if (world_.hooks.menu_active() || !queued_reason.empty()) return;
     queued_reason = reason;
     queued_slot = reason == "midnight" ? MIDNIGHT_SLOT : std::clamp(slot, 1, 3);
     button_disabled = true;
@@ -151,7 +151,7 @@ void VoyageSave::request_save(const std::string& reason, int slot) {
 
 void VoyageSave::flush_save() {
     if (queued_reason.empty()) return;
-    if (world_.menu_active()) {
+    if (world_.hooks.menu_active()) {
         queued_reason.clear();
         button_disabled = false;
         refresh_binding();
@@ -162,7 +162,7 @@ void VoyageSave::flush_save() {
     bool success = write_slot(queued_slot);
     if (success) {
         save_.save_game(world_);
-        json clock = world_.clock_state();
+        json clock = world_.hooks.clock_state();
         int64_t day = clock.is_object() && clock.contains("day") && clock["day"].is_number()
                           ? eng::json_util::to_int_clamped(clock["day"].get<double>(), 0, 999999)
                           : 1;
@@ -190,7 +190,7 @@ void VoyageSave::flush_save() {
 }
 
 bool VoyageSave::save_key(bool pressed, bool echo, bool is_save_command, bool paused) {
-    if (!pressed || echo || !is_save_command || paused || world_.menu_active()) return false;
+    if (!pressed || echo || !is_save_command || paused || world_.hooks.menu_active()) return false;
     request_save("manual", 1);
     return true;
 }
@@ -202,7 +202,7 @@ void VoyageSave::tick(double seconds) {
 }
 
 bool VoyageSave::write_slot(int slot) {
-    if (world_.menu_active() || !save_.persistence) return false;
+    if (world_.hooks.menu_active() || !save_.persistence) return false;
     std::string path = save_.save_path;
     bool failed = save_.load_failed;
     save_.save_path = slot_path(slot);

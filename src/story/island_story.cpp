@@ -104,6 +104,7 @@ void IslandStory::listen(WorldEvents& heard) {
         else corn.record("released");
     });
     heard.on<FishSold>(this, [this](const FishSold& e) { record("sold", e.count); });
+    heard.on<StoryRestored>(this, [this](const StoryRestored&) { restored(); });
     heard.on<OrderDelivered>(this, [this](const OrderDelivered& e) {
         if (e.story) corn.delivered(e.quest);
     });

@@ -230,7 +230,7 @@ void TradePanel::build_sale_page() {
 
     const TutorialSaleWorld* lesson = t.ledger_world ? t.ledger_world->sale_world() : nullptr;
     const bool in_lesson = TutorialFishSale::active(lesson);
-    const nlohmann::json* story = t.ledger_world ? t.ledger_world->live_story_state() : nullptr;
+    const nlohmann::json* story = t.ledger_world ? t.ledger_world->deck.live_story_state() : nullptr;
     if (!hold.empty()) {
         if (!in_lesson) {
             const int64_t count = int64_t(hold.size());

@@ -103,7 +103,8 @@ void SeaTrade::select_boat(const std::string& id) {
     if (!can_trade()) return;
     const BoatCatalog::BoatRecord& boat = BoatCatalog::boat(id);
     const std::string title = boat.id.empty() ? std::string("渔船") : std::string(boat.title);
-    const bool owned = ledger_world->owns_boat(id);
+    const FleetRoster* fleet = ledger_world ? ledger_world->peer<FleetRoster>() : nullptr;
+    const bool owned = fleet && fleet->owns(id);
     transact([&] { return ledger->select_boat(seller, id, *ledger_world); },
              eng::format("已换乘%s · 补给、改装和损伤已随船转移", title), false, !owned);
 }

@@ -13,6 +13,7 @@
 #include "data/trade_catalog.h"
 #include "engine/core/json_util.h"
 #include "trade/ledger_world.h"
+#include "trade/trade_peers.h"
 
 namespace game::EquipmentTrials {
 
@@ -49,8 +50,17 @@ std::string boat_title(const std::string& id) {
     return std::string(BoatCatalog::boat(id).title);
 }
 
+void save_now(LedgerWorld& world) {
+    if (SaveNow* save = world.peer<SaveNow>()) save->save_now();
+}
+
+void log_album(LedgerWorld& world, const std::string& id, const std::string& title,
+               const std::string& text, const std::string& icon) {
+    if (TripAlbum* log = world.peer<TripAlbum>()) log->log_album(id, title, text, icon);
+}
+
 json* record(LedgerWorld& world, bool create) {
-    json* story = world.live_story_state();
+    json* story = world.deck.live_story_state();
     if (!story || !story->is_object()) return nullptr;
     auto it = story->find("equipment_trials");
     if (it == story->end() || !it->is_object()) {
@@ -76,7 +86,7 @@ json* open_boat(LedgerWorld& world) {
     auto it = rec->find("boat");
     if (it == rec->end() || !it->is_object()) return nullptr;
     if (flag(*it, "done") || flag(*it, "cancelled")) return nullptr;
-    if (it->value("id", std::string()) != world.active_boat()) return nullptr;
+    if (it->value("id", std::string()) != world.deck.active_boat()) return nullptr;
     return &*it;
 }
 
@@ -173,13 +183,14 @@ void purchased(LedgerWorld& world, const std::string& kind, int previous) {
     json* rec = record(world, true);
     if (!rec) return;
     if (kind == "gear") {
-        int level = world.gear_level();
+        int level = world.hooks.gear_level();
         json g = json::object();
         // The record admits rod levels 1 to 3 only; a level outside that (never sold) would
         // make the whole story unreadable, so it starts no trial.
         if (level < 1 || level > 3) return;
         // Likewise a target outside the species table: no trial rather than a broken save.
-        std::string target = world.recommend_target(previous);
+        const CatchAdvice* advisor = world.peer<CatchAdvice>();
+        std::string target = advisor ? advisor->recommend_target(previous) : std::string();
         if (FishCatalog::species_by_id(target).id.empty()) return;
         g["level"] = level;
         g["target"] = std::move(target);
@@ -187,9 +198,9 @@ void purchased(LedgerWorld& world, const std::string& kind, int previous) {
         (*rec)["gear"] = std::move(g);
         return;
     }
-    std::string boat = world.active_boat();
+    std::string boat = world.deck.active_boat();
     if (!known_boat(boat)) return;
-    glm::vec3 at = map_position(world.boat_position());
+    glm::vec3 at = map_position(world.deck.boat_position());
     json b = json::object();
     b["id"] = std::move(boat);
     // Stored in the square, so the saved point always passes its bound.
@@ -204,7 +215,7 @@ void purchased(LedgerWorld& world, const std::string& kind, int previous) {
 std::string pending(LedgerWorld& world) {
     if (open_boat(world)) return "boat";
     json* g = open_gear(world);
-    if (g && world.gear_level() >= whole(*g, "level", 0, 6, 99)) return "gear";
+    if (g && world.hooks.gear_level() >= whole(*g, "level", 0, 6, 99)) return "gear";
     return "";
 }
 
@@ -212,7 +223,7 @@ std::string description(LedgerWorld& world) {
     std::string p = pending(world);
     if (p == "boat") {
         json& b = *open_boat(world);
-        std::string title = boat_title(world.active_boat());
+        std::string title = boat_title(world.deck.active_boat());
         if (flag(b, "started")) {
             static const char* LEGS[3] = {"去开阔水面试巡航", "去邻岛码头停靠补给",
                                           "返回出发码头，完成首航"};
@@ -237,7 +248,7 @@ void dismiss(LedgerWorld& world) {
     if (p.empty()) return;
     json& entry = p == "boat" ? *open_boat(world) : *open_gear(world);
     entry["cancelled"] = true;
-    world.save_game();
+    save_now(world);
 }
 
 void caught(LedgerWorld& world, const std::string& id, int rod) {
@@ -246,7 +257,7 @@ void caught(LedgerWorld& world, const std::string& id, int rod) {
     int level = whole(*g, "level", 0, 6, 99);
     if (rod < level) return;
     (*g)["done"] = true;
-    world.voyage_log_album("rod_" + std::to_string(level), "新竿第一尾 · " + species_title(id),
+    log_album(world, "rod_" + std::to_string(level), "新竿第一尾 · " + species_title(id),
                            "用新竿完成角力，认识了原来难以钓到的鱼。入护或放流，都留下这次相遇。",
                            id);
 }
@@ -256,31 +267,32 @@ void tick(LedgerWorld& world) {
     if (!b || !flag(*b, "started") || !has_route(*b)) return;
     int stage = whole(*b, "stage", 0, 2, 0);
     glm::vec3 leg = leg_point(*b, stage);
-    glm::vec3 boat = world.boat_position();
+    glm::vec3 boat = world.deck.boat_position();
     if (wrapped_distance(boat.x, boat.z, leg.x, leg.z) > LEG_REACH) return;
-    if (stage >= 1 && world.boat_speed() > 1.0) return;
-    if (world.is_fishing()) return;
+    if (stage >= 1 && world.deck.boat_speed() > 1.0) return;
+    if (world.deck.is_fishing()) return;
     if (stage < 2) {
         (*b)["stage"] = stage + 1;
-        world.show_event(std::string("试航这一段完成 · ") + (stage == 0
+        world.deck.announce(std::string("试航这一段完成 · ") + (stage == 0
                                                                  ? "下一站去邻岛停靠，可在海图查看"
                                                                  : "接下来返回出发码头，完成首航"));
     } else {
         (*b)["done"] = true;
         std::string id = b->value("id", std::string());
-        world.voyage_log_album("boat_" + id, "新船首航 · " + boat_title(id),
+        log_album(world, "boat_" + id, "新船首航 · " + boat_title(id),
                                "驶过开阔水面，在邻岛停靠，再回到出发码头。新船带来的第一段旅程。",
                                "map");
-        world.show_event("新船首航完成 · 首航纪念已保存，接下来由你安排");
+        world.deck.announce("新船首航完成 · 首航纪念已保存，接下来由你安排");
     }
-    world.save_game();
+    save_now(world);
 }
 
 void open(LedgerWorld& world) {
-    if (world.trade_busy()) world.close_trade_panel();
+    if (PanelHold* panels = world.peer<PanelHold>(); panels && panels->panels_held()) panels->close_top_panel();
     std::string p = pending(world);
     if (p == "gear") {
-        world.open_fish_advice(open_gear(world)->value("target", std::string()));
+        if (CatchAdvice* advisor = world.peer<CatchAdvice>())
+            advisor->open_fish_advice(open_gear(world)->value("target", std::string()));
         return;
     }
     if (p != "boat") return;
@@ -299,6 +311,7 @@ void open(LedgerWorld& world) {
         if (!port) return;
         double mx = wrap(ox + wrap(port->approach.x - ox) * 0.5);
         double mz = wrap(oz + wrap(port->approach.z - oz) * 0.5);
+        const FishingWaters* waters = world.peer<FishingWaters>();
         bool found = false;
         glm::vec3 leg1(0.0f);
         for (double radius : {0.0, 35.0, 60.0, 90.0}) {
@@ -307,7 +320,7 @@ void open(LedgerWorld& world) {
                 glm::vec3 p =
                     map_position(glm::vec3(static_cast<float>(mx + radius * std::cos(a)), 0.0f,
                                            static_cast<float>(mz + radius * std::sin(a))));
-                if (world.fishing_restriction(p).empty() && !world.in_near_shore_zone(p)) {
+                if (!waters || (waters->cast_refusal(p).empty() && !waters->in_near_shore_zone(p))) {
                     leg1 = p;
                     found = true;
                 }
@@ -315,7 +328,7 @@ void open(LedgerWorld& world) {
             if (found) break;
         }
         if (!found) {
-            world.show_event("附近暂时没有安全试航点，稍后再试");
+            world.deck.announce("附近暂时没有安全试航点，稍后再试");
             return;
         }
         b["route"] =
@@ -325,13 +338,13 @@ void open(LedgerWorld& world) {
     }
     b["started"] = true;
     int stage = whole(b, "stage", 0, 2, 0);
-    world.set_waypoint(leg_point(b, stage));
-    world.voyage_log_start("新船首航 · " + boat_title(world.active_boat()));
-    world.save_game();
-    world.open_chart_full();
+    world.deck.set_waypoint(leg_point(b, stage));
+    if (TripAlbum* log = world.peer<TripAlbum>()) log->log_start("新船首航 · " + boat_title(world.deck.active_boat()));
+    save_now(world);
+    if (ChartFold* chart = world.peer<ChartFold>()) chart->unfold_chart();
     std::string stop = b.value("stop", std::string());
     if (stop.empty()) stop = "邻岛商店";
-    world.show_event("试航第 " + std::to_string(stage + 1) + " / 3 段 · 沿途可在" + stop +
+    world.deck.announce("试航第 " + std::to_string(stage + 1) + " / 3 段 · 沿途可在" + stop +
                      "停靠，注意绕开岸线");
 }
 

@@ -124,23 +124,23 @@ LootSearch::Granted LootSearch::grant(json& item, TradeLedger& ledger, LedgerWor
         ledger.add_coins(amount);
         out.coin_sound = true;
     } else if (kind == "scrap") {
-        world.set_supply("scrap", std::min(999.0, world.supply("scrap") + double(amount)));
+        world.hooks.set_supply("scrap", std::min(999.0, world.hooks.supply("scrap") + double(amount)));
     } else if (kind == "bait") {
-        json stock = world.bait_stock();
+        json stock = world.hooks.bait_stock();
         if (!stock.is_array()) stock = json::array({0, 0, 0});
         while (stock.size() < 3) stock.push_back(0);
         const int64_t have = RecordChecks::to_int(stock[size_t(std::min(level, 2))], 0, 99, 0);
         stock[size_t(std::min(level, 2))] = std::min<int64_t>(99, have + amount);
-        world.set_bait_stock(stock);
+        world.hooks.set_bait_stock(stock);
     } else if (kind == "gear") {
-        if (world.gear_level() >= level) {
+        if (world.hooks.gear_level() >= level) {
             const bool legacy = at(item, "legacy_reward").is_boolean() && item["legacy_reward"].get<bool>();
             const int coins = level == 3 && legacy ? LEGACY_ROD_COINS : ROD_COINS[size_t(level)];
             item["converted_coins"] = coins;
             ledger.add_coins(coins);
             out.coin_sound = true;
         } else {
-            world.set_gear_level(level);
+            world.hooks.set_gear_level(level);
         }
         out.rare = level == 3;
     }

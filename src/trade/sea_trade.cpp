@@ -44,6 +44,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     ledger = trade_ledger;
     ledger_world = view;
     components_ = world ? &world->components : nullptr;
+    if (world) world->components.add_as<PanelHold>(*this);
     // Released or kept, a landed fish counts for a new rod's trial.
     if (world && ledger_world)
         world->events.on<FishLanded>(this, [this](const FishLanded& e) {
@@ -242,6 +243,11 @@ void SeaTrade::stop_boat() {
 }
 
 bool SeaTrade::is_busy() const { return (world && world->hud.modals.held()) || activity_holds(); }
+
+void SeaTrade::close_top_panel() {
+    if (world && world->hud.modals.close_top()) return;
+    close_panel();
+}
 
 bool SeaTrade::activity_holds() const {
     if (!salvage_id.empty()) return true;

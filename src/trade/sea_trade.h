@@ -15,6 +15,7 @@
 #include "engine/core/rng.h"
 #include "engine/scene/math3d.h"
 #include "engine/scene/node3d.h"
+#include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
 #include "world/world_components.h"
 
@@ -39,7 +40,7 @@ class ChestLock;
 class LootSearch;
 class CraneSalvage;
 
-class SeaTrade : public eng::Node {
+class SeaTrade : public eng::Node, public PanelHold {
   public:
     static constexpr float INTERACT_RANGE = 12.0f;
     static constexpr float MERCHANT_RANGE = INTERACT_RANGE + 3.0f;
@@ -141,6 +142,9 @@ class SeaTrade : public eng::Node {
     // What holds the world besides the panels: a salvage, an activity aboard, Corn's film.
     bool activity_holds() const;
     void close_panel();
+    bool panels_held() const override { return is_busy(); }
+    // The top of the modal stack, else the activity or salvage that holds the world.
+    void close_top_panel() override;
     InteractionTarget interaction_target() const;
     void interact();
     void open_shop(const std::string& id);

@@ -22,6 +22,7 @@ using json = nlohmann::json;
 namespace {
 
 const char* const NO_COINS = "银币不足";
+const char* const NO_FLEET = "船只不存在";
 
 bool is_shop(const std::string& seller) {
     return !TradeCatalog::shop(seller).id.empty();
@@ -55,7 +56,7 @@ int64_t TradeLedger::discounted(const std::string& seller, int64_t price) const 
 
 // The world's own ceiling; a bare host's default answers 999 for scrap and 100 otherwise.
 double TradeLedger::supply_capacity(const LedgerWorld& world, const std::string& id) const {
-    return world.supply_capacity(id);
+    return world.hooks.supply_capacity(id);
 }
 
 std::string TradeLedger::buy_supply(const std::string& seller, const std::string& id,
@@ -63,14 +64,14 @@ std::string TradeLedger::buy_supply(const std::string& seller, const std::string
     const auto& goods = TradeCatalog::good(id);
     if (goods.id.empty()) return "商品不存在";
     double capacity = supply_capacity(world, id);
-    double have = world.supply(id);
+    double have = world.hooks.supply(id);
     if (id != "scrap" && have >= capacity) return "补给已满";
     if (id == "scrap" && have >= 999.0) return "货舱已满";
     int64_t cost = discounted(seller, TradeCatalog::price(seller, goods));
     if (coins() < cost) return NO_COINS;
     set_coins(coins() - cost);
     double limit = id == "scrap" ? 999.0 : capacity;
-    world.set_supply(id, std::min(limit, have + goods.amount));
+    world.hooks.set_supply(id, std::min(limit, have + goods.amount));
     return "";
 }
 
@@ -101,7 +102,7 @@ std::string TradeLedger::buy_equipment(const std::string& seller, const std::str
     int64_t price = discounted(seller, list_price);
     if (coins() < price) return NO_COINS;
     if (is_bait) {
-        json stock = world.bait_stock();
+        json stock = world.hooks.bait_stock();
         int64_t have = stock.is_array() && static_cast<int>(stock.size()) > level
                            ? RecordChecks::to_int(stock[level], 0, 99999, 0)
                            : 0;
@@ -109,11 +110,11 @@ std::string TradeLedger::buy_equipment(const std::string& seller, const std::str
         if (!stock.is_array()) stock = json::array({0, 0, 0});
         while (static_cast<int>(stock.size()) <= level) stock.push_back(0);
         stock[level] = std::min<int64_t>(TradeCatalog::MAX_BAIT, have + amount);
-        world.set_bait_stock(stock);
+        world.hooks.set_bait_stock(stock);
     } else {
-        int previous = world.gear_level();
+        int previous = world.hooks.gear_level();
         if (previous >= level) return "当前渔具等级更高";
-        world.set_gear_level(level);
+        world.hooks.set_gear_level(level);
         EquipmentTrials::purchased(world, "gear", previous);
     }
     set_coins(coins() - price);
@@ -154,7 +155,7 @@ std::string TradeLedger::buy_upgrade(const std::string& seller, const std::strin
     if (coins() < price) return NO_COINS;
     set_coins(coins() - price);
     upgrades.insert(id);
-    world.apply_boat_upgrade(id);
+    world.hooks.apply_boat_upgrade(id);
     return "";
 }
 
@@ -181,30 +182,33 @@ int64_t TradeLedger::dock_price(int64_t base) const {
 }
 
 int64_t TradeLedger::structure_price(const LedgerWorld& world) const {
-    double damage = eng::json_util::clamp_double(world.supply("hull_damage"), 0.0, 1.0e6);
+    double damage = eng::json_util::clamp_double(world.hooks.supply("hull_damage"), 0.0, 1.0e6);
     return dock_price(static_cast<int64_t>(std::ceil(3.0 * damage)));
 }
 
 std::string TradeLedger::repair_structure(const std::string& seller, LedgerWorld& world) {
     if (seller != "industry") return "只有铁锚船具行提供上限修复";
-    if (!(world.supply("hull_damage") > 0.0)) return "船体上限完好，无需修复";
+    if (!(world.hooks.supply("hull_damage") > 0.0)) return "船体上限完好，无需修复";
     int64_t price = structure_price(world);
     if (coins() < price) return NO_COINS;
     set_coins(coins() - price);
-    world.restore_hull_damage(0.0);
+    world.hooks.restore_hull_damage(0.0);
     return "";
 }
 
 std::string TradeLedger::select_boat(const std::string& seller, const std::string& id,
                                      LedgerWorld& world) {
     if (seller != "industry") return "只能在铁锚船具行购买或换船";
-    std::string err = world.switch_error(id);
+    // Boats change only through the fleet.
+    FleetRoster* fleet = world.peer<FleetRoster>();
+    if (!fleet) return NO_FLEET;
+    std::string err = fleet->switch_error(id);
     if (!err.empty()) return err;
-    bool owned = world.owns_boat(id);
+    bool owned = fleet->owns(id);
     int64_t price = owned ? 0 : dock_price(BoatCatalog::boat(id).price);
     if (coins() < price) return NO_COINS;
-    world.apply_boat(id);
-    world.mark_boat_owned(id);
+    fleet->apply(id);
+    fleet->mark_owned(id);
     if (!owned) EquipmentTrials::purchased(world, "boat");
     set_coins(coins() - price);
     return "";
@@ -213,13 +217,13 @@ std::string TradeLedger::select_boat(const std::string& seller, const std::strin
 std::string TradeLedger::sell(const std::string& id, int64_t quantity, LedgerWorld& world) {
     if ((id != "fish_count" && id != "scrap") || quantity <= 0) return "无效交易";
     if (id == "scrap") {
-        double scrap = world.supply("scrap");
+        double scrap = world.hooks.supply("scrap");
         if (scrap < static_cast<double>(quantity)) return "货物不足";
-        world.set_supply("scrap", scrap - static_cast<double>(quantity));
+        world.hooks.set_supply("scrap", scrap - static_cast<double>(quantity));
         add_coins(quantity * TradeCatalog::SELL_SCRAP);
         return "";
     }
-    json hold = world.fish_hold();
+    json hold = world.hooks.fish_hold();
     if (!hold.is_array() || static_cast<int64_t>(hold.size()) < quantity) return "货物不足";
     const TutorialSaleWorld* lesson = world.sale_world();
     if (TutorialFishSale::active(lesson)) {
@@ -230,7 +234,7 @@ std::string TradeLedger::sell(const std::string& id, int64_t quantity, LedgerWor
         return "";
     }
     // Fish the stories keep stay aboard; the rest are sold in hold order.
-    const json* story = world.live_story_state();
+    const json* story = world.deck.live_story_state();
     json kept = json::array();
     int64_t income = 0, sold = 0;
     for (const json& fish : hold) {
@@ -242,14 +246,14 @@ std::string TradeLedger::sell(const std::string& id, int64_t quantity, LedgerWor
         }
     }
     if (sold == 0) return StoryFish::KEPT_TEXT;
-    world.set_fish_hold(kept);
+    world.hooks.set_fish_hold(kept);
     add_coins(income);
-    world.fish_sold(sold);
+    world.emit(FishSold{sold});
     return "";
 }
 
 std::string TradeLedger::sell_fish(const std::string& uid, LedgerWorld& world) {
-    json hold = world.fish_hold();
+    json hold = world.hooks.fish_hold();
     if (!hold.is_array()) return "这条鱼已不在货舱中";
     auto it = std::find_if(hold.begin(), hold.end(), [&](const json& f) {
         auto u = f.find("uid");
@@ -259,13 +263,13 @@ std::string TradeLedger::sell_fish(const std::string& uid, LedgerWorld& world) {
     const TutorialSaleWorld* lesson = world.sale_world();
     if (TutorialFishSale::active(lesson) && TutorialFishSale::protected_fish(*it, *lesson))
         return "教学保留炫彩鱼与任务鱼，请选择普通鱼出售";
-    if (const json* story = world.live_story_state(); story && StoryFish::kept(*it, *story))
+    if (const json* story = world.deck.live_story_state(); story && StoryFish::kept(*it, *story))
         return StoryFish::KEPT_TEXT;
     int64_t income = FishCatalog::sale_price(*it);
     hold.erase(it);
-    world.set_fish_hold(hold);
+    world.hooks.set_fish_hold(hold);
     add_coins(income);
-    world.fish_sold(1);
+    world.emit(FishSold{1});
     return "";
 }
 
@@ -273,17 +277,17 @@ std::string TradeLedger::sell_reserve(const std::string& id, int64_t quantity, L
     bool known = std::any_of(TradeCatalog::SELL_RESERVES.begin(), TradeCatalog::SELL_RESERVES.end(),
                              [&](const auto& r) { return r.id == id; });
     if (!known || quantity <= 0) return "无效交易";
-    int have = world.ship_reserve(id);
+    int have = world.deck.ship_reserve(id);
     if (have < quantity) return "备用补给不足";
     int64_t revenue = TradeCatalog::reserve_sale_price(id, quantity);
     if (revenue <= 0) return "数量不足 1 银币，请增加出售数量";
-    world.set_ship_reserve(id, static_cast<int>(have - quantity));
+    world.deck.set_ship_reserve(id, static_cast<int>(have - quantity));
     add_coins(revenue);
     return "";
 }
 
 int64_t TradeLedger::fish_total(LedgerWorld& world) const {
-    json hold = world.fish_hold();
+    json hold = world.hooks.fish_hold();
     int64_t total = 0;
     if (hold.is_array())
         for (const json& f : hold) total += FishCatalog::sale_price(f);

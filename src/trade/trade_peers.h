@@ -87,10 +87,12 @@ class DecorShelf {
     ~DecorShelf() = default;
 };
 
-// Folds the full-screen chart away (with the HUD around it) before a panel opens.
+// Folds the full-screen chart away (with the HUD around it) before a panel opens, or spreads
+// it over the screen for a route to follow.
 class ChartFold {
   public:
     virtual void fold_chart() = 0;
+    virtual void unfold_chart() = 0;
 
   protected:
     ~ChartFold() = default;

@@ -450,9 +450,10 @@ bool CornCompanion::water_allowed() const {
                                                    : static_cast<const eng::Node3D*>(volume->helm->boat);
     const glm::vec3 end = cast_end(false);
     const glm::vec3 origin = deck_->global_transform().xform(SHARED_CAST_ORIGIN);
-    const LedgerWorld* sea = volume->trade ? volume->trade->ledger_world : nullptr;
-    if (sea && hull && !sea->fishing_restriction(hull->global_position()).empty()) return false;
-    if (sea && !sea->fishing_restriction(end).empty()) return false;
+    const LedgerWorld* view = volume->trade ? volume->trade->ledger_world : nullptr;
+    const FishingWaters* sea = view ? view->peer<FishingWaters>() : nullptr;
+    if (sea && hull && !sea->cast_refusal(hull->global_position()).empty()) return false;
+    if (sea && !sea->cast_refusal(end).empty()) return false;
     return !(volume->trade && !volume->trade->cast_path_restriction(origin, end).empty());
 }
 

@@ -112,6 +112,8 @@ void VoyageWorld::build_live_lesson() {
     };
     links.chart_control = [this]() -> eng::Control* { return component<SeaChart>(); };
     lesson->setup(*this, *lesson_link_, std::move(links));
+    // The lesson sale rule is in force only while the lesson is there.
+    components.add_as<TutorialSaleWorld>(*lesson_link_, *lesson);
     if (auto* talk = component<ConversationRouter>()) {
         talk->start_lesson = [lesson] { lesson->machine->start(); };
         talk->make_mechanic_demo = [this](const std::string& kind) -> std::unique_ptr<eng::Control> {
@@ -122,10 +124,6 @@ void VoyageWorld::build_live_lesson() {
             return demo;
         };
     }
-}
-
-const TutorialSaleWorld* VoyageWorld::lesson_sale_world() const {
-    return has<LiveLesson>() ? lesson_link_.get() : nullptr;
 }
 
 bool BoatFishingHost::lesson_active() const { return w_.lesson_running(); }

@@ -210,6 +210,21 @@ bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
 
 void VoyageSea::fold_chart() { w_.set_chart_expanded(false); }
 
+void VoyageSea::unfold_chart() { w_.set_chart_expanded(true); }
+
+std::string VoyageSea::cast_refusal(const glm::vec3& point) const {
+    if (const SeaTrade* trade = w_.component<SeaTrade>();
+        trade && trade->merchant_hull_distance(point) <= SeaMerchant::NO_FISH_RADIUS)
+        return SeaMerchant::FISH_REFUSAL;
+    return restriction(point);
+}
+
+bool VoyageSea::in_near_shore_zone(const glm::vec3& point) const {
+    const glm::vec3 m = World::map_position(point);
+    const SeaChart* chart = w_.component<SeaChart>();
+    return chart && chart->is_nearshore({m.x, m.z});
+}
+
 NavigationTarget VoyageSea::navigation_target() const {
     // The compass shows the goal the markers ring.
     if (const RestActivity* activities = w_.component<RestActivity>(); activities && activities->markers) {
@@ -432,10 +447,7 @@ std::string VoyageWorld::fishing_environment_text() const {
 }
 
 std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
-    if (const SeaTrade* trade = component<SeaTrade>();
-        trade && trade->merchant_hull_distance(point) <= SeaMerchant::NO_FISH_RADIUS)
-        return SeaMerchant::FISH_REFUSAL;
-    return sea_->restriction(point);
+    return sea_->cast_refusal(point);
 }
 
 bool VoyageWorld::sea_encounter_open() const {

@@ -7,13 +7,15 @@
 #include "sea/sailing_hud.h"
 #include "sea/sea_chart.h"
 #include "sea/sea_events.h"
+#include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
 
 namespace game {
 
 class VoyageWorld;
 
-class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, public ChartFold {
+class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, public ChartFold,
+                  public FishingWaters {
   public:
     explicit VoyageSea(VoyageWorld& w) : w_(w) {}
 
@@ -31,8 +33,12 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, pub
     // Opens an encounter now, as the encounter clock would (scripted runs); false for an
     // unknown id or a busy world.
     bool open_encounter(const std::string& id);
-    // What the trade controller asks before a panel opens.
+    // What the trade controller asks before a panel opens, and a trial route after.
     void fold_chart() override;
+    void unfold_chart() override;
+    // FishingWaters: the shore rules and the merchant's cutter.
+    std::string cast_refusal(const glm::vec3& point) const override;
+    bool in_near_shore_zone(const glm::vec3& point) const override;
 
     eng::Control* modal = nullptr;
     bool hud_was_visible = true;

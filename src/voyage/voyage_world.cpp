@@ -77,105 +77,9 @@
 
 namespace game {
 
-// The world as the ledger and the save see it: every hook forwards to the world root.
-class VoyageLedgerLink : public LedgerWorld {
-  public:
-    explicit VoyageLedgerLink(VoyageWorld& w) : w_(w) {}
-
-    bool is_world_root() const override { return w_.is_world_root(); }
-    bool menu_active() const override { return w_.voyage.menu_active; }
-    json fleet_state() const override { return w_.fleet_state(); }
-    json quest_state() const override { return w_.quest_state(); }
-    json storage_state() const override { return w_.storage_state(); }
-    json clock_state() const override { return w_.clock_state(); }
-    json navigation_state() const override { return w_.navigation_state(); }
-    json story_state() const override { return w_.story_state(); }
-    void restore_fleet(const json& s) override { w_.restore_fleet(s); }
-    void restore_quest(const json& v) override { w_.restore_quest(v); }
-    void restore_storage(const json& s) override { w_.restore_storage(s); }
-    void restore_story(const json& v) override {
-        w_.restore_story(v);
-        if (auto* log = w_.component<VoyageLog>()) log->reset();
-        if (auto* story = w_.component<IslandStory>()) story->restored();
-    }
-    void restore_clock(const json& s) override { w_.restore_clock(s); }
-    void restore_navigation(const json& s) override { w_.restore_navigation(s); }
-    void restore_hull_damage(double d) override { w_.restore_hull_damage(d); }
-    void reset_boat_upgrades() override { w_.reset_boat_upgrades(); }
-    void apply_boat_upgrade(const std::string& id) override { w_.apply_boat_upgrade(id); }
-    void reset_impact() override { w_.reset_impact(); }
-    double supply(std::string_view n) const override { return w_.supply(n); }
-    void set_supply(std::string_view n, double v) override { w_.set_supply(n, v); }
-    double supply_capacity(std::string_view n) const override { return w_.supply_capacity(n); }
-    json fish_hold() const override { return w_.fish_hold(); }
-    void set_fish_hold(const json& h) override { w_.set_fish_hold(h); }
-    json bait_stock() const override { return w_.bait_stock(); }
-    void set_bait_stock(const json& c) override { w_.set_bait_stock(c); }
-    int gear_level() const override { return w_.gear_level(); }
-    void set_gear_level(int l) override { w_.set_gear_level(l); }
-    void observe_money() override { w_.observe_money(); }
-
-    int ship_reserve(std::string_view kind) const override {
-        return w_.voyage.ship_reserves.value(std::string(kind), 0);
-    }
-    void set_ship_reserve(std::string_view kind, int units) override {
-        w_.voyage.ship_reserves[std::string(kind)] = std::max(0, units);
-    }
-    std::string active_boat() const override { return w_.voyage.active_boat_id; }
-    json* live_story_state() override { return &w_.voyage.story; }
-    glm::vec3 boat_position() const override { return w_.boat_position(); }
-    double boat_speed() const override { return w_.speed; }
-    bool is_fishing() const override { return w_.fishing; }
-    void set_waypoint(const glm::vec3& p) override {
-        w_.voyage.waypoint = World::map_position({p.x, 0.0f, p.z});
-        w_.voyage.has_waypoint = true;
-    }
-    void show_event(const std::string& text) override { w_.show_event(text); }
-    void save_game() override { w_.save_now(); }
-
-    const TutorialSaleWorld* sale_world() const override { return w_.lesson_sale_world(); }
-    // Boats change only through the fleet component (built before the trade step loads the game).
-    std::string switch_error(const std::string& id) const override {
-        return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->switch_error(id) : "船只不存在";
-    }
-    void apply_boat(const std::string& id) override {
-        if (auto* fleet = w_.component<BoatFleet>()) fleet->apply(id);
-    }
-    bool owns_boat(const std::string& id) const override {
-        return w_.component<BoatFleet>() ? w_.component<BoatFleet>()->owns(id) : id == "starter";
-    }
-    void mark_boat_owned(const std::string& id) override {
-        if (auto* fleet = w_.component<BoatFleet>()) fleet->mark_owned(id);
-    }
-    void fish_sold(int64_t count) override { w_.events.emit(FishSold{count}); }
-    // A bought rod's trial targets what the catch advisor would suggest for the old rod.
-    std::string recommend_target(int previous_gear) const override {
-        return FishTargets::recommend(w_.fishing_situation(), previous_gear);
-    }
-    std::string fishing_restriction(const glm::vec3& p) const override {
-        return w_.fishing_restriction_at(p);
-    }
-    bool in_near_shore_zone(const glm::vec3& p) const override {
-        const glm::vec3 m = World::map_position(p);
-        return w_.component<SeaChart>() && w_.component<SeaChart>()->is_nearshore({m.x, m.z});
-    }
-    void open_chart_full() override { w_.set_chart_expanded(true); }
-    void open_fish_advice(const std::string& id) override { w_.open_fish_advice(id); }
-    bool trade_busy() const override { return w_.trade_busy(); }
-    void close_trade_panel() override { w_.close_trade_panel(); }
-    void voyage_log_start(const std::string& title) override { w_.log_start(title); }
-    void voyage_log_album(const std::string& id, const std::string& title,
-                          const std::string& text, const std::string& icon) override {
-        w_.log_album(id, title, text, icon);
-    }
-
-  private:
-    VoyageWorld& w_;
-};
-
 // The game's save file: the load by the launch mode, the writes through the ledger's view of
 // this world, and the records the save keeps for the trade controller.
-class VoyageSaveFile : public TradeSaveFile, public SaveWriter {
+class VoyageSaveFile : public TradeSaveFile, public SaveWriter, public SaveNow {
   public:
     explicit VoyageSaveFile(VoyageWorld& w) : w_(w) {}
 
@@ -188,6 +92,7 @@ class VoyageSaveFile : public TradeSaveFile, public SaveWriter {
     void write_save_later(std::function<void(bool)> done) override {
         w_.save_->save_game_later(*w_.link_, std::move(done));
     }
+    void save_now() override { w_.save_now(); }
 
   private:
     VoyageWorld& w_;
@@ -196,7 +101,7 @@ class VoyageSaveFile : public TradeSaveFile, public SaveWriter {
 VoyageWorld::VoyageWorld()
     : ledger_(std::make_unique<TradeLedger>()),
       save_(std::make_unique<GameSave>(*ledger_)),
-      link_(std::make_unique<VoyageLedgerLink>(*this)),
+      link_(std::make_unique<LedgerWorld>(*this, *this, components, &events)),
       save_file_(std::make_unique<VoyageSaveFile>(*this)),
       sea_(std::make_unique<VoyageSea>(*this)) {
     voyage.story = StoryCatalog::initial();
@@ -472,6 +377,8 @@ void VoyageWorld::build_trade() {
     components.add_as<TradeSaveFile>(*save_file_);
     components.add_as<SaveWriter>(*save_file_);
     components.add_as<ChartFold>(*sea_);
+    components.add_as<FishingWaters>(*sea_);
+    components.add_as<SaveNow>(*save_file_);
     // Before the load below, so it waits for any write still queued by an earlier world.
     save_->use_write_queue(eng::WriteQueue::of(tree()));
     trade->setup(this, ledger_.get(), link_.get());
@@ -491,7 +398,7 @@ void VoyageWorld::build_trade() {
 
 bool VoyageWorld::trade_busy() const {
     const SeaTrade* trade = component<SeaTrade>();
-    return hud.modals.held() || (trade && trade->activity_holds());
+    return trade ? trade->is_busy() : hud.modals.held();
 }
 
 bool VoyageWorld::panels_busy() const {
@@ -503,9 +410,8 @@ bool VoyageWorld::panels_busy() const {
 }
 
 void VoyageWorld::close_trade_panel() {
-    if (hud.modals.close_top()) return;
-    // An activity or a salvage: the trade controller ends it.
-    if (auto* trade = component<SeaTrade>()) trade->close_panel();
+    if (auto* trade = component<SeaTrade>()) trade->close_top_panel();
+    else hud.modals.close_top();
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {

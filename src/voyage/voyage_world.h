@@ -23,7 +23,6 @@ namespace game {
 
 class TradeLedger;
 class GameSave;
-class VoyageLedgerLink;
 class VoyageSaveFile;
 class VoyageSave;
 class LedgerWorld;
@@ -46,8 +45,6 @@ struct Inputs;
 
 class VoyageWorld : public World {
     friend class VoyageDeveloperLink;
-    // The ledger's view of this world answers from the world's own state.
-    friend class VoyageLedgerLink;
     // The save file as the trade controller finds it in the component table.
     friend class VoyageSaveFile;
     // The chart, the sailing HUD and the encounters read and drive the world through it.
@@ -76,8 +73,6 @@ class VoyageWorld : public World {
     NightSky* night_sky() const;
     // The world as the chart, the sailing HUD and the encounters see it.
     VoyageSea& sea() { return *sea_; }
-    // The live lesson as the lesson sale rule sees it (null before the lesson is built).
-    const TutorialSaleWorld* lesson_sale_world() const;
     bool lesson_running() const;
     // The save key, the save button and the slot notice (from the save-slot step).
     VoyageSaveLayer* save_layer = nullptr;
@@ -247,7 +242,7 @@ class VoyageWorld : public World {
     void close_sea_encounter();
     std::unique_ptr<TradeLedger> ledger_;
     std::unique_ptr<GameSave> save_;
-    std::unique_ptr<VoyageLedgerLink> link_;
+    std::unique_ptr<LedgerWorld> link_;
     std::unique_ptr<VoyageSaveFile> save_file_;
     std::unique_ptr<VoyageSave> slots_;
     std::unique_ptr<VoyageSea> sea_;

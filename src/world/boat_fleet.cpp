@@ -90,6 +90,7 @@ eng::Node3D* BoatFleet::boat_model() const { return world ? world->visual : null
 
 void BoatFleet::setup(World& host) {
     world = &host;
+    host.components.add_as<FleetRoster>(*this);
     starter_meshes_.clear();
     model_ = nullptr;
     eng::Node3D* visual = boat_model();

@@ -11,6 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/math3d.h"
+#include "world/ship_deck.h"
 
 namespace eng {
 class Node3D;
@@ -20,7 +21,7 @@ namespace game {
 
 class World;
 
-class BoatFleet : public eng::Node {
+class BoatFleet : public eng::Node, public FleetRoster {
   public:
     using json = nlohmann::json;
 
@@ -51,11 +52,11 @@ class BoatFleet : public eng::Node {
     json state() const;
     // The collision hull of boat `id` in metres (the starter's for an unknown id).
     static eng::ConvexShape shape_for(std::string_view id);
-    std::string switch_error(const std::string& id) const;
-    void apply(const std::string& id);
+    std::string switch_error(const std::string& id) const override;
+    void apply(const std::string& id) override;
     void fit_upgrades();
-    bool owns(const std::string& id) const;
-    void mark_owned(const std::string& id);
+    bool owns(const std::string& id) const override;
+    void mark_owned(const std::string& id) override;
 
     // The mounted fleet model ("FleetModel"), or null for the starter.
     eng::Node3D* model() const { return model_; }

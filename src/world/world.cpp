@@ -247,7 +247,23 @@ void World::restore_quest(const json& value) {
         voyage.island_quest_index = int(voyage.island_quest["island"].get<double>());
 }
 
-void World::restore_story(const json& value) { voyage.story = story_merged(value); }
+void World::restore_story(const json& value) {
+    voyage.story = story_merged(value);
+    events.emit(StoryRestored{});
+}
+
+int World::ship_reserve(std::string_view kind) const {
+    return voyage.ship_reserves.value(std::string(kind), 0);
+}
+
+void World::set_ship_reserve(std::string_view kind, int units) {
+    voyage.ship_reserves[std::string(kind)] = std::max(0, units);
+}
+
+void World::set_waypoint(const glm::vec3& point) {
+    voyage.waypoint = map_position({point.x, 0.0f, point.z});
+    voyage.has_waypoint = true;
+}
 
 void World::restore_clock(const json& state) {
     if (!state.is_object()) return;

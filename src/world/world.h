@@ -27,6 +27,7 @@
 #include "world/world_hud.h"
 #include "world/world_phases.h"
 #include "world/world_save_hooks.h"
+#include "world/ship_deck.h"
 
 namespace eng {
 class Camera3D;
@@ -63,7 +64,7 @@ class WorldHookBase : public WorldSaveHooks {
     virtual bool title_menu_holds() const = 0;
 };
 
-class World : public eng::Node3D, public WorldHookBase {
+class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
   public:
     using json = nlohmann::json;
 
@@ -248,7 +249,7 @@ class World : public eng::Node3D, public WorldHookBase {
     std::string weather_region() const;
     double boat_heading() const;
     void set_boat_heading(double h);
-    glm::vec3 boat_position() const;
+    glm::vec3 boat_position() const override;
     glm::vec3 boat_velocity() const;
     void set_boat_velocity(const glm::vec3& v);
 
@@ -341,6 +342,16 @@ class World : public eng::Node3D, public WorldHookBase {
     void set_bait_stock(const json& counts) override;
     int gear_level() const override { return voyage.gear; }
     void set_gear_level(int level) override;
+
+    // --- the deck as the ledger and the trials see it -----------------------------------
+    int ship_reserve(std::string_view kind) const override;
+    void set_ship_reserve(std::string_view kind, int units) override;
+    std::string active_boat() const override { return voyage.active_boat_id; }
+    json* live_story_state() override { return &voyage.story; }
+    double boat_speed() const override { return speed; }
+    bool is_fishing() const override { return fishing; }
+    void set_waypoint(const glm::vec3& point) override;
+    void announce(const std::string& text) override { show_event(text); }
 
     GameSettings* settings() const;
     // The game's own switches, read at the build (tests set them directly).

@@ -40,15 +40,22 @@ class WorldComponents {
         return face;
     }
 
-    // Registers a part of `owner` under its own type, forgotten when the owner is freed.
-    template <class T>
-    T& add_owned(T& part, const eng::Node& owner) {
-        add(part);
+    // Registers a part of `owner` under `I`, forgotten when the owner is freed.
+    template <class I, class T>
+    I& add_as(T& part, const eng::Node& owner) {
+        I& face = add_as<I>(part);
         for (Entry& e : entries_)
-            if (e.key == type_key<T>()) {
+            if (e.key == type_key<I>()) {
                 e.life = owner.lifetime();
                 e.tracked = true;
             }
+        return face;
+    }
+
+    // The same under the part's own type.
+    template <class T>
+    T& add_owned(T& part, const eng::Node& owner) {
+        add_as<T>(part, owner);
         return part;
     }
 

@@ -54,6 +54,9 @@ struct DayTurned {
     int day = 0;
 };
 
+// The story record was replaced from a save (what reads it starts over from the new one).
+struct StoryRestored {};
+
 // A step for the story's counters that is none of the above ("helped").
 struct StoryStep {
     std::string kind;
@@ -140,6 +143,7 @@ class EventHub {
 };
 
 using WorldEvents =
-    EventHub<FishHooked, FishLanded, FishSettled, FishSold, OrderDelivered, DayTurned, StoryStep>;
+    EventHub<FishHooked, FishLanded, FishSettled, FishSold, OrderDelivered, DayTurned, StoryStep,
+             StoryRestored>;
 
 }  // namespace game

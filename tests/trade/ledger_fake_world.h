@@ -1,6 +1,7 @@
 #pragma once
-// A small stand-in for the world root: plain fields behind the ledger's world interface. The
-// story record is kept as given (the save's tests use save/save_fake_world.h, which merges it).
+// A small stand-in for the world root: plain fields behind the ledger's world, and the peers it
+// asks for registered in a table of its own. The story record is kept as given (the save's
+// tests use save/save_fake_world.h, which merges it).
 
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "data/fish_catalog.h"
 #include "data/tutorial_fish_sale.h"
 #include "trade/ledger_world.h"
+#include "trade/trade_peers.h"
 #include "world/clock_state.h"
 #include "world/fleet_state.h"
 #include "world/navigation_state.h"
@@ -36,9 +38,34 @@ struct FakeSaleWorld : TutorialSaleWorld {
     }
 };
 
-class FakeWorld : public LedgerWorld {
+class FakeWorld : public WorldSaveHooks,
+                  public ShipDeck,
+                  public FleetRoster,
+                  public FishingWaters,
+                  public CatchAdvice,
+                  public PanelHold,
+                  public SaveNow,
+                  public TripAlbum,
+                  public ChartFold,
+                  public LedgerWorld {
   public:
     using json = nlohmann::json;
+
+    FakeWorld() : LedgerWorld(*this, *this, table, nullptr) {
+        table.add_as<FleetRoster>(*this);
+        table.add_as<FishingWaters>(*this);
+        table.add_as<CatchAdvice>(*this);
+        table.add_as<PanelHold>(*this);
+        table.add_as<SaveNow>(*this);
+        table.add_as<TripAlbum>(*this);
+        table.add_as<ChartFold>(*this);
+    }
+    // The lesson sale rule in force, answered from `sale` over this hold.
+    void enable_sale_rule() {
+        sale.hold = &hold;
+        table.add_as<TutorialSaleWorld>(sale);
+    }
+    WorldComponents table;
 
     bool root = true;
     bool menu = false;
@@ -58,7 +85,6 @@ class FakeWorld : public LedgerWorld {
     json quest = json::object();
     json storage = StorageState::initial();
     json navigation = NavigationState::make(0, 0, 0, 0, 0, false, 0, 0.6, 40);
-    bool sale_rule = false;
     FakeSaleWorld sale;
     std::vector<std::string> events;
     std::vector<std::string> albums;
@@ -108,9 +134,9 @@ class FakeWorld : public LedgerWorld {
         if (fishing) return "钓鱼时不能换船";
         return "";
     }
-    void apply_boat(const std::string& id) override { active = id; }
-    bool owns_boat(const std::string& id) const override { return owned.count(id) > 0; }
-    void mark_boat_owned(const std::string& id) override { owned.insert(id); }
+    void apply(const std::string& id) override { active = id; }
+    bool owns(const std::string& id) const override { return owned.count(id) > 0; }
+    void mark_owned(const std::string& id) override { owned.insert(id); }
     std::string active_boat() const override { return active; }
     json fleet_state() const override {
         json o = json::object();
@@ -139,41 +165,34 @@ class FakeWorld : public LedgerWorld {
     void restore_navigation(const json& v) override { navigation = v; }
     void observe_money() override { ++observed; }
 
-    const TutorialSaleWorld* sale_world() const override {
-        if (!sale_rule) return nullptr;
-        const_cast<FakeSaleWorld&>(sale).hold = &hold;
-        return &sale;
-    }
-
     glm::vec3 boat_position() const override { return position; }
     double boat_speed() const override { return speed; }
     bool is_fishing() const override { return fishing; }
     std::string recommend_target(int) const override { return target; }
-    std::string fishing_restriction(const glm::vec3& p) const override {
+    std::string cast_refusal(const glm::vec3& p) const override {
         return restricted && restricted(p) ? "这里不能钓鱼" : "";
     }
-    void show_event(const std::string& t) override { events.push_back(t); }
-    void save_game() override {
+    void announce(const std::string& t) override { events.push_back(t); }
+    void save_now() override {
         ++saves;
         if (on_save) on_save();
     }
-    void voyage_log_album(const std::string& id, const std::string&, const std::string&,
-                          const std::string&) override {
+    void log_album(const std::string& id, const std::string&, const std::string&,
+                   const std::string&) override {
         albums.push_back(id);
     }
-    void voyage_log_start(const std::string& title) override { log_starts.push_back(title); }
-    void fish_sold(int64_t count) override { sold += count; }
+    void log_start(const std::string& title) override { log_starts.push_back(title); }
     bool in_near_shore_zone(const glm::vec3& p) const override {
         return near_shore && near_shore(p);
     }
     void set_waypoint(const glm::vec3& p) override { waypoints.push_back(p); }
-    void open_chart_full() override { ++charts_opened; }
+    void fold_chart() override {}
+    void unfold_chart() override { ++charts_opened; }
     void open_fish_advice(const std::string& species) override { advice.push_back(species); }
-    bool trade_busy() const override { return busy; }
-    void close_trade_panel() override { ++panels_closed; }
+    bool panels_held() const override { return busy; }
+    void close_top_panel() override { ++panels_closed; }
 
     std::vector<std::string> log_starts;
-    int64_t sold = 0;
     std::function<bool(const glm::vec3&)> near_shore;
     std::vector<glm::vec3> waypoints;
     int charts_opened = 0;

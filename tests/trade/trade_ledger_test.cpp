@@ -228,7 +228,7 @@ TEST(TradeLedgerSales, OldestFishFirstScrapAndReserves) {
 
 TEST(TradeLedgerSales, LessonSaleStepSellsOnlyOrdinaryFish) {
     FakeWorld world;
-    world.sale_rule = true;
+    world.enable_sale_rule();
     TradeLedger ledger;
     ledger.stored_coins = 0;
     world.hold.push_back(fish("silver", "shiny", true));

@@ -63,6 +63,8 @@
 #include "trade/trade_panel.h"
 #include "voyage/voyage_world.h"
 #include "voyage/voyage_fixture.h"
+#include "voyage/voyage_sea.h"
+#include "world/boat_fleet.h"
 
 namespace {
 
@@ -266,6 +268,15 @@ TEST_F(SeaTradeTest, PeersAnswerFromTheComponentTableAndDropOutWhenFreed) {
         {"trip notes", t.peer<game::TripNotes>(), static_cast<game::TripNotes*>(w.component<game::VoyageLog>())},
         {"activity tally", t.peer<game::ActivityTally>(),
          static_cast<game::ActivityTally*>(w.component<game::DailyTasks>())},
+        // What the ledger and the trials ask for, from the same table.
+        {"fleet roster", t.peer<game::FleetRoster>(),
+         static_cast<game::FleetRoster*>(w.component<game::BoatFleet>())},
+        {"catch advice", t.peer<game::CatchAdvice>(),
+         static_cast<game::CatchAdvice*>(w.component<game::FishHandbook>())},
+        {"trip album", t.peer<game::TripAlbum>(), static_cast<game::TripAlbum*>(w.component<game::VoyageLog>())},
+        {"panel hold", t.peer<game::PanelHold>(), static_cast<game::PanelHold*>(&t)},
+        {"fishing waters", t.peer<game::FishingWaters>(), static_cast<game::FishingWaters*>(&w.sea())},
+        {"chart fold", t.peer<game::ChartFold>(), static_cast<game::ChartFold*>(&w.sea())},
     };
     for (const auto& row : rows) {
         EXPECT_NE(row.asked, nullptr) << row.peer;
@@ -273,6 +284,8 @@ TEST_F(SeaTradeTest, PeersAnswerFromTheComponentTableAndDropOutWhenFreed) {
     }
     ASSERT_NE(t.peer<game::TradeSaveFile>(), nullptr);
     ASSERT_NE(t.peer<game::SaveWriter>(), nullptr);
+    ASSERT_NE(t.peer<game::SaveNow>(), nullptr);
+    EXPECT_EQ(w.ledger_world().sale_world() != nullptr, w.has<game::LiveLesson>());
     EXPECT_EQ(t.loot_records(), &w.save().loot_records);
 
     // The merchant's decorations read the save's aquarium.
@@ -634,15 +647,34 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysWhenTheHammeringEnds) {
 TEST_F(SeaTradeTest, TrialEntriesReachTheVoyageLogRecord) {
     Voyage v("new", path_, false);
     game::LedgerWorld& view = v.world->ledger_world();
-    view.voyage_log_start("新船首航 · 快艇");
-    view.voyage_log_album("boat_swift", "新船首航 · 快艇", "……", "map");
-    view.observe_money();
+    game::TripAlbum* album = view.peer<game::TripAlbum>();
+    ASSERT_NE(album, nullptr);
+    album->log_start("新船首航 · 快艇");
+    album->log_album("boat_swift", "新船首航 · 快艇", "……", "map");
+    view.hooks.observe_money();
     const nlohmann::json& log = v.world->voyage.story["voyage_log"];
     EXPECT_EQ(log["active"]["title"], "新船首航 · 快艇");
     EXPECT_EQ(log["album"]["boat_swift"]["day"], v.world->voyage.day_number);
     EXPECT_EQ(log["active"]["events"], nlohmann::json::array({"纪念：新船首航 · 快艇"}));
     EXPECT_TRUE(game::VoyageLog::valid(log)) << log.dump();
     EXPECT_TRUE(game::StoryCatalog::valid(v.world->voyage.story));
+}
+
+// A save restored over a running voyage reaches the parts that read the story record: the log
+// forgets its armed trip and the story its running session, whoever restores it.
+TEST_F(SeaTradeTest, ARestoredStoryStartsTheLogAndTheStoryOver) {
+    Voyage v("new", path_, false);
+    VoyageWorld& w = *v.world;
+    auto* log = w.component<game::VoyageLog>();
+    auto* story = w.component<game::IslandStory>();
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(story, nullptr);
+    const nlohmann::json saved = w.save().snapshot(w.ledger_world());
+    log->armed = true;
+    story->corn.active = true;
+    ASSERT_TRUE(w.save().restore(saved, w.ledger_world()));
+    EXPECT_FALSE(log->armed);
+    EXPECT_FALSE(story->corn.active);
 }
 
 TEST_F(SeaTradeTest, TheSupplyPageNamesTheNextRodWhenNoTrialIsPending) {

@@ -89,7 +89,7 @@ TEST(TaskHub, TheTrackerOpensTheHubOnItsLastPageAndNotWhileTheWorldIsHeld) {
     tracker->press();
     ASSERT_TRUE(h.hub->shown());
     EXPECT_EQ(h.hub->page, TaskHub::ACTIVITY_PAGE);
-    EXPECT_TRUE(h.world->ledger_world().trade_busy()) << "the hub holds the boat";
+    EXPECT_TRUE(h.world->ledger_world().peer<game::PanelHold>()->panels_held()) << "the hub holds the boat";
     h.hub->choose_tab(TaskHub::BOUNTY_PAGE);
     EXPECT_EQ(h.hub->heading->text(), "码头上的托付");
     h.hub->close();
@@ -132,7 +132,7 @@ TEST(TaskHub, EveryWayOutGivesBackTheHudAsItWasAtOpening) {
     const Case cases[] = {
         {"close button", true, [](Hub& h) { h.hub->close_button->press(); }},
         {"escape", true, [](Hub& h) { h.escape(); }},
-        {"trade back router", true, [](Hub& h) { h.world->ledger_world().close_trade_panel(); }},
+        {"trade back router", true, [](Hub& h) { h.world->ledger_world().peer<game::PanelHold>()->close_top_panel(); }},
         {"escape, HUD hidden before", false, [](Hub& h) { h.escape(); }},
         {"nearest shop", true, [](Hub& h) { h.hub->nearest_shop(); }},
         {"deliver opens the conversation, which gives the HUD back", true,

@@ -90,8 +90,8 @@ TEST_F(VoyageFleetSave, BoatUpgradesCommissionStorageAndStoryComeBack) {
     EXPECT_NE(w.visual->find_child("SalvageCrane", false), nullptr);
     EXPECT_EQ(w.visual->find_child("ReinforcedHullPlates", false), nullptr);
     EXPECT_EQ(w.voyage.engine_level, 1);
-    EXPECT_TRUE(w.ledger_world().owns_boat("mule"));
-    EXPECT_EQ(w.ledger_world().switch_error("swift"), "当前已驾驶这艘船");
+    EXPECT_TRUE(w.component<game::BoatFleet>()->owns("mule"));
+    EXPECT_EQ(w.component<game::BoatFleet>()->switch_error("swift"), "当前已驾驶这艘船");
 }
 
 TEST_F(VoyageFleetSave, StorageWithoutARecordEmptiesTheHold) {
@@ -125,12 +125,14 @@ TEST_F(VoyageFleetSave, TheLedgerSwitchesThroughTheFleet) {
     Voyage v("new", path_);
     VoyageWorld& w = *v.world;
     game::LedgerWorld& link = w.ledger_world();
-    EXPECT_EQ(link.switch_error("raft"), "没有这款渔船");
-    EXPECT_FALSE(link.owns_boat("tide"));
+    game::FleetRoster* fleet = link.peer<game::FleetRoster>();
+    ASSERT_EQ(fleet, static_cast<game::FleetRoster*>(w.component<game::BoatFleet>()));
+    EXPECT_EQ(fleet->switch_error("raft"), "没有这款渔船");
+    EXPECT_FALSE(fleet->owns("tide"));
     w.ledger().stored_coins = 90000;
     ASSERT_EQ(w.ledger().select_boat("industry", "tide", link), "");
-    EXPECT_EQ(link.active_boat(), "tide");
-    EXPECT_TRUE(link.owns_boat("tide"));
+    EXPECT_EQ(link.deck.active_boat(), "tide");
+    EXPECT_TRUE(fleet->owns("tide"));
     EXPECT_EQ(w.ledger().select_boat("industry", "tide", link), "当前已驾驶这艘船");
 }
 

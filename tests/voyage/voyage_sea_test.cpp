@@ -196,13 +196,14 @@ TEST_F(LiveSea, ShoreZonesRefuseFishingWithTheirText) {
         {game::home_island::ORIGIN + glm::vec3(0.0f, 0.0f, 28.0f), home_text},
         {{0.0f, 0.0f, 330.0f}, ""},                   // open water between the regions
     };
+    const game::FishingWaters* waters = world->ledger_world().peer<game::FishingWaters>();
+    ASSERT_NE(waters, nullptr);
     for (const Case& c : cases) {
-        EXPECT_EQ(world->ledger_world().fishing_restriction(c.point), c.text)
-            << c.point.x << "," << c.point.z;
+        EXPECT_EQ(waters->cast_refusal(c.point), c.text) << c.point.x << "," << c.point.z;
         EXPECT_EQ(world->sea().fishing_restriction(c.point), c.text);
     }
-    EXPECT_TRUE(world->ledger_world().in_near_shore_zone({coast.x, 0.0f, coast.y}));
-    EXPECT_FALSE(world->ledger_world().in_near_shore_zone({0.0f, 0.0f, 330.0f}));
+    EXPECT_TRUE(waters->in_near_shore_zone({coast.x, 0.0f, coast.y}));
+    EXPECT_FALSE(waters->in_near_shore_zone({0.0f, 0.0f, 330.0f}));
     // The main loop's HUD step disables the fishing button with the refusal as its tooltip.
     place_boat({coast.x, 0.0f, coast.y});
     world->physics_step(0.0);
