@@ -91,6 +91,8 @@ void RestActivity::setup(World& host_world, Host hooks) {
     world = &host_world;
     host = std::move(hooks);
     world->components.add_as<AboardWork>(*this);
+    world->phases.join_command(this, World::CMD_REST, [this] { open_sleep(); });
+    world->phases.join_command(this, World::CMD_REPAIR, [this] { begin_repair("scrap"); });
     rest_flock = add_child<RestFlock>();
     rest_flock->activity = this;
     layer = add_child<eng::CanvasLayer>(18, "ActivityLayer");

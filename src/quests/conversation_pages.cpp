@@ -213,7 +213,7 @@ void QuestPanel::dispatch() {
         });
         add_topic("在家休息", [self] {
             self->router->close_panel();
-            self->quests->world->rest_aboard();
+            self->quests->world->phases.command(World::CMD_REST);
         });
         add_topic("接下来去哪里？", [self, st] {
             self->router->close_panel();

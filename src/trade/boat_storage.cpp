@@ -40,6 +40,7 @@ void BoatStorage::setup(World& host_world, SeaTrade& trade_controller, Host hook
     world = &host_world;
     trade = &trade_controller;
     host = std::move(hooks);
+    world->phases.join_command(this, World::CMD_WAREHOUSE, [this] { open(); });
     if (!host.repair_boat) eng::log_info("storage: the scrap repair aboard is not built yet");
     if (!panel && trade->canvas) {
         auto owned = std::make_unique<StoragePanel>();

@@ -44,7 +44,11 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     ledger = trade_ledger;
     ledger_world = view;
     components_ = world ? &world->components : nullptr;
-    if (world) world->components.add_as<PanelHold>(*this);
+    if (world) {
+        world->components.add_as<PanelHold>(*this);
+        world->phases.join_command(this, World::CMD_INTERACT, [this] { interact(); });
+        world->phases.join_command(this, World::CMD_JOURNAL, [this] { open_journal(); });
+    }
     // Released or kept, a landed fish counts for a new rod's trial.
     if (world && ledger_world)
         world->events.on<FishLanded>(this, [this](const FishLanded& e) {

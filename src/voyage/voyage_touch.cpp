@@ -67,7 +67,7 @@ void VoyageWorld::publish_touch_hooks() {
     };
     t.begin_fishing = [this] { begin_fishing(); };
     t.interact_resident = [this](int i) { interact_resident(i); };
-    t.interact = [this] { interact(); };
+    t.interact = [this] { phases.command(CMD_INTERACT); };
     t.trade_interact = [this] {
         if (auto* trade = component<SeaTrade>()) trade->interact();
     };

@@ -419,10 +419,6 @@ eng::Node3D* VoyageWorld::trade_post(int index) const {
     return component<SeaTrade>()->shop_nodes[size_t(index)];
 }
 
-void VoyageWorld::interact() {
-    if (auto* trade = component<SeaTrade>()) trade->interact();
-}
-
 void VoyageWorld::talk_to_resident(int index) {
     // Until the first lesson, Old Corn's talk key opens his lesson pages.
     if (VoyageGuides* guides = component<VoyageGuides>(); index == 0 && guides && guides->tutorial_is_primary())
@@ -476,12 +472,8 @@ void VoyageWorld::build_storage() {
     host.bounty_claimed = [this] { return save_->bounty_reward.claimed; };
     host.henglan_unlocked = [this] { return save_->henglan_unlocked; };
     host.christmas_unlocked = [this] { return save_->christmas_unlocked; };
-    host.repair_boat = [this] { repair_boat(); };
+    host.repair_boat = [this] { phases.command(CMD_REPAIR); };
     storage->setup(*this, *component<SeaTrade>(), std::move(host));
-}
-
-void VoyageWorld::open_storage() {
-    if (auto* storage = component<BoatStorage>()) storage->open();
 }
 
 // The rest and the repairs aboard, after the developer mode whose weather they keep; the trade
@@ -494,18 +486,6 @@ void VoyageWorld::build_activities() {
     hooks.forced_weather = [this] { return forced_weather(); };
     activities->setup(*this, std::move(hooks));
     if (activities->markers) hook_markers(*activities->markers);
-}
-
-void VoyageWorld::rest_aboard() {
-    if (auto* activities = component<RestActivity>()) activities->open_sleep();
-}
-
-void VoyageWorld::repair_boat() {
-    if (auto* activities = component<RestActivity>()) activities->begin_repair("scrap");
-}
-
-void VoyageWorld::open_journal() {
-    if (auto* trade = component<SeaTrade>()) trade->open_journal();
 }
 
 void VoyageWorld::open_title_menu() {

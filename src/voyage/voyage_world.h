@@ -161,8 +161,6 @@ class VoyageWorld : public World {
     // The HUD's wallet line from the developer tools (every step, and when a switch changes).
     void refresh_wallet();
 
-    void rest_aboard() override;
-    void repair_boat() override;
     // The opening film, refused while one runs, while fishing and while a panel holds the world.
     bool play_opening(bool arrival);
 
@@ -177,10 +175,7 @@ class VoyageWorld : public World {
     // The trade controller's hooks (an open sea encounter holds the world too).
     bool trade_busy() const override;
     void close_trade_panel() override;
-    void interact() override;
     void talk_to_resident(int index) override;
-    void open_journal() override;
-    void open_storage() override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
     void chart_redraw() override;
     bool chart_expanded() const override;

@@ -234,10 +234,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     double boost_multiplier(bool held) const;
     bool developer_switch(std::string_view flag) const;
     int forced_weather() const;
-    // The rest and repair commands: the activities aboard (the rest key, Old Corn's topic, the
-    // repair key and the warehouse's hull row).
-    virtual void rest_aboard() = 0;
-    virtual void repair_boat() = 0;
     glm::vec3 sailing_direction(glm::vec2 axis, double delta = 0.0);
     void update_camera(double delta);
     glm::vec2 drive_axis() const;
@@ -411,13 +407,8 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual void chart_redraw() = 0;
     virtual bool chart_expanded() const = 0;
     virtual void set_chart_expanded(bool on) = 0;
-    // The E key: the trade controller's docks, merchants and treasure spots.
-    virtual void interact() = 0;
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
-    virtual void open_journal() = 0;
-    // The storage key: the on-board warehouse.
-    virtual void open_storage() = 0;
     // The trade posts in shop order (null before the trade controller).
     virtual eng::Node3D* trade_post(int index) const = 0;
 

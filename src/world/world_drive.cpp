@@ -342,13 +342,14 @@ void World::handle_input(eng::InputEvent& ev) {
     if (!ev.is_key_press() || !s) return;
     switch (s->command_key(ev)) {
     case CMD_CHART: set_chart_expanded(!chart_expanded()); break;
-    case CMD_INTERACT: interact(); break;
     case CMD_NEARBY: interact_nearby(); break;
-    case CMD_JOURNAL: open_journal(); break;
-    case CMD_WAREHOUSE: open_storage(); break;
     case CMD_EAT: eat_fish(); break;
-    case CMD_REPAIR: repair_boat(); break;
-    case CMD_REST: rest_aboard(); break;
+    // The docks and merchants, the journal, the warehouse, the repair and the rest aboard.
+    case CMD_INTERACT:
+    case CMD_JOURNAL:
+    case CMD_WAREHOUSE:
+    case CMD_REPAIR:
+    case CMD_REST: phases.command(int(s->command_key(ev))); break;
     case CMD_FISH:
         if (!rig_returning()) begin_fishing();
         break;

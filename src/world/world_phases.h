@@ -50,6 +50,13 @@ class WorldPhases {
         holds_.push_back({owner->lifetime(), std::move(holds)});
     }
 
+    // Runs `act` whenever the command of that code is given (its key, or a button that does
+    // what the key does) while `owner` lives; a later joiner takes the command over.
+    template <class Owner>
+    void join_command(const Owner* owner, int command, std::function<void()> act) {
+        commands_.push_back({owner->lifetime(), {command, std::move(act)}});
+    }
+
     // The world moved everything back by this much when the boat crossed the sea's edge.
     eng::Signal<const glm::vec3&> wrap_shift;
     // The daylight was applied.
@@ -77,6 +84,18 @@ class WorldPhases {
         return false;
     }
 
+    // Gives the command to the last live joiner; false when nobody took it.
+    bool command(int code) {
+        drop_expired(commands_);
+        for (auto it = commands_.rbegin(); it != commands_.rend(); ++it)
+            if (it->what.first == code) {
+                const std::function<void()> act = it->what.second;
+                act();
+                return true;
+            }
+        return false;
+    }
+
   private:
     template <class T>
     struct Joined {
@@ -89,6 +108,7 @@ class WorldPhases {
     }
     std::vector<Joined<std::pair<StepPoint, Step>>> steps_;
     std::vector<Joined<Holds>> holds_;
+    std::vector<Joined<std::pair<int, std::function<void()>>>> commands_;
 };
 
 }  // namespace game

@@ -264,7 +264,7 @@ void World::interact_resident(int index) { talk_to_resident(index); }
 void World::interact_nearby() {
     const int near = nearby_resident();
     if (near >= 0) interact_resident(near);
-    else interact();
+    else phases.command(CMD_INTERACT);
 }
 
 void World::eat_fish() {

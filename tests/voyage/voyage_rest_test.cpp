@@ -380,7 +380,7 @@ TEST_F(RestTest, TheRepairKeyAndTheWarehouseRowStartTheScrapRepair) {
     Aboard a(path_);
     a.world->voyage.scrap = 2;
     a.world->voyage.hull = 70.0;
-    a.world->repair_boat();
+    a.world->phases.command(game::World::CMD_REPAIR);
     EXPECT_EQ(a.rest->mode, "repair");
     a.key(eng::key::ESCAPE);
     auto* storage = a.world->component<game::BoatStorage>();

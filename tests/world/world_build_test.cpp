@@ -149,6 +149,28 @@ TEST(WorldPhases, AJoinedComponentRunsWhileItLives) {
     EXPECT_NEAR(shifts[0].x, w.boat_position().x - before.x, 0.01f);
 }
 
+// A key command goes to the last live component that joined it, once; a freed one gives it
+// back to the one before, and a command nobody joined is refused.
+TEST(WorldPhases, ACommandGoesToItsLastLiveJoiner) {
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    auto* first = w.add_child<eng::Node>("First");
+    auto* second = w.add_child<eng::Node>("Second");
+    std::vector<std::string> heard;
+    w.phases.join_command(first, World::CMD_EAT, [&] { heard.push_back("first"); });
+    w.phases.join_command(second, World::CMD_EAT, [&] { heard.push_back("second"); });
+    EXPECT_TRUE(w.phases.command(World::CMD_EAT));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
+    second->queue_free();
+    rig.tree.advance(0.0);
+    EXPECT_TRUE(w.phases.command(World::CMD_EAT));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second", "first"}));
+    first->queue_free();
+    rig.tree.advance(0.0);
+    EXPECT_FALSE(w.phases.command(World::CMD_EAT));
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 // The developer tools reach the loop through the component table: without them the boost is
 // the world's own and an empty tank stops the boat; with infinite boost it runs on empty.
 TEST(WorldLoop, TheDeveloperSwitchesComeFromTheComponentTable) {

@@ -61,12 +61,16 @@ class LoggedWorld : public game::World {
         phases.join_step(this, game::StepPoint::HOUSEKEEPING, [this](double) { note("housekeeping"); });
         phases.join_step(this, game::StepPoint::AFTER_MOVE, [this](double) { note("after_move"); });
         events.on<game::DayTurned>(this, [this](const game::DayTurned&) { ++midnight_saves; });
+        // The key commands, as the components that own them join them.
+        const std::pair<Command, const char*> commands[] = {
+            {CMD_INTERACT, "interact"}, {CMD_JOURNAL, "open_journal"}, {CMD_WAREHOUSE, "open_storage"},
+            {CMD_REPAIR, "repair_boat"}, {CMD_REST, "rest_aboard"}};
+        for (const auto& [code, name] : commands)
+            phases.join_command(this, code, [this, name = name] { note(name); });
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
     }
-    void rest_aboard() override { note("rest_aboard"); }
-    void repair_boat() override { note("repair_boat"); }
 
   protected:
     void run_build() override {
@@ -118,10 +122,7 @@ class LoggedWorld : public game::World {
     void chart_redraw() override { note("chart_redraw"); }
     bool chart_expanded() const override { return expanded; }
     void set_chart_expanded(bool on) override { expanded = on; }
-    void interact() override { note("interact"); }
     void talk_to_resident(int) override { note("talk_to_resident"); }
-    void open_journal() override { note("open_journal"); }
-    void open_storage() override { note("open_storage"); }
     eng::Node3D* trade_post(int) const override { return nullptr; }
 };
 

@@ -596,9 +596,9 @@ TEST(WorldTouch, ReleasingTheThrottleCoastsDownAtLeastAtFourAndAHalf) {
 
 namespace {
 
-// The repair and rest keys go up to the world's activities aboard, the storage key to its
-// warehouse, each once a press.
-TEST(WorldInput, ActivityKeysReachTheWorldsHooks) {
+// The repair and rest keys go to the activities aboard, the storage key to the warehouse, each
+// once a press, through the commands those components joined.
+TEST(WorldInput, ActivityKeysReachTheComponentsThatJoinedThem) {
     Rig rig("menu", true);
     LoggedWorld& w = *rig.world;
     struct Case {
