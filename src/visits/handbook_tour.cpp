@@ -20,7 +20,7 @@ void say(const char* what, VoyageWorld* w) {
     FishCodex* codex = book ? book->codex_panel : nullptr;
     std::printf("handbook: %s · codex %s · card %s · chart %s · event \"%s\"\n", what,
                 book && book->codex_visible() ? "shown" : "hidden",
-                book && book->advice_visible() ? "shown" : "hidden", w->chart_expanded_now() ? "open" : "closed",
+                book && book->advice_visible() ? "shown" : "hidden", w->chart_open() ? "open" : "closed",
                 w->hud.event_label ? w->hud.event_label->text().c_str() : "");
     if (codex && codex->count_line) std::printf("handbook:   count line \"%s\"\n", codex->count_line->text().c_str());
     std::fflush(stdout);

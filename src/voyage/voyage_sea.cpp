@@ -212,6 +212,12 @@ void VoyageSea::fold_chart() { w_.set_chart_expanded(false); }
 
 void VoyageSea::unfold_chart() { w_.set_chart_expanded(true); }
 
+void VoyageSea::redraw_chart() { w_.chart_redraw(); }
+
+bool VoyageSea::chart_open() const { return w_.chart_expanded(); }
+
+void VoyageSea::set_chart_open(bool on) { w_.set_chart_expanded(on); }
+
 std::string VoyageSea::cast_refusal(const glm::vec3& point) const {
     if (const SeaTrade* trade = w_.component<SeaTrade>();
         trade && trade->merchant_hull_distance(point) <= SeaMerchant::NO_FISH_RADIUS)

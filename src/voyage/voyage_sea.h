@@ -9,13 +9,14 @@
 #include "sea/sea_events.h"
 #include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
+#include "world/chart_view.h"
 
 namespace game {
 
 class VoyageWorld;
 
 class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, public ChartFold,
-                  public FishingWaters {
+                  public FishingWaters, public ChartView {
   public:
     explicit VoyageSea(VoyageWorld& w) : w_(w) {}
 
@@ -36,6 +37,10 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, pub
     // What the trade controller asks before a panel opens, and a trial route after.
     void fold_chart() override;
     void unfold_chart() override;
+    // ChartView: the world's loop, keys and HUD buttons.
+    void redraw_chart() override;
+    bool chart_open() const override;
+    void set_chart_open(bool on) override;
     // FishingWaters: the shore rules and the merchant's cutter.
     std::string cast_refusal(const glm::vec3& point) const override;
     bool in_near_shore_zone(const glm::vec3& point) const override;

@@ -113,6 +113,7 @@ VoyageWorld::VoyageWorld()
             play_opening(true);
     });
     keep_unheard_records();
+    components.add_as<ChartView>(*sea_);
 }
 
 VoyageWorld::~VoyageWorld() {

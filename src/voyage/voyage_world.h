@@ -141,8 +141,6 @@ class VoyageWorld : public World {
     bool save_aquarium_change();
     // The tank, the decorations and the hold as the aquarium's rules change them.
     AquariumStock::Store aquarium_store();
-    bool chart_expanded_now() const { return chart_expanded(); }
-    void set_chart_open(bool on) { set_chart_expanded(on); }
 
     // --- the world's own quality parts (voyage_quality.cpp) ---
     // Sun shafts, the float close-up and the fish previews by the quality tier; `economy`:
@@ -177,9 +175,9 @@ class VoyageWorld : public World {
     void close_trade_panel() override;
     void talk_to_resident(int index) override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
-    void chart_redraw() override;
-    bool chart_expanded() const override;
-    void set_chart_expanded(bool on) override;
+    void chart_redraw();
+    bool chart_expanded() const;
+    void set_chart_expanded(bool on);
     // The residents stand at the trade controller's posts, in shop order.
     eng::Node3D* trade_post(int index) const override;
     void advance_showcase(double delta) override;

@@ -17,6 +17,7 @@
 #include "world/clock_state.h"
 #include "world/collision_build.h"
 #include "world/boat_fleet.h"
+#include "world/chart_view.h"
 #include "world/home_island_node.h"
 #include "world/navigation_state.h"
 #include "world/regional_weather.h"
@@ -166,7 +167,7 @@ void World::attach_settings() {
     // Esc reaches the world instead of opening the book while these hold it.
     s->set_escape_guard([life = lifetime(), this] {
         return life.expired() ||
-               !(fishing || trade_busy() || chart_expanded() || showcase_timer > 0.0);
+               !(fishing || trade_busy() || chart_open() || showcase_timer > 0.0);
     });
 }
 
@@ -245,6 +246,15 @@ void World::restore_quest(const json& value) {
     voyage.island_quest_index = -1;
     if (voyage.island_quest.contains("island") && voyage.island_quest["island"].is_number())
         voyage.island_quest_index = int(voyage.island_quest["island"].get<double>());
+}
+
+bool World::chart_open() const {
+    const ChartView* chart = component<ChartView>();
+    return chart && chart->chart_open();
+}
+
+void World::set_chart_open(bool on) {
+    if (ChartView* chart = component<ChartView>()) chart->set_chart_open(on);
 }
 
 void World::restore_story(const json& value) {

@@ -128,6 +128,9 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     bool has() const {
         return components.has<T>();
     }
+    // The full-screen chart, through the chart's part (closed while there is none).
+    bool chart_open() const;
+    void set_chart_open(bool on);
     // Sets a flag of the voyage and mirrors it as a node flag for the shell's readers.
     void set_flag(std::string_view name, bool on);
 
@@ -404,9 +407,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual std::string fishing_restriction_at(const glm::vec3& point) const = 0;
     virtual void advance_showcase(double delta) = 0;
     virtual void end_showcase() = 0;
-    virtual void chart_redraw() = 0;
-    virtual bool chart_expanded() const = 0;
-    virtual void set_chart_expanded(bool on) = 0;
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
     // The trade posts in shop order (null before the trade controller).

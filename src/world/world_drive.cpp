@@ -15,6 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/boat_collision.h"
+#include "world/chart_view.h"
 #include "world/developer_switches.h"
 #include "world/world.h"
 #include "world/world_curve.h"
@@ -190,7 +191,7 @@ void World::physics_step(double delta) {
     chart_redraw_clock += delta;
     if (chart_redraw_clock >= 0.1) {
         chart_redraw_clock = 0.0;
-        chart_redraw();
+        if (ChartView* chart = component<ChartView>()) chart->redraw_chart();
     }
     update_fishing_spots();
 }
@@ -341,7 +342,7 @@ void World::handle_input(eng::InputEvent& ev) {
     }
     if (!ev.is_key_press() || !s) return;
     switch (s->command_key(ev)) {
-    case CMD_CHART: set_chart_expanded(!chart_expanded()); break;
+    case CMD_CHART: set_chart_open(!chart_open()); break;
     case CMD_NEARBY: interact_nearby(); break;
     case CMD_EAT: eat_fish(); break;
     // The docks and merchants, the journal, the warehouse, the repair and the rest aboard.
@@ -354,7 +355,7 @@ void World::handle_input(eng::InputEvent& ev) {
         if (!rig_returning()) begin_fishing();
         break;
     case eng::key::ESCAPE:
-        set_chart_expanded(false);
+        set_chart_open(false);
         finish_fishing(false);
         break;
     default: break;

@@ -205,7 +205,7 @@ void World::build_hud() {
     buttons->set_alignment(eng::BoxContainer::Alignment::END);
     hud.chart_button = add(buttons, std::make_unique<eng::Button>("海图", "ChartButton"));
     hud.chart_button->set_theme(theme);
-    hud.chart_button->pressed.connect([this] { set_chart_expanded(!chart_expanded()); });
+    hud.chart_button->pressed.connect([this] { set_chart_open(!chart_open()); });
     hud.codex_button = add(buttons, std::make_unique<eng::Button>("航海图鉴", "CodexButton"));
     hud.codex_button->set_theme(theme);
     // The handbook's build step connects it.
@@ -333,7 +333,7 @@ void World::build_hud() {
     close->set_offset(eng::SIDE_BOTTOM, 64.0f);
     close->hide();
     hud.close_chart = add(hud.root, std::move(close));
-    hud.close_chart->pressed.connect([this] { set_chart_expanded(false); });
+    hud.close_chart->pressed.connect([this] { set_chart_open(false); });
 
     // Texts that name a key follow a rebinding at once.
     if (GameSettings* s = settings())

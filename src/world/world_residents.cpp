@@ -233,7 +233,7 @@ void World::build_islanders() {
         host.boat = [this] { return boat ? boat->global_position() : boat_position(); };
         host.menu = [this] { return voyage.menu_active; };
         host.modal = [this] { return trade_busy(); };
-        host.available = [this] { return !trade_busy() && !fishing && !chart_expanded(); };
+        host.available = [this] { return !trade_busy() && !fishing && !chart_open(); };
         r->add_child<DockResident>()->setup(*r, *dock, i, std::move(host));
     }
 }

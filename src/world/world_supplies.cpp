@@ -138,7 +138,7 @@ void World::return_to_port() {
     pitch = 0.56;
     distance = 54.0;
     voyage.has_waypoint = false;
-    set_chart_expanded(false);
+    set_chart_open(false);
     update_camera(10.0);
 }
 

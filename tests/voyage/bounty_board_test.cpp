@@ -105,7 +105,7 @@ TEST(BountyBoardLive, TheSpotButtonMarksOrdinaryWaterForOffersAndBonusWaterForTh
     ASSERT_TRUE(ordinary.value("bounty_route", false));
     EXPECT_FALSE(ordinary.value("quest_marker", true));
     EXPECT_TRUE(b.world->voyage.has_waypoint);
-    EXPECT_TRUE(b.world->chart_expanded_now());
+    EXPECT_TRUE(b.world->chart_open());
     b.world->set_chart_open(false);
 
     b.open();

@@ -192,7 +192,7 @@ TEST(TaskGuidanceLive, TheCardsPressDoesWhatItSays) {
         c.set(g);
         g.guide->perform_next();
         c.check(g);
-        EXPECT_FALSE(g.world->chart_expanded_now()) << "none of these only marks the chart";
+        EXPECT_FALSE(g.world->chart_open()) << "none of these only marks the chart";
     }
 }
 

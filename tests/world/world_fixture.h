@@ -19,6 +19,7 @@
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
 #include "world/boat_fleet.h"
+#include "world/chart_view.h"
 #include "world/home_island_node.h"
 #include "world/hull_feedback.h"
 #include "world/stern_wake.h"
@@ -50,7 +51,15 @@ inline std::unique_ptr<eng::Node> small_scene(bool solid_boat = false) {
 class LoggedWorld : public game::World {
   public:
     std::vector<std::string> log;
-    bool busy = false, landed = false, expanded = false, returning = false;
+    bool busy = false, landed = false, returning = false;
+    // A chart that logs its redraws.
+    struct Chart : game::ChartView {
+        LoggedWorld* world = nullptr;
+        bool open = false;
+        void redraw_chart() override { world->note("chart_redraw"); }
+        bool chart_open() const override { return open; }
+        void set_chart_open(bool on) override { open = on; }
+    } chart;
     int title_menus = 0, saves = 0, midnight_saves = 0, fishing_starts = 0, entered = 0;
     bool log_on = false;
     LoggedWorld() {
@@ -67,6 +76,8 @@ class LoggedWorld : public game::World {
             {CMD_REPAIR, "repair_boat"}, {CMD_REST, "rest_aboard"}};
         for (const auto& [code, name] : commands)
             phases.join_command(this, code, [this, name = name] { note(name); });
+        chart.world = this;
+        components.add_as<game::ChartView>(chart);
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
@@ -119,9 +130,6 @@ class LoggedWorld : public game::World {
     std::string fishing_restriction_at(const glm::vec3&) const override { return ""; }
     void advance_showcase(double) override { note("advance_showcase"); }
     void end_showcase() override { showcase_timer = 0.0; }
-    void chart_redraw() override { note("chart_redraw"); }
-    bool chart_expanded() const override { return expanded; }
-    void set_chart_expanded(bool on) override { expanded = on; }
     void talk_to_resident(int) override { note("talk_to_resident"); }
     eng::Node3D* trade_post(int) const override { return nullptr; }
 };
