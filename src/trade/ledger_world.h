@@ -12,22 +12,12 @@
 #include "world/ship_deck.h"
 #include "world/world_components.h"
 #include "world/world_events.h"
+#include "world/world_peers.h"
 #include "world/world_save_hooks.h"
 
 namespace game {
 
 struct TutorialSaleWorld;
-
-// The waters a trial route is planned over.
-class FishingWaters {
-  public:
-    // "" when fishing is allowed at the point, else the reason.
-    virtual std::string cast_refusal(const glm::vec3& point) const = 0;
-    virtual bool in_near_shore_zone(const glm::vec3& point) const = 0;
-
-  protected:
-    ~FishingWaters() = default;
-};
 
 // The catch advisor behind the advice card.
 class CatchAdvice {
@@ -38,16 +28,6 @@ class CatchAdvice {
 
   protected:
     ~CatchAdvice() = default;
-};
-
-// The panels over the sailing screen: whether one holds the world, and closing the top one.
-class PanelHold {
-  public:
-    virtual bool panels_held() const = 0;
-    virtual void close_top_panel() = 0;
-
-  protected:
-    ~PanelHold() = default;
 };
 
 // Saves now, a failure shown on the event line (the trials save after every change).

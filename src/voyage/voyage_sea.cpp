@@ -452,10 +452,6 @@ std::string VoyageWorld::fishing_environment_text() const {
     return line;
 }
 
-std::string VoyageWorld::fishing_restriction_at(const glm::vec3& point) const {
-    return sea_->cast_refusal(point);
-}
-
 bool VoyageWorld::sea_encounter_open() const {
     const SeaEvents* events = component<SeaEvents>();
     return events && events->panel && events->panel->is_visible();

@@ -9,7 +9,7 @@
 #include "sea/sea_events.h"
 #include "trade/ledger_world.h"
 #include "trade/trade_peers.h"
-#include "world/chart_view.h"
+#include "world/world_peers.h"
 
 namespace game {
 

@@ -114,6 +114,7 @@ VoyageWorld::VoyageWorld()
     });
     keep_unheard_records();
     components.add_as<ChartView>(*sea_);
+    components.add_as<FishingWaters>(*sea_);
 }
 
 VoyageWorld::~VoyageWorld() {
@@ -378,7 +379,6 @@ void VoyageWorld::build_trade() {
     components.add_as<TradeSaveFile>(*save_file_);
     components.add_as<SaveWriter>(*save_file_);
     components.add_as<ChartFold>(*sea_);
-    components.add_as<FishingWaters>(*sea_);
     components.add_as<SaveNow>(*save_file_);
     // Before the load below, so it waits for any write still queued by an earlier world.
     save_->use_write_queue(eng::WriteQueue::of(tree()));
@@ -397,22 +397,12 @@ void VoyageWorld::build_trade() {
         });
 }
 
-bool VoyageWorld::trade_busy() const {
-    const SeaTrade* trade = component<SeaTrade>();
-    return trade ? trade->is_busy() : hud.modals.held();
-}
-
 bool VoyageWorld::panels_busy() const {
     const SeaTrade* trade = component<SeaTrade>();
     if (trade && trade->activity_holds()) return true;
     const FishHandbook* book = component<FishHandbook>();
     if (!book) return hud.modals.held();
     return hud.modals.held_besides({book->codex_panel, book->advice});
-}
-
-void VoyageWorld::close_trade_panel() {
-    if (auto* trade = component<SeaTrade>()) trade->close_top_panel();
-    else hud.modals.close_top();
 }
 
 eng::Node3D* VoyageWorld::trade_post(int index) const {

@@ -124,7 +124,7 @@ class VoyageWorld : public World {
     bool boat_in_shoal() const;
     // The fishing view's conditions line: weather, the species it favours, the shoal's count.
     std::string fishing_environment_text() const;
-    std::string fishing_restriction_at(const glm::vec3& point) const override;
+    std::string fishing_restriction_at(const glm::vec3& point) const { return fishing_restriction(point); }
     void begin_fishing() override;
     void finish_fishing(bool immediate) override;
     void update_fishing(double delta) override;
@@ -170,9 +170,6 @@ class VoyageWorld : public World {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
-    // The trade controller's hooks (an open sea encounter holds the world too).
-    bool trade_busy() const override;
-    void close_trade_panel() override;
     void talk_to_resident(int index) override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
     void chart_redraw();

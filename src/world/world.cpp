@@ -17,7 +17,7 @@
 #include "world/clock_state.h"
 #include "world/collision_build.h"
 #include "world/boat_fleet.h"
-#include "world/chart_view.h"
+#include "world/world_peers.h"
 #include "world/home_island_node.h"
 #include "world/navigation_state.h"
 #include "world/regional_weather.h"
@@ -246,6 +246,21 @@ void World::restore_quest(const json& value) {
     voyage.island_quest_index = -1;
     if (voyage.island_quest.contains("island") && voyage.island_quest["island"].is_number())
         voyage.island_quest_index = int(voyage.island_quest["island"].get<double>());
+}
+
+bool World::trade_busy() const {
+    const PanelHold* panels = component<PanelHold>();
+    return panels ? panels->panels_held() : hud.modals.held();
+}
+
+void World::close_trade_panel() {
+    if (PanelHold* panels = component<PanelHold>()) panels->close_top_panel();
+    else hud.modals.close_top();
+}
+
+std::string World::fishing_restriction(const glm::vec3& point) const {
+    const FishingWaters* waters = component<FishingWaters>();
+    return waters ? waters->cast_refusal(point) : std::string();
 }
 
 bool World::chart_open() const {

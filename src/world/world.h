@@ -128,6 +128,10 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     bool has() const {
         return components.has<T>();
     }
+    // A panel or an activity holds the world (without the trade controller: the modal stack).
+    bool trade_busy() const;
+    // Closes the top panel, else ends the activity that holds the world.
+    void close_trade_panel();
     // The full-screen chart, through the chart's part (closed while there is none).
     bool chart_open() const;
     void set_chart_open(bool on);
@@ -258,7 +262,7 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     static glm::vec3 map_position(const glm::vec3& point);
     void apply_world_bounds();
     // "" where fishing is allowed at the point, else the reason.
-    std::string fishing_restriction(const glm::vec3& point) const { return fishing_restriction_at(point); }
+    std::string fishing_restriction(const glm::vec3& point) const;
 
     // --- supplies and hull ---------------------------------------------------------------
     double sailing_speed() const;
@@ -399,12 +403,9 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual void set_window_title(const std::string& title) = 0;
     virtual void open_title_menu() = 0;
     virtual bool rig_returning() const = 0;
-    virtual bool trade_busy() const = 0;
-    virtual void close_trade_panel() = 0;
     virtual bool landed_fish_waiting() const = 0;
     virtual void update_fishing(double delta) = 0;
     virtual void begin_fishing() = 0;
-    virtual std::string fishing_restriction_at(const glm::vec3& point) const = 0;
     virtual void advance_showcase(double delta) = 0;
     virtual void end_showcase() = 0;
     // The talk key beside a resident (0 to 5).

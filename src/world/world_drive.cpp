@@ -15,7 +15,7 @@
 #include "shell/game_settings.h"
 #include "shell/mobile_controls.h"
 #include "world/boat_collision.h"
-#include "world/chart_view.h"
+#include "world/world_peers.h"
 #include "world/developer_switches.h"
 #include "world/world.h"
 #include "world/world_curve.h"

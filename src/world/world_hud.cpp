@@ -128,7 +128,7 @@ void World::refresh_key_texts() {
 
 void World::refresh_catch_line() {
     if (fishing) return;
-    const std::string r = fishing_restriction_at(boat_position());
+    const std::string r = fishing_restriction(boat_position());
     if (hud.catch_label)
         hud.catch_label->set_text(eng::format("渔获 %02d  /  %s", voyage.fish_count(),
                                           r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));

@@ -23,17 +23,18 @@ using game::CornHelmsman;
 using game::World;
 constexpr double PI = std::numbers::pi;
 
-// A world that forbids fishing inside one disc.
-class ZonedWorld : public world_test::LoggedWorld {
+// A world whose waters forbid fishing inside one disc.
+class ZonedWorld : public world_test::LoggedWorld, public game::FishingWaters {
   public:
     glm::vec3 zone_centre{0.0f};
     float zone_radius = 0.0f;
 
-  protected:
-    std::string fishing_restriction_at(const glm::vec3& p) const override {
+    ZonedWorld() { components.add_as<game::FishingWaters>(*this); }
+    std::string cast_refusal(const glm::vec3& p) const override {
         const glm::vec3 d = p - zone_centre;
         return std::sqrt(d.x * d.x + d.z * d.z) < zone_radius ? "禁钓" : "";
     }
+    bool in_near_shore_zone(const glm::vec3&) const override { return false; }
 };
 
 struct Sea : world_test::Harness {

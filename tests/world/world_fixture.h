@@ -19,7 +19,7 @@
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
 #include "world/boat_fleet.h"
-#include "world/chart_view.h"
+#include "world/world_peers.h"
 #include "world/home_island_node.h"
 #include "world/hull_feedback.h"
 #include "world/stern_wake.h"
@@ -48,7 +48,7 @@ inline std::unique_ptr<eng::Node> small_scene(bool solid_boat = false) {
 
 // The world root alone: its own build steps in the game's order, and a log of the calls it
 // makes upward into the game (which the fake answers from plain fields).
-class LoggedWorld : public game::World {
+class LoggedWorld : public game::World, public game::PanelHold {
   public:
     std::vector<std::string> log;
     bool busy = false, landed = false, returning = false;
@@ -78,6 +78,7 @@ class LoggedWorld : public game::World {
             phases.join_command(this, code, [this, name = name] { note(name); });
         chart.world = this;
         components.add_as<game::ChartView>(chart);
+        components.add_as<game::PanelHold>(*this);
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
@@ -120,14 +121,13 @@ class LoggedWorld : public game::World {
         enter_voyage();
     }
     void observe_money() override {}
+    bool panels_held() const override { return busy; }
+    void close_top_panel() override { busy = false; }
     bool rig_returning() const override { return returning; }
-    bool trade_busy() const override { return busy; }
-    void close_trade_panel() override { busy = false; }
     bool landed_fish_waiting() const override { return landed; }
     void update_fishing(double) override { note("update_fishing"); }
     void begin_fishing() override { ++fishing_starts; }
     void finish_fishing(bool) override { fishing = false; }
-    std::string fishing_restriction_at(const glm::vec3&) const override { return ""; }
     void advance_showcase(double) override { note("advance_showcase"); }
     void end_showcase() override { showcase_timer = 0.0; }
     void talk_to_resident(int) override { note("talk_to_resident"); }

@@ -1,0 +1,46 @@
+#pragma once
+// What the world's own loop, keys and HUD ask of the parts above its folder. Each owner
+// registers itself in the component table under the interface declared here; one that is not
+// built reads null, and the world then goes without it.
+#include <string>
+
+#include <glm/vec3.hpp>
+
+namespace game {
+
+// The sea chart.
+class ChartView {
+  public:
+    // Asked every tenth of a second of running simulation.
+    virtual void redraw_chart() = 0;
+    virtual bool chart_open() const = 0;
+    // Opens or folds the full-screen chart (with the HUD around it).
+    virtual void set_chart_open(bool on) = 0;
+
+  protected:
+    ~ChartView() = default;
+};
+
+// The panels over the sailing screen: whether one (or an activity) holds the world, and closing
+// the top one.
+class PanelHold {
+  public:
+    virtual bool panels_held() const = 0;
+    virtual void close_top_panel() = 0;
+
+  protected:
+    ~PanelHold() = default;
+};
+
+// The waters' fishing rules.
+class FishingWaters {
+  public:
+    // "" when fishing is allowed at the point, else the reason.
+    virtual std::string cast_refusal(const glm::vec3& point) const = 0;
+    virtual bool in_near_shore_zone(const glm::vec3& point) const = 0;
+
+  protected:
+    ~FishingWaters() = default;
+};
+
+}  // namespace game
