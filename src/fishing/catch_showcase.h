@@ -9,6 +9,7 @@
 #include "engine/core/signal.h"
 #include "engine/scene/math3d.h"
 #include "engine/ui/control.h"
+#include "world/world_peers.h"
 
 namespace eng {
 class Button;
@@ -28,7 +29,7 @@ struct SpeciesRecord;
 using FishCatalog::SpeciesRecord;
 class FishMotion;
 
-class CatchShowcase : public eng::Control {
+class CatchShowcase : public eng::Control, public ShowcaseView {
   public:
     static constexpr double DURATION = 3.8;
     static constexpr const char* DRAG_TOOLTIP = "按住鼠标左键拖动旋转";
@@ -42,6 +43,9 @@ class CatchShowcase : public eng::Control {
                  bool shiny = false);
     void animate(double elapsed, bool hold = false);
     void dismiss();
+    double showcase_seconds() const override { return DURATION; }
+    void animate_showcase(double elapsed) override { animate(elapsed); }
+    void dismiss_showcase() override { dismiss(); }
 
     std::string model_folder = "assets/models/fish_refined";
     double portrait_fill = 0.82;

@@ -14,6 +14,7 @@ void VoyageWorld::build_fish_showcase() {
     view->set_name("CatchShowcase");
     view->close_requested.connect(this, [this] { end_showcase(); });
     components.add(*view);
+    components.add_as<ShowcaseView>(*view);
 }
 
 void VoyageWorld::play_fish_showcase() {
@@ -30,21 +31,6 @@ void VoyageWorld::play_fish_showcase() {
     const SpeciesRecord& row = FishCatalog::SPECIES[size_t(idx)];
     const double length = showcase_rng.randf_range(row.length.min, row.length.max);
     component<CatchShowcase>()->present(row, length);
-}
-
-void VoyageWorld::advance_showcase(double delta) {
-    if (showcase_timer <= 0.0) return;
-    showcase_timer = std::max(0.0, showcase_timer - delta);
-    if (auto* showcase = component<CatchShowcase>()) showcase->animate(CatchShowcase::DURATION - showcase_timer);
-    if (showcase_timer <= 0.0) end_showcase();
-}
-
-void VoyageWorld::end_showcase() {
-    if (auto* showcase = component<CatchShowcase>()) showcase->dismiss();
-    if (hud.root) hud.root->set_visible(showcase_hud_was_visible);
-    showcase_timer = 0.0;
-    if (hud.fishing_hint) hud.fishing_hint->hide();
-    distance = showcase_start_distance;
 }
 
 }  // namespace game

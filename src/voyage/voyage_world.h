@@ -150,8 +150,6 @@ class VoyageWorld : public World {
     void install_world_quality();
 
     // --- the world's own timed catch showcase (voyage_showcase.cpp) ---
-    double showcase_start_distance = 54.0;
-    bool showcase_hud_was_visible = true;
     eng::Rng showcase_rng;
     void build_fish_showcase();
     void play_fish_showcase();
@@ -177,8 +175,6 @@ class VoyageWorld : public World {
     void set_chart_expanded(bool on);
     // The residents stand at the trade controller's posts, in shop order.
     eng::Node3D* trade_post(int index) const override;
-    void advance_showcase(double delta) override;
-    void end_showcase() override;
     bool rig_returning() const override;
 
   private:

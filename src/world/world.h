@@ -157,6 +157,12 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     std::string hooked_name = "普通鱼";
     int hooked_reward = 1;
     double showcase_timer = 0.0;
+    // The camera distance and the HUD's visibility the showcase gives back when it ends.
+    double showcase_start_distance = 54.0;
+    bool showcase_hud_was_visible = true;
+    // The showcase's clock, at the points of the step it runs at; it ends by itself.
+    void advance_showcase(double delta);
+    void end_showcase();
     bool braking = false;
     bool boosting = false;
     // The sea pattern's travel across wraps (kept here while there is no curved world).
@@ -406,8 +412,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual bool landed_fish_waiting() const = 0;
     virtual void update_fishing(double delta) = 0;
     virtual void begin_fishing() = 0;
-    virtual void advance_showcase(double delta) = 0;
-    virtual void end_showcase() = 0;
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
     // The trade posts in shop order (null before the trade controller).

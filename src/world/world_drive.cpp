@@ -298,6 +298,21 @@ void World::refresh_hud_texts() {
     refresh_catch_line();
 }
 
+void World::advance_showcase(double delta) {
+    if (showcase_timer <= 0.0) return;
+    showcase_timer = std::max(0.0, showcase_timer - delta);
+    if (auto* view = component<ShowcaseView>()) view->animate_showcase(view->showcase_seconds() - showcase_timer);
+    if (showcase_timer <= 0.0) end_showcase();
+}
+
+void World::end_showcase() {
+    if (auto* view = component<ShowcaseView>()) view->dismiss_showcase();
+    if (hud.root) hud.root->set_visible(showcase_hud_was_visible);
+    showcase_timer = 0.0;
+    if (hud.fishing_hint) hud.fishing_hint->hide();
+    distance = showcase_start_distance;
+}
+
 // --- input -----------------------------------------------------------------------------
 
 void World::unhandled_input(eng::InputEvent& ev) { handle_input(ev); }

@@ -43,4 +43,16 @@ class FishingWaters {
     ~FishingWaters() = default;
 };
 
+// The timed catch showcase over the HUD; the world runs its clock.
+class ShowcaseView {
+  public:
+    // Its whole time on screen, in seconds.
+    virtual double showcase_seconds() const = 0;
+    virtual void animate_showcase(double elapsed) = 0;
+    virtual void dismiss_showcase() = 0;
+
+  protected:
+    ~ShowcaseView() = default;
+};
+
 }  // namespace game

@@ -60,6 +60,13 @@ class LoggedWorld : public game::World, public game::PanelHold {
         bool chart_open() const override { return open; }
         void set_chart_open(bool on) override { open = on; }
     } chart;
+    // A showcase that logs each advance of its clock.
+    struct Showcase : game::ShowcaseView {
+        LoggedWorld* world = nullptr;
+        double showcase_seconds() const override { return 3.8; }
+        void animate_showcase(double) override { world->note("advance_showcase"); }
+        void dismiss_showcase() override {}
+    } showcase;
     int title_menus = 0, saves = 0, midnight_saves = 0, fishing_starts = 0, entered = 0;
     bool log_on = false;
     LoggedWorld() {
@@ -78,6 +85,8 @@ class LoggedWorld : public game::World, public game::PanelHold {
             phases.join_command(this, code, [this, name = name] { note(name); });
         chart.world = this;
         components.add_as<game::ChartView>(chart);
+        showcase.world = this;
+        components.add_as<game::ShowcaseView>(showcase);
         components.add_as<game::PanelHold>(*this);
     }
     void note(const char* what) {
@@ -128,8 +137,6 @@ class LoggedWorld : public game::World, public game::PanelHold {
     void update_fishing(double) override { note("update_fishing"); }
     void begin_fishing() override { ++fishing_starts; }
     void finish_fishing(bool) override { fishing = false; }
-    void advance_showcase(double) override { note("advance_showcase"); }
-    void end_showcase() override { showcase_timer = 0.0; }
     void talk_to_resident(int) override { note("talk_to_resident"); }
     eng::Node3D* trade_post(int) const override { return nullptr; }
 };
