@@ -46,6 +46,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
     components_ = world ? &world->components : nullptr;
     if (world) {
         world->components.add_as<PanelHold>(*this);
+        world->components.add_as<TradePosts>(*this);
         world->phases.join_command(this, World::CMD_INTERACT, [this] { interact(); });
         world->phases.join_command(this, World::CMD_JOURNAL, [this] { open_journal(); });
     }

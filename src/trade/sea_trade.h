@@ -40,7 +40,7 @@ class ChestLock;
 class LootSearch;
 class CraneSalvage;
 
-class SeaTrade : public eng::Node, public PanelHold {
+class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
   public:
     static constexpr float INTERACT_RANGE = 12.0f;
     static constexpr float MERCHANT_RANGE = INTERACT_RANGE + 3.0f;
@@ -145,6 +145,9 @@ class SeaTrade : public eng::Node, public PanelHold {
     bool panels_held() const override { return is_busy(); }
     // The top of the modal stack, else the activity or salvage that holds the world.
     void close_top_panel() override;
+    eng::Node3D* trade_post(int index) const override {
+        return index >= 0 && size_t(index) < shop_nodes.size() ? shop_nodes[size_t(index)] : nullptr;
+    }
     InteractionTarget interaction_target() const;
     void interact();
     void open_shop(const std::string& id);

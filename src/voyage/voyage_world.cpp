@@ -405,11 +405,6 @@ bool VoyageWorld::panels_busy() const {
     return hud.modals.held_besides({book->codex_panel, book->advice});
 }
 
-eng::Node3D* VoyageWorld::trade_post(int index) const {
-    if (!component<SeaTrade>() || index < 0 || size_t(index) >= component<SeaTrade>()->shop_nodes.size()) return nullptr;
-    return component<SeaTrade>()->shop_nodes[size_t(index)];
-}
-
 void VoyageWorld::talk_to_resident(int index) {
     // Until the first lesson, Old Corn's talk key opens his lesson pages.
     if (VoyageGuides* guides = component<VoyageGuides>(); index == 0 && guides && guides->tutorial_is_primary())

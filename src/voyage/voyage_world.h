@@ -173,8 +173,6 @@ class VoyageWorld : public World {
     void chart_redraw();
     bool chart_expanded() const;
     void set_chart_expanded(bool on);
-    // The residents stand at the trade controller's posts, in shop order.
-    eng::Node3D* trade_post(int index) const override;
     bool rig_returning() const override;
 
   private:

@@ -414,8 +414,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual void begin_fishing() = 0;
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
-    // The trade posts in shop order (null before the trade controller).
-    virtual eng::Node3D* trade_post(int index) const = 0;
 
     // --- the world's own parts of the loop -----------------------------------------------
     void impact_tick(double delta);

@@ -4,6 +4,8 @@
 // built reads null, and the world then goes without it.
 #include <string>
 
+#include "engine/scene/node3d.h"
+
 #include <glm/vec3.hpp>
 
 namespace game {
@@ -41,6 +43,16 @@ class FishingWaters {
 
   protected:
     ~FishingWaters() = default;
+};
+
+// The trade posts the residents stand at, in shop order.
+class TradePosts {
+  public:
+    // Null for an index outside the posts.
+    virtual eng::Node3D* trade_post(int index) const = 0;
+
+  protected:
+    ~TradePosts() = default;
 };
 
 // The timed catch showcase over the HUD; the world runs its clock.

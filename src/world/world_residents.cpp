@@ -13,6 +13,7 @@
 #include "engine/scene/label3d.h"
 #include "world/home_island_node.h"
 #include "world/world.h"
+#include "world/world_peers.h"
 
 namespace game {
 
@@ -201,8 +202,10 @@ eng::Node3D* World::resident_dock(int index) const {
         HomeIsland* home = component<HomeIsland>();
         return home ? home->dock : nullptr;
     }
-    if (index == FOG_RESIDENT) return trade_post(0);
-    return trade_post(index);
+    // The residents stand at the trade controller's posts (none before it is built).
+    const TradePosts* posts = component<TradePosts>();
+    if (!posts) return nullptr;
+    return posts->trade_post(index == FOG_RESIDENT ? 0 : index);
 }
 
 void World::build_islanders() {

@@ -79,13 +79,13 @@ inline std::unique_ptr<eng::Node> scene() {
 }
 
 // A world root that can give the residents their trade posts.
-class PostWorld : public world_test::LoggedWorld {
+class PostWorld : public world_test::LoggedWorld, public game::TradePosts {
   public:
     std::vector<eng::Node3D*> posts;
     using World::eat_fish;
     using World::interact_nearby;
 
-  protected:
+    PostWorld() { components.add_as<game::TradePosts>(*this); }
     eng::Node3D* trade_post(int index) const override {
         return index >= 0 && size_t(index) < posts.size() ? posts[size_t(index)] : nullptr;
     }

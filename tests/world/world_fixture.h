@@ -138,7 +138,6 @@ class LoggedWorld : public game::World, public game::PanelHold {
     void begin_fishing() override { ++fishing_starts; }
     void finish_fishing(bool) override { fishing = false; }
     void talk_to_resident(int) override { note("talk_to_resident"); }
-    eng::Node3D* trade_post(int) const override { return nullptr; }
 };
 
 // A settings file of the running test's own (tests run side by side in processes of their own).
