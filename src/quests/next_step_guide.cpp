@@ -368,7 +368,7 @@ void TaskGuidance::register_overlays() {
                           const eng::Transform2D t = h->global_transform();
                           w.rect = t.xform_rect(tag);
                           w.target = h->global_rect();
-                          w.keep_clear = P::panel_text(*targets[i]);
+                          w.keep_clear = P::panel_text(*targets[i], w.target);
                           w.may = P::MOVE | P::WAIT;
                           w.reach = 110.0f;
                           return w;

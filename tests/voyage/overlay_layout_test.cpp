@@ -160,9 +160,11 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                 const OverlayPlacement::Placed* p = placement->find(s.shown);
                 EXPECT_TRUE(p && p->shown) << s.shown << " does not show";
             }
-            if (std::getenv("OVERLAY_LAYOUT_LIST"))
+            if (std::getenv("OVERLAY_LAYOUT_LIST")) {
+                std::printf("%s at %dx%d\n", s.name, int(view.x), int(view.y));
                 for (const OverlayPlacement::Placed& p : placement->placed())
                     std::printf("  %s%s %s\n", p.shown ? "" : "(waits) ", p.fixed ? "[hud]" : "", text(p).c_str());
+            }
             const Rect2 window(Vec2(0.0f), view);
             for (const OverlayPlacement::Placed* p : shown) {
                 if (p->fixed) continue;
@@ -170,12 +172,16 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                 if (p->target) {
                     EXPECT_FALSE(p->rect.intersects(*p->target)) << text(*p) << " covers its target";
                 }
+                // A glyph a card carries on its corner goes with the card.
+                const OverlayPlacement::Placed* whole = p->carried_by.empty() ? p : placement->find(p->carried_by);
+                ASSERT_NE(whole, nullptr) << p->carried_by;
                 for (const OverlayPlacement::Placed* q : shown) {
                     if (q == p || (!q->fixed && q < p)) continue;
+                    if (p->carried_by == q->name || q->carried_by == p->name) continue;
                     EXPECT_FALSE(p->rect.intersects(q->rect)) << text(*p) << " over " << text(*q);
                     // The control a halo frames (or a card holding it) is what its caption
                     // points at, not in its way.
-                    const bool pointed_at = q->target && (within(*q->target, p->rect, 8.0f) || within(p->rect, *q->target, 8.0f));
+                    const bool pointed_at = q->target && (within(*q->target, whole->rect, 8.0f) || within(whole->rect, *q->target, 8.0f));
                     if (q->target && !q->fixed && !pointed_at) {
                         EXPECT_FALSE(p->rect.intersects(*q->target)) << text(*p) << " over what " << q->name << " points at";
                     }
