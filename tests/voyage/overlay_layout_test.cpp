@@ -1,9 +1,9 @@
 // Everything that floats over the live world and its HUD, placed by the one overlay placement,
 // in the states a new player meets (the berth, the way to Old Corn, his lesson page, the live
-// lesson at the rig and in the fight, the catch card, the shop during the lesson, the task hub,
-// night) on the three window shapes the game is checked at: no two placed pieces overlap, none
-// covers the fixed HUD or what it points at, every piece stays inside the window, and a piece
-// drawn as a control stands where the placement put it.
+// lesson at the rig and in the fight, the catch card, the shop during the lesson, a marked
+// water, the task hub, night) on the three window shapes the game is checked at: no two placed
+// pieces overlap, none covers the fixed HUD or what it points at, every piece stays inside the
+// window, and a piece drawn as a control stands where the placement put it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +133,15 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
              l.world->component<game::SeaTrade>()->open_shop("harbor");
          },
          {"lesson_card", "lesson_caption"}},
+        {"a marked water ahead, the lesson done",
+         [](live_voyage::LiveWorld& l) {
+             l.world->voyage.story["fishing_tutorial_seen"] = true;
+             l.place_boat(OPEN_SEA);
+             l.world->update_camera(0.0);
+             l.world->voyage.has_waypoint = true;
+             l.world->voyage.waypoint = OPEN_SEA + glm::vec3(0.0f, 0.0f, 45.0f);
+         },
+         {"sailing_cursor", "guide_tip"}},
         {"the task hub open", [](live_voyage::LiveWorld& l) { l.world->component<game::TaskHub>()->open(); }},
         {"night with the beam, under way",
          [](live_voyage::LiveWorld& l) {
