@@ -427,11 +427,17 @@ void LiveLesson::register_overlays() {
                       highlight->caption_shift = eng::Vec2(0.0f);
                       highlight->caption_waiting = false;
                       if (!highlight->is_visible_in_tree() || highlight->caption.empty()) return std::nullopt;
+                      // What it framed went (a sold fish's row): the ring goes too, not on an empty spot.
+                      const eng::Control* framed = highlight_aim_.get();
+                      if (!framed || !framed->is_visible_in_tree()) {
+                          highlight->hide();
+                          return std::nullopt;
+                      }
                       P::Wish w;
                       w.rect = highlight->global_transform().xform_rect(highlight->caption_rect());
                       // What it frames: the ring grows a few pixels past the control.
                       w.target = highlight->global_rect().grow(-6.0f);
-                      if (eng::Control* aimed = highlight_aim_.get()) w.keep_clear = P::panel_text(*aimed, highlight->global_rect());
+                      w.keep_clear = P::panel_text(*framed, highlight->global_rect());
                       w.keep_clear.push_back(highlight->global_transform().xform_rect(highlight->badge_rect()));
                       w.may = P::MOVE | P::WAIT;
                       w.reach = 110.0f;
