@@ -56,6 +56,9 @@ class SailingCompass : public eng::Control {
     static std::string target_name(const NavigationTarget& target,
                                    const std::vector<ChartMarker>& markers);
     static std::string target_caption(const NavigationTarget& target, const std::string& name);
+    // Where a caption `width` wide is centred for a marker at `marker` on a strip `strip` wide:
+    // as near the marker as keeps it all over the strip.
+    static float caption_centre(float marker, float width, float strip);
 
     SailingCompass();
     void setup(CompassWorld& world);
