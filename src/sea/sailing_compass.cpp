@@ -107,10 +107,11 @@ void SailingCompass::caption(eng::Canvas& c, float x, float y, const std::string
                   Color(0.03f, 0.08f, 0.12f, color.a));
 }
 
-float SailingCompass::caption_centre(float marker, float width, float strip) {
-    // Past the strip's end it would run under the status row beside it.
+float SailingCompass::caption_centre(float marker, float width, float strip, float left) {
+    // Past the strip's end, or over the taken part, it would run under the status row.
     const float half = width * 0.5f;
-    return width >= strip ? strip * 0.5f : std::clamp(marker, half, strip - half);
+    const float room = strip - left;
+    return width >= room ? left + room * 0.5f : std::clamp(marker, left + half, strip - half);
 }
 
 float SailingCompass::scale() const { return world && world->touch() ? 1.5f : 1.0f; }
@@ -159,7 +160,7 @@ void SailingCompass::draw(eng::Canvas& c) {
     }
     const std::string text = target_caption(target, target_name(target, world->chart_markers()));
     const int fs = touch ? 12 : 11;
-    caption(c, caption_centre(mx, font ? font->measure(text, fs) : 140.0f, W), -5, text, fs, col);
+    caption(c, caption_centre(mx, font ? font->measure(text, fs) : 140.0f, W, caption_left / k), -5, text, fs, col);
 }
 
 }  // namespace game
