@@ -89,37 +89,50 @@ void LessonHalo::draw(eng::Canvas& canvas) {
     ring.a = 0.75f + 0.25f * p;
     canvas.draw_polyline(rounded_outline(r, 8.0f), ring, 2.5f, true);
     // The badge out on the top-right corner, off the framed control's own text.
-    const eng::Vec2 badge(r.size.x + 4.0f, -4.0f);
-    canvas.draw_circle(badge, 9.0f, tone);
+    const float m = mark_scale;
+    const eng::Vec2 badge = badge_rect().center();
+    canvas.draw_circle(badge, 9.0f * m, tone);
     const eng::Color mark = DARK;
     if (complete) {
-        canvas.draw_polyline({badge + eng::Vec2(-4.0f, 0.0f), badge + eng::Vec2(-1.0f, 3.5f),
-                              badge + eng::Vec2(4.5f, -3.5f)},
-                             mark, 2.2f);
+        canvas.draw_polyline({badge + eng::Vec2(-4.0f, 0.0f) * m, badge + eng::Vec2(-1.0f, 3.5f) * m,
+                              badge + eng::Vec2(4.5f, -3.5f) * m},
+                             mark, 2.2f * m);
     } else {
-        canvas.draw_line(badge + eng::Vec2(0.0f, -5.0f), badge + eng::Vec2(0.0f, 1.5f), mark, 2.4f);
-        canvas.draw_circle(badge + eng::Vec2(0.0f, 4.6f), 1.4f, mark);
+        canvas.draw_line(badge + eng::Vec2(0.0f, -4.6f) * m, badge + eng::Vec2(0.0f, 1.4f) * m, mark, 2.4f * m);
+        canvas.draw_circle(badge + eng::Vec2(0.0f, 4.4f) * m, 1.4f * m, mark);
     }
     auto font = get_theme_font();
     if (!font) font = eng::Font::default_font();
     if (!font || caption.empty() || caption_waiting) return;
-    const int fs = CAPTION_SIZE;
+    const int fs = caption_size();
     eng::Rect2 tag = caption_rect();
     tag.position += caption_shift;
-    canvas.draw_rounded_rect(tag, DARK, 5.0f);
-    canvas.draw_string(*font, {tag.position.x + 6.0f, tag.position.y + 4.0f + font->ascent(fs)}, caption, fs,
+    canvas.draw_rounded_rect(tag, DARK, 5.0f * m);
+    // The line's whole height sits inside the tag, so no stroke is cut at its foot.
+    const float pad = (tag.size.y - font->line_height(fs)) * 0.5f;
+    canvas.draw_string(*font, {tag.position.x + 6.0f * m, tag.position.y + pad + font->ascent(fs)}, caption, fs,
                        tone);
 }
+
+eng::Rect2 LessonHalo::badge_rect() const {
+    const float m = mark_scale;
+    return eng::Rect2(size().x - 5.0f * m, -13.0f * m, 18.0f * m, 18.0f * m);
+}
+
+int LessonHalo::caption_size() const { return std::max(8, int(std::lround(float(CAPTION_SIZE) * mark_scale))); }
 
 eng::Rect2 LessonHalo::caption_rect() const {
     // Above the ring (below it near the top of the screen); the overlay placement moves it
     // off anything it would cover.
     auto font = get_theme_font();
     if (!font) font = eng::Font::default_font();
-    const float w = font ? font->measure(caption, CAPTION_SIZE) : float(CAPTION_SIZE) * float(caption.size()) / 3.0f;
+    const int fs = caption_size();
+    const float m = mark_scale;
+    const float w = font ? font->measure(caption, fs) : float(fs) * float(caption.size()) / 3.0f;
+    const float h = std::ceil((font ? font->line_height(fs) : float(fs) * 1.3f) + 4.0f * m);
     const bool below = global_rect().position.y < 30.0f;
-    const float y = below ? size().y + 6.0f : -8.0f - float(CAPTION_SIZE);
-    return eng::Rect2((size().x - w) * 0.5f - 6.0f, y - 2.0f, w + 12.0f, float(CAPTION_SIZE) + 8.0f);
+    const float y = below ? size().y + 4.0f * m : -6.0f * m - h;
+    return eng::Rect2((size().x - w) * 0.5f - 6.0f * m, y, w + 12.0f * m, h);
 }
 
 LessonPointer::LessonPointer() : eng::Control("LessonPointer") {
@@ -371,7 +384,8 @@ void LiveLesson::register_overlays() {
     if (!overlays) return;
     using P = OverlayPlacement;
     // The lesson's card and its portrait keep their place: what floats round them steps aside.
-    // The portrait tucks under the card's left edge; as a piece it ends where the card begins.
+    // The portrait tucks under the card's left edge; as a piece it ends where the card (and the
+    // glyph on its corner) begins.
     const auto stays = [this](bool card) -> std::optional<P::Wish> {
         if (!ui || !ui->is_visible_in_tree() || !panel || !panel->is_visible_in_tree()) return std::nullopt;
         P::Wish w;
@@ -381,11 +395,19 @@ void LiveLesson::register_overlays() {
         if (card) {
             w.may = P::MOVE;
             w.vertical_only = true;
+            // In a tall window's fishing view it stands in the open water under the gauges:
+            // off them it steps down, never up onto the status line.
+            w.down_only = tall_fishing();
+            // The pointer glyph pokes past the card's corner: it keeps off the meters too.
+            if (panel_pointer && panel_pointer->is_visible_in_tree())
+                w.carried.push_back({"lesson_pointer", panel_pointer->global_rect()});
             return w;
         }
         if (!portrait || !portrait->is_visible_in_tree()) return std::nullopt;
         eng::Rect2 r = portrait->global_rect();
-        r.size.x = std::min(r.size.x, std::floor(w.rect.position.x - r.position.x) - 1.0f);
+        float ends = w.rect.position.x;
+        if (panel_pointer && panel_pointer->is_visible_in_tree()) ends = std::min(ends, panel_pointer->global_rect().position.x);
+        r.size.x = std::min(r.size.x, std::floor(ends - r.position.x) - 1.0f);
         if (r.size.x <= 0.0f) return std::nullopt;
         w.rect = r;
         return w;
@@ -405,11 +427,18 @@ void LiveLesson::register_overlays() {
                       highlight->caption_shift = eng::Vec2(0.0f);
                       highlight->caption_waiting = false;
                       if (!highlight->is_visible_in_tree() || highlight->caption.empty()) return std::nullopt;
+                      // What it framed went (a sold fish's row): the ring goes too, not on an empty spot.
+                      const eng::Control* framed = highlight_aim_.get();
+                      if (!framed || !framed->is_visible_in_tree()) {
+                          highlight->hide();
+                          return std::nullopt;
+                      }
                       P::Wish w;
                       w.rect = highlight->global_transform().xform_rect(highlight->caption_rect());
                       // What it frames: the ring grows a few pixels past the control.
                       w.target = highlight->global_rect().grow(-6.0f);
-                      if (eng::Control* aimed = highlight_aim_.get()) w.keep_clear = P::panel_text(*aimed);
+                      w.keep_clear = P::panel_text(*framed, highlight->global_rect());
+                      w.keep_clear.push_back(highlight->global_transform().xform_rect(highlight->badge_rect()));
                       w.may = P::MOVE | P::WAIT;
                       w.reach = 110.0f;
                       return w;
@@ -428,6 +457,11 @@ std::vector<eng::Rect2> LiveLesson::screen_rects() const {
     if (panel && panel->is_visible_in_tree()) out.push_back(panel->global_rect());
     if (portrait && portrait->is_visible_in_tree()) out.push_back(portrait->global_rect());
     return out;
+}
+
+bool LiveLesson::tall_fishing() const {
+    const eng::Ui* u = tree() ? eng::Ui::find(tree()) : nullptr;
+    return u && u->viewport_size().y > u->viewport_size().x && world_ && world_->fishing && !selling();
 }
 
 void LiveLesson::hide_panel() {
@@ -479,8 +513,7 @@ void LiveLesson::place(float k) {
     const float panel_h = 16.0f + 32.0f + 6.0f + line * float(lines) + extra + 16.0f;
     // In a tall window the fishing view's gear fills the bottom: the panel goes up to the open
     // water under the line gauge.
-    const bool tall = v.y > v.x;
-    const float y = tall && !strip && world_ && world_->fishing ? std::round(h * 0.24f) : h - bottom - panel_h;
+    const float y = tall_fishing() ? std::round(h * 0.24f) : h - bottom - panel_h;
     panel->set_position({x, y});
     panel->set_size({panel_w, panel_h});
     portrait->set_visible(!strip);
@@ -491,9 +524,20 @@ void LiveLesson::place(float k) {
     panel_pointer->set_position({x - LessonPointer::SIZE * 0.5f, y - LessonPointer::SIZE * 0.5f});
 }
 
+namespace {
+
+// The framed control's scale on screen over the lesson layer's `k`.
+float mark_scale_for(const eng::Control& target, float k) {
+    const float own = target.size().x > 0.0f ? target.global_rect().size.x / target.size().x : 1.0f;
+    return std::clamp(own / std::max(k, 0.1f), 0.75f, 2.0f);
+}
+
+}  // namespace
+
 void LiveLesson::aim_halo(eng::Control* target, float grow, float k) {
     if (!target || !on_screen(target)) return;
     highlight_aim_.reset(target);
+    highlight->mark_scale = mark_scale_for(*target, k);
     eng::Rect2 r = target->global_rect();
     if (auto* cues = dynamic_cast<FightCues*>(target)) r = cues->guidance_rect();
     r = r.grow(grow);
@@ -582,6 +626,7 @@ void LiveLesson::refresh() {
             const eng::Rect2 r = tabs->global_transform().xform_rect(tabs->tab_rect(i)).grow(3.0f);
             if (on_screen(tabs)) {
                 highlight_aim_.reset(tabs);
+                highlight->mark_scale = mark_scale_for(*tabs, k);
                 highlight->set_position(r.position / k);
                 highlight->set_size(r.size / k);
                 highlight->show();

@@ -36,6 +36,12 @@ class LessonHalo : public eng::Control {
     eng::Rect2 caption_rect() const;
     eng::Vec2 caption_shift{0.0f};
     bool caption_waiting = false;
+    // The framed control's scale over the halo's: the badge and caption print at the size of
+    // what they point at, not of the lesson's layer.
+    float mark_scale = 1.0f;
+    int caption_size() const;
+    // The badge's square, in the halo's units.
+    eng::Rect2 badge_rect() const;
     bool complete = false;
     double time = 0.0;
     void process(double dt) override;
@@ -130,6 +136,8 @@ class LiveLesson : public eng::CanvasLayer {
     // Scrolls the shop list one frame later so that the sale button is in view.
     void reveal_sale_control(eng::Button* button);
     float layer_scale() const;
+    // A tall window's fishing view: the card stands high, under the gauges.
+    bool tall_fishing() const;
     bool selling() const;
     // Screen rects of the shown panel and portrait (none while hidden).
     std::vector<eng::Rect2> screen_rects() const;

@@ -572,6 +572,8 @@ void VoyageMarkers::fit_to_window() {
 
 void VoyageMarkers::process(double dt) {
     clock += dt;
+    // The world (and its placement) may be handed over after this entered the tree.
+    register_overlays();
     fit_to_window();
     update_shops();
 }

@@ -360,6 +360,10 @@ void TaskGuidance::register_overlays() {
                               h->hide();
                               return std::nullopt;
                           }
+                          // A panel fading in brings its halo with it, not before it.
+                          float seen = 1.0f;
+                          for (const eng::Control* c = targets[i]; c; c = c->parent_control()) seen *= c->modulate().a;
+                          if (h->modulate().a != seen) h->set_modulate(eng::Color(1.0f, 1.0f, 1.0f, seen));
                           // The framed control may have been moved by the pass: the halo follows.
                           const float k = root->scale().x > 0.0f ? root->scale().x : 1.0f;
                           if (const auto r = framed_rect(*targets[i], root->size() * k)) fit(*h, *targets[i], *r);
@@ -368,7 +372,7 @@ void TaskGuidance::register_overlays() {
                           const eng::Transform2D t = h->global_transform();
                           w.rect = t.xform_rect(tag);
                           w.target = h->global_rect();
-                          w.keep_clear = P::panel_text(*targets[i]);
+                          w.keep_clear = P::panel_text(*targets[i], w.target);
                           w.may = P::MOVE | P::WAIT;
                           w.reach = 110.0f;
                           return w;

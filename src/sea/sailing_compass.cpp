@@ -107,6 +107,13 @@ void SailingCompass::caption(eng::Canvas& c, float x, float y, const std::string
                   Color(0.03f, 0.08f, 0.12f, color.a));
 }
 
+float SailingCompass::caption_centre(float marker, float width, float strip, float left) {
+    // Past the strip's end, or over the taken part, it would run under the status row.
+    const float half = width * 0.5f;
+    const float room = strip - left;
+    return width >= room ? left + room * 0.5f : std::clamp(marker, left + half, strip - half);
+}
+
 float SailingCompass::scale() const { return world && world->touch() ? 1.5f : 1.0f; }
 
 float SailingCompass::heading_bottom() const {
@@ -151,9 +158,9 @@ void SailingCompass::draw(eng::Canvas& c) {
         c.draw_polyline({Vec2(mx - 4 * sg, 0), Vec2(mx + 2 * sg, 4), Vec2(mx - 4 * sg, 8)}, col,
                         1.5f);
     }
-    std::string name = target_name(target, world->chart_markers());
-    caption(c, std::clamp(mx, 70.0f, std::max(70.0f, W - 70.0f)), -5,
-            target_caption(target, name), touch ? 12 : 11, col);
+    const std::string text = target_caption(target, target_name(target, world->chart_markers()));
+    const int fs = touch ? 12 : 11;
+    caption(c, caption_centre(mx, font ? font->measure(text, fs) : 140.0f, W, caption_left / k), -5, text, fs, col);
 }
 
 }  // namespace game

@@ -56,6 +56,13 @@ class SailingCompass : public eng::Control {
     static std::string target_name(const NavigationTarget& target,
                                    const std::vector<ChartMarker>& markers);
     static std::string target_caption(const NavigationTarget& target, const std::string& name);
+    // Where a caption `width` wide is centred for a marker at `marker` on a strip `strip` wide
+    // whose first `left` pixels are taken: as near the marker as keeps it all over the rest.
+    static float caption_centre(float marker, float width, float strip, float left = 0.0f);
+    // How far in from the left the target's caption starts (a box beside the strip's top).
+    float caption_left = 0.0f;
+    // How far the caption rises over the strip's top edge.
+    static constexpr float CAPTION_RISE = 20.0f;
 
     SailingCompass();
     void setup(CompassWorld& world);

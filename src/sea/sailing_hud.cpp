@@ -325,6 +325,15 @@ void SailingHud::layout() {
     if (badge) badge->set_position(row.badge);
     compass->set_position(row.compass.position);
     compass->set_size(row.compass.size);
+    // The target's caption rises over the compass's top: where the speed box stands in that
+    // band (a narrow window), it starts right of the box.
+    compass->caption_left = 0.0f;
+    if (speed_box_) {
+        const Rect2 box(row.speed, speed);
+        const Rect2 band(row.compass.position - Vec2(0.0f, SailingCompass::CAPTION_RISE),
+                         Vec2(row.compass.size.x, SailingCompass::CAPTION_RISE));
+        if (box.intersects(band)) compass->caption_left = std::max(0.0f, box.end().x + 8.0f - row.compass.position.x);
+    }
     // Where the speed box and the compass drop under the clock, the quest tracker goes below them.
     {
         const bool dropped = row.speed.y > 29.0f;

@@ -361,6 +361,8 @@ void SettingsMenu::not_offered(int tab) {
     auto* pic = col->adopt(MenuArt::picture(col, SECTIONS[size_t(tab)].icon, 64));
     pic->set_self_modulate(Color(1.0f, 1.0f, 1.0f, 0.3f));
     auto* note = col->adopt(label("尚未开放", 18));
+    // One short line: wrapped to the picture's width it would break in two.
+    note->set_autowrap(false);
     note->set_horizontal_alignment(eng::HAlign::CENTER);
     note->set_font_color(MenuArt::MUTED);
     static std::array<bool, TAB_COUNT> logged{};

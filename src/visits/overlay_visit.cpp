@@ -49,6 +49,13 @@ void leave_all(VoyageWorld* w) {
     if (w->fishing) w->finish_fishing(false);
 }
 
+// The lesson set aside for the states that come without it: its card and ring go with it.
+void stop_lesson(LiveLesson* l) {
+    if (!l) return;
+    l->machine->active = false;
+    l->refresh();
+}
+
 void hook(FishingStudio& view) {
     view.session.change(Phase::CAST);
     view.session.change(Phase::WAIT);
@@ -88,7 +95,7 @@ VisitSteps overlay_visit(VoyageWorld* w) {
         {14.0, [w, studio, lesson] {
              FishingStudio* v = studio();
              if (!v) return;
-             if (LiveLesson* l = lesson()) l->machine->active = false;
+             stop_lesson(lesson());
              w->prepare_boat_catch();
              v->session.species = 0;
              v->session.weight = 1.25;
@@ -110,7 +117,7 @@ VisitSteps overlay_visit(VoyageWorld* w) {
         {19.5, [w] { report(w, "the shop with the lesson"); }},
         {20.0, [w, lesson] {
              leave_all(w);
-             if (LiveLesson* l = lesson()) l->machine->active = false;
+             stop_lesson(lesson());
              if (auto* hub = w->component<TaskHub>()) hub->open();
          }},
         {22.5, [w] { report(w, "the task hub open"); }},

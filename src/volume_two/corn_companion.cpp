@@ -21,6 +21,7 @@
 #include "shell/game_settings.h"
 #include "shell/handbook_icons.h"
 #include "shell/trade_art.h"
+#include "story/island_story.h"
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
 #include "volume_two/corn_helmsman.h"
@@ -299,7 +300,9 @@ void CornCompanion::process(double delta) {
     const bool aboard = volume->aboard();
     deck_->set_visible(aboard && !rescue_active());
     const SeaChart* chart = world->component<SeaChart>();
-    entry_->set_visible(aboard && !busy() && !player_fishing() && !trade_busy() && !(chart && chart->expanded));
+    // The open diary covers the sea: its entry button waits under the book, not on it.
+    const bool diary = volume->story && volume->story->book_visible();
+    entry_->set_visible(aboard && !busy() && !player_fishing() && !trade_busy() && !(chart && chart->expanded) && !diary);
     if (!busy()) {
         if (may_share() && !trade_busy()) {
             update_shared(delta);

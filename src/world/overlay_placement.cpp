@@ -73,44 +73,70 @@ Rect2 scaled_about_centre(const Rect2& r, float s) {
     return Rect2(r.center() - size * 0.5f, size);
 }
 
+// `r` moved and scaled as `from` became `to` (what a piece carries, when it moves or shrinks).
+Rect2 follow(const Rect2& r, const Rect2& from, const Rect2& to) {
+    const float s = from.size.x > 0.0f ? to.size.x / from.size.x : 1.0f;
+    return Rect2(to.position + (r.position - from.position) * s, r.size * s);
+}
+
+// The wish and what it carries, all at once.
+Rect2 bounds(const Rect2& want, const OverlayPlacement::Wish& how) {
+    Rect2 box = want;
+    for (const OverlayPlacement::Wish::Carried& c : how.carried) box = box.merge(follow(c.rect, how.rect, want));
+    return box;
+}
+
+// The wish standing at `at`: it and what it carries keep clear of everything taken.
+bool room_at(const Rect2& at, const std::vector<Rect2>& taken, const OverlayPlacement::Wish& how) {
+    if (!OverlayPlacement::clear_of(at, taken)) return false;
+    for (const OverlayPlacement::Wish::Carried& c : how.carried)
+        if (!OverlayPlacement::clear_of(follow(c.rect, how.rect, at), taken)) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::vector<Rect2>& taken,
                                                  const Rect2& window, const Wish& how) {
-    if (inside(window, want) && clear_of(want, taken)) return want;
+    const Rect2 box = bounds(want, how);
+    if (inside(window, box) && room_at(want, taken, how)) return want;
     if (!(how.may & MOVE)) return std::nullopt;
-    const Vec2 size = want.size;
+    // Spots are tried for the box round the wish and what it carries; the wish keeps its place
+    // in that box.
+    const Vec2 lead = want.position - box.position;
+    const Vec2 size = box.size;
     const float lo_x = window.position.x, hi_x = window.end().x - size.x;
     const float lo_y = window.position.y, hi_y = window.end().y - size.y;
     if (hi_x < lo_x - 0.5f || hi_y < lo_y - 0.5f) return std::nullopt;
     // The spots worth trying: the wish itself pulled into the window, and every side of every
     // rect in the way (a free spot nearest the wish always touches one of them or the edge).
-    std::vector<float> xs{std::clamp(want.position.x, lo_x, hi_x)};
-    std::vector<float> ys{std::clamp(want.position.y, lo_y, hi_y), lo_y, hi_y};
+    // Whole pixels, rounded away from the rect they step off, so a spot a gap away stays clear.
+    std::vector<float> xs{std::round(std::clamp(box.position.x, lo_x, hi_x))};
+    std::vector<float> ys{std::round(std::clamp(box.position.y, lo_y, hi_y)), std::ceil(lo_y), std::floor(hi_y)};
     if (!how.vertical_only) {
-        xs.push_back(lo_x);
-        xs.push_back(hi_x);
+        xs.push_back(std::ceil(lo_x));
+        xs.push_back(std::floor(hi_x));
     }
     for (const Rect2& t : taken) {
         if (!t.has_area()) continue;
-        ys.push_back(t.position.y - GAP - size.y);
-        ys.push_back(t.end().y + GAP);
+        ys.push_back(std::floor(t.position.y - GAP - size.y));
+        ys.push_back(std::ceil(t.end().y + GAP));
         if (how.vertical_only) continue;
-        xs.push_back(t.position.x - GAP - size.x);
-        xs.push_back(t.end().x + GAP);
+        xs.push_back(std::floor(t.position.x - GAP - size.x));
+        xs.push_back(std::ceil(t.end().x + GAP));
     }
     std::optional<Rect2> best;
     float best_cost = 1e30f;
     for (float x : xs) {
         if (x < lo_x - 0.5f || x > hi_x + 0.5f) continue;
         for (float y : ys) {
-            if (y < lo_y - 0.5f || y > hi_y + 0.5f) continue;
-            const Vec2 d(x - want.position.x, y - want.position.y);
+            if (y < lo_y - 0.5f || y > hi_y + 0.5f || (how.down_only && y < box.position.y - 0.5f)) continue;
+            const Vec2 d(x - box.position.x, y - box.position.y);
             // A sideways step reads as further than one up or down: text keeps its column.
             const float cost = std::hypot(d.x * 1.25f, d.y);
             if (cost >= best_cost || std::hypot(d.x, d.y) > how.reach) continue;
-            const Rect2 r(Vec2(std::round(x), std::round(y)), size);
-            if (!clear_of(r, taken)) continue;
+            const Rect2 r(Vec2(x, y) + lead, want.size);
+            if (!room_at(r, taken, how)) continue;
             best = r;
             best_cost = cost;
         }
@@ -129,7 +155,7 @@ void OverlayPlacement::place(Vec2 view) {
         for (const Rect2& r : e.rects()) {
             if (!r.has_area()) continue;
             taken.push_back(r);
-            placed_.push_back({e.name, 0, true, true, r, 1.0f, std::nullopt});
+            placed_.push_back({e.name, 0, true, true, r, 1.0f, std::nullopt, {}});
         }
     }
     std::vector<const Entry*> pieces;
@@ -144,7 +170,7 @@ void OverlayPlacement::place(Vec2 view) {
         std::vector<Rect2> blocked = taken;
         if (wish->target) blocked.push_back(*wish->target);
         blocked.insert(blocked.end(), wish->keep_clear.begin(), wish->keep_clear.end());
-        Placed p{e->name, e->rank, false, false, wish->rect, 1.0f, wish->target};
+        Placed p{e->name, e->rank, false, false, wish->rect, 1.0f, wish->target, {}};
         std::optional<Rect2> room = find_room(wish->rect, blocked, window, *wish);
         for (float s = 0.9f; !room && (wish->may & SHRINK) && s >= wish->min_scale - 1e-3f; s -= 0.1f) {
             room = find_room(scaled_about_centre(wish->rect, s), blocked, window, *wish);
@@ -164,6 +190,11 @@ void OverlayPlacement::place(Vec2 view) {
             if (p.target) taken.push_back(*p.target);
         }
         placed_.push_back(p);
+        for (const Wish::Carried& c : wish->carried) {
+            const Rect2 r = follow(c.rect, wish->rect, p.rect);
+            if (p.shown) taken.push_back(r);
+            placed_.push_back({c.name, e->rank, false, p.shown, r, p.scale, std::nullopt, e->name});
+        }
         if (e->put) e->put(p);
     }
 }
@@ -194,9 +225,23 @@ Rect2 seen_part(const eng::Control& c, const eng::Control& panel) {
     return r;
 }
 
+// A label's text (its widest line), not the row it is stretched over: a caption may stand
+// beside it.
+Rect2 text_part(const eng::Label& label, const Rect2& seen) {
+    const float k = label.size().x > 0.0f ? label.global_rect().size.x / label.size().x : 1.0f;
+    const float w = label.block().width * k;
+    if (w <= 0.0f || w >= seen.size.x) return seen;
+    const Rect2 whole = label.global_rect();
+    float x = whole.position.x;
+    if (label.horizontal_alignment() == eng::HAlign::CENTER) x += (whole.size.x - w) * 0.5f;
+    if (label.horizontal_alignment() == eng::HAlign::RIGHT) x = whole.end().x - w;
+    const float a = std::max(x, seen.position.x), b = std::min(x + w, seen.end().x);
+    return b > a ? Rect2(Vec2(a, seen.position.y), Vec2(b - a, seen.size.y)) : Rect2();
+}
+
 }  // namespace
 
-std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed) {
+std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed, const std::optional<Rect2>& aim) {
     const eng::Control* panel = nullptr;
     for (const eng::Node* n = framed.parent(); n; n = n->parent())
         if (const auto* box = dynamic_cast<const eng::PanelContainer*>(n)) panel = box;
@@ -204,11 +249,24 @@ std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed) {
     if (!panel) return out;
     for (const eng::Node* n : panel->find_children("*")) {
         const auto* c = dynamic_cast<const eng::Control*>(n);
-        if (!c || c == &framed || holds(framed, c) || holds(*c, &framed) || !c->is_visible_in_tree()) continue;
+        if (!c || !c->is_visible_in_tree()) continue;
+        // A tab strip's tabs are text of their own, the framed strip's too but for the framed tab.
+        if (const auto* bar = dynamic_cast<const eng::TabBar*>(c)) {
+            for (int i = 0; i < bar->tab_count(); ++i) {
+                if (bar->tab(i).hidden) continue;
+                const Rect2 tab = bar->global_transform().xform_rect(bar->tab_rect(i));
+                if (aim && aim->has_point(tab.center())) continue;
+                if (tab.has_area()) out.push_back(tab);
+            }
+            continue;
+        }
+        if (c == &framed || holds(framed, c) || holds(*c, &framed)) continue;
         const auto* label = dynamic_cast<const eng::Label*>(c);
         const auto* button = dynamic_cast<const eng::Button*>(c);
         if (!(label && !label->text().empty()) && !button) continue;
-        if (const Rect2 r = seen_part(*c, *panel); r.has_area()) out.push_back(r);
+        Rect2 r = seen_part(*c, *panel);
+        if (label) r = text_part(*label, r);
+        if (r.has_area()) out.push_back(r);
     }
     return out;
 }

@@ -61,9 +61,17 @@ class OverlayPlacement : public eng::Node {
         float reach = 1e9f;       // the farthest it may move from its wish
         float min_scale = 0.7f;   // the smallest it may shrink to
         bool vertical_only = false;  // moves up or down only (a strip centred on the screen)
+        bool down_only = false;      // never moves above its wish
         // Text beside the target that it must not cover either (the other lines of the panel
         // its target sits in); only this piece keeps off them.
         std::vector<eng::Rect2> keep_clear;
+        // What it carries past its own rect (a glyph on its corner): goes wherever it goes,
+        // keeps clear and inside the window as it does, and is placed as a piece of its own.
+        struct Carried {
+            std::string name;
+            eng::Rect2 rect;
+        };
+        std::vector<Carried> carried;
     };
 
     struct Placed {
@@ -74,6 +82,7 @@ class OverlayPlacement : public eng::Node {
         eng::Rect2 rect;          // where it stands (its wish while it waits)
         float scale = 1.0f;       // of its wish's size
         std::optional<eng::Rect2> target;
+        std::string carried_by;   // the piece it goes with, if it is carried
     };
 
     using Want = std::function<std::optional<Wish>()>;
@@ -108,9 +117,9 @@ class OverlayPlacement : public eng::Node {
     // times the placed scale; without, it keeps its own.
     static eng::Rect2 screen_rect(const eng::Control& c);
     // The text of the panel `framed` sits in (its outermost panel box), as seen on screen:
-    // every shown label and button but `framed`, its own children and what holds it. Empty
-    // when it sits in no panel.
-    static std::vector<eng::Rect2> panel_text(const eng::Control& framed);
+    // every shown label and button but `framed`, its own children and what holds it, and every
+    // tab of its tab strips but the one under `aim`. Empty when it sits in no panel.
+    static std::vector<eng::Rect2> panel_text(const eng::Control& framed, const std::optional<eng::Rect2>& aim = {});
     static void move_to(eng::Control& c, const Placed& p, float base_scale = 0.0f);
 
     void process(double dt) override;

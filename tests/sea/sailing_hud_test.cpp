@@ -113,6 +113,26 @@ TEST(SailingCompass, TargetNames) {
     EXPECT_EQ(SailingCompass::target_caption(t, "家园港口"), "家园港口 已到达");
 }
 
+TEST(SailingCompass, TargetCaptionStaysOverTheStrip) {
+    struct Case {
+        const char* what;
+        float marker, width, strip, left, centre;
+    };
+    const Case cases[] = {
+        {"a short caption follows its marker", 100.0f, 60.0f, 225.0f, 0.0f, 100.0f},
+        {"a long one at the left end stops at the strip's edge", 10.0f, 170.0f, 225.0f, 0.0f, 85.0f},
+        {"and at the right end", 220.0f, 170.0f, 225.0f, 0.0f, 140.0f},
+        {"one wider than the strip is centred on it", 10.0f, 300.0f, 225.0f, 0.0f, 112.5f},
+        {"beside the speed box it starts right of it", 10.0f, 170.0f, 336.0f, 140.0f, 225.0f},
+        {"and wider than what is left it is centred on the rest", 10.0f, 300.0f, 336.0f, 140.0f, 238.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float at = game::SailingCompass::caption_centre(c.marker, c.width, c.strip, c.left);
+        EXPECT_FLOAT_EQ(at, c.centre);
+    }
+}
+
 TEST(WeatherBadge, Captions) {
     struct Case {
         int weather;

@@ -1,9 +1,9 @@
 // Everything that floats over the live world and its HUD, placed by the one overlay placement,
 // in the states a new player meets (the berth, the way to Old Corn, his lesson page, the live
-// lesson at the rig and in the fight, the catch card, the shop during the lesson, the task hub,
-// night) on the three window shapes the game is checked at: no two placed pieces overlap, none
-// covers the fixed HUD or what it points at, every piece stays inside the window, and a piece
-// drawn as a control stands where the placement put it.
+// lesson at the rig and in the fight, the catch card, the shop during the lesson, a marked
+// water, the task hub, night) on the three window shapes the game is checked at: no two placed
+// pieces overlap, none covers the fixed HUD or what it points at, every piece stays inside the
+// window, and a piece drawn as a control stands where the placement put it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +30,7 @@
 #include "quests/next_step_guide.h"
 #include "quests/task_hub.h"
 #include "trade/sea_trade.h"
+#include "trade/trade_panel.h"
 #include "world/overlay_placement.h"
 
 namespace {
@@ -76,13 +77,13 @@ void hook_a_fish(game::FishingStudio& view) {
 struct State {
     const char* name;
     std::function<void(live_voyage::LiveWorld&)> enter;
-    // What must show in it (a placed piece's name, or "" for none).
-    const char* shown = "";
+    // What must show in it (placed pieces' names).
+    std::vector<const char*> shown = {};
 };
 
 TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
     const std::vector<State> states = {
-        {"new voyage at the berth", [](live_voyage::LiveWorld&) {}, "tutorial_entry"},
+        {"new voyage at the berth", [](live_voyage::LiveWorld&) {}, {"tutorial_entry"}},
         {"sailing to Old Corn",
          [](live_voyage::LiveWorld& l) {
              const glm::vec3 corn = l.world->resident(0)->global_position();
@@ -101,14 +102,14 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
              l.world->component<game::LiveLesson>()->machine->start();
              fish_at_sea(l);
          },
-         "lesson_card"},
+         {"lesson_card", "lesson_pointer"}},
         {"the live lesson in the fight",
          [](live_voyage::LiveWorld& l) {
              l.world->component<game::LiveLesson>()->machine->start();
              fish_at_sea(l);
              if (auto* view = l.world->component<game::FishingStudio>()) hook_a_fish(*view);
          },
-         "fight_cue"},
+         {"fight_cue", "lesson_card", "lesson_pointer", "lesson_caption"}},
         {"the catch card",
          [](live_voyage::LiveWorld& l) {
              fish_at_sea(l);
@@ -131,7 +132,16 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
              l.place_boat(game::TradeCatalog::shop("harbor").position);
              l.world->component<game::SeaTrade>()->open_shop("harbor");
          },
-         "lesson_card"},
+         {"lesson_card", "lesson_caption"}},
+        {"a marked water ahead, the lesson done",
+         [](live_voyage::LiveWorld& l) {
+             l.world->voyage.story["fishing_tutorial_seen"] = true;
+             l.place_boat(OPEN_SEA);
+             l.world->update_camera(0.0);
+             l.world->voyage.has_waypoint = true;
+             l.world->voyage.waypoint = OPEN_SEA + glm::vec3(0.0f, 0.0f, 45.0f);
+         },
+         {"sailing_cursor", "guide_tip"}},
         {"the task hub open", [](live_voyage::LiveWorld& l) { l.world->component<game::TaskHub>()->open(); }},
         {"night with the beam, under way",
          [](live_voyage::LiveWorld& l) {
@@ -156,13 +166,15 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
             std::vector<const OverlayPlacement::Placed*> shown;
             for (const OverlayPlacement::Placed& p : placement->placed())
                 if (p.shown) shown.push_back(&p);
-            if (*s.shown) {
-                const OverlayPlacement::Placed* p = placement->find(s.shown);
-                EXPECT_TRUE(p && p->shown) << s.shown << " does not show";
+            for (const char* name : s.shown) {
+                const OverlayPlacement::Placed* p = placement->find(name);
+                EXPECT_TRUE(p && p->shown) << name << " does not show";
             }
-            if (std::getenv("OVERLAY_LAYOUT_LIST"))
+            if (std::getenv("OVERLAY_LAYOUT_LIST")) {
+                std::printf("%s at %dx%d\n", s.name, int(view.x), int(view.y));
                 for (const OverlayPlacement::Placed& p : placement->placed())
                     std::printf("  %s%s %s\n", p.shown ? "" : "(waits) ", p.fixed ? "[hud]" : "", text(p).c_str());
+            }
             const Rect2 window(Vec2(0.0f), view);
             for (const OverlayPlacement::Placed* p : shown) {
                 if (p->fixed) continue;
@@ -170,12 +182,16 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                 if (p->target) {
                     EXPECT_FALSE(p->rect.intersects(*p->target)) << text(*p) << " covers its target";
                 }
+                // A glyph a card carries on its corner goes with the card.
+                const OverlayPlacement::Placed* whole = p->carried_by.empty() ? p : placement->find(p->carried_by);
+                ASSERT_NE(whole, nullptr) << p->carried_by;
                 for (const OverlayPlacement::Placed* q : shown) {
                     if (q == p || (!q->fixed && q < p)) continue;
+                    if (p->carried_by == q->name || q->carried_by == p->name) continue;
                     EXPECT_FALSE(p->rect.intersects(q->rect)) << text(*p) << " over " << text(*q);
                     // The control a halo frames (or a card holding it) is what its caption
                     // points at, not in its way.
-                    const bool pointed_at = q->target && (within(*q->target, p->rect, 8.0f) || within(p->rect, *q->target, 8.0f));
+                    const bool pointed_at = q->target && (within(*q->target, whole->rect, 8.0f) || within(whole->rect, *q->target, 8.0f));
                     if (q->target && !q->fixed && !pointed_at) {
                         EXPECT_FALSE(p->rect.intersects(*q->target)) << text(*p) << " over what " << q->name << " points at";
                     }
@@ -201,6 +217,18 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                 for (const OverlayPlacement::Placed* q : shown) {
                     if (!q->fixed || within(frame, q->rect, 8.0f) || within(q->rect, frame, 8.0f)) continue;
                     EXPECT_FALSE(frame.intersects(q->rect)) << halo->name() << " frame over " << text(*q);
+                }
+            }
+            // The lesson's caption keeps off the shop's other tabs (its own is its target).
+            const OverlayPlacement::Placed* caption = placement->find("lesson_caption");
+            const auto* trade = live.world->component<game::SeaTrade>();
+            if (caption && caption->shown && trade && trade->panel && trade->panel->tabs &&
+                trade->panel->tabs->is_visible_in_tree()) {
+                const eng::TabBar* tabs = trade->panel->tabs;
+                for (int i = 0; i < tabs->tab_count(); ++i) {
+                    const Rect2 tab = tabs->global_transform().xform_rect(tabs->tab_rect(i));
+                    if (!tab.has_area() || (caption->target && caption->target->has_point(tab.center()))) continue;
+                    EXPECT_FALSE(caption->rect.intersects(tab)) << text(*caption) << " over the tab " << tabs->tab(i).title;
                 }
             }
             // The fight cue draws where it was put.

@@ -25,6 +25,8 @@ struct Want {
     std::optional<Rect2> target;
     bool vertical_only = false;
     float reach = 1e9f;
+    std::vector<P::Wish::Carried> carried = {};
+    bool down_only = false;
 };
 
 struct Expect {
@@ -72,6 +74,16 @@ TEST(OverlayPlacement, EveryPieceFindsRoomOrWaits) {
         {"one that may not move stays, pulled into the window", {},
          {{"card", 90, Rect2(700, 560, 200, 60), P::STAY, std::nullopt}},
          {{"card", true, Rect2(596, 536, 200, 60)}}},
+        {"a wish a fraction of a pixel off the gap above the HUD still finds it", {Rect2(100, 507, 300, 80)},
+         {{"caption", 40, Rect2(200, 490.25f, 49.5f, 16.25f), P::MOVE | P::WAIT, std::nullopt, false, 110.0f}},
+         {{"caption", true, std::nullopt}}},
+        {"a glyph the card carries keeps off the HUD and moves with the card", {Rect2(130, 232, 280, 115)},
+         {{"card", 90, Rect2(124, 352, 270, 70), P::MOVE, std::nullopt, true, 1e9f,
+           {{"glyph", Rect2(113, 341, 23, 23)}}}},
+         {{"card", true, Rect2(124, 364, 270, 70)}, {"glyph", true, Rect2(113, 353, 23, 23)}}},
+        {"one that may only go down steps under the HUD, not over it", {Rect2(130, 232, 280, 115)},
+         {{"card", 90, Rect2(124, 230, 270, 70), P::MOVE, std::nullopt, true, 1e9f, {}, true}},
+         {{"card", true, Rect2(124, 353, 270, 70)}}},
         {"what a placed piece points at is kept clear for the next", {},
          {{"marker", 80, Rect2(100, 100, 100, 40), P::MOVE, Rect2(140, 150, 20, 20)},
           {"tip", 40, Rect2(100, 150, 300, 40), P::MOVE, std::nullopt, true}},
@@ -93,6 +105,8 @@ TEST(OverlayPlacement, EveryPieceFindsRoomOrWaits) {
                     wish.target = w.target;
                     wish.vertical_only = w.vertical_only;
                     wish.reach = w.reach;
+                    wish.carried = w.carried;
+                    wish.down_only = w.down_only;
                     return wish;
                 },
                 [&put](const P::Placed& p) { put.push_back(p); });
@@ -116,7 +130,7 @@ TEST(OverlayPlacement, EveryPieceFindsRoomOrWaits) {
                 EXPECT_FALSE(p->rect.intersects(*p->target)) << p->name << " covers its target";
             }
             for (const P::Placed* q : shown) {
-                if (p == q || (p->fixed && q->fixed)) continue;
+                if (p == q || (p->fixed && q->fixed) || p->carried_by == q->name || q->carried_by == p->name) continue;
                 EXPECT_FALSE(p->rect.intersects(q->rect)) << p->name << " " << text(p->rect) << " on " << q->name << " "
                                                           << text(q->rect);
             }
