@@ -464,6 +464,10 @@ bool LiveLesson::tall_fishing() const {
     return u && u->viewport_size().y > u->viewport_size().x && world_ && world_->fishing && !selling();
 }
 
+bool LiveLesson::covered() const {
+    return (links_.chart_expanded && links_.chart_expanded()) || (links_.covered && links_.covered());
+}
+
 void LiveLesson::hide_panel() {
     if (ui) ui->hide();
     if (highlight) highlight->hide();
@@ -552,10 +556,8 @@ void LiveLesson::refresh() {
     const SeaTrade* t = trade();
     const bool sell = selling();
     const bool busy = t && t->is_busy() && !sell;
-    const bool covered = (links_.chart_expanded && links_.chart_expanded()) ||
-                         (links_.covered && links_.covered());
     const eng::SceneTree* tr = tree();
-    if (!machine->active || busy || covered || world_->voyage.menu_active || (tr && tr->paused)) {
+    if (!machine->active || busy || covered() || world_->voyage.menu_active || (tr && tr->paused)) {
         hide_panel();
         return;
     }
@@ -683,7 +685,8 @@ void LiveLesson::process(double dt) {
     if (!machine) return;
     if (!machine->frame(dt)) return;
     refresh_clock -= dt;
-    if (refresh_clock <= 0.0) {
+    // A page opened over the view takes the card away in its first frame, not a refresh later.
+    if (refresh_clock <= 0.0 || (ui && ui->is_visible() && covered())) {
         refresh_clock = REFRESH_SECONDS;
         refresh();
     }

@@ -148,6 +148,8 @@ class LiveLesson : public eng::CanvasLayer {
   private:
     void build();
     void hide_panel();
+    // The chart or a page of the world's own is over the view.
+    bool covered() const;
     void place(float scale);
     void aim_halo(eng::Control* target, float grow, float scale);
     // What the halo frames now: its caption keeps off the rest of that control's panel.

@@ -593,15 +593,24 @@ TEST(Conversation, TheLiveLessonPanelWaitsBehindAConversationOrTheHub) {
     t.router->close_panel();
     t.frames(30);
     EXPECT_TRUE(lesson->ui->is_visible());
-    // The task hub over the view hides it the same way.
+    // The task hub and the handbook over the view hide it the same way, in their first frame
+    // (a refresh far off must not leave the card over the page).
     auto* hub = t.world->component<game::TaskHub>();
     ASSERT_NE(hub, nullptr);
+    lesson->refresh_clock = 5.0;
     hub->open();
-    t.frames(30);
-    EXPECT_FALSE(lesson->ui->is_visible());
+    t.frames(1);
+    EXPECT_FALSE(lesson->ui->is_visible()) << "the lesson card stayed over the task hub";
     hub->close();
     t.frames(30);
     EXPECT_TRUE(lesson->ui->is_visible());
+    auto* book = t.world->component<game::FishHandbook>();
+    ASSERT_NE(book, nullptr);
+    lesson->refresh_clock = 5.0;
+    book->toggle_codex();
+    ASSERT_TRUE(book->codex_visible());
+    t.frames(1);
+    EXPECT_FALSE(lesson->ui->is_visible()) << "the lesson card stayed over the handbook";
 }
 
 TEST(Conversation, TheTrackerSpeaksForTheTaskHubItOpens) {
