@@ -16,7 +16,10 @@ constexpr double AFTERGLOW_LIFT = 0.8;
 // How far toward the glowing horizon the zenith is warmed.
 constexpr double AFTERGLOW_ZENITH = 0.45;
 // And how far the haze at the rim, which the sea mirrors and thickens into.
-constexpr double AFTERGLOW_HAZE = 0.25;
+constexpr double AFTERGLOW_HAZE = 0.1;
+// The cool dusky colour the haze leans to first, and how far.
+constexpr glm::vec3 AFTERGLOW_DUSK_HAZE{0.62f, 0.60f, 0.72f};
+constexpr double AFTERGLOW_COOL = 0.6;
 
 double smooth(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -62,7 +65,10 @@ LightSample LightSample::in_afterglow() const {
     LightSample s = *this;
     s.night = std::clamp(night * (1.0 - AFTERGLOW_LIFT * afterglow), 0.0, 1.0);
     s.top = glm::mix(top, horizon, float(AFTERGLOW_ZENITH * afterglow));
-    s.fog = glm::mix(fog, horizon, float(AFTERGLOW_HAZE * afterglow));
+    // The haze, which the sea mirrors, goes rose-lavender rather than brown: the table's
+    // half-night haze warmed toward the orange rim read as a sandstorm over the water.
+    s.fog = glm::mix(fog, AFTERGLOW_DUSK_HAZE, float(AFTERGLOW_COOL * afterglow));
+    s.fog = glm::mix(s.fog, horizon, float(AFTERGLOW_HAZE * afterglow));
     return s;
 }
 
