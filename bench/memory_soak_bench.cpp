@@ -241,15 +241,18 @@ class Soak {
             if (landed) break;
         }
         frames(30);
-        if (world_->fishing) {
-            eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
-            world_->handle_input(esc);
+        // Esc through the window, as a player leaves: the fishing view takes it (the world's
+        // own handler ignores keys while it is open).
+        for (int attempt = 0; attempt < 3 && world_->fishing; ++attempt) {
+            app_.inject_event(eng::InputEvent::key(eng::key::ESCAPE, true));
+            app_.inject_event(eng::InputEvent::key(eng::key::ESCAPE, false));
             frames(30);
         }
         char timing[96];
         std::snprintf(timing, sizeof timing, " (open %.0f ms, slowest frame %.0f ms)", open_ms,
                       slowest_ms);
-        step(round, (landed ? "fishing, landed " + caught : "fishing, nothing landed") + timing);
+        step(round, (landed ? "fishing, landed " + caught : "fishing, nothing landed") + timing +
+                        (world_->fishing ? ", still in the fishing view" : ""));
     }
     void counters(int round) {
         // A good day's hold: two dozen species, a few of them shiny, each with its picture.

@@ -36,6 +36,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "shell/game_settings.h"
+#include "rescue/opening_film.h"
 #include "sea/island_lighthouses.h"
 #include "sea/settlement_lighting.h"
 #include "voyage/sky_timelapse.h"
@@ -124,6 +125,9 @@ void BM_TreeLogicStep(benchmark::State& state) {
     game::VoyageWorld* world =
         bench::sailing_world(tree, settings, "sailing_bench_settings.cfg", true);
     if (app) bench::set_tier(*app, *settings, 0, w, h);
+    // With a window and a save the new voyage opens with its film: skipped, as a player may,
+    // so the steps timed are the world's own and not the film's over a held world.
+    if (auto* film = dynamic_cast<game::OpeningFilm*>(world->opening)) film->request_finish();
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     const bool sailing = scene == UNDER_WAY || scene == WITH_CORN;
@@ -151,6 +155,10 @@ void BM_TreeLogicStep(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {
         between();
         tree.advance(DT);
+    }
+    if (world->opening) {
+        state.SkipWithError("the opening film still holds the world");
+        return;
     }
     std::vector<double> us, cpu_us;
     const uint64_t sorts = eng::Control::sorts_done();

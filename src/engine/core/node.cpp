@@ -197,6 +197,16 @@ std::string Node::path() const {
     return out;
 }
 
+void Node::process(double) {
+    own_process_ = false;
+    if (tree_) tree_->step_order_dirty_ = true;
+}
+
+void Node::physics_process(double) {
+    own_physics_ = false;
+    if (tree_) tree_->step_order_dirty_ = true;
+}
+
 bool Node::can_process() const {
     if (!tree_) return false;
     if (!tree_->paused) return true;

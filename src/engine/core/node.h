@@ -91,6 +91,7 @@ class Node {
     // and draw walk, where a cast per node would cost more than the walk.
     bool is_control() const { return kind_ == NodeKind::CONTROL; }
     bool is_canvas_layer() const { return kind_ == NodeKind::CANVAS_LAYER; }
+    bool is_node3d() const { return kind_ == NodeKind::NODE3D; }
 
     // --- processing ----------------------------------------------------------------------
     void set_process_mode(ProcessMode m) { process_mode_ = m; }
@@ -137,8 +138,13 @@ class Node {
     virtual void enter_tree() {}
     virtual void exit_tree() {}
     virtual void ready() {}  // once, after all children entered and readied
-    virtual void process(double /*dt*/) {}
-    virtual void physics_process(double /*dt*/) {}
+    // A class that overrides these never calls Node's own (they are private): reaching them
+    // tells the tree the node has no step of its own, and it stops visiting it.
+  private:
+    virtual void process(double dt);
+    virtual void physics_process(double dt);
+
+  public:
     // Early phase, before the interface.
     virtual void input(InputEvent& /*ev*/) {}
     // After the interface, for events nothing consumed.
@@ -147,7 +153,7 @@ class Node {
     virtual void children_changed() {}
 
   protected:
-    enum class NodeKind : uint8_t { NODE, CONTROL, CANVAS_LAYER };
+    enum class NodeKind : uint8_t { NODE, CONTROL, CANVAS_LAYER, NODE3D };
     void set_kind(NodeKind k) { kind_ = k; }
 
   private:
@@ -165,6 +171,9 @@ class Node {
     bool process_on_ = true;
     bool physics_on_ = true;
     bool input_on_ = true;
+    // Until Node's own process/physics_process runs, assumed overridden.
+    bool own_process_ = true;
+    bool own_physics_ = true;
     bool ready_done_ = false;
     bool queued_free_ = false;
     int priority_ = 0;

@@ -106,17 +106,29 @@ std::vector<Node*> flatten(Node* root) {
 }
 }  // namespace
 
-std::shared_ptr<const SceneTree::Order> SceneTree::process_order() {
-    if (!order_dirty_ && order_) return order_;
-    order_dirty_ = false;
+void SceneTree::build_step_orders() {
+    order_dirty_ = step_order_dirty_ = false;
     std::vector<Node*> flat = flatten(root_.get());
     std::stable_sort(flat.begin(), flat.end(),
                      [](Node* a, Node* b) { return a->priority_ < b->priority_; });
-    auto order = std::make_shared<Order>();
-    order->reserve(flat.size());
-    for (Node* n : flat) order->emplace_back(n);
-    order_ = std::move(order);
-    return order_;
+    auto process = std::make_shared<Order>();
+    auto physics = std::make_shared<Order>();
+    for (Node* n : flat) {
+        if (n->own_process_) process->emplace_back(n);
+        if (n->own_physics_) physics->emplace_back(n);
+    }
+    process_order_ = std::move(process);
+    physics_order_ = std::move(physics);
+}
+
+std::shared_ptr<const SceneTree::Order> SceneTree::process_order() {
+    if (order_dirty_ || step_order_dirty_ || !process_order_) build_step_orders();
+    return process_order_;
+}
+
+std::shared_ptr<const SceneTree::Order> SceneTree::physics_order() {
+    if (order_dirty_ || step_order_dirty_ || !physics_order_) build_step_orders();
+    return physics_order_;
 }
 
 std::shared_ptr<const SceneTree::Order> SceneTree::input_order() {
@@ -142,7 +154,7 @@ int SceneTree::run_physics(double dt) {
         ++physics_frames_;
         physics_frame_signal.emit();
         // Nodes added by a handler start on the next step.
-        std::shared_ptr<const Order> order = process_order();
+        std::shared_ptr<const Order> order = physics_order();
         for (const auto& ref : *order) {
             Node* n = ref.get();
             if (n && n->tree_ == this && n->physics_on_ && !n->queued_free_ && n->can_process())

@@ -113,8 +113,13 @@ class SceneTree {
         structure_version_ = next_structure_version();
     }
     static uint64_t next_structure_version();
-    // Shared so a walk keeps its list even if a handler changes the tree meanwhile.
+    // Shared so a walk keeps its list even if a handler changes the tree meanwhile. The step's
+    // orders hold only nodes with a process (physics_process) of their own: most nodes have
+    // none, and visiting every one each step costs a cache miss or two apiece once a frame's
+    // drawing has pushed them out.
     std::shared_ptr<const Order> process_order();
+    std::shared_ptr<const Order> physics_order();
+    void build_step_orders();
     std::shared_ptr<const Order> input_order();
     void run_deferred();
     void run_timers(double dt);
@@ -126,9 +131,11 @@ class SceneTree {
     std::map<std::string, WeakRef<Node>> services_;
     std::vector<std::function<void()>> deferred_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
-    std::shared_ptr<const Order> order_;
+    std::shared_ptr<const Order> process_order_;
+    std::shared_ptr<const Order> physics_order_;
     std::shared_ptr<const Order> input_order_;
     bool order_dirty_ = true;
+    bool step_order_dirty_ = false;  // a node turned out to have no step of its own
     bool input_dirty_ = true;
     uint64_t structure_version_ = next_structure_version();
     bool headless_ = true;

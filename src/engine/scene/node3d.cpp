@@ -4,8 +4,10 @@
 
 namespace eng {
 
+// Walked for every global transform: the kind says it without a dynamic_cast.
 Node3D* Node3D::parent_3d() const {
-    return dynamic_cast<Node3D*>(parent());
+    Node* p = parent();
+    return p && p->is_node3d() ? static_cast<Node3D*>(p) : nullptr;
 }
 
 Transform3D Node3D::global_transform() const {

@@ -12,7 +12,7 @@ class VisualInstance3D;
 
 class Node3D : public Node {
   public:
-    explicit Node3D(std::string name = "Node3D") : Node(std::move(name)) {}
+    explicit Node3D(std::string name = "Node3D") : Node(std::move(name)) { set_kind(NodeKind::NODE3D); }
 
     const Transform3D& transform() const { return xf_; }
     void set_transform(const Transform3D& t) { xf_ = t; }

@@ -104,6 +104,43 @@ TEST(SceneTree, PriorityOrdersProcessingThenTreeOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"b", "e", "a", "c", "d"}));
 }
 
+// Plain nodes leave the walk after their first step; nodes with a step of their own keep it,
+// each in the walk it overrides, in priority order, through later additions and toggles.
+struct FrameOnly : Node {
+    int frames = 0;
+    using Node::Node;
+    void process(double) override { ++frames; }
+};
+
+TEST(SceneTree, OnlyNodesWithAStepOfTheirOwnKeepBeingWalked) {
+    std::vector<std::string> order;
+    SceneTree tree;
+    Node* plain = tree.root()->add_child<Node>("plain");
+    auto* late = plain->add_child<Counter>("late");
+    auto* early = tree.root()->add_child<Counter>("early");
+    auto* frame_only = plain->add_child<FrameOnly>("frame_only");
+    late->order = early->order = &order;
+    early->set_process_priority(-1);
+    const uint64_t shape = tree.structure_version();
+    for (int i = 0; i < 3; ++i) tree.advance(SceneTree::PHYSICS_DT);
+    EXPECT_EQ(tree.structure_version(), shape) << "dropping a plain node is no change of shape";
+    EXPECT_EQ(early->frames, 3);
+    EXPECT_EQ(late->steps, 3);
+    EXPECT_EQ(frame_only->frames, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"early", "late", "early", "late", "early", "late"}));
+    // Added after the drop, toggled off and on again.
+    auto* added = plain->add_child<Counter>("added");
+    late->set_process(false);
+    tree.advance(SceneTree::PHYSICS_DT);
+    late->set_process(true);
+    tree.advance(SceneTree::PHYSICS_DT);
+    EXPECT_EQ(added->frames, 2);
+    EXPECT_EQ(added->steps, 2);
+    EXPECT_EQ(late->frames, 4);
+    EXPECT_EQ(late->steps, 5);
+    EXPECT_EQ(frame_only->frames, 5);
+}
+
 TEST(SceneTree, TimersRespectPauseUnlessAskedToRunAlways) {
     SceneTree tree;
     int always = 0, pausable = 0;
