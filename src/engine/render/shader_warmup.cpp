@@ -14,7 +14,7 @@ namespace eng {
 
 ProgramWarmUp::ProgramWarmUp(Renderer& renderer, std::string dir, std::string fallback)
     : renderer_(&renderer), dir_(std::move(dir)), fallback_(std::move(fallback)) {
-    prepare = [this](const std::string& line) { return renderer_->prepare_program(line); };
+    prepare = [this](const std::string& line) { return renderer_->prime(line); };
     clock_ms = [] {
         return std::chrono::duration<double, std::milli>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -77,6 +77,8 @@ void ProgramWarmUp::remember() {
     if (dir_.empty()) return;
     if (!loaded_) load();
     std::vector<std::string> lines = renderer_->program_recipes();
+    // Programs first, so a short film links them all before it primes their draws.
+    for (std::string& d : renderer_->draw_recipes()) lines.push_back(std::move(d));
     std::set<std::string> seen(lines.begin(), lines.end());
     seen.insert(failed_.begin(), failed_.end());
     for (const std::string& l : list_)
