@@ -991,7 +991,7 @@ std::vector<std::string> Renderer::draw_recipes() const {
 bool Renderer::prime(const std::string& line) {
     const size_t mark = line.find(PRIMING_MARK);
     ShaderProgram* p = impl_->prepare(line.substr(0, mark));
-    if (!p || mark == std::string::npos) return p != nullptr;
+    if (!p || mark == std::string::npos || !prime_draws) return p != nullptr;
     return prime_draw(p->id(), line.substr(mark + std::char_traits<char>::length(PRIMING_MARK)));
 }
 

@@ -145,6 +145,8 @@ class Renderer {
     // states into a hidden target, so the driver's compile for them is done. The window, the
     // bound targets and every GL state are as before. False for a line that does not build.
     bool prime(const std::string& line);
+    // Off, prime() only links (the benches' yardstick for what priming saves).
+    bool prime_draws = true;
 
     struct Impl;
 

@@ -61,16 +61,31 @@ void ProgramWarmUp::step(double budget_ms) {
     const double start = clock_ms();
     while (next_ < list_.size()) {
         const double before = clock_ms();
-        // A line that no longer builds (a shader renamed) is passed over.
-        if (prepare(list_[next_]))
-            ++prepared_;
-        else
-            failed_.push_back(list_[next_]);
-        ++next_;
+        prepare_next();
         const double now = clock_ms();
         slowest_ms_ = std::max(slowest_ms_, now - before);
         if (now - start + slowest_ms_ > budget_ms) break;
     }
+}
+
+void ProgramWarmUp::prepare_next() {
+    // A line that no longer builds (a shader renamed) is passed over.
+    if (prepare(list_[next_]))
+        ++prepared_;
+    else
+        failed_.push_back(list_[next_]);
+    ++next_;
+}
+
+void ProgramWarmUp::finish_programs() {
+    if (!loaded_) load();
+    auto is_program = [](const std::string& l) {
+        return l.find(Renderer::PRIMING_MARK) == std::string::npos;
+    };
+    auto rest = list_.begin() + std::ptrdiff_t(next_);
+    const auto draws = std::stable_partition(rest, list_.end(), is_program);
+    const size_t end = size_t(draws - list_.begin());
+    while (next_ < end) prepare_next();
 }
 
 void ProgramWarmUp::remember() {

@@ -28,6 +28,8 @@ class ProgramWarmUp {
     // and no further one is started when the slowest seen so far would no longer fit. The
     // list is read on the first call.
     void step(double budget_ms);
+    // Links every program still listed now, leaving the draws to prime for later steps.
+    void finish_programs();
     bool done() const { return loaded_ && next_ >= list_.size(); }
     size_t prepared() const { return prepared_; }
     const std::vector<std::string>& list() const { return list_; }
@@ -44,6 +46,7 @@ class ProgramWarmUp {
 
   private:
     void load();
+    void prepare_next();
     bool read_list(const std::string& path, std::string* kept);
     Renderer* renderer_;
     std::string dir_, fallback_, source_;
