@@ -554,10 +554,11 @@ void DrawStateLog::note(GLenum index_type, bool instanced) {
         gen_ = gl_generation();
     }
     if (entries_.size() >= MAX_LINES) return;
-    // The states that most often tell two draws of one program apart.
+    // The states that most often tell two draws of one program apart. Not the meshes' own
+    // layouts: nearly all share one, and reading every mesh's whole state would cost the first
+    // frame more than it saves.
     const uint64_t program = uint64_t(get_int(GL_CURRENT_PROGRAM));
-    const uint64_t quick = program | uint64_t(get_int(GL_DRAW_FRAMEBUFFER_BINDING)) << 20 |
-                           uint64_t(get_int(GL_VERTEX_ARRAY_BINDING)) << 36 |
+    const uint64_t quick = program | uint64_t(get_int(GL_DRAW_FRAMEBUFFER_BINDING)) << 24 |
                            uint64_t(glIsEnabled(GL_BLEND)) << 56 |
                            uint64_t(get_int(GL_DEPTH_WRITEMASK)) << 57 |
                            uint64_t(glIsEnabled(GL_CULL_FACE)) << 58 |
