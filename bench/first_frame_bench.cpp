@@ -268,7 +268,7 @@ void BM_FilmToWorld(benchmark::State& state) {
         setenv("XDG_CACHE_HOME", run_dir.c_str(), 1);
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return false;
-        eng::Renderer::instance().prime_draws = state.range(1) != 0;
+        eng::Renderer::install(app->tree()).prime_draws = state.range(1) != 0;
         eng::SceneTree& tree = app->tree();
         bench::find_generated_assets(tree);
         eng::attach_ui(*app);

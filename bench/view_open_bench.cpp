@@ -182,7 +182,7 @@ void BM_ViewOpening(benchmark::State& state) {
         r.program_idle_frames = std::atoi(v);
     r.prime_draws = state.range(0) != 2;
     if (state.range(0)) {
-        eng::ProgramWarmUp warm("", eng::shader_file_path(game::WORLD_PROGRAMS));
+        eng::ProgramWarmUp warm(r, "", eng::shader_file_path(game::WORLD_PROGRAMS));
         while (!warm.done()) warm.step(1e9);
         state.counters["primed"] = double(warm.prepared());
     }

@@ -155,7 +155,7 @@ TEST_F(WarmUpFolder, FinishingTheProgramsLeavesTheDrawsInOrder) {
     ASSERT_EQ(files::write_atomic(own_list(), "a.glsl\na.glsl" + mark + "b0 one\nb.glsl\n" +
                                                   "b.glsl" + mark + "b0 two\nc.glsl\n"),
               "");
-    ProgramWarmUp warm(cache());
+    ProgramWarmUp warm(renderer_, cache());
     double now = 0.0;
     std::vector<std::string> seen;
     fake(warm, now, seen, [](size_t) { return 1.0; });
