@@ -243,6 +243,7 @@ BENCHMARK(BM_FilmWhileWarming)
 // the title menu's launch mode, its first frame behind the curtain. Times the wait a player
 // sees, from the film's end to the first world frame shown, on a first run (both caches
 // empty) and on a later one (both filled by an earlier start). Budget: 2 s cold, 0.3 s warm.
+// prime:0 links the listed programs without priming their draws, for comparison.
 void BM_FilmToWorld(benchmark::State& state) {
     if (!film_built(state)) return;
     const auto mixer = eng::AudioEngine::open(eng::AudioEngine::Mode::PACED);
@@ -267,6 +268,7 @@ void BM_FilmToWorld(benchmark::State& state) {
         setenv("XDG_CACHE_HOME", run_dir.c_str(), 1);
         auto app = bench::gl_app(state, 1280, 720);
         if (!app) return false;
+        eng::Renderer::install(app->tree()).prime_draws = state.range(1) != 0;
         eng::SceneTree& tree = app->tree();
         bench::find_generated_assets(tree);
         eng::attach_ui(*app);
@@ -319,9 +321,8 @@ void BM_FilmToWorld(benchmark::State& state) {
     state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
 }
 BENCHMARK(BM_FilmToWorld)
-    ->ArgName("cache")
-    ->Arg(COLD)
-    ->Arg(WARM)
+    ->ArgNames({"cache", "prime"})
+    ->ArgsProduct({{COLD, WARM}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -8,6 +8,12 @@
 //
 // LZ_VIEW_IDLE_S=N idles N seconds of frames between the rounds (35 by default: past the
 // half minute after which programs over the renderer's budget may go).
+//
+// warm:1 first does what the launch film does on a first run: links the shipped list's
+// programs and primes their draws (the rod's and the panels' among them); warm:0 does not;
+// warm:2 links them without priming.
+// LZ_VIEW_LIST_OUT=FILE writes the programs and draws of the first round there, one a line: the
+// shipped list's source.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,6 +35,7 @@
 #include "engine/input/keys.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_warmup.h"
 #include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
 #include "quests/conversation_router.h"
@@ -36,6 +43,7 @@
 #include "sailing_fixture.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_world.h"
+#include "voyage/world_launch.h"
 
 namespace {
 
@@ -172,6 +180,12 @@ void BM_ViewOpening(benchmark::State& state) {
         r.program_spare_frames = std::atoi(v);
     if (const char* v = std::getenv("LZ_VIEW_PROGRAM_IDLE_FRAMES"))
         r.program_idle_frames = std::atoi(v);
+    r.prime_draws = state.range(0) != 2;
+    if (state.range(0)) {
+        eng::ProgramWarmUp warm(r, "", eng::shader_file_path(game::WORLD_PROGRAMS));
+        while (!warm.done()) warm.step(1e9);
+        state.counters["primed"] = double(warm.prepared());
+    }
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(app->tree(), settings, "lz_view_open_bench.cfg");
     eng::App* a = app.get();
@@ -187,6 +201,11 @@ void BM_ViewOpening(benchmark::State& state) {
     std::vector<Opening> first(list.size()), again(list.size());
     for (auto _ : state) {
         for (size_t i = 0; i < list.size(); ++i) first[i] = open_and_time(*a, *world, list[i], heading);
+        if (const char* out = std::getenv("LZ_VIEW_LIST_OUT")) {
+            std::ofstream file(out);
+            for (const std::string& l : r.program_recipes()) file << l << "\n";
+            for (const std::string& l : r.draw_recipes()) file << l << "\n";
+        }
         world->return_to_port();
         for (int i = 0; i < idle_frames; ++i) a->run_frame();
         for (size_t i = 0; i < list.size(); ++i) again[i] = open_and_time(*a, *world, list[i], heading);
@@ -212,7 +231,7 @@ void BM_ViewOpening(benchmark::State& state) {
     state.counters["rss_MB"] = status_mb("VmRSS");
     state.counters["peak_MB"] = status_mb("VmHWM");
 }
-BENCHMARK(BM_ViewOpening)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ViewOpening)->ArgName("warm")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -95,13 +95,20 @@ void ensure_physics(eng::SceneTree& tree) {
 constexpr int FILM_FRAMES_FIRST = 3;
 // World frames after which the programs built so far are remembered for the next run.
 constexpr uint64_t REMEMBER_AT[] = {1, 120, 1200};
+// And once a minute after, for the views opened later (the rod, the panels).
+constexpr uint64_t REMEMBER_EVERY = 3600;
+
+// After the world's first frames, one draw left to prime every few frames while sailing.
+constexpr uint64_t PRIME_AFTER_FRAMES = 30;
+constexpr uint64_t PRIME_EVERY_FRAMES = 3;
 
 // Above the interface, below the capture passes.
 constexpr int CURTAIN_PASS_ORDER = 900;
 
 // `first_behind_curtain`: each new world's first frame is drawn and then covered in black, the
-// programs still listed for warming are linked first, so the driver's compiled draw states, the
-// shadow maps and the sky's light are made behind it and the first frame shown is a steady one.
+// programs still listed for warming are linked first (their draws primed on later frames), so
+// the driver's compiled draw states, the shadow maps and the sky's light are made behind it
+// and the first frame shown is a steady one.
 void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, bool first_behind_curtain) {
     // Shared, not held in the pass: the app runs a copy of its passes each frame.
     struct State {
@@ -118,14 +125,19 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
         r.time += app.frame_delta();
         if (first_behind_curtain && st->drawn.get() != world) {
             st->drawn.reset(world);
-            if (warm)
-                while (!warm->done()) warm->step(1e9);
+            // Draws the film had no time to prime wait for the sailing frames: the first
+            // frame compiles its own, and the rest (the rod's, the panels') need not hold it.
+            if (warm) warm->finish_programs();
             st->curtain = true;
         }
         st->picture.draw(*world, w, h);
         ++st->frames;
-        if (warm && std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), st->frames) !=
-                        std::end(REMEMBER_AT))
+        if (warm && !warm->done() && st->frames > PRIME_AFTER_FRAMES &&
+            st->frames % PRIME_EVERY_FRAMES == 0)
+            warm->step(0.0);
+        if (warm && (st->frames % REMEMBER_EVERY == 0 ||
+                     std::find(std::begin(REMEMBER_AT), std::end(REMEMBER_AT), st->frames) !=
+                         std::end(REMEMBER_AT)))
             warm->remember();
     });
     if (!first_behind_curtain) return;

@@ -1,11 +1,11 @@
 // The launch's first world frames: the programs a first run warms while the film plays
-// (shaders/world_programs.txt) are the ones a new world's first frames link (a shader change
-// that adds or drops a program fails here, with the list to put in its place), and each new
-// world's first frame stays behind the black curtain while the next one shows the world.
+// (shaders/world_programs.txt, the rod's and the panels' after the world's) hold every one a new
+// world's first frames link (a shader change that adds one fails here, with the lines to add),
+// each with the draws to prime, and each new world's first frame stays behind the black
+// curtain while the next one shows the world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -75,28 +75,32 @@ std::vector<std::string> first_frame_programs(const std::string& mode) {
     return r.program_recipes();
 }
 
-TEST(WorldPrograms, TheShippedListIsWhatANewWorldLinks) {
+TEST(WorldPrograms, TheShippedListHoldsWhatANewWorldLinks) {
     std::ifstream in(eng::shader_file_path(game::WORLD_PROGRAMS), std::ios::binary);
     ASSERT_TRUE(in) << eng::shader_file_path(game::WORLD_PROGRAMS);
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::set<std::string> shipped = lines_of(ss.str());
-    ASSERT_LE(shipped.size(), eng::ProgramWarmUp::MAX_LINES);
+    const std::set<std::string> lines = lines_of(ss.str());
+    ASSERT_LE(lines.size(), eng::ProgramWarmUp::MAX_LINES);
+    std::set<std::string> shipped, drawn;
+    for (const std::string& l : lines) {
+        const size_t mark = l.find(eng::Renderer::PRIMING_MARK);
+        if (mark == std::string::npos) shipped.insert(l);
+        else drawn.insert(l.substr(0, mark));
+    }
+    for (const std::string& p : drawn) EXPECT_TRUE(shipped.count(p)) << "a draw of no listed program: " << p;
 
-    std::set<std::string> linked;
-    std::string text;
+    std::string missing;
     for (const char* mode : {"menu", "new"}) {
         SCOPED_TRACE(mode);
         const std::vector<std::string> got = first_frame_programs(mode);
         if (got.empty()) LZ_NO_GL_CONTEXT();
         for (const std::string& l : got)
-            if (linked.insert(l).second) text += l + "\n";
+            if (!shipped.count(l) && missing.find(l + "\n") == std::string::npos)
+                missing += l + "\n";
     }
-    const std::string fresh =
-        (std::filesystem::path(testing::TempDir()) / game::WORLD_PROGRAMS).string();
-    std::ofstream(fresh, std::ios::binary) << text;
-    EXPECT_EQ(shipped, linked) << "the world now links these; " << fresh << " holds them:\n"
-                               << text;
+    EXPECT_EQ(missing, "") << "the world now links these too (LZ_VIEW_LIST_OUT of the view "
+                              "bench writes the whole list)";
 }
 
 // Every shipped line builds: a line the renderer refuses would be skipped in silence.

@@ -20,6 +20,7 @@
 #include "engine/core/held_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/draw_priming.h"
 #include "engine/render/instance_buffer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -130,10 +131,12 @@ bool software_rasteriser() {
 size_t submit(const DrawItem& it) {
     glBindVertexArray(it.vao);
     if (!it.instances) {
+        draw_state_log().note(GL_UNSIGNED_INT, false);
         glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);
         return size_t(it.count / 3);
     }
     it.instances->attach();
+    draw_state_log().note(GL_UNSIGNED_INT, true);
     glDrawElementsInstanced(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr, it.instance_count);
     InstanceBuffer::detach();
     return size_t(it.count / 3) * size_t(it.instance_count);
@@ -806,10 +809,20 @@ struct Renderer::Impl {
         return p;
     }
 
+    // The draw log listens from a program's first use in a run (built ahead or not) for a
+    // while, so the states it is drawn with are kept for priming on the next run.
+    static constexpr uint64_t LISTEN_FRAMES = 90;
+    uint64_t listen_until = 0;
+    void listen() {
+        listen_until = window_frames + LISTEN_FRAMES;
+        draw_state_log().listening = true;
+    }
+
     ShaderProgram* build(CachedProgram& c, const std::string& file, const std::string& src,
                          const std::vector<std::string>& defs, const std::string& what) {
         if (c.program) return c.program.get();
         if (c.failed) return nullptr;
+        listen();
         c.program = link(file, src, defs, what);
         c.failed = !c.program;
         return c.program.get();
@@ -864,6 +877,9 @@ struct Renderer::Impl {
     ShaderProgram* post_program(const std::string& pass) {
         return build(post[pass], "post.glsl", post_src, {pass}, "post " + pass);
     }
+
+    // The program of a warm-up list's line, linked ahead of its first use.
+    ShaderProgram* prepare(const std::string& recipe);
 
     // The passes of render_world, in order.
     void collect(Frame& f, Collector& col, const Environment* env_in);
@@ -957,8 +973,31 @@ bool plain_define(const std::string& s) {
 }  // namespace
 
 bool Renderer::prepare_program(const std::string& recipe) {
-    if (!gl_available()) return false;
-    Impl& I = *impl_;
+    return impl_->prepare(recipe) != nullptr;
+}
+
+std::vector<std::string> Renderer::draw_recipes() const {
+    std::map<GLuint, const std::string*> keys;
+    for (const auto& [key, l] : impl_->linked)
+        if (l.program) keys[l.program->id()] = &key;
+    std::vector<std::string> out;
+    for (const auto& e : draw_state_log().entries()) {
+        auto k = keys.find(e.program);
+        if (k != keys.end()) out.push_back(*k->second + PRIMING_MARK + e.state);
+    }
+    return out;
+}
+
+bool Renderer::prime(const std::string& line) {
+    const size_t mark = line.find(PRIMING_MARK);
+    ShaderProgram* p = impl_->prepare(line.substr(0, mark));
+    if (!p || mark == std::string::npos || !prime_draws) return p != nullptr;
+    return prime_draw(p->id(), line.substr(mark + std::char_traits<char>::length(PRIMING_MARK)));
+}
+
+ShaderProgram* Renderer::Impl::prepare(const std::string& recipe) {
+    if (!gl_available()) return nullptr;
+    Impl& I = *this;
     I.check_context();
     std::vector<std::string> parts;
     for (size_t at = 0;;) {
@@ -970,15 +1009,15 @@ bool Renderer::prepare_program(const std::string& recipe) {
     const std::string file = parts[0];
     parts.erase(parts.begin());
     if (!plain_shader_name(file) || !std::all_of(parts.begin(), parts.end(), plain_define))
-        return false;
-    if (!I.load_sources()) return false;
+        return nullptr;
+    if (!I.load_sources()) return nullptr;
     std::string src;
     if (file == "standard.glsl") src = I.standard_src;
     else if (file == "sky.glsl") src = I.sky_src;
     else if (file == "post.glsl") src = I.post_src;
     else src = load_shader_source(file);
-    if (src.empty()) return false;
-    return I.link(file, src, parts, file) != nullptr;
+    if (src.empty()) return nullptr;
+    return I.link(file, src, parts, file).get();
 }
 
 void Renderer::draw_frame(Node* root, int width, int height) {
@@ -987,6 +1026,7 @@ void Renderer::draw_frame(Node* root, int width, int height) {
     if (!impl_->load_sources()) return;
     stats_ = {};
     ++impl_->window_frames;
+    draw_state_log().listening = impl_->window_frames <= impl_->listen_until;
     impl_->drop_idle_post_sets();
     impl_->drop_idle_programs();
     impl_->return_released_memory();
@@ -2134,6 +2174,7 @@ void Renderer::Impl::sky_pass(Frame& f) {
     for (int k = 0; k < 6; ++k) {
         glViewport(k * RADIANCE_FACE, 0, RADIANCE_FACE, RADIANCE_FACE);
         f.sky_linear->set("u_inv_view_proj", glm::inverse(radiance_faces()[k]));
+        draw_state_log().note(0, false);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     self->stats_.draw_calls += 6;
@@ -2408,11 +2449,13 @@ void Renderer::Impl::draw_sky(Frame& f) {
             if (p == f.sky_dome) {
                 p->set("u_inv_view_proj", glm::inverse(rot_vp));
                 glBindVertexArray(dome_vao);
+                draw_state_log().note(GL_UNSIGNED_SHORT, false);
                 glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);
                 self->stats_.triangles += int(idx.size() / 3);
             } else {
                 p->set("u_view_proj", rot_vp);
                 glBindVertexArray(empty_vao);
+                draw_state_log().note(0, false);
                 glDrawArrays(GL_TRIANGLES, sun_seen ? 0 : 6, sun_seen && moon_seen ? 12 : 6);
             }
             ++self->stats_.draw_calls;
@@ -2430,6 +2473,7 @@ void Renderer::Impl::draw_sky(Frame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(empty_vao);
+    draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
 }
@@ -2741,6 +2785,7 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
                                ? display_color(E, glm::vec3(E.glow_hdr_threshold)).g
                                : E.glow_hdr_threshold);
     br->set("u_glow_bloom", E.glow_bloom);
+    draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     bl->use();
     bl->set("u_src", 0);
@@ -2749,6 +2794,7 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
         ps.glow_b.begin();
         glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
         bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
+        draw_state_log().note(0, false);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ps.glow_a.begin();
         glBindTexture(GL_TEXTURE_2D, ps.glow_b.color_id());
@@ -2811,6 +2857,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         comp->set("u_glow_strength", E.glow_strength);
     }
     set_tone_uniforms(comp, E);
+    draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
 }

@@ -136,6 +136,17 @@ class Renderer {
     // Builds the program of one such line ahead of its first use, so the frame that needs it
     // finds it ready. False for a line that names no shader file or does not build.
     bool prepare_program(const std::string& recipe);
+    // Between a program's line and the states of one of its draws, in a draw recipe.
+    static constexpr const char* PRIMING_MARK = "\t@";
+    // The draws of this run's first frames after each program came into use: one line each
+    // (its program's line, the mark, then the draw's states).
+    std::vector<std::string> draw_recipes() const;
+    // Links the program of a program or draw line and, for a draw line, draws once with its
+    // states into a hidden target, so the driver's compile for them is done. The window, the
+    // bound targets and every GL state are as before. False for a line that does not build.
+    bool prime(const std::string& line);
+    // Off, prime() only links (the benches' yardstick for what priming saves).
+    bool prime_draws = true;
 
     struct Impl;
 

@@ -14,7 +14,7 @@ namespace eng {
 
 ProgramWarmUp::ProgramWarmUp(Renderer& renderer, std::string dir, std::string fallback)
     : renderer_(&renderer), dir_(std::move(dir)), fallback_(std::move(fallback)) {
-    prepare = [this](const std::string& line) { return renderer_->prepare_program(line); };
+    prepare = [this](const std::string& line) { return renderer_->prime(line); };
     clock_ms = [] {
         return std::chrono::duration<double, std::milli>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -61,22 +61,39 @@ void ProgramWarmUp::step(double budget_ms) {
     const double start = clock_ms();
     while (next_ < list_.size()) {
         const double before = clock_ms();
-        // A line that no longer builds (a shader renamed) is passed over.
-        if (prepare(list_[next_]))
-            ++prepared_;
-        else
-            failed_.push_back(list_[next_]);
-        ++next_;
+        prepare_next();
         const double now = clock_ms();
         slowest_ms_ = std::max(slowest_ms_, now - before);
         if (now - start + slowest_ms_ > budget_ms) break;
     }
 }
 
+void ProgramWarmUp::prepare_next() {
+    // A line that no longer builds (a shader renamed) is passed over.
+    if (prepare(list_[next_]))
+        ++prepared_;
+    else
+        failed_.push_back(list_[next_]);
+    ++next_;
+}
+
+void ProgramWarmUp::finish_programs() {
+    if (!loaded_) load();
+    auto is_program = [](const std::string& l) {
+        return l.find(Renderer::PRIMING_MARK) == std::string::npos;
+    };
+    auto rest = list_.begin() + std::ptrdiff_t(next_);
+    const auto draws = std::stable_partition(rest, list_.end(), is_program);
+    const size_t end = size_t(draws - list_.begin());
+    while (next_ < end) prepare_next();
+}
+
 void ProgramWarmUp::remember() {
     if (dir_.empty()) return;
     if (!loaded_) load();
     std::vector<std::string> lines = renderer_->program_recipes();
+    // Programs first, so a short film links them all before it primes their draws.
+    for (std::string& d : renderer_->draw_recipes()) lines.push_back(std::move(d));
     std::set<std::string> seen(lines.begin(), lines.end());
     seen.insert(failed_.begin(), failed_.end());
     for (const std::string& l : list_)

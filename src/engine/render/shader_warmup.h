@@ -1,7 +1,8 @@
 #pragma once
 // Builds the programs a world needed on the last run while something else is on screen (the
-// launch film), a few milliseconds a frame, so the world's first frame finds them linked; and
-// keeps the list of what the world needed for the next run, in the program cache folder.
+// launch film), a few milliseconds a frame, and primes the draws they were drawn with, so the
+// world's first frame finds them linked and the driver's compiles done; and keeps the list of
+// what the world needed for the next run, in the program cache folder.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -14,7 +15,7 @@ class Renderer;
 class ProgramWarmUp {
   public:
     static constexpr const char* LIST_FILE = "warm_programs.txt";
-    static constexpr size_t MAX_LINES = 256;
+    static constexpr size_t MAX_LINES = 1024;
 
     // Prepares for and remembers from `renderer`, which outlives it. `dir`: the program cache
     // folder; "" keeps nothing. `fallback`: a list file read when the folder has none of its
@@ -27,13 +28,15 @@ class ProgramWarmUp {
     // and no further one is started when the slowest seen so far would no longer fit. The
     // list is read on the first call.
     void step(double budget_ms);
+    // Links every program still listed now, leaving the draws to prime for later steps.
+    void finish_programs();
     bool done() const { return loaded_ && next_ >= list_.size(); }
     size_t prepared() const { return prepared_; }
     const std::vector<std::string>& list() const { return list_; }
     // Where the list came from: the cache folder's own file, the fallback, or neither ("").
     const std::string& source() const { return source_; }
 
-    // Stores the renderer's programs of this run ahead of the ones remembered before (less
+    // Stores the renderer's programs and primed draws of this run ahead of the ones remembered before (less
     // those that no longer build), when that changes the list.
     void remember();
 
@@ -43,6 +46,7 @@ class ProgramWarmUp {
 
   private:
     void load();
+    void prepare_next();
     bool read_list(const std::string& path, std::string* kept);
     Renderer* renderer_;
     std::string dir_, fallback_, source_;

@@ -148,5 +148,27 @@ TEST_F(WarmUpFolder, NoListAnywhereLeavesNothingToDo) {
     EXPECT_EQ(warm.source(), "");
 }
 
+// Behind the curtain every program left is linked at once, wherever it stands among the
+// draws; the draws wait, in their order, for the later steps.
+TEST_F(WarmUpFolder, FinishingTheProgramsLeavesTheDrawsInOrder) {
+    const std::string mark = Renderer::PRIMING_MARK;
+    ASSERT_EQ(files::write_atomic(own_list(), "a.glsl\na.glsl" + mark + "b0 one\nb.glsl\n" +
+                                                  "b.glsl" + mark + "b0 two\nc.glsl\n"),
+              "");
+    ProgramWarmUp warm(renderer_, cache());
+    double now = 0.0;
+    std::vector<std::string> seen;
+    fake(warm, now, seen, [](size_t) { return 1.0; });
+    warm.step(0.0);
+    ASSERT_EQ(seen, std::vector<std::string>{"a.glsl"});
+    warm.finish_programs();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.glsl", "b.glsl", "c.glsl"}));
+    EXPECT_FALSE(warm.done());
+    while (!warm.done()) warm.step(0.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.glsl", "b.glsl", "c.glsl",
+                                              "a.glsl" + mark + "b0 one",
+                                              "b.glsl" + mark + "b0 two"}));
+}
+
 }  // namespace
 }  // namespace eng
