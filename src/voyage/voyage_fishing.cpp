@@ -290,7 +290,7 @@ void VoyageWorld::build_boat_crew(AnglerRigPort* port) {
     });
 }
 
-bool VoyageWorld::rig_returning() const {
+bool VoyageWorld::angler_returning() const {
     const FishingRig* rig = component<FishingRig>();
     return rig && rig->returning;
 }
@@ -374,7 +374,7 @@ void VoyageWorld::update_fishing(double delta) {
     component<FishingStudio>()->physics_step(delta);
 }
 
-bool VoyageWorld::landed_fish_waiting() const {
+bool VoyageWorld::catch_waiting() const {
     return component<FishingStudio>() && component<FishingStudio>()->session.phase == Phase::RESULT &&
            component<FishingStudio>()->session.landed;
 }

@@ -115,6 +115,7 @@ VoyageWorld::VoyageWorld()
     keep_unheard_records();
     components.add_as<ChartView>(*sea_);
     components.add_as<FishingWaters>(*sea_);
+    components.add_as<AnglerState>(*this);
 }
 
 VoyageWorld::~VoyageWorld() {

@@ -12,6 +12,7 @@
 #include "data/cast_context.h"
 #include "engine/core/rng.h"
 #include "world/world.h"
+#include "world/world_peers.h"
 
 namespace eng {
 class App;
@@ -43,7 +44,7 @@ namespace NextStepGuide {
 struct Inputs;
 }
 
-class VoyageWorld : public World {
+class VoyageWorld : public World, public AnglerState {
     friend class VoyageDeveloperLink;
     // The save file as the trade controller finds it in the component table.
     friend class VoyageSaveFile;
@@ -128,7 +129,7 @@ class VoyageWorld : public World {
     void begin_fishing() override;
     void finish_fishing(bool immediate) override;
     void update_fishing(double delta) override;
-    bool landed_fish_waiting() const override;
+    bool catch_waiting() const override;
 
     // --- the handbook and the advice card (voyage_handbook.cpp) ---
     FishTargets::Situation fishing_situation() const;
@@ -173,7 +174,7 @@ class VoyageWorld : public World {
     void chart_redraw();
     bool chart_expanded() const;
     void set_chart_expanded(bool on);
-    bool rig_returning() const override;
+    bool angler_returning() const override;
 
   private:
     // The game's own build steps (the world's own are in World).

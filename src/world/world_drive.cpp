@@ -66,6 +66,16 @@ void World::set_boat_velocity(const glm::vec3& v) {
 
 bool World::touch_enabled() const { return MobileControls::touch_mode(this); }
 
+bool World::rig_returning() const {
+    const AnglerState* angler = component<AnglerState>();
+    return angler && angler->angler_returning();
+}
+
+bool World::landed_fish_waiting() const {
+    const AnglerState* angler = component<AnglerState>();
+    return angler && angler->catch_waiting();
+}
+
 // --- the developer tools' switches -----------------------------------------------------
 
 double World::boost_multiplier(bool held) const {

@@ -55,6 +55,18 @@ class TradePosts {
     ~TradePosts() = default;
 };
 
+// Where the angler is at the rod, answered by whatever runs the fishing.
+class AnglerState {
+  public:
+    // The angler still walks back to the wheelhouse after fishing.
+    virtual bool angler_returning() const = 0;
+    // A landed fish waits on the result card.
+    virtual bool catch_waiting() const = 0;
+
+  protected:
+    ~AnglerState() = default;
+};
+
 // The timed catch showcase over the HUD; the world runs its clock.
 class ShowcaseView {
   public:

@@ -107,9 +107,9 @@ TEST(BoatFleetSwitch, RefusalsInOrder) {
 TEST(BoatFleetSwitch, ReturningAnglerRefuses) {
     class Returning : public fleet_test::PostWorld {
       protected:
-        bool rig_returning() const override { return true; }
+        bool angler_returning() const override { return true; }
     };
-    // The returning walk is read through the world's hook.
+    // The returning walk is read through the angler the world finds in its table.
     game::BoatFleet fleet;
     Returning w;
     fleet.world = &w;

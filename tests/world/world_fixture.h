@@ -48,7 +48,7 @@ inline std::unique_ptr<eng::Node> small_scene(bool solid_boat = false) {
 
 // The world root alone: its own build steps in the game's order, and a log of the calls it
 // makes upward into the game (which the fake answers from plain fields).
-class LoggedWorld : public game::World, public game::PanelHold {
+class LoggedWorld : public game::World, public game::PanelHold, public game::AnglerState {
   public:
     std::vector<std::string> log;
     bool busy = false, landed = false, returning = false;
@@ -88,6 +88,7 @@ class LoggedWorld : public game::World, public game::PanelHold {
         showcase.world = this;
         components.add_as<game::ShowcaseView>(showcase);
         components.add_as<game::PanelHold>(*this);
+        components.add_as<game::AnglerState>(*this);
     }
     void note(const char* what) {
         if (log_on) log.emplace_back(what);
@@ -132,8 +133,8 @@ class LoggedWorld : public game::World, public game::PanelHold {
     void observe_money() override {}
     bool panels_held() const override { return busy; }
     void close_top_panel() override { busy = false; }
-    bool rig_returning() const override { return returning; }
-    bool landed_fish_waiting() const override { return landed; }
+    bool angler_returning() const override { return returning; }
+    bool catch_waiting() const override { return landed; }
     void update_fishing(double) override { note("update_fishing"); }
     void begin_fishing() override { ++fishing_starts; }
     void finish_fishing(bool) override { fishing = false; }
