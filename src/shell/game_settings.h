@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/input/input_map.h"
+#include "engine/ui/geometry.h"
 
 namespace eng {
 class App;
@@ -208,6 +210,8 @@ class GameSettings : public eng::Node {
 
     bool trailer_capture() const { return trailer_capture_; }
     bool touch_preview() const { return touch_preview_; }
+    // Where the version line in the corner prints its text, while it shows.
+    std::optional<eng::Rect2> version_text_rect() const;
 
   private:
     // The world quality of one tier, as apply_world works it out.
@@ -251,6 +255,7 @@ class GameSettings : public eng::Node {
     // Frame-rate overlay.
     eng::Node* overlay_ = nullptr;
     eng::Node* fps_label_ = nullptr;
+    eng::Label* version_label_ = nullptr;
     eng::CanvasLayer* storage_layer_ = nullptr;
     eng::Control* storage_area_ = nullptr;
     eng::Label* storage_text_ = nullptr;

@@ -171,6 +171,12 @@ void World::build_hud() {
         if (const auto r = boat_screen_rect(*this)) return {*r};
         return {};
     });
+    // The version line in the corner prints over everything: cards keep off it.
+    hud.overlays->add_fixed(this, "version line", [this]() -> std::vector<eng::Rect2> {
+        const GameSettings* s = GameSettings::find(this);
+        if (const auto r = s ? s->version_text_rect() : std::nullopt) return {*r};
+        return {};
+    });
     // The HUD root.
     eng::Node* layer = hud.layer ? hud.layer : this;
     auto root = std::make_unique<Control>("HudRoot");

@@ -170,6 +170,9 @@ TEST(OverlayLayout, NothingFloatingOverlapsInTheStatesANewPlayerMeets) {
                 const OverlayPlacement::Placed* p = placement->find(name);
                 EXPECT_TRUE(p && p->shown) << name << " does not show";
             }
+            // The version line in the corner prints over everything, so it counts as fixed HUD.
+            const OverlayPlacement::Placed* version = placement->find("version line");
+            EXPECT_TRUE(version && version->shown && version->fixed) << "the version line is not kept clear";
             if (std::getenv("OVERLAY_LAYOUT_LIST")) {
                 std::printf("%s at %dx%d\n", s.name, int(view.x), int(view.y));
                 for (const OverlayPlacement::Placed& p : placement->placed())
