@@ -23,6 +23,7 @@
 #include "fishing/fight_cues.h"
 #include "fishing/fishing_equipment.h"
 #include "fishing/fishing_hud.h"
+#include "fishing/catch_showcase.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_controller.h"
@@ -75,6 +76,8 @@ void register_fishing_overlays(OverlayPlacement& overlays, FishingStudio& view) 
     using P = OverlayPlacement;
     for (size_t i = 0; i < FishingHud::FIXED_PIECES.size(); ++i)
         overlays.add_fixed(&view, FishingHud::FIXED_PIECES[i], [&view, i] { return view.hud.fixed_rects(i); });
+    // The catch card's name and lines are a panel's text to the captions over its buttons.
+    if (view.hud.showcase) view.hud.showcase->set_meta(P::PANEL_META, true);
     // A halo's frame stands this far round the cue.
     constexpr float FRAME = 6.0f;
     overlays.add(&view, "fight_cue", P::FIGHT_CUE,

@@ -244,7 +244,9 @@ Rect2 text_part(const eng::Label& label, const Rect2& seen) {
 std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed, const std::optional<Rect2>& aim) {
     const eng::Control* panel = nullptr;
     for (const eng::Node* n = framed.parent(); n; n = n->parent())
-        if (const auto* box = dynamic_cast<const eng::PanelContainer*>(n)) panel = box;
+        if (const auto* c = dynamic_cast<const eng::Control*>(n);
+            c && (dynamic_cast<const eng::PanelContainer*>(c) || c->get_meta_as<bool>(PANEL_META, false)))
+            panel = c;
     std::vector<Rect2> out;
     if (!panel) return out;
     for (const eng::Node* n : panel->find_children("*")) {

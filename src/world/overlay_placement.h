@@ -118,7 +118,9 @@ class OverlayPlacement : public eng::Node {
     static eng::Rect2 screen_rect(const eng::Control& c);
     // The text of the panel `framed` sits in (its outermost panel box), as seen on screen:
     // every shown label and button but `framed`, its own children and what holds it, and every
-    // tab of its tab strips but the one under `aim`. Empty when it sits in no panel.
+    // tab of its tab strips but the one under `aim`. Empty when it sits in no panel. A card
+    // drawn without a panel box (the catch card) counts as one when it carries PANEL_META.
+    static constexpr const char* PANEL_META = "overlay_panel";
     static std::vector<eng::Rect2> panel_text(const eng::Control& framed, const std::optional<eng::Rect2>& aim = {});
     static void move_to(eng::Control& c, const Placed& p, float base_scale = 0.0f);
 

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "world/overlay_placement.h"
 
 namespace {
@@ -175,6 +180,30 @@ TEST(OverlayPlacement, AShrunkPieceReportsItsScale) {
     // Narrower than its smallest: it waits.
     placement.place({600, 600});
     EXPECT_FALSE(placement.find("strip")->shown);
+}
+
+
+// A card drawn without a panel box (the catch card) lends its lines to a caption over its button
+// only when it is marked as a panel; unmarked, the caption knew nothing of them and sat on them.
+TEST(OverlayPlacement, AMarkedCardLendsItsTextToCaptionsOverItsButtons) {
+    eng::SceneTree tree{true};
+    tree.set_scene_now(std::make_unique<eng::Node>("Main"));
+    eng::Ui::of(&tree)->set_viewport_size({800.0f, 600.0f});
+    auto& card = *tree.current_scene()->add_child<eng::CanvasLayer>(1)->add_child<eng::Control>("Card");
+    card.set_size({400.0f, 300.0f});
+    auto* line = card.add_child<eng::Label>("首次发现！已记入图鉴", "Line");
+    line->set_position({0.0f, 100.0f});
+    line->set_size({400.0f, 24.0f});
+    auto* row = card.add_child<eng::Control>("Row");
+    row->set_size({400.0f, 300.0f});
+    auto* keep = row->add_child<eng::Button>("入护", "Keep");
+    keep->set_position({0.0f, 200.0f});
+    keep->set_size({120.0f, 40.0f});
+    EXPECT_TRUE(P::panel_text(*keep).empty()) << "an unmarked card counts as no panel";
+    card.set_meta(P::PANEL_META, true);
+    const std::vector<Rect2> text = P::panel_text(*keep);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_TRUE(text[0].intersects(line->global_rect()));
 }
 
 }  // namespace
