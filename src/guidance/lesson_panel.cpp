@@ -685,8 +685,10 @@ void LiveLesson::process(double dt) {
     if (!machine) return;
     if (!machine->frame(dt)) return;
     refresh_clock -= dt;
-    // A page opened over the view takes the card away in its first frame, not a refresh later.
-    if (refresh_clock <= 0.0 || (ui && ui->is_visible() && covered())) {
+    // A page opened or closed over the view moves the card in that frame, not a refresh later.
+    const size_t pages = world_ ? world_->hud.modals.size() : 0;
+    if (refresh_clock <= 0.0 || pages != pages_seen_) {
+        pages_seen_ = pages;
         refresh_clock = REFRESH_SECONDS;
         refresh();
     }

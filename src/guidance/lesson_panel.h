@@ -163,6 +163,7 @@ class LiveLesson : public eng::CanvasLayer {
     World* world_ = nullptr;
     LessonHost* host_ = nullptr;
     Links links_;
+    size_t pages_seen_ = 0;
 };
 
 }  // namespace game

@@ -844,14 +844,6 @@ std::string GameSettings::version_text() const {
     return std::string("澪舟 · v") + (version_.empty() ? DEFAULT_VERSION : version_);
 }
 
-std::optional<eng::Rect2> GameSettings::version_text_rect() const {
-    if (!version_label_ || !version_label_->is_visible_in_tree()) return std::nullopt;
-    // Right-aligned: the text takes only the right end of the label's box.
-    const eng::Rect2 box = version_label_->global_rect();
-    const float w = std::min(box.size.x, version_label_->combined_minimum_size().x);
-    return eng::Rect2({box.position.x + box.size.x - w, box.position.y}, {w, box.size.y});
-}
-
 void GameSettings::build_overlay() {
     if (overlay_) return;
     auto layer = std::make_unique<eng::CanvasLayer>(150, "FpsOverlay");

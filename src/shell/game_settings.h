@@ -5,7 +5,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,7 +15,6 @@
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/input/input_map.h"
-#include "engine/ui/geometry.h"
 
 namespace eng {
 class App;
@@ -210,8 +208,8 @@ class GameSettings : public eng::Node {
 
     bool trailer_capture() const { return trailer_capture_; }
     bool touch_preview() const { return touch_preview_; }
-    // Where the version line in the corner prints its text, while it shows.
-    std::optional<eng::Rect2> version_text_rect() const;
+    // The version line in the corner (null before the overlay is built).
+    const eng::Label* version_label() const { return version_label_; }
 
   private:
     // The world quality of one tier, as apply_world works it out.

@@ -241,6 +241,8 @@ Rect2 text_part(const eng::Label& label, const Rect2& seen) {
 
 }  // namespace
 
+Rect2 OverlayPlacement::label_text(const eng::Label& label) { return text_part(label, label.global_rect()); }
+
 std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed, const std::optional<Rect2>& aim) {
     const eng::Control* panel = nullptr;
     for (const eng::Node* n = framed.parent(); n; n = n->parent())

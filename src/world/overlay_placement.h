@@ -19,6 +19,7 @@
 
 namespace eng {
 class Control;
+class Label;
 }
 
 namespace game {
@@ -121,6 +122,8 @@ class OverlayPlacement : public eng::Node {
     // tab of its tab strips but the one under `aim`. Empty when it sits in no panel. A card
     // drawn without a panel box (the catch card) counts as one when it carries PANEL_META.
     static constexpr const char* PANEL_META = "overlay_panel";
+    // The part of a label's box its text takes, as seen on screen.
+    static eng::Rect2 label_text(const eng::Label& label);
     static std::vector<eng::Rect2> panel_text(const eng::Control& framed, const std::optional<eng::Rect2>& aim = {});
     static void move_to(eng::Control& c, const Placed& p, float base_scale = 0.0f);
 

@@ -173,9 +173,10 @@ void World::build_hud() {
     });
     // The version line in the corner prints over everything: cards keep off it.
     hud.overlays->add_fixed(this, "version line", [this]() -> std::vector<eng::Rect2> {
-        const GameSettings* s = GameSettings::find(this);
-        if (const auto r = s ? s->version_text_rect() : std::nullopt) return {*r};
-        return {};
+        const GameSettings* s = settings();
+        const eng::Label* version = s ? s->version_label() : nullptr;
+        if (!version || !version->is_visible_in_tree()) return {};
+        return {OverlayPlacement::label_text(*version)};
     });
     // The HUD root.
     eng::Node* layer = hud.layer ? hud.layer : this;
