@@ -30,6 +30,7 @@
 #include "trade/trade_ledger.h"
 #include "volume_two/volume_two.h"
 #include "world/world.h"
+#include "world/world_peers.h"
 #include "world/world_curve.h"
 
 namespace game {
@@ -223,7 +224,6 @@ SurvivalRescue::~SurvivalRescue() = default;
 void SurvivalRescue::setup(World& w) {
     Host host;
     host.infinite_boost = [&w] { return w.developer_switch("infinite_boost"); };
-    host.finish_fishing = [&w] { w.finish_fishing(true); };
     host.save = [this] { return trade && trade->save(); };
     setup(w, w.component<SeaTrade>(), std::move(host));
 }
@@ -342,7 +342,7 @@ void SurvivalRescue::start_rescue(const ImpactContact& contact) {
     // they stand after it.
     if (RestActivity* rest = world->component<RestActivity>(); rest && rest->busy()) rest->finish(false);
     if (trade && trade->is_busy()) trade->close_panel();
-    if (host_.finish_fishing) host_.finish_fishing();
+    if (auto* angling = world->component<FishingAboard>()) angling->finish_fishing(true);
     world->set_boat_velocity(glm::vec3(0.0f));
     world->speed = 0.0;
     world->dragging = false;

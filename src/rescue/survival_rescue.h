@@ -83,7 +83,6 @@ class SurvivalRescue : public eng::CanvasLayer, public SupplyWatch {
   public:
     struct Host {
         std::function<bool()> infinite_boost;  // the developer's endless tank
-        std::function<void()> finish_fishing;  // ends fishing at once
         // The trade controller's save; false when the file could not be written.
         std::function<bool()> save;
     };

@@ -244,6 +244,8 @@ void VoyageWorld::build_fishing_rig() {
     FishingStudio* view = v.get();
     boat->add_child(std::move(v));
     components.add(*view);
+    // Whoever starts, steps or ends fishing finds it here while the view lives.
+    components.add_as<FishingAboard>(*this, *view);
     if (hud.overlays) register_fishing_overlays(*hud.overlays, *view);
     auto* port = dynamic_cast<AnglerRigPort*>(view->rig);
     if (port) components.add<FishingRig>(port->angler());

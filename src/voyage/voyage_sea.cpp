@@ -392,7 +392,9 @@ void VoyageSea::navigate_shop(const std::string& id) {
     }
 }
 
-void VoyageSea::begin_fishing() { w_.begin_fishing(); }
+void VoyageSea::begin_fishing() {
+    if (auto* angling = w_.component<FishingAboard>()) angling->begin_fishing();
+}
 
 void VoyageSea::dress_crate(eng::Node3D* crate) {
     if (!crate) return;

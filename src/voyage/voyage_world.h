@@ -44,7 +44,7 @@ namespace NextStepGuide {
 struct Inputs;
 }
 
-class VoyageWorld : public World, public AnglerState {
+class VoyageWorld : public World, public AnglerState, public FishingAboard {
     friend class VoyageDeveloperLink;
     // The save file as the trade controller finds it in the component table.
     friend class VoyageSaveFile;

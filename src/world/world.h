@@ -240,8 +240,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     void physics_process(double dt) override;
     void unhandled_input(eng::InputEvent& ev) override;
     void physics_step(double delta);
-    // Ends fishing (at once: no walk back), as the exit button does.
-    virtual void finish_fishing(bool instant) = 0;
     // The angler at the rod, as the fishing side answers it (false while none is registered).
     bool rig_returning() const;
     bool landed_fish_waiting() const;
@@ -411,8 +409,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual json story_merged(const json& saved) const = 0;
     virtual void set_window_title(const std::string& title) = 0;
     virtual void open_title_menu() = 0;
-    virtual void update_fishing(double delta) = 0;
-    virtual void begin_fishing() = 0;
     // The talk key beside a resident (0 to 5).
     virtual void talk_to_resident(int index) = 0;
 

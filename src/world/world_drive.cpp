@@ -125,7 +125,7 @@ void World::physics_step(double delta) {
     // What holds the world: a panel, a landed fish waiting for its decision, the showcase.
     if (trade_busy()) return;
     if (fishing && landed_fish_waiting()) {
-        update_fishing(delta);
+        if (auto* angling = component<FishingAboard>()) angling->update_fishing(delta);
         return;
     }
     if (showcase_timer > 0.0) {
@@ -193,7 +193,7 @@ void World::physics_step(double delta) {
     // Poses, the fishing view, the camera, the showcase.
     hull_apply_pose();
     boat_posed.emit();
-    if (fishing) update_fishing(delta);
+    if (auto* angling = component<FishingAboard>(); angling && fishing) angling->update_fishing(delta);
     update_camera(delta);
     if (showcase_timer > 0.0) advance_showcase(delta);
     // The HUD texts and the rings.
@@ -377,11 +377,11 @@ void World::handle_input(eng::InputEvent& ev) {
     case CMD_REPAIR:
     case CMD_REST: phases.command(int(s->command_key(ev))); break;
     case CMD_FISH:
-        if (!rig_returning()) begin_fishing();
+        if (auto* angling = component<FishingAboard>(); angling && !rig_returning()) angling->begin_fishing();
         break;
     case eng::key::ESCAPE:
         set_chart_open(false);
-        finish_fishing(false);
+        if (auto* angling = component<FishingAboard>()) angling->finish_fishing(false);
         break;
     default: break;
     }

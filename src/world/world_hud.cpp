@@ -23,6 +23,7 @@
 #include "world/overlay_placement.h"
 #include "world/world_residents.h"
 #include "world/world.h"
+#include "world/world_peers.h"
 
 namespace game {
 
@@ -322,7 +323,9 @@ void World::build_hud() {
     hud.fish_button->set_icon_max_width(24);
     hud.fish_button->set_custom_minimum_size(eng::Vec2(96.0f, 36.0f));
     hud.fish_button->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
-    hud.fish_button->pressed.connect([this] { begin_fishing(); });
+    hud.fish_button->pressed.connect([this] {
+        if (auto* angling = component<FishingAboard>()) angling->begin_fishing();
+    });
 
     // The sea chart comes with its own folder; its close button is ready for it.
     auto close = std::make_unique<eng::Button>("×", "CloseChart");

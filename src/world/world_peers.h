@@ -67,6 +67,20 @@ class AnglerState {
     ~AnglerState() = default;
 };
 
+// Fishing from the boat, run by whatever owns the fishing view.
+class FishingAboard {
+  public:
+    // Starts where the boat lies, or refuses with a line on the event line.
+    virtual void begin_fishing() = 0;
+    // The fishing view's and the angler's part of a step, while fishing.
+    virtual void update_fishing(double delta) = 0;
+    // Ends fishing; `immediate`: at once, without the walk back.
+    virtual void finish_fishing(bool immediate) = 0;
+
+  protected:
+    ~FishingAboard() = default;
+};
+
 // The timed catch showcase over the HUD; the world runs its clock.
 class ShowcaseView {
   public:

@@ -12,6 +12,7 @@
 #include "shell/game_settings.h"
 #include "world/hull_feedback.h"
 #include "world/world.h"
+#include "world/world_peers.h"
 
 namespace game {
 
@@ -131,7 +132,7 @@ void World::return_to_port() {
         set_boat_heading(SPAWN_HEADING);
         boat->sync_transform();
     }
-    finish_fishing(true);
+    if (auto* angling = component<FishingAboard>()) angling->finish_fishing(true);
     yaw = SPAWN_HEADING;
     drive_reference_active = false;
     dragging = false;

@@ -67,7 +67,18 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
         void animate_showcase(double) override { world->note("advance_showcase"); }
         void dismiss_showcase() override {}
     } showcase;
-    int title_menus = 0, saves = 0, midnight_saves = 0, fishing_starts = 0, entered = 0;
+    // The fishing view's side, which logs its steps.
+    struct Angling : game::FishingAboard {
+        LoggedWorld* world = nullptr;
+        int starts = 0, finishes = 0;
+        void begin_fishing() override { ++starts; }
+        void update_fishing(double) override { world->note("update_fishing"); }
+        void finish_fishing(bool) override {
+            ++finishes;
+            world->fishing = false;
+        }
+    } angling;
+    int title_menus = 0, saves = 0, midnight_saves = 0, entered = 0;
     bool log_on = false;
     LoggedWorld() {
         voyage_entered.connect([this] { ++entered; });
@@ -87,6 +98,8 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
         components.add_as<game::ChartView>(chart);
         showcase.world = this;
         components.add_as<game::ShowcaseView>(showcase);
+        angling.world = this;
+        components.add_as<game::FishingAboard>(angling);
         components.add_as<game::PanelHold>(*this);
         components.add_as<game::AnglerState>(*this);
     }
@@ -135,9 +148,6 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
     void close_top_panel() override { busy = false; }
     bool angler_returning() const override { return returning; }
     bool catch_waiting() const override { return landed; }
-    void update_fishing(double) override { note("update_fishing"); }
-    void begin_fishing() override { ++fishing_starts; }
-    void finish_fishing(bool) override { fishing = false; }
     void talk_to_resident(int) override { note("talk_to_resident"); }
 };
 

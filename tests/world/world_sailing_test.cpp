@@ -619,3 +619,36 @@ TEST(WorldInput, ActivityKeysReachTheComponentsThatJoinedThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fishing key and button start fishing, Esc ends it and the step runs it through the fishing
+// side the world finds in its table; without one the same presses and steps do nothing.
+TEST(WorldInput, FishingGoesThroughTheFishingSideWhileOneIsThere) {
+    Rig rig("menu", true);
+    LoggedWorld& w = *rig.world;
+    ASSERT_NE(w.hud.fish_button, nullptr);
+    eng::InputEvent fish = eng::InputEvent::key(World::CMD_FISH, true);
+    eng::InputEvent esc = eng::InputEvent::key(eng::key::ESCAPE, true);
+    auto press_and_step = [&] {
+        w.handle_input(fish);
+        w.hud.fish_button->press();
+        w.handle_input(esc);
+        w.fishing = true;
+        w.physics_step(DT);
+    };
+    w.log_on = true;
+    press_and_step();
+    EXPECT_EQ(w.angling.starts, 2);
+    EXPECT_EQ(w.angling.finishes, 1);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "update_fishing"), 1);
+    w.components.remove<game::FishingAboard>();
+    w.log.clear();
+    press_and_step();
+    EXPECT_EQ(w.angling.starts, 2);
+    EXPECT_EQ(w.angling.finishes, 1);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "update_fishing"), 0);
+    EXPECT_TRUE(w.fishing);
+}
+
+}  // namespace
