@@ -191,6 +191,7 @@ void VoyageGuides::setup(World& w, Host hooks) {
     world = &w;
     host = std::move(hooks);
     world->components.add_as<TradeGuide>(*this);
+    world->components.add_as<ResidentTalk>(*this);
     set_process_priority(PRIORITY);
     root = add_child<eng::Control>("GuidesRoot");
     root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -643,6 +644,12 @@ void VoyageGuides::open_tutorial_entry() {
         if (talk->panel_open()) talk->open_tutorial();
     }
     refresh();
+}
+
+void VoyageGuides::talk_to_resident(int index) {
+    if (index == 0 && tutorial_is_primary()) return open_tutorial_entry();
+    if (ConversationRouter* talk = world ? world->component<ConversationRouter>() : nullptr)
+        talk->open_panel(index);
 }
 
 bool VoyageGuides::trial_pending() const { return host.trial_pending && !host.trial_pending().empty(); }

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "trade/trade_peers.h"
+#include "world/world_peers.h"
 
 namespace eng {
 class Camera3D;
@@ -55,7 +56,7 @@ class CornTutorialMarker : public eng::Button {
     void draw(eng::Canvas& canvas) override;
 };
 
-class VoyageGuides : public eng::CanvasLayer, public TradeGuide {
+class VoyageGuides : public eng::CanvasLayer, public TradeGuide, public ResidentTalk {
   public:
     static constexpr int LAYER = 14;
     static constexpr int PRIORITY = 100;
@@ -123,6 +124,8 @@ class VoyageGuides : public eng::CanvasLayer, public TradeGuide {
     bool first_arrival() const;
     bool blocked() const;
     void open_tutorial_entry();
+    // Until the first lesson Old Corn's talk key opens his lesson pages; else the conversation.
+    void talk_to_resident(int index) override;
     bool trial_pending() const;
     void navigate_upgrade();
     std::string guide_text() const;

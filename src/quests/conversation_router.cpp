@@ -36,6 +36,7 @@ void ConversationRouter::setup(World& w, SeaTrade* trade_controller, CommissionC
     world = &w;
     trade = trade_controller;
     quests = commissions;
+    w.components.add_as<ResidentTalk>(*this);
     auto made = std::make_unique<QuestPanel>();
     made->router = this;
     made->trade = trade;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "world/world_peers.h"
 
 namespace eng {
 class Control;
@@ -37,7 +38,7 @@ struct TaskFocus {
     int resident = -1;
 };
 
-class ConversationRouter : public eng::Node {
+class ConversationRouter : public eng::Node, public ResidentTalk {
   public:
     static constexpr int TUTORIAL_PAGES = 8;
     static constexpr const char* FISHING_TEXT = "正在垂钓，收竿后再交谈";
@@ -78,6 +79,7 @@ class ConversationRouter : public eng::Node {
 
     // Opens the conversation with resident `index`; "" when it opened, else why not.
     std::string open_panel(int index, const std::string& route = "auto");
+    void talk_to_resident(int index) override { open_panel(index); }
     void close_panel();
     bool panel_open() const;
     void reset_dialogue(const std::string& route = "ordinary");

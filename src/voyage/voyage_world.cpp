@@ -406,13 +406,6 @@ bool VoyageWorld::panels_busy() const {
     return hud.modals.held_besides({book->codex_panel, book->advice});
 }
 
-void VoyageWorld::talk_to_resident(int index) {
-    // Until the first lesson, Old Corn's talk key opens his lesson pages.
-    if (VoyageGuides* guides = component<VoyageGuides>(); index == 0 && guides && guides->tutorial_is_primary())
-        return guides->open_tutorial_entry();
-    if (auto* talk = component<ConversationRouter>()) talk->open_panel(index);
-}
-
 // Every conversation with a resident, after the commissions whose card becomes one of its pages.
 void VoyageWorld::build_conversations() {
     if (has<ConversationRouter>()) return;

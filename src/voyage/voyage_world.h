@@ -169,7 +169,6 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
-    void talk_to_resident(int index) override;
     // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
     void chart_redraw();
     bool chart_expanded() const;

@@ -409,8 +409,6 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
     virtual json story_merged(const json& saved) const = 0;
     virtual void set_window_title(const std::string& title) = 0;
     virtual void open_title_menu() = 0;
-    // The talk key beside a resident (0 to 5).
-    virtual void talk_to_resident(int index) = 0;
 
     // --- the world's own parts of the loop -----------------------------------------------
     void impact_tick(double delta);

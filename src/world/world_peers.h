@@ -81,6 +81,17 @@ class FishingAboard {
     ~FishingAboard() = default;
 };
 
+// The talk key beside a resident, answered by whoever holds the talks (the lesson takes Old
+// Corn's first talk over from the conversations).
+class ResidentTalk {
+  public:
+    // `index`: the resident, 0 to 5.
+    virtual void talk_to_resident(int index) = 0;
+
+  protected:
+    ~ResidentTalk() = default;
+};
+
 // The timed catch showcase over the HUD; the world runs its clock.
 class ShowcaseView {
   public:

@@ -262,7 +262,9 @@ int World::nearby_resident() const {
     return -1;
 }
 
-void World::interact_resident(int index) { talk_to_resident(index); }
+void World::interact_resident(int index) {
+    if (auto* talk = component<ResidentTalk>()) talk->talk_to_resident(index);
+}
 
 void World::interact_nearby() {
     const int near = nearby_resident();

@@ -814,3 +814,34 @@ TEST(Conversation, TextsNameTheKeysAsTheyAreBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The talk key reaches whoever holds the talks: Old Corn's lesson pages while the lesson leads
+// a new arrival, the ordinary conversation for everyone else and after the first lesson.
+TEST(Conversation, TheTalkKeyOpensOldCornsLessonPagesOnlyWhileTheLessonLeads) {
+    Talk t;
+    struct Case {
+        const char* what;
+        bool lesson_seen;
+        int person;
+        int page;
+    };
+    const Case cases[] = {
+        {"a new arrival at Old Corn", false, 0, 0},
+        {"a new arrival at another resident", false, 2, -1},
+        {"Old Corn after the first lesson", true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (t.router->panel_open()) t.router->close_panel();
+        t.router->tutorial_page = -1;
+        t.world->voyage.story["fishing_tutorial_seen"] = c.lesson_seen;
+        t.near(c.person);
+        t.world->interact_resident(c.person);
+        EXPECT_TRUE(t.router->panel_open());
+        EXPECT_EQ(t.router->tutorial_page, c.page);
+    }
+}
+
+}  // namespace

@@ -78,6 +78,11 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
             world->fishing = false;
         }
     } angling;
+    // The residents' talks, which log who is talked to.
+    struct Talks : game::ResidentTalk {
+        LoggedWorld* world = nullptr;
+        void talk_to_resident(int) override { world->note("talk_to_resident"); }
+    } talks;
     int title_menus = 0, saves = 0, midnight_saves = 0, entered = 0;
     bool log_on = false;
     LoggedWorld() {
@@ -100,6 +105,8 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
         components.add_as<game::ShowcaseView>(showcase);
         angling.world = this;
         components.add_as<game::FishingAboard>(angling);
+        talks.world = this;
+        components.add_as<game::ResidentTalk>(talks);
         components.add_as<game::PanelHold>(*this);
         components.add_as<game::AnglerState>(*this);
     }
@@ -148,7 +155,6 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
     void close_top_panel() override { busy = false; }
     bool angler_returning() const override { return returning; }
     bool catch_waiting() const override { return landed; }
-    void talk_to_resident(int) override { note("talk_to_resident"); }
 };
 
 // A settings file of the running test's own (tests run side by side in processes of their own).
