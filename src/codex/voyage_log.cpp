@@ -274,6 +274,7 @@ void VoyageLog::setup(World& host_world, Host hooks) {
     host = std::move(hooks);
     world->components.add_as<TripNotes>(*this);
     world->components.add_as<TripAlbum>(*this);
+    world->components.add_as<CoinBook>(*this);
     // A restored story brings its own log: before the story hears of it.
     world->events.on_first<StoryRestored>(this, [this](const StoryRestored&) { reset(); });
     last_position = world->boat_position();
@@ -335,6 +336,11 @@ void VoyageLog::observe_money() {
     // No log yet means no running trip: the story record stays as it is.
     if (!story.is_object() || !story.contains("voyage_log")) return;
     observe_money(story["voyage_log"], double(host.coins()));
+}
+
+void StoryCoinBook::observe_money() {
+    if (!story_.is_object() || !story_.contains("voyage_log")) return;
+    VoyageLog::observe_money(story_["voyage_log"], double(coins_()));
 }
 
 void VoyageLog::note(std::string_view text) {

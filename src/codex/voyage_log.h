@@ -30,7 +30,7 @@ namespace game {
 
 class World;
 
-class VoyageLog : public eng::Node, public TripNotes, public TripAlbum {
+class VoyageLog : public eng::Node, public TripNotes, public TripAlbum, public CoinBook {
   public:
     using json = nlohmann::json;
 
@@ -100,7 +100,7 @@ class VoyageLog : public eng::Node, public TripNotes, public TripAlbum {
     json& state();
     void reset();
     void start(std::string_view title = "随心出航", std::string_view target = "");
-    void observe_money();
+    void observe_money() override;
     void note(std::string_view text) override;
     void album(std::string_view id, std::string_view title, std::string_view text,
                std::string_view icon = "notebook");
@@ -185,6 +185,19 @@ class VoyageLog : public eng::Node, public TripNotes, public TripAlbum {
     double berth_distance() const;
     // The record of a log that has no world to keep it in.
     json detached_;
+};
+
+// The coin book before the log is built (a save during the load): it books straight into the
+// log's record in the story, where the log takes over when it comes.
+class StoryCoinBook : public CoinBook {
+  public:
+    StoryCoinBook(nlohmann::json& story, std::function<int64_t()> coins)
+        : story_(story), coins_(std::move(coins)) {}
+    void observe_money() override;
+
+  private:
+    nlohmann::json& story_;
+    std::function<int64_t()> coins_;
 };
 
 }  // namespace game

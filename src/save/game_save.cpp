@@ -159,7 +159,7 @@ bool GameSave::valid_economy(const json& value) {
 }
 
 json GameSave::snapshot(LedgerWorld& world) {
-    if (world.hooks.is_world_root()) world.hooks.observe_money();
+    if (CoinBook* book = world.peer<CoinBook>(); book && world.hooks.is_world_root()) book->observe_money();
     json cargo = json::object();
     json hold = world.hooks.fish_hold();
     if (!hold.is_array()) hold = json::array();

@@ -50,6 +50,16 @@ class TripAlbum {
     ~TripAlbum() = default;
 };
 
+// The voyage log's coin book: books the coin change since its last look into the running trip,
+// asked before every save so the trip's income and expense match the saved purse.
+class CoinBook {
+  public:
+    virtual void observe_money() = 0;
+
+  protected:
+    ~CoinBook() = default;
+};
+
 class LedgerWorld {
   public:
     LedgerWorld(WorldSaveHooks& save_hooks, ShipDeck& ship, const WorldComponents& table,

@@ -352,7 +352,7 @@ bool SeaTrade::nearshore(const glm::vec3& point) const {
 }
 
 bool SeaTrade::save() {
-    if (world) world->observe_money();
+    if (CoinBook* book = peer<CoinBook>()) book->observe_money();
     SaveWriter* writer = peer<SaveWriter>();
     const bool ok = writer ? writer->write_save() : true;
     if (world) world->save_result(ok, SAVE_FAILED);
@@ -365,7 +365,7 @@ void SeaTrade::save_in_background() {
         save();
         return;
     }
-    if (world) world->observe_money();
+    if (CoinBook* book = peer<CoinBook>()) book->observe_money();
     writer->write_save_later([self = eng::WeakRef<SeaTrade>(this)](bool ok) {
         SeaTrade* trade = self.get();
         if (trade && trade->world) trade->world->save_result(ok, SAVE_FAILED);

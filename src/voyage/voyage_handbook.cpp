@@ -38,7 +38,7 @@ bool VoyageWorld::save_aquarium_change() {
     const json log_before = voyage.story.is_object() && voyage.story.contains("voyage_log")
                                 ? voyage.story["voyage_log"]
                                 : json();
-    observe_money();
+    if (auto* book = component<CoinBook>()) book->observe_money();
     if (save_->save_game(ledger_world())) return true;
     if (!log_before.is_null()) {
         voyage.story["voyage_log"] = log_before;

@@ -71,6 +71,8 @@ void VoyageWorld::build_daily_tasks() {
 }
 
 void VoyageWorld::keep_unheard_records() {
+    coin_book_ = std::make_unique<StoryCoinBook>(voyage.story, [this] { return ledger_->coins(); });
+    components.add_as<CoinBook>(*coin_book_, *this);
     events.on<FishSettled>(this, [this](const FishSettled& e) {
         if (e.kept) count_without_story("caught", 1);
     });
@@ -102,17 +104,6 @@ void VoyageWorld::record_daily(std::string_view id, int64_t amount) {
 
 void VoyageWorld::voyage_note(const std::string& text) {
     if (auto* log = component<VoyageLog>()) log->note(text);
-}
-
-void VoyageWorld::observe_money() {
-    if (auto* log = component<VoyageLog>()) {
-        log->observe_money();
-        return;
-    }
-    // Before the log is built (a save during the load) the record is booked directly.
-    json& story = voyage.story;
-    if (!story.is_object() || !story.contains("voyage_log")) return;
-    VoyageLog::observe_money(story["voyage_log"], double(ledger_->coins()));
 }
 
 void VoyageWorld::log_start(const std::string& title, const std::string& target) {

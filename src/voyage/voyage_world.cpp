@@ -432,7 +432,7 @@ void VoyageWorld::build_quests() {
     host.bounty_reward = [this] { return &save_->bounty_reward; };
     host.slot_key = [this] { return save_->save_path; };
     host.save = [this] {
-        observe_money();
+        if (auto* book = component<CoinBook>()) book->observe_money();
         return save_->save_game(*link_);
     };
     host.fishing_restriction = [this](const glm::vec3& p) { return fishing_restriction_at(p); };

@@ -39,6 +39,7 @@ class VoyageDeveloperLink;
 class DeveloperWorld;
 class VoyageLessonLink;
 class VoyageMarkers;
+class StoryCoinBook;
 struct TutorialSaleWorld;
 namespace NextStepGuide {
 struct Inputs;
@@ -81,8 +82,6 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     // --- the voyage log and the daily tasks (voyage_records.cpp) ---
     // A line for the running trip (nothing without one, or before the log exists).
     void voyage_note(const std::string& text);
-    // The log's coin book, before every save.
-    void observe_money() override;
     void log_start(const std::string& title, const std::string& target = "");
     void log_album(const std::string& id, const std::string& title, const std::string& text,
                    const std::string& icon);
@@ -213,8 +212,8 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     void build_developer();
     void build_activities();
     bool developer_made() const;
-    // Books the story's counters and the trip's catches in the story record while the story
-    // or the log is not there to hear them.
+    // Books the story's counters, the trip's catches and its coins in the story record while
+    // the story or the log is not there to hear them.
     void keep_unheard_records();
     void count_without_story(std::string_view kind, int64_t amount);
     void set_game_title();
@@ -236,6 +235,8 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     std::unique_ptr<DeveloperWorld> dev_link_;
     std::unique_ptr<DeveloperMode> developer_;
     std::unique_ptr<VoyageLessonLink> lesson_link_;
+    // The coin book until the voyage log is built.
+    std::unique_ptr<StoryCoinBook> coin_book_;
 };
 
 // Builds the world root over a freshly built world scene, whose models come from `library`

@@ -57,9 +57,6 @@ class WorldSaveHooks {
     virtual void set_bait_stock(const json& counts) = 0;
     virtual int gear_level() const = 0;
     virtual void set_gear_level(int level) = 0;
-
-    // Lets the voyage log book the coin change since its last look (before every snapshot).
-    virtual void observe_money() = 0;
 };
 
 }  // namespace game

@@ -47,6 +47,7 @@ class FakeWorld : public WorldSaveHooks,
                   public SaveNow,
                   public TripAlbum,
                   public ChartFold,
+                  public CoinBook,
                   public LedgerWorld {
   public:
     using json = nlohmann::json;
@@ -58,6 +59,7 @@ class FakeWorld : public WorldSaveHooks,
         table.add_as<PanelHold>(*this);
         table.add_as<SaveNow>(*this);
         table.add_as<TripAlbum>(*this);
+        table.add_as<CoinBook>(*this);
         table.add_as<ChartFold>(*this);
     }
     // The lesson sale rule in force, answered from `sale` over this hold.

@@ -643,6 +643,27 @@ TEST_F(SeaTradeTest, AHullRepairAtTheCounterPaysWhenTheHammeringEnds) {
     }
 }
 
+// Before the log is built (a save during the load) the world's coin book books straight into the
+// log's record in the story; once the log is built, the log is the coin book.
+TEST_F(SeaTradeTest, TheCoinBookBeforeAndAfterTheLogIsBuilt) {
+    {
+        game::VoyageWorld bare;
+        game::CoinBook* book = bare.component<game::CoinBook>();
+        ASSERT_NE(book, nullptr);
+        nlohmann::json& log = bare.voyage.story["voyage_log"];
+        log = game::VoyageLog::initial();
+        game::VoyageLog::start(log, "随心出航", "", 1, 0.3, 100);
+        bare.ledger().stored_coins = 130;
+        book->observe_money();
+        EXPECT_EQ(bare.voyage.story["voyage_log"]["active"]["income"], 30);
+        EXPECT_EQ(bare.voyage.story["voyage_log"]["active"]["wallet"], 130);
+    }
+    Voyage v("new", path_, false);
+    game::VoyageLog* log = v.world->component<game::VoyageLog>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(dynamic_cast<game::VoyageLog*>(v.world->component<game::CoinBook>()), log);
+}
+
 // The trials' log entries land in the story record the save keeps, and pass its rules.
 TEST_F(SeaTradeTest, TrialEntriesReachTheVoyageLogRecord) {
     Voyage v("new", path_, false);
@@ -651,7 +672,9 @@ TEST_F(SeaTradeTest, TrialEntriesReachTheVoyageLogRecord) {
     ASSERT_NE(album, nullptr);
     album->log_start("新船首航 · 快艇");
     album->log_album("boat_swift", "新船首航 · 快艇", "……", "map");
-    view.hooks.observe_money();
+    game::CoinBook* book = view.peer<game::CoinBook>();
+    ASSERT_NE(book, nullptr);
+    book->observe_money();
     const nlohmann::json& log = v.world->voyage.story["voyage_log"];
     EXPECT_EQ(log["active"]["title"], "新船首航 · 快艇");
     EXPECT_EQ(log["album"]["boat_swift"]["day"], v.world->voyage.day_number);

@@ -150,7 +150,6 @@ class LoggedWorld : public game::World, public game::PanelHold, public game::Ang
         ++title_menus;
         enter_voyage();
     }
-    void observe_money() override {}
     bool panels_held() const override { return busy; }
     void close_top_panel() override { busy = false; }
     bool angler_returning() const override { return returning; }
