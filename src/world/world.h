@@ -55,16 +55,7 @@ struct Region {
     float radius;
 };
 
-// Answers the save's title-menu question from the world's flag field of the same name.
-class WorldHookBase : public WorldSaveHooks {
-  public:
-    bool menu_active() const override { return title_menu_holds(); }
-
-  protected:
-    virtual bool title_menu_holds() const = 0;
-};
-
-class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
+class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
   public:
     using json = nlohmann::json;
 
@@ -328,7 +319,8 @@ class World : public eng::Node3D, public WorldHookBase, public ShipDeck {
 
     // --- save hooks ----------------------------------------------------------------------
     bool is_world_root() const override { return true; }
-    bool title_menu_holds() const override { return voyage.menu_active; }
+    // Nothing is saved under the title menu.
+    bool menu_active() const override { return voyage.menu_active; }
     json fleet_state() const override;
     json quest_state() const override;
     json storage_state() const override;

@@ -206,7 +206,7 @@ TEST(WorldBuild, FlagsAreRealBoolsMirroredForTheShell) {
     EXPECT_TRUE(w.meta_flag("menu_active")) << "the shell's hotkeys read the node flag";
     EXPECT_TRUE(w.has_meta("photo_active"));
     EXPECT_FALSE(w.meta_flag("photo_active"));
-    EXPECT_TRUE(w.WorldHookBase::menu_active()) << "nothing is saved under the title menu";
+    EXPECT_TRUE(w.menu_active()) << "nothing is saved under the title menu";
     w.set_flag("photo_active", true);
     EXPECT_TRUE(w.voyage.photo_active);
     EXPECT_TRUE(w.meta_flag("photo_active"));
