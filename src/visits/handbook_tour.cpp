@@ -86,9 +86,10 @@ VisitSteps handbook_tour(VoyageWorld* w) {
              if (FishHandbook* book = w->component<FishHandbook>(); book && book->host.store)
                  if (nlohmann::json* decor = book->host.store().decor)
                      *decor = {{"lantern", true}, {"coral", true}, {"arch", true}};
-             w->toggle_codex();
-             if (FishHandbook* book = w->component<FishHandbook>(); book && book->codex_panel)
-                 book->codex_panel->select_section(2);
+             if (FishHandbook* book = w->component<FishHandbook>()) {
+                 book->toggle_codex();
+                 if (book->codex_panel) book->codex_panel->select_section(2);
+             }
              say("aquarium section", w);
          }},
         {5.5, [w] {

@@ -110,7 +110,7 @@ class VoyageDeveloperLink : public DeveloperWorld {
         w_.update_hull_feedback(0.0);
         w_.refresh_wallet();
         if (auto* trade = w_.component<SeaTrade>()) trade->refresh_treasures();
-        w_.chart_redraw();
+        if (auto* chart = w_.component<ChartView>()) chart->redraw_chart();
     }
 
     void unlock_rod(bool christmas) override {
@@ -131,7 +131,7 @@ class VoyageDeveloperLink : public DeveloperWorld {
     long long coins() const override { return w_.ledger().coins(); }
     int treasure_maps() const override { return int(w_.ledger().maps.size()); }
     eng::Node* hud_root() override { return w_.hud.root; }
-    bool chart_expanded() const override { return w_.chart_expanded(); }
+    bool chart_expanded() const override { return w_.chart_open(); }
 
   private:
     VoyageWorld& w_;

@@ -326,7 +326,7 @@ void VoyageWorld::begin_fishing() {
     drive_reference_active = false;
     set_boat_velocity(glm::vec3(0.0f));
     dragging = false;
-    set_chart_expanded(false);
+    set_chart_open(false);
     fishing_hud_was_visible = hud.root && hud.root->is_visible();
     if (hud.root) hud.root->hide();
     const std::string region = current_region();

@@ -72,7 +72,7 @@ void VoyageWorld::build_fish_advice() {
                           save_->dragon_trial.remaining};
     };
     host.busy = [this] { return panels_busy(); };
-    host.expand_chart = [this](bool on) { set_chart_expanded(on); };
+    host.expand_chart = [this](bool on) { set_chart_open(on); };
     host.bait_stock = [this] { return voyage.bait_stock_counts; };
     host.save = [this] {
         if (auto* trade = component<SeaTrade>()) trade->save();
@@ -88,12 +88,8 @@ void VoyageWorld::build_fish_advice() {
     book->setup(host);
     if (hud.codex_button) {
         hud.codex_button->pressed.disconnect_all();
-        hud.codex_button->pressed.connect(book, [this] { toggle_codex(); });
+        hud.codex_button->pressed.connect(book, [book] { book->toggle_codex(); });
     }
-}
-
-void VoyageWorld::toggle_codex() {
-    if (auto* book = component<FishHandbook>()) book->toggle_codex();
 }
 
 void VoyageWorld::open_fish_advice(const std::string& id, bool shiny) {

@@ -61,7 +61,7 @@ void VoyageLessonLink::save() {
 void VoyageLessonLink::toast(const std::string& text) { w_.show_event(text); }
 
 void VoyageLessonLink::redraw_chart() {
-    w_.chart_redraw();
+    if (auto* chart = w_.component<ChartView>()) chart->redraw_chart();
 }
 
 const LessonMachine* VoyageLessonLink::machine() const {
@@ -102,7 +102,7 @@ void VoyageWorld::build_live_lesson() {
         if (!q || !quest.is_object() || quest.empty()) return false;
         return q->owned(quest) >= std::max(1, quest.value("amount", 1));
     };
-    links.chart_expanded = [this] { return chart_expanded(); };
+    links.chart_expanded = [this] { return chart_open(); };
     links.covered = [this] {
         const ConversationRouter* talk = component<ConversationRouter>();
         const CommissionController* quests = component<CommissionController>();

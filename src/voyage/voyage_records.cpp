@@ -22,7 +22,7 @@ void VoyageWorld::build_voyage_log() {
     VoyageLog::Host hooks;
     hooks.coins = [this] { return ledger_->coins(); };
     hooks.busy = [this] { return trade_busy(); };
-    hooks.chart_expanded = [this] { return chart_expanded(); };
+    hooks.chart_expanded = [this] { return chart_open(); };
     hooks.save = [this] {
         if (auto* trade = component<SeaTrade>()) trade->save();
         else save_game_now();
@@ -100,10 +100,6 @@ void VoyageWorld::count_without_story(std::string_view kind, int64_t amount) {
 
 void VoyageWorld::record_daily(std::string_view id, int64_t amount) {
     if (auto* tasks = component<DailyTasks>()) tasks->record(id, amount);
-}
-
-void VoyageWorld::voyage_note(const std::string& text) {
-    if (auto* log = component<VoyageLog>()) log->note(text);
 }
 
 void VoyageWorld::log_start(const std::string& title, const std::string& target) {

@@ -81,7 +81,7 @@ void VoyageSea::build_chart() {
     });
     chart->destination_cleared.connect(chart, [this] { w_.destination_cleared(); });
     // A click on the minimap or Esc changes the chart by itself: the close button follows.
-    chart->expansion_changed.connect(chart, [this](bool on) { w_.chart_state_changed(on); });
+    chart->expansion_changed.connect(chart, [this](bool on) { chart_state_changed(on); });
     // The close button sits in the chart's corner, above the chart.
     if (eng::Node* close = w_.hud.root->find_child("CloseChart", false))
         chart->add_child(w_.hud.root->remove_child(close));
@@ -206,17 +206,33 @@ glm::vec3 VoyageSea::camera_forward() const {
     return -w_.camera->global_transform().basis[2];
 }
 
-bool VoyageSea::chart_expanded() const { return w_.chart_expanded(); }
+bool VoyageSea::chart_expanded() const { return SeaChart::expanded_in(w_); }
 
-void VoyageSea::fold_chart() { w_.set_chart_expanded(false); }
+void VoyageSea::fold_chart() { set_chart_open(false); }
 
-void VoyageSea::unfold_chart() { w_.set_chart_expanded(true); }
+void VoyageSea::unfold_chart() { set_chart_open(true); }
 
-void VoyageSea::redraw_chart() { w_.chart_redraw(); }
+void VoyageSea::redraw_chart() {
+    if (SeaChart* chart = w_.component<SeaChart>()) chart->queue_redraw();
+}
 
-bool VoyageSea::chart_open() const { return w_.chart_expanded(); }
+bool VoyageSea::chart_open() const { return chart_expanded(); }
 
-void VoyageSea::set_chart_open(bool on) { w_.set_chart_expanded(on); }
+void VoyageSea::set_chart_open(bool on) {
+    SeaChart* chart = w_.component<SeaChart>();
+    if (chart && chart->expanded != on) chart->set_expanded(on);  // reaches chart_state_changed
+    else chart_state_changed(on);
+}
+
+void VoyageSea::chart_state_changed(bool expanded) {
+    SeaChart* chart = w_.component<SeaChart>();
+    // Without the sea chart there is nothing to open (and no bare close button to show).
+    if (w_.hud.close_chart) w_.hud.close_chart->set_visible(expanded && chart);
+    // At once, not at the HUD's next refresh: the frame the chart opens on shows no HUD over it.
+    if (auto* sailing = w_.component<SailingHud>()) sailing->set_visible(!(expanded && chart));
+    // Closing asks for a redraw at once, which brings the compass back.
+    if (chart && !expanded) chart->queue_redraw();
+}
 
 std::string VoyageSea::cast_refusal(const glm::vec3& point) const {
     if (const SeaTrade* trade = w_.component<SeaTrade>();
@@ -303,9 +319,13 @@ void VoyageSea::open_interface_guide() {
     if (InterfaceGuide* guide = w_.component<InterfaceGuide>()) guide->open();
 }
 
-void VoyageSea::note(const std::string& text) { w_.voyage_note(text); }
+void VoyageSea::note(const std::string& text) {
+    if (auto* notes = w_.component<TripNotes>()) notes->note(text);
+}
 
-void VoyageSea::toggle_codex() { w_.toggle_codex(); }
+void VoyageSea::toggle_codex() {
+    if (auto* book = w_.component<FishHandbook>()) book->toggle_codex();
+}
 
 void VoyageSea::open_settings_tab(int tab) {
     if (GameSettings* s = w_.settings()) s->open_menu(tab);
@@ -340,7 +360,7 @@ void VoyageSea::stop_boat() {
     w_.set_boat_velocity(glm::vec3(0.0f));
     w_.speed = 0.0;
     w_.dragging = false;
-    w_.set_chart_expanded(false);
+    set_chart_open(false);
     hud_was_visible = w_.hud.root && w_.hud.root->is_visible();
     if (w_.hud.root) w_.hud.root->hide();
 }
@@ -419,28 +439,6 @@ void VoyageSea::dress_crate(eng::Node3D* crate) {
 namespace game {
 
 // --- the world's hooks -----------------------------------------------------------------
-
-void VoyageWorld::chart_redraw() {
-    if (SeaChart* chart = component<SeaChart>()) chart->queue_redraw();
-}
-
-bool VoyageWorld::chart_expanded() const { return SeaChart::expanded_in(*this); }
-
-void VoyageWorld::set_chart_expanded(bool on) {
-    SeaChart* chart = component<SeaChart>();
-    if (chart && chart->expanded != on) chart->set_expanded(on);  // reaches chart_state_changed
-    else chart_state_changed(on);
-}
-
-void VoyageWorld::chart_state_changed(bool expanded) {
-    SeaChart* chart = component<SeaChart>();
-    // Without the sea chart there is nothing to open (and no bare close button to show).
-    if (hud.close_chart) hud.close_chart->set_visible(expanded && chart);
-    // At once, not at the HUD's next refresh: the frame the chart opens on shows no HUD over it.
-    if (auto* sailing = component<SailingHud>()) sailing->set_visible(!(expanded && chart));
-    // Closing asks for a redraw at once, which brings the compass back.
-    if (chart && !expanded) chart->queue_redraw();
-}
 
 bool VoyageWorld::boat_in_shoal() const {
     const SeaEvents* events = component<SeaEvents>();

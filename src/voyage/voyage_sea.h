@@ -123,6 +123,8 @@ class VoyageSea : public ChartWorld, public HudWorld, public EncounterWorld, pub
     eng::Control* modal_layer() override { return modal; }
 
   private:
+    // The close button and the sailing HUD follow the chart at once.
+    void chart_state_changed(bool expanded);
     VoyageWorld& w_;
 };
 

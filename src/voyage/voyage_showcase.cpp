@@ -26,7 +26,7 @@ void VoyageWorld::play_fish_showcase() {
     if (hud.root) hud.root->hide();
     set_boat_velocity(glm::vec3(0.0f));
     dragging = false;
-    set_chart_expanded(false);
+    set_chart_open(false);
     const int idx = std::clamp(hooked_species, 0, FishCatalog::SPECIES_COUNT - 1);
     const SpeciesRecord& row = FishCatalog::SPECIES[size_t(idx)];
     const double length = showcase_rng.randf_range(row.length.min, row.length.max);

@@ -201,7 +201,7 @@ void VoyageWorld::build_task_guidance() {
     };
     hooks.paused = [this] { return tree() && tree()->paused; };
     hooks.busy = [this] { return trade_busy(); };
-    hooks.chart_expanded = [this] { return chart_expanded(); };
+    hooks.chart_expanded = [this] { return chart_open(); };
     hooks.handbook_open = [this] { return handbook_holds(); };
     hooks.guide_active = [this] {
         const InterfaceGuide* g = component<InterfaceGuide>();
@@ -221,7 +221,7 @@ void VoyageWorld::build_task_guidance() {
         return s && s->mobile_economy();
     };
     hooks.fishing_view = [this] { return component<FishingStudio>(); };
-    hooks.expand_chart = [this](bool on) { set_chart_expanded(on); };
+    hooks.expand_chart = [this](bool on) { set_chart_open(on); };
     hooks.fishing_allowed = [this] { return fishing_restriction_at(boat_position()).empty(); };
     hooks.resident_marker = [this](int index) -> eng::Control* {
         VoyageGuides* guides = component<VoyageGuides>();

@@ -44,7 +44,7 @@ void VoyageWorld::publish_touch_hooks() {
         TouchWorldState st;
         FishingStudio* view = component<FishingStudio>();
         st.fishing = fishing;
-        st.held = trade_busy() || chart_expanded() || showcase_timer > 0.0;
+        st.held = trade_busy() || chart_open() || showcase_timer > 0.0;
         if (fishing) {
             const Phase ph = view ? view->session.phase : Phase::INTRO;
             st.phase = phase_name(ph);

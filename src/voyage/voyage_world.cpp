@@ -83,7 +83,23 @@ class VoyageSaveFile : public TradeSaveFile, public SaveWriter, public SaveNow {
   public:
     explicit VoyageSaveFile(VoyageWorld& w) : w_(w) {}
 
-    void load() override { w_.load_by_launch_mode(); }
+    // The launch mode decides: a new voyage reads nothing, a load takes the slot it was handed,
+    // anything else the save file.
+    void load() override {
+        GameSave& save = *w_.save_;
+        save.persistence = w_.persistence;
+        save.disk = SaveDisk::of(&w_);
+        const std::string mode = w_.launch_mode();
+        if (mode == "new") return;
+        if (mode == "load") {
+            GameSettings* s = w_.settings();
+            const nlohmann::json& data = s ? s->pending_save : w_.pending_save;
+            if (data.is_object() && !data.empty() && !save.restore(data, *w_.link_))
+                eng::log_error("world: the handed save was refused by its rules");
+            return;
+        }
+        save.load_game(*w_.link_);
+    }
     bool load_failed() const override { return w_.save_->load_failed; }
     void recover_reward() override { w_.save_->recover_economy_reward(*w_.link_); }
     void mark_visited(const std::string& shop) override { w_.save_->visited.insert(shop); }
@@ -92,7 +108,14 @@ class VoyageSaveFile : public TradeSaveFile, public SaveWriter, public SaveNow {
     void write_save_later(std::function<void(bool)> done) override {
         w_.save_->save_game_later(*w_.link_, std::move(done));
     }
-    void save_now() override { w_.save_now(); }
+    void save_now() override { write_now(); }
+    // Writes the save now, the outcome on the event line; "" or the failure's notice.
+    std::string write_now() {
+        static const std::string failed = "存档失败 · 当前进度仍保留在本次航行中";
+        const bool ok = w_.save_->save_game(*w_.link_);
+        w_.save_result(ok, failed);
+        return ok ? "" : failed;
+    }
 
   private:
     VoyageWorld& w_;
@@ -126,12 +149,7 @@ VoyageWorld::~VoyageWorld() {
 
 LedgerWorld& VoyageWorld::ledger_world() { return *link_; }
 
-std::string VoyageWorld::save_now() {
-    static const std::string failed = "存档失败 · 当前进度仍保留在本次航行中";
-    const bool ok = save_->save_game(*link_);
-    save_result(ok, failed);
-    return ok ? "" : failed;
-}
+std::string VoyageWorld::save_now() { return save_file_->write_now(); }
 
 void VoyageWorld::save_game_now() {
     std::string err = save_now();
@@ -158,21 +176,6 @@ World::json VoyageWorld::story_merged(const json& saved) const {
 
 void VoyageWorld::set_window_title(const std::string& title) {
     if (eng::App* app = eng::App::of(this)) app->set_window_title(title);
-}
-
-void VoyageWorld::load_by_launch_mode() {
-    save_->persistence = persistence;
-    save_->disk = SaveDisk::of(this);
-    const std::string mode = launch_mode();
-    if (mode == "new") return;
-    if (mode == "load") {
-        GameSettings* s = settings();
-        const json& data = s ? s->pending_save : pending_save;
-        if (data.is_object() && !data.empty() && !save_->restore(data, *link_))
-            eng::log_error("world: the handed save was refused by its rules");
-        return;
-    }
-    save_->load_game(*link_);
 }
 
 // The game's build, one line a step, in the order the world is put together: the HUD before
@@ -359,7 +362,7 @@ void VoyageWorld::build_volume_two() {
     };
     trip.landing_point = [this]() -> std::optional<glm::vec3> { return fishing_cast_context().point; };
     trip.rig_returning = [this] { return rig_returning(); };
-    trip.chart_expanded = [this] { return chart_expanded(); };
+    trip.chart_expanded = [this] { return chart_open(); };
     resident_away = [self = eng::WeakRef<VolumeTwo>(volume)](int i) {
         const VolumeTwo* v = self.get();
         return i == VolumeTwo::CORN && v && v->aboard();
@@ -436,9 +439,9 @@ void VoyageWorld::build_quests() {
         return save_->save_game(*link_);
     };
     host.fishing_restriction = [this](const glm::vec3& p) { return fishing_restriction_at(p); };
-    host.redraw_chart = [this] { chart_redraw(); };
-    host.expand_chart = [this] { set_chart_expanded(true); };
-    host.chart_expanded = [this] { return chart_expanded(); };
+    host.redraw_chart = [this] { sea_->redraw_chart(); };
+    host.expand_chart = [this] { set_chart_open(true); };
+    host.chart_expanded = [this] { return chart_open(); };
     quests->setup(*this, component<SeaTrade>(), ledger_.get(), std::move(host));
 }
 

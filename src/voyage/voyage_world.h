@@ -80,8 +80,6 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     VoyageSaveLayer* save_layer = nullptr;
 
     // --- the voyage log and the daily tasks (voyage_records.cpp) ---
-    // A line for the running trip (nothing without one, or before the log exists).
-    void voyage_note(const std::string& text);
     void log_start(const std::string& title, const std::string& target = "");
     void log_album(const std::string& id, const std::string& title, const std::string& text,
                    const std::string& icon);
@@ -132,7 +130,6 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
 
     // --- the handbook and the advice card (voyage_handbook.cpp) ---
     FishTargets::Situation fishing_situation() const;
-    void toggle_codex();
     void open_fish_advice(const std::string& id = "", bool shiny = false);
     // The handbook or the advice card is up and holds the world.
     bool handbook_holds() const;
@@ -168,10 +165,7 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     json story_merged(const json& saved) const override;
     void set_window_title(const std::string& title) override;
     void open_title_menu() override;
-    // The sea chart, the no-fishing shore zones and the encounters (voyage_sea.cpp).
-    void chart_redraw();
-    bool chart_expanded() const;
-    void set_chart_expanded(bool on);
+    // The no-fishing shore zones and the encounters (voyage_sea.cpp).
     bool angler_returning() const override;
 
   private:
@@ -217,10 +211,8 @@ class VoyageWorld : public World, public AnglerState, public FishingAboard {
     void keep_unheard_records();
     void count_without_story(std::string_view kind, int64_t amount);
     void set_game_title();
-    void load_by_launch_mode();
     // The touch controls' and the advert service's hooks on this world (voyage_touch.cpp).
     void publish_touch_hooks();
-    void chart_state_changed(bool expanded);
     bool sea_encounter_open() const;
     void close_sea_encounter();
     std::unique_ptr<TradeLedger> ledger_;
