@@ -19,7 +19,7 @@ const float RIM_HAZE_ANGLE = 0.08;
 
 #ifdef VERTEX
 out vec3 v_world;
-out vec3 v_flat;
+out vec2 v_wave_at;  // where on the travelling wave pattern
 out float v_haze;
 out float v_rim;
 out vec3 v_ambient;
@@ -104,8 +104,9 @@ void main() {
     bool fog = u_fog_density > 0.0;
     v_haze_k = vec2(curve_strength > 0.0 ? RIM_HAZE_ANGLE : 0.09, fog ? 1.0 : 0.0);
     if (curve_strength > 0.0 && sea_radius > 0.0)
-        v_haze = max(v_haze, smoothstep(0.7 * sea_radius, sea_radius, length(wp.xz - curve_origin.xz)));
-    v_flat = wp;
+        v_haze = max(v_haze,
+                     smoothstep(0.7 * sea_radius, sea_radius, length(wp.xz - curve_origin.xz)));
+    v_wave_at = wp.xz + ocean_travel.xz;
     v_world = bent;
     v_fog = fog_haze_at(bent, 0.0);
     gl_Position = u_view_proj * vec4(bent, 1.0);
@@ -114,7 +115,7 @@ void main() {
 
 #ifdef FRAGMENT
 in vec3 v_world;
-in vec3 v_flat;
+in vec2 v_wave_at;
 in float v_haze;
 in float v_rim;
 in vec3 v_ambient;
@@ -153,7 +154,7 @@ vec3 rain_ring(vec2 q, float t, float amount) {
 #endif
 
 void main() {
-    vec2 p = v_flat.xz + ocean_travel.xz;
+    vec2 p = v_wave_at;
     vec3 to_eye = u_camera_pos - v_world;
     float dist = length(to_eye);
     vec3 eye_dir = to_eye / max(dist, 1e-3);
