@@ -94,12 +94,14 @@ void main() {
     sun8 *= sun8;
     vec3 haze = u_fog_color + u_fog_sun_color * sun8;
     bool hazy = u_fog_sky_affect > 0.0;
+    // One pow() for the gradient above and below the horizon: every pixel runs both sides.
+    float rise = pow(clamp(abs(dir.y), 0.0, 1.0), dir.y < 0.0 ? 0.4 : 0.55);
     if (dir.y < 0.0) {
-        vec3 below = hazy ? haze : mix(v_horizon, v_ground, pow(clamp(-dir.y, 0.0, 1.0), 0.4));
+        vec3 below = hazy ? haze : mix(v_horizon, v_ground, rise);
         frag_color = output_color(vec4(below, 1.0));
         return;
     }
-    vec3 col = mix(v_horizon, v_top, pow(clamp(dir.y, 0.0, 1.0), 0.55));
+    vec3 col = mix(v_horizon, v_top, rise);
     vec3 shine = vec3(0.0);  // the sunset glow and the sun, which shine through the haze
 
 #ifndef WITHOUT_SUNSET
@@ -154,11 +156,12 @@ void main() {
     }
 
 #ifndef WITHOUT_SUN
-    // Sun disc and halo (the disc's angle only where it can be: acos() is dear per pixel).
+    // Sun disc and halo. The disc's angle is the chord's length, 2 sin(a / 2): within a few
+    // hundredths of a radian it is the angle itself, and acos() is dear per pixel.
     float cs = clamp(dot(dir, sun), -1.0, 1.0);
     float sr = v_amounts.z;
     float disc = 0.0;
-    if (cs > v_reach.x) disc = 1.0 - smoothstep(sr * 0.85, sr, acos(cs));
+    if (cs > v_reach.x) disc = 1.0 - smoothstep(sr * 0.85, sr, sqrt(2.0 - 2.0 * cs));
     float halo = max(cs, 0.0);
     float h16 = halo * halo;  // to the 48th power
     h16 *= h16;

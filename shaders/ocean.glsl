@@ -19,19 +19,26 @@ const float RIM_HAZE_ANGLE = 0.08;
 
 #ifdef VERTEX
 out vec3 v_world;
-out vec3 v_flat;
+out vec2 v_wave_at;  // where on the travelling wave pattern
 out float v_haze;
 out float v_rim;
 out vec3 v_ambient;
-// The sheet's uniform-only terms (see SeaLook), and the weather's wave gain (xy), crest gain
-// and foam share; the eye's height share of the far-water thinning.
+out vec4 v_fog;
+// The sheet's uniform-only terms (see SeaLook), the waves' heights as the weather stands them
+// (see sea_wave_amps), and the share of the crests' height against the calm sea's and the foam
+// share.
 flat out vec3 v_body_deep;
 flat out vec3 v_body_rise;
-flat out vec4 v_sky_k;
+flat out vec3 v_sky_base;
+flat out vec3 v_sky_rise;
+flat out vec3 v_sky_sun;
 flat out vec4 v_glint_dir;
 flat out vec3 v_glint_color;
-flat out vec4 v_sea_k;
-flat out float v_high;
+flat out vec4 v_amp_near;
+flat out vec2 v_amp_fine;
+flat out vec2 v_sea_k;
+out vec3 v_near;
+flat out vec2 v_haze_k;
 
 // How far below level the eye sees the rim of the bent sea toward the point `wp`, as the sine
 // of that angle: the least dip of any point of the bent surface on the way there. Sampled
@@ -62,41 +69,69 @@ void main() {
     SeaLook look = sea_look(clamp(sky_clarity, 0.0, 1.0));
     v_body_deep = look.body_deep;
     v_body_rise = look.body_rise;
-    v_sky_k = look.sky_k;
+    v_sky_base = look.sky_base;
+    v_sky_rise = look.sky_rise;
+    v_sky_sun = look.sky_sun;
     v_glint_dir = look.glint_dir;
     v_glint_color = look.glint_color;
     // A rougher sea: the long swells stand higher, the short ripples higher still.
     float rough = max(sea_state - 0.2, 0.0);
     rough *= rough;
     vec2 gain = vec2(1.0 + 1.8 * rough, 2.0 * rough);
-    v_sea_k = vec4(gain, gain.x * wave_scale, clamp((sea_state - 0.5) * 2.2, 0.0, 1.0));
-    v_high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
+    sea_wave_amps(gain, wave_scale, v_amp_near, v_amp_fine);
+    v_sea_k = vec2(1.0 / max(gain.x * wave_scale, 1e-3), clamp((sea_state - 0.5) * 2.2, 0.0, 1.0));
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
+    vec3 bent = bend_world(wp, curve_flat_radius, curve_strength);
+    // What fades with the distance alone, smoothly across the sea's cells: the glint with the
+    // ripples that break it up (the 3.9 m wave's fade, gone at 140 m), and the longest swells'
+    // share in the colour (y) and the normal (z). Seen from afar those swells cross in a
+    // regular lattice of dark troughs and bright crests, which a high camera shows as blotches;
+    // a high eye (the title, the rest's orbit) sees that lattice everywhere below it, as dark
+    // rings round the boat, so there they thin out near the boat as well.
+    float eye_dist = distance(bent, u_camera_pos);
+    float ripple = 1.0 - min(eye_dist / 140.0, 1.0);
+    float far = smoothstep(40.0, 200.0, eye_dist);
+    float high = smoothstep(10.0, 40.0, u_camera_pos.y - curve_origin.y);
+    v_near = vec3(mix(0.15, 1.0, ripple * ripple * ripple), 1.0 - 0.9 * max(far, high),
+                  1.0 - 0.8 * max(far, 0.6 * high));
     // The haze toward the rim changes slowly across the sea, so per vertex; the scenery on
     // the bent sea takes the same.
-    v_haze = horizon_haze(bend_world(wp, curve_flat_radius, curve_strength), curve_flat_radius,
-                          curve_strength);
+    v_haze = horizon_haze(bent, curve_flat_radius, curve_strength);
     v_rim = curve_strength > 0.0 ? rim_dip(wp, curve_flat_radius, curve_strength) : 0.0;
-    v_flat = wp;
-    wp = bend_world(wp, curve_flat_radius, curve_strength);
-    v_world = wp;
-    gl_Position = u_view_proj * vec4(wp, 1.0);
+    // The distance fog, its tint and the haze over the sheet's own edge change slowly across
+    // the sea; only the haze by the angle below the rim is sharp enough to need every pixel.
+    // A bent sea hazes by that angle, a flat one (no rim) where the view grazes it.
+    bool fog = u_fog_density > 0.0;
+    v_haze_k = vec2(curve_strength > 0.0 ? RIM_HAZE_ANGLE : 0.09, fog ? 1.0 : 0.0);
+    if (curve_strength > 0.0 && sea_radius > 0.0)
+        v_haze = max(v_haze,
+                     smoothstep(0.7 * sea_radius, sea_radius, length(wp.xz - curve_origin.xz)));
+    v_wave_at = wp.xz + ocean_travel.xz;
+    v_world = bent;
+    v_fog = fog_haze_at(bent, 0.0);
+    gl_Position = u_view_proj * vec4(bent, 1.0);
 }
 #endif
 
 #ifdef FRAGMENT
 in vec3 v_world;
-in vec3 v_flat;
+in vec2 v_wave_at;
 in float v_haze;
 in float v_rim;
 in vec3 v_ambient;
+in vec4 v_fog;
 flat in vec3 v_body_deep;
 flat in vec3 v_body_rise;
-flat in vec4 v_sky_k;
+flat in vec3 v_sky_base;
+flat in vec3 v_sky_rise;
+flat in vec3 v_sky_sun;
 flat in vec4 v_glint_dir;
 flat in vec3 v_glint_color;
-flat in vec4 v_sea_k;
-flat in float v_high;
+flat in vec4 v_amp_near;
+flat in vec2 v_amp_fine;
+flat in vec2 v_sea_k;
+in vec3 v_near;
+flat in vec2 v_haze_k;
 out vec4 frag_color;
 
 #ifdef SEA_RAIN
@@ -119,15 +154,15 @@ vec3 rain_ring(vec2 q, float t, float amount) {
 #endif
 
 void main() {
-    vec2 p = v_flat.xz + ocean_travel.xz;
+    vec2 p = v_wave_at;
     vec3 to_eye = u_camera_pos - v_world;
     float dist = length(to_eye);
     vec3 eye_dir = to_eye / max(dist, 1e-3);
-    vec4 waves = sea_waves(p, u_time, dist, v_sea_k.xy) * wave_scale;
+    vec4 waves = sea_waves(p, u_time, dist, v_amp_near, v_amp_fine);
     vec3 w = waves.xyz;
     sea_chop = waves.w;
-    sea_crest_gain = v_sea_k.z;
-    sea_foam = v_sea_k.w;
+    sea_crest_share = v_sea_k.x;
+    sea_foam = v_sea_k.y;
 #ifdef SEA_RAIN
     // Drops on 0.8 m cells, seen out to 40 m; beyond that they are too fine to draw.
     float near = rain_amount * max(1.0 - dist / 40.0, 0.0);
@@ -137,45 +172,24 @@ void main() {
     w.yz += rings.xy * (0.25 * near);
     sea_spray = rings.z * (0.08 * near);
 #endif
-    // The 3.9 m wave's fade (gone at 140 m): the glint fades with the ripples that break it up.
-    float ripple = 1.0 - min(dist / 140.0, 1.0);
-    sea_glint_weight = mix(0.15, 1.0, ripple * ripple * ripple);
-    // Seen from afar the longest swells cross in a regular lattice of dark troughs and bright
-    // crests, which a high camera shows as blotches: their share in the colour and the normal
-    // thins out beyond the near water.
-    // A high eye (the title, the rest's orbit) sees that lattice everywhere below it, as dark
-    // rings round the boat: there the swells' colour thins out near the boat as well.
-    float far = smoothstep(40.0, 200.0, dist);
-    float high = v_high;
-    w.x *= 1.0 - 0.9 * max(far, high);
-    w.yz *= 1.0 - 0.8 * max(far, 0.6 * high);
-    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_k, v_glint_dir, v_glint_color);
+    sea_glint_weight = v_near.x;
+    w.x *= v_near.y;
+    w.yz *= v_near.z;
+    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_base, v_sky_rise, v_sky_sun, v_glint_dir,
+                           v_glint_color);
     vec3 col = sea_surface_color(w, eye_dir, v_ambient, look);
     // As the bent sea turns away from the eye it thickens into the haze, the colour the sky
     // takes at and below the horizon, and is all haze at its rim: sea and sky meet without a
-    // line from any camera.
-    if (u_fog_density > 0.0) {
-        float haze;
-        if (curve_strength > 0.0) {
-            // By the angle the view stands below the rim, so the haze covers the same share of
-            // the picture from any eye: a band of grazing angles would be a few pixels from a
-            // low eye (near the rim the grazing angle grows with the root of that angle).
-            haze = 1.0 - smoothstep(0.0, RIM_HAZE_ANGLE, eye_dir.y - v_rim);
-            // Where the eye rises so high that it sees past the rim to the sheet's own edge,
-            // that edge is haze too.
-            if (sea_radius > 0.0)
-                haze = max(haze, smoothstep(0.7 * sea_radius, sea_radius,
-                                            length(v_flat.xz - curve_origin.xz)));
-        } else {
-            // A flat sea has no rim: it thickens where the view grazes it.
-            haze = 1.0 - smoothstep(0.0, 0.09, eye_dir.y);
-        }
-        // Seen from above the haze also gathers over the outer two thirds of the way to the rim.
-        haze = max(haze, v_haze);
-        // The distance fog and the haze mix toward the same tint: one mix of the two.
-        float keep = (1.0 - fog_amount(dist)) * (1.0 - haze * haze * (3.0 - 2.0 * haze));
-        col = mix(fog_tint(-eye_dir), col, keep);
-    }
+    // line from any camera. By the angle the view stands below the rim, so the haze covers the
+    // same share of the picture from any eye: a band of grazing angles would be a few pixels
+    // from a low eye (near the rim the grazing angle grows with the root of that angle). Where
+    // the eye rises so high that it sees past the rim to the sheet's own edge, that edge is haze
+    // too; seen from above the haze also gathers over the outer two thirds of the way to the rim.
+    float haze = 1.0 - smoothstep(0.0, v_haze_k.x, eye_dir.y - v_rim);
+    haze = max(haze, v_haze) * v_haze_k.y;
+    // The distance fog and the haze mix toward the same tint: one mix of the two.
+    float keep = v_fog.w * (1.0 - haze * haze * (3.0 - 2.0 * haze));
+    col = mix(v_fog.rgb, col, keep);
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

@@ -12,13 +12,16 @@ uniform vec3 crest_color;
 // runs every instruction once per block of pixels whether its inputs vary or not, so the
 // sailing sea works these out in its vertex stage and hands them on flat.
 // body_deep, body_rise: the water's colour in the trough and its rise to the crest (sunset
-// warmth and the overcast's greying in); sky_k: the mirrored sky's zenith share, its haze
-// share, its greying and its brightness; glint_dir: toward the sun, w the fresnel floor;
-// glint_color: the glint at full weight.
+// warmth and the overcast's greying in); sky_base, sky_rise, sky_sun: the mirrored sky at the
+// horizon, its rise toward the zenith and its glow toward the sun (its haze, greying and
+// brightness in: all linear in the sky's colours, so the pixel only weighs the three);
+// glint_dir: toward the sun, w the fresnel floor; glint_color: the glint at full weight.
 struct SeaLook {
     vec3 body_deep;
     vec3 body_rise;
-    vec4 sky_k;
+    vec3 sky_base;
+    vec3 sky_rise;
+    vec3 sky_sun;
     vec4 glint_dir;
     vec3 glint_color;
 };
@@ -39,12 +42,37 @@ SeaLook sea_look(float clarity) {
     crest = mix(crest, vec3(dot(crest, SEA_LUMA) * 1.25), grey);
     L.body_deep = deep;
     L.body_rise = crest - deep;
+    // At sunrise and sunset the water mirrors the glowing low sky over a broad band, not the
+    // darker zenith, and from any height: a camera looking down on it still sees it warm. The
+    // haze's own glow, brightest toward the sun, mixes in then; under cloud the mirrored sky
+    // greys.
     float tw = clamp(twilight_amount, 0.0, 1.0);
-    L.sky_k = vec4(1.0 - 0.6 * tw, 0.6 * tw, (1.0 - clarity) * 0.8, 0.8 + 0.2 * tw);
+    float zenith = 1.0 - 0.6 * tw, haze = 0.6 * tw, greying = (1.0 - clarity) * 0.8;
+    float bright = 0.8 + 0.2 * tw;
+    vec3 keep = vec3(bright * (1.0 - greying)), to_grey = SEA_LUMA * (bright * greying * 0.8);
+    L.sky_base = keep * mix(u_sky_horizon, u_fog_color, haze) +
+                 dot(mix(u_sky_horizon, u_fog_color, haze), to_grey);
+    vec3 rise = (u_sky_top - u_sky_horizon) * (zenith * (1.0 - haze));
+    L.sky_rise = keep * rise + dot(rise, to_grey);
+    vec3 glow = u_fog_sun_color * haze;
+    L.sky_sun = keep * glow + dot(glow, to_grey);
     vec3 sd = normalize(sun_direction);
     L.glint_dir = vec4(sd, 0.04 + 0.35 * tw);
     L.glint_color = u_sun_color * (1.2 * clarity * clarity * step(0.0, sd.y));
     return L;
+}
+
+// The six waves' heights, longest first, the first four in `near` and the last two in `fine`.
+// gain: how much the longest swell grows, and how much more the shortest ripple grows on top
+// (a rough sea is choppy as well as high); (1, 0) is the calm sea. scale: the whole sea's.
+// Uniform-only, so the sailing sea works them out per vertex.
+void sea_wave_amps(vec2 gain, float scale, out vec4 near, out vec2 fine) {
+    const vec4 AMP_NEAR = vec4(0.34, 0.17, 0.09, 0.05);
+    const vec2 AMP_FINE = vec2(0.03, 0.018);
+    const vec4 CHOP_NEAR = vec4(0.0, 0.2, 0.4, 0.6);
+    const vec2 CHOP_FINE = vec2(0.8, 1.0);
+    near = AMP_NEAR * (gain.x + gain.y * CHOP_NEAR) * scale;
+    fine = AMP_FINE * (gain.x + gain.y * CHOP_FINE) * scale;
 }
 
 #ifdef FRAGMENT
@@ -61,16 +89,15 @@ vec2 wave_sin_cos(float x) {
 // fades out with distance before it would alias into stripes, along a cube that follows
 // exp(-d / reach) closely and reaches 0 at 4 reaches, where the loop stops (a distant block of
 // pixels shades only the long swells, and no exp() is spent per wave).
-// gain: how much the longest swell grows, and how much more the shortest ripple grows on top
-// (a rough sea is choppy as well as high); (1, 0) is the calm sea. The fourth sum is the height
-// of the short waves alone, where the whitecaps break.
-vec4 sea_waves(vec2 p, float t, float dist, vec2 gain) {
+// The six waves' heights as the weather stands them (see sea_wave_amps): the first four in
+// `near`, the last two in `fine`. The fourth sum is the height of the short waves alone, where
+// the whitecaps break.
+vec4 sea_waves(vec2 p, float t, float dist, vec4 near, vec2 fine) {
     const vec2 dirs[6] = vec2[6](vec2(0.89, 0.45), vec2(-0.55, 0.83), vec2(0.2, -0.98),
                                  vec2(-0.94, -0.33), vec2(0.61, -0.79), vec2(-0.17, 0.98));
     const float lens[6] = float[6](31.0, 17.0, 9.7, 6.1, 3.9, 2.6);
-    const float amps[6] = float[6](0.34, 0.17, 0.09, 0.05, 0.03, 0.018);
-    const float chop[6] = float[6](0.0, 0.2, 0.4, 0.6, 0.8, 1.0);
     const float curl[6] = float[6](0.0, 0.0, 0.15, 0.4, 0.75, 1.0);  // share in the breaking
+    float amp[6] = float[6](near.x, near.y, near.z, near.w, fine.x, fine.y);
     vec4 r = vec4(0.0);
     for (int i = 0; i < 6; ++i) {
         float reach = lens[i] * 9.0;
@@ -80,7 +107,7 @@ vec4 sea_waves(vec2 p, float t, float dist, vec2 gain) {
         float k = 6.2831853 / lens[i];
         float w = sqrt(9.8 * k);
         float ph = k * dot(dirs[i], p) - w * t;
-        float a = amps[i] * fade * (gain.x + gain.y * chop[i]);
+        float a = amp[i] * fade;
         vec2 sc = wave_sin_cos(ph);
         float h = a * sc.x;
         r.x += h;
@@ -89,7 +116,12 @@ vec4 sea_waves(vec2 p, float t, float dist, vec2 gain) {
     }
     return r;
 }
-vec3 sea_waves(vec2 p, float t, float dist) { return sea_waves(p, t, dist, vec2(1.0, 0.0)).xyz; }
+vec3 sea_waves(vec2 p, float t, float dist) {
+    vec4 near;
+    vec2 fine;
+    sea_wave_amps(vec2(1.0, 0.0), 1.0, near, fine);
+    return sea_waves(p, t, dist, near, fine).xyz;
+}
 
 // How much of the sun's mirror image a sea keeps: water whose small waves have faded with
 // distance is a smooth mirror, and seen from high up its glint would read as white blobs.
@@ -99,7 +131,7 @@ float sea_glint_weight = 1.0;
 // waves stand against the calm sea's (the whitecaps ride the same share of every sea's crests).
 float sea_sky_clarity = 1.0;
 float sea_foam = 0.0;
-float sea_crest_gain = 1.0;
+float sea_crest_share = 1.0;  // 1 / how high the waves stand against the calm sea's
 float sea_chop = 0.0;   // the short waves' own height (the fourth sum of sea_waves)
 float sea_spray = 0.0;  // raindrop splashes: a faint share of the foam colour
 
@@ -115,17 +147,17 @@ vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient, SeaLook L) {
     vec3 light = ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * 0.6;
     vec3 lit = body * light;
     vec3 r = reflect(-v, n);
-    // At sunrise and sunset the water mirrors the glowing low sky over a broad band, not the
-    // darker zenith, and from any height: a camera looking down on it still sees it warm.
-    vec3 sky = mix(u_sky_horizon, u_sky_top, clamp(r.y, 0.0, 1.0) * L.sky_k.x);
-    sky = mix(sky, fog_tint(r), L.sky_k.y);  // the haze's own glow, brightest toward the sun
-    sky = mix(sky, vec3(dot(sky, SEA_LUMA) * 0.8), L.sky_k.z);
+    float sun = max(dot(r, -u_sun_dir), 0.0);
+    sun *= sun;  // to the eighth power, as the fog's glow
+    sun *= sun;
+    sun *= sun;
+    vec3 sky = L.sky_base + L.sky_rise * clamp(r.y, 0.0, 1.0) + L.sky_sun * sun;
     // Whole powers by multiplication: pow() is an exp and a log per pixel on a software GL.
     float f1 = 1.0 - max(dot(n, v), 0.0);
     float f2 = f1 * f1;
     float floor_share = L.glint_dir.w;
     float fresnel = floor_share + (1.0 - floor_share) * (f2 * f2 * f1);
-    vec3 col = mix(lit, sky * L.sky_k.w, clamp(fresnel, 0.0, 0.85));
+    vec3 col = mix(lit, sky, clamp(fresnel, 0.0, 0.85));
     float g4 = max(dot(r, L.glint_dir.xyz), 0.0);
     g4 *= g4;
     g4 *= g4;
@@ -138,7 +170,7 @@ vec3 sea_surface_color(vec3 w, vec3 v, vec3 ambient, SeaLook L) {
     col += L.glint_color * (glint * sea_glint_weight);
     // Whitecaps: short waves breaking on the swell's crests. Far out, where the short waves
     // have faded, only the rare highest swell still breaks, and thinner.
-    float top = (0.5 * w.x + 3.0 * sea_chop) / sea_crest_gain;
+    float top = (0.5 * w.x + 3.0 * sea_chop) * sea_crest_share;
     float cap = smoothstep(0.22, 0.38, top) * sea_foam * (0.45 + 0.5 * sea_glint_weight) + sea_spray;
     return mix(col, vec3(0.62, 0.68, 0.68) * light, cap);
 }
