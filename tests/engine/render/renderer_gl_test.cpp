@@ -433,7 +433,7 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
 // same buffers may show through where an object has gone, at full and at reduced scale.
 // A frame with no glow and no FXAA tone-maps in the world shaders and skips the post pass;
 // its picture matches the one the post pass makes (forced here by FXAA, which leaves a flat
-// quad's middle alone), into a view and into the window, at full and at reduced scale.
+// quad's middle alone, and an empty glow), into a view and into the window, at full and at reduced scale.
 TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
     struct Case {
         const char* what;
@@ -457,6 +457,10 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
             env.clear_color = {0.2f, 0.4f, 0.6f, 1.0f};
             env.render_scale = c.scale;
             env.fxaa = post == 1;
+            // A glow with nothing over its threshold: the composite at reduced scale too,
+            // where the edge blend is left out.
+            env.glow_enabled = post == 1;
+            env.glow_hdr_threshold = 100.0f;
             Image img;
             if (c.window) {
                 vp->get_node_as<Camera3D>("Cam")->make_current();
@@ -552,6 +556,8 @@ TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
             auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
             env.render_scale = c.scale;
             env.fxaa = c.fxaa;
+            env.glow_enabled = c.fxaa;  // nothing over its threshold; composited at any scale
+            env.glow_hdr_threshold = 100.0f;
             vp->into_window = into == 1;
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glClearColor(0, 1, 0, 1);
