@@ -4,7 +4,7 @@
 // right after it in every round. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
 // With LZ_BENCH_CAPTURE set to a folder, each tier saves the frame and the close-up there
 // (fishing[_WxH]_tier<T>.png, fishing_closeup[_WxH]_tier<T>.png); LZ_BENCH_SIZE=WxH draws
-// at another window size.
+// at another window size; LZ_BENCH_OFF (below) switches parts off to see what each costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
