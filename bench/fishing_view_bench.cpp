@@ -4,7 +4,7 @@
 // right after it in every round. Budget: the sailing frame's (16.7 ms at tier 0, 33 ms at tier 2).
 // With LZ_BENCH_CAPTURE set to a folder, each tier saves the frame and the close-up there
 // (fishing[_WxH]_tier<T>.png, fishing_closeup[_WxH]_tier<T>.png); LZ_BENCH_SIZE=WxH draws
-// at another window size.
+// at another window size; LZ_BENCH_OFF (below) switches parts off to see what each costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +17,10 @@
 #include "engine/render/image.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/sub_viewport.h"
+#include "engine/scene/world_environment.h"
 #include "fishing/fishing_studio.h"
 #include "fishing_range.h"
 #include "frame_timing.h"
@@ -25,6 +28,30 @@
 namespace {
 
 using bench::apply_fishing_tier;
+
+// LZ_BENCH_OFF: a comma list of what to switch off after the tier, to see what each costs
+// (fxaa, glow, deband, scale: render scale 1, sky, shadow, closeup, water).
+void switch_off(eng::Node* root, game::FishingStudio& view) {
+    const char* off = std::getenv("LZ_BENCH_OFF");
+    if (!off || !*off) return;
+    const std::string o = std::string(",") + off + ",";
+    auto has = [&](const char* k) { return o.find(std::string(",") + k + ",") != std::string::npos; };
+    bench::visit(root, [&](eng::Node* n) {
+        if (auto* we = dynamic_cast<eng::WorldEnvironment*>(n)) {
+            eng::Environment& e = *we->environment;
+            if (has("fxaa")) e.fxaa = false;
+            if (has("glow")) e.glow_enabled = false;
+            if (has("deband")) e.deband = false;
+            if (has("scale")) e.render_scale = 1.0f;
+            if (has("sky")) e.background = eng::Environment::Background::CLEAR_COLOR;
+        } else if (auto* l = dynamic_cast<eng::DirectionalLight3D*>(n)) {
+            if (has("shadow")) l->shadow_enabled = false;
+        } else if (auto* m = dynamic_cast<eng::MeshInstance3D*>(n)) {
+            if (has("water") && m->name() == "Water") m->hide();
+        }
+    });
+    if (has("closeup") && view.float_view) view.float_view->set_size({1, 1});
+}
 
 // Argument: quality tier.
 void BM_FishingFrame(benchmark::State& state) {
@@ -36,6 +63,7 @@ void BM_FishingFrame(benchmark::State& state) {
     eng::Node* root = nullptr;
     game::FishingStudio* view = bench::fishing_range(tree, root);
     apply_fishing_tier(root, *view, int(state.range(0)));
+    switch_off(root, *view);
     bench::cast_and_wait(tree, root, *view, w, h);
     eng::Renderer& r = eng::Renderer::install(tree);
     glFinish();

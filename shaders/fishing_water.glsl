@@ -10,7 +10,19 @@ uniform float wave_scale;
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_ambient;
+// The uniform-only terms of the lit colour, worked out once per vertex instead of per pixel.
+flat out vec3 v_body_deep;
+flat out vec3 v_body_rise;
+flat out vec4 v_sky_k;
+flat out vec4 v_glint_dir;
+flat out vec3 v_glint_color;
 void main() {
+    SeaLook look = sea_look(1.0);
+    v_body_deep = look.body_deep;
+    v_body_rise = look.body_rise;
+    v_sky_k = look.sky_k;
+    v_glint_dir = look.glint_dir;
+    v_glint_color = look.glint_color;
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_world = wp;
     v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
@@ -21,16 +33,22 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_world;
 in vec3 v_ambient;
+flat in vec3 v_body_deep;
+flat in vec3 v_body_rise;
+flat in vec4 v_sky_k;
+flat in vec4 v_glint_dir;
+flat in vec3 v_glint_color;
 out vec4 frag_color;
 
 void main() {
     vec2 p = v_world.xz;  // the range is flat: no curve to undo
     vec3 to_eye = u_camera_pos - v_world;
     float dist = length(to_eye);
+    vec3 eye_dir = to_eye / max(dist, 1e-4);
     vec3 w = sea_waves(p, sim_time, dist) * wave_scale;
-    vec3 col = sea_surface_color(w, to_eye / max(dist, 1e-4), v_ambient);
-    if (u_fog_density > 0.0)
-        col = mix(col, fog_tint(-to_eye / max(dist, 1e-4)), fog_amount(dist));
+    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_k, v_glint_dir, v_glint_color);
+    vec3 col = sea_surface_color(w, eye_dir, v_ambient, look);
+    if (u_fog_density > 0.0) col = mix(col, fog_tint(-eye_dir), fog_amount(dist));
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

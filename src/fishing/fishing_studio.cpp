@@ -224,6 +224,7 @@ void FishingStudio::build_equipment() {
     float_view->set_own_world(false);
     float_view->set_size({320, 240});
     float_view->update_mode = eng::SubViewport::UpdateMode::DISABLED;
+    float_view->plain_post = true;
     float_camera = float_view->add_child<eng::Camera3D>("FloatCamera");
     float_camera->fov = 40.0f;
     float_camera->near = 0.05f;

@@ -450,8 +450,15 @@ struct Renderer::Impl {
     uint64_t gen = 0;
     // The benches' kept bare frame.
     bool keeping_bare = false;
-    std::vector<DrawItem> kept_bare;
-    glm::mat4 kept_view_proj{1.0f};
+    // One per picture the frame drew: its views' first (into their own targets), the
+    // window's last.
+    struct KeptBare {
+        GLuint fbo = 0;
+        int w = 0, h = 0;
+        std::vector<DrawItem> items;
+        glm::mat4 view_proj{1.0f};
+    };
+    std::vector<KeptBare> kept_bare;
     void begin_bare(GLuint fbo, int w, int h);
     void draw_bare_items(const std::vector<const DrawItem*>& items, const glm::mat4& view_proj);
     void draw_kept_bare(int w, int h);
@@ -564,6 +571,7 @@ struct Renderer::Impl {
     };
     WindowSun window_sun;
     bool drawing_view = false;  // render_world called for a SubViewport
+    bool view_plain = false;    // ... one with plain_post set
     uint64_t world_frames = 0;  // real (not bare) frames drawn outside a SubViewport
     bool borrow_window_sun(Frame& f);
     // A caster as the depth programs draw it: its program, and the box its vertices really
@@ -1101,9 +1109,11 @@ void Renderer::draw_view(SubViewport* vp) {
         env = &env_copy;
     }
     impl_->drawing_view = true;
+    impl_->view_plain = vp->plain_post;
     render_world(world, cam, vp->into_window ? 0u : vp->target().resolved_framebuffer(), s.x, s.y,
                  env, vp->transparent_bg && !vp->into_window);
     impl_->drawing_view = false;
+    impl_->view_plain = false;
     vp->mark_drawn();
     ++stats_.viewports_drawn;
 }
@@ -1119,6 +1129,11 @@ void Renderer::Impl::collect(Frame& f, Collector& col, const Environment* env_in
     if (f.cam && f.cam->environment) env = f.cam->environment.get();
     f.env = *env;
     if (env_in && env_in->msaa > f.env.msaa) f.env.msaa = env_in->msaa;
+    if (drawing_view && view_plain) {
+        f.env.render_scale = 1.0f;
+        f.env.glow_enabled = false;
+        f.env.fxaa = false;
+    }
     f.display_out = f.env.msaa < 2;
     f.post = f.env.glow_enabled || f.env.fxaa;
 
@@ -1595,9 +1610,12 @@ void Renderer::Impl::draw_bare(Frame& f) {
     for (auto* list : {&f.opaque, &f.transparent})
         for (DrawItem* it : *list) items.push_back(it);
     if (keeping_bare) {
-        kept_bare.clear();
-        for (const DrawItem* it : items) kept_bare.push_back(*it);
-        kept_view_proj = f.view_proj;
+        KeptBare& k = kept_bare.emplace_back();
+        k.fbo = f.fbo;
+        k.w = f.w;
+        k.h = f.h;
+        for (const DrawItem* it : items) k.items.push_back(*it);
+        k.view_proj = f.view_proj;
     }
     draw_bare_items(items, f.view_proj);
     (void)stats;
@@ -1646,18 +1664,24 @@ void Renderer::Impl::draw_bare_items(const std::vector<const DrawItem*>& items,
     }
 }
 
-// The same items as the kept frame, straight into the output, and nothing else.
+// The same items as the kept frame, each view's into its target and the window's straight
+// into the output, and nothing else.
 void Renderer::Impl::draw_kept_bare(int w, int h) {
     self->stats_ = {};
-    begin_bare(0, w, h);
     std::vector<const DrawItem*> items;
-    items.reserve(kept_bare.size());
-    for (const DrawItem& it : kept_bare) items.push_back(&it);
-    draw_bare_items(items, kept_view_proj);
+    for (const KeptBare& k : kept_bare) {
+        const bool window = &k == &kept_bare.back();
+        begin_bare(window ? 0 : k.fbo, window ? w : k.w, window ? h : k.h);
+        items.clear();
+        for (const DrawItem& it : k.items) items.push_back(&it);
+        draw_bare_items(items, k.view_proj);
+    }
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::keep_bare(Node* world, int w, int h) {
+    impl_->kept_bare.clear();
     impl_->keeping_bare = true;
     const bool was = bare_frame;
     bare_frame = true;
@@ -2501,6 +2525,13 @@ void Renderer::Impl::plan_target(Frame& f) {
     float scale = std::clamp(f.env.render_scale, 0.25f, 1.0f);
     f.rw = std::max(1, int(std::lround(f.w * scale)));
     f.rh = std::max(1, int(std::lround(f.h * scale)));
+    // A picture stretched to the output is smoothed by the bilinear stretch as much as the
+    // edge blend would smooth it (side by side the two differ on a few edge pixels), and the
+    // blend's neighbour reads cost more than the rest of the composite together.
+    if (f.env.fxaa && (f.rw != f.w || f.rh != f.h)) {
+        f.env.fxaa = false;
+        f.post = f.env.glow_enabled;
+    }
     if (!f.display_out) return;
     if (window_depth_bits < 0) {
         // The window's own depth buffer lets a full-scale frame skip the copy.

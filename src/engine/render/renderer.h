@@ -115,9 +115,10 @@ class Renderer {
     // straight into the output, with no sky, shadow or post pass.
     bool bare_frame = false;
     // The benches' bare frame with nothing of the game in it: keep_bare() walks, culls and
-    // sorts a world once, as draw_frame would, and keeps its lists; draw_kept_bare() draws
-    // those same items into the output in one colour, with the game's flush, and nothing else
-    // (no walk, no sky or post pass).
+    // sorts a world once, as draw_frame would, and keeps its lists and those of the views it
+    // draws; draw_kept_bare() draws those same items in one colour (each view's into its own
+    // target, the world's into the output), with the game's flush, and nothing else (no walk,
+    // no sky or post pass).
     void keep_bare(Node* world, int w, int h);
     void draw_kept_bare(int w, int h);
     // The benches' breakdown: wait for each stage and add its time to stats().pass_ms. The

@@ -29,6 +29,10 @@ class SubViewport : public Node {
     // interface), its texture left as it was, so the window is not filled twice. Its
     // container then draws nothing.
     bool into_window = false;
+    // A small picture shown in the interface: drawn at full scale with neither glow nor edge
+    // smoothing, whatever its world's environment asks. A glow a quarter of a few hundred
+    // pixels is a smear of texels, and each of those passes costs as much as the picture.
+    bool plain_post = false;
     // Used when no WorldEnvironment sits in its own world.
     std::shared_ptr<Environment> environment;
 

@@ -433,7 +433,7 @@ TEST_F(RendererGl, ShadowedLocalLightsLeaveTheOccludedFloorDark) {
 // same buffers may show through where an object has gone, at full and at reduced scale.
 // A frame with no glow and no FXAA tone-maps in the world shaders and skips the post pass;
 // its picture matches the one the post pass makes (forced here by FXAA, which leaves a flat
-// quad's middle alone), into a view and into the window, at full and at reduced scale.
+// quad's middle alone, and an empty glow), into a view and into the window, at full and at reduced scale.
 TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
     struct Case {
         const char* what;
@@ -457,6 +457,10 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
             env.clear_color = {0.2f, 0.4f, 0.6f, 1.0f};
             env.render_scale = c.scale;
             env.fxaa = post == 1;
+            // A glow with nothing over its threshold: the composite at reduced scale too,
+            // where the edge blend is left out.
+            env.glow_enabled = post == 1;
+            env.glow_hdr_threshold = 100.0f;
             Image img;
             if (c.window) {
                 vp->get_node_as<Camera3D>("Cam")->make_current();
@@ -481,26 +485,59 @@ TEST_F(RendererGl, FramesWithoutPostPassMatchThePostPicture) {
 }
 
 // The edge smoothing softens the steps of a slanted edge (pixels between the two colours
-// appear along it) and leaves the flat inside of each side as it was.
+// appear along it) and leaves the flat inside of each side as it was. A picture stretched up
+// from a smaller pass is smoothed by the stretch, and the blend is left out: the same picture
+// with it asked for or not.
 TEST_F(RendererGl, EdgeSmoothingSoftensASlantedEdgeOnly) {
-    int between[2] = {0, 0};
-    uint32_t inside[2] = {0, 0};
-    for (int fxaa = 0; fxaa < 2; ++fxaa) {
+    auto draw = [&](bool fxaa, float scale) {
         SubViewport* vp = make_view({64, 64}, unshaded({1, 0, 0, 1}));
         vp->get_node_as<MeshInstance3D>("Quad")->set_rotation({0, 0, 0.35f});
         auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
-        env.fxaa = fxaa == 1;
+        env.fxaa = fxaa;
+        env.render_scale = scale;
         renderer().draw_viewport(vp);
-        const Image img = vp->get_image();
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
+        return vp->get_image();
+    };
+    auto between = [](const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
                 const int red = int(img.get(x, y) >> 24 & 255);
-                between[fxaa] += red > 40 && red < 215;
+                n += red > 40 && red < 215;
             }
-        inside[fxaa] = img.get(32, 32);
-    }
-    EXPECT_GT(between[1], between[0] + 20) << between[0] << " -> " << between[1];
-    EXPECT_EQ(inside[0], inside[1]);
+        return n;
+    };
+    const Image plain = draw(false, 1.0f), smoothed = draw(true, 1.0f);
+    EXPECT_GT(between(smoothed), between(plain) + 20) << between(plain) << " -> " << between(smoothed);
+    EXPECT_EQ(plain.get(32, 32), smoothed.get(32, 32));
+    const Image stretched = draw(false, 0.5f), stretched_fxaa = draw(true, 0.5f);
+    EXPECT_GT(between(stretched), between(plain) + 20) << "the stretch softens the edge itself";
+    EXPECT_EQ(stretched.pixels, stretched_fxaa.pixels);
+}
+
+// A view marked plain_post draws as if its world's environment asked for no glow, no edge
+// smoothing and no reduced scale: a small picture in the interface skips those passes.
+TEST_F(RendererGl, PlainViewSkipsGlowSmoothingAndScale) {
+    auto draw = [&](bool plain, bool post) {
+        SubViewport* vp = make_view({64, 64}, unshaded({1, 0, 0, 1}));
+        vp->get_node_as<MeshInstance3D>("Quad")->set_rotation({0, 0, 0.35f});
+        auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        env.clear_color = {0, 0, 0, 1};
+        if (post) {
+            env.glow_enabled = true;
+            env.glow_hdr_threshold = 0.2f;
+            env.glow_intensity = 1.0f;
+            env.fxaa = true;
+            env.render_scale = 0.5f;
+        }
+        vp->plain_post = plain;
+        renderer().draw_viewport(vp);
+        return vp->get_image();
+    };
+    const Image bare = draw(false, false), posted = draw(false, true), plain = draw(true, true);
+    ASSERT_EQ(bare.width, 64);
+    EXPECT_NE(bare.pixels, posted.pixels) << "the environment's post passes show";
+    EXPECT_EQ(bare.pixels, plain.pixels);
 }
 
 // A view as large as the window drawn straight into it shows there what its own texture would
@@ -519,6 +556,8 @@ TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
             auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
             env.render_scale = c.scale;
             env.fxaa = c.fxaa;
+            env.glow_enabled = c.fxaa;  // nothing over its threshold; composited at any scale
+            env.glow_hdr_threshold = 100.0f;
             vp->into_window = into == 1;
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glClearColor(0, 1, 0, 1);
