@@ -33,6 +33,7 @@
 #include "engine/video/film_player.h"
 #include "frame_timing.h"
 #include "sailing_fixture.h"
+#include "shell/compliance_boot.h"
 #include "shell/startup_video.h"
 #include "voyage/world_launch.h"
 
@@ -254,7 +255,7 @@ void BM_FilmToWorld(benchmark::State& state) {
     auto ms_since = [](clock::time_point t) {
         return std::chrono::duration<double, std::milli>(clock::now() - t).count();
     };
-    std::vector<double> waits;
+    std::vector<double> waits, film_frames_max;
     const char* cache_home = std::getenv("XDG_CACHE_HOME");
     const std::string kept_cache_home = cache_home ? cache_home : "";
     int n = 0;
@@ -274,19 +275,34 @@ void BM_FilmToWorld(benchmark::State& state) {
         eng::attach_ui(*app);
         game::GameSettings* settings = bench::sailing_services(tree, "lz_film_to_world.cfg");
         settings->launch_mode = "menu";
-        auto owned = std::make_unique<game::StartupVideo>([settings] {
-            auto world = settings->world_factory()({"menu", nlohmann::json::object()});
-            if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
-            return world;
-        });
+        // The film hands over to the boot, which takes the world built behind the film.
+        auto owned = std::make_unique<game::StartupVideo>(
+            [] { return std::make_unique<game::ComplianceBoot>(); });
         game::StartupVideo* video = owned.get();
         tree.set_scene_now(std::move(owned));
         game::install_world_launch(*app, game::build_fog_harbor, game::build_home_island_model);
+        // Every world of the bench (built ahead or at the boot) plays without saving.
+        settings->set_world_factory([made = settings->world_factory()](const game::LaunchRequest& r) {
+            auto world = made(r);
+            if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
+            return world;
+        });
         clock::time_point film_end{};
         bool ended = false;
         video->film()->finished.connect(video, [&] {
             film_end = clock::now();
             ended = true;
+        });
+        // The film's slowest app frame, from its second picture to its end.
+        clock::time_point last_frame{};
+        double film_frame_max = 0.0;
+        const int film_pass = app->add_draw_pass(1001, [&](int, int) {
+            if (ended || tree.current_scene() != video || video->film()->frames_shown() < 2) return;
+            const clock::time_point now = clock::now();
+            if (last_frame != clock::time_point{})
+                film_frame_max = std::max(
+                    film_frame_max, std::chrono::duration<double, std::milli>(now - last_frame).count());
+            last_frame = now;
         });
         int world_frames = 0;
         double wait_ms = -1.0;
@@ -298,6 +314,8 @@ void BM_FilmToWorld(benchmark::State& state) {
         const clock::time_point began = clock::now();
         while (wait_ms < 0.0 && app->run_frame())
             if (ms_since(began) > 90000.0) break;
+        app->remove_draw_pass(film_pass);
+        if (timed) film_frames_max.push_back(film_frame_max);
         // As the game does at its first world frames, for the next start.
         for (int i = 0; i < 130; ++i) app->run_frame();
         eng::set_program_cache_dir("");
@@ -319,6 +337,7 @@ void BM_FilmToWorld(benchmark::State& state) {
     else unsetenv("XDG_CACHE_HOME");
     state.counters["wait_ms"] = bench::median(waits);
     state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
+    state.counters["film_frame_max_ms"] = bench::median(film_frames_max);
 }
 BENCHMARK(BM_FilmToWorld)
     ->ArgNames({"cache", "prime"})

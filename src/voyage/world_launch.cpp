@@ -66,6 +66,7 @@
 #include "trade/npc_bonds.h"
 #include "world/world_residents.h"
 #include "voyage/voyage_sea.h"
+#include "voyage/world_ahead.h"
 #include "voyage/world_picture.h"
 #include "data/home_island.h"
 #include "fishing/fishing_studio.h"
@@ -105,6 +106,21 @@ constexpr uint64_t PRIME_EVERY_FRAMES = 3;
 // Above the interface, below the capture passes.
 constexpr int CURTAIN_PASS_ORDER = 900;
 
+// The world built ahead, once built up to its hand-over and with the listed programs linked,
+// is drawn once behind the film (whose picture then covers the window), so the driver makes
+// its draw states, the shadow maps and the sky's light before the film ends.
+namespace {
+void draw_held_world_once(eng::App& app, eng::ProgramWarmUp* warm, eng::WeakRef<World>& drawn,
+                          int w, int h) {
+    auto* held = dynamic_cast<World*>(app.tree().held_scene());
+    if (!held || drawn.get() == held || !held->ready_for_handover() || (warm && !warm->done()))
+        return;
+    drawn.reset(held);
+    eng::Renderer::install(app.tree()).draw_frame(held, w, h);
+    eng::clear_window_black(w, h);
+}
+}  // namespace
+
 // `first_behind_curtain`: each new world's first frame is drawn and then covered in black, the
 // programs still listed for warming are linked first (their draws primed on later frames), so
 // the driver's compiled draw states, the shadow maps and the sky's light are made behind it
@@ -114,13 +130,17 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     struct State {
         uint64_t frames = 0;
         eng::WeakRef<World> drawn;  // the world whose first frame went behind the curtain
+        eng::WeakRef<World> predrawn;  // the world built ahead, drawn once behind the film
         bool curtain = false;
         WorldPicture picture;  // the world still under a page
     };
     auto st = std::make_shared<State>();
     app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
-        if (!world) return;
+        if (!world) {
+            draw_held_world_once(app, warm.get(), st->predrawn, w, h);
+            return;
+        }
         eng::Renderer& r = eng::Renderer::install(app.tree());
         r.time += app.frame_delta();
         if (first_behind_curtain && st->drawn.get() != world) {
@@ -148,9 +168,12 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     });
 }
 
-std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm) {
-    return [warm, frames = 0]() mutable {
-        if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm,
+                                   std::shared_ptr<WorldAhead> ahead) {
+    return [warm, ahead, frames = 0]() mutable {
+        if (++frames <= FILM_FRAMES_FIRST) return;
+        warm->step(FILM_FRAME_WARM_MS);
+        if (ahead) ahead->step(FILM_FRAME_BUILD_MS);
     };
 }
 
@@ -163,8 +186,12 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     auto warm = std::make_shared<eng::ProgramWarmUp>(eng::Renderer::install(app.tree()),
                                                      eng::program_cache_dir(),
                                                      eng::shader_file_path(WORLD_PROGRAMS));
-    if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
-        film->warm_up = film_warm_up(warm);
+    if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene())) {
+        // The world is built while the film plays, and the boot takes it when the film ends.
+        auto ahead = std::make_shared<WorldAhead>(app.tree());
+        film->warm_up = film_warm_up(warm, ahead);
+        s->set_world_ahead([ahead](const LaunchRequest& req) { return ahead->take(req); });
+    }
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
     s->set_world_factory(
         [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {
