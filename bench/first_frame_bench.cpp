@@ -255,7 +255,7 @@ void BM_FilmToWorld(benchmark::State& state) {
     auto ms_since = [](clock::time_point t) {
         return std::chrono::duration<double, std::milli>(clock::now() - t).count();
     };
-    std::vector<double> waits, film_frames_max;
+    std::vector<double> waits, film_frames_max, film_open_frames_max;
     const char* cache_home = std::getenv("XDG_CACHE_HOME");
     const std::string kept_cache_home = cache_home ? cache_home : "";
     int n = 0;
@@ -293,15 +293,19 @@ void BM_FilmToWorld(benchmark::State& state) {
             film_end = clock::now();
             ended = true;
         });
-        // The film's slowest app frame, from its second picture to its end.
+        // The film's slowest app frame, from its second picture to its end, and the same before
+        // its closing fade (its last 0.3 s, nearly black).
         clock::time_point last_frame{};
-        double film_frame_max = 0.0;
+        double film_frame_max = 0.0, film_open_max = 0.0;
         const int film_pass = app->add_draw_pass(1001, [&](int, int) {
-            if (ended || tree.current_scene() != video || video->film()->frames_shown() < 2) return;
+            const eng::FilmPlayer* film = video->film();
+            if (ended || tree.current_scene() != video || film->frames_shown() < 2) return;
             const clock::time_point now = clock::now();
-            if (last_frame != clock::time_point{})
-                film_frame_max = std::max(
-                    film_frame_max, std::chrono::duration<double, std::milli>(now - last_frame).count());
+            if (last_frame != clock::time_point{}) {
+                const double ms = std::chrono::duration<double, std::milli>(now - last_frame).count();
+                film_frame_max = std::max(film_frame_max, ms);
+                if (film->length() - film->position() > 0.3) film_open_max = std::max(film_open_max, ms);
+            }
             last_frame = now;
         });
         int world_frames = 0;
@@ -315,7 +319,10 @@ void BM_FilmToWorld(benchmark::State& state) {
         while (wait_ms < 0.0 && app->run_frame())
             if (ms_since(began) > 90000.0) break;
         app->remove_draw_pass(film_pass);
-        if (timed) film_frames_max.push_back(film_frame_max);
+        if (timed) {
+            film_frames_max.push_back(film_frame_max);
+            film_open_frames_max.push_back(film_open_max);
+        }
         // As the game does at its first world frames, for the next start.
         for (int i = 0; i < 130; ++i) app->run_frame();
         eng::set_program_cache_dir("");
@@ -338,6 +345,7 @@ void BM_FilmToWorld(benchmark::State& state) {
     state.counters["wait_ms"] = bench::median(waits);
     state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
     state.counters["film_frame_max_ms"] = bench::median(film_frames_max);
+    state.counters["film_open_frame_max_ms"] = bench::median(film_open_frames_max);
 }
 BENCHMARK(BM_FilmToWorld)
     ->ArgNames({"cache", "prime"})

@@ -29,6 +29,7 @@
 #include "engine/render/shader_warmup.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
+#include "engine/video/film_player.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "sea/atmosphere.h"
@@ -103,6 +104,9 @@ constexpr uint64_t REMEMBER_EVERY = 3600;
 constexpr uint64_t PRIME_AFTER_FRAMES = 30;
 constexpr uint64_t PRIME_EVERY_FRAMES = 3;
 
+// The last seconds of the launch film, deep in its fade to black.
+constexpr double FILM_DARK_END_S = 0.25;
+
 // Above the interface, below the capture passes.
 constexpr int CURTAIN_PASS_ORDER = 900;
 
@@ -115,6 +119,14 @@ void draw_held_world_once(eng::App& app, eng::ProgramWarmUp* warm, eng::WeakRef<
     auto* held = dynamic_cast<World*>(app.tree().held_scene());
     if (!held || drawn.get() == held || !held->ready_for_handover() || (warm && !warm->done()))
         return;
+    // The draw takes a frame or several: it waits for the film's closing fade, where a picture
+    // held a little longer is already dark (after the film, the boot's black frame takes it).
+    if (auto* video = dynamic_cast<StartupVideo*>(app.tree().current_scene())) {
+        const eng::FilmPlayer* film = video->film();
+        if (!video->completed && film && film->is_open() &&
+            film->length() - film->position() > FILM_DARK_END_S)
+            return;
+    }
     drawn.reset(held);
     eng::Renderer::install(app.tree()).draw_frame(held, w, h);
     eng::clear_window_black(w, h);
