@@ -240,10 +240,11 @@ BENCHMARK(BM_FilmWhileWarming)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// The launch as the game runs it: the film with the warm-up on its frames, then the world in
-// the title menu's launch mode, its first frame behind the curtain. Times the wait a player
-// sees, from the film's end to the first world frame shown, on a first run (both caches
-// empty) and on a later one (both filled by an earlier start). Budget: 2 s cold, 0.3 s warm.
+// The launch as the game runs it: the film with the warm-up (and the world's build) on its
+// frames, then the boot and the world in the title menu's launch mode. Times the wait a player
+// sees, from the film's end to the first world frame shown (the first one not behind the black
+// curtain), on a first run (both caches empty) and on a later one (both filled by an earlier
+// start), and the film's slowest frames. Budget: 2 s cold, 0.3 s warm.
 // prime:0 links the listed programs without priming their draws, for comparison.
 void BM_FilmToWorld(benchmark::State& state) {
     if (!film_built(state)) return;
@@ -308,12 +309,14 @@ void BM_FilmToWorld(benchmark::State& state) {
             }
             last_frame = now;
         });
-        int world_frames = 0;
         double wait_ms = -1.0;
-        app->add_draw_pass(1000, [&](int, int) {
-            if (!dynamic_cast<game::World*>(tree.current_scene())) return;
-            // The first goes behind the curtain; the second is the first one shown.
-            if (++world_frames == 2 && ended) wait_ms = ms_since(film_end);
+        app->add_draw_pass(1000, [&](int w, int h) {
+            if (!ended || wait_ms >= 0.0 || !dynamic_cast<game::World*>(tree.current_scene()))
+                return;
+            // The first world frame the launch's black curtain leaves alone is the first shown.
+            unsigned char px[4] = {0, 0, 0, 0};
+            glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            if (px[0] + px[1] + px[2] > 0) wait_ms = ms_since(film_end);
         });
         const clock::time_point began = clock::now();
         while (wait_ms < 0.0 && app->run_frame())

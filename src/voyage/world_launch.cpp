@@ -160,7 +160,8 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
             // Draws the film had no time to prime wait for the sailing frames: the first
             // frame compiles its own, and the rest (the rod's, the panels') need not hold it.
             if (warm) warm->finish_programs();
-            st->curtain = true;
+            // A world already drawn behind the film shows at once.
+            st->curtain = st->predrawn.get() != world;
         }
         st->picture.draw(*world, w, h);
         ++st->frames;
