@@ -16,6 +16,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
 #include "engine/render/gl.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/ui/control.h"
@@ -122,7 +123,17 @@ TEST_F(WorldAheadTest, TheWorldBuiltBehindTheFilmIsTheOneHandedOver) {
     EXPECT_EQ(finished, 0);
     EXPECT_NE(world->build_trace.back().name, game::World::HANDOVER_STEP);
 
-    // The film ends: it hands over to the boot, and the boot to the world.
+    // The film ends: it hands over to the boot, and the boot to the world, whose first frame
+    // shows at once (it was drawn behind the film, so no curtain covers it).
+    std::vector<double> world_luma;
+    app->add_draw_pass(1000, [&](int w, int h) {
+        if (tree.current_scene() != world) return;
+        const eng::Image img = eng::Renderer::install(tree).capture_window(w, h);
+        double sum = 0;
+        for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+            sum += 0.299 * img.pixels[i] + 0.587 * img.pixels[i + 1] + 0.114 * img.pixels[i + 2];
+        world_luma.push_back(img.empty() ? -1.0 : sum / double(size_t(img.width) * img.height));
+    });
     eng::WeakRef<game::World> kept = world;
     tree.call_deferred([&tree] {
         tree.change_scene([] { return std::make_unique<game::ComplianceBoot>(); });
@@ -144,6 +155,8 @@ TEST_F(WorldAheadTest, TheWorldBuiltBehindTheFilmIsTheOneHandedOver) {
     }
     EXPECT_GT(probe->frames, 0);
     EXPECT_GT(probe->keys, 0);
+    ASSERT_FALSE(world_luma.empty());
+    EXPECT_GT(world_luma.front(), 10.0);
 }
 
 // A launch that changed while the world was being built (another mode) gets a world of its own,
