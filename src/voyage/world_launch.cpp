@@ -112,13 +112,16 @@ constexpr int CURTAIN_PASS_ORDER = 900;
 
 // The world built ahead, once built up to its hand-over and with the listed programs linked,
 // is drawn once behind the film (whose picture then covers the window), so the driver makes
-// its draw states, the shadow maps and the sky's light before the film ends.
+// its draw states, the shadow maps and the sky's light before the film ends. Until it is the
+// scene the window stays black: the boot's frame between the film and the world is no flash
+// of the window's colour.
 namespace {
 void draw_held_world_once(eng::App& app, eng::ProgramWarmUp* warm, eng::WeakRef<World>& drawn,
                           int w, int h) {
     auto* held = dynamic_cast<World*>(app.tree().held_scene());
-    if (!held || drawn.get() == held || !held->ready_for_handover() || (warm && !warm->done()))
-        return;
+    if (!held) return;
+    eng::clear_window_black(w, h);
+    if (drawn.get() == held || !held->ready_for_handover() || (warm && !warm->done())) return;
     // The draw takes a frame or several: it waits for the film's closing fade, where a picture
     // held a little longer is already dark (after the film, the boot's black frame takes it).
     if (auto* video = dynamic_cast<StartupVideo*>(app.tree().current_scene())) {
