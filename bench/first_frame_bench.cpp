@@ -33,6 +33,7 @@
 #include "engine/video/film_player.h"
 #include "frame_timing.h"
 #include "sailing_fixture.h"
+#include "shell/compliance_boot.h"
 #include "shell/startup_video.h"
 #include "voyage/world_launch.h"
 
@@ -239,10 +240,11 @@ BENCHMARK(BM_FilmWhileWarming)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// The launch as the game runs it: the film with the warm-up on its frames, then the world in
-// the title menu's launch mode, its first frame behind the curtain. Times the wait a player
-// sees, from the film's end to the first world frame shown, on a first run (both caches
-// empty) and on a later one (both filled by an earlier start). Budget: 2 s cold, 0.3 s warm.
+// The launch as the game runs it: the film with the warm-up (and the world's build) on its
+// frames, then the boot and the world in the title menu's launch mode. Times the wait a player
+// sees, from the film's end to the first world frame shown (the first one not behind the black
+// curtain), on a first run (both caches empty) and on a later one (both filled by an earlier
+// start), and the film's slowest frames. Budget: 2 s cold, 0.3 s warm.
 // prime:0 links the listed programs without priming their draws, for comparison.
 void BM_FilmToWorld(benchmark::State& state) {
     if (!film_built(state)) return;
@@ -254,7 +256,7 @@ void BM_FilmToWorld(benchmark::State& state) {
     auto ms_since = [](clock::time_point t) {
         return std::chrono::duration<double, std::milli>(clock::now() - t).count();
     };
-    std::vector<double> waits;
+    std::vector<double> waits, film_frames_max, film_open_frames_max;
     const char* cache_home = std::getenv("XDG_CACHE_HOME");
     const std::string kept_cache_home = cache_home ? cache_home : "";
     int n = 0;
@@ -274,30 +276,56 @@ void BM_FilmToWorld(benchmark::State& state) {
         eng::attach_ui(*app);
         game::GameSettings* settings = bench::sailing_services(tree, "lz_film_to_world.cfg");
         settings->launch_mode = "menu";
-        auto owned = std::make_unique<game::StartupVideo>([settings] {
-            auto world = settings->world_factory()({"menu", nlohmann::json::object()});
-            if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
-            return world;
-        });
+        // The film hands over to the boot, which takes the world built behind the film.
+        auto owned = std::make_unique<game::StartupVideo>(
+            [] { return std::make_unique<game::ComplianceBoot>(); });
         game::StartupVideo* video = owned.get();
         tree.set_scene_now(std::move(owned));
         game::install_world_launch(*app, game::build_fog_harbor, game::build_home_island_model);
+        // Every world of the bench (built ahead or at the boot) plays without saving.
+        settings->set_world_factory([made = settings->world_factory()](const game::LaunchRequest& r) {
+            auto world = made(r);
+            if (auto* v = dynamic_cast<game::VoyageWorld*>(world.get())) v->persistence = false;
+            return world;
+        });
         clock::time_point film_end{};
         bool ended = false;
         video->film()->finished.connect(video, [&] {
             film_end = clock::now();
             ended = true;
         });
-        int world_frames = 0;
+        // The film's slowest app frame, from its second picture to its end, and the same before
+        // its closing fade (its last 0.3 s, nearly black).
+        clock::time_point last_frame{};
+        double film_frame_max = 0.0, film_open_max = 0.0;
+        const int film_pass = app->add_draw_pass(1001, [&](int, int) {
+            const eng::FilmPlayer* film = video->film();
+            if (ended || tree.current_scene() != video || film->frames_shown() < 2) return;
+            const clock::time_point now = clock::now();
+            if (last_frame != clock::time_point{}) {
+                const double ms = std::chrono::duration<double, std::milli>(now - last_frame).count();
+                film_frame_max = std::max(film_frame_max, ms);
+                if (film->length() - film->position() > 0.3) film_open_max = std::max(film_open_max, ms);
+            }
+            last_frame = now;
+        });
         double wait_ms = -1.0;
-        app->add_draw_pass(1000, [&](int, int) {
-            if (!dynamic_cast<game::World*>(tree.current_scene())) return;
-            // The first goes behind the curtain; the second is the first one shown.
-            if (++world_frames == 2 && ended) wait_ms = ms_since(film_end);
+        app->add_draw_pass(1000, [&](int w, int h) {
+            if (!ended || wait_ms >= 0.0 || !dynamic_cast<game::World*>(tree.current_scene()))
+                return;
+            // The first world frame the launch's black curtain leaves alone is the first shown.
+            unsigned char px[4] = {0, 0, 0, 0};
+            glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            if (px[0] + px[1] + px[2] > 0) wait_ms = ms_since(film_end);
         });
         const clock::time_point began = clock::now();
         while (wait_ms < 0.0 && app->run_frame())
             if (ms_since(began) > 90000.0) break;
+        app->remove_draw_pass(film_pass);
+        if (timed) {
+            film_frames_max.push_back(film_frame_max);
+            film_open_frames_max.push_back(film_open_max);
+        }
         // As the game does at its first world frames, for the next start.
         for (int i = 0; i < 130; ++i) app->run_frame();
         eng::set_program_cache_dir("");
@@ -319,6 +347,8 @@ void BM_FilmToWorld(benchmark::State& state) {
     else unsetenv("XDG_CACHE_HOME");
     state.counters["wait_ms"] = bench::median(waits);
     state.counters["wait_max_ms"] = *std::max_element(waits.begin(), waits.end());
+    state.counters["film_frame_max_ms"] = bench::median(film_frames_max);
+    state.counters["film_open_frame_max_ms"] = bench::median(film_open_frames_max);
 }
 BENCHMARK(BM_FilmToWorld)
     ->ArgNames({"cache", "prime"})

@@ -20,6 +20,7 @@ void ComplianceBoot::ready() {
     }
     auto load_world = [t, s] {
         LaunchRequest req{s->launch_mode, s->pending_save};
+        if (s->take_world_ahead(req)) return;
         std::string err = t->change_scene([s, req] { return s->world_factory()(req); });
         if (!err.empty()) eng::log_error("Cannot start the world scene: %s", err);
     };

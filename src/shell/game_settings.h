@@ -172,6 +172,14 @@ class GameSettings : public eng::Node {
     // main registers how the world scene is built; the launch uses it.
     void set_world_factory(WorldFactory f) { world_factory_ = std::move(f); }
     const WorldFactory& world_factory() const { return world_factory_; }
+    // The launch's world, built ahead behind the film: the hook hands it over as the scene
+    // when it was built for `req` (false when there is none, or it was built for another).
+    void set_world_ahead(std::function<bool(const LaunchRequest&)> take) {
+        world_ahead_ = std::move(take);
+    }
+    bool take_world_ahead(const LaunchRequest& req) const {
+        return world_ahead_ && world_ahead_(req);
+    }
     // Keeps a copy of the main save before a new voyage; "" or an error text.
     void set_preserve_hook(std::function<std::string()> f) { preserve_ = std::move(f); }
     // Whether play is allowed (the consent gate); unset means allowed.
@@ -236,6 +244,7 @@ class GameSettings : public eng::Node {
     eng::WeakRef<eng::Node> world_;
     eng::WeakRef<eng::Node> menu_;
     WorldFactory world_factory_;
+    std::function<bool(const LaunchRequest&)> world_ahead_;
     std::function<std::string()> preserve_;
     std::function<bool()> can_play_;
     std::function<bool()> escape_ok_;

@@ -29,6 +29,7 @@
 #include "engine/render/shader_warmup.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui.h"
+#include "engine/video/film_player.h"
 #include "data/fish_catalog.h"
 #include "data/trade_catalog.h"
 #include "sea/atmosphere.h"
@@ -66,6 +67,7 @@
 #include "trade/npc_bonds.h"
 #include "world/world_residents.h"
 #include "voyage/voyage_sea.h"
+#include "voyage/world_ahead.h"
 #include "voyage/world_picture.h"
 #include "data/home_island.h"
 #include "fishing/fishing_studio.h"
@@ -102,8 +104,37 @@ constexpr uint64_t REMEMBER_EVERY = 3600;
 constexpr uint64_t PRIME_AFTER_FRAMES = 30;
 constexpr uint64_t PRIME_EVERY_FRAMES = 3;
 
+// The last seconds of the launch film, deep in its fade to black.
+constexpr double FILM_DARK_END_S = 0.25;
+
 // Above the interface, below the capture passes.
 constexpr int CURTAIN_PASS_ORDER = 900;
+
+// The world built ahead, once built up to its hand-over and with the listed programs linked,
+// is drawn once behind the film (whose picture then covers the window), so the driver makes
+// its draw states, the shadow maps and the sky's light before the film ends. Until it is the
+// scene the window stays black: the boot's frame between the film and the world is no flash
+// of the window's colour.
+namespace {
+void draw_held_world_once(eng::App& app, eng::ProgramWarmUp* warm, eng::WeakRef<World>& drawn,
+                          int w, int h) {
+    auto* held = dynamic_cast<World*>(app.tree().held_scene());
+    if (!held) return;
+    eng::clear_window_black(w, h);
+    if (drawn.get() == held || !held->ready_for_handover() || (warm && !warm->done())) return;
+    // The draw takes a frame or several: it waits for the film's closing fade, where a picture
+    // held a little longer is already dark (after the film, the boot's black frame takes it).
+    if (auto* video = dynamic_cast<StartupVideo*>(app.tree().current_scene())) {
+        const eng::FilmPlayer* film = video->film();
+        if (!video->completed && film && film->is_open() &&
+            film->length() - film->position() > FILM_DARK_END_S)
+            return;
+    }
+    drawn.reset(held);
+    eng::Renderer::install(app.tree()).draw_frame(held, w, h);
+    eng::clear_window_black(w, h);
+}
+}  // namespace
 
 // `first_behind_curtain`: each new world's first frame is drawn and then covered in black, the
 // programs still listed for warming are linked first (their draws primed on later frames), so
@@ -114,13 +145,17 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     struct State {
         uint64_t frames = 0;
         eng::WeakRef<World> drawn;  // the world whose first frame went behind the curtain
+        eng::WeakRef<World> predrawn;  // the world built ahead, drawn once behind the film
         bool curtain = false;
         WorldPicture picture;  // the world still under a page
     };
     auto st = std::make_shared<State>();
     app.add_draw_pass(0, [&app, warm, st, first_behind_curtain](int w, int h) {
         auto* world = dynamic_cast<World*>(app.tree().current_scene());
-        if (!world) return;
+        if (!world) {
+            draw_held_world_once(app, warm.get(), st->predrawn, w, h);
+            return;
+        }
         eng::Renderer& r = eng::Renderer::install(app.tree());
         r.time += app.frame_delta();
         if (first_behind_curtain && st->drawn.get() != world) {
@@ -128,7 +163,8 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
             // Draws the film had no time to prime wait for the sailing frames: the first
             // frame compiles its own, and the rest (the rod's, the panels') need not hold it.
             if (warm) warm->finish_programs();
-            st->curtain = true;
+            // A world already drawn behind the film shows at once.
+            st->curtain = st->predrawn.get() != world;
         }
         st->picture.draw(*world, w, h);
         ++st->frames;
@@ -148,9 +184,12 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
     });
 }
 
-std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm) {
-    return [warm, frames = 0]() mutable {
-        if (++frames > FILM_FRAMES_FIRST) warm->step(FILM_FRAME_WARM_MS);
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm,
+                                   std::shared_ptr<WorldAhead> ahead) {
+    return [warm, ahead, frames = 0]() mutable {
+        if (++frames <= FILM_FRAMES_FIRST) return;
+        warm->step(FILM_FRAME_WARM_MS);
+        if (ahead) ahead->step(FILM_FRAME_BUILD_MS);
     };
 }
 
@@ -163,8 +202,12 @@ void install_world_launch(eng::App& app, SceneBuilder scene, ModelBuilder home_i
     auto warm = std::make_shared<eng::ProgramWarmUp>(eng::Renderer::install(app.tree()),
                                                      eng::program_cache_dir(),
                                                      eng::shader_file_path(WORLD_PROGRAMS));
-    if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene()))
-        film->warm_up = film_warm_up(warm);
+    if (auto* film = dynamic_cast<StartupVideo*>(app.tree().current_scene())) {
+        // The world is built while the film plays, and the boot takes it when the film ends.
+        auto ahead = std::make_shared<WorldAhead>(app.tree());
+        film->warm_up = film_warm_up(warm, ahead);
+        s->set_world_ahead([ahead](const LaunchRequest& req) { return ahead->take(req); });
+    }
     eng::AssetLibrary* library = &eng::AssetLibrary::install(app.tree());
     s->set_world_factory(
         [library, scene, home_island, cmd = &app.command_line()](const LaunchRequest& req) {

@@ -23,8 +23,13 @@ inline constexpr const char* WORLD_PROGRAMS = "world_programs.txt";
 // Milliseconds of each picture of the launch film given to linking them: the film's own work
 // takes a fraction of the 42 ms before the next picture is due.
 inline constexpr double FILM_FRAME_WARM_MS = 10.0;
-// What the launch film runs each frame to warm them (after its first few frames are out).
-std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm);
+// Milliseconds of each picture given to building the world ahead (see WorldAhead).
+inline constexpr double FILM_FRAME_BUILD_MS = 10.0;
+class WorldAhead;
+// What the launch film runs each frame to warm them (after its first few frames are out), and
+// to build the world ahead when `ahead` is given.
+std::function<void()> film_warm_up(std::shared_ptr<eng::ProgramWarmUp> warm,
+                                   std::shared_ptr<WorldAhead> ahead = nullptr);
 
 // Registers the world factory with the settings service (creating and starting the service
 // when the boot chain has not), adds the 3D draw pass of the running world and, when no scene

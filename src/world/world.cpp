@@ -1,6 +1,7 @@
 #include "world/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "data/boat_catalog.h"
@@ -84,7 +85,7 @@ std::string World::launch_mode() const {
 }
 
 void World::ready() {
-    if (!built_) build();
+    if (!built_ && !build_ahead) build();
 }
 
 const World::BuildRecord* World::build_record(std::string_view name) const {
@@ -98,10 +99,37 @@ void World::record_step(const char* name, bool made) {
     step_done.emit(build_trace.back().name);
 }
 
+namespace {
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool World::step_due(const char* name) {
+    if (hold_handover_ && std::string_view(name) == HANDOVER_STEP) {
+        at_handover_ = true;
+        return false;
+    }
+    if (slice_end_ > 0.0 && slice_ran_ && steady_seconds() >= slice_end_) return false;
+    slice_ran_ = true;
+    return true;
+}
+
+bool World::build_for(double ms) {
+    if (built_) return true;
+    slice_end_ = steady_seconds() + ms / 1000.0;
+    slice_ran_ = at_handover_ = false;
+    hold_handover_ = steps_left_ = true;
+    run_build();
+    slice_end_ = 0.0;
+    hold_handover_ = false;
+    return at_handover_ || !steps_left_;
+}
+
 void World::build() {
     if (built_) return;
     built_ = true;
-    build_trace.clear();
     run_build();
     // Without the curved world the islands stay flat: the sea stays flat with them.
     if (!has<WorldCurve>()) {

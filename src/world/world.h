@@ -216,8 +216,19 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         components.add(*made);
         made->setup(*this);
     }
-    // Runs the whole build now (ready() does it once when the world enters the tree).
+    // Runs the whole build now, or what is left of it (ready() does it once when the world
+    // enters the tree, unless the world is built ahead).
     void build();
+    // Built a few steps at a time while something else shows (the launch film), not all at
+    // once when the world enters the tree; build() finishes it at the hand-over.
+    bool build_ahead = false;
+    // Runs build steps for about `ms` (at least one), stopping before the step that hands the
+    // world to the player. True when only that step is left.
+    bool build_for(double ms);
+    // The step a world built ahead waits at until it is the scene.
+    static constexpr const char* HANDOVER_STEP = "menu_decision";
+    // Built up to that step (or wholly): what is left is the hand-over's.
+    bool ready_for_handover() const { return built_ || at_handover_ || !steps_left_; }
     void show_main_menu();
     void enter_voyage();
     // A story record still in its first chapter whose opening was never seen.
@@ -366,12 +377,16 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     void ready() override;
     // Runs the game's build table (every line in order, each recorded with its made-check).
     virtual void run_build() = 0;
+    // Resumes after the steps already recorded; build_for() may stop it between two steps.
     template <class W>
     void run_steps(W& self, std::span<const BuildStep<W>> steps) {
-        for (const BuildStep<W>& s : steps) {
+        for (size_t i = build_trace.size(); i < steps.size(); ++i) {
+            const BuildStep<W>& s = steps[i];
+            if (!step_due(s.name)) return;
             (self.*s.build)();
             record_step(s.name, s.made ? (self.*s.made)() : true);
         }
+        steps_left_ = false;
     }
 
     // --- the world's own build steps, in the order the game's table runs them ------------
@@ -421,6 +436,8 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     friend class ImpactHandler;
     friend class BoatExhaust;
     void record_step(const char* name, bool made);
+    // Whether the build goes on to the step of that name now (false leaves it for later).
+    bool step_due(const char* name);
     void update_hull_condition(double delta);
     void apply_impact_shake();
     bool touch_enabled() const;
@@ -431,6 +448,12 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     eng::Node3D* resident_dock(int index) const;
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
+    // The build in slices: when the current one ends, and whether it stops at the hand-over.
+    double slice_end_ = 0.0;  // steady seconds; 0 = no limit
+    bool slice_ran_ = false;
+    bool hold_handover_ = false;
+    bool at_handover_ = false;  // the last slice stopped at the hand-over step
+    bool steps_left_ = true;
     bool fixed_step_ = true;
     std::string unsaved_text_;
     int settings_conn_ = 0;

@@ -209,6 +209,7 @@ void Node::physics_process(double) {
 
 bool Node::can_process() const {
     if (!tree_) return false;
+    if (tree_->is_held(this)) return false;
     if (!tree_->paused) return true;
     for (const Node* n = this; n; n = n->parent_) {
         if (n->process_mode_ == ProcessMode::ALWAYS) return true;

@@ -34,7 +34,36 @@ std::string SceneTree::change_scene(const std::function<std::unique_ptr<Node>()>
     if (!scene) return "change_scene: the scene could not be built";
     pending_scene_ = std::move(scene);
     scene_change_pending_ = true;
+    held_handover_ = false;
     return "";
+}
+
+Node* SceneTree::hold_scene(std::unique_ptr<Node> scene) {
+    drop_held_scene();
+    if (!scene) return nullptr;
+    // Held before it enters, so not even its first frame runs.
+    Node* raw = scene.get();
+    held_.reset(raw);
+    root_->add_child(std::move(scene));
+    return held_.get();
+}
+
+std::string SceneTree::change_to_held_scene() {
+    if (!held_) return "change_to_held_scene: no scene is held";
+    pending_scene_.reset();
+    scene_change_pending_ = true;
+    held_handover_ = true;
+    return "";
+}
+
+void SceneTree::drop_held_scene() {
+    Node* h = held_.get();
+    held_.reset();
+    if (held_handover_) {
+        held_handover_ = false;
+        scene_change_pending_ = false;
+    }
+    if (h) h->queue_free();
 }
 
 void SceneTree::set_scene_now(std::unique_ptr<Node> scene) {
@@ -223,9 +252,18 @@ void SceneTree::end_frame() {
         // then waits for the next frame.
         scene_change_pending_ = false;
         std::unique_ptr<Node> next = std::move(pending_scene_);
+        Node* held = held_handover_ ? held_.get() : nullptr;
+        held_handover_ = false;
+        if (held) held_.reset();
         if (Node* old = current_.get()) root_->remove_child(old).reset();
         current_.reset();
-        if (next) current_.reset(root_->add_child(std::move(next)));
+        if (held) {
+            // Already inside: it only moves last, where the scene hears input first.
+            root_->move_child(held, -1);
+            current_.reset(held);
+        } else if (next) {
+            current_.reset(root_->add_child(std::move(next)));
+        }
         // The new scene's ready() may have deferred work of its own.
         run_deferred();
         flush_frees();

@@ -54,6 +54,23 @@ class SceneTree {
     // Replaces the scene at once (start-up and tests).
     void set_scene_now(std::unique_ptr<Node> scene);
 
+    // The next scene, built while the current one still runs: it enters under the root now
+    // (its ready() runs) but is held, neither processing, hearing input nor showing its
+    // interface, until change_to_held_scene() hands it over. One at a time: an earlier held
+    // scene is freed.
+    Node* hold_scene(std::unique_ptr<Node> scene);
+    Node* held_scene() const { return held_.get(); }
+    // Whether `n` is the held scene or inside it.
+    bool is_held(const Node* n) const {
+        const Node* h = held_.get();
+        return h && n && (n == h || h->is_ancestor_of(n));
+    }
+    // At the end of the frame the held scene becomes the current one without leaving the tree,
+    // and the old scene is freed. Returns "" or an English error (nothing held).
+    std::string change_to_held_scene();
+    // Frees the held scene (at the end of the frame).
+    void drop_held_scene();
+
     // Services live under the root, before the scene, for the whole run.
     Node* register_service(const std::string& name, std::unique_ptr<Node> node);
     Node* service(const std::string& name) const;
@@ -128,6 +145,8 @@ class SceneTree {
     WeakRef<Node> current_;
     std::unique_ptr<Node> pending_scene_;
     bool scene_change_pending_ = false;
+    WeakRef<Node> held_;
+    bool held_handover_ = false;  // the pending change takes the held scene
     std::map<std::string, WeakRef<Node>> services_;
     std::vector<std::function<void()>> deferred_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;

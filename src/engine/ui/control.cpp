@@ -473,6 +473,7 @@ void Control::notify_visibility() {
 
 bool Control::is_visible_in_tree() const {
     if (!is_inside_tree()) return false;
+    if (tree()->is_held(this)) return false;  // a scene waiting for its turn shows nothing
     for (const Node* n = this; n; n = n->parent()) {
         if (const Control* c = as_control(n); c && !c->visible_) return false;
         if (n->is_canvas_layer() && !static_cast<const CanvasLayer*>(n)->is_visible())

@@ -253,6 +253,85 @@ TEST(SceneTree, InputGoesTopmostFirstAndStopsWhenConsumed) {
     EXPECT_EQ(log, (std::vector<std::string>{"input Top"}));
 }
 
+// Counts what the tree does to it and to its child.
+struct Watched : Node {
+    int entered = 0, exited = 0, readied = 0, frames = 0, steps = 0, inputs = 0;
+    Counter* child = nullptr;
+    explicit Watched(std::string n) : Node(std::move(n)) {
+        child = adopt(std::make_unique<Counter>("Inside"));
+    }
+    void enter_tree() override { ++entered; }
+    void exit_tree() override { ++exited; }
+    void ready() override { ++readied; }
+    void process(double) override { ++frames; }
+    void physics_process(double) override { ++steps; }
+    void input(eng::InputEvent&) override { ++inputs; }
+};
+
+TEST(SceneTree, AHeldSceneWaitsUnseenThenTakesOverWithoutLeaving) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    tree.set_scene_now(std::make_unique<Grabber>("Film", true, &log));
+    eng::WeakRef<Node> film = tree.current_scene();
+    auto* held = static_cast<Watched*>(tree.hold_scene(std::make_unique<Watched>("World")));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(tree.held_scene(), held);
+    EXPECT_TRUE(tree.is_held(held->child));
+    EXPECT_EQ(held->entered, 1);
+    EXPECT_EQ(held->readied, 1);
+    for (int i = 0; i < 5; ++i) {
+        auto ev = eng::InputEvent::key(68, true);
+        tree.dispatch_input(ev);
+        tree.advance(1.0 / 60.0);
+    }
+    EXPECT_EQ(held->frames + held->steps + held->inputs, 0);
+    EXPECT_EQ(held->child->frames + held->child->steps, 0);
+    EXPECT_EQ(log.size(), 5u);  // the film heard every key
+    EXPECT_EQ(tree.current_scene(), film.get());
+
+    EXPECT_EQ(tree.change_to_held_scene(), "");
+    EXPECT_EQ(tree.current_scene(), film.get());  // the film runs out its frame
+    tree.advance(1.0 / 60.0);
+    EXPECT_FALSE(film);
+    EXPECT_EQ(tree.current_scene(), held);
+    EXPECT_EQ(tree.held_scene(), nullptr);
+    EXPECT_EQ(held->entered, 1);
+    EXPECT_EQ(held->exited, 0);
+    EXPECT_EQ(held->readied, 1);
+    EXPECT_EQ(tree.root()->child(tree.root()->child_count() - 1), held);
+    tree.advance(1.0 / 60.0);
+    auto ev = eng::InputEvent::key(68, true);
+    tree.dispatch_input(ev);
+    EXPECT_EQ(held->frames, 1);
+    EXPECT_EQ(held->child->frames, 1);
+    EXPECT_EQ(held->inputs, 1);
+    EXPECT_NE(tree.change_to_held_scene(), "");  // nothing held any more
+}
+
+TEST(SceneTree, AHeldSceneDroppedOrReplacedIsFreedAndNeverTakesOver) {
+    SceneTree tree;
+    tree.set_scene_now(std::make_unique<Node>("Film"));
+    eng::WeakRef<Node> first = tree.hold_scene(std::make_unique<Watched>("First"));
+    Node* second = tree.hold_scene(std::make_unique<Watched>("Second"));
+    tree.advance(0.0);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(tree.held_scene(), second);
+    // Handing over, then dropping it in the same frame: the film stays.
+    EXPECT_EQ(tree.change_to_held_scene(), "");
+    eng::WeakRef<Node> gone = second;
+    tree.drop_held_scene();
+    tree.advance(0.0);
+    EXPECT_FALSE(gone);
+    ASSERT_NE(tree.current_scene(), nullptr);
+    EXPECT_EQ(tree.current_scene()->name(), "Film");
+    // A scene built meanwhile goes in as ever, and a held one stays held beside it.
+    Node* third = tree.hold_scene(std::make_unique<Watched>("Third"));
+    tree.change_scene([] { return std::make_unique<Node>("Menu"); });
+    tree.advance(0.0);
+    EXPECT_EQ(tree.current_scene()->name(), "Menu");
+    EXPECT_EQ(tree.held_scene(), third);
+}
+
 // Drops a sibling outright (not queued) from inside its own handlers.
 struct Dropper : Node {
     Node* victim = nullptr;
