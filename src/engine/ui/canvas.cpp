@@ -251,8 +251,14 @@ const GlyphAtlas::Entry* GlyphAtlas::outline(FontFace* face, uint32_t glyph, int
 const TextureRef& GlyphAtlas::texture() {
     if (!gl_available()) return texture_;
     if (resized_ || !texture_->valid()) {
-        std::vector<uint8_t> rgba = expanded(0, height_);
-        texture_->create(width_, height_, rgba.data(), TextureOptions{true, false, false});
+        // Filled a band at a time: a whole tall atlas in RGBA at once is a passing 16 MB.
+        constexpr int BAND = 128;
+        texture_->create(width_, height_, nullptr, TextureOptions{true, false, false});
+        for (int top = 0; top < height_; top += BAND) {
+            const int bottom = std::min(height_, top + BAND);
+            std::vector<uint8_t> rgba = expanded(top, bottom);
+            texture_->update_region(0, top, width_, bottom - top, rgba.data());
+        }
         resized_ = false;
         dirty_top_ = dirty_bottom_ = -1;
     } else if (dirty_top_ >= 0 && dirty_bottom_ > dirty_top_) {
