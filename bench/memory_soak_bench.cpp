@@ -427,6 +427,9 @@ SoakWorld soak_world(benchmark::State& state) {
         renderer.program_budget = std::max(1, std::atoi(budget));
     if (const char* spare = std::getenv("LZ_SOAK_PROGRAM_SPARE_FRAMES"))
         renderer.program_spare_frames = std::max(1, std::atoi(spare));
+    // LZ_SOAK_PROGRAM_CACHE=DIR keeps linked programs there, as the game does between runs: a
+    // second run shows what programs loaded from it hold.
+    if (const char* dir = std::getenv("LZ_SOAK_PROGRAM_CACHE")) eng::set_program_cache_dir(dir);
     app->add_draw_pass(0, [app, world, &renderer](int w, int h) {
         renderer.time += app->frame_delta();
         renderer.draw_frame(world, w, h);

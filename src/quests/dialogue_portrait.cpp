@@ -56,10 +56,7 @@ void DialoguePortrait::build() {
     apply_preview_quality();
     camera->size = 1.65f;
     camera->look_at_from_position({0.52f, 1.49f, 6.0f}, {0.2f, 1.49f, 0.0f});
-    std::string err;
-    const std::string code = eng::load_shader_source(SHADER, &err);
-    if (code.empty()) eng::log_error("dialogue portrait shader: %s", err);
-    else picture->set_material(std::make_shared<eng::CanvasMaterial>(code));
+    if (auto m = eng::CanvasMaterial::from_file(SHADER)) picture->set_material(m);
     click = add_child<eng::Button>("", "GreetButton");
     click->set_flat(true);
     click->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -50,22 +50,12 @@ size_t length_of(const std::string& s) {
     return n;
 }
 
-const std::string& backdrop_code() {
-    static const std::string code = [] {
-        std::string err;
-        std::string src = eng::load_shader_source(QuestPanel::BACKDROP_SHADER, &err);
-        if (src.empty()) eng::log_error("dialogue backdrop shader: %s", err);
-        return src;
-    }();
-    return code;
-}
-
 // The backdrop paints plain white; its shader gives it the look.
 class SeaDialogueSkin : public eng::Control {
   public:
     SeaDialogueSkin() : eng::Control("SeaDialogueSkin") {
         set_mouse_filter(MouseFilter::IGNORE);
-        if (!backdrop_code().empty()) set_material(std::make_shared<eng::CanvasMaterial>(backdrop_code()));
+        if (auto m = eng::CanvasMaterial::from_file(QuestPanel::BACKDROP_SHADER)) set_material(m);
     }
     void draw(eng::Canvas& c) override { c.draw_rect(eng::Rect2(Vec2(0, 0), size()), Color::white()); }
 };

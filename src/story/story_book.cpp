@@ -146,16 +146,6 @@ eng::TextureRef load(const eng::Node* from, const char* path) {
     return t;
 }
 
-std::shared_ptr<eng::CanvasMaterial> program(const char* name) {
-    std::string err;
-    const std::string code = eng::load_shader_source(name, &err);
-    if (code.empty()) {
-        eng::log_error("story book shader %s: %s", name, err);
-        return nullptr;
-    }
-    return std::make_shared<eng::CanvasMaterial>(code);
-}
-
 // The book's own line icons (white, tinted where they are used); the coin and the book of the
 // reward tiles are the trade pictures.
 eng::TextureRef diary_icon(const eng::Node* from, const std::string& id) {
@@ -337,9 +327,9 @@ void StoryBook::open() {
         paper_ = load(this, PAPER);
         leather_ = load(this, LEATHER);
         if (eng::gl_available()) {
-            paper_material_ = program(PAPER_SHADER);
-            margin_material_ = program(SKETCH_SHADER);
-            water_material_ = program(SKETCH_SHADER);
+            paper_material_ = eng::CanvasMaterial::from_file(PAPER_SHADER);
+            margin_material_ = eng::CanvasMaterial::from_file(SKETCH_SHADER);
+            water_material_ = eng::CanvasMaterial::from_file(SKETCH_SHADER);
         }
         auto* frame = static_cast<BookFrame*>(stage->find_child("BookFrame", false));
         frame->leather = leather_;

@@ -24,6 +24,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_warmup.h"
+#include "engine/ui/ui.h"
+#include "quests/conversation_router.h"
 #include "shell/game_settings.h"
 #include "support/gl_context.h"
 #include "voyage/voyage_world.h"
@@ -113,6 +115,45 @@ TEST(WorldPrograms, EveryShippedLineBuilds) {
     EXPECT_EQ(warm.source(), eng::shader_file_path(game::WORLD_PROGRAMS));
     EXPECT_FALSE(warm.list().empty());
     EXPECT_EQ(warm.prepared(), warm.list().size());
+}
+
+// A new voyage warmed from the shipped list, as a first run's film warms it: the conversation's
+// first opening (its backdrop and portrait are the interface's own materials) links nothing.
+TEST(WorldPrograms, TheShippedListLetsTheConversationOpenWithoutLinking) {
+    auto app = gl_app(640, 360);
+    if (!app) LZ_NO_GL_CONTEXT();
+    eng::SceneTree& tree = app->tree();
+    game::register_content_assets(eng::AssetLibrary::install(tree));
+    tree.register_service(eng::PhysicsSpace::SERVICE_NAME, std::make_unique<eng::PhysicsSpace>());
+    auto* settings = static_cast<game::GameSettings*>(tree.register_service(
+        game::GameSettings::SERVICE_NAME,
+        std::make_unique<game::GameSettings>(testing::TempDir() + "/world_programs_talk.cfg")));
+    settings->start(eng::CommandLine(std::vector<std::string>{"--script"}), nullptr);
+    settings->launch_mode = "new";
+    eng::attach_ui(*app);
+    eng::Renderer& r = eng::Renderer::install(tree);
+    eng::ProgramWarmUp warm(r, "", eng::shader_file_path(game::WORLD_PROGRAMS));
+    while (!warm.done()) warm.step(1e9);
+    auto w = game::make_world({"new", nlohmann::json::object()}, eng::AssetLibrary::install(tree),
+                              game::build_fog_harbor, game::build_home_island_model);
+    w->persistence = false;
+    game::VoyageWorld* world = w.get();
+    tree.set_scene_now(std::move(w));
+    app->add_draw_pass(0, [&](int pw, int ph) { r.draw_frame(world, pw, ph); });
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(app->run_frame());
+    auto* talk = world->component<game::ConversationRouter>();
+    ASSERT_NE(talk, nullptr);
+    const eng::ProgramCacheStats before = eng::program_cache_stats();
+    const size_t known = r.program_recipes().size();
+    talk->open_panel(0);
+    ASSERT_TRUE(talk->panel_open());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(app->run_frame());
+    std::string linked;
+    for (size_t i = known; i < r.program_recipes().size(); ++i) linked += r.program_recipes()[i] + "\n";
+    EXPECT_EQ(eng::program_cache_stats().compiled + eng::program_cache_stats().loaded,
+              before.compiled + before.loaded)
+        << linked;
+    talk->close_panel();
 }
 
 // The mean brightness (0..255) of the window each frame, read after every pass has drawn.

@@ -24,6 +24,7 @@ int export_assets(AssetLibrary& lib, const std::string& dir) {
         log_error("export: no target folder");
         return 1;
     }
+    lib.keep_pictures = true;
     int failures = 0, written = 0;
     for (const auto& [path, kind] : lib.providers()) {
         std::string target = dir + "/" + path;

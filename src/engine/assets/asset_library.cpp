@@ -195,7 +195,7 @@ TextureRef AssetLibrary::load_texture(const std::string& path, std::string* err)
     // Made without a display too: the pixels go up on first use.
     TextureRef t = make_texture(img->width, img->height, img->pixels.data(), {true, true, true});
     if (t) {
-        t->source = img;
+        if (keep_pictures) t->source = img;
         textures_[path] = t;
     }
     return t;

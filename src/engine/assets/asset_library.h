@@ -62,8 +62,10 @@ class AssetLibrary {
     // it (a texture's source, a caller) and freed with the last holder: a picture that only
     // went up to the GPU keeps no CPU copy here.
     std::shared_ptr<const Image> load_image(const std::string& path, std::string* err = nullptr);
-    // The image as a texture (cached; uploaded on first use once a GL context exists).
+    // The image as a texture (cached; uploaded on first use once a GL context exists). Its
+    // picture stays on the CPU side only with keep_pictures (as its source, for export).
     TextureRef load_texture(const std::string& path, std::string* err = nullptr);
+    bool keep_pictures = false;
     // Raw bytes of a file or a bytes provider (sounds, data).
     bool load_bytes(const std::string& path, std::string& out, std::string* err = nullptr);
 

@@ -20,6 +20,7 @@
 #include "engine/core/held_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/canvas_stages.h"
 #include "engine/render/draw_priming.h"
 #include "engine/render/instance_buffer.h"
 #include "engine/render/material.h"
@@ -797,17 +798,21 @@ struct Renderer::Impl {
     std::vector<std::string> recipes;
     std::set<std::string> recipe_keys;
 
+    // A control's material (`src` its shade function) is linked around the interface's own
+    // stages, under the file and the CANVAS word.
     std::shared_ptr<ShaderProgram> link(const std::string& file, const std::string& src,
                                         const std::vector<std::string>& defs,
                                         const std::string& what) {
-        const std::vector<std::string> used = effective_defines(src, defs);
+        const bool canvas = defs.size() == 1 && defs[0] == Renderer::CANVAS_KIND;
+        const std::vector<std::string> used = canvas ? defs : effective_defines(src, defs);
         std::string key = file;
         for (const auto& d : used) key += "\t" + d;
         auto it = linked.find(key);
         if (it != linked.end()) return it->second.program;
         auto p = std::make_shared<ShaderProgram>();
         std::string log;
-        if (!p->build_combined(src, used, &log)) {
+        if (!(canvas ? p->build(CANVAS_VERTEX_SRC, canvas_fragment_source(src), &log)
+                     : p->build_combined(src, used, &log))) {
             log_error("shader %s failed: %s", what, log);
             p.reset();
         } else if (recipe_keys.insert(key).second) {
@@ -980,6 +985,22 @@ bool plain_define(const std::string& s) {
 
 }  // namespace
 
+std::shared_ptr<ShaderProgram> Renderer::canvas_program(const std::string& file) {
+    if (!gl_available() || !plain_shader_name(file)) return nullptr;
+    impl_->check_context();
+    auto it = impl_->linked.find(file + "\t" + CANVAS_KIND);
+    if (it != impl_->linked.end()) return it->second.program;
+    std::string err;
+    const std::string src = load_shader_source(file, &err);
+    if (src.empty()) {
+        log_error("canvas material %s: %s", file, err);
+        impl_->linked.emplace(file + "\t" + CANVAS_KIND, Impl::Linked{nullptr, impl_->window_frames});
+        return nullptr;
+    }
+    impl_->listen();
+    return impl_->link(file, src, {CANVAS_KIND}, file);
+}
+
 bool Renderer::prepare_program(const std::string& recipe) {
     return impl_->prepare(recipe) != nullptr;
 }
@@ -1019,6 +1040,7 @@ ShaderProgram* Renderer::Impl::prepare(const std::string& recipe) {
     if (!plain_shader_name(file) || !std::all_of(parts.begin(), parts.end(), plain_define))
         return nullptr;
     if (!I.load_sources()) return nullptr;
+    if (parts.size() == 1 && parts[0] == CANVAS_KIND) return self->canvas_program(file).get();
     std::string src;
     if (file == "standard.glsl") src = I.standard_src;
     else if (file == "sky.glsl") src = I.sky_src;

@@ -131,6 +131,12 @@ class Renderer {
     // Program for a ShaderMaterial file and defines; null when it fails to build (logged once).
     ShaderProgram* shader_program(const std::string& file, const std::vector<std::string>& defines);
 
+    // The program of a control's material whose shade function is the shader file `file`,
+    // shared by every such material under this context; null when it does not build (logged
+    // once). Its warm-up line is the file and CANVAS_KIND, tab-separated.
+    std::shared_ptr<ShaderProgram> canvas_program(const std::string& file);
+    static constexpr const char* CANVAS_KIND = "CANVAS";
+
     // Every program built under the current context, one line each (its file and the defines
     // that shaped it, tab-separated), in the order they were first needed.
     const std::vector<std::string>& program_recipes() const;

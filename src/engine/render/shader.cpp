@@ -460,6 +460,39 @@ void ShaderProgram::release() {
     types_.clear();
 }
 
+namespace {
+
+// A program made from a driver binary; 0 when the driver refuses it (its errors cleared).
+GLuint program_from_binary(GLenum format, std::string_view payload) {
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, format, payload.data(), GLsizei(payload.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {
+        ok = 0;  // a format the driver no longer takes
+    }
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// The driver binary of a linked program, or false.
+bool binary_of(GLuint p, GLenum& format, std::string& payload) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &len);
+    if (len <= 0 || size_t(len) > MAX_BINARY_BYTES) return false;
+    payload.assign(size_t(len), '\0');
+    GLsizei got = 0;
+    glGetProgramBinary(p, len, &got, &format, payload.data());
+    if (glGetError() != GL_NO_ERROR || got <= 0) return false;
+    payload.resize(size_t(got));
+    return true;
+}
+
+}  // namespace
+
 bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment_src,
                           std::string* log) {
     release();
@@ -467,7 +500,8 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         if (log) *log = "no GL context";
         return false;
     }
-    const bool cached = !g_cache_dir.empty() && binaries_offered();
+    const bool offered = binaries_offered();
+    const bool cached = !g_cache_dir.empty() && offered;
     std::string driver, source, path;
     if (cached) {
         driver = driver_line();
@@ -477,43 +511,34 @@ bool ShaderProgram::build(std::string_view vertex_src, std::string_view fragment
         if (files::is_file(path) && files::read_file(path, file, MAX_BINARY_BYTES)) {
             GLenum format = 0;
             std::string_view payload;
-            GLint ok = 0;
             GLuint p = 0;
-            if (unpack_binary(file, driver, source, format, payload)) {
-                p = glCreateProgram();
-                glProgramBinary(p, format, payload.data(), GLsizei(payload.size()));
-                glGetProgramiv(p, GL_LINK_STATUS, &ok);
-            }
-            while (glGetError() != GL_NO_ERROR) {
-                ok = 0;  // a format the driver no longer takes
-            }
-            if (ok) {
+            if (unpack_binary(file, driver, source, format, payload))
+                p = program_from_binary(format, payload);
+            if (p) {
                 ++g_stats.loaded;
                 take(p);
                 return true;
             }
-            if (p) glDeleteProgram(p);
             ++g_stats.rejected;
             log_warning("A stored shader binary did not load and is compiled again: %s", path);
             files::remove_file(path);
         }
     }
-    GLuint p = link_from_source(vertex_src, fragment_src, cached, log);
+    GLuint p = link_from_source(vertex_src, fragment_src, offered, log);
     if (!p) return false;
     ++g_stats.compiled;
-    if (cached) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &len);
-        if (len > 0 && size_t(len) <= MAX_BINARY_BYTES) {
-            std::string payload(size_t(len), '\0');
-            GLenum format = 0;
-            GLsizei got = 0;
-            glGetProgramBinary(p, len, &got, &format, payload.data());
-            if (glGetError() == GL_NO_ERROR && got > 0) {
-                payload.resize(size_t(got));
-                binary_writer().put(path, pack_binary(driver, source, format, payload));
-                ++g_stats.stored;
-            }
+    GLenum format = 0;
+    std::string payload;
+    if (offered && binary_of(p, format, payload)) {
+        if (cached) {
+            binary_writer().put(path, pack_binary(driver, source, format, payload));
+            ++g_stats.stored;
+        }
+        // The software driver holds a program linked from source at about a megabyte more
+        // than the same program loaded from its binary: keep the loaded one.
+        if (GLuint compact = program_from_binary(format, payload)) {
+            glDeleteProgram(p);
+            p = compact;
         }
     }
     take(p);

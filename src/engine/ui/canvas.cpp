@@ -6,63 +6,20 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/render/canvas_stages.h"
+#include "engine/render/draw_priming.h"
 #include "engine/render/gl.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/style_box.h"
 
 namespace eng {
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
-
-const char* VERTEX_SRC = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_local;
-uniform vec2 u_screen_size;
-out vec2 v_uv;
-out vec4 v_color;
-out vec2 v_local;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    v_local = a_local;
-    vec2 p = a_pos / u_screen_size * 2.0 - 1.0;
-    gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
-}
-)";
-
-const char* FRAGMENT_HEAD = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
-in vec2 v_local;
-uniform sampler2D u_texture;
-uniform float u_time;
-uniform vec4 u_rect;
-uniform vec2 u_screen_size;
-out vec4 frag_color;
-)";
-
-const char* FRAGMENT_TAIL = R"(
-void main() {
-    // Plain colour skips the texture fetch: most pixels of an interface are boxes. Its
-    // marker is u = -1; a picture's edge can interpolate to a hair below 0 when scaled.
-    vec4 c = v_uv.x < -0.5 ? v_color : texture(u_texture, v_uv) * v_color;
-    frag_color = shade(c, max(v_uv, vec2(0.0)), v_local);
-}
-)";
-
-const char* PLAIN_SHADE = "vec4 shade(vec4 c, vec2 uv, vec2 local) { return c; }\n";
-
 const char* FLAT_FRAGMENT_SRC = R"(#version 330 core
 out vec4 frag_color;
 void main() { frag_color = vec4(0.5, 0.5, 0.5, 1.0); }
 )";
-
-std::string fragment_source(const std::string& code) {
-    return std::string(FRAGMENT_HEAD) + (code.empty() ? PLAIN_SHADE : code) + FRAGMENT_TAIL;
-}
 
 // Batches of glyphs name the atlas by this id: its GL texture may be recreated when it grows
 // later in the same frame, so the real id is looked up when drawing.
@@ -294,8 +251,14 @@ const GlyphAtlas::Entry* GlyphAtlas::outline(FontFace* face, uint32_t glyph, int
 const TextureRef& GlyphAtlas::texture() {
     if (!gl_available()) return texture_;
     if (resized_ || !texture_->valid()) {
-        std::vector<uint8_t> rgba = expanded(0, height_);
-        texture_->create(width_, height_, rgba.data(), TextureOptions{true, false, false});
+        // Filled a band at a time: a whole tall atlas in RGBA at once is a passing 16 MB.
+        constexpr int BAND = 128;
+        texture_->create(width_, height_, nullptr, TextureOptions{true, false, false});
+        for (int top = 0; top < height_; top += BAND) {
+            const int bottom = std::min(height_, top + BAND);
+            std::vector<uint8_t> rgba = expanded(top, bottom);
+            texture_->update_region(0, top, width_, bottom - top, rgba.data());
+        }
         resized_ = false;
         dirty_top_ = dirty_bottom_ = -1;
     } else if (dirty_top_ >= 0 && dirty_bottom_ > dirty_top_) {
@@ -322,18 +285,37 @@ std::vector<uint8_t> GlyphAtlas::expanded(int top, int bottom) const {
 
 // ---- material ------------------------------------------------------------------------------
 
+std::shared_ptr<CanvasMaterial> CanvasMaterial::from_file(const std::string& file) {
+    std::string err;
+    std::string code = load_shader_source(file, &err);
+    if (code.empty()) {
+        log_error("canvas material %s: %s", file, err);
+        return nullptr;
+    }
+    auto m = std::make_shared<CanvasMaterial>(std::move(code));
+    m->file_ = file;
+    return m;
+}
+
 void CanvasMaterial::set_code(std::string code) {
     code_ = std::move(code);
+    file_.clear();
+    shared_.reset();
     program_.reset();
     failed_ = false;
     error_.clear();
 }
 
-ShaderProgram* CanvasMaterial::program() {
+ShaderProgram* CanvasMaterial::program(Renderer* renderer) {
     if (failed_ || !gl_available()) return nullptr;
+    if (shared_ && shared_->valid()) return shared_.get();
+    if (!file_.empty() && renderer && !program_) {
+        shared_ = renderer->canvas_program(file_);
+        if (shared_) return shared_.get();
+    }
     if (!program_) {
         program_ = std::make_unique<ShaderProgram>();
-        if (!program_->build(VERTEX_SRC, fragment_source(code_), &error_)) {
+        if (!program_->build(CANVAS_VERTEX_SRC, canvas_fragment_source(code_), &error_)) {
             log_error("canvas material: %s", error_);
             failed_ = true;
             program_.reset();
@@ -375,7 +357,7 @@ bool Canvas::ensure_gl() {
     if (!gl_available()) return false;
     if (!plain_.valid()) {
         std::string log;
-        if (!plain_.build(VERTEX_SRC, fragment_source(""), &log)) {
+        if (!plain_.build(CANVAS_VERTEX_SRC, canvas_fragment_source(""), &log)) {
             log_error("canvas shader: %s", log);
             return false;
         }
@@ -396,7 +378,7 @@ bool Canvas::ensure_gl() {
     }
     if (bare && !flat_.valid()) {
         std::string log;
-        if (!flat_.build(VERTEX_SRC, FLAT_FRAGMENT_SRC, &log)) {
+        if (!flat_.build(CANVAS_VERTEX_SRC, FLAT_FRAGMENT_SRC, &log)) {
             log_error("canvas flat shader: %s", log);
             return false;
         }
@@ -910,7 +892,7 @@ void Canvas::flush() {
         if (b.count == 0) continue;
         ShaderProgram* prog = &plain_;
         if (b.material) {
-            if (ShaderProgram* mp = b.material->program()) prog = mp;
+            if (ShaderProgram* mp = b.material->program(renderer)) prog = mp;
         }
         if (prog != current || b.material) {
             prog->use();
@@ -949,6 +931,8 @@ void Canvas::flush() {
         if (b.opaque) glDisable(GL_BLEND);
         else glEnable(GL_BLEND);
         apply_clip(b);
+        // A material's draw states, for priming its program on the next run.
+        if (b.material) draw_state_log().note(0, false);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++draw_calls_;
     }

@@ -18,6 +18,7 @@
 
 namespace eng {
 
+class Renderer;
 class StyleBox;
 
 // Glyphs of every font and size packed into one picture that grows as new glyphs are asked.
@@ -82,18 +83,25 @@ class CanvasMaterial {
     using Value = std::variant<float, Vec2, Color, TextureRef>;
 
     explicit CanvasMaterial(std::string code = "") : code_(std::move(code)) {}
+    // A material whose shade function is the shader file `file`: with a renderer its program
+    // is the renderer's, shared by every material of that file and linkable ahead of the
+    // first draw. Null (logged) when the file cannot be read.
+    static std::shared_ptr<CanvasMaterial> from_file(const std::string& file);
+    const std::string& file() const { return file_; }
     const std::string& code() const { return code_; }
     void set_code(std::string code);
     void set_uniform(const std::string& name, Value v) { uniforms_[name] = std::move(v); }
     const std::map<std::string, Value>& uniforms() const { return uniforms_; }
     // Compiles on first use (GL only); false with the log in `error()` when it fails.
-    ShaderProgram* program();
+    ShaderProgram* program(Renderer* renderer = nullptr);
     const std::string& error() const { return error_; }
 
   private:
     std::string code_;
+    std::string file_;
     std::map<std::string, Value> uniforms_;
     std::unique_ptr<ShaderProgram> program_;
+    std::shared_ptr<ShaderProgram> shared_;  // the renderer's, for a material of a file
     bool failed_ = false;
     std::string error_;
 };
@@ -116,6 +124,8 @@ class Canvas {
 
     // Starts drawing into the bound framebuffer of this size. Without GL nothing is drawn.
     void begin(int width, int height, double time = 0.0);
+    // Where materials of a shader file take their programs (none: each builds its own).
+    Renderer* renderer = nullptr;
     void end();
     bool active() const { return active_; }
     Vec2 screen_size() const {

@@ -8,6 +8,7 @@
 
 #include "engine/input/keys.h"
 #include "engine/render/gl.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/tween.h"
 
@@ -770,6 +771,7 @@ void Ui::draw(int width, int height) {
     layout();
     if (!gl_available()) return;
     if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    canvas_->renderer = Renderer::of(tree());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     canvas_->begin(width, height, time_);
@@ -807,6 +809,7 @@ void Ui::draw(int width, int height) {
 bool Ui::render_subtree(Control* c, RenderTarget& target) {
     if (!c || !gl_available() || target.width() <= 0) return false;
     if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    canvas_->renderer = Renderer::of(tree());
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     c->layout_now();

@@ -233,7 +233,7 @@ TEST(AssetLibrary, PathsFilesProvidersAndCache) {
 }
 
 // A decoded picture lives as long as someone holds it: one only uploaded and let go costs no
-// memory on the CPU side, while a library texture keeps its picture for export.
+// memory on the CPU side; a library texture keeps its picture only when asked to (for export).
 TEST(AssetLibrary, PicturesAreKeptOnlyWhileHeld) {
     AssetLibrary lib;
     int built = 0;
@@ -248,11 +248,18 @@ TEST(AssetLibrary, PicturesAreKeptOnlyWhileHeld) {
     EXPECT_NE(lib.load_image("assets/ui/loose.png", &err), nullptr) << err;
     EXPECT_EQ(built, 2);
 
+    TextureRef uploaded = lib.load_texture("assets/ui/loose.png", &err);
+    ASSERT_NE(uploaded, nullptr) << err;
+    EXPECT_EQ(uploaded->source, nullptr);
+    EXPECT_NE(lib.load_image("assets/ui/loose.png", &err), nullptr) << err;
+    EXPECT_EQ(built, 4) << "the uploaded texture must not hold its picture";
+
+    lib.keep_pictures = true;
     TextureRef tex = lib.load_texture("assets/ui/held.png", &err);
     ASSERT_NE(tex, nullptr) << err;
     ASSERT_NE(tex->source, nullptr);
     EXPECT_EQ(lib.load_image("assets/ui/held.png", &err), tex->source);
-    EXPECT_EQ(built, 3);
+    EXPECT_EQ(built, 5);
     lib.reset();
     lib.set_search_roots({LZ_SOURCE_DIR});
 }

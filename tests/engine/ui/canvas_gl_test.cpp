@@ -2,6 +2,7 @@
 // nine-patches, text and shader materials, read back and probed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/ui/all.h"
 #include "support/gl_context.h"
 
@@ -380,6 +383,47 @@ TEST_F(CanvasGl, ShaderMaterialGetsRectAndUniforms) {
     Image img2 = render();
     EXPECT_FALSE(bad->error().empty());
     EXPECT_TRUE(near(px(img2, 20, 64), 255, 255, 255));
+}
+
+// A material of a shader file takes the renderer's program: linked once for every material of
+// that file, ahead of the first draw when a warm-up line names it, and drawn as the material
+// that builds its own.
+TEST_F(CanvasGl, MaterialsOfOneFileDrawWithTheRenderersProgramLinkedAhead) {
+    Renderer& r = Renderer::install(app_->tree());
+    const std::string line = std::string("dialogue_backdrop.glsl\t") + Renderer::CANVAS_KIND;
+    ASSERT_TRUE(r.prepare_program(line));
+    EXPECT_EQ(std::count(r.program_recipes().begin(), r.program_recipes().end(), line), 1);
+    EXPECT_FALSE(r.prepare_program(std::string("no_such_shader.glsl\t") + Renderer::CANVAS_KIND));
+    EXPECT_FALSE(r.prepare_program(std::string("../dialogue_backdrop.glsl\t") + Renderer::CANVAS_KIND));
+
+    render();  // the canvas's own plain program
+    const ProgramCacheStats before = program_cache_stats();
+    auto a = CanvasMaterial::from_file("dialogue_backdrop.glsl");
+    auto b = CanvasMaterial::from_file("dialogue_backdrop.glsl");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(CanvasMaterial::from_file("no_such_shader.glsl"), nullptr);
+    auto* left = root_->add_child<ColorRect>(Color::white());
+    left->set_rect(Rect2(0, 0, 64, 128));
+    left->set_material(a);
+    auto* right = root_->add_child<ColorRect>(Color::white());
+    right->set_rect(Rect2(64, 0, 64, 128));
+    right->set_material(b);
+    Image shared = render();
+    EXPECT_EQ(program_cache_stats().compiled + program_cache_stats().loaded,
+              before.compiled + before.loaded);
+    ASSERT_NE(a->program(&r), nullptr);
+    EXPECT_EQ(a->program(&r), b->program(&r));
+    EXPECT_EQ(a->program(&r), r.canvas_program("dialogue_backdrop.glsl").get());
+
+    // The same code built by the material itself draws the same picture.
+    left->set_material(std::make_shared<CanvasMaterial>(a->code()));
+    right->set_material(std::make_shared<CanvasMaterial>(b->code()));
+    Image own = render();
+    for (int x : {32, 96}) {
+        const Px s = px(shared, x, 64), o = px(own, x, 64);
+        EXPECT_FALSE(near(s, 255, 255, 255)) << x;
+        EXPECT_TRUE(near(s, o.r, o.g, o.b, 2)) << x;
+    }
 }
 
 TEST_F(CanvasGl, AMaterialTextureNotMadeYetReadsClear) {
