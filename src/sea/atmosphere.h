@@ -23,6 +23,7 @@
 #include "sea/night_sky.h"
 
 namespace eng {
+class Mesh;
 class MeshInstance3D;
 class Particles3D;
 class ShaderMaterial;
@@ -59,6 +60,9 @@ class Atmosphere : public eng::Node3D {
         double lifetime = 240.0;
         double age = 0.0;
         glm::vec3 wind{0.0f};
+        // The mesh's bounds, kept with the cloud so the step does not reach into its mesh.
+        const eng::Mesh* bounds_of = nullptr;
+        eng::Aabb bounds;
     };
     // A fog volume: a box with its own material, shown only under volumetric fog.
     struct FogVolume {
