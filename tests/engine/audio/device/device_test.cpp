@@ -85,3 +85,39 @@ TEST(AudioDevice, TapHearsOneSideThenSilence) {
     EXPECT_LT(r, 1e-6);
     engine.remove_capture(cap.get());
 }
+
+// Frames leave a silent source alone: one moved while stopped is heard where it now stands,
+// and its level follows the volume set while it was stopped.
+TEST(AudioDevice, ASourceMovedWhileStoppedStartsWhereItStands) {
+    const std::shared_ptr<AudioEngine> held = AudioEngine::open(AudioEngine::Mode::DEVICE);
+    AudioEngine& engine = *held;
+    SceneTree tree(true);
+    AudioService::install(tree, held);
+    tree.set_scene_now(std::make_unique<Node>("Scene"));
+    auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
+    ears->make_current();
+    auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
+    p->set_stream(looped_tone());
+    p->set_unit_size(10.0f);
+    p->set_position({8, 0, 0});
+    p->play();
+    auto cap = std::make_shared<AudioCapture>(2.0);
+    engine.add_capture(cap);
+    const size_t want = size_t(engine.mix_rate()) / 4;
+    collect(tree, *cap, 4096);
+    p->stop();
+    p->set_volume_db(-80.0f);
+    collect(tree, *cap, 1024);
+    p->set_position({-8, 0, 0});  // now on the left
+    p->set_volume_db(0.0f);
+    tree.advance(1.0 / 100.0);
+    p->play();
+    collect(tree, *cap, 4096);
+    auto heard = collect(tree, *cap, want);
+    ASSERT_GE(heard.size(), want);
+    double l, r;
+    levels(heard, l, r);
+    EXPECT_GT(l, 0.05);
+    EXPECT_GT(l, 2.0 * r);
+    engine.remove_capture(cap.get());
+}
