@@ -177,6 +177,16 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     };
     LightShown light_shown;
     LightShown light_now() const;
+    // What the speed and waypoint lines show, so each step formats them only when it changes.
+    struct HudLinesShown {
+        double speed = -1.0;
+        bool braking = false, boosting = false, touch = false;
+        int brake_key = -1;
+        int waypoint_metres = -2;  // -1: no waypoint; -3: reached
+        const eng::Label* status = nullptr;
+        const eng::Label* navigation = nullptr;
+    };
+    HudLinesShown hud_lines_shown;
     eng::OmniLight3D* region_warning_light = nullptr;
     std::unique_ptr<RegionalWeather> regional_weather_owner;
     void apply_daylight();
