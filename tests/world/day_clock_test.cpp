@@ -247,12 +247,18 @@ class ClockWorld : public world_test::LoggedWorld {
     using World::update_time_and_weather;
 };
 
-TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
-    eng::SceneTree tree{true};
+// A clock world on the small scene, made the tree's scene.
+ClockWorld* clock_world(eng::SceneTree& tree) {
     auto owned = std::make_unique<ClockWorld>();
     owned->adopt_scene(world_test::small_scene());
     ClockWorld* w = owned.get();
     tree.set_scene_now(std::move(owned));
+    return w;
+}
+
+TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
+    eng::SceneTree tree{true};
+    ClockWorld* w = clock_world(tree);
     ASSERT_NE(w->component<game::WeatherParticles>(), nullptr);
     ASSERT_NE(w->region_warning_light, nullptr);
     EXPECT_NEAR(w->region_warning_light->position().x, -239.8f, 1e-4f);
@@ -296,10 +302,7 @@ TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
 // game minute behind the hour, through a plain minute, an eased jump and a change of weather.
 TEST(WorldClock, TheShownLightAndLabelsFollowTheClockAtEveryStep) {
     eng::SceneTree tree{true};
-    auto owned = std::make_unique<ClockWorld>();
-    owned->adopt_scene(world_test::small_scene());
-    ClockWorld* w = owned.get();
-    tree.set_scene_now(std::move(owned));
+    ClockWorld* w = clock_world(tree);
     double lit_hour = -1.0;
     int lit_weather = -1, applications = 0;
     w->phases.daylight.connect(w, [&](const game::DaylightChange&) {
