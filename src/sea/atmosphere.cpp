@@ -377,6 +377,8 @@ void Atmosphere::setup(World& world) {
 
 void Atmosphere::follow_daylight(const DaylightChange& change) {
     if (!world_) return;
+    fog_light_base = change.light.fog;
+    fog_light_known = true;
     if (night_sky.material) {
         night_sky.set_daylight(DayCycle::from(change.light), world_->voyage.daylight_time,
                                world_->voyage.day_number);

@@ -100,6 +100,10 @@ class Atmosphere : public eng::Node3D {
     double sea_state = 0.3;
     double effect_clock = 0.0;
     double fog_sky_affect = 0.0;
+    // The fog's light as the daylight last set it: the dusk warmth is mixed from it, so it
+    // holds between daylight applications instead of creeping further each frame.
+    glm::vec3 fog_light_base{0.0f};
+    bool fog_light_known = false;
     double fog_density = 0.0;  // as the game's weather tables give it (exponential)
     double volumetric_sky_affect = 0.0, volumetric_density = 0.0;
     glm::vec3 volumetric_emission{0.0f};
