@@ -102,9 +102,12 @@ void DeveloperMode::set_flag(std::string_view flag, bool value) {
 
 void DeveloperMode::refresh_wallet() {
     if (!world_) return;
-    const std::string coins =
-        active("infinite_money") ? std::string("∞") : eng::format("%d", world_->coins());
-    world_->write_wallet(eng::format("银币 %s  /  藏宝图 %d", coins, world_->treasure_maps()));
+    const WalletShown now{world_->coins(), world_->treasure_maps(), active("infinite_money"),
+                          world_->hud_root()};
+    if (now == wallet_shown_) return;
+    wallet_shown_ = now;
+    const std::string coins = now.endless ? std::string("∞") : eng::format("%d", now.coins);
+    world_->write_wallet(eng::format("银币 %s  /  藏宝图 %d", coins, now.maps));
 }
 
 DeveloperMode::ClockRow DeveloperMode::clock_row(double fraction) {

@@ -134,6 +134,15 @@ class DeveloperMode : public DeveloperSwitches {
     DeveloperWorld* world_ = nullptr;
     DeveloperToolbar* toolbar_ = nullptr;
     std::deque<std::string> log_;
+    // What the wallet line shows, so the step writes it only when a figure changes.
+    struct WalletShown {
+        long long coins = -1;
+        int maps = -1;
+        bool endless = false;
+        const eng::Node* hud = nullptr;
+        bool operator==(const WalletShown&) const = default;
+    };
+    WalletShown wallet_shown_;
 };
 
 }  // namespace game

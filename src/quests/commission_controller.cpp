@@ -31,6 +31,8 @@ namespace {
 using json = nlohmann::json;
 namespace Rules = CommissionRules;
 
+constexpr double TRACKER_CAPTION_REFRESH = 0.2;  // seconds
+
 std::string text_of(const json& q, const char* key) {
     auto it = q.find(key);
     return it != q.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -121,7 +123,11 @@ void CommissionController::restored() {
 
 void CommissionController::physics_process(double delta) {
     if (!world || world->voyage.menu_active) return;
-    refresh_tracker();
+    // A caption a fifth of a second late reads the same; the tracker hides and shows at once.
+    caption_age_ += delta;
+    const bool caption = caption_age_ >= TRACKER_CAPTION_REFRESH;
+    if (caption) caption_age_ = 0.0;
+    refresh_tracker(caption);
     if (offers_unsaved_) {
         // The day's offers went into the daily record during a rebuild: saved here, once.
         offers_unsaved_ = false;
@@ -636,14 +642,16 @@ int CommissionController::target_at(const CastContext& context) const {
     return Rules::species_index(q);
 }
 
-void CommissionController::refresh_tracker() {
+void CommissionController::refresh_tracker(bool caption_due) {
     if (!world) return;
     if (conversation.tick) conversation.tick();
     clear_collected_fishing_marker();
     if (!tracker) return;
     const bool chart_open = host.chart_expanded && host.chart_expanded();
     tracker->set_visible(!world->fishing && !chart_open);
-    if (!tracker->is_visible()) return;
+    const bool was_shown = tracker_shown_;
+    tracker_shown_ = tracker->is_visible();
+    if (!tracker_shown_ || (!caption_due && was_shown)) return;
     const int near_resident = world->nearby_resident();
     std::string caption;
     if (has_order()) {

@@ -138,7 +138,9 @@ class CommissionController : public eng::Node {
     // --- the cast and the HUD -----------------------------------------------------------
     // The species row a released cast aims at, -1 for none.
     int target_at(const CastContext& context) const;
-    void refresh_tracker();
+    // `caption` false: the step's own call, which keeps the tracker's visibility current and
+    // leaves its caption to the next full refresh (or the moment it shows again).
+    void refresh_tracker(bool caption = true);
     // Opens the commission card for a resident (the nearby one when `index` is -1).
     void open_card(int index = -1);
     void close_card();
@@ -160,6 +162,9 @@ class CommissionController : public eng::Node {
     bool offers_unsaved_ = false;
     eng::Label* caption_ = nullptr;
     eng::Vec2 tracker_size_{248.0f, 62.0f};
+    // The step rebuilds the caption a few times a second, not every step.
+    double caption_age_ = 0.0;
+    bool tracker_shown_ = false;
     std::map<std::string, glm::vec3> spot_memory_;
 };
 

@@ -85,7 +85,8 @@ double Atmosphere::cloud_presence(const Cloud& c, const glm::vec3& eye, const gl
                                   bool curved) {
     const double life = cloud_life(c.age, c.lifetime);
     if (!c.node || !c.node->mesh()) return life;
-    const eng::Aabb box = c.node->mesh()->aabb();
+    const eng::Mesh* mesh = c.node->mesh().get();
+    const eng::Aabb box = mesh == c.bounds_of ? c.bounds : mesh->aabb();
     const eng::Transform3D xf = c.node->global_transform();
     glm::vec3 centre = xf.xform(box.center());
     if (curved) centre.y += WorldCurve::surface_height(centre, origin);
@@ -376,6 +377,8 @@ void Atmosphere::setup(World& world) {
 
 void Atmosphere::follow_daylight(const DaylightChange& change) {
     if (!world_) return;
+    fog_light_base = change.light.fog;
+    fog_light_known = true;
     if (night_sky.material) {
         night_sky.set_daylight(DayCycle::from(change.light), world_->voyage.daylight_time,
                                world_->voyage.day_number);
@@ -429,6 +432,10 @@ void Atmosphere::update(double dt) {
     const bool curved = world_->component<WorldCurve>() != nullptr;
     for (Cloud& c : clouds) {
         update_cloud(c, dt);
+        if (c.node && c.node->mesh() && c.node->mesh().get() != c.bounds_of) {
+            c.bounds_of = c.node->mesh().get();
+            c.bounds = c.bounds_of->aabb();
+        }
         const bool bent = curved && c.node && c.node->parent() != horizon_ring;
         // Never quite gone: a cluster out of sight still draws (at a fade nobody can see), as
         // the dithered clouds did, so their program is linked with the world's first frame

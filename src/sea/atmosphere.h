@@ -23,6 +23,7 @@
 #include "sea/night_sky.h"
 
 namespace eng {
+class Mesh;
 class MeshInstance3D;
 class Particles3D;
 class ShaderMaterial;
@@ -59,6 +60,9 @@ class Atmosphere : public eng::Node3D {
         double lifetime = 240.0;
         double age = 0.0;
         glm::vec3 wind{0.0f};
+        // The mesh's bounds, kept with the cloud so the step does not reach into its mesh.
+        const eng::Mesh* bounds_of = nullptr;
+        eng::Aabb bounds;
     };
     // A fog volume: a box with its own material, shown only under volumetric fog.
     struct FogVolume {
@@ -96,6 +100,10 @@ class Atmosphere : public eng::Node3D {
     double sea_state = 0.3;
     double effect_clock = 0.0;
     double fog_sky_affect = 0.0;
+    // The fog's light as the daylight last set it: the dusk warmth is mixed from it, so it
+    // holds between daylight applications instead of creeping further each frame.
+    glm::vec3 fog_light_base{0.0f};
+    bool fog_light_known = false;
     double fog_density = 0.0;  // as the game's weather tables give it (exponential)
     double volumetric_sky_affect = 0.0, volumetric_density = 0.0;
     glm::vec3 volumetric_emission{0.0f};

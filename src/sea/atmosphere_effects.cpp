@@ -98,7 +98,8 @@ void Atmosphere::update_effects(double weight) {
                                  glm::vec3(0.005f, 0.012f, 0.018f), D);
     if (eng::Environment* env = world_ ? world_->environment : nullptr) {
         env->fog_sky_affect = float(fog_sky_affect);
-        env->fog_light_color = toward(env->fog_light_color, rgb(0x843827), dusk * k);
+        const glm::vec3 fog_light = fog_light_known ? fog_light_base : env->fog_light_color;
+        env->fog_light_color = toward(fog_light, rgb(0x843827), dusk * k);
         env->fog_density = float(std::sqrt(fog_density / FOG_MATCH_METRES));
     }
 

@@ -103,6 +103,7 @@ void SeaTrade::setup(World* host_world, TradeLedger* trade_ledger, LedgerWorld* 
 
 void SeaTrade::build_shops() {
     shop_nodes.clear();
+    shop_captions_.clear();
     eng::AssetLibrary* library = eng::AssetLibrary::of(this);
     for (const cat::ShopRecord& row : cat::SHOPS) {
         std::string err = "no asset library";
@@ -133,7 +134,7 @@ void SeaTrade::build_shops() {
             const bool structure = b.centre.y > 0.0f && b.size.y >= 2.0f;
             body->set_meta("impact_kind", std::string(structure ? "structure" : "dock"));
         }
-        add_caption(model.get(), std::string(row.title), {0.0f, 4.0f, 0.0f});
+        shop_captions_.emplace_back(add_caption(model.get(), std::string(row.title), {0.0f, 4.0f, 0.0f}));
         auto* light = model->add_child<eng::OmniLight3D>("ShopLight");
         light->color = glm::vec3(0xff, 0xd2, 0x92) / 255.0f;
         light->energy = 1.5f;
@@ -448,10 +449,10 @@ void SeaTrade::tick(double delta) {
     }
     if (world) {
         const glm::vec3 boat = world->boat_position();
-        for (eng::Node3D* post : shop_nodes)
-            if (auto* caption = dynamic_cast<eng::Node3D*>(post->find_child("Caption", false)))
+        for (size_t i = 0; i < shop_nodes.size() && i < shop_captions_.size(); ++i)
+            if (eng::Node3D* caption = shop_captions_[i].get())
                 caption->set_visible(!world->fishing &&
-                                     glm::length(boat - post->position()) <= CAPTION_RANGE);
+                                     glm::length(boat - shop_nodes[i]->position()) <= CAPTION_RANGE);
     }
     update_prompt();
     autosave_time += delta;

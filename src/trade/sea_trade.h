@@ -225,6 +225,8 @@ class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
 
   private:
     WorldComponents* components_ = nullptr;
+    // Each post's floating name, beside shop_nodes: found once, not by name every step.
+    std::vector<eng::WeakRef<eng::Node3D>> shop_captions_;
     void build_shops();
     bool shop_in_reach(int index) const;
     bool merchant_in_reach() const;

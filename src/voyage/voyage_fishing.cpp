@@ -255,9 +255,14 @@ void VoyageWorld::build_fishing_rig() {
     view->catch_decided.connect([this](bool keep) { settle_boat_catch(keep); });
     view->session.phase_changed.connect([this] { on_boat_fishing_phase(); });
     view->cast_validator = [this](const glm::vec3& p) { return cast_restriction(p); };
-    // The conditions line follows the daylight (the weather comes with it).
+    // The conditions line follows the daylight (the weather comes with it), and while the view
+    // is open the shoal's countdown and the boat's place every step: the daylight is applied
+    // only when it shows.
     phases.daylight.connect(view, [this, view](const DaylightChange&) {
         view->environment_text = fishing_environment_text();
+    });
+    phases.join_step(view, StepPoint::START, [this, view](double) {
+        if (fishing) view->environment_text = fishing_environment_text();
     });
     // The merchant's cutter: no cast flies across it (the trade controller is built later).
     view->cast_path_validator = [this](const glm::vec3& from, const glm::vec3& to) {

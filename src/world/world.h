@@ -163,6 +163,30 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     // Clock and daylight (world_daylight.cpp).
     bool capture_mode = false;
     double daylight_refresh = 0.0;
+    // What the last daylight application showed: the clock step applies again only when
+    // something of it would show.
+    struct LightShown {
+        double daylight_time = -1.0;
+        int weather = -1;
+        int day_number = -1;
+        int minute = -1;
+        const char* phase = nullptr;
+        bool night = false;
+        bool atmosphere = false;
+        bool operator==(const LightShown&) const = default;
+    };
+    LightShown light_shown;
+    LightShown light_now() const;
+    // What the speed and waypoint lines show, so each step formats them only when it changes.
+    struct HudLinesShown {
+        double speed = -1.0;
+        bool braking = false, boosting = false, touch = false;
+        int brake_key = -1;
+        int waypoint_metres = -2;  // -1: no waypoint; -3: reached
+        const eng::Label* status = nullptr;
+        const eng::Label* navigation = nullptr;
+    };
+    HudLinesShown hud_lines_shown;
     eng::OmniLight3D* region_warning_light = nullptr;
     std::unique_ptr<RegionalWeather> regional_weather_owner;
     void apply_daylight();

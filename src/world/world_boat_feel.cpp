@@ -9,6 +9,7 @@
 #include "shell/game_settings.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
+#include "world/impact_sound.h"
 #include "world/hull_feedback.h"
 #include "world/stern_wake.h"
 #include "world/weather_particles.h"
@@ -17,7 +18,12 @@
 namespace game {
 
 void World::build_impact() {
-    if (!has<ImpactHandler>()) components.add(*add_child<ImpactHandler>());
+    if (has<ImpactHandler>()) return;
+    auto* impact = add_child<ImpactHandler>();
+    components.add(*impact);
+    // The knock's player is built (and its clips decoded) with the world, not at the first
+    // hit, which comes inside a physics step.
+    impact->audio = add_child<BoatImpactAudio>();
 }
 
 void World::build_stern_wake() {

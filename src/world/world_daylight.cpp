@@ -30,6 +30,17 @@ glm::vec3 hex(unsigned rgb) {
 // dense fog), thickened a little at night.
 constexpr std::array<float, 4> FOG_DENSITY = {0.0085f, 0.0042f, 0.0068f, 0.0135f};
 
+// How far the light's hour moves before the sun, the sky and the sea are lit again: half a
+// minute of the game's day (half a second of play), a sixteenth of a degree of the sun.
+constexpr double LIGHT_STEP = 0.5 / 1440.0;
+
+// The same light to the eye: everything but the hour equal, the hour within a step.
+bool looks_the_same(const World::LightShown& a, const World::LightShown& b) {
+    World::LightShown moved = b;
+    moved.daylight_time = a.daylight_time;
+    return moved == a && std::abs(a.daylight_time - b.daylight_time) < LIGHT_STEP;
+}
+
 }  // namespace
 
 void World::update_time_and_weather(double delta) {
@@ -52,13 +63,27 @@ void World::update_time_and_weather(double delta) {
     daylight_refresh += dt;
     GameSettings* s = settings();
     if (!(s && s->mobile_economy()) || daylight_refresh >= day_clock::ECONOMY_REFRESH) {
-        apply_daylight();
+        if (!looks_the_same(light_shown, light_now())) apply_daylight();
         daylight_refresh = 0.0;
     }
     if (r.days_passed > 0) events.emit(DayTurned{voyage.day_number});
 }
 
+World::LightShown World::light_now() const {
+    LightShown now;
+    now.daylight_time = voyage.daylight_time;
+    now.weather = voyage.weather;
+    now.day_number = voyage.day_number;
+    now.minute = int(std::floor(voyage.world_time * 1440.0));
+    now.phase = day_clock::phase_name(voyage.world_time);
+    now.night = day_clock::is_night(voyage.world_time);
+    const GameSettings* s = settings();
+    now.atmosphere = !s || s->values.get_bool("atmosphere");
+    return now;
+}
+
 void World::apply_daylight() {
+    light_shown = light_now();
     const day_clock::LightSample table = day_clock::sample(voyage.daylight_time);
     const float darkness = float(std::clamp(table.night, 0.0, 1.0));  // the lamps'
     const day_clock::LightSample light = table.in_afterglow();

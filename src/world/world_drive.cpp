@@ -295,7 +295,27 @@ std::string World::weather_region() const {
 }
 
 void World::refresh_hud_texts() {
-    if (hud.status_label) {
+    // The lines are formatted again only when a figure they show moved.
+    HudLinesShown now = hud_lines_shown;
+    now.speed = speed;
+    now.braking = braking;
+    now.boosting = boosting;
+    now.touch = touch_enabled();
+    const GameSettings* s = settings();
+    now.brake_key = s ? s->binding(CMD_BRAKE)[0] : 0;
+    now.status = hud.status_label;
+    now.waypoint_metres = -1;
+    if (voyage.has_waypoint) {
+        const glm::vec3 off = navigation_offset(boat_position(), voyage.waypoint);
+        const double d = glm::length(glm::vec2(off.x, off.z));
+        now.waypoint_metres = d <= WAYPOINT_REACHED ? -3 : int(d);
+    }
+    now.navigation = hud.navigation_label;
+    const HudLinesShown before = hud_lines_shown;
+    hud_lines_shown = now;
+    if (hud.status_label &&
+        (now.speed != before.speed || now.braking != before.braking || now.boosting != before.boosting ||
+         now.touch != before.touch || now.brake_key != before.brake_key || now.status != before.status)) {
         hud.status_label->set_text(status_text());
         hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
                                              : eng::Color(1.0f, 1.0f, 1.0f, 1.0f));
@@ -304,7 +324,9 @@ void World::refresh_hud_texts() {
     for (size_t i = 0; i < hud.resource_bars.size() && i < 4; ++i)
         hud.resource_bars[i].second->set_value(values[i]);
     if (hud.region_label) hud.region_label->set_text(current_region() + "  /  rado");
-    if (hud.navigation_label) hud.navigation_label->set_text(navigation_text());
+    if (hud.navigation_label &&
+        (now.waypoint_metres != before.waypoint_metres || now.navigation != before.navigation))
+        hud.navigation_label->set_text(navigation_text());
     refresh_catch_line();
 }
 

@@ -136,6 +136,24 @@ TEST(DeveloperMode, SetFlagRules) {
     EXPECT_EQ(f.world.pushes.back(), std::make_pair(false, true));
 }
 
+// The step asks for the wallet line every time; it is written only when a figure changes, and
+// then reads the new figure.
+TEST(DeveloperMode, TheWalletLineFollowsTheCoinsAndIsWrittenOnlyOnChange) {
+    Fixture f(true);
+    f.dev.refresh_wallet();
+    EXPECT_EQ(f.world.wallet, "银币 420  /  藏宝图 3");
+    f.world.wallet.clear();
+    f.dev.refresh_wallet();
+    EXPECT_EQ(f.world.wallet, "") << "nothing changed: not written again";
+    f.world.coin_balance = 77;
+    f.dev.refresh_wallet();
+    EXPECT_EQ(f.world.wallet, "银币 77  /  藏宝图 3");
+    f.world.hud = std::make_unique<eng::Control>("Hud");
+    f.world.wallet.clear();
+    f.dev.refresh_wallet();
+    EXPECT_EQ(f.world.wallet, "银币 77  /  藏宝图 3") << "a new HUD gets its line";
+}
+
 TEST(DeveloperMode, SettersNeedTheirConditionAndClamp) {
     Fixture locked;
     locked.dev.set_hour(7);

@@ -100,6 +100,33 @@ TEST(TaskHub, TheTrackerOpensTheHubOnItsLastPageAndNotWhileTheWorldIsHeld) {
     EXPECT_EQ(h.hub->heading->text(), "航海任务");
 }
 
+// The step rebuilds the tracker's caption a few times a second: it still follows what it
+// shows within a fraction of a second, and is current the moment the tracker shows again.
+TEST(TaskHub, TheTrackerCaptionFollowsTheDailyTasksWhileSailing) {
+    Hub h;
+    auto* tracker = h.world->component<game::CommissionController>()->tracker;
+    ASSERT_NE(tracker, nullptr);
+    auto* caption = dynamic_cast<eng::Label*>(tracker->find_child("Caption", false));
+    ASSERT_NE(caption, nullptr);
+    h.frames(0.5);
+    EXPECT_NE(caption->text().find("活跃"), std::string::npos) << caption->text();
+    const std::string before = caption->text();
+    h.finish("caught");
+    h.frames(0.25);
+    EXPECT_NE(caption->text(), before);
+    EXPECT_NE(caption->text().find("项每日奖励可领取"), std::string::npos) << caption->text();
+    // Hidden over the fishing view while the tasks change, then shown again: current at once.
+    h.world->fishing = true;
+    h.frames(0.05);
+    EXPECT_FALSE(tracker->is_visible());
+    const std::string ready = caption->text();
+    for (const auto& task : DailyTasks::TASKS) h.finish(std::string(task.id).c_str());
+    h.world->fishing = false;
+    h.tree.advance(1.0 / 60.0);
+    EXPECT_TRUE(tracker->is_visible());
+    EXPECT_NE(caption->text(), ready) << "the new count shows with the tracker";
+}
+
 TEST(TaskHub, TheConversationsTaskTopicClosesItAndOpensTheBountyPage) {
     Hub h;
     auto* router = h.world->component<game::ConversationRouter>();

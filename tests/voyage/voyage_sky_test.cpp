@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/render/environment.h"
 #include "engine/render/material.h"
 #include "save/game_save.h"
 #include "sea/atmosphere.h"
@@ -38,6 +39,42 @@ TEST(VoyageSky, DaylightDrivesTheAtmosphere) {
         w.component<game::Atmosphere>()->update_effects(1.0);
         EXPECT_DOUBLE_EQ(w.component<game::Atmosphere>()->rain_amount, c.weather == 2 ? 1.0 : 0.0) << c.hour;
     }
+    fs::remove_all(dir);
+}
+
+// At dusk the atmosphere warms the fog's light from what the daylight set: it holds frame after
+// frame between daylight applications, as when the daylight was applied every step, and
+// follows the next application.
+TEST(VoyageSky, TheDuskFogLightHoldsBetweenDaylightApplications) {
+    const fs::path dir = fs::path(testing::TempDir()) / "voyage_sky_dusk";
+    fs::create_directories(dir);
+    voyage_fixture::Launched v("new", (dir / "save.json").string(), false);
+    game::VoyageWorld& w = *v.world;
+    auto* sky = w.component<game::Atmosphere>();
+    ASSERT_NE(sky, nullptr);
+    eng::Environment sky_env;  // the headless voyage has no world environment of its own
+    if (!w.environment) w.environment = &sky_env;
+    w.voyage.weather = 1;
+    w.voyage.world_time = w.voyage.daylight_time = 18.6 / 24.0;
+    w.apply_daylight();
+    // The headless sky draws no dome: its glow is set as the dome would at this hour.
+    sky->night_sky.twilight_amount = 0.8;
+    sky->night_sky.clear_amount = 1.0;
+    for (int i = 0; i < 60; ++i) sky->update_effects(1.0);  // the weather's ease has settled
+    ASSERT_GT(sky->dusk, 0.5);
+    w.apply_daylight();
+    sky->update_effects(0.1);
+    const glm::vec3 first = w.environment->fog_light_color;
+    for (int i = 0; i < 30; ++i) sky->update_effects(0.1);
+    const glm::vec3 later = w.environment->fog_light_color;
+    EXPECT_NEAR(later.r, first.r, 1e-6);
+    EXPECT_NEAR(later.g, first.g, 1e-6);
+    EXPECT_NEAR(later.b, first.b, 1e-6);
+    // A re-applied daylight of the same hour gives the same light.
+    w.apply_daylight();
+    sky->update_effects(0.1);
+    EXPECT_NEAR(w.environment->fog_light_color.g, first.g, 1e-6);
+    if (w.environment == &sky_env) w.environment = nullptr;
     fs::remove_all(dir);
 }
 

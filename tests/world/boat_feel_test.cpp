@@ -224,6 +224,20 @@ TEST(BoatCollision, RealMoveStopsSlidesAndRemembersTheStrongestContact) {
     EXPECT_DOUBLE_EQ(w.component<game::ImpactHandler>()->last_damage, 0.0);
 }
 
+// The first knock must not build its player (and decode its clips) inside the physics step.
+TEST(BoatCollision, KnockPlayerIsBuiltWithTheWorldNotAtTheFirstHit) {
+    FeelRig rig;
+    game::World& w = *rig.world;
+    game::ImpactHandler* impact = w.component<game::ImpactHandler>();
+    ASSERT_NE(impact->audio, nullptr);
+    BoatImpactAudio* before = impact->audio;
+    EXPECT_TRUE(before->is_inside_tree());
+    impact->remember_contact(w, nullptr, {}, {1, 0, 0}, {-5, 0, 0});
+    impact->apply_damage(w, 5.0);
+    EXPECT_EQ(impact->audio, before) << "the same player plays the first hit";
+    EXPECT_LT(before->contact_age, BoatImpactAudio::REARM_TIME) << "and heard it";
+}
+
 TEST(BoatCollision, ResetForgetsContactCooldownShakeAndRecoil) {
     FeelRig rig;
     game::World& w = *rig.world;

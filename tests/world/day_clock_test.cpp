@@ -247,12 +247,18 @@ class ClockWorld : public world_test::LoggedWorld {
     using World::update_time_and_weather;
 };
 
-TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
-    eng::SceneTree tree{true};
+// A clock world on the small scene, made the tree's scene.
+ClockWorld* clock_world(eng::SceneTree& tree) {
     auto owned = std::make_unique<ClockWorld>();
     owned->adopt_scene(world_test::small_scene());
     ClockWorld* w = owned.get();
     tree.set_scene_now(std::move(owned));
+    return w;
+}
+
+TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
+    eng::SceneTree tree{true};
+    ClockWorld* w = clock_world(tree);
     ASSERT_NE(w->component<game::WeatherParticles>(), nullptr);
     ASSERT_NE(w->region_warning_light, nullptr);
     EXPECT_NEAR(w->region_warning_light->position().x, -239.8f, 1e-4f);
@@ -289,6 +295,50 @@ TEST(WorldClock, StepsTheClockRainAndTextsAndAsksForOneMidnightSave) {
     const double wc = w->voyage.weather_clock;
     w->update_time_and_weather(30.0);
     EXPECT_EQ(w->voyage.weather_clock, wc) << "capture mode stops the whole step";
+}
+
+// The clock step lights the world again only when it would show: yet after every step the
+// labels read the clock's own minute and weather, and the light is never more than half a
+// game minute behind the hour, through a plain minute, an eased jump and a change of weather.
+TEST(WorldClock, TheShownLightAndLabelsFollowTheClockAtEveryStep) {
+    eng::SceneTree tree{true};
+    ClockWorld* w = clock_world(tree);
+    double lit_hour = -1.0;
+    int lit_weather = -1, applications = 0;
+    w->phases.daylight.connect(w, [&](const game::DaylightChange&) {
+        lit_hour = w->voyage.daylight_time;
+        lit_weather = w->voyage.weather;
+        ++applications;
+    });
+    w->voyage.world_time = w->voyage.daylight_time = 0.42;
+    w->apply_daylight();
+    auto follows = [&](const char* what) {
+        EXPECT_LT(std::abs(lit_hour - w->voyage.daylight_time), 0.5 / 1440.0 + 1e-12) << what;
+        EXPECT_EQ(lit_weather, w->voyage.weather) << what;
+        EXPECT_EQ(w->hud.weather_label->text(),
+                  game::day_clock::weather_line(w->voyage.weather, w->voyage.world_time))
+            << what;
+        EXPECT_EQ(w->hud.day_label->text(),
+                  game::day_clock::day_line(w->voyage.day_number, w->voyage.world_time))
+            << what;
+    };
+    const int before = applications;
+    for (int i = 0; i < 180; ++i) {
+        w->update_time_and_weather(1.0 / 60.0);
+        follows("three seconds of play");
+    }
+    EXPECT_LT(applications - before, 20) << "not every step";
+    // A jump of the hour eases the light over a few steps: it follows each of them.
+    w->voyage.world_time += 0.2;
+    for (int i = 0; i < 90; ++i) {
+        w->update_time_and_weather(1.0 / 60.0);
+        follows("an eased jump");
+    }
+    // A new weather shows on the very next step.
+    w->voyage.weather = 3;
+    w->voyage.weather_clock = 0.0;
+    w->update_time_and_weather(1.0 / 60.0);
+    follows("a new weather");
 }
 
 TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {

@@ -100,6 +100,38 @@ TEST(WorldHud, PiecesAndTheirFirstLooks) {
     EXPECT_FALSE(close->is_visible());
 }
 
+// The step formats the speed and waypoint lines only when a figure they show moved: after every
+// step of a run-up, a turn to the brake and a waypoint drawing near they read the live values.
+TEST(WorldHud, TheSpeedAndWaypointLinesFollowTheirFiguresAtEveryStep) {
+    Rig rig("menu", true);
+    World& w = *rig.world;
+    w.destination_selected(w.boat_position() + glm::vec3(0, 0, -60));
+    auto follows = [&](const char* what, int step) {
+        EXPECT_EQ(w.hud.status_label->text(), w.status_text()) << what << " " << step;
+        EXPECT_EQ(w.hud.navigation_label->text(), w.navigation_text()) << what << " " << step;
+    };
+    rig.steps(1);
+    const std::string moored = w.hud.status_label->text();
+    rig.hold(World::CMD_FORWARD, true);
+    for (int i = 0; i < 240; ++i) {
+        rig.steps(1);
+        follows("under way", i);
+    }
+    EXPECT_NE(w.hud.status_label->text(), moored);
+    EXPECT_NE(w.hud.navigation_label->text().find("航点"), std::string::npos);
+    rig.hold(World::CMD_FORWARD, false);
+    rig.hold(World::CMD_BRAKE, true);
+    for (int i = 0; i < 240; ++i) {
+        rig.steps(1);
+        follows("braking", i);
+    }
+    rig.hold(World::CMD_BRAKE, false);
+    w.voyage.waypoint = w.boat_position();
+    rig.steps(1);
+    follows("at the waypoint", 0);
+    EXPECT_EQ(w.hud.navigation_label->text(), "航点  已到达");
+}
+
 TEST(WorldHud, ClearingTheDestination) {
     Rig rig("menu", true);
     World& w = *rig.world;

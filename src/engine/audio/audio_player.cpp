@@ -83,6 +83,7 @@ bool AudioPlayback::ensure_source() {
     source_ = eng->make_source();
     if (source_ == 0) return false;
     source_engine_ = eng->weak_from_this();
+    sent_gain_ = -1.0f;
     alSourcef(source_, AL_MAX_GAIN, 64.0f);
     configure_source();
     return true;
@@ -145,6 +146,8 @@ void AudioPlayback::play(double from_seconds) {
         at = 0.0;
     }
     alSourcef(source_, AL_SEC_OFFSET, float(at));
+    // Frames leave an idle source alone: it takes its place as it starts.
+    configure_source();
     apply_gain();
     playing_ = true;
     if (suspended_) {
@@ -200,11 +203,15 @@ float AudioPlayback::compute_gain() const {
 
 void AudioPlayback::apply_gain() {
     applied_gain_ = compute_gain();
-    if (source_ != 0) alSourcef(source_, AL_GAIN, applied_gain_);
+    if (source_ != 0 && applied_gain_ != sent_gain_) {
+        alSourcef(source_, AL_GAIN, applied_gain_);
+        sent_gain_ = applied_gain_;
+    }
 }
 
 void AudioPlayback::refresh() {
-    if (source_ != 0) configure_source();
+    // Only a source that sounds (or waits paused) follows its node every frame.
+    if (source_ != 0 && playing_) configure_source();
     apply_gain();
 }
 

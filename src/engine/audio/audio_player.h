@@ -83,6 +83,7 @@ class AudioPlayback {
     float volume_db_ = 0.0f;
     float pitch_ = 1.0f;
     float applied_gain_ = 0.0f;
+    float sent_gain_ = -1.0f;  // what the source was last given (none yet: below any gain)
     bool playing_ = false;  // a play was started and has not ended
     bool user_paused_ = false;
     bool suspended_ = false;    // held while the node cannot process

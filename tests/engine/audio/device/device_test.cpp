@@ -47,41 +47,81 @@ void levels(const std::vector<StereoFrame>& f, double& l, double& r) {
     r = std::sqrt(r / double(std::max<size_t>(f.size(), 1)));
 }
 
+// The left and right levels of a quarter second, heard once what was mixed before has passed;
+// {-1, -1} when the tap never filled.
+std::pair<double, double> hear(SceneTree& tree, AudioEngine& engine, AudioCapture& cap) {
+    const size_t want = size_t(engine.mix_rate()) / 4;
+    collect(tree, cap, 4096);  // blocks mixed before
+    auto heard = collect(tree, cap, want);
+    if (heard.size() < want) return {-1.0, -1.0};
+    double l, r;
+    levels(heard, l, r);
+    return {l, r};
+}
+
+// A listener at the origin and a looped tone 8 m to its right, playing, on the real mixer.
+struct Stage {
+    std::shared_ptr<AudioEngine> held = AudioEngine::open(AudioEngine::Mode::DEVICE);
+    AudioEngine& engine = *held;
+    SceneTree tree{true};
+    AudioPlayer3D* p = nullptr;
+    Stage() {
+        AudioService::install(tree, held);
+        tree.set_scene_now(std::make_unique<Node>("Scene"));
+        tree.current_scene()->add_child<AudioListener3D>("Ears")->make_current();
+        p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
+        p->set_stream(looped_tone());
+        p->set_unit_size(10.0f);
+        p->set_position({8, 0, 0});  // on the right
+        p->play();
+    }
+};
+
 }  // namespace
 
 TEST(AudioDevice, TapHearsOneSideThenSilence) {
-    const std::shared_ptr<AudioEngine> held = AudioEngine::open(AudioEngine::Mode::DEVICE);
-    AudioEngine& engine = *held;
+    Stage stage;
+    AudioEngine& engine = stage.engine;
+    SceneTree& tree = stage.tree;
+    AudioPlayer3D* p = stage.p;
     ASSERT_TRUE(engine.mode() == AudioEngine::Mode::DEVICE ||
                 engine.mode() == AudioEngine::Mode::PACED);
-    SceneTree tree(true);
-    AudioService::install(tree, held);
-    tree.set_scene_now(std::make_unique<Node>("Scene"));
-    auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
-    ears->make_current();
-    auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
-    p->set_stream(looped_tone());
-    p->set_unit_size(10.0f);
-    p->set_position({8, 0, 0});  // on the right
-    p->play();
 
     auto cap = std::make_shared<AudioCapture>(2.0);
     engine.add_capture(cap);
-    const size_t want = size_t(engine.mix_rate()) / 4;
-    collect(tree, *cap, 4096);  // let the play reach the mix
-    auto heard = collect(tree, *cap, want);
-    ASSERT_GE(heard.size(), want);
-    double l, r;
-    levels(heard, l, r);
+    const auto [l, r] = hear(tree, engine, *cap);
+    ASSERT_GE(r, 0.0) << "the tap filled";
     EXPECT_GT(r, 0.05);
     EXPECT_GT(r, 2.0 * l);
 
     p->set_volume_db(-80.0f);
-    collect(tree, *cap, 4096);  // blocks mixed before the change
-    auto quiet = collect(tree, *cap, want);
-    ASSERT_GE(quiet.size(), want);
-    levels(quiet, l, r);
-    EXPECT_LT(l, 1e-6);
-    EXPECT_LT(r, 1e-6);
+    const auto [ql, qr] = hear(tree, engine, *cap);
+    ASSERT_GE(ql, 0.0) << "the tap filled";
+    EXPECT_LT(ql, 1e-6);
+    EXPECT_LT(qr, 1e-6);
+    engine.remove_capture(cap.get());
+}
+
+// Frames leave a silent source alone: one moved while stopped is heard where it now stands,
+// and its level follows the volume set while it was stopped.
+TEST(AudioDevice, ASourceMovedWhileStoppedStartsWhereItStands) {
+    Stage stage;
+    AudioEngine& engine = stage.engine;
+    SceneTree& tree = stage.tree;
+    AudioPlayer3D* p = stage.p;
+    auto cap = std::make_shared<AudioCapture>(2.0);
+    engine.add_capture(cap);
+    collect(tree, *cap, 4096);
+    p->stop();
+    p->set_volume_db(-80.0f);
+    collect(tree, *cap, 1024);
+    p->set_position({-8, 0, 0});  // now on the left
+    p->set_volume_db(0.0f);
+    tree.advance(1.0 / 100.0);
+    p->play();
+    const auto [l, r] = hear(tree, engine, *cap);
+    ASSERT_GE(l, 0.0) << "the tap filled";
+    EXPECT_GT(l, 0.05);
+    EXPECT_GT(l, 2.0 * r);
     engine.remove_capture(cap.get());
 }
