@@ -116,9 +116,10 @@ void FishMotion::setup(eng::Node3D* model, bool shiny, bool mask_only) {
             if (!std_mat) continue;
             auto m = std::make_shared<eng::ShaderMaterial>();
             m->name = std_mat->name;
-            m->shader = mask_only ? SILHOUETTE_SHADER : (glass ? GLASS_SHADER : STRUGGLE_SHADER);
+            m->shader = mask_only ? SILHOUETTE_SHADER : STRUGGLE_SHADER;
             m->cull = std_mat->cull;
             const bool fin = std_mat->name.find("PrismFin") != std::string::npos;
+            if (!mask_only) m->set_param("glass", glass);
             if (glass) {
                 m->set_param("color_phase", phase);
                 m->set_param("vertex_palette", std_mat->vertex_color);

@@ -21,7 +21,6 @@ class FishAura;
 class FishMotion {
   public:
     static constexpr const char* STRUGGLE_SHADER = "fish_struggle.glsl";
-    static constexpr const char* GLASS_SHADER = "fish_glass.glsl";
     static constexpr const char* SILHOUETTE_SHADER = "fish_silhouette.glsl";
     // Metadata on a model root: the asset path it was loaded from (a string).
     static constexpr const char* MODEL_PATH_META = "model_path";

@@ -94,14 +94,18 @@ TEST(FishMotion, SetupMeasuresMarksAndRematerials) {
     EXPECT_EQ(m.mouth->name(), "MouthAttachment");
     EXPECT_NEAR(m.mouth_rest.x, 0.4f, 1e-5);
     EXPECT_NEAR(m.mouth_rest.y, -0.02f, 1e-5);
-    // Shiny: the body and fin turn to glass, the eye and mouth keep the struggle shader.
+    // Shiny: the body and fin turn to glass, the eye and mouth keep the plain struggle look;
+    // all share the one shader, the glass a switch on it.
     ASSERT_EQ(m.materials.size(), 4u);
-    std::map<std::string, std::string> shader_of;
-    for (auto* sm : m.materials) shader_of[sm->name] = sm->shader;
-    EXPECT_EQ(shader_of["skin side"], FishMotion::GLASS_SHADER);
-    EXPECT_EQ(shader_of["PrismFin"], FishMotion::GLASS_SHADER);
-    EXPECT_EQ(shader_of["eye"], FishMotion::STRUGGLE_SHADER);
-    EXPECT_EQ(shader_of["mouth"], FishMotion::STRUGGLE_SHADER);
+    std::map<std::string, bool> glass_of;
+    for (auto* sm : m.materials) {
+        EXPECT_EQ(sm->shader, FishMotion::STRUGGLE_SHADER) << sm->name;
+        glass_of[sm->name] = std::get<bool>(*sm->param("glass"));
+    }
+    EXPECT_TRUE(glass_of["skin side"]);
+    EXPECT_TRUE(glass_of["PrismFin"]);
+    EXPECT_FALSE(glass_of["eye"]);
+    EXPECT_FALSE(glass_of["mouth"]);
     for (auto* sm : m.materials) {
         if (sm->name != "PrismFin") continue;
         EXPECT_TRUE(std::get<bool>(*sm->param("translucent_fin")));
