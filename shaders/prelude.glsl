@@ -305,7 +305,7 @@ vec3 local_light(int i, bool spot, vec3 albedo, vec3 wp, vec3 n, vec3 v, float r
 
 // Everything that lights a surface point: sun (shadowed), local lights, and the given ambient.
 // The renderer builds each item's program for its number of omni lights and of spots
-// (OMNI_LIGHTS, SPOT_LIGHTS: 0, 1, 2, 4 or 8, the slots past the item's own lights dark); the
+// (OMNI_LIGHTS, SPOT_LIGHTS: 0, 2, 4 or 8, the slots past the item's own lights dark); the
 // omni lights come first in the light arrays, the spots after them.
 vec3 light_surface_ambient(vec3 albedo, vec3 wp, vec3 n, float roughness, float metallic,
                            float receive_shadow, vec3 ambient) {

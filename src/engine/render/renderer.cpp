@@ -63,8 +63,10 @@ enum VariantBits : uint32_t {
 };
 
 // An item's lights of one kind round up to one of these slot counts, so few programs serve
-// every item; the slots past its own lights are dark.
-constexpr int LIGHT_SLOTS[5] = {0, 1, 2, 4, 8};
+// every item; the slots past its own lights are dark. One light takes the two-light program:
+// a separate one-light set would be a dozen more programs, over a megabyte each in the driver,
+// for one dark light's worth of shading saved on the few surfaces near a lamp.
+constexpr int LIGHT_SLOTS[5] = {0, 2, 2, 4, 8};
 int slot_index(int lights) {
     int k = 0;
     while (k < 4 && LIGHT_SLOTS[k] < lights) ++k;
