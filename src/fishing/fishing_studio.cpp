@@ -124,6 +124,7 @@ void FishingStudio::build_world() {
     water->name = "fishing_water";
     water->shader = WATER_SHADER;
     water->casts_shadow = false;
+    water->may_glow = false;
     water->set_param("sun_direction", -env.sun_direction);
     water->set_param("twilight_amount", 0.0f);
     water->set_param("deep_color", glm::vec3(0.07f, 0.26f, 0.3f));

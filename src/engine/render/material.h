@@ -86,6 +86,9 @@ class ShaderMaterial : public Material {
     bool depth_write = true;
     bool depth_test = true;
     bool casts_shadow = true;
+    // False when its colour stays under the glow threshold (a sea whose highlights only
+    // haze faintly): a view holding no other bright thing then skips the glow pass.
+    bool may_glow = true;
     // The world bend its vertex stage applies, if any (a drop of bend_k·max(d − bend_flat, 0)²
     // at horizontal distance d from curve_origin), so that its items are culled where they
     // are drawn.

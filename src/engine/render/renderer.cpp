@@ -360,6 +360,9 @@ struct Frame {
     bool display_out = false;
     bool post = false;    // glow or FXAA
     bool direct = false;  // display_out straight into the output framebuffer
+    // Something in view may pass the glow threshold: an emitting or unshaded surface, a
+    // material that may glow, the sun's or moon's disc. Without one the glow pass is skipped.
+    bool glow_seen = false;
 };
 
 // 1 / filmic(white): the white point maps to 1 (Hable's curve, as tonemap.glsl has it).
@@ -1296,6 +1299,13 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         it.program = cp->program.get();
         it.cached = cp;
         it.transparent = sm->is_transparent() || it.fade < 0.999f;
+        // Unshaded colour is drawn as it is: only one at the threshold can glow.
+        const float lit_max = std::max({sm->albedo.r, sm->albedo.g, sm->albedo.b});
+        const float emit_max =
+            std::max({sm->emission.r, sm->emission.g, sm->emission.b}) * sm->emission_energy;
+        if (!it.shadow_only && ((sm->unshaded && lit_max >= f.env.glow_hdr_threshold) ||
+                                v & V_EMISSION_TEX || emit_max > 0.0f))
+            f.glow_seen = true;
     } else if (auto* shm = dynamic_cast<ShaderMaterial*>(m)) {
         const int omni_k = slot_index(it.omni_count);
         const int spot_k = slot_index(it.light_count - it.omni_count);
@@ -1324,6 +1334,7 @@ void Renderer::Impl::add_surface_item(Frame& f, DrawItem it, const MaterialRef& 
         it.program = it.cached->program.get();
         it.transparent = shm->is_transparent() || it.fade < 0.999f;
         it.cast_shadow = it.cast_shadow && shm->casts_shadow;
+        if (!it.shadow_only && shm->may_glow) f.glow_seen = true;
     } else {
         return;
     }
@@ -2481,6 +2492,7 @@ void Renderer::Impl::draw_sky(Frame& f) {
         const bool sun_seen = sky_quad_seen(rot_vp, -glm::normalize(f.sun_dir), sun_r);
         const bool moon_seen =
             sky_quad_seen(rot_vp, glm::normalize(f.env.moon_direction), 0.02f * 1.1f);
+        if (sun_seen || moon_seen) f.glow_seen = true;
         // With nothing drawn yet every pixel is still at the far plane: no depth test needed.
         if (f.opaque.empty())
             glDisable(GL_DEPTH_TEST);
@@ -2512,6 +2524,7 @@ void Renderer::Impl::draw_sky(Frame& f) {
         glEnable(GL_DEPTH_TEST);
         return;
     }
+    f.glow_seen = true;  // a sky material may hold anything bright
     sky->use();
     set_sky_uniforms(f, sky);
     if (f.display_out) set_tone_uniforms(sky, f.env);
@@ -2876,7 +2889,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(empty_vao);
     const GLuint src_tex = f.display_out ? ps.ldr.color_id() : ps.hdr.color_id();
-    GLuint glow_tex = E.glow_enabled ? glow_pass(f, ps, src_tex) : 0;
+    GLuint glow_tex = E.glow_enabled && f.glow_seen ? glow_pass(f, ps, src_tex) : 0;
     std::vector<std::string> defs{"COMPOSITE"};
     std::string key = "COMPOSITE";
     if (f.display_out) {

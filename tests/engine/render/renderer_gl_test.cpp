@@ -540,6 +540,47 @@ TEST_F(RendererGl, PlainViewSkipsGlowSmoothingAndScale) {
     EXPECT_EQ(bare.pixels, plain.pixels);
 }
 
+// The glow pass runs only when something in view can pass its threshold: its faint bloom
+// over a view of dull lit surfaces is skipped, emitting and bright unshaded ones still glow.
+TEST_F(RendererGl, GlowOnlyWhereSomethingBrightIsSeen) {
+    auto lit = [](glm::vec3 emission) {
+        auto m = std::make_shared<StandardMaterial>();
+        m->albedo = {0.6f, 0.6f, 0.6f, 1.0f};
+        m->emission = emission;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        MaterialRef mat;
+        bool glows;
+    } cases[] = {{"dull lit quad", lit({0, 0, 0}), false},
+                 {"emitting quad", lit({1, 0.5f, 0}), true},
+                 {"bright unshaded quad", unshaded({1, 0, 0, 1}), true},
+                 {"dark unshaded quad", unshaded({0.1f, 0.1f, 0.1f, 1}), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](bool glow) {
+            SubViewport* vp = make_view({64, 64}, c.mat);
+            auto& env = *vp->get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+            env.clear_color = {0, 0, 0, 1};
+            env.ambient_color = {1, 1, 1};
+            env.glow_enabled = glow;
+            env.glow_hdr_threshold = 0.8f;
+            env.glow_bloom = 0.5f;
+            env.glow_intensity = 1.0f;
+            renderer().draw_viewport(vp);
+            return vp->get_image();
+        };
+        const Image off = draw(false), on = draw(true);
+        ASSERT_EQ(off.width, 64);
+        EXPECT_GT(int(off.get(32, 32) >> 24), 20) << "the quad shows";
+        if (c.glows)
+            EXPECT_NE(off.pixels, on.pixels);
+        else
+            EXPECT_EQ(off.pixels, on.pixels);
+    }
+}
+
 // A view as large as the window drawn straight into it shows there what its own texture would
 // hold, by every way out of the frame (straight, copied up from a smaller pass, composited).
 TEST_F(RendererGl, ViewDrawnIntoTheWindowShowsItsPicture) {
