@@ -413,19 +413,42 @@ std::string SeaTrade::prompt_tooltip() const {
     return eng::format("按键或点击交谈；%s 可交易", s ? s->key_name(World::CMD_INTERACT) : std::string("E"));
 }
 
+SeaTrade::PromptInputs SeaTrade::prompt_inputs() const {
+    PromptInputs in;
+    in.hidden = MobileControls::touch_mode(this) || is_busy() || blocked() ||
+                SeaChart::expanded_in(*world);
+    if (in.hidden) return in;
+    in.resident = world->nearby_resident();
+    const TradeGuide* guide = peer<TradeGuide>();
+    const GameSettings* s = GameSettings::find(world);
+    if (in.resident >= 0) {
+        in.marker = guide && guide->resident_marker_shown(in.resident);
+        in.lesson = in.resident == 0 && guide && guide->lesson_entry_primary();
+        in.talk_key = s ? s->binding(World::CMD_NEARBY)[0] : -1;
+    } else {
+        in.target = interaction_target();
+        in.crane = ledger && ledger->upgrades.count("salvage_crane");
+    }
+    in.interact_key = s ? s->binding(World::CMD_INTERACT)[0] : -1;
+    return in;
+}
+
 void SeaTrade::update_prompt() {
     if (!prompt || !world) return;
-    const bool touch = MobileControls::touch_mode(this);
-    const bool chart_open = world && SeaChart::expanded_in(*world);
-    const std::string text =
-        (touch || is_busy() || blocked() || chart_open) ? std::string() : prompt_text();
-    if (text.empty()) {
-        prompt->hide();
-        return;
+    PromptInputs in = prompt_inputs();
+    if (!prompt_formatted_ || !(in == prompt_shown_)) {
+        const std::string text = in.hidden ? std::string() : prompt_text();
+        if (!text.empty()) {
+            prompt->set_text(text);
+            prompt->set_tooltip_text(prompt_tooltip());
+        }
+        // An empty text hides the prompt, whatever the inputs were.
+        in.hidden = text.empty();
+        prompt_shown_ = std::move(in);
+        prompt_formatted_ = true;
     }
-    prompt->set_text(text);
-    prompt->set_tooltip_text(prompt_tooltip());
-    prompt->show();
+    if (prompt_shown_.hidden) prompt->hide();
+    else prompt->show();
 }
 
 void SeaTrade::tick(double delta) {

@@ -174,6 +174,22 @@ class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
     // The prompt's text for the current target ("" while hidden), and its tooltip.
     std::string prompt_text() const;
     std::string prompt_tooltip() const;
+    // What the prompt's text and tooltip are made from: they are formatted again only when
+    // this changes.
+    struct PromptInputs {
+        bool hidden = true;
+        int resident = -1;
+        bool marker = false;
+        bool lesson = false;
+        InteractionTarget target;
+        bool crane = false;
+        int talk_key = 0;
+        int interact_key = 0;
+        bool operator==(const PromptInputs&) const = default;
+    };
+    PromptInputs prompt_inputs() const;
+    PromptInputs prompt_shown_;
+    bool prompt_formatted_ = false;
 
     // --- counter transactions ----------------------------------------------------------
     using Operation = std::function<std::string()>;

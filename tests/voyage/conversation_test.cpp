@@ -524,6 +524,34 @@ TEST(Conversation, TheTalkPromptNamesTheResidentInReach) {
     EXPECT_EQ(trade->prompt_tooltip(), "按键或点击交谈；E 可交易");
 }
 
+// The prompt is formatted only when what it shows changes; what it shows still follows a new
+// key, a resident's marker giving way and the boat leaving reach.
+TEST(Conversation, TheTalkPromptFollowsItsKeyAndReach) {
+    Talk t;
+    auto* trade = t.world->component<game::SeaTrade>();
+    auto* guides = t.world->component<game::VoyageGuides>();
+    auto* settings = game::GameSettings::find(t.world);
+    ASSERT_TRUE(trade && guides && settings && trade->prompt);
+    t.near(2);
+    auto shown = [&] { return trade->prompt->is_visible() ? trade->prompt->text() : std::string(); };
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1) {
+            ASSERT_EQ(settings->bind_key(game::World::CMD_NEARBY, 0, 'G'), "");
+        }
+        if (step == 2) guides->markers[2]->hide();
+        if (step == 3) t.place_boat({0.0f, 0.0f, 0.0f});
+        t.frames(3);
+        guides->markers[2]->hide();
+        trade->update_prompt();
+        EXPECT_EQ(shown(), trade->prompt_text());
+        if (step == 1 || step == 2) {
+            EXPECT_EQ(shown(), "[G] 与船匠老铜交谈");
+        }
+    }
+    EXPECT_EQ(shown(), "");
+}
+
 TEST(Conversation, TutorialAndRodUpgradePages) {
     Talk t;
     t.world->voyage.story["fishing_tutorial_seen"] = false;
