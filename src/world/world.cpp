@@ -1,10 +1,10 @@
 #include "world/world.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "data/boat_catalog.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_nodes.h"
@@ -99,30 +99,24 @@ void World::record_step(const char* name, bool made) {
     step_done.emit(build_trace.back().name);
 }
 
-namespace {
-double steady_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-}  // namespace
-
 bool World::step_due(const char* name) {
     if (hold_handover_ && std::string_view(name) == HANDOVER_STEP) {
         at_handover_ = true;
         return false;
     }
-    if (slice_end_ > 0.0 && slice_ran_ && steady_seconds() >= slice_end_) return false;
+    if (slice_end_us_ > 0 && slice_ran_ && eng::ticks_usec() >= slice_end_us_) return false;
     slice_ran_ = true;
     return true;
 }
 
 bool World::build_for(double ms) {
     if (built_) return true;
-    slice_end_ = steady_seconds() + ms / 1000.0;
+    const uint64_t slice_us = uint64_t(std::max(ms, 0.0) * 1000.0);
+    slice_end_us_ = std::max<uint64_t>(1, eng::ticks_usec() + slice_us);
     slice_ran_ = at_handover_ = false;
     hold_handover_ = steps_left_ = true;
     run_build();
-    slice_end_ = 0.0;
+    slice_end_us_ = 0;
     hold_handover_ = false;
     return at_handover_ || !steps_left_;
 }

@@ -473,7 +473,7 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
     bool built_ = false;
     // The build in slices: when the current one ends, and whether it stops at the hand-over.
-    double slice_end_ = 0.0;  // steady seconds; 0 = no limit
+    uint64_t slice_end_us_ = 0;  // on the engine's monotonic clock; 0 = no limit
     bool slice_ran_ = false;
     bool hold_handover_ = false;
     bool at_handover_ = false;  // the last slice stopped at the hand-over step
