@@ -32,6 +32,8 @@ glm::vec3 toward(const glm::vec3& a, const glm::vec3& b, double f) {
 // own fog table when there is no atmosphere).
 constexpr double FOG_MATCH_METRES = 24.0;
 
+constexpr double RINGS_FROM_RAIN = 0.01;
+
 // Adds or removes a shader switch, leaving the list alone when it already says so (the
 // renderer picks its compiled variant by the list).
 void set_define(eng::ShaderMaterial& m, const char* name, bool on) {
@@ -78,8 +80,10 @@ void Atmosphere::update_effects(double weight) {
         ocean->set_param("sea_state", float(sea_state));
         ocean->set_param("rain_amount", float(tier >= 2 ? rain_amount : 0.0));
         ocean->set_param("sky_clarity", float(clarity));
-        // The raindrop rings are per-pixel work: only the finest quality compiles them in.
-        set_define(*ocean, "SEA_RAIN", tier >= 2);
+        // The raindrop rings are per-pixel work on every pixel of the sea: only the finest
+        // quality compiles them in, and only while rain falls (below this amount a ring is
+        // drawn in under one cell of a hundred, at a hundredth of its strength: none is seen).
+        set_define(*ocean, "SEA_RAIN", tier >= 2 && rain_amount > RINGS_FROM_RAIN);
     }
 
     // The sunset glow only a clear sky shows.

@@ -80,9 +80,10 @@ TEST(VoyageSky, TheDuskFogLightHoldsBetweenDaylightApplications) {
 
 }  // namespace
 
-// The raindrop rings on the sea are compiled in only at the finest quality; the rain amount
-// the sea gets follows the same gate, and the switch never doubles up over many updates.
-TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
+// The raindrop rings on the sea are compiled in only at the finest quality and while rain
+// falls; the rain amount the sea gets follows the quality gate, and the switch never doubles
+// up over many updates. As the rain eases off the rings stay until it has all but stopped.
+TEST(VoyageSky, RainRingsOnlyAtTheFinestQualityWhileItRains) {
     const fs::path dir = fs::path(testing::TempDir()) / "voyage_sky_rings";
     fs::create_directories(dir);
     eng::ShaderMaterial sea;  // the small test scene has no ocean of its own
@@ -95,7 +96,7 @@ TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
         bool rings;
         float rain;
     } cases[] = {{2, 2, true, 1.0f}, {0, 2, false, 0.0f}, {1, 2, false, 0.0f},
-                 {2, 1, true, 0.0f}, {2, 2, true, 1.0f}, {0, 1, false, 0.0f}};
+                 {2, 1, false, 0.0f}, {2, 2, true, 1.0f}, {0, 1, false, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tier " << c.tier << " weather " << c.weather);
         v.settings->set_quality(c.tier);
@@ -106,5 +107,20 @@ TEST(VoyageSky, RainRingsOnlyAtTheFinestQuality) {
         EXPECT_EQ(std::count(d.begin(), d.end(), "SEA_RAIN"), c.rings ? 1 : 0);
         EXPECT_FLOAT_EQ(std::get<float>(*w.water->param("rain_amount")), c.rain);
     }
+    auto rings = [&] {
+        const auto& d = w.water->defines;
+        return std::count(d.begin(), d.end(), "SEA_RAIN");
+    };
+    // The last case left tier 0 dry: rain at the finest quality, then clearing by halves.
+    v.settings->set_quality(2);
+    w.voyage.weather = 2;
+    w.apply_daylight();
+    w.component<game::Atmosphere>()->update_effects(1.0);
+    w.voyage.weather = 1;
+    w.apply_daylight();
+    w.component<game::Atmosphere>()->update_effects(0.5);
+    EXPECT_EQ(rings(), 1) << "half the rain still rings the sea";
+    for (int i = 0; i < 8; ++i) w.component<game::Atmosphere>()->update_effects(0.5);
+    EXPECT_EQ(rings(), 0) << "a few drops in a thousand cells are not drawn";
     fs::remove_all(dir);
 }

@@ -556,8 +556,19 @@ struct Renderer::Impl {
         glm::vec3 bend_origin{0.0f};
         float bend_slope = 0, bend_k = 0;  // the most of its casters'
         std::vector<uint64_t> ids;         // its casters', sorted
+        uint64_t drawn = 0;                // counts its draws, so a copy of it can be told
     };
     ShadowLayer sun_layers[2];
+    // Each square of the shared sun map in tiles: a square that holds a copy of its layer
+    // with moving casters drawn over it gets back only the tiles they covered, not the whole
+    // layer (a full-square depth copy costs the software rasteriser a full-screen pass).
+    static constexpr int MAP_TILES = 16;
+    struct SquareCopy {
+        uint64_t layer_drawn = 0;                        // the layer draw it is a copy of; 0 none
+        std::array<bool, MAP_TILES * MAP_TILES> over{};  // tiles drawn over since the copy
+    };
+    SquareCopy sun_squares[2];
+    void restore_square(int s, int size, const SquareCopy& was);
     std::vector<uint64_t> sun_last_ids[2];  // each sun map's casters the frame before, sorted
     // A far split that must change is drawn at most every other frame; in between the frame
     // reads the map it drew last with the matrix it was drawn with (a frame-old far shadow is
@@ -1918,6 +1929,57 @@ void Renderer::Impl::draw_casters(const std::vector<const ShadowCaster*>& caster
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// The tiles of a square `size` texels wide that the casters' boxes reach under `view_proj`
+// (a texel of margin: a triangle's edge may light the texel it only grazes).
+using MapTiles = std::array<bool, Renderer::Impl::MAP_TILES * Renderer::Impl::MAP_TILES>;
+static void mark_tiles(const std::vector<const Renderer::Impl::ShadowCaster*>& casters,
+                       const glm::mat4& view_proj, int size, MapTiles& over) {
+    constexpr int T = Renderer::Impl::MAP_TILES;
+    const float tile = float(size) / T;
+    auto tile_of = [&](float texel) { return std::clamp(int(std::floor(texel / tile)), 0, T - 1); };
+    for (const auto* c : casters) {
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 corner(k & 1 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f);
+            const glm::vec4 q = view_proj * glm::vec4(c->box.position + c->box.size * corner, 1.0f);
+            const glm::vec2 t = (glm::vec2(q) / q.w * 0.5f + 0.5f) * float(size);
+            lo = glm::min(lo, t - 1.0f);
+            hi = glm::max(hi, t + 1.0f);
+        }
+        if (hi.x < 0.0f || hi.y < 0.0f || lo.x > float(size) || lo.y > float(size)) continue;
+        for (int y = tile_of(lo.y); y <= tile_of(hi.y); ++y)
+            for (int x = tile_of(lo.x); x <= tile_of(hi.x); ++x) over[size_t(y * T + x)] = true;
+    }
+}
+
+// Split `s`'s square (bound for drawing, its layer for reading) made a copy of the layer again:
+// when it holds a copy of this same layer draw, only the tiles drawn over since are copied
+// back, a row's neighbouring tiles in one go; else, or when those would be most of the square,
+// the whole layer.
+void Renderer::Impl::restore_square(int s, int size, const SquareCopy& was) {
+    const ShadowLayer& layer = sun_layers[s];
+    const int tile = size / MAP_TILES;
+    const size_t dirty = size_t(std::count(was.over.begin(), was.over.end(), true));
+    if (was.layer_drawn != layer.drawn || size % MAP_TILES || 2 * dirty > was.over.size()) {
+        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        return;
+    }
+    for (int y = 0; y < MAP_TILES; ++y)
+        for (int x = 0; x < MAP_TILES;) {
+            if (!was.over[size_t(y * MAP_TILES + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < MAP_TILES && was.over[size_t(y * MAP_TILES + end)]) ++end;
+            glBlitFramebuffer(x * tile, y * tile, end * tile, (y + 1) * tile, s * size + x * tile,
+                              y * tile, s * size + end * tile, (y + 1) * tile, GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
+            x = end;
+        }
+}
+
 // Draws sun split `s` from `picked` (ids in `picked_ids`, sorted in `sorted_ids`): its layer
 // of still casters copied in and the moving ones over it, the layer first drawn again of what
 // stood still since the frame before when it no longer holds. Few still casters: all drawn.
@@ -1963,6 +2025,7 @@ void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& or
             std::sort(layer.ids.begin(), layer.ids.end());
             layer.ids.erase(std::unique(layer.ids.begin(), layer.ids.end()), layer.ids.end());
             layer.valid = usable = true;
+            ++layer.drawn;
             layer.matrix = vp;
             layer.uploads = mesh_uploads();
             layer.bend_origin = origin;
@@ -1972,15 +2035,20 @@ void Renderer::Impl::draw_sun_map(Frame& f, int s, int size, const glm::vec3& or
     glEnable(GL_SCISSOR_TEST);
     glViewport(s * size, 0, size, size);
     glScissor(s * size, 0, size, size);
+    SquareCopy& square = sun_squares[s];
     if (usable) {
+        MapTiles over{};
+        mark_tiles(picked_moving, vp, size, over);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.target.framebuffer());
-        glBlitFramebuffer(0, 0, size, size, s * size, 0, (s + 1) * size, size, GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
+        restore_square(s, size, square);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow.framebuffer());
         draw_casters(picked_moving, vp);
+        square.layer_drawn = layer.drawn;
+        square.over = over;
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
         draw_casters(picked, vp);
+        square.layer_drawn = 0;
     }
     glDisable(GL_SCISSOR_TEST);
 }

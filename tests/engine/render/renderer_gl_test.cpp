@@ -772,6 +772,62 @@ TEST_F(RendererGl, SunShadowFollowsAMovedCasterAndSun) {
     }
 }
 
+// Among enough still casters to keep a layer of their own, a box that moves every frame
+// leaves no shadow behind: each frame's map, the still layer given back only where the box
+// was drawn over it, shows what a map drawn afresh shows, in one split and in the far one.
+TEST_F(RendererGl, MovingCasterOverKeptStillCastersLeavesNoTrail) {
+    for (int splits : {1, 2}) {
+        SCOPED_TRACE(splits == 1 ? "one split" : "far split");
+        SubViewport* vp = dim_view();
+        auto* cam = vp->add_child<Camera3D>("Cam");
+        cam->look_at_from_position({0, 12, 0}, {0, 0, 0}, {0, 0, -1});
+        auto mat = std::make_shared<StandardMaterial>();
+        mat->roughness = 1.0f;
+        mat->fog = false;
+        vp->add_child<MeshInstance3D>("Floor")->set_mesh(
+            primitives::make_mesh(primitives::plane({24, 24}), mat));
+        for (int i = 0; i < 10; ++i) {  // still posts along the top edge
+            auto* post = vp->add_child<MeshInstance3D>("Post" + std::to_string(i));
+            post->set_mesh(primitives::make_mesh(primitives::box({0.6f, 2, 0.6f}), mat));
+            post->set_position({-9.0f + 2.0f * float(i), 1, -6});
+        }
+        auto* box = vp->add_child<MeshInstance3D>("Box");
+        box->set_mesh(primitives::make_mesh(primitives::box({1.5f, 0.5f, 1.5f}), mat));
+        auto* sun = vp->add_child<DirectionalLight3D>("Sun");
+        sun->shadow_enabled = true;
+        sun->shadow_max_distance = 40.0f;
+        sun->shadow_splits = splits;
+        sun->shadow_split_ratio = 0.05f;
+        sun->look_at_from_position({0, 0, 0}, glm::normalize(glm::vec3(1, -2, 0.5f)), {0, 0, 1});
+        Renderer& r = renderer();
+        int most = 0, drawn_alone = 0;
+        for (int step = 0; step < 16; ++step) {
+            box->set_position({-8.0f + 1.1f * float(step), 3, 1.5f * float(step % 3) - 1.0f});
+            r.draw_viewport(vp);
+            if (step < 4) continue;
+            most = std::max(most, r.stats().shadow_draws);
+            drawn_alone += r.stats().shadow_draws == 1;
+        }
+        EXPECT_EQ(most, 1) << "the still posts and floor stay in their layer";
+        EXPECT_GE(drawn_alone, splits == 1 ? 12 : 6) << "the moving box is drawn over it";
+        // Still again; the far split may show its map a frame late, so a second frame.
+        r.draw_viewport(vp);
+        r.draw_viewport(vp);
+        const Image kept = vp->get_image();
+        Renderer fresh;
+        fresh.draw_viewport(vp);
+        const Image drawn = vp->get_image();
+        int differ = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t a = kept.get(x, y), b = drawn.get(x, y);
+                for (int shift : {24, 16, 8})
+                    if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 2) ++differ;
+            }
+        EXPECT_EQ(differ, 0) << "where the box was, the floor is lit again";
+    }
+}
+
 // A shadow map is drawn again only when one of its own casters changed: moving something
 // outside the light's reach, far smaller than a texel, or whose bounds are only a wide cull
 // margin (curved scenery) leaves the map as it was; moving a caster in it redraws it.
