@@ -3,8 +3,8 @@
 // with glFinish, and then each of its references (the bare frame first) right after it, so
 // all see the same load on a shared machine; the medians and their ratios are reported as
 // counters beside the triangles and draw calls. The process's CPU
-// time of each frame (all raster threads together) is reported too: on a busy machine it
-// drifts far less than the wall clock.
+// time of each frame (all raster threads together) is reported too, and the drawing thread's
+// own: on a busy machine they drift far less than the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,14 +30,24 @@ inline double process_cpu_ms() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-// Wall milliseconds of one frame; its CPU milliseconds into `cpu_ms` when given.
+// The calling thread's CPU time: on llvmpipe the thread that issues GL also runs the vertex
+// stage and bins every triangle, so its share is the frame's serial part.
+inline double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// Wall milliseconds of one frame; its CPU milliseconds into `cpu_ms` and the calling thread's
+// into `main_ms` when given.
 template <typename Frame>
-double timed_ms(Frame&& frame, double* cpu_ms = nullptr) {
-    const double c0 = process_cpu_ms();
+double timed_ms(Frame&& frame, double* cpu_ms = nullptr, double* main_ms = nullptr) {
+    const double c0 = process_cpu_ms(), m0 = thread_cpu_ms();
     auto t0 = std::chrono::steady_clock::now();
     frame();
     glFinish();
     if (cpu_ms) *cpu_ms = process_cpu_ms() - c0;
+    if (main_ms) *main_ms = thread_cpu_ms() - m0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -101,30 +111,34 @@ void report_passes(benchmark::State& state, eng::Renderer& r, Frame& frame,
 template <typename Frame>
 void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
                  const std::vector<Reference>& refs, const std::function<void()>& step = {}) {
-    std::vector<double> ms, cpu, step_ms, with_step;
-    std::vector<std::vector<double>> ref_ms(refs.size()), ref_cpu(refs.size());
+    std::vector<double> ms, cpu, main_cpu, step_ms, with_step;
+    std::vector<std::vector<double>> ref_ms(refs.size()), ref_cpu(refs.size()),
+        ref_main(refs.size());
     eng::RenderStats stats;
     for (auto _ : state) {
-        double c = 0.0;
+        double c = 0.0, mc = 0.0;
         const double s = step ? timed_ms(step) : 0.0;
-        double t = timed_ms(frame, &c);
+        double t = timed_ms(frame, &c, &mc);
         stats = r.stats();
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
         cpu.push_back(c);
+        main_cpu.push_back(mc);
         if (step) {
             step_ms.push_back(s);
             with_step.push_back(s + t);
         }
         for (size_t i = 0; i < refs.size(); ++i) {
-            ref_ms[i].push_back(timed_ms(refs[i].draw, &c));
+            ref_ms[i].push_back(timed_ms(refs[i].draw, &c, &mc));
             ref_cpu[i].push_back(c);
+            ref_main[i].push_back(mc);
         }
     }
     if (ms.empty()) return;
     const double m = median(ms), mc = median(cpu);
     state.counters["median_ms"] = m;
     state.counters["cpu_ms"] = mc;
+    state.counters["main_cpu_ms"] = median(main_cpu);
     if (step) {
         state.counters["step_ms"] = median(step_ms);
         state.counters["with_step_ms"] = median(with_step);
@@ -134,6 +148,7 @@ void time_rounds(benchmark::State& state, eng::Renderer& r, Frame&& frame,
         const bool bare = refs[i].name == "base";
         state.counters[refs[i].name + "_ms"] = b;
         state.counters[bare ? "base_cpu_ms" : refs[i].name + "_cpu_ms"] = bc;
+        state.counters[refs[i].name + "_main_cpu_ms"] = median(ref_main[i]);
         state.counters[bare ? "ratio" : refs[i].name + "_ratio"] = b > 0 ? m / b : 0.0;
         state.counters[bare ? "cpu_ratio" : refs[i].name + "_cpu_ratio"] = bc > 0 ? mc / bc : 0.0;
     }

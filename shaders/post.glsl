@@ -1,6 +1,6 @@
 // Post chain on a fullscreen triangle, from the main pass's picture: linear HDR, or with
 // DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: glow threshold and downsample. BLUR: one
-// separable gaussian direction. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
+// separable gaussian direction; BLUR_2D both at once. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
 // adjustment, debanding; with FXAA it also smooths edges in the same pass, so the picture is
 // written once (on a software rasteriser every full-screen pass costs about as much as the
 // shading it carries).
@@ -66,6 +66,20 @@ void main() {
     c += texture(u_src, v_uv - u_dir * 1.385).rgb * 0.316;
     c += texture(u_src, v_uv + u_dir * 3.231).rgb * 0.070;
     c += texture(u_src, v_uv - u_dir * 3.231).rgb * 0.070;
+    frag_color = vec4(c, 1.0);
+#elif defined(BLUR_2D)
+    // BLUR's five taps across times its five taps down in one pass (u_dir: a texel each way):
+    // the same blur as the pair of passes, where a software rasteriser pays more for a second
+    // pass over a small target than for the taps.
+    const float OFS[5] = float[5](-3.231, -1.385, 0.0, 1.385, 3.231);
+    const float WT[5] = float[5](0.070, 0.316, 0.227, 0.316, 0.070);
+    vec3 c = vec3(0.0);
+    for (int j = 0; j < 5; ++j) {
+        vec3 row = vec3(0.0);
+        for (int i = 0; i < 5; ++i)
+            row += texture(u_src, v_uv + u_dir * vec2(OFS[i], OFS[j])).rgb * WT[i];
+        c += row * WT[j];
+    }
     frag_color = vec4(c, 1.0);
 #elif defined(COMPOSITE)
 #ifdef SAME_SIZE

@@ -10,6 +10,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/camera3d.h"
@@ -538,6 +539,60 @@ TEST_F(RendererGl, PlainViewSkipsGlowSmoothingAndScale) {
     ASSERT_EQ(bare.width, 64);
     EXPECT_NE(bare.pixels, posted.pixels) << "the environment's post passes show";
     EXPECT_EQ(bare.pixels, plain.pixels);
+}
+
+// The glow's one-pass blur is the pair of passes it stands for: the same five taps across
+// times the same five down, so a point and a bar of light spread alike (to 8-bit rounding).
+TEST_F(RendererGl, OnePassGlowBlurSpreadsLikeThePair) {
+    constexpr int N = 32;
+    RenderTargetFormat fmt;
+    fmt.depth = false;
+    RenderTarget src, across, pair, both;
+    for (RenderTarget* t : {&src, &across, &pair, &both}) ASSERT_TRUE(t->resize(N, N, fmt));
+    src.begin();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(1.0f, 0.5f, 0.25f, 1.0f);
+    glScissor(12, 14, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(20, 4, 6, 2);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    ShaderProgram* one_way = renderer().shader_program("post.glsl", {"BLUR"});
+    ShaderProgram* two_ways = renderer().shader_program("post.glsl", {"BLUR_2D"});
+    ASSERT_NE(one_way, nullptr);
+    ASSERT_NE(two_ways, nullptr);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    auto pass = [&](RenderTarget& to, const RenderTarget& from, ShaderProgram* p, glm::vec2 dir) {
+        to.begin();
+        p->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, from.color_id());
+        p->set("u_src", 0);
+        p->set("u_dir", dir / float(N));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    pass(across, src, one_way, {1.0f, 0.0f});
+    pass(pair, across, one_way, {0.0f, 1.0f});
+    pass(both, src, two_ways, {1.0f, 1.0f});
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    const Image a = pair.read(), b = both.read();
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    EXPECT_LE(worst, 2);
+    // The light did spread: two texels out, diagonally, the point still shows in red.
+    const int y = N - 1 - 14;  // read back top row first
+    EXPECT_GT(int(b.get(12 + 2, y - 2) >> 24), 0);
+    EXPECT_LT(int(b.get(12, y) >> 24), 255);
 }
 
 // The glow pass runs only when something in view can pass its threshold: its faint bloom
