@@ -165,11 +165,20 @@ void SeaGulls::setup(World& host) {
     for (Gull& g : gulls) apply_pose(g);
 }
 
+namespace {
+
+// Every pose lies between the perch and the circle: inside the disc round the centre that holds
+// both, this far across.
+float reach_of(const SeaGulls::Gull& g) {
+    return std::max(float(g.radius), glm::length(glm::vec2(g.perch.x - g.center.x, g.perch.z - g.center.z)));
+}
+
+}  // namespace
+
 bool SeaGulls::under_the_bend(const Gull& g, const glm::vec3& origin) {
-    // Every pose lies between the perch and the circle, inside the disc round the centre that
-    // holds both; the top adds the circle's rise, the take-off hop and the bird's own size.
+    // The top adds the circle's rise, the take-off hop and the bird's own size.
     const glm::vec3 c = origin + World::navigation_offset(origin, g.center);
-    const float reach = std::max(float(g.radius), glm::length(glm::vec2(g.perch.x - g.center.x, g.perch.z - g.center.z)));
+    const float reach = reach_of(g);
     const float top = std::max(g.perch.y, g.center.y + float(g.height) + 2.0f) + 3.0f + 4.0f;
     const float near = std::max(0.0f, glm::length(glm::vec2(c.x - origin.x, c.z - origin.z)) - reach);
     const float drop = std::max(0.0f, near - WorldCurve::FLAT_RADIUS);
@@ -260,8 +269,13 @@ void SeaGulls::update_calls(double delta) {
     }
     taken_off.clear();
     std::vector<int> near;
+    // A gull whose whole disc lies beyond the calling distance needs no pose to say so.
+    const auto may_be_near = [&](const Gull& g) {
+        return glm::length(glm::vec2(g.center.x - boat.x, g.center.z - boat.z)) - reach_of(g) < NEAR_METRES;
+    };
     for (int i = 0; i < int(gulls.size()); ++i)
-        if (gulls[size_t(i)].flight > 0.02 && distance(i) < NEAR_METRES) near.push_back(i);
+        if (gulls[size_t(i)].flight > 0.02 && may_be_near(gulls[size_t(i)]) && distance(i) < NEAR_METRES)
+            near.push_back(i);
     if (!near.empty() && !near_before && take_off_cooldown <= 0.0)
         ambient_timer = std::min(ambient_timer, 0.6);
     near_before = !near.empty();

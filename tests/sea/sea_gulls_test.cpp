@@ -124,6 +124,29 @@ TEST(SeaGulls, QuietHoursMenusAndZeroVolume) {
     }
 }
 
+// A gull circling out toward the boat calls though its flock's centre lies past the calling
+// distance; past the whole circle nothing calls.
+TEST(SeaGulls, TheCallingDistanceCountsFromTheCircleNotItsCentre) {
+    const struct {
+        const char* what;
+        float from_centre;
+        bool calls;
+    } cases[] = {{"the outer gull's circle reaches in", float(SeaGulls::NEAR_METRES) + 20.0f, true},
+                 {"past every circle", float(SeaGulls::NEAR_METRES) + 60.0f, false}};
+    for (const auto& c : cases) {
+        Flocks f(12.0);
+        SeaGulls::Gull& outer = f.gulls->gulls[3];  // the home flock's widest circle
+        for (auto& g : f.gulls->gulls) g.flight = 1.0;
+        f.gulls->clock = (3.14159265358979 - outer.phase) / outer.speed;  // at its westmost point
+        f.world.boat->set_position(outer.center - glm::vec3(c.from_centre, 0, 0));
+        ASSERT_NEAR(SeaGulls::pose_at(outer, f.gulls->clock).position.x, outer.center.x - float(outer.radius), 1e-3f)
+            << c.what;
+        f.gulls->ambient_timer = 0.0;
+        f.gulls->update_calls(0.1);
+        EXPECT_EQ(!f.gulls->heard.empty(), c.calls) << c.what;
+    }
+}
+
 TEST(SeaGulls, FlocksUnderTheBentSeaRestInPoseWhenTheyRise) {
     Flocks f(12.0);
     for (auto& g : f.gulls->gulls) {
