@@ -210,13 +210,23 @@ TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
     EXPECT_TRUE(curved(late));
 }
 
-TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
-    world_test::Rig rig("menu", true);
+// A world whose curve bends as drawn, the boat at the middle, and the harbour to hang lights in.
+struct BentRig {
+    world_test::Rig rig{"menu", true};
     game::World* w = rig.world;
     WorldCurve& curve = *w->component<game::WorldCurve>();
-    curve.render_enabled = true;
-    w->boat->set_position({0, 0, 0});
-    auto* harbor = w->find_child("Harbor", false);
+    eng::Node* harbor = w->find_child("Harbor", false);
+    BentRig() {
+        curve.render_enabled = true;
+        w->boat->set_position({0, 0, 0});
+    }
+};
+
+TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
+    BentRig b;
+    game::World* w = b.w;
+    WorldCurve& curve = b.curve;
+    eng::Node* harbor = b.harbor;
     struct Case {
         glm::vec3 holder;
         float height;
@@ -255,12 +265,10 @@ TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
 // A light left where it stood while nothing moved still follows each thing that moves it: the
 // boat, its holder, a hand that set it elsewhere; a freed light just drops out.
 TEST(WorldCurve, AHeldLightFollowsTheBoatItsHolderAndAnyMove) {
-    world_test::Rig rig("menu", true);
-    game::World* w = rig.world;
-    WorldCurve& curve = *w->component<game::WorldCurve>();
-    curve.render_enabled = true;
-    w->boat->set_position({0, 0, 0});
-    auto* harbor = w->find_child("Harbor", false);
+    BentRig b;
+    game::World* w = b.w;
+    WorldCurve& curve = b.curve;
+    eng::Node* harbor = b.harbor;
     auto* holder = harbor->add_child<eng::Node3D>("Holder");
     holder->set_position({120, 0, 0});
     auto* lamp = holder->add_child<eng::OmniLight3D>("Lamp");
@@ -298,7 +306,7 @@ TEST(WorldCurve, AHeldLightFollowsTheBoatItsHolderAndAnyMove) {
     }
     const size_t held = curve.curved_attachments.size();
     spare->queue_free();
-    rig.tree.advance(1.0 / 60.0);
+    b.rig.tree.advance(1.0 / 60.0);
     curve.frame_update();
     EXPECT_EQ(curve.curved_attachments.size(), held - 1) << "the freed light is let go";
     follows("after a light is freed");
