@@ -117,6 +117,11 @@ json* EconomyAccount::live() {
         failed = true;
         return nullptr;
     }
+    if (found_ && found_disk_ == disk && found_generation_ == disk->accounts_generation() && found_path_ == path) {
+        failed = false;
+        return found_;
+    }
+    found_ = nullptr;
     auto& table = disk->accounts();
     auto it = table.find(path);
     if (it == table.end()) {
@@ -135,7 +140,11 @@ json* EconomyAccount::live() {
         it = table.emplace(path, std::move(rec)).first;
     }
     failed = false;
-    return &it->second;
+    found_ = &it->second;
+    found_disk_ = disk;
+    found_generation_ = disk->accounts_generation();
+    found_path_ = path;
+    return found_;
 }
 
 json& EconomyAccount::state() {
@@ -213,10 +222,11 @@ json EconomyAccount::reserve(const std::string& token, int64_t amount, const std
 }
 
 json EconomyAccount::pending(const std::string& slot) {
-    json& rec = state();
-    if (rec.empty()) return json::object();
-    auto it = rec["pending"].find(slot);
-    if (it == rec["pending"].end()) return json::object();
+    const json& rec = state();
+    const auto open = rec.find("pending");
+    if (open == rec.end() || !open->is_object()) return json::object();
+    const auto it = open->find(slot);
+    if (it == open->end()) return json::object();
     return *it;
 }
 

@@ -68,6 +68,11 @@ class EconomyAccount {
     json* live();
     bool usable();
     json unusable_ = json::object();
+    // The record live() found last, for the disk, path and table generation it found it in.
+    json* found_ = nullptr;
+    const SaveDisk* found_disk_ = nullptr;
+    uint64_t found_generation_ = 0;
+    std::string found_path_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // (tests put in one that fails any single write), the data folder's lock, and the daily
 // account's records kept for the whole run. A service on the scene tree: the app installs
 // one where it makes the tree, each test its own.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,12 +52,19 @@ class SaveDisk : public eng::Node {
     SaveIo::WriteFn detached_writer() const;
 
     // The daily account's records, one per file path, shared by every account on this disk.
-    std::map<std::string, nlohmann::json>& accounts() { return accounts_; }
+    // Every hand on the table may add, drop or replace records: it moves the generation, and an
+    // account that kept a pointer to its record looks it up again.
+    std::map<std::string, nlohmann::json>& accounts() {
+        ++accounts_generation_;
+        return accounts_;
+    }
+    uint64_t accounts_generation() const { return accounts_generation_; }
 
   private:
     SaveIo::WriteFn writer_;
     const eng::files::FolderLock* guard_ = nullptr;
     std::map<std::string, nlohmann::json> accounts_;
+    uint64_t accounts_generation_ = 0;
 };
 
 }  // namespace game

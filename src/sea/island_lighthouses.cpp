@@ -375,8 +375,8 @@ void IslandLighthouses::update_beam_exposure(double delta) {
         activation = 0.0;
     const double a = activation, dark = darkness_level;
     glass->emission_energy = float(0.4 * a);
-    if (auto* glow = dynamic_cast<eng::OmniLight3D*>(host_->find_child("LighthouseLight", false)))
-        glow->energy = float(lerp(0.65, 1.2, dark) * a);
+    if (!harbour_light_) harbour_light_ = dynamic_cast<eng::OmniLight3D*>(host_->find_child("LighthouseLight", false));
+    if (eng::OmniLight3D* glow = harbour_light_.get()) glow->energy = float(lerp(0.65, 1.2, dark) * a);
     if (lighting_)
         for (auto& p : lighting_->lights)
             if (p.beacon) p.light->energy = float(p.night_energy * a);
@@ -390,6 +390,7 @@ void IslandLighthouses::update_beam_exposure(double delta) {
                           : 0.0f;
     const glm::vec3 origin = host_->boat_position();
     const double ease = 1.0 - std::exp(-6.0 * delta);
+    notes_.resize(beams.size());
     for (size_t i = 0; i < beams.size(); ++i) {
         eng::SpotLight3D* spot = beams[i];
         double target = 1.0;
@@ -407,9 +408,10 @@ void IslandLighthouses::update_beam_exposure(double delta) {
             sights[i] = 1.0;
         }
         const double c = comforts[i];
-        spot->set_meta("view_comfort", c);
+        BeamNotes& noted = notes_[i];
+        if (noted.comfort != c) spot->set_meta("view_comfort", noted.comfort = c);
         spot->energy = float(lerp(2.6, 4.2, dark) * c * a);
-        spot->set_meta("volumetric_fog_energy", 2.4 * c * a);
+        if (noted.fog != 2.4 * c * a) spot->set_meta("volumetric_fog_energy", noted.fog = 2.4 * c * a);
         spot->set_visible(a > 0.0);
         shafts[i]->set_visible(a > 0.0 && sights[i] > 0.01);
         fills[i]->energy = float(0.9 * a);

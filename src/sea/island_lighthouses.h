@@ -99,6 +99,13 @@ class IslandLighthouses : public eng::Node3D {
     bool build_tower(int index, const glm::vec2& site, const glm::vec3& lamp0);
     World* host_ = nullptr;
     SettlementLighting* lighting_ = nullptr;
+    // The harbour's own lighthouse light, found once; and what each beam's fog and comfort
+    // notes last said, so a step that changes neither writes neither.
+    eng::WeakRef<eng::OmniLight3D> harbour_light_;
+    struct BeamNotes {
+        double comfort = -1.0, fog = -1.0;
+    };
+    std::vector<BeamNotes> notes_;
 };
 
 }  // namespace game

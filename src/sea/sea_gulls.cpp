@@ -18,6 +18,7 @@
 #include "sea/day_cycle.h"
 #include "shell/game_settings.h"
 #include "world/world.h"
+#include "world/world_curve.h"
 
 namespace game {
 
@@ -164,6 +165,26 @@ void SeaGulls::setup(World& host) {
     for (Gull& g : gulls) apply_pose(g);
 }
 
+namespace {
+
+// Every pose lies between the perch and the circle: inside the disc round the centre that holds
+// both, this far across.
+float reach_of(const SeaGulls::Gull& g) {
+    return std::max(float(g.radius), glm::length(glm::vec2(g.perch.x - g.center.x, g.perch.z - g.center.z)));
+}
+
+}  // namespace
+
+bool SeaGulls::under_the_bend(const Gull& g, const glm::vec3& origin) {
+    // The top adds the circle's rise, the take-off hop and the bird's own size.
+    const glm::vec3 c = origin + World::navigation_offset(origin, g.center);
+    const float reach = reach_of(g);
+    const float top = std::max(g.perch.y, g.center.y + float(g.height) + 2.0f) + 3.0f + 4.0f;
+    const float near = std::max(0.0f, glm::length(glm::vec2(c.x - origin.x, c.z - origin.z)) - reach);
+    const float drop = std::max(0.0f, near - WorldCurve::FLAT_RADIUS);
+    return top < drop * drop * WorldCurve::STRENGTH;
+}
+
 void SeaGulls::apply_pose(Gull& g) {
     if (!g.node) return;
     const Pose p = pose_at(g, clock);
@@ -202,8 +223,7 @@ bool SeaGulls::play_call(int gull) {
         eng::AudioPlayer3D* voice = voices[v];
         if (!voice || voice->is_playing()) continue;
         voice_gull[v] = gull;
-        if (gulls[size_t(gull)].node) voice->set_position(gulls[size_t(gull)].node->position());
-        else voice->set_position(pose_at(gulls[size_t(gull)], clock).position);
+        voice->set_position(pose_at(gulls[size_t(gull)], clock).position);
         const int take = std::uniform_int_distribution<int>(0, 2)(rng_);
         voice->set_stream(calls[size_t(take)]);
         voice->set_pitch(1.0f);
@@ -249,8 +269,13 @@ void SeaGulls::update_calls(double delta) {
     }
     taken_off.clear();
     std::vector<int> near;
+    // A gull whose whole disc lies beyond the calling distance needs no pose to say so.
+    const auto may_be_near = [&](const Gull& g) {
+        return glm::length(glm::vec2(g.center.x - boat.x, g.center.z - boat.z)) - reach_of(g) < NEAR_METRES;
+    };
     for (int i = 0; i < int(gulls.size()); ++i)
-        if (gulls[size_t(i)].flight > 0.02 && distance(i) < NEAR_METRES) near.push_back(i);
+        if (gulls[size_t(i)].flight > 0.02 && may_be_near(gulls[size_t(i)]) && distance(i) < NEAR_METRES)
+            near.push_back(i);
     if (!near.empty() && !near_before && take_off_cooldown <= 0.0)
         ambient_timer = std::min(ambient_timer, 0.6);
     near_before = !near.empty();
@@ -272,6 +297,10 @@ void SeaGulls::step(double delta) {
     }
     clock += delta;
     const double hour = DayCycle::wrap_time(host_->voyage.world_time) * 24.0;
+    // A flock sunk under the bent sea is not posed: its pose follows from the clock alone, so
+    // it stands right again on the step it rises into view.
+    const WorldCurve* curve = host_->component<WorldCurve>();
+    const bool bent = curve && curve->render_enabled && std::isfinite(curve->last_origin.x);
     for (int i = 0; i < int(gulls.size()); ++i) {
         Gull& g = gulls[size_t(i)];
         const double before = g.flight;
@@ -279,7 +308,7 @@ void SeaGulls::step(double delta) {
         const double max_move = delta / 12.0;
         g.flight += std::clamp(target - g.flight, -max_move, max_move);
         if (before <= 0.002 && g.flight > 0.002) taken_off.push_back(i);
-        apply_pose(g);
+        if (!bent || !under_the_bend(g, curve->last_origin)) apply_pose(g);
     }
     update_calls(delta);
 }

@@ -70,6 +70,9 @@ class SeaGulls : public eng::Node3D {
     static Pose pose_at(const Gull& g, double t);
     static double flap_weight(double t, double phase);
     static bool quiet_hour(double hour) { return hour < 6.0 || hour >= 19.2; }
+    // Whether every pose `g` can take lies under the bent sea seen from `origin` (the curve's
+    // origin), so no camera above the water can see it.
+    static bool under_the_bend(const Gull& g, const glm::vec3& origin);
 
     std::vector<Gull> gulls;
     double clock = 0.0;

@@ -1,6 +1,7 @@
 #include "shell/game_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -266,7 +267,13 @@ const SettingValue* SettingValues::find(std::string_view name) const {
     return nullptr;
 }
 
+uint64_t SettingValues::next_stamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 SettingValue* SettingValues::find(std::string_view name) {
+    stamp_ = next_stamp();  // the caller may write through what it finds
     for (auto& e : entries_)
         if (e.name == name) return &e.value;
     return nullptr;

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,9 +49,14 @@ class SettingValues {
     bool get_bool(std::string_view name) const;
     // Stores as given (no clamp, no type check); unknown names are ignored.
     void set(std::string_view name, SettingValue v);
+    // Moves whenever a value may have changed; the same stamp means the same values (a copy
+    // takes its source's), so a reader may keep what it looked up while the stamp holds.
+    uint64_t stamp() const { return stamp_; }
 
   private:
+    static uint64_t next_stamp();
     std::vector<Entry> entries_;
+    uint64_t stamp_ = next_stamp();
 };
 
 struct KeyCommand {

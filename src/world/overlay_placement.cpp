@@ -34,6 +34,7 @@ void OverlayPlacement::add(const eng::Node* owner, std::string name, int rank, W
     e.put = std::move(put);
     e.order = next_order_++;
     entries_.push_back(std::move(e));
+    pieces_stale_ = true;
 }
 
 void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name,
@@ -45,6 +46,7 @@ void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name,
     e.rects = std::move(rects);
     e.order = next_order_++;
     entries_.push_back(std::move(e));
+    pieces_stale_ = true;
 }
 
 const OverlayPlacement::Placed* OverlayPlacement::find(const std::string& name) const {
@@ -146,8 +148,20 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
 
 void OverlayPlacement::place(Vec2 view) {
     placed_.clear();
+    const size_t before = entries_.size();
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.life.expired(); }),
                    entries_.end());
+    if (entries_.size() != before) pieces_stale_ = true;
+    if (pieces_stale_) {
+        pieces_.clear();
+        for (const Entry& e : entries_)
+            if (!e.fixed) pieces_.push_back(&e);
+        std::stable_sort(pieces_.begin(), pieces_.end(), [](const Entry* a, const Entry* b) {
+            return a->rank != b->rank ? a->rank > b->rank : a->order < b->order;
+        });
+        memo_.clear();
+        pieces_stale_ = false;
+    }
     const Rect2 window(Vec2(MARGIN), Vec2(std::max(1.0f, view.x - 2.0f * MARGIN), std::max(1.0f, view.y - 2.0f * MARGIN)));
     std::vector<Rect2> taken;
     for (const Entry& e : entries_) {
@@ -158,45 +172,58 @@ void OverlayPlacement::place(Vec2 view) {
             placed_.push_back({e.name, 0, true, true, r, 1.0f, std::nullopt, {}});
         }
     }
-    std::vector<const Entry*> pieces;
-    for (const Entry& e : entries_)
-        if (!e.fixed) pieces.push_back(&e);
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Entry* a, const Entry* b) {
-        return a->rank != b->rank ? a->rank > b->rank : a->order < b->order;
-    });
-    for (const Entry* e : pieces) {
-        const std::optional<Wish> wish = e->want ? e->want() : std::nullopt;
-        if (!wish || !wish->rect.has_area()) continue;
-        std::vector<Rect2> blocked = taken;
-        if (wish->target) blocked.push_back(*wish->target);
-        blocked.insert(blocked.end(), wish->keep_clear.begin(), wish->keep_clear.end());
-        Placed p{e->name, e->rank, false, false, wish->rect, 1.0f, wish->target, {}};
-        std::optional<Rect2> room = find_room(wish->rect, blocked, window, *wish);
-        for (float s = 0.9f; !room && (wish->may & SHRINK) && s >= wish->min_scale - 1e-3f; s -= 0.1f) {
-            room = find_room(scaled_about_centre(wish->rect, s), blocked, window, *wish);
-            if (room) p.scale = s;
+    bool same = view == memo_view_ && taken == memo_fixed_ && memo_.size() == pieces_.size();
+    memo_view_ = view;
+    memo_fixed_ = taken;
+    memo_.resize(pieces_.size());
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        const Entry* e = pieces_[i];
+        Memo& memo = memo_[i];
+        std::optional<Wish> wish = e->want ? e->want() : std::nullopt;
+        if (wish && !wish->rect.has_area()) wish.reset();
+        same = same && memo.order == e->order && memo.wish == wish;
+        if (!same) {
+            memo.order = e->order;
+            memo.wish = wish;
+            memo.given = wish ? place_one(*e, *wish, taken, window) : std::vector<Placed>{};
         }
-        if (room) {
-            p.rect = *room;
-            p.shown = true;
-        } else if (!(wish->may & WAIT)) {
-            // Nowhere free and it may not wait: it stands where it asked, inside the window.
-            p.shown = true;
-            p.rect.position.x = std::clamp(p.rect.position.x, window.position.x, std::max(window.position.x, window.end().x - p.rect.size.x));
-            p.rect.position.y = std::clamp(p.rect.position.y, window.position.y, std::max(window.position.y, window.end().y - p.rect.size.y));
-        }
+        if (memo.given.empty()) continue;
+        const Placed& p = memo.given.front();
         if (p.shown) {
             taken.push_back(p.rect);
             if (p.target) taken.push_back(*p.target);
+            for (size_t c = 1; c < memo.given.size(); ++c) taken.push_back(memo.given[c].rect);
         }
-        placed_.push_back(p);
-        for (const Wish::Carried& c : wish->carried) {
-            const Rect2 r = follow(c.rect, wish->rect, p.rect);
-            if (p.shown) taken.push_back(r);
-            placed_.push_back({c.name, e->rank, false, p.shown, r, p.scale, std::nullopt, e->name});
-        }
+        placed_.insert(placed_.end(), memo.given.begin(), memo.given.end());
         if (e->put) e->put(p);
     }
+}
+
+std::vector<OverlayPlacement::Placed> OverlayPlacement::place_one(const Entry& e, const Wish& wish,
+                                                                   const std::vector<Rect2>& taken,
+                                                                   const Rect2& window) {
+    std::vector<Rect2> blocked = taken;
+    if (wish.target) blocked.push_back(*wish.target);
+    blocked.insert(blocked.end(), wish.keep_clear.begin(), wish.keep_clear.end());
+    Placed p{e.name, e.rank, false, false, wish.rect, 1.0f, wish.target, {}};
+    std::optional<Rect2> room = find_room(wish.rect, blocked, window, wish);
+    for (float s = 0.9f; !room && (wish.may & SHRINK) && s >= wish.min_scale - 1e-3f; s -= 0.1f) {
+        room = find_room(scaled_about_centre(wish.rect, s), blocked, window, wish);
+        if (room) p.scale = s;
+    }
+    if (room) {
+        p.rect = *room;
+        p.shown = true;
+    } else if (!(wish.may & WAIT)) {
+        // Nowhere free and it may not wait: it stands where it asked, inside the window.
+        p.shown = true;
+        p.rect.position.x = std::clamp(p.rect.position.x, window.position.x, std::max(window.position.x, window.end().x - p.rect.size.x));
+        p.rect.position.y = std::clamp(p.rect.position.y, window.position.y, std::max(window.position.y, window.end().y - p.rect.size.y));
+    }
+    std::vector<Placed> given{p};
+    for (const Wish::Carried& c : wish.carried)
+        given.push_back({c.name, e.rank, false, p.shown, follow(c.rect, wish.rect, p.rect), p.scale, std::nullopt, e.name});
+    return given;
 }
 
 Rect2 OverlayPlacement::screen_rect(const eng::Control& c) { return c.global_rect(); }

@@ -71,8 +71,10 @@ class OverlayPlacement : public eng::Node {
         struct Carried {
             std::string name;
             eng::Rect2 rect;
+            bool operator==(const Carried&) const = default;
         };
         std::vector<Carried> carried;
+        bool operator==(const Wish&) const = default;
     };
 
     struct Placed {
@@ -140,9 +142,26 @@ class OverlayPlacement : public eng::Node {
         std::function<std::vector<eng::Rect2>()> rects;
         size_t order = 0;
     };
+    // Where `e` stands for `wish` with `taken` already covered: it first, then what it carries.
+    std::vector<Placed> place_one(const Entry& e, const Wish& wish, const std::vector<eng::Rect2>& taken,
+                                  const eng::Rect2& window);
+    // What one piece asked last pass and what it was given (the piece and what it carries).
+    struct Memo {
+        size_t order = 0;
+        std::optional<Wish> wish;
+        std::vector<Placed> given;
+    };
     std::vector<Entry> entries_;
     std::vector<Placed> placed_;
     size_t next_order_ = 0;
+    // The pieces in placing order, sorted again only when one comes or goes.
+    std::vector<const Entry*> pieces_;
+    bool pieces_stale_ = true;
+    // Last pass's window, fixed rects and pieces: a piece whose wish, and every wish and fixed
+    // rect before it, is as it was stands where it stood, without searching for room again.
+    eng::Vec2 memo_view_{-1.0f};
+    std::vector<eng::Rect2> memo_fixed_;
+    std::vector<Memo> memo_;
 };
 
 }  // namespace game

@@ -177,6 +177,9 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     };
     LightShown light_shown;
     LightShown light_now() const;
+    // The atmosphere switch as last read, and the settings stamp it was read at.
+    mutable uint64_t atmosphere_stamp_ = 0;
+    mutable bool atmosphere_read_ = true;
     // What the speed and waypoint lines show, so each step formats them only when it changes.
     struct HudLinesShown {
         double speed = -1.0;

@@ -195,7 +195,13 @@ void WorldCurve::convert_node(eng::Node* node) {
     if (node->meta_flag("batched_scenery")) return;
     if (is_light(node)) {
         auto* l = static_cast<eng::Node3D*>(node);
-        if (!curved_attachments.count(l)) curved_attachments[l] = {l, l->position()};
+        if (attached_lights.insert(l).second) {
+            Attachment a;
+            a.node = l;
+            a.local = l->position();
+            a.key = l;
+            curved_attachments.push_back(std::move(a));
+        }
         return;
     }
     auto* mi = dynamic_cast<eng::MeshInstance3D*>(node);
@@ -246,19 +252,30 @@ void WorldCurve::frame_update() {
         it->second->emission_energy = e.flat->emission_energy;
     }
     const glm::vec3 boat = host->boat_position();
-    for (auto it = curved_attachments.begin(); it != curved_attachments.end();) {
-        eng::Node3D* n = it->second.node.get();
+    for (size_t i = 0; i < curved_attachments.size();) {
+        Attachment& a = curved_attachments[i];
+        eng::Node3D* n = a.node.get();
         if (!n) {
-            it = curved_attachments.erase(it);
+            attached_lights.erase(a.key);
+            if (&a != &curved_attachments.back()) a = std::move(curved_attachments.back());
+            curved_attachments.pop_back();
             continue;
         }
-        auto* parent = dynamic_cast<eng::Node3D*>(n->parent());
-        const eng::Transform3D pxf = parent ? parent->global_transform() : eng::Transform3D();
-        glm::vec3 p = pxf.xform(it->second.local);
+        ++i;
+        const eng::Node* up = n->parent();
+        const auto* holder = dynamic_cast<const eng::Node3D*>(up);
+        const eng::Transform3D pxf = holder ? holder->global_transform() : eng::Transform3D();
+        if (up == a.parent && boat == a.origin && n->position() == a.written && pxf.origin == a.parent_xf.origin &&
+            pxf.basis == a.parent_xf.basis)
+            continue;
+        glm::vec3 p = pxf.xform(a.local);
         p = boat + World::navigation_offset(boat, p);
         p.y += surface_height(p, boat);
         n->set_position(pxf.inverse().xform(p));
-        ++it;
+        a.parent = up;
+        a.parent_xf = pxf;
+        a.origin = boat;
+        a.written = n->position();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/node.h"
+#include "engine/scene/math3d.h"
 
 namespace eng {
 class Material;
@@ -70,11 +71,20 @@ class WorldCurve : public eng::Node {
     glm::vec3 last_origin{INFINITY};
     std::map<const eng::Material*, std::shared_ptr<eng::StandardMaterial>> converted;
     std::set<std::string> shaders;  // variant keys made so far
+    // A light held at its curved place: where it stands in its parent unbent, and what its
+    // place was last worked out from (the origin, its parent's transform, the place written),
+    // so a step that moves none of them leaves it be.
     struct Attachment {
         eng::WeakRef<eng::Node3D> node;
         glm::vec3 local;
+        const eng::Node3D* key = nullptr;  // in attached_lights
+        const eng::Node* parent = nullptr;
+        eng::Transform3D parent_xf;
+        glm::vec3 origin{INFINITY};
+        glm::vec3 written{INFINITY};
     };
-    std::map<const eng::Node3D*, Attachment> curved_attachments;
+    std::vector<Attachment> curved_attachments;
+    std::set<const eng::Node3D*> attached_lights;
     std::vector<eng::WeakRef<eng::Node>> pending_nodes;
     struct Emissive {
         std::shared_ptr<eng::StandardMaterial> flat;

@@ -78,7 +78,11 @@ World::LightShown World::light_now() const {
     now.phase = day_clock::phase_name(voyage.world_time);
     now.night = day_clock::is_night(voyage.world_time);
     const GameSettings* s = settings();
-    now.atmosphere = !s || s->values.get_bool("atmosphere");
+    if (s && s->values.stamp() != atmosphere_stamp_) {
+        atmosphere_stamp_ = s->values.stamp();
+        atmosphere_read_ = s->values.get_bool("atmosphere");
+    }
+    now.atmosphere = !s || atmosphere_read_;
     return now;
 }
 

@@ -85,6 +85,27 @@ TEST_F(EconomyTest, DailyCapAndTokensOncePerDayAcrossSaves) {
     EXPECT_FALSE(b.pending("main").empty());
 }
 
+// An account keeps its record at hand between calls, yet reads the one the disk holds now: after
+// a new run of the game (the table cleared), a replaced record or a move to another file.
+TEST_F(EconomyTest, AnAccountFollowsItsRecordThroughANewRunAndAnotherFile) {
+    EconomyAccount a = account();
+    a.state()["spent"] = 40;
+    ASSERT_TRUE(a.save());
+    json written = a.state();
+    written["spent"] = 10;
+    std::ofstream(a.path, std::ios::binary) << written.dump();
+    EXPECT_EQ(a.state()["spent"], 40) << "within a run the record in memory is the one";
+    disk.accounts().clear();
+    EXPECT_EQ(a.state()["spent"], 10) << "a new run reads the file";
+    disk.accounts()[a.path]["spent"] = 25;
+    EXPECT_EQ(a.state()["spent"], 25) << "a record replaced in the table";
+    const std::string first = a.path;
+    a.path = dir + "/other_" + EconomyAccount::FILE_NAME;
+    EXPECT_EQ(a.state()["spent"], 0) << "another file, a fresh day";
+    a.path = first;
+    EXPECT_EQ(a.state()["spent"], 25);
+}
+
 TEST_F(EconomyTest, BrokenAccountFileDisablesPaymentsAndStaysUntouched) {
     const std::string bad[] = {
         R"({"day":5,"spent":0,"claimed":[],"bounties":4,"pending":{},"migrated":false})",

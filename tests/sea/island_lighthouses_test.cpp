@@ -168,6 +168,24 @@ TEST(IslandLighthouses, GlareDimsOnlyWhileFishingInTheBeam) {
     EXPECT_NEAR(b.beacons->comforts[0], eased, 1e-6);
     EXPECT_NEAR(b.beacons->beams[0]->energy, 2.6 * eased, 1e-5);
     EXPECT_NEAR(b.beacons->comforts[1], 1.0, 1e-9) << "other beams point elsewhere";
+    // The beam's notes for the fog follow its comfort and its switching, step by step.
+    const auto notes_follow = [&](const char* when) {
+        for (size_t i = 0; i < b.beacons->beams.size(); ++i) {
+            const double c = b.beacons->comforts[i], a = b.beacons->activation;
+            EXPECT_EQ(b.beacons->beams[i]->get_meta_as<double>("view_comfort", -1.0), c) << when << " " << i;
+            EXPECT_EQ(b.beacons->beams[i]->get_meta_as<double>("volumetric_fog_energy", -1.0), 2.4 * c * a)
+                << when << " " << i;
+        }
+    };
+    notes_follow("dimming");
+    b.beacons->update_beam_exposure(0.1);
+    notes_follow("dimmer");
+    b.world->fishing = false;
+    b.beacons->update_beam_exposure(0.1);
+    notes_follow("brightening");
+    b.world->voyage.night = false;
+    b.beacons->update_beam_exposure(0.1);
+    notes_follow("switched off");
 }
 
 TEST(IslandLighthouses, PoseTurnsAndWrapsTowardTheBoat) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "data/home_island.h"
 #include "engine/audio/audio_player.h"
 #include "engine/physics/physics_nodes.h"
+#include "world/world_curve.h"
 #include "../world/world_fixture.h"
 
 namespace {
@@ -120,6 +122,72 @@ TEST(SeaGulls, QuietHoursMenusAndZeroVolume) {
             EXPECT_FALSE(f.gulls->near_before) << c.what;
         }
     }
+}
+
+// A gull circling out toward the boat calls though its flock's centre lies past the calling
+// distance; past the whole circle nothing calls.
+TEST(SeaGulls, TheCallingDistanceCountsFromTheCircleNotItsCentre) {
+    const struct {
+        const char* what;
+        float from_centre;
+        bool calls;
+    } cases[] = {{"the outer gull's circle reaches in", float(SeaGulls::NEAR_METRES) + 20.0f, true},
+                 {"past every circle", float(SeaGulls::NEAR_METRES) + 60.0f, false}};
+    for (const auto& c : cases) {
+        Flocks f(12.0);
+        SeaGulls::Gull& outer = f.gulls->gulls[3];  // the home flock's widest circle
+        for (auto& g : f.gulls->gulls) g.flight = 1.0;
+        f.gulls->clock = (3.14159265358979 - outer.phase) / outer.speed;  // at its westmost point
+        f.world.boat->set_position(outer.center - glm::vec3(c.from_centre, 0, 0));
+        ASSERT_NEAR(SeaGulls::pose_at(outer, f.gulls->clock).position.x, outer.center.x - float(outer.radius), 1e-3f)
+            << c.what;
+        f.gulls->ambient_timer = 0.0;
+        f.gulls->update_calls(0.1);
+        EXPECT_EQ(!f.gulls->heard.empty(), c.calls) << c.what;
+    }
+}
+
+TEST(SeaGulls, FlocksUnderTheBentSeaRestInPoseWhenTheyRise) {
+    Flocks f(12.0);
+    for (auto& g : f.gulls->gulls) {
+        g.node = f.gulls->add_child<eng::Node3D>("Stand-in");
+        g.flight = 1.0;
+    }
+    auto* curve = f.world.add_child<game::WorldCurve>();
+    f.world.components.add(*curve);
+    curve->setup(f.world, false);
+    curve->render_enabled = true;  // the bend as drawn, without the materials it converts
+    const glm::vec3 home = f.world.boat_position();
+    const glm::vec3 unseen(900, 0, 900);  // left where no pose would put it
+    for (auto& g : f.gulls->gulls) g.node->set_position(unseen);
+    f.run(2.0);
+    int sunk = 0;
+    for (const auto& g : f.gulls->gulls) {
+        const bool under = SeaGulls::under_the_bend(g, home);
+        sunk += under ? 1 : 0;
+        const glm::vec3 want = under ? unseen : SeaGulls::pose_at(g, f.gulls->clock).position;
+        EXPECT_EQ(g.node->position(), want) << g.center.x << " " << g.center.z;
+        if (glm::distance(g.center, home) < 250.0f) {
+            EXPECT_FALSE(under) << g.center.x << " " << g.center.z;
+        }
+    }
+    EXPECT_GT(sunk, 0) << "the far trade posts' flocks are past the bend from the home dock";
+    // Sailed to a far flock: on the first step it is where its clock says, mid-circle.
+    const auto sunk_gull = std::find_if(f.gulls->gulls.begin(), f.gulls->gulls.end(),
+                                        [&](const SeaGulls::Gull& g) { return SeaGulls::under_the_bend(g, home); });
+    ASSERT_NE(sunk_gull, f.gulls->gulls.end());
+    const SeaGulls::Gull& far = *sunk_gull;
+    f.world.boat->set_position(far.center + glm::vec3(0, 0, 40));
+    curve->update_origin();
+    f.gulls->step(0.1);
+    EXPECT_FALSE(SeaGulls::under_the_bend(far, f.world.boat_position()));
+    EXPECT_EQ(far.node->position(), SeaGulls::pose_at(far, f.gulls->clock).position);
+    // Without a bend (a flat or headless world) every gull is posed.
+    curve->render_enabled = false;
+    f.world.boat->set_position(home);
+    curve->update_origin();
+    f.gulls->step(0.1);
+    for (const auto& g : f.gulls->gulls) EXPECT_EQ(g.node->position(), SeaGulls::pose_at(g, f.gulls->clock).position);
 }
 
 TEST(SeaGulls, ListenerRidesAboveTheBoatEvenUnderMenus) {

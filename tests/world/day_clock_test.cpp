@@ -341,6 +341,33 @@ TEST(WorldClock, TheShownLightAndLabelsFollowTheClockAtEveryStep) {
     follows("a new weather");
 }
 
+// The atmosphere switch is read once per change of the settings, however it is changed: the
+// next step shows the sea and sky lit with or without it.
+TEST(WorldClock, TheAtmosphereSwitchShowsOnTheNextStep) {
+    world_test::Harness h;
+    ClockWorld* w = clock_world(h.tree);
+    int applications = 0;
+    w->phases.daylight.connect(w, [&](const game::DaylightChange&) { ++applications; });
+    w->apply_daylight();
+    ASSERT_TRUE(w->light_shown.atmosphere);
+    const struct {
+        const char* how;
+        bool on;
+        bool through_the_file;
+    } turns[] = {{"off in memory", false, false}, {"on in memory", true, false},
+                 {"off through the settings", false, true}, {"on through the settings", true, true}};
+    for (const auto& t : turns) {
+        if (t.through_the_file) h.settings->set_value("atmosphere", t.on);
+        else h.settings->values.set("atmosphere", t.on);
+        const int before = applications;
+        w->update_time_and_weather(1.0 / 60.0);
+        EXPECT_EQ(w->light_shown.atmosphere, t.on) << t.how;
+        EXPECT_EQ(applications, before + 1) << t.how << ": lit again at once";
+        w->update_time_and_weather(1.0 / 60.0);
+        EXPECT_EQ(w->light_shown.atmosphere, t.on) << t.how << ", a step later";
+    }
+}
+
 TEST(WorldClock, TheClockRecordRoundTripsThroughTheSaveHooks) {
     eng::SceneTree tree{true};
     auto a = std::make_unique<ClockWorld>();

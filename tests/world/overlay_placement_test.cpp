@@ -2,9 +2,11 @@
 // fixed HUD and what a piece points at, on small fixtures of pieces.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -182,6 +184,79 @@ TEST(OverlayPlacement, AShrunkPieceReportsItsScale) {
     EXPECT_FALSE(placement.find("strip")->shown);
 }
 
+// A pass whose inputs are last pass's gives last pass's places; every input that changes (the
+// window, a fixed rect, a higher piece's wish, the piece's own) is followed in the same pass.
+TEST(OverlayPlacement, AnUnchangedPassStandsAsBeforeAndFollowsEveryChange) {
+    eng::Node owner("Owner");
+    OverlayPlacement placement;
+    std::vector<Rect2> hud = {Rect2(300, 20, 200, 60)};
+    std::optional<Rect2> high = Rect2(300, 200, 200, 50), low = Rect2(300, 200, 200, 50);
+    std::vector<std::string> put;
+    placement.add_fixed(&owner, "hud", [&hud] { return hud; });
+    const auto piece = [&](const char* name, int rank, const std::optional<Rect2>& at) {
+        placement.add(
+            &owner, name, rank,
+            [&at]() -> std::optional<P::Wish> {
+                if (!at) return std::nullopt;
+                P::Wish w;
+                w.rect = *at;
+                w.may = P::MOVE | P::WAIT;
+                return w;
+            },
+            [&put](const P::Placed& p) { put.push_back(p.name + " " + text(p.rect)); });
+    };
+    piece("high", 60, high);
+    piece("low", 40, low);
+    const auto pass = [&](Vec2 view) {
+        put.clear();
+        placement.place(view);
+        return put;
+    };
+    const std::vector<std::string> first = pass({800, 600});
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], "high (300,200 200x50)");
+    EXPECT_NE(first[1], "low (300,200 200x50)") << "the lower piece steps off the higher one";
+    EXPECT_EQ(pass({800, 600}), first) << "every piece is put again, where it stood";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    } changes[] = {
+        {"the fixed HUD grows over the higher piece", [&] { hud.push_back(Rect2(280, 180, 260, 90)); },
+         [&] { hud.pop_back(); }},
+        {"the higher piece moves onto the lower one's spot",
+         [&] { high = Rect2(300, 260, 200, 50); }, [&] { high = Rect2(300, 200, 200, 50); }},
+        {"the lower piece asks elsewhere", [&] { low = Rect2(40, 400, 200, 50); },
+         [&] { low = Rect2(300, 200, 200, 50); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        OverlayPlacement fresh;
+        std::vector<std::string> fresh_put;
+        fresh.add_fixed(&owner, "hud", [&hud] { return hud; });
+        for (const auto& [name, rank, at] : {std::tuple{"high", 60, high}, std::tuple{"low", 40, low}})
+            fresh.add(
+                &owner, name, rank,
+                [at]() -> std::optional<P::Wish> {
+                    P::Wish w;
+                    w.rect = *at;
+                    w.may = P::MOVE | P::WAIT;
+                    return w;
+                },
+                [&fresh_put](const P::Placed& p) { fresh_put.push_back(p.name + " " + text(p.rect)); });
+        fresh.place({800, 600});
+        const std::vector<std::string> now = pass({800, 600});
+        EXPECT_EQ(now, fresh_put) << c.what << ": as a first pass would place them";
+        EXPECT_NE(now, first) << c.what;
+        c.undo();
+        EXPECT_EQ(pass({800, 600}), first) << c.what << ", undone";
+    }
+    EXPECT_NE(pass({480, 600}), first) << "a narrower window";
+    low.reset();
+    const std::vector<std::string> alone = pass({800, 600});
+    ASSERT_EQ(alone.size(), 1u) << "a piece with no wish is not put";
+    EXPECT_EQ(placement.find("low"), nullptr);
+}
 
 // A card drawn without a panel box (the catch card) lends its lines to a caption over its button
 // only when it is marked as a panel; unmarked, the caption knew nothing of them and sat on them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
@@ -209,13 +210,23 @@ TEST(WorldCurve, ConvertsWorldMeshesOnlyAndSharesOneCurvedMaterialPerFlatOne) {
     EXPECT_TRUE(curved(late));
 }
 
-TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
-    world_test::Rig rig("menu", true);
+// A world whose curve bends as drawn, the boat at the middle, and the harbour to hang lights in.
+struct BentRig {
+    world_test::Rig rig{"menu", true};
     game::World* w = rig.world;
     WorldCurve& curve = *w->component<game::WorldCurve>();
-    curve.render_enabled = true;
-    w->boat->set_position({0, 0, 0});
-    auto* harbor = w->find_child("Harbor", false);
+    eng::Node* harbor = w->find_child("Harbor", false);
+    BentRig() {
+        curve.render_enabled = true;
+        w->boat->set_position({0, 0, 0});
+    }
+};
+
+TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
+    BentRig b;
+    game::World* w = b.w;
+    WorldCurve& curve = b.curve;
+    eng::Node* harbor = b.harbor;
     struct Case {
         glm::vec3 holder;
         float height;
@@ -249,6 +260,56 @@ TEST(WorldCurve, LightsSitOnTheBentSurfaceAndCrossTheWrapToTheirNearestCopy) {
     curve.frame_update();
     EXPECT_NEAR(edge->global_position().x, -390.0f, 1e-3f);
     EXPECT_NEAR(edge->global_position().y, 5.0f, 1e-3f);
+}
+
+// A light left where it stood while nothing moved still follows each thing that moves it: the
+// boat, its holder, a hand that set it elsewhere; a freed light just drops out.
+TEST(WorldCurve, AHeldLightFollowsTheBoatItsHolderAndAnyMove) {
+    BentRig b;
+    game::World* w = b.w;
+    WorldCurve& curve = b.curve;
+    eng::Node* harbor = b.harbor;
+    auto* holder = harbor->add_child<eng::Node3D>("Holder");
+    holder->set_position({120, 0, 0});
+    auto* lamp = holder->add_child<eng::OmniLight3D>("Lamp");
+    lamp->set_position({0, 5, 0});
+    auto* spare = harbor->add_child<eng::OmniLight3D>("Spare");
+    spare->set_position({-90, 4, 0});
+    curve.convert_tree(w);
+    const auto bent = [&](const glm::vec3& flat) {
+        const glm::vec3 boat = w->boat_position();
+        glm::vec3 p = boat + game::World::navigation_offset(boat, flat);
+        p.y += WorldCurve::surface_height(p, boat);
+        return p;
+    };
+    const auto follows = [&](const char* what) {
+        curve.frame_update();
+        const glm::vec3 want = bent(holder->global_transform().xform(glm::vec3(0, 5, 0)));
+        EXPECT_NEAR(glm::distance(lamp->global_position(), want), 0.0f, 1e-3f) << what;
+        curve.frame_update();
+        EXPECT_NEAR(glm::distance(lamp->global_position(), want), 0.0f, 1e-3f) << what << ", a step later";
+    };
+    follows("first");
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"the boat sails east", [&] { w->boat->set_position({30, 0, 10}); }},
+        {"the holder moves", [&] { holder->set_position({150, 0, -20}); }},
+        {"the holder turns", [&] { holder->set_rotation({0.0f, 0.7f, 0.0f}); }},
+        {"a hand sets the lamp elsewhere", [&] { lamp->set_position({9, 9, 9}); }},
+        {"nothing moves", [] {}},
+    };
+    for (const auto& m : moves) {
+        m.move();
+        follows(m.what);
+    }
+    const size_t held = curve.curved_attachments.size();
+    spare->queue_free();
+    b.rig.tree.advance(1.0 / 60.0);
+    curve.frame_update();
+    EXPECT_EQ(curve.curved_attachments.size(), held - 1) << "the freed light is let go";
+    follows("after a light is freed");
 }
 
 }  // namespace
