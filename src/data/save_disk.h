@@ -53,9 +53,11 @@ class SaveDisk : public eng::Node {
 
     // The daily account's records, one per file path, shared by every account on this disk.
     // Every hand on the table may add, drop or replace records: it moves the generation, and an
-    // account that kept a pointer to its record looks it up again.
+    // account that kept a pointer to its record looks it up again. Generations are unique in the
+    // process, so a disk made where a freed one stood never matches a pointer into the old one.
     std::map<std::string, nlohmann::json>& accounts() {
-        ++accounts_generation_;
+        static uint64_t last = 0;
+        accounts_generation_ = ++last;
         return accounts_;
     }
     uint64_t accounts_generation() const { return accounts_generation_; }

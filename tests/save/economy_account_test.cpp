@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST_F(EconomyTest, AnAccountFollowsItsRecordThroughANewRunAndAnotherFile) {
     EXPECT_EQ(a.state()["spent"], 0) << "another file, a fresh day";
     a.path = first;
     EXPECT_EQ(a.state()["spent"], 25);
+}
+
+// A disk made where a freed one stood is another table: an account that kept a record of the old
+// one looks again, even after another account on the new disk has touched its table.
+TEST_F(EconomyTest, AnAccountOnADiskMadeWhereAFreedOneStoodReadsTheNewDisk) {
+    alignas(SaveDisk) unsigned char room[sizeof(SaveDisk)];
+    SaveDisk* shared = std::construct_at(reinterpret_cast<SaveDisk*>(room));
+    EconomyAccount a = account(), b = account();
+    a.disk = b.disk = shared;
+    b.path = dir + "/other_" + EconomyAccount::FILE_NAME;
+    a.state()["spent"] = 40;
+    std::destroy_at(shared);
+    ASSERT_EQ(std::construct_at(reinterpret_cast<SaveDisk*>(room)), shared);
+    b.state()["spent"] = 7;
+    EXPECT_EQ(a.state()["spent"], 0) << "a fresh record on the disk that stands now";
+    EXPECT_EQ(b.state()["spent"], 7);
+    std::destroy_at(shared);
 }
 
 TEST_F(EconomyTest, BrokenAccountFileDisablesPaymentsAndStaysUntouched) {
