@@ -50,6 +50,12 @@ vec3 near_at(ivec2 o) {
 }
 #endif
 
+#if defined(BLUR) || defined(BLUR_2D)
+// A 9-texel gaussian in five linearly filtered taps.
+const float BLUR_OFS[5] = float[5](-3.231, -1.385, 0.0, 1.385, 3.231);
+const float BLUR_WT[5] = float[5](0.070, 0.316, 0.227, 0.316, 0.070);
+#endif
+
 void main() {
 #if defined(BRIGHT)
     vec3 c = texture(u_src, v_uv + u_texel * vec2(-0.5, -0.5)).rgb;
@@ -61,24 +67,19 @@ void main() {
     vec3 over = c * (max(l - u_threshold, 0.0) / max(l, 1e-4));
     frag_color = vec4(over + c * u_glow_bloom, 1.0);
 #elif defined(BLUR)
-    vec3 c = texture(u_src, v_uv).rgb * 0.227;
-    c += texture(u_src, v_uv + u_dir * 1.385).rgb * 0.316;
-    c += texture(u_src, v_uv - u_dir * 1.385).rgb * 0.316;
-    c += texture(u_src, v_uv + u_dir * 3.231).rgb * 0.070;
-    c += texture(u_src, v_uv - u_dir * 3.231).rgb * 0.070;
+    vec3 c = vec3(0.0);
+    for (int i = 0; i < 5; ++i) c += texture(u_src, v_uv + u_dir * BLUR_OFS[i]).rgb * BLUR_WT[i];
     frag_color = vec4(c, 1.0);
 #elif defined(BLUR_2D)
     // BLUR's five taps across times its five taps down in one pass (u_dir: a texel each way):
     // the same blur as the pair of passes, where a software rasteriser pays more for a second
     // pass over a small target than for the taps.
-    const float OFS[5] = float[5](-3.231, -1.385, 0.0, 1.385, 3.231);
-    const float WT[5] = float[5](0.070, 0.316, 0.227, 0.316, 0.070);
     vec3 c = vec3(0.0);
     for (int j = 0; j < 5; ++j) {
         vec3 row = vec3(0.0);
         for (int i = 0; i < 5; ++i)
-            row += texture(u_src, v_uv + u_dir * vec2(OFS[i], OFS[j])).rgb * WT[i];
-        c += row * WT[j];
+            row += texture(u_src, v_uv + u_dir * vec2(BLUR_OFS[i], BLUR_OFS[j])).rgb * BLUR_WT[i];
+        c += row * BLUR_WT[j];
     }
     frag_color = vec4(c, 1.0);
 #elif defined(COMPOSITE)

@@ -2922,38 +2922,18 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     br->set("u_glow_bloom", E.glow_bloom);
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    const int passes = std::clamp(self->glow_blur_passes, 1, 4);
-    if (passes == 1) {
-        // One pair: both directions in one pass, so the frame waits on one small target less.
-        ShaderProgram* both = post_program("BLUR_2D");
-        if (!both) return 0;
-        ps.glow_b.begin();
-        both->use();
-        glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
-        both->set("u_src", 0);
-        both->set("u_dir", glm::vec2(1.0f / gw, 1.0f / gh));
-        draw_state_log().note(0, false);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        self->stats_.draw_calls += 2;
-        return ps.glow_b.color_id();
-    }
-    ShaderProgram* bl = post_program("BLUR");
-    if (!bl) return 0;
-    bl->use();
-    bl->set("u_src", 0);
-    for (int pass = 0; pass < passes; ++pass) {
-        ps.glow_b.begin();
-        glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
-        bl->set("u_dir", glm::vec2(1.0f / gw, 0.0f));
-        draw_state_log().note(0, false);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ps.glow_a.begin();
-        glBindTexture(GL_TEXTURE_2D, ps.glow_b.color_id());
-        bl->set("u_dir", glm::vec2(0.0f, 1.0f / gh));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    self->stats_.draw_calls += 1 + 2 * passes;
-    return ps.glow_a.color_id();
+    // Both blur directions in one pass: the frame waits on one small target less.
+    ShaderProgram* both = post_program("BLUR_2D");
+    if (!both) return 0;
+    ps.glow_b.begin();
+    both->use();
+    glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
+    both->set("u_src", 0);
+    both->set("u_dir", glm::vec2(1.0f / gw, 1.0f / gh));
+    draw_state_log().note(0, false);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    self->stats_.draw_calls += 2;
+    return ps.glow_b.color_id();
 }
 
 // A display-out frame: its 8-bit picture stretched (bilinear) or copied to the output.

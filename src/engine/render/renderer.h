@@ -98,7 +98,6 @@ class Renderer {
     int shadow_map_size = 1024;  // per split; llvmpipe pays for every texel covered
     int spot_shadow_map_size = 512;
     int omni_shadow_face_size = 256;  // the nearest shadowed omni light gets six of these
-    int glow_blur_passes = 1;         // horizontal + vertical pairs at quarter size
     // Distance multiplier for MeshInstance3D level-of-detail switches: larger switches to the
     // coarser meshes sooner; 0 keeps the full meshes.
     float mesh_lod_threshold = 1.0f;
