@@ -154,7 +154,7 @@ FishAura::FishAura() : eng::Node3D("FishAura") {
 
 FishAura::~FishAura() = default;
 
-double FishAura::halo_width(double fish_px) { return std::clamp(fish_px * 0.085, 4.0, 24.0); }
+double FishAura::halo_width(double fish_px) { return std::clamp(fish_px * 0.085, 4.0, HALO_MAX_PX); }
 
 double FishAura::accent_flare(double a) {
     return smoothstep(0.0, 0.18, a) * (1.0 - smoothstep(0.3, 1.6, a));

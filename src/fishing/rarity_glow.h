@@ -49,8 +49,11 @@ class FishAura : public eng::Node3D {
     void configure(eng::Color tint, double strength, bool shiny);
     void accent();
 
-    // The halo's width in pixels for a fish this many pixels wide on screen.
+    // The halo's width in pixels for a fish this many pixels wide on screen, and the farthest
+    // it reaches past the outline (its widest, flared by an accent as the shader flares it).
     static double halo_width(double fish_px);
+    static constexpr double HALO_MAX_PX = 24.0;
+    static constexpr double HALO_REACH_PX = HALO_MAX_PX * 1.45;
     // The accent flare a seconds after the accent.
     static double accent_flare(double a);
 
