@@ -174,6 +174,21 @@ void FishAura::apply_quality() {
     // The halo's rings of taps blur the mask's outline far more than multisampling would
     // smooth it: at every tier the mask is drawn with one sample.
     if (mask_) mask_->msaa = 0;
+    bool economy = false;
+    set_light_taps(fish_view_tier(this, &economy) <= 0 || economy);
+}
+
+void FishAura::set_light_taps(bool light) {
+    if (light == light_taps_) return;
+    light_taps_ = light;
+    if (material_) material_->set_code(halo_code(light));
+}
+
+std::string FishAura::halo_code(bool light) {
+    // The software rasteriser pays for every tap of every halo pixel: the lowest tier and
+    // the mobile economy take half of them.
+    const std::string& src = screen_shader(SHADER);
+    return light ? "#define HALO_LIGHT\n" + src : src;
 }
 
 void FishAura::enter_tree() {
@@ -239,7 +254,7 @@ void FishAura::build() {
     };
     walk(mask_model_, "");
 
-    material_ = std::make_shared<eng::CanvasMaterial>(screen_shader(SHADER));
+    material_ = std::make_shared<eng::CanvasMaterial>(halo_code(light_taps_));
     material_->set_uniform("silhouette", mask_->texture());
     material_->set_uniform("tint", tint_);
     material_->set_uniform("energy", float(energy));

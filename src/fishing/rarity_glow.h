@@ -68,8 +68,12 @@ class FishAura : public eng::Node3D {
     eng::Control* overlay() const { return overlay_.get(); }
     eng::Node3D* mask_model() const { return mask_model_; }
     const FishMotion& mask_motion() const { return mask_motion_; }
-    // Applies the quality tier to the mask's multisampling.
+    // Applies the quality tier to the mask's multisampling and the halo's taps.
     void apply_quality();
+    // The halo's shade code: the full taps, or half of them (light).
+    static std::string halo_code(bool light);
+    bool light_taps() const { return light_taps_; }
+    void set_light_taps(bool light);
 
     void enter_tree() override;
     void exit_tree() override;
@@ -97,6 +101,7 @@ class FishAura : public eng::Node3D {
     bool active_ = false;
     bool built_ = false;
     bool settings_connected_ = false;
+    bool light_taps_ = false;
     double accent_start_ = -100.0;
 };
 

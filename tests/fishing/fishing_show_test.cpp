@@ -534,10 +534,12 @@ TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
     EXPECT_EQ(view->stage->msaa, 0);
     ASSERT_NE(view->motion->aura, nullptr);
     EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0);
+    EXPECT_TRUE(view->motion->aura->light_taps()) << "the lowest tier's halo takes half the taps";
     settings->values.set("quality", 2);
     view->apply_quality();
     EXPECT_EQ(view->stage->msaa, 4);
     EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0) << "the halo blurs its mask anyway";
+    EXPECT_FALSE(view->motion->aura->light_taps());
 }
 
 TEST(CatchShowcase, CaptionsByRarity) {
