@@ -3,7 +3,8 @@
 // the world behind the show's veil standing still as the game's world pass keeps it.
 // Each round draws it, then the plain fishing frame (the show hidden and its views not drawn:
 // fishing_ratio, budget 1.3×), then the bare frame of the same lists (ratio). The interface is
-// drawn in both real frames.
+// drawn in both real frames: under the show without the fishing HUD, which the fishing view
+// hides while a catch is on show, and in the fishing frame with it.
 #include <benchmark/benchmark.h>
 
 #include "content/content_registry.h"
@@ -54,12 +55,16 @@ void BM_FishingShowFrame(benchmark::State& state) {
             break;
         }
     show->present(*rare, rare->length.max, -1.0, true);
-    // As the settings service would set them: the stage's samples and its scale by the tier.
+    // As the settings service would set them: the stage's samples and its scale, and the
+    // halo's taps, by the tier.
     show->stage->msaa = game::fish_view_msaa(tier, false, 4);
     show->view->set_view_scale(float(game::GameSettings::TIER_SCALES[size_t(tier)]));
-    if (show->motion && show->motion->aura)
+    if (show->motion && show->motion->aura) {
         show->motion->aura->mask_view()->msaa = game::fish_view_msaa(tier, false, 2);
+        show->motion->aura->set_light_taps(tier == 0);
+    }
     border->start(std::string(rare->rarity), true, true);
+    view->hud.ui->hide();  // as the fishing view does when it presents a catch
     eng::Ui* ui = eng::Ui::of(&tree);
     ui->set_viewport_size(eng::Vec2(float(w), float(h)));
     double t = 0.0;
@@ -97,6 +102,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
             show_views.push_back({vp, vp->update_mode});
     });
     auto fishing = [&] {
+        view->hud.ui->show();
         hud->set_visible(false);
         for (auto& [vp, mode] : show_views)
             vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
@@ -104,6 +110,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
         ui->draw(w, h);
         for (auto& [vp, mode] : show_views) vp->update_mode = mode;
         hud->set_visible(true);
+        view->hud.ui->hide();
     };
     bench::time_rounds(state, r, frame, {{"fishing", fishing}, bench::bare_of(r, root, w, h, ui)}, step);
     state.counters["stage_msaa"] = show->stage->msaa;

@@ -24,6 +24,23 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
     float inside = aura_mask(p);
     if (inside > 0.99) return vec4(0.0);
     vec2 r = spread * (1.0 + 0.45 * accent);
+#ifdef HALO_LIGHT
+    // Half the taps where every tap costs: six a ring, the far ring turned half a step from
+    // the near one so the two together still look twelve ways, each tap weighing twice.
+    float jitter = (fract(52.9829189 * fract(dot(local, vec2(0.06711056, 0.00583715)))) - 0.5) * 1.0472;
+    mat2 turn = mat2(cos(jitter), sin(jitter), -sin(jitter), cos(jitter));
+    const vec2 near_dirs[3] = vec2[3](vec2(1.0, 0.0), vec2(0.5, 0.8660254), vec2(-0.5, 0.8660254));
+    const vec2 far_dirs[3] = vec2[3](vec2(0.8660254, 0.5), vec2(0.0, 1.0), vec2(-0.8660254, 0.5));
+    float near = 0.0;
+    float far = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = turn * near_dirs[i] * r * 0.4;
+        vec2 e = turn * far_dirs[i] * r;
+        near += aura_mask(p + d) + aura_mask(p - d);
+        far += aura_mask(p + e) + aura_mask(p - e);
+    }
+    float halo = clamp(near * 0.17 + far * 0.12, 0.0, 1.0);
+#else
     // Two rings of twelve taps, turned a little per pixel so the taps blur into a soft
     // falloff instead of stamping copies of the outline.
     float jitter = (fract(52.9829189 * fract(dot(local, vec2(0.06711056, 0.00583715)))) - 0.5) * 0.5236;
@@ -42,6 +59,7 @@ vec4 shade(vec4 color, vec2 uv, vec2 local) {
                aura_mask(p - e * r);
     }
     float halo = clamp(near * 0.085 + far * 0.06, 0.0, 1.0);
+#endif
     halo = halo * (1.0 - inside);
     float wave = 0.8 + 0.2 * sin(effect_time * 3.3 + (p.x * 1.7 + p.y) * 38.0);
     vec3 col = tint.rgb;

@@ -13,14 +13,18 @@ out vec3 v_ambient;
 // The uniform-only terms of the lit colour, worked out once per vertex instead of per pixel.
 flat out vec3 v_body_deep;
 flat out vec3 v_body_rise;
-flat out vec4 v_sky_k;
+flat out vec3 v_sky_base;
+flat out vec3 v_sky_rise;
+flat out vec3 v_sky_sun;
 flat out vec4 v_glint_dir;
 flat out vec3 v_glint_color;
 void main() {
     SeaLook look = sea_look(1.0);
     v_body_deep = look.body_deep;
     v_body_rise = look.body_rise;
-    v_sky_k = look.sky_k;
+    v_sky_base = look.sky_base;
+    v_sky_rise = look.sky_rise;
+    v_sky_sun = look.sky_sun;
     v_glint_dir = look.glint_dir;
     v_glint_color = look.glint_color;
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
@@ -35,7 +39,9 @@ in vec3 v_world;
 in vec3 v_ambient;
 flat in vec3 v_body_deep;
 flat in vec3 v_body_rise;
-flat in vec4 v_sky_k;
+flat in vec3 v_sky_base;
+flat in vec3 v_sky_rise;
+flat in vec3 v_sky_sun;
 flat in vec4 v_glint_dir;
 flat in vec3 v_glint_color;
 out vec4 frag_color;
@@ -46,7 +52,8 @@ void main() {
     float dist = length(to_eye);
     vec3 eye_dir = to_eye / max(dist, 1e-4);
     vec3 w = sea_waves(p, sim_time, dist) * wave_scale;
-    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_k, v_glint_dir, v_glint_color);
+    SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_base, v_sky_rise, v_sky_sun, v_glint_dir,
+                           v_glint_color);
     vec3 col = sea_surface_color(w, eye_dir, v_ambient, look);
     if (u_fog_density > 0.0) col = mix(col, fog_tint(-eye_dir), fog_amount(dist));
     frag_color = output_color(vec4(col, 1.0));

@@ -176,9 +176,10 @@ void CatchShowcase::layout_showcase() {
     const float top = 0.17f * h;
     const float bottom = std::max(top + 1.0f, col_top - 12.0f);
     eng::Rect2 area(0.0f, top, w, bottom - top);
-    // The fish's diagonal fills at most the view's height, however it turns: a stage wider
-    // than the fish and its halo only draws clear pixels, every frame of the show.
-    const float stage_w = std::min(area.size.x, area.size.y * STAGE_ASPECT);
+    // The fish's diagonal fills at most the view's height, however it turns or is dragged:
+    // a stage wider than that and the halo's reach only draws clear pixels, every frame of
+    // the show. The framing keeps the height, so the fish is as large as in a wider stage.
+    const float stage_w = std::min(area.size.x, area.size.y + 2.0f * float(FishAura::HALO_REACH_PX));
     view->set_rect(eng::Rect2(area.position.x + 0.5f * (area.size.x - stage_w), area.position.y, stage_w,
                               area.size.y));
     drag_area->set_rect(area);

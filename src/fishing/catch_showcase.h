@@ -34,8 +34,6 @@ class CatchShowcase : public eng::Control, public ShowcaseView {
     static constexpr double DURATION = 3.8;
     static constexpr const char* DRAG_TOOLTIP = "按住鼠标左键拖动旋转";
     static constexpr const char* CLOSE_TOOLTIP = "关闭渔获展示";
-    // The fish's stage is at most this many times as wide as it is tall.
-    static constexpr float STAGE_ASPECT = 1.5f;
 
     CatchShowcase();
     ~CatchShowcase() override;

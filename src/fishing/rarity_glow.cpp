@@ -154,7 +154,7 @@ FishAura::FishAura() : eng::Node3D("FishAura") {
 
 FishAura::~FishAura() = default;
 
-double FishAura::halo_width(double fish_px) { return std::clamp(fish_px * 0.085, 4.0, 24.0); }
+double FishAura::halo_width(double fish_px) { return std::clamp(fish_px * 0.085, 4.0, HALO_MAX_PX); }
 
 double FishAura::accent_flare(double a) {
     return smoothstep(0.0, 0.18, a) * (1.0 - smoothstep(0.3, 1.6, a));
@@ -174,6 +174,21 @@ void FishAura::apply_quality() {
     // The halo's rings of taps blur the mask's outline far more than multisampling would
     // smooth it: at every tier the mask is drawn with one sample.
     if (mask_) mask_->msaa = 0;
+    bool economy = false;
+    set_light_taps(fish_view_tier(this, &economy) <= 0 || economy);
+}
+
+void FishAura::set_light_taps(bool light) {
+    if (light == light_taps_) return;
+    light_taps_ = light;
+    if (material_) material_->set_code(halo_code(light));
+}
+
+std::string FishAura::halo_code(bool light) {
+    // The software rasteriser pays for every tap of every halo pixel: the lowest tier and
+    // the mobile economy take half of them.
+    const std::string& src = screen_shader(SHADER);
+    return light ? "#define HALO_LIGHT\n" + src : src;
 }
 
 void FishAura::enter_tree() {
@@ -239,7 +254,7 @@ void FishAura::build() {
     };
     walk(mask_model_, "");
 
-    material_ = std::make_shared<eng::CanvasMaterial>(screen_shader(SHADER));
+    material_ = std::make_shared<eng::CanvasMaterial>(halo_code(light_taps_));
     material_->set_uniform("silhouette", mask_->texture());
     material_->set_uniform("tint", tint_);
     material_->set_uniform("energy", float(energy));

@@ -49,8 +49,11 @@ class FishAura : public eng::Node3D {
     void configure(eng::Color tint, double strength, bool shiny);
     void accent();
 
-    // The halo's width in pixels for a fish this many pixels wide on screen.
+    // The halo's width in pixels for a fish this many pixels wide on screen, and the farthest
+    // it reaches past the outline (its widest, flared by an accent as the shader flares it).
     static double halo_width(double fish_px);
+    static constexpr double HALO_MAX_PX = 24.0;
+    static constexpr double HALO_REACH_PX = HALO_MAX_PX * 1.45;
     // The accent flare a seconds after the accent.
     static double accent_flare(double a);
 
@@ -65,8 +68,12 @@ class FishAura : public eng::Node3D {
     eng::Control* overlay() const { return overlay_.get(); }
     eng::Node3D* mask_model() const { return mask_model_; }
     const FishMotion& mask_motion() const { return mask_motion_; }
-    // Applies the quality tier to the mask's multisampling.
+    // Applies the quality tier to the mask's multisampling and the halo's taps.
     void apply_quality();
+    // The halo's shade code: the full taps, or half of them (light).
+    static std::string halo_code(bool light);
+    bool light_taps() const { return light_taps_; }
+    void set_light_taps(bool light);
 
     void enter_tree() override;
     void exit_tree() override;
@@ -94,6 +101,7 @@ class FishAura : public eng::Node3D {
     bool active_ = false;
     bool built_ = false;
     bool settings_connected_ = false;
+    bool light_taps_ = false;
     double accent_start_ = -100.0;
 };
 

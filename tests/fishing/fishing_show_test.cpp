@@ -17,6 +17,7 @@
 #include "engine/scene/sub_viewport.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui.h"
 #include "fishing/catch_showcase.h"
 #include "fishing/fish_motion.h"
 #include "fishing/rarity_glow.h"
@@ -533,10 +534,12 @@ TEST(CatchShowcase, MultisamplingFollowsTheQualityTier) {
     EXPECT_EQ(view->stage->msaa, 0);
     ASSERT_NE(view->motion->aura, nullptr);
     EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0);
+    EXPECT_TRUE(view->motion->aura->light_taps()) << "the lowest tier's halo takes half the taps";
     settings->values.set("quality", 2);
     view->apply_quality();
     EXPECT_EQ(view->stage->msaa, 4);
     EXPECT_EQ(view->motion->aura->mask_view()->msaa, 0) << "the halo blurs its mask anyway";
+    EXPECT_FALSE(view->motion->aura->light_taps());
 }
 
 TEST(CatchShowcase, CaptionsByRarity) {
@@ -670,6 +673,44 @@ TEST(CatchShowcase, MissingOrDamagedModelsShowTheStandIn) {
         s.view->motions.clear();
     }
     fs::remove_all(dir);
+}
+
+// The stage is only as wide as the fish can reach: turned and dragged every way, the posed
+// fish's box stays inside it with room for its widest halo, as large as a wide stage frames it.
+TEST(CatchShowcase, TheNarrowStageHoldsTheFishAndItsHaloEveryWayItTurns) {
+    for (eng::Vec2 window : {eng::Vec2(1280, 720), eng::Vec2(540, 960), eng::Vec2(1920, 1080)}) {
+        Showcase s;
+        eng::Ui::of(&s.tree)->set_viewport_size(window);
+        const SpeciesRecord& fish = of_rarity("珍奇");
+        s.view->present(fish, fish.length.max);
+        s.view->layout_showcase();
+        const glm::ivec2 px = s.view->stage->size();
+        ASSERT_GT(px.x, 10) << window.x;
+        EXPECT_LE(px.x, px.y + 2 * int(std::ceil(FishAura::HALO_REACH_PX))) << window.x;
+        s.view->camera->set_viewport_size(px);
+        // Upright, the stage is the screen's width and the fish fills it: only the fish must fit.
+        const bool wide = window.x > window.y;
+        if (wide) {
+            EXPECT_LT(px.x, s.view->drag_area->size().x) << window.x << ": the stage is the screen's width";
+        }
+        const float reach = wide ? float(FishAura::HALO_REACH_PX) * float(px.x) / s.view->view->size().x : 0.0f;
+        for (glm::vec2 drag : {glm::vec2(0.0f), glm::vec2(1.57f, 0.0f), glm::vec2(0.8f, 1.4f),
+                               glm::vec2(-2.4f, -1.4f), glm::vec2(3.1f, 0.7f)}) {
+            s.view->inspection_rotation = drag;
+            for (double t : {1.0, 1.7, 2.9, 4.4}) {
+                s.view->animate(t, true);
+                const eng::Transform3D g = s.view->model->global_transform();
+                float lo = 1e9f, hi = -1e9f;
+                for (int i = 0; i < 8; ++i) {
+                    const float x = s.view->camera->unproject_position(g.xform(s.view->model_bounds.corner(i))).x;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+                EXPECT_GE(lo, reach - 1.0f) << window.x << " drag " << drag.x << "," << drag.y << " t " << t;
+                EXPECT_LE(hi, float(px.x) - reach + 1.0f) << window.x << " drag " << drag.x << "," << drag.y << " t " << t;
+            }
+        }
+    }
 }
 
 TEST(CatchShowcase, DragTurnsTheFish) {
