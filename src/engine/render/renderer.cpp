@@ -156,21 +156,23 @@ struct Collector {
     void walk(Node* n, const Transform3D& parent, bool parent_3d) {
         Transform3D g;
         bool is3d = false;
-        if (auto* n3 = dynamic_cast<Node3D*>(n)) {
+        // Kinds, not casts: this walk meets every node of the world every frame.
+        if (n->is_node3d()) {
+            auto* n3 = static_cast<Node3D*>(n);
             if (!n3->visible()) return;
             g = (parent_3d && !n3->top_level()) ? parent * n3->transform() : n3->transform();
             is3d = true;
             if (VisualInstance3D* v = n3->as_visual()) {
                 visuals.emplace_back(v, g);
-            } else if (auto* l = dynamic_cast<Light3D*>(n3)) {
+            } else if (Light3D* l = n3->as_light()) {
                 lights.emplace_back(l, g);
             }
-        } else if (!env) {
+        } else if (!env && !n->is_control() && !n->is_canvas_layer()) {
             env = dynamic_cast<WorldEnvironment*>(n);
         }
         for (const auto& c : n->children()) {
             Node* ch = c.get();
-            if (auto* vp = dynamic_cast<SubViewport*>(ch); vp && vp->own_world()) continue;
+            if (ch->is_sub_viewport() && static_cast<SubViewport*>(ch)->own_world()) continue;
             walk(ch, g, is3d);
         }
     }
@@ -178,7 +180,7 @@ struct Collector {
 
 void collect_views(Node* n, std::vector<SubViewport*>& out) {
     for (const auto& c : n->children()) collect_views(c.get(), out);
-    if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
+    if (n->is_sub_viewport()) out.push_back(static_cast<SubViewport*>(n));  // nested views first
 }
 
 // Colours are authored in sRGB; lighting runs in linear space and the output encodes back,
