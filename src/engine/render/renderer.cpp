@@ -501,7 +501,7 @@ struct Renderer::Impl {
         empty_vao = 0;
     }
     struct PostSet {
-        RenderTarget hdr, ldr, glow_a, glow_b;
+        RenderTarget hdr, ldr, glow;
         uint64_t used_in = 0;  // the window frame that last drew through it
     };
     // One set per output size, so the window and each view keep their buffers.
@@ -2898,25 +2898,26 @@ void Renderer::Impl::blended_pass(Frame& f) {
     glDisable(GL_CULL_FACE);
 }
 
-// --- post: glow at quarter size, then composite (and FXAA) into the output ---------------------
+// --- post: glow at an eighth of the size, then composite (and FXAA) into the output ----------
 
 GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     const Environment& E = f.env;
-    int gw = std::max(1, f.rw / 4), gh = std::max(1, f.rh / 4);
+    // The glow comes out of its one pass already spread: a software rasteriser pays more for
+    // a second pass over a small target than for the taps the spread takes.
+    int gw = std::max(1, f.rw / 8), gh = std::max(1, f.rh / 8);
     RenderTargetFormat gf;
     gf.hdr = !f.display_out;  // glow of an 8-bit picture fits 8 bits
     gf.hdr_no_alpha = true;
     gf.depth = false;
-    ps.glow_a.resize(gw, gh, gf);
-    ps.glow_b.resize(gw, gh, gf);
+    ps.glow.resize(gw, gh, gf);
     ShaderProgram* br = post_program("BRIGHT");
     if (!br) return 0;
-    ps.glow_a.begin();
+    ps.glow.begin();
     br->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, src_tex);
     br->set("u_src", 0);
-    br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh) * 2.0f);
+    br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh));
     // On a tone-mapped source the threshold is where the HDR threshold lands after the curve.
     br->set("u_threshold", f.display_out
                                ? display_color(E, glm::vec3(E.glow_hdr_threshold)).g
@@ -2924,18 +2925,8 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     br->set("u_glow_bloom", E.glow_bloom);
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    // Both blur directions in one pass: the frame waits on one small target less.
-    ShaderProgram* both = post_program("BLUR_2D");
-    if (!both) return 0;
-    ps.glow_b.begin();
-    both->use();
-    glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
-    both->set("u_src", 0);
-    both->set("u_dir", glm::vec2(1.0f / gw, 1.0f / gh));
-    draw_state_log().note(0, false);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    self->stats_.draw_calls += 2;
-    return ps.glow_b.color_id();
+    ++self->stats_.draw_calls;
+    return ps.glow.color_id();
 }
 
 // A display-out frame: its 8-bit picture stretched (bilinear) or copied to the output.
