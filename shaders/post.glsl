@@ -1,6 +1,6 @@
 // Post chain on a fullscreen triangle, from the main pass's picture: linear HDR, or with
-// DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: glow threshold and downsample. BLUR: one
-// separable gaussian direction; BLUR_2D both at once. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
+// DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: the glow, thresholded, downsampled
+// and spread in one pass. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
 // adjustment, debanding; with FXAA it also smooths edges in the same pass, so the picture is
 // written once (on a software rasteriser every full-screen pass costs about as much as the
 // shading it carries).
@@ -50,38 +50,33 @@ vec3 near_at(ivec2 o) {
 }
 #endif
 
-#if defined(BLUR) || defined(BLUR_2D)
-// A 9-texel gaussian in five linearly filtered taps.
-const float BLUR_OFS[5] = float[5](-3.231, -1.385, 0.0, 1.385, 3.231);
-const float BLUR_WT[5] = float[5](0.070, 0.316, 0.227, 0.316, 0.070);
+#ifdef BRIGHT
+// A 4×4 block of source texels (four filtered taps round its centre), over the threshold.
+vec3 bright_block(vec2 centre) {
+    vec3 c = texture(u_src, centre + u_texel * vec2(-1.0, -1.0)).rgb;
+    c += texture(u_src, centre + u_texel * vec2(1.0, -1.0)).rgb;
+    c += texture(u_src, centre + u_texel * vec2(-1.0, 1.0)).rgb;
+    c += texture(u_src, centre + u_texel * vec2(1.0, 1.0)).rgb;
+    c *= 0.25;
+    float l = max(c.r, max(c.g, c.b));
+    return c * (max(l - u_threshold, 0.0) / max(l, 1e-4)) + c * u_glow_bloom;
+}
+// Tent weights of the six blocks across (and down) the 24×24 square under one glow texel:
+// with the texels 8 apart every block's weights over the texels it reaches add up alike.
+const float SPREAD_WT[6] = float[6](1.0, 3.0, 5.0, 5.0, 3.0, 1.0);
 #endif
 
 void main() {
 #if defined(BRIGHT)
-    vec3 c = texture(u_src, v_uv + u_texel * vec2(-0.5, -0.5)).rgb;
-    c += texture(u_src, v_uv + u_texel * vec2(0.5, -0.5)).rgb;
-    c += texture(u_src, v_uv + u_texel * vec2(-0.5, 0.5)).rgb;
-    c += texture(u_src, v_uv + u_texel * vec2(0.5, 0.5)).rgb;
-    c *= 0.25;
-    float l = max(c.r, max(c.g, c.b));
-    vec3 over = c * (max(l - u_threshold, 0.0) / max(l, 1e-4));
-    frag_color = vec4(over + c * u_glow_bloom, 1.0);
-#elif defined(BLUR)
-    vec3 c = vec3(0.0);
-    for (int i = 0; i < 5; ++i) c += texture(u_src, v_uv + u_dir * BLUR_OFS[i]).rgb * BLUR_WT[i];
-    frag_color = vec4(c, 1.0);
-#elif defined(BLUR_2D)
-    // BLUR's five taps across times its five taps down in one pass (u_dir: a texel each way):
-    // the same blur as the pair of passes, where a software rasteriser pays more for a second
-    // pass over a small target than for the taps.
-    vec3 c = vec3(0.0);
-    for (int j = 0; j < 5; ++j) {
-        vec3 row = vec3(0.0);
-        for (int i = 0; i < 5; ++i)
-            row += texture(u_src, v_uv + u_dir * vec2(BLUR_OFS[i], BLUR_OFS[j])).rgb * BLUR_WT[i];
-        c += row * BLUR_WT[j];
-    }
-    frag_color = vec4(c, 1.0);
+    // An eighth-size glow texel from the thresholded blocks of the 24×24 source square round it,
+    // under a tent: the glow leaves this pass spread, and the composite's filtered read of it
+    // smooths the rest. A blur pass of its own would cost a software rasteriser a whole pass.
+    vec3 sum = vec3(0.0);
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+            sum += bright_block(v_uv + u_texel * (vec2(float(i), float(j)) * 4.0 - 10.0)) *
+                   (SPREAD_WT[i] * SPREAD_WT[j]);
+    frag_color = vec4(sum * (1.0 / 324.0), 1.0);
 #elif defined(COMPOSITE)
 #ifdef SAME_SIZE
     // Source and output match pixel for pixel: a fetch is cheaper than a filtered tap.

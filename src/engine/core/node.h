@@ -92,6 +92,7 @@ class Node {
     bool is_control() const { return kind_ == NodeKind::CONTROL; }
     bool is_canvas_layer() const { return kind_ == NodeKind::CANVAS_LAYER; }
     bool is_node3d() const { return kind_ == NodeKind::NODE3D; }
+    bool is_sub_viewport() const { return kind_ == NodeKind::SUB_VIEWPORT; }
 
     // --- processing ----------------------------------------------------------------------
     void set_process_mode(ProcessMode m) { process_mode_ = m; }
@@ -153,7 +154,7 @@ class Node {
     virtual void children_changed() {}
 
   protected:
-    enum class NodeKind : uint8_t { NODE, CONTROL, CANVAS_LAYER, NODE3D };
+    enum class NodeKind : uint8_t { NODE, CONTROL, CANVAS_LAYER, NODE3D, SUB_VIEWPORT };
     void set_kind(NodeKind k) { kind_ = k; }
 
   private:

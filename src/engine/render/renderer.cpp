@@ -156,21 +156,23 @@ struct Collector {
     void walk(Node* n, const Transform3D& parent, bool parent_3d) {
         Transform3D g;
         bool is3d = false;
-        if (auto* n3 = dynamic_cast<Node3D*>(n)) {
+        // Kinds, not casts: this walk meets every node of the world every frame.
+        if (n->is_node3d()) {
+            auto* n3 = static_cast<Node3D*>(n);
             if (!n3->visible()) return;
             g = (parent_3d && !n3->top_level()) ? parent * n3->transform() : n3->transform();
             is3d = true;
             if (VisualInstance3D* v = n3->as_visual()) {
                 visuals.emplace_back(v, g);
-            } else if (auto* l = dynamic_cast<Light3D*>(n3)) {
+            } else if (Light3D* l = n3->as_light()) {
                 lights.emplace_back(l, g);
             }
-        } else if (!env) {
+        } else if (!env && !n->is_control() && !n->is_canvas_layer()) {
             env = dynamic_cast<WorldEnvironment*>(n);
         }
         for (const auto& c : n->children()) {
             Node* ch = c.get();
-            if (auto* vp = dynamic_cast<SubViewport*>(ch); vp && vp->own_world()) continue;
+            if (ch->is_sub_viewport() && static_cast<SubViewport*>(ch)->own_world()) continue;
             walk(ch, g, is3d);
         }
     }
@@ -178,7 +180,7 @@ struct Collector {
 
 void collect_views(Node* n, std::vector<SubViewport*>& out) {
     for (const auto& c : n->children()) collect_views(c.get(), out);
-    if (auto* vp = dynamic_cast<SubViewport*>(n)) out.push_back(vp);  // nested views first
+    if (n->is_sub_viewport()) out.push_back(static_cast<SubViewport*>(n));  // nested views first
 }
 
 // Colours are authored in sRGB; lighting runs in linear space and the output encodes back,
@@ -499,7 +501,7 @@ struct Renderer::Impl {
         empty_vao = 0;
     }
     struct PostSet {
-        RenderTarget hdr, ldr, glow_a, glow_b;
+        RenderTarget hdr, ldr, glow;
         uint64_t used_in = 0;  // the window frame that last drew through it
     };
     // One set per output size, so the window and each view keep their buffers.
@@ -2896,25 +2898,26 @@ void Renderer::Impl::blended_pass(Frame& f) {
     glDisable(GL_CULL_FACE);
 }
 
-// --- post: glow at quarter size, then composite (and FXAA) into the output ---------------------
+// --- post: glow at an eighth of the size, then composite (and FXAA) into the output ----------
 
 GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     const Environment& E = f.env;
-    int gw = std::max(1, f.rw / 4), gh = std::max(1, f.rh / 4);
+    // The glow comes out of its one pass already spread: a software rasteriser pays more for
+    // a second pass over a small target than for the taps the spread takes.
+    int gw = std::max(1, f.rw / 8), gh = std::max(1, f.rh / 8);
     RenderTargetFormat gf;
     gf.hdr = !f.display_out;  // glow of an 8-bit picture fits 8 bits
     gf.hdr_no_alpha = true;
     gf.depth = false;
-    ps.glow_a.resize(gw, gh, gf);
-    ps.glow_b.resize(gw, gh, gf);
+    ps.glow.resize(gw, gh, gf);
     ShaderProgram* br = post_program("BRIGHT");
     if (!br) return 0;
-    ps.glow_a.begin();
+    ps.glow.begin();
     br->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, src_tex);
     br->set("u_src", 0);
-    br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh) * 2.0f);
+    br->set("u_texel", glm::vec2(1.0f / f.rw, 1.0f / f.rh));
     // On a tone-mapped source the threshold is where the HDR threshold lands after the curve.
     br->set("u_threshold", f.display_out
                                ? display_color(E, glm::vec3(E.glow_hdr_threshold)).g
@@ -2922,18 +2925,8 @@ GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     br->set("u_glow_bloom", E.glow_bloom);
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    // Both blur directions in one pass: the frame waits on one small target less.
-    ShaderProgram* both = post_program("BLUR_2D");
-    if (!both) return 0;
-    ps.glow_b.begin();
-    both->use();
-    glBindTexture(GL_TEXTURE_2D, ps.glow_a.color_id());
-    both->set("u_src", 0);
-    both->set("u_dir", glm::vec2(1.0f / gw, 1.0f / gh));
-    draw_state_log().note(0, false);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    self->stats_.draw_calls += 2;
-    return ps.glow_b.color_id();
+    ++self->stats_.draw_calls;
+    return ps.glow.color_id();
 }
 
 // A display-out frame: its 8-bit picture stretched (bilinear) or copied to the output.

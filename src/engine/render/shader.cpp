@@ -456,7 +456,7 @@ void ShaderProgram::release() {
     if (id_ && gl_owns(gen_)) glDeleteProgram(id_);
     id_ = 0;
     gen_ = 0;
-    locs_.clear();
+    slots_.clear();
     types_.clear();
 }
 
@@ -602,7 +602,7 @@ void ShaderProgram::take(GLuint p) {
         glGetActiveUniform(p, GLuint(i), sizeof(name), &len, &size, &type, name);
         std::string n(name, size_t(len));
         if (auto b = n.find('['); b != std::string::npos) n.resize(b);
-        types_[n] = type;
+        types_[n].type = type;
     }
 }
 
@@ -618,76 +618,76 @@ bool ShaderProgram::build_combined(std::string_view source, const std::vector<st
     return build(vs, fs, log);
 }
 
-GLint ShaderProgram::location(const std::string& name) const {
-    if (!id_) return -1;
-    auto it = locs_.find(name);
-    if (it != locs_.end()) return it->second;
-    GLint l = glGetUniformLocation(id_, name.c_str());
-    locs_.emplace(name, l);
-    return l;
+const ShaderProgram::Slot& ShaderProgram::slot(std::string_view name) const {
+    static const Slot none;
+    if (!id_) return none;
+    if (auto it = slots_.find(name); it != slots_.end()) return it->second;
+    const std::string key(name);
+    Slot s;
+    s.location = glGetUniformLocation(id_, key.c_str());
+    if (auto t = types_.find(name); t != types_.end()) s.type = t->second.type;
+    return slots_.emplace(key, s).first->second;
 }
 
-GLenum ShaderProgram::type_of(const std::string& name) const {
-    auto it = types_.find(name);
-    return it == types_.end() ? 0 : it->second;
-}
-
-void ShaderProgram::set(const std::string& n, float v) const {
-    GLint l = location(n);
+void ShaderProgram::set(std::string_view n, float v) const {
+    const Slot& u = slot(n);
+    const GLint l = u.location;
     if (l < 0) return;
-    GLenum t = type_of(n);
-    if (t == GL_INT || t == GL_BOOL) {
+    if (u.type == GL_INT || u.type == GL_BOOL) {
         glUniform1i(l, int(v));
     } else {
         glUniform1f(l, v);
     }
 }
-void ShaderProgram::set(const std::string& n, int v) const {
-    GLint l = location(n);
+void ShaderProgram::set(std::string_view n, int v) const {
+    const Slot& u = slot(n);
+    const GLint l = u.location;
     if (l < 0) return;
-    if (type_of(n) == GL_FLOAT) {
+    if (u.type == GL_FLOAT) {
         glUniform1f(l, float(v));
     } else {
         glUniform1i(l, v);
     }
 }
-void ShaderProgram::set(const std::string& n, const glm::vec2& v) const {
+void ShaderProgram::set(std::string_view n, const glm::vec2& v) const {
     if (GLint l = location(n); l >= 0) glUniform2fv(l, 1, glm::value_ptr(v));
 }
-void ShaderProgram::set(const std::string& n, const glm::vec3& v) const {
-    GLint l = location(n);
+void ShaderProgram::set(std::string_view n, const glm::vec3& v) const {
+    const Slot& u = slot(n);
+    const GLint l = u.location;
     if (l < 0) return;
-    if (type_of(n) == GL_FLOAT_VEC4) {
+    if (u.type == GL_FLOAT_VEC4) {
         glUniform4f(l, v.x, v.y, v.z, 1.0f);
     } else {
         glUniform3fv(l, 1, glm::value_ptr(v));
     }
 }
-void ShaderProgram::set(const std::string& n, const glm::vec4& v) const {
-    GLint l = location(n);
+void ShaderProgram::set(std::string_view n, const glm::vec4& v) const {
+    const Slot& u = slot(n);
+    const GLint l = u.location;
     if (l < 0) return;
-    if (type_of(n) == GL_FLOAT_VEC3) {
+    if (u.type == GL_FLOAT_VEC3) {
         glUniform3f(l, v.x, v.y, v.z);
     } else {
         glUniform4fv(l, 1, glm::value_ptr(v));
     }
 }
-void ShaderProgram::set(const std::string& n, const glm::mat3& v) const {
+void ShaderProgram::set(std::string_view n, const glm::mat3& v) const {
     if (GLint l = location(n); l >= 0) glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(v));
 }
-void ShaderProgram::set(const std::string& n, const glm::mat4& v) const {
+void ShaderProgram::set(std::string_view n, const glm::mat4& v) const {
     if (GLint l = location(n); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(v));
 }
-void ShaderProgram::set_array(const std::string& n, const float* v, int c) const {
+void ShaderProgram::set_array(std::string_view n, const float* v, int c) const {
     if (GLint l = location(n); l >= 0 && c > 0) glUniform1fv(l, c, v);
 }
-void ShaderProgram::set_array(const std::string& n, const glm::vec3* v, int c) const {
+void ShaderProgram::set_array(std::string_view n, const glm::vec3* v, int c) const {
     if (GLint l = location(n); l >= 0 && c > 0) glUniform3fv(l, c, glm::value_ptr(v[0]));
 }
-void ShaderProgram::set_array(const std::string& n, const glm::vec4* v, int c) const {
+void ShaderProgram::set_array(std::string_view n, const glm::vec4* v, int c) const {
     if (GLint l = location(n); l >= 0 && c > 0) glUniform4fv(l, c, glm::value_ptr(v[0]));
 }
-void ShaderProgram::set_array(const std::string& n, const glm::mat4* v, int c) const {
+void ShaderProgram::set_array(std::string_view n, const glm::mat4* v, int c) const {
     if (GLint l = location(n); l >= 0 && c > 0)
         glUniformMatrix4fv(l, c, GL_FALSE, glm::value_ptr(v[0]));
 }

@@ -32,34 +32,44 @@ class ShaderProgram {
     void use() const { glUseProgram(id_); }
 
     // -1 when the program has no such active uniform.
-    GLint location(const std::string& name) const;
-    bool has(const std::string& name) const { return location(name) >= 0; }
+    GLint location(std::string_view name) const { return slot(name).location; }
+    bool has(std::string_view name) const { return location(name) >= 0; }
 
     // Setters act on the program currently in use (call use() first).
-    void set(const std::string& name, float v) const;
-    void set(const std::string& name, int v) const;
-    void set(const std::string& name, bool v) const { set(name, v ? 1 : 0); }
-    void set(const std::string& name, const glm::vec2& v) const;
-    void set(const std::string& name, const glm::vec3& v) const;
-    void set(const std::string& name, const glm::vec4& v) const;
-    void set(const std::string& name, const glm::mat3& v) const;
-    void set(const std::string& name, const glm::mat4& v) const;
-    void set_array(const std::string& name, const float* v, int count) const;
-    void set_array(const std::string& name, const glm::vec3* v, int count) const;
-    void set_array(const std::string& name, const glm::vec4* v, int count) const;
-    void set_array(const std::string& name, const glm::mat4* v, int count) const;
+    void set(std::string_view name, float v) const;
+    void set(std::string_view name, int v) const;
+    void set(std::string_view name, bool v) const { set(name, v ? 1 : 0); }
+    void set(std::string_view name, const glm::vec2& v) const;
+    void set(std::string_view name, const glm::vec3& v) const;
+    void set(std::string_view name, const glm::vec4& v) const;
+    void set(std::string_view name, const glm::mat3& v) const;
+    void set(std::string_view name, const glm::mat4& v) const;
+    void set_array(std::string_view name, const float* v, int count) const;
+    void set_array(std::string_view name, const glm::vec3* v, int count) const;
+    void set_array(std::string_view name, const glm::vec4* v, int count) const;
+    void set_array(std::string_view name, const glm::mat4* v, int count) const;
 
   private:
     GLuint link_from_source(std::string_view vertex_src, std::string_view fragment_src,
                             bool keep_binary, std::string* log);
     void take(GLuint program);
-    // GL type of each active uniform (arrays under their bare name), so a value of a
-    // neighbouring type (vec3 for a vec4 colour, float for an int) still lands.
-    GLenum type_of(const std::string& name) const;
-    std::unordered_map<std::string, GLenum> types_;
+    // A uniform's location and GL type (arrays under their bare name), so a value of a
+    // neighbouring type (vec3 for a vec4 colour, float for an int) still lands. Found by the
+    // name as given: the setters run per draw, where a string made for each call would cost.
+    struct Slot {
+        GLint location = -1;
+        GLenum type = 0;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameMap = std::unordered_map<std::string, Slot, NameHash, std::equal_to<>>;
+    const Slot& slot(std::string_view name) const;
+    NameMap types_;  // the active uniforms' types, from the link
     GLuint id_ = 0;
     uint64_t gen_ = 0;
-    mutable std::unordered_map<std::string, GLint> locs_;
+    mutable NameMap slots_;
 };
 
 // Linked programs kept on disk between runs, where the driver can hand them back: a program

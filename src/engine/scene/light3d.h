@@ -10,6 +10,7 @@ constexpr int MAX_LIGHTS_PER_OBJECT = 8;
 class Light3D : public Node3D {
   public:
     explicit Light3D(std::string name) : Node3D(std::move(name)) {}
+    Light3D* as_light() override { return this; }
     glm::vec3 color{1.0f};
     float energy = 1.0f;
     uint32_t cull_mask = (1u << 20) - 1;

@@ -9,6 +9,7 @@
 namespace eng {
 
 class VisualInstance3D;
+class Light3D;
 
 class Node3D : public Node {
   public:
@@ -57,6 +58,7 @@ class Node3D : public Node {
 
     // Cheap type dispatch for the renderer's tree walk.
     virtual VisualInstance3D* as_visual() { return nullptr; }
+    virtual Light3D* as_light() { return nullptr; }
 
   private:
     Transform3D xf_;

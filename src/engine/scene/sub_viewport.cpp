@@ -6,7 +6,9 @@
 
 namespace eng {
 
-SubViewport::SubViewport(std::string name) : Node(std::move(name)) {}
+SubViewport::SubViewport(std::string name) : Node(std::move(name)) {
+    set_kind(NodeKind::SUB_VIEWPORT);
+}
 
 void SubViewport::set_size(glm::ivec2 s) {
     size_ = glm::clamp(s, glm::ivec2(1), glm::ivec2(8192));

@@ -335,8 +335,10 @@ Canvas::Canvas() {
 
 Canvas::~Canvas() {
     if (gl_available()) {
-        if (vbo_) glDeleteBuffers(1, &vbo_);
-        if (vao_) glDeleteVertexArrays(1, &vao_);
+        for (VertexStore& v : stores_) {
+            if (v.vbo) glDeleteBuffers(1, &v.vbo);
+            if (v.vao) glDeleteVertexArrays(1, &v.vao);
+        }
         if (clear_texture_) glDeleteTextures(1, &clear_texture_);
     }
 }
@@ -361,19 +363,25 @@ bool Canvas::ensure_gl() {
             log_error("canvas shader: %s", log);
             return false;
         }
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        const GLsizei stride = sizeof(CanvasVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, x));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, u));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, r));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(CanvasVertex, lx));
+        for (VertexStore& v : stores_) {
+            glGenVertexArrays(1, &v.vao);
+            glGenBuffers(1, &v.vbo);
+            glBindVertexArray(v.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, v.vbo);
+            const GLsizei stride = sizeof(CanvasVertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(CanvasVertex, x));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(CanvasVertex, u));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(CanvasVertex, r));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(CanvasVertex, lx));
+        }
         glBindVertexArray(0);
     }
     if (bare && !flat_.valid()) {
@@ -878,10 +886,7 @@ void Canvas::flush() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(CanvasVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
+    upload_vertices(vertices_);
     if (bare) {
         flush_bare();
         return;
@@ -967,15 +972,26 @@ void Canvas::draw_kept_bare(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(kept_vertices_.size() * sizeof(CanvasVertex)),
-                 kept_vertices_.data(), GL_STREAM_DRAW);
+    upload_vertices(kept_vertices_);
     draw_flat(kept_batches_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void Canvas::upload_vertices(const std::vector<CanvasVertex>& vertices) {
+    VertexStore& v = stores_[store_];
+    store_ = (store_ + 1) % stores_.size();
+    const size_t bytes = vertices.size() * sizeof(CanvasVertex);
+    glBindVertexArray(v.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, v.vbo);
+    if (bytes > v.capacity) {
+        // Room to grow into, so a few more glyphs next frame do not make it again.
+        v.capacity = std::max(bytes + bytes / 4, size_t(64) << 10);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.capacity), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
 }
 
 void Canvas::flush_bare() {

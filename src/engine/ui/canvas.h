@@ -2,6 +2,7 @@
 // Immediate 2D drawing for the interface: controls call these while the interface pass runs;
 // geometry is transformed on the CPU and batched into few GL draws. Without a GL context
 // (headless) every call is a cheap no-op.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -295,7 +296,16 @@ class Canvas {
     GlyphAtlas atlas_;
     ShaderProgram plain_;
     ShaderProgram flat_;  // the bare baseline's
-    GLuint vao_ = 0, vbo_ = 0;
+    // A few vertex buffers taken in turn, each kept at its size: a buffer made anew at each
+    // flush's size is fresh memory for the driver to fault in and unmap every frame, and
+    // writing into the one just drawn from would wait for that draw.
+    struct VertexStore {
+        GLuint vao = 0, vbo = 0;
+        size_t capacity = 0;  // bytes
+    };
+    std::array<VertexStore, 3> stores_{};
+    size_t store_ = 0;
+    void upload_vertices(const std::vector<CanvasVertex>& vertices);
     // A 1×1 clear texture for a material's texture that is not there (yet): without it the
     // shader would sample whatever the batch has bound, the glyph atlas as often as not.
     GLuint clear_texture_ = 0;

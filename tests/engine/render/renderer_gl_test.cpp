@@ -541,58 +541,65 @@ TEST_F(RendererGl, PlainViewSkipsGlowSmoothingAndScale) {
     EXPECT_EQ(bare.pixels, plain.pixels);
 }
 
-// The glow's one-pass blur is the pair of passes it stands for: the same five taps across
-// times the same five down, so a point and a bar of light spread alike (to 8-bit rounding).
-TEST_F(RendererGl, OnePassGlowBlurSpreadsLikeThePair) {
-    constexpr int N = 32;
+// The glow's one pass downsamples by eight and spreads at once: a light one pixel wide glows
+// as much wherever it falls against the eighth-size grid (no glint slips between the taps),
+// and its glow is centred on it and reaches past its own texel.
+TEST_F(RendererGl, OnePassGlowCatchesAPointLightWhereverItFalls) {
+    constexpr int N = 64, G = N / 8;
     RenderTargetFormat fmt;
+    fmt.hdr = true;
     fmt.depth = false;
-    RenderTarget src, across, pair, both;
-    for (RenderTarget* t : {&src, &across, &pair, &both}) ASSERT_TRUE(t->resize(N, N, fmt));
-    src.begin();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(1.0f, 0.5f, 0.25f, 1.0f);
-    glScissor(12, 14, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(20, 4, 6, 2);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-
-    ShaderProgram* one_way = renderer().shader_program("post.glsl", {"BLUR"});
-    ShaderProgram* two_ways = renderer().shader_program("post.glsl", {"BLUR_2D"});
-    ASSERT_NE(one_way, nullptr);
-    ASSERT_NE(two_ways, nullptr);
+    RenderTarget src, glow;
+    ASSERT_TRUE(src.resize(N, N, fmt));
+    ASSERT_TRUE(glow.resize(G, G, fmt));
+    ShaderProgram* bright = renderer().shader_program("post.glsl", {"BRIGHT"});
+    ASSERT_NE(bright, nullptr);
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    auto pass = [&](RenderTarget& to, const RenderTarget& from, ShaderProgram* p, glm::vec2 dir) {
-        to.begin();
-        p->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, from.color_id());
-        p->set("u_src", 0);
-        p->set("u_dir", dir / float(N));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    };
-    pass(across, src, one_way, {1.0f, 0.0f});
-    pass(pair, across, one_way, {0.0f, 1.0f});
-    pass(both, src, two_ways, {1.0f, 1.0f});
+    for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx) {
+            SCOPED_TRACE(::testing::Message() << "light at +" << dx << ",+" << dy);
+            const int px = 28 + dx, py = 28 + dy;
+            src.begin();
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(4.0f, 4.0f, 4.0f, 1.0f);
+            glScissor(px, py, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            glow.begin();
+            bright->use();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, src.color_id());
+            bright->set("u_src", 0);
+            bright->set("u_texel", glm::vec2(1.0f / N));
+            bright->set("u_threshold", 0.0f);
+            bright->set("u_glow_bloom", 0.0f);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            std::vector<float> px4(size_t(G) * G * 4);
+            glReadPixels(0, 0, G, G, GL_RGBA, GL_FLOAT, px4.data());
+            double sum = 0.0, cx = 0.0, cy = 0.0;
+            int lit = 0;
+            for (int y = 0; y < G; ++y)
+                for (int x = 0; x < G; ++x) {
+                    const double v = px4[(size_t(y) * G + x) * 4];
+                    sum += v;
+                    cx += v * (x + 0.5) * 8.0;
+                    cy += v * (y + 0.5) * 8.0;
+                    lit += v > 1e-4 ? 1 : 0;
+                }
+            // The light's share of the picture: 4 over the 64 pixels a glow texel stands for.
+            EXPECT_NEAR(sum, 4.0 / 64.0, 0.002);
+            EXPECT_NEAR(cx / sum, px + 0.5, 2.0);
+            EXPECT_NEAR(cy / sum, py + 0.5, 2.0);
+            EXPECT_GE(lit, 4) << "the glow spreads past the texel under the light";
+        }
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vao);
-    const Image a = pair.read(), b = both.read();
-    ASSERT_EQ(a.pixels.size(), b.pixels.size());
-    int worst = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-    EXPECT_LE(worst, 2);
-    // The light did spread: two texels out, diagonally, the point still shows in red.
-    const int y = N - 1 - 14;  // read back top row first
-    EXPECT_GT(int(b.get(12 + 2, y - 2) >> 24), 0);
-    EXPECT_LT(int(b.get(12, y) >> 24), 255);
 }
 
 // The glow pass runs only when something in view can pass its threshold: its faint bloom

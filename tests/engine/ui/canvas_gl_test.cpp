@@ -268,6 +268,32 @@ TEST_F(CanvasGl, AnUnchangedLabelIsDrawnFromItsKeptBatches) {
     }
 }
 
+// Frames of very different sizes one after another, more of them than the canvas keeps vertex
+// buffers, growing past what any buffer held: each frame shows exactly its own rectangles,
+// nothing left over from a larger frame before it.
+TEST_F(CanvasGl, EachFrameDrawsItsOwnVerticesWhateverCameBefore) {
+    constexpr int GRID = 16, CELL = 8;
+    std::vector<ColorRect*> cells;
+    for (int i = 0; i < GRID * GRID; ++i) {
+        const Color c(float(i % GRID) / GRID, float(i / GRID) / GRID, 1.0f, 1.0f);
+        auto* r = root_->add_child<ColorRect>(c);
+        r->set_rect(Rect2(float(i % GRID * CELL), float(i / GRID * CELL), CELL, CELL));
+        cells.push_back(r);
+    }
+    for (int shown : {3, 256, 1, 200, 12, 256, 64, 0, 129}) {
+        SCOPED_TRACE(::testing::Message() << shown << " rectangles");
+        for (int i = 0; i < GRID * GRID; ++i) cells[size_t(i)]->set_visible(i < shown);
+        const Image img = render();
+        int wrong = 0;
+        for (int i = 0; i < GRID * GRID; ++i) {
+            const Px p = px(img, i % GRID * CELL + CELL / 2, i / GRID * CELL + CELL / 2);
+            if (i < shown ? p.a < 250 || std::abs(p.r - (i % GRID) * 256 / GRID) > 12 : p.a > 5)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The atlas keeps only coverage on the CPU; what reaches the GPU must still be white glyph
 // boxes with the glyph's coverage as alpha and clear black between them, through the first
 // upload, the later row updates and the regrowth that re-creates the texture.
