@@ -1,6 +1,12 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 
 #include <glm/geometric.hpp>
@@ -177,6 +183,16 @@ struct PhysicsWorld::Impl {
         const Node* owner_raw = nullptr;
         bool enabled = true;
         bool in_world = false;
+        // Never moved since it was placed: the room a mover keeps to such bodies is measured
+        // once and spent as it travels, instead of being swept against them every move.
+        bool still = true;
+        // A mover's room to the nearest still body, as measured at room_pose.
+        float room = 0.0f;
+        btTransform room_pose;
+        uint64_t room_stamp = 0;
+        uint32_t room_mask = 0;
+        float reach = -1.0f;  // how far its pieces reach from its origin
+        int room_wait = 0;    // moves left before a tight room is measured again
     };
 
     btDefaultCollisionConfiguration config;
@@ -185,6 +201,8 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::unordered_map<uint32_t, std::unique_ptr<Body>> bodies;
     uint32_t next_id = 1;
+    // Moves with every change to the still bodies, so a mover's measured room is known stale.
+    uint64_t still_stamp = 1;
     std::vector<std::pair<BodyId, bool>> deferred;
     WeakRef<Node> tree_root;
     SceneTree* tree = nullptr;
@@ -228,13 +246,21 @@ struct PhysicsWorld::Impl {
         Body& ref = *body;
         bodies.emplace(id.value, std::move(body));
         link(ref);
+        ++still_stamp;
         return id;
     }
 
+    // A body placed anew stops counting as still.
+    void moved(Body& b) {
+        if (!b.still) return;
+        b.still = false;
+        ++still_stamp;
+    }
+
     bool accepts(const btCollisionObject* o, uint32_t mask, const std::vector<BodyId>& exclude,
-                 BodyId self) const {
+                 BodyId self, bool movers_only = false) const {
         const Body* b = of(o);
-        if (!b || !b->enabled || b->id == self) return false;
+        if (!b || !b->enabled || b->id == self || (movers_only && b->still)) return false;
         if ((b->layer & mask) == 0) return false;
         return std::find(exclude.begin(), exclude.end(), b->id) == exclude.end();
     }
@@ -246,9 +272,12 @@ struct PhysicsWorld::Impl {
         glm::vec3 normal{0.0f}, point{0.0f};
         BodyId other;
     };
-    Push deepest_contact(Body& b, uint32_t mask, const std::vector<BodyId>& exclude);
+    Push deepest_contact(Body& b, uint32_t mask, const std::vector<BodyId>& exclude,
+                         bool movers_only);
     Collision sweep(Body& b, const btTransform& from, glm::vec3 motion,
-                    const std::vector<BodyId>& exclude);
+                    const std::vector<BodyId>& exclude, bool movers_only);
+    float measure_room(Body& b);
+    bool clear_of_still(Body& b, float travel);
     glm::vec3 contact_normal(Body& b, const btTransform& touching, const btCollisionObject* other,
                              glm::vec3 fallback);
     Collision move(Body& b, glm::vec3 motion, bool test_only);
@@ -321,11 +350,14 @@ constexpr float TOUCH_DEPTH = 1e-4f;
 }  // namespace
 
 PhysicsWorld::Impl::Push PhysicsWorld::Impl::deepest_contact(Body& b, uint32_t mask,
-                                                             const std::vector<BodyId>& exclude) {
+                                                             const std::vector<BodyId>& exclude,
+                                                             bool movers_only) {
     Push best;
     FilteredContacts cb;
     cb.self = &b.object;
-    cb.accept = [&](const btCollisionObject* o) { return accepts(o, mask, exclude, b.id); };
+    cb.accept = [&](const btCollisionObject* o) {
+        return accepts(o, mask, exclude, b.id, movers_only);
+    };
     cb.on_contact = [&](const btCollisionObject* other, glm::vec3 n, float dist, glm::vec3 p) {
         float depth = -dist;
         if (depth <= TOUCH_DEPTH || depth <= best.depth) return;
@@ -369,7 +401,7 @@ glm::vec3 PhysicsWorld::Impl::contact_normal(Body& b, const btTransform& touchin
 }
 
 Collision PhysicsWorld::Impl::sweep(Body& b, const btTransform& from, glm::vec3 motion,
-                                    const std::vector<BodyId>& exclude) {
+                                    const std::vector<BodyId>& exclude, bool movers_only) {
     Collision best;
     float best_t = 2.0f;
     const btCollisionObject* best_object = nullptr;
@@ -379,7 +411,9 @@ Collision PhysicsWorld::Impl::sweep(Body& b, const btTransform& from, glm::vec3 
         btTransform end = start;
         end.setOrigin(start.getOrigin() + bt(motion));
         FilteredSweep cb(start.getOrigin(), end.getOrigin());
-        cb.accept = [&](const btCollisionObject* o) { return accepts(o, b.mask, exclude, b.id); };
+        cb.accept = [&](const btCollisionObject* o) {
+            return accepts(o, b.mask, exclude, b.id, movers_only);
+        };
         world.convexSweepTest(piece.shape, start, end, cb);
         if (!cb.hasHit() || cb.m_closestHitFraction >= best_t) continue;
         best_t = cb.m_closestHitFraction;
@@ -421,6 +455,134 @@ void PhysicsWorld::Impl::overlaps(btCollisionObject& probe, const QueryFilter& f
     world.contactTest(&probe, cb);
 }
 
+namespace {
+
+// How far round a mover's room is measured, and what is kept back for the distance's error.
+constexpr float ROOM_RANGE = 4.0f;
+constexpr float ROOM_SLACK = 0.05f;
+// A room tighter than this is not worth measuring every move: the boat is at a wall anyway.
+constexpr float ROOM_TIGHT = 0.5f;
+constexpr int ROOM_TIGHT_WAIT = 10;
+
+// The gap between two convex shapes with their margins, 0 when they overlap or it is unknown.
+float convex_gap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                 const btTransform& tb) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(a, b, &simplex, &depth);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    return out.m_hasResult ? std::max(0.0f, float(out.m_distance)) : 0.0f;
+}
+
+struct NearestTriangle : btTriangleCallback {
+    const btConvexShape* piece;
+    btTransform piece_in_mesh;
+    btScalar margin;
+    float gap = ROOM_RANGE;
+    void processTriangle(btVector3* t, int, int) override {
+        if (gap <= 0.0f) return;
+        btTriangleShape tri(t[0], t[1], t[2]);
+        tri.setMargin(margin);
+        gap = std::min(gap, convex_gap(piece, piece_in_mesh, &tri, btTransform::getIdentity()));
+    }
+};
+
+// The gap between a convex piece and any shape a body may have, up to ROOM_RANGE.
+float shape_gap(const btConvexShape* piece, const btTransform& at, const btCollisionShape* shape,
+                const btTransform& shape_at) {
+    if (shape->isConvex())
+        return convex_gap(piece, at, static_cast<const btConvexShape*>(shape), shape_at);
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        float gap = ROOM_RANGE;
+        for (int i = 0; i < compound->getNumChildShapes() && gap > 0.0f; ++i) {
+            gap = std::min(gap, shape_gap(piece, at, compound->getChildShape(i),
+                                          shape_at * compound->getChildTransform(i)));
+        }
+        return gap;
+    }
+    if (shape->isConcave()) {
+        NearestTriangle near;
+        near.piece = piece;
+        near.piece_in_mesh = shape_at.inverse() * at;
+        near.margin = shape->getMargin();
+        btVector3 lo, hi;
+        piece->getAabb(near.piece_in_mesh, lo, hi);
+        const btVector3 range(ROOM_RANGE, ROOM_RANGE, ROOM_RANGE);
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&near, lo - range,
+                                                                       hi + range);
+        return near.gap;
+    }
+    return 0.0f;  // a shape the measure does not know: no room taken for granted
+}
+
+}  // namespace
+
+// The room between a mover's pieces and the nearest still body it could meet, up to ROOM_RANGE.
+float PhysicsWorld::Impl::measure_room(Body& b) {
+    const btTransform& at = b.object.getWorldTransform();
+    btVector3 lo, hi;
+    b.object.getCollisionShape()->getAabb(at, lo, hi);
+    const btVector3 range(ROOM_RANGE, ROOM_RANGE, ROOM_RANGE);
+    struct Near : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } near;
+    broadphase.aabbTest(lo - range, hi + range, near);
+    static const std::vector<BodyId> no_exclusions;
+    float room = ROOM_RANGE;
+    for (const btCollisionObject* o : near.found) {
+        const Body* other = of(o);
+        if (!other || !other->still || !accepts(o, b.mask, no_exclusions, b.id)) continue;
+        for (const Piece& piece : b.pieces) {
+            room = std::min(room, shape_gap(piece.shape, at * piece.local, o->getCollisionShape(),
+                                            o->getWorldTransform()));
+            if (room <= 0.0f) return 0.0f;
+        }
+    }
+    return room;
+}
+
+// Whether a move of this length from the body's pose can meet no still body: what it travelled
+// and turned since its room was measured, plus this move, stays inside that room.
+bool PhysicsWorld::Impl::clear_of_still(Body& b, float travel) {
+    const btTransform& now = b.object.getWorldTransform();
+    if (b.reach < 0.0f) {
+        b.reach = 0.0f;
+        for (const Piece& piece : b.pieces) {
+            btVector3 centre;
+            btScalar radius = 0;
+            piece.shape->getBoundingSphere(centre, radius);
+            b.reach = std::max(b.reach, float((piece.local * centre).length() + radius));
+        }
+    }
+    if (b.room_stamp == still_stamp && b.room_mask == b.mask) {
+        const btMatrix3x3 turn = b.room_pose.getBasis().transposeTimes(now.getBasis());
+        const float cos_turn =
+            std::clamp(float(turn[0][0] + turn[1][1] + turn[2][2] - 1.0f) * 0.5f, -1.0f, 1.0f);
+        const float drift =
+            float((now.getOrigin() - b.room_pose.getOrigin()).length()) + b.reach * std::acos(cos_turn);
+        if (drift + travel + ROOM_SLACK < b.room) return true;
+        if (b.room_wait > 0) {
+            --b.room_wait;
+            return false;
+        }
+    }
+    b.room = measure_room(b);
+    b.room_pose = now;
+    b.room_stamp = still_stamp;
+    b.room_mask = b.mask;
+    b.room_wait = b.room < ROOM_TIGHT ? ROOM_TIGHT_WAIT : 0;
+    return travel + ROOM_SLACK < b.room;
+}
+
 Collision PhysicsWorld::Impl::move(Body& b, glm::vec3 motion, bool test_only) {
     Collision result;
     result.remainder = motion;
@@ -434,13 +596,19 @@ Collision PhysicsWorld::Impl::move(Body& b, glm::vec3 motion, bool test_only) {
     }
     const btTransform original = b.object.getWorldTransform();
     static const std::vector<BodyId> no_exclusions;
+    moved(b);
+    // With room to spare round the still bodies only the moving ones need asking; a push out
+    // of one of those could take the body anywhere, so that asks everything again.
+    bool movers_only = b.in_world && clear_of_still(b, glm::length(motion));
+    if (movers_only && deepest_contact(b, b.mask, no_exclusions, true).touched)
+        movers_only = false;
 
     // Out of anything the body already overlaps, so the sweep starts free.
     glm::vec3 recovery(0.0f);
     Push first;
-    if (b.in_world) {
+    if (b.in_world && !movers_only) {
         for (int i = 0; i < 4; ++i) {
-            Push p = deepest_contact(b, b.mask, no_exclusions);
+            Push p = deepest_contact(b, b.mask, no_exclusions, false);
             if (!p.touched) break;
             if (!first.touched) first = p;
             glm::vec3 step = p.normal * (p.depth + PhysicsWorld::SAFE_MARGIN);
@@ -453,7 +621,7 @@ Collision PhysicsWorld::Impl::move(Body& b, glm::vec3 motion, bool test_only) {
     }
     const btTransform start = b.object.getWorldTransform();
 
-    Collision hit = sweep(b, start, motion, no_exclusions);
+    Collision hit = sweep(b, start, motion, no_exclusions, movers_only);
     glm::vec3 moved = motion;
     if (hit.hit) {
         // Stop short of the contact, so the next move does not begin touching; the back-off is
@@ -609,6 +777,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     if (it == impl_->bodies.end()) return;
     if (it->second->in_world) impl_->world.removeCollisionObject(&it->second->object);
     impl_->bodies.erase(it);
+    ++impl_->still_stamp;
 }
 
 bool PhysicsWorld::has_body(BodyId id) const {
@@ -627,13 +796,18 @@ void PhysicsWorld::set_transform(BodyId id, const glm::mat4& transform) {
         return;
     }
     // Scale set here is ignored: the body's pieces keep the size they were made with.
-    b->object.setWorldTransform(bt_rigid(split(transform).rigid));
+    const btTransform to = bt_rigid(split(transform).rigid);
+    if (to == b->object.getWorldTransform()) return;  // bodies that follow a still node
+    impl_->moved(*b);
+    b->object.setWorldTransform(to);
     if (b->in_world) impl_->world.updateSingleAabb(&b->object);
 }
 
 void PhysicsWorld::set_position(BodyId id, glm::vec3 position) {
     Impl::Body* b = impl_->get(id);
     if (!b || !finite(position)) return;
+    if (bt(position) == b->object.getWorldTransform().getOrigin()) return;
+    impl_->moved(*b);
     b->object.getWorldTransform().setOrigin(bt(position));
     if (b->in_world) impl_->world.updateSingleAabb(&b->object);
 }
@@ -649,7 +823,10 @@ glm::vec3 PhysicsWorld::position(BodyId id) const {
 }
 
 void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
-    if (Impl::Body* b = impl_->get(id)) b->layer = layer;
+    Impl::Body* b = impl_->get(id);
+    if (!b || b->layer == layer) return;
+    b->layer = layer;
+    ++impl_->still_stamp;
 }
 
 void PhysicsWorld::set_mask(BodyId id, uint32_t mask) {
@@ -684,6 +861,7 @@ std::vector<BodyId> PhysicsWorld::bodies_of(const Node* node) const {
 void PhysicsWorld::set_enabled(BodyId id, bool enabled) {
     Impl::Body* b = impl_->get(id);
     if (!b) return;
+    if (b->enabled != enabled) ++impl_->still_stamp;
     b->enabled = enabled;
     impl_->link(*b);
 }

@@ -136,6 +136,59 @@ TEST_F(PierWorld, BoatStartingInsideIsPushedOut) {
     EXPECT_NEAR(t.world.position(other).x, 2 + 1.1f, 0.01f);
 }
 
+// A boat creeps a little each move, as it does each physics step, spending the room it keeps
+// to the still bodies as it goes: it still stops at what it reaches, whether that was there,
+// placed or moved into its way later, a moving body, or a wall it turns its length towards.
+TEST_F(PierWorld, CreepingBoatStopsAtWhatItReaches) {
+    enum Change { NONE, PLACED, STILL_MOVED_IN, MOVER, TURNING };
+    struct Case {
+        const char* name;
+        Change change;
+        float stop_z;  // the boat's centre when it stopped
+    };
+    const Case cases[] = {
+        {"the island's wall", NONE, 20.0f - 1.0f},
+        {"a box placed later", PLACED, 9.5f - 1.0f - 1.0f},
+        {"a still box moved into the way", STILL_MOVED_IN, 9.5f - 1.0f - 1.0f},
+        {"a moving box", MOVER, 9.5f - 1.0f - 1.0f},
+        {"turning its length to the wall", TURNING, 20.0f - 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool turning = c.change == TURNING;
+        const glm::vec3 half = turning ? glm::vec3(0.5f, 0.5f, 2.5f) : glm::vec3(1.0f, 0.5f, 1.0f);
+        const glm::vec3 start = turning ? glm::vec3(10, 0.3f, 18.5f) : glm::vec3(10, 0.3f, 5);
+        BodyId boat = t.add_boat(start, half, std::string("Boat_") + c.name);
+        BodyId box{};
+        if (c.change == STILL_MOVED_IN || c.change == MOVER)
+            box = t.add_boat({40, 0.3f, 12}, {1, 1, 1}, std::string("Box_") + c.name);
+        if (c.change == MOVER) t.world.set_position(box, {10, 0.3f, 9.5f});
+        bool hit = false;
+        int ended_inside = 0;  // moves that left the boat overlapping something
+        for (int step = 0; step < 200; ++step) {
+            // Half a metre ahead of the boat's bow by then, well inside the room it measured.
+            if (step == 20 && c.change == PLACED)
+                box = t.add_boat({10, 0.3f, 9.5f}, {1, 1, 1}, std::string("Box_") + c.name);
+            if (step == 20 && c.change == STILL_MOVED_IN) t.world.set_position(box, {10, 0.3f, 9.5f});
+            glm::vec3 motion(0, 0, 0.1f);
+            if (turning) {
+                // From lying along the wall to pointing at it, a degree a move, barely moving.
+                const float yaw = glm::radians(90.0f - float(std::min(step + 1, 90)));
+                t.world.set_transform(boat, glm::rotate(at(t.world.position(boat)), yaw,
+                                                        glm::vec3(0, 1, 0)));
+                motion = glm::vec3(0, 0, 0.001f);
+            }
+            hit = t.world.move_and_collide(boat, motion).hit || hit;
+            if (!t.world.intersect_body(boat, {}).empty()) ++ended_inside;
+        }
+        EXPECT_TRUE(hit || turning);
+        EXPECT_NEAR(t.world.position(boat).z, c.stop_z, 0.01f);
+        EXPECT_EQ(ended_inside, 0);
+        t.world.remove_body(boat);
+        if (box.value) t.world.remove_body(box);
+    }
+}
+
 TEST_F(PierWorld, LayersAndDisabledBodiesLetAMoverThrough) {
     BodyId boat = t.add_boat({10, 0.3f, 10});
     t.world.set_layer(pier.deck, 2);
