@@ -10,6 +10,7 @@ uniform float wave_scale;
 #ifdef VERTEX
 out vec3 v_world;
 out vec3 v_ambient;
+out vec4 v_fog;
 // The uniform-only terms of the lit colour, worked out once per vertex instead of per pixel.
 flat out vec3 v_body_deep;
 flat out vec3 v_body_rise;
@@ -30,6 +31,8 @@ void main() {
     vec3 wp = (model_matrix() * vec4(a_position, 1.0)).xyz;
     v_world = wp;
     v_ambient = hemisphere_ambient(vec3(0.0, 1.0, 0.0));
+    // The fog changes slowly across the range: worked out per vertex, as the sailing sea does.
+    v_fog = fog_haze_at(wp, 0.0);
     gl_Position = u_view_proj * vec4(wp, 1.0);
 }
 #endif
@@ -37,6 +40,7 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_world;
 in vec3 v_ambient;
+in vec4 v_fog;
 flat in vec3 v_body_deep;
 flat in vec3 v_body_rise;
 flat in vec3 v_sky_base;
@@ -55,7 +59,7 @@ void main() {
     SeaLook look = SeaLook(v_body_deep, v_body_rise, v_sky_base, v_sky_rise, v_sky_sun, v_glint_dir,
                            v_glint_color);
     vec3 col = sea_surface_color(w, eye_dir, v_ambient, look);
-    if (u_fog_density > 0.0) col = mix(col, fog_tint(-eye_dir), fog_amount(dist));
+    col = mix(v_fog.rgb, col, v_fog.w);
     frag_color = output_color(vec4(col, 1.0));
 }
 #endif

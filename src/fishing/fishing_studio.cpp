@@ -132,9 +132,9 @@ void FishingStudio::build_world() {
     water->set_param("wave_scale", 0.6f);
     water->set_param("sim_time", 0.0f);
     water_material = water.get();
-    // The sheet is flat and its waves live in the fragment stage: a few cells are as good as
-    // thousands, and each view of the range saves the vertex work of 32k triangles.
-    auto* sea = mesh_node(eng::primitives::plane({1400.0f, 1400.0f}, 7, 7), water, this,
+    // The sheet is flat and its waves live in the fragment stage; its fog is worked out per
+    // vertex, which cells of 50 m follow closely: a thousand triangles, not 32k.
+    auto* sea = mesh_node(eng::primitives::plane({1400.0f, 1400.0f}, 28, 28), water, this,
                           {0.0f, 0.0f, 0.0f}, "Water");
     sea->cast_shadow = eng::MeshInstance3D::ShadowCasting::OFF;
 
