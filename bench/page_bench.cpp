@@ -97,6 +97,7 @@ void BM_PageFrame(benchmark::State& state) {
                              ui->draw(w, h);
                          }}});
     state.counters["still"] = picture.showed_still() ? 1 : 0;
+    state.counters["veil_laid_in"] = picture.veil_laid_in() ? 1 : 0;
     settings->input_map().release_all();
 }
 BENCHMARK(BM_PageFrame)

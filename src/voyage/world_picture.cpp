@@ -3,6 +3,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/control.h"
+#include "engine/ui/ui.h"
 #include "fishing/catch_showcase.h"
 #include "fishing/fishing_studio.h"
 #include "shell/game_settings.h"
@@ -10,15 +11,47 @@
 
 namespace game {
 
+struct WorldPicture::Stills {
+    eng::RenderTarget still;
+    eng::VeiledPicture veiled;
+    eng::Color veil;
+    bool veil_made = false;  // `veiled` is `still` under `veil`
+    bool laid_in = false;
+    int made = 0;
+
+    // The interface's backdrop: the kept picture, with the veil laid in when it is offered.
+    bool lay_under(const eng::Color* fill, int w, int h) {
+        laid_in = false;
+        if (fill && (veil_made && *fill == veil ? true : make_veiled(*fill))) {
+            eng::show_window_picture(veiled.target(), w, h);
+            laid_in = true;
+            return true;
+        }
+        eng::show_window_picture(still, w, h);
+        return false;
+    }
+
+    bool make_veiled(const eng::Color& fill) {
+        veil_made = veiled.make(still, glm::vec4(fill.r, fill.g, fill.b, fill.a));
+        veil = fill;
+        if (veil_made) ++made;
+        return veil_made;
+    }
+};
+
 struct WorldPicture::Watch {
     GameSettings* settings = nullptr;
     int conn = 0;
     bool stale = false;
 };
 
-WorldPicture::WorldPicture() : watch_(std::make_shared<Watch>()) {}
+WorldPicture::WorldPicture() : stills_(std::make_shared<Stills>()), watch_(std::make_shared<Watch>()) {}
 
 WorldPicture::~WorldPicture() = default;
+
+bool WorldPicture::veil_laid_in() const { return stills_->laid_in; }
+
+int WorldPicture::veils_made() const { return stills_->made; }
 
 eng::Node* WorldPicture::show_over(const World& world) {
     // The world's own show, and the fishing view's.
@@ -48,6 +81,9 @@ eng::Node* WorldPicture::covering_layer(const World& world) {
 
 void WorldPicture::draw(World& world, int w, int h) {
     showed_still_ = false;
+    stills_->laid_in = false;
+    eng::Ui* ui = eng::Ui::find(world.tree());
+    if (ui) ui->set_backdrop(nullptr);  // one left by a frame whose interface was not drawn
     eng::Renderer* renderer = eng::Renderer::of(&world);
     if (!renderer) return;  // a world on a tree with nothing to draw it
     eng::Renderer& r = *renderer;
@@ -80,13 +116,22 @@ void WorldPicture::draw(World& world, int w, int h) {
         if (eng::Node* show = show_over(world)) r.draw_views(show);
         // Views of the page itself (the diary's photo stage) stay live over the still world.
         if (eng::Node* layer = covering_layer(world)) r.draw_views(layer);
-        eng::show_window_picture(still_, w, h);
         showed_still_ = true;
+        if (!ui) {
+            eng::show_window_picture(stills_->still, w, h);
+            return;
+        }
+        std::weak_ptr<Stills> stills = stills_;
+        ui->set_backdrop([stills, w, h](const eng::Color* fill) {
+            const std::shared_ptr<Stills> s = stills.lock();
+            return s && s->lay_under(fill, w, h);
+        });
         return;
     }
     r.draw_frame(&world, w, h);
     if (cov && ++live_frames_ >= LIVE_FRAMES) {
-        eng::keep_window_picture(still_, w, h);
+        eng::keep_window_picture(stills_->still, w, h);
+        stills_->veil_made = false;
         kept_ = true;
     }
 }

@@ -4,7 +4,10 @@
 // catch show's veil), the world is drawn for a couple of frames more and its picture is
 // then kept and shown again each frame instead of the whole harbour: what shows through the
 // veil stands still, while the views of what covers it (the show's fish) go on drawing. A new
-// window size, another world or a changed setting takes a new picture.
+// window size, another world or a changed setting takes a new picture. The kept picture is
+// laid under the interface by its draw pass; when the page's veil is the first thing drawn over
+// it, the picture goes in with the veil laid in, made once per veil colour, and the veil itself
+// is not drawn.
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +35,10 @@ class WorldPicture {
     static eng::Node* covering_layer(const World& world);
     // The last draw showed the kept picture.
     bool showed_still() const { return showed_still_; }
+    // The last kept picture shown went in with the page's veil laid in.
+    bool veil_laid_in() const;
+    // Times a veil was laid into the kept picture (once per picture and veil colour).
+    int veils_made() const;
     // The next covered frames draw the world again and keep a new picture.
     void refresh() { live_frames_ = 0; }
 
@@ -40,7 +47,9 @@ class WorldPicture {
     static constexpr int LIVE_FRAMES = 2;
 
   private:
-    eng::RenderTarget still_;
+    struct Stills;
+    // The kept picture goes to the interface's draw pass, which may come after this is gone.
+    std::shared_ptr<Stills> stills_;
     eng::WeakRef<World> of_;
     int w_ = 0, h_ = 0;
     int live_frames_ = 0;  // covered frames drawn for real since the page came up

@@ -3,6 +3,7 @@
 // comes back to life when the page goes, the window changes size or a setting changes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "engine/scene/sub_viewport.h"
 #include "engine/input/keys.h"
 #include "engine/ui/control.h"
+#include "engine/ui/widgets.h"
+#include "engine/ui/ui.h"
 #include "fishing/catch_showcase.h"
 #include "gl_voyage.h"
 #include "shell/game_settings.h"
@@ -27,6 +30,8 @@
 #include "shell/menu_world.h"
 #include "shell/settings_menu.h"
 #include "support/gl_context.h"
+#include "trade/boat_storage.h"
+#include "trade/storage_panel.h"
 #include "voyage/voyage_world.h"
 #include "voyage/world_picture.h"
 
@@ -45,11 +50,13 @@ class WorldPictureTest : public gl_voyage::HarbourGlTest {
         settings->attach_world(world);
     }
 
-    // One frame of the world pass; the window's picture after it.
+    // One frame of the world pass and the interface's, which lays the kept picture under
+    // itself; the window's picture after them.
     eng::Image frame(int w = W, int h = H) {
         app->tree().advance(1.0 / 60.0);
         eng::Renderer::install(app->tree()).time += 1.0 / 60.0;
         picture.draw(*world, w, h);
+        eng::Ui::of(&app->tree())->draw(w, h);
         return eng::Renderer::install(app->tree()).capture_window(w, h);
     }
 };
@@ -68,10 +75,13 @@ TEST_F(WorldPictureTest, TheSettingsBookKeepsTheWorldStillUntilItCloses) {
         EXPECT_FALSE(picture.showed_still());
     }
     EXPECT_GT(mean_luma(drawn), 10.0);
+    for (int i = 0; i < 20; ++i) frame();  // past the book's fade-in
+    const eng::Image still = frame();
+    EXPECT_GT(mean_luma(still), 5.0);
     for (int i = 0; i < 4; ++i) {
-        // Something else drawn over the window in between (the page): the still covers it.
+        // Something else drawn over the window in between: the still covers it.
         eng::clear_window_black(W, H);
-        EXPECT_EQ(frame().pixels, drawn.pixels) << "frame " << i;
+        EXPECT_EQ(frame().pixels, still.pixels) << "frame " << i;
         EXPECT_TRUE(picture.showed_still());
     }
 
@@ -181,6 +191,74 @@ TEST_F(WorldPictureTest, TheCatchShowCoversTheWorldAndItsFishKeepsDrawing) {
     EXPECT_FALSE(game::WorldPicture::covered(*world));
     frame();
     EXPECT_FALSE(picture.showed_still());
+}
+
+// Pixels where two pictures of one size differ by more than `tolerance` in some channel.
+int differing(const eng::Image& a, const eng::Image& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The warehouse's veil goes into the kept picture once and is not drawn over it every frame,
+// and the window looks as it did with the veil drawn. A veil of another colour or another
+// window size makes it anew; anything drawn beneath the veil leaves the veil to the interface.
+TEST_F(WorldPictureTest, APagesVeilIsLaidIntoTheKeptPictureAndMadeAgainWhenItChanges) {
+    auto* storage = world->component<game::BoatStorage>();
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(storage->open());
+    ASSERT_TRUE(game::WorldPicture::covered(*world));
+    // The frame with the veil drawn by the interface, as it was: a speck on a layer beneath
+    // the page is drawn first.
+    auto veil_drawn = [&](int w, int h) {
+        auto* under = world->add_child<eng::CanvasLayer>(-1000, "Beneath");
+        under->add_child<eng::ColorRect>(eng::Color(1, 0, 0, 1), "Speck")->set_rect(eng::Rect2(0, 0, 1, 1));
+        const eng::Image img = frame(w, h);
+        EXPECT_TRUE(picture.showed_still());
+        EXPECT_FALSE(picture.veil_laid_in());
+        under->queue_free();
+        eng::Node::free_queued();
+        return img;
+    };
+    const struct {
+        const char* what;
+        float alpha;  // the page's
+        int w, h;
+    } steps[] = {
+        {"opened", 1.0f, W, H},
+        {"fading", 0.5f, W, H},
+        {"a smaller window", 0.5f, W / 2, H / 2},
+    };
+    int made = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        storage->panel->set_modulate(eng::Color(1, 1, 1, step.alpha));
+        // Past the card's fade-in.
+        for (int i = 0; i < 20; ++i) frame(step.w, step.h);
+        ASSERT_TRUE(picture.showed_still());
+        EXPECT_TRUE(picture.veil_laid_in());
+        EXPECT_EQ(picture.veils_made(), made + 1);
+        made = picture.veils_made();
+        const eng::Image laid = frame(step.w, step.h);
+        EXPECT_TRUE(picture.veil_laid_in());
+        EXPECT_GT(mean_luma(laid), 5.0);
+        // The speck's own pixel aside.
+        EXPECT_LE(differing(laid, veil_drawn(step.w, step.h), 1), 1);
+        frame(step.w, step.h);
+        EXPECT_TRUE(picture.veil_laid_in()) << "the speck gone, the veil goes back in";
+        EXPECT_EQ(picture.veils_made(), made) << "the same veil is not made again";
+    }
+
+    storage->close();
+    frame();
+    EXPECT_FALSE(picture.showed_still());
+    EXPECT_FALSE(picture.veil_laid_in());
 }
 
 TEST_F(WorldPictureTest, TheTitleMenuCoversTheWorld) {

@@ -1,6 +1,9 @@
 #include "engine/render/render_target.h"
 
 #include <cstdio>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -173,6 +176,64 @@ void show_window_picture(const RenderTarget& target, int w, int h) {
     glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                       target.width() == w && target.height() == h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+// One triangle over the whole target, in one colour.
+const char* const FILL_VERTEX_SRC = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* const FILL_FRAGMENT_SRC = R"(#version 330 core
+uniform vec4 u_color;
+out vec4 frag_color;
+void main() { frag_color = u_color; }
+)";
+}  // namespace
+
+VeiledPicture::~VeiledPicture() {
+    if (vao_ && gl_owns(gen_)) glDeleteVertexArrays(1, &vao_);
+}
+
+bool VeiledPicture::make(const RenderTarget& picture, const glm::vec4& rgba) {
+    if (!gl_available() || !picture.resolved_framebuffer() || failed_) return false;
+    if (!fill_ || !fill_->valid()) {
+        fill_ = std::make_unique<ShaderProgram>();
+        std::string log;
+        if (!fill_->build(FILL_VERTEX_SRC, FILL_FRAGMENT_SRC, &log)) {
+            log_error("veiled picture: the fill does not build: %s", log);
+            failed_ = true;
+            return false;
+        }
+    }
+    if (!gl_owns(gen_)) {
+        glGenVertexArrays(1, &vao_);
+        gen_ = gl_generation();
+    }
+    const int w = picture.width(), h = picture.height();
+    RenderTargetFormat f;
+    f.depth = false;
+    KeepBoundTarget keep;
+    if (!target_.resize(w, h, f)) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.resolved_framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolved_framebuffer());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.resolved_framebuffer());
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    fill_->use();
+    fill_->set("u_color", rgba);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    return !gl_check("VeiledPicture::make");
 }
 
 }  // namespace eng

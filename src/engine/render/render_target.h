@@ -3,7 +3,10 @@
 // end()), and readback.
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/render/image.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -75,5 +78,27 @@ class KeepBoundTarget {
 // target's picture copied back over the window. For a still that stands in for a scene.
 void keep_window_picture(RenderTarget& target, int w, int h);
 void show_window_picture(const RenderTarget& target, int w, int h);
+
+// A kept picture with a flat colour laid over it as the interface lays a fill over the window
+// (straight alpha, the same blend): a page's veil made once instead of drawn every frame.
+class VeiledPicture {
+  public:
+    VeiledPicture() = default;
+    ~VeiledPicture();
+    VeiledPicture(const VeiledPicture&) = delete;
+    VeiledPicture& operator=(const VeiledPicture&) = delete;
+
+    // `picture` under `rgba` into target(), made to fit; false without GL or when the fill's
+    // program does not build. Leaves the bound framebuffer, viewport and scissor as they were.
+    bool make(const RenderTarget& picture, const glm::vec4& rgba);
+    const RenderTarget& target() const { return target_; }
+
+  private:
+    RenderTarget target_;
+    std::unique_ptr<ShaderProgram> fill_;
+    GLuint vao_ = 0;
+    uint64_t gen_ = 0;
+    bool failed_ = false;
+};
 
 }  // namespace eng

@@ -407,6 +407,7 @@ void Canvas::begin(int width, int height, double time) {
     draw_calls_ = 0;
     vertices_drawn_ = 0;
     vertices_replayed_ = 0;
+    before_first_draw = nullptr;
     if (keep_frame) {
         kept_vertices_.clear();
         kept_batches_.clear();
@@ -416,6 +417,7 @@ void Canvas::begin(int width, int height, double time) {
 
 void Canvas::end() {
     if (active_) flush();
+    before_first_draw = nullptr;
     active_ = false;
     material_.reset();
 }
@@ -857,6 +859,11 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& r) {
 }
 
 void Canvas::flush() {
+    if (before_first_draw) {
+        const std::function<void()> under = std::move(before_first_draw);
+        before_first_draw = nullptr;
+        under();
+    }
     if (vertices_.empty()) return;
     vertices_drawn_ += vertices_.size();
     // The glyph atlas may have grown while this frame was recorded; upload it first.

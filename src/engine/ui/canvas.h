@@ -125,6 +125,10 @@ class Canvas {
 
     // Starts drawing into the bound framebuffer of this size. Without GL nothing is drawn.
     void begin(int width, int height, double time = 0.0);
+    // Runs once, just before this frame's first batch goes to GL (or at end() when nothing
+    // was drawn): what lies under the interface goes into the framebuffer then. Cleared by
+    // begin() and end().
+    std::function<void()> before_first_draw;
     // Where materials of a shader file take their programs (none: each builds its own).
     Renderer* renderer = nullptr;
     void end();

@@ -289,6 +289,10 @@ class Control : public Node {
     // while the digest holds, the interface draws what it kept from the last frame instead of
     // calling draw(). False (the default) draws every frame.
     virtual bool draw_key(uint64_t& /*key*/) const { return false; }
+    // A control whose own drawing is one flat fill of its rect gives the fill's colour (before
+    // modulation) here: a fill over the whole window drawn first can be laid into the picture
+    // beneath the interface instead (a page's veil over the still world).
+    virtual bool plain_fill(Color& /*color*/) const { return false; }
     // Changes whenever what this control resolved from themes may have changed.
     uint64_t theme_state() const { return Theme::generation() * 1000003u + theme_edits_; }
     // For a minimum that follows something nobody reports (a picture's size, a public field):

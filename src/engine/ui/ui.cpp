@@ -645,7 +645,7 @@ void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent
     if (c->material_) cv.set_material(c->material_, Rect2(Vec2(0.0f), c->size_));
     const bool opaque = c->opaque_ && own.a >= 1.0f;
     if (opaque) cv.set_opaque(true);
-    draw_own(c, t, own);
+    if (!backdrop_ || !backdrop_takes(c, t, own)) draw_own(c, t, own);
     if (opaque) cv.set_opaque(false);
     if (c->material_) cv.set_material(nullptr, Rect2());
     if (c->clip_) cv.push_clip(screen);
@@ -698,6 +698,34 @@ void Ui::draw_own(Control* c, const Transform2D& t, const Color& own) {
         rec = c->recording_.get();
     }
     if (cv.record(m, *rec)) rec->key = key;
+}
+
+bool Ui::lay_backdrop(const Color* fill) {
+    if (!backdrop_) return false;
+    const Backdrop b = std::move(backdrop_);
+    backdrop_ = nullptr;
+    if (canvas_) canvas_->before_first_draw = nullptr;
+    return b(fill) && fill;
+}
+
+bool Ui::backdrop_takes(Control* c, const Transform2D& t, const Color& own) {
+    Canvas& cv = *canvas_;
+    const Canvas::Mark m = cv.mark();
+    if (m.vertex != 0 || m.flushes != frame_flushes_) return false;  // something lies under it
+    Color fill;
+    if (c->material_ || !c->plain_fill(fill)) return false;
+    if (t.b != 0.0f || t.c != 0.0f) return false;  // turned: not a box along the window
+    // Every pixel's centre inside it, and inside the clip when there is one.
+    const Vec2 win = cv.screen_size();
+    auto covers = [win](const Rect2& r) {
+        return r.position.x < 0.5f && r.position.y < 0.5f && r.end().x > win.x - 0.5f &&
+               r.end().y > win.y - 0.5f;
+    };
+    if (!covers(t.xform_rect(Rect2(Vec2(0.0f), c->size_)))) return false;
+    Rect2 clip;
+    if (cv.current_clip(clip) && !covers(clip)) return false;
+    const Color landed = fill * own;
+    return lay_backdrop(&landed);
 }
 
 void Ui::draw_tooltip() {
@@ -769,12 +797,17 @@ bool Ui::covers_window(Control* root) const {
 void Ui::draw(int width, int height) {
     set_viewport_size(Vec2(static_cast<float>(width), static_cast<float>(height)));
     layout();
-    if (!gl_available()) return;
+    if (!gl_available()) {
+        backdrop_ = nullptr;
+        return;
+    }
     if (!canvas_) canvas_ = std::make_unique<Canvas>();
     canvas_->renderer = Renderer::of(tree());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     canvas_->begin(width, height, time_);
+    frame_flushes_ = canvas_->mark().flushes;
+    if (backdrop_) canvas_->before_first_draw = [this] { lay_backdrop(nullptr); };
     const std::vector<Control*> roots = ordered_roots();
     // Nothing beneath the topmost root that covers the window shows: it is not drawn.
     size_t first = 0;
@@ -792,6 +825,7 @@ void Ui::draw(int width, int height) {
     }
     draw_tooltip();
     canvas_->end();
+    lay_backdrop(nullptr);  // a frame with nothing drawn (or no canvas) still gets it
     apply_cursor(cursor_shape());
     if (keep_last_frame_) {
         if (!last_frame_) last_frame_ = std::make_shared<Texture>();

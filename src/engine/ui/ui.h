@@ -3,6 +3,7 @@
 // of each frame, routes input (hit test from the top layer down, focus, popups, tooltips) and
 // draws everything in the interface pass. Lives as the tree's "Ui" service, created on first
 // use; works the same headless except that nothing is drawn.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,13 @@ class Ui : public Node {
     // The interface draw pass: lays out, then draws every visible layer into the bound
     // framebuffer of this size.
     void draw(int width, int height);
+    // What lies under the interface in the next frame it draws (the world's kept picture):
+    // put into the window just before the interface's first drawing goes to GL. When that
+    // first drawing is a flat fill over the whole window (a page's veil), the backdrop gets
+    // the fill's colour as it would land; by returning true it says it laid the fill into its
+    // own picture, and the fill is not drawn. Otherwise it gets null. Used by one draw only.
+    using Backdrop = std::function<bool(const Color* fill)>;
+    void set_backdrop(Backdrop b) { backdrop_ = std::move(b); }
     // Draws one control's subtree (at its own position) into a render target.
     bool render_subtree(Control* c, RenderTarget& target);
     // Copy of the last drawn frame, kept when asked for (for transitions and photos).
@@ -139,6 +147,11 @@ class Ui : public Node {
     // The control's own drawing: kept from the last frame while its state, place, colour and
     // clip are the same, drawn anew otherwise.
     void draw_own(Control* c, const Transform2D& t, const Color& own);
+    // The backdrop laid under the frame now, given `fill` (when the frame's first drawing is a
+    // fill over the whole window): whether it took the fill in.
+    bool lay_backdrop(const Color* fill);
+    // Whether `c`, drawn first, is a fill over the whole window that the backdrop took in.
+    bool backdrop_takes(Control* c, const Transform2D& t, const Color& own);
     void draw_tooltip();
     void forget(Control* c);
     std::vector<Control*> focusables() const;
@@ -149,6 +162,8 @@ class Ui : public Node {
     int pressed_button_ = 0;
     std::vector<WeakRef<Popup>> popups_;
     std::unique_ptr<Canvas> canvas_;
+    Backdrop backdrop_;
+    uint64_t frame_flushes_ = 0;  // the canvas's flushes when this frame began
     bool keep_last_frame_ = false;
     TextureRef last_frame_;
     double time_ = 0.0;

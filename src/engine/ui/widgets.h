@@ -45,6 +45,12 @@ class ColorRect : public Control {
     std::string theme_type() const override { return "ColorRect"; }
     Color color;
     void draw(Canvas& canvas) override { canvas.draw_rect(Rect2(Vec2(0.0f), size()), color); }
+
+  protected:
+    bool plain_fill(Color& c) const override {
+        c = color;
+        return true;
+    }
 };
 
 class Separator : public Control {

@@ -516,6 +516,75 @@ TEST_F(CanvasGl, WhatAnOpaquePageCoversIsNotDrawn) {
     }
 }
 
+// The backdrop goes into the window just before the interface's first drawing, once per frame
+// it was set for. A fill over the whole window drawn first is offered to it with its colour as
+// it would land: taken in, it is not drawn; refused, it is drawn over the backdrop. Anything
+// drawn before it, a fill that leaves a strip or none drawn at all gets the backdrop alone.
+TEST_F(CanvasGl, TheBackdropGoesUnderTheFirstDrawingAndMayTakeAVeilIn) {
+    struct Case {
+        const char* what;
+        Rect2 veil;
+        bool speck_beneath;  // a mark on a lower layer, drawn first
+        bool take;           // the backdrop takes an offered fill in
+        bool offered;
+        Px centre;  // what the window shows there
+    };
+    // Green backdrop; the veil is black at half alpha, under a page at half alpha.
+    const Case cases[] = {
+        {"taken in", Rect2(0, 0, 256, 256), false, true, true, {0, 255, 0, 255}},
+        {"refused", Rect2(0, 0, 256, 256), false, false, true, {0, 191, 0, 255}},
+        {"a speck drawn first", Rect2(0, 0, 256, 256), true, true, false, {0, 191, 0, 255}},
+        {"a strip left", Rect2(0, 0, 256, 250), false, true, false, {0, 191, 0, 255}},
+        {"no veil", Rect2(0, 0, 0, 0), false, true, false, {0, 255, 0, 255}},
+    };
+    root_->hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* beneath = app_->tree().current_scene()->add_child<CanvasLayer>(0);
+        auto* speck = beneath->add_child<ColorRect>(Color(1, 0, 0, 1));
+        speck->set_rect(Rect2(0, 0, 2, 2));
+        speck->set_visible(c.speck_beneath);
+        auto* page_layer = app_->tree().current_scene()->add_child<CanvasLayer>(5);
+        auto* page = page_layer->add_child<Control>("Page");
+        page->set_rect(Rect2(0, 0, 256, 256));
+        page->set_modulate(Color(1, 1, 1, 0.5f));
+        auto* veil = page->add_child<ColorRect>(Color(0, 0, 0, 0.5f), "Veil");
+        veil->set_rect(c.veil);
+        veil->set_visible(c.veil.size.x > 0);
+        int calls = 0;
+        bool offered = false;
+        Color fill;
+        ui_->set_backdrop([&](const Color* f) {
+            ++calls;
+            offered = f != nullptr;
+            if (f) fill = *f;
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            return c.take;
+        });
+        ui_->draw(256, 256);
+        const Image img = read_framebuffer(0, 256, 256);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(offered, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(fill, Color(0, 0, 0, 0.25f));
+        }
+        const Px p = px(img, 128, 128);
+        EXPECT_TRUE(near(p, c.centre.r, c.centre.g, c.centre.b, 2)) << p.r << " " << p.g << " " << p.b;
+        // The speck lies on the backdrop, under the veil.
+        if (c.speck_beneath) {
+            EXPECT_TRUE(near(px(img, 0, 0), 191, 0, 0, 2));
+        }
+        // Used by one frame only.
+        ui_->draw(256, 256);
+        EXPECT_EQ(calls, 1);
+        page_layer->queue_free();
+        beneath->queue_free();
+        Node::free_queued();
+    }
+}
+
 // An outline drawn as one picture per glyph must look like its copies drawn one by one (the
 // way it is drawn under a fading modulate), at whole and fractional spots, thin and thick.
 TEST_F(CanvasGl, OutlinedTextMatchesItsCopiesDrawnOneByOne) {
