@@ -61,22 +61,23 @@ vec3 bright_block(vec2 centre) {
     float l = max(c.r, max(c.g, c.b));
     return c * (max(l - u_threshold, 0.0) / max(l, 1e-4)) + c * u_glow_bloom;
 }
-// Tent weights of the six blocks across (and down) the 24×24 square under one glow texel:
-// with the texels 8 apart every block's weights over the texels it reaches add up alike.
-const float SPREAD_WT[6] = float[6](1.0, 3.0, 5.0, 5.0, 3.0, 1.0);
+// Tent weights of the three blocks across (and down) the 12×12 square under one glow texel:
+// with the texels 4 apart every block's weights over the texels it reaches add up alike.
+const float SPREAD_WT[3] = float[3](1.0, 2.0, 1.0);
 #endif
 
 void main() {
 #if defined(BRIGHT)
-    // An eighth-size glow texel from the thresholded blocks of the 24×24 source square round it,
-    // under a tent: the glow leaves this pass spread, and the composite's filtered read of it
-    // smooths the rest. A blur pass of its own would cost a software rasteriser a whole pass.
+    // A quarter-size glow texel from the thresholded blocks of the 12×12 source square round
+    // it, under a tent: the glow leaves this pass spread, and the composite's filtered read of
+    // it smooths the rest. A blur pass of its own would cost a software rasteriser a whole
+    // pass, and a smaller target fewer threads to shade it.
     vec3 sum = vec3(0.0);
-    for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 6; ++i)
-            sum += bright_block(v_uv + u_texel * (vec2(float(i), float(j)) * 4.0 - 10.0)) *
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            sum += bright_block(v_uv + u_texel * (vec2(float(i), float(j)) * 4.0 - 4.0)) *
                    (SPREAD_WT[i] * SPREAD_WT[j]);
-    frag_color = vec4(sum * (1.0 / 324.0), 1.0);
+    frag_color = vec4(sum * (1.0 / 16.0), 1.0);
 #elif defined(COMPOSITE)
 #ifdef SAME_SIZE
     // Source and output match pixel for pixel: a fetch is cheaper than a filtered tap.

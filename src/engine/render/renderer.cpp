@@ -2898,13 +2898,14 @@ void Renderer::Impl::blended_pass(Frame& f) {
     glDisable(GL_CULL_FACE);
 }
 
-// --- post: glow at an eighth of the size, then composite (and FXAA) into the output ----------
+// --- post: glow at a quarter of the size, then composite (and FXAA) into the output ---------
 
 GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     const Environment& E = f.env;
     // The glow comes out of its one pass already spread: a software rasteriser pays more for
-    // a second pass over a small target than for the taps the spread takes.
-    int gw = std::max(1, f.rw / 8), gh = std::max(1, f.rh / 8);
+    // a second pass over a small target than for the taps the spread takes. A quarter of the
+    // size keeps enough tiles for its threads to share.
+    int gw = std::max(1, f.rw / 4), gh = std::max(1, f.rh / 4);
     RenderTargetFormat gf;
     gf.hdr = !f.display_out;  // glow of an 8-bit picture fits 8 bits
     gf.hdr_no_alpha = true;

@@ -541,11 +541,11 @@ TEST_F(RendererGl, PlainViewSkipsGlowSmoothingAndScale) {
     EXPECT_EQ(bare.pixels, plain.pixels);
 }
 
-// The glow's one pass downsamples by eight and spreads at once: a light one pixel wide glows
-// as much wherever it falls against the eighth-size grid (no glint slips between the taps),
+// The glow's one pass downsamples by four and spreads at once: a light one pixel wide glows
+// as much wherever it falls against the quarter-size grid (no glint slips between the taps),
 // and its glow is centred on it and reaches past its own texel.
 TEST_F(RendererGl, OnePassGlowCatchesAPointLightWhereverItFalls) {
-    constexpr int N = 64, G = N / 8;
+    constexpr int N = 64, G = N / 4;
     RenderTargetFormat fmt;
     fmt.hdr = true;
     fmt.depth = false;
@@ -559,8 +559,8 @@ TEST_F(RendererGl, OnePassGlowCatchesAPointLightWhereverItFalls) {
     glBindVertexArray(vao);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    for (int dy = 0; dy < 8; ++dy)
-        for (int dx = 0; dx < 8; ++dx) {
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx) {
             SCOPED_TRACE(::testing::Message() << "light at +" << dx << ",+" << dy);
             const int px = 28 + dx, py = 28 + dy;
             src.begin();
@@ -588,12 +588,12 @@ TEST_F(RendererGl, OnePassGlowCatchesAPointLightWhereverItFalls) {
                 for (int x = 0; x < G; ++x) {
                     const double v = px4[(size_t(y) * G + x) * 4];
                     sum += v;
-                    cx += v * (x + 0.5) * 8.0;
-                    cy += v * (y + 0.5) * 8.0;
+                    cx += v * (x + 0.5) * 4.0;
+                    cy += v * (y + 0.5) * 4.0;
                     lit += v > 1e-4 ? 1 : 0;
                 }
-            // The light's share of the picture: 4 over the 64 pixels a glow texel stands for.
-            EXPECT_NEAR(sum, 4.0 / 64.0, 0.002);
+            // The light's share of the picture: 4 over the 16 pixels a glow texel stands for.
+            EXPECT_NEAR(sum, 4.0 / 16.0, 0.005);
             EXPECT_NEAR(cx / sum, px + 0.5, 2.0);
             EXPECT_NEAR(cy / sum, py + 0.5, 2.0);
             EXPECT_GE(lit, 4) << "the glow spreads past the texel under the light";
