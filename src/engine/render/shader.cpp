@@ -602,7 +602,7 @@ void ShaderProgram::take(GLuint p) {
         glGetActiveUniform(p, GLuint(i), sizeof(name), &len, &size, &type, name);
         std::string n(name, size_t(len));
         if (auto b = n.find('['); b != std::string::npos) n.resize(b);
-        types_[n].type = type;
+        types_[n] = type;
     }
 }
 
@@ -625,7 +625,7 @@ const ShaderProgram::Slot& ShaderProgram::slot(std::string_view name) const {
     const std::string key(name);
     Slot s;
     s.location = glGetUniformLocation(id_, key.c_str());
-    if (auto t = types_.find(name); t != types_.end()) s.type = t->second.type;
+    if (auto t = types_.find(name); t != types_.end()) s.type = t->second;
     return slots_.emplace(key, s).first->second;
 }
 

@@ -64,12 +64,13 @@ class ShaderProgram {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using NameMap = std::unordered_map<std::string, Slot, NameHash, std::equal_to<>>;
+    template <typename T>
+    using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
     const Slot& slot(std::string_view name) const;
-    NameMap types_;  // the active uniforms' types, from the link
+    NameMap<GLenum> types_;  // the active uniforms' types, from the link
     GLuint id_ = 0;
     uint64_t gen_ = 0;
-    mutable NameMap slots_;
+    mutable NameMap<Slot> slots_;
 };
 
 // Linked programs kept on disk between runs, where the driver can hand them back: a program

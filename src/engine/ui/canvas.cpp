@@ -368,19 +368,19 @@ bool Canvas::ensure_gl() {
             glGenBuffers(1, &v.vbo);
             glBindVertexArray(v.vao);
             glBindBuffer(GL_ARRAY_BUFFER, v.vbo);
-            const GLsizei stride = sizeof(CanvasVertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)offsetof(CanvasVertex, x));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)offsetof(CanvasVertex, u));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)offsetof(CanvasVertex, r));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)offsetof(CanvasVertex, lx));
+            // Position, texture coordinate, colour, the control's own pixels.
+            const struct {
+                GLint size;
+                size_t offset;
+            } attributes[] = {{2, offsetof(CanvasVertex, x)},
+                              {2, offsetof(CanvasVertex, u)},
+                              {4, offsetof(CanvasVertex, r)},
+                              {2, offsetof(CanvasVertex, lx)}};
+            for (GLuint i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(i);
+                glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE,
+                                      sizeof(CanvasVertex), (void*)attributes[i].offset);
+            }
         }
         glBindVertexArray(0);
     }
