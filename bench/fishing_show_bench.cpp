@@ -106,7 +106,7 @@ void BM_FishingShowFrame(benchmark::State& state) {
         hud->set_visible(false);
         for (auto& [vp, mode] : show_views)
             vp->update_mode = eng::SubViewport::UpdateMode::DISABLED;
-        r.draw_frame(root, w, h);
+        r.draw_frame(root, w, h, ui->world_overlay());  // live, as the game draws it
         ui->draw(w, h);
         for (auto& [vp, mode] : show_views) vp->update_mode = mode;
         hud->set_visible(true);

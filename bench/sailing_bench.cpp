@@ -272,7 +272,8 @@ void BM_SailingFrame(benchmark::State& state) {
         r.time += DT;
     };
     auto frame = [&] {
-        r.draw_frame(world, w, h);
+        // As the game draws it: the HUD drawn aside and laid in by the world's last pass.
+        r.draw_frame(world, w, h, hud ? ui->world_overlay() : eng::Renderer::FrameOverlay{});
         if (hud) ui->draw(w, h);
     };
     for (int i = 0; i < 10; ++i) {

@@ -104,8 +104,8 @@ struct SailingWindow {
         eng::Renderer& r = eng::Renderer::install(app->tree());
         app->tree().advance(DT);
         r.time += DT;
-        if (picture) picture->draw(*world, w_, h_);
-        else r.draw_frame(world, w_, h_);
+        if (picture) picture->draw(*world, w_, h_, true);
+        else r.draw_frame(world, w_, h_, ui->world_overlay());
         ui->draw(w_, h_);
     }
 

@@ -1,12 +1,14 @@
 // Post chain on a fullscreen triangle, from the main pass's picture: linear HDR, or with
-// DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: the glow, thresholded, downsampled
-// and spread in one pass. COMPOSITE: glow, exposure, filmic tone mapping, gamma, colour
-// adjustment, debanding; with FXAA it also smooths edges in the same pass, so the picture is
-// written once (on a software rasteriser every full-screen pass costs about as much as the
-// shading it carries).
+// DISPLAY_SRC the 8-bit picture the world shaders tone-mapped themselves. BRIGHT: the glow,
+// thresholded, downsampled and spread in one pass. COMPOSITE: glow, exposure, filmic tone
+// mapping, gamma, colour adjustment, debanding; with FXAA it also smooths edges in the same
+// pass, and with OVERLAY it lays the interface over the result, so the picture is written
+// once (on a software rasteriser every full-screen pass costs about as much as the shading
+// it carries).
 #include "tonemap.glsl"
 uniform sampler2D u_src;
 uniform sampler2D u_glow;
+uniform sampler2D u_overlay;  // the window's overlay, premultiplied (see Renderer::FrameOverlay)
 uniform vec2 u_texel;  // one texel of u_src
 uniform vec2 u_dir;
 uniform float u_threshold;
@@ -115,6 +117,11 @@ void main() {
     frag_color = vec4(clamp(c, 0.0, 1.0), src.a);
 #else
     frag_color = vec4(encode_display(tone_map(c), gl_FragCoord.xy), src.a);
+#endif
+#ifdef OVERLAY
+    // The interface, drawn aside premultiplied, over the finished picture.
+    vec4 over = texelFetch(u_overlay, ivec2(gl_FragCoord.xy), 0);
+    frag_color = over + frag_color * (1.0 - over.a);
 #endif
 #elif defined(FLAT)
     frag_color = vec4(0.5, 0.5, 0.5, 1.0);  // the benches' bare frame

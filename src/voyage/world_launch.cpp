@@ -166,7 +166,7 @@ void add_world_pass(eng::App& app, std::shared_ptr<eng::ProgramWarmUp> warm, boo
             // A world already drawn behind the film shows at once.
             st->curtain = st->predrawn.get() != world;
         }
-        st->picture.draw(*world, w, h);
+        st->picture.draw(*world, w, h, true);  // the interface's pass follows
         ++st->frames;
         if (warm && !warm->done() && st->frames > PRIME_AFTER_FRAMES &&
             st->frames % PRIME_EVERY_FRAMES == 0)

@@ -79,7 +79,7 @@ eng::Node* WorldPicture::covering_layer(const World& world) {
     return page;
 }
 
-void WorldPicture::draw(World& world, int w, int h) {
+void WorldPicture::draw(World& world, int w, int h, bool interface_follows) {
     showed_still_ = false;
     stills_->laid_in = false;
     eng::Ui* ui = eng::Ui::find(world.tree());
@@ -128,7 +128,10 @@ void WorldPicture::draw(World& world, int w, int h) {
         });
         return;
     }
-    r.draw_frame(&world, w, h);
+    // Live, the interface is drawn aside while the world rasterises and laid in by the world's
+    // last pass; a picture that may be kept must hold the world alone.
+    const bool overlay = ui && interface_follows && !cov;
+    r.draw_frame(&world, w, h, overlay ? ui->world_overlay() : eng::Renderer::FrameOverlay{});
     if (cov && ++live_frames_ >= LIVE_FRAMES) {
         eng::keep_window_picture(stills_->still, w, h);
         stills_->veil_made = false;

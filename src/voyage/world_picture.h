@@ -25,8 +25,10 @@ class WorldPicture {
     WorldPicture(const WorldPicture&) = delete;
     WorldPicture& operator=(const WorldPicture&) = delete;
 
-    // The draw pass's work for this frame: the world drawn, or its kept picture shown.
-    void draw(World& world, int w, int h);
+    // The draw pass's work for this frame: the world drawn, or its kept picture shown. When
+    // the interface's pass follows in the same frame (`interface_follows`), a live world's
+    // last pass lays the interface in itself (see eng::Ui::world_overlay).
+    void draw(World& world, int w, int h, bool interface_follows = false);
     // Whether a page covers the world now.
     static bool covered(const World& world);
     // The catch show over the world, when it is up (its fish keeps moving over the still world).

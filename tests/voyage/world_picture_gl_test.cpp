@@ -50,12 +50,12 @@ class WorldPictureTest : public gl_voyage::HarbourGlTest {
         settings->attach_world(world);
     }
 
-    // One frame of the world pass and the interface's, which lays the kept picture under
-    // itself; the window's picture after them.
+    // One frame of the world pass and the interface's, as the game draws them: a live world's
+    // last pass lays the interface in, a still one goes under it; the window's picture after.
     eng::Image frame(int w = W, int h = H) {
         app->tree().advance(1.0 / 60.0);
         eng::Renderer::install(app->tree()).time += 1.0 / 60.0;
-        picture.draw(*world, w, h);
+        picture.draw(*world, w, h, true);
         eng::Ui::of(&app->tree())->draw(w, h);
         return eng::Renderer::install(app->tree()).capture_window(w, h);
     }
@@ -259,6 +259,31 @@ TEST_F(WorldPictureTest, APagesVeilIsLaidIntoTheKeptPictureAndMadeAgainWhenItCha
     frame();
     EXPECT_FALSE(picture.showed_still());
     EXPECT_FALSE(picture.veil_laid_in());
+}
+
+// A live world's last pass lays the interface in; the frames a page covers draw the world alone
+// and the interface over it, so the picture kept of them holds no interface of its own.
+TEST_F(WorldPictureTest, TheKeptPictureHoldsTheWorldWithoutTheInterface) {
+    auto* layer = world->add_child<eng::CanvasLayer>(50, "Marker");
+    auto* marker = layer->add_child<eng::ColorRect>(eng::Color(1, 0, 0, 1), "Red");
+    marker->set_rect(eng::Rect2(4, 4, 24, 24));
+    auto red = [](const eng::Image& img) {
+        const uint8_t* p = img.at(16, 16);
+        return int(p[0]) - int(p[1]);
+    };
+    eng::Image live;
+    for (int i = 0; i < 3; ++i) live = frame();
+    EXPECT_GT(red(live), 200) << "laid in by the world's pass";
+    auto* storage = world->component<game::BoatStorage>();
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(storage->open());
+    for (int i = 0; i < game::WorldPicture::LIVE_FRAMES + 20; ++i) frame();
+    ASSERT_TRUE(picture.showed_still());
+    marker->hide();
+    const eng::Image still = frame();
+    ASSERT_TRUE(picture.showed_still());
+    EXPECT_LT(red(still), 40) << "the kept picture has the marker in it";
+    storage->close();
 }
 
 TEST_F(WorldPictureTest, TheTitleMenuCoversTheWorld) {

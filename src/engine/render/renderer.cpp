@@ -501,7 +501,7 @@ struct Renderer::Impl {
         empty_vao = 0;
     }
     struct PostSet {
-        RenderTarget hdr, ldr, glow;
+        RenderTarget hdr, ldr, glow, overlay;
         uint64_t used_in = 0;  // the window frame that last drew through it
     };
     // One set per output size, so the window and each view keep their buffers.
@@ -510,6 +510,9 @@ struct Renderer::Impl {
     // size the window or a view had once), or every view size ever seen would stay for good.
     uint64_t window_frames = 0;
     static constexpr uint64_t POST_SET_IDLE_FRAMES = 120;
+    // The window frame's overlay while draw_frame runs, and whether its composite laid it in.
+    const FrameOverlay* overlay = nullptr;
+    bool overlay_laid = false;
     void drop_idle_post_sets() {
         for (auto it = post_sets.begin(); it != post_sets.end();) {
             if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) {
@@ -930,6 +933,8 @@ struct Renderer::Impl {
     bool make_dome();
     void blended_pass(Frame& f);
     void post_pass(Frame& f, PostSet& ps);
+    ShaderProgram* composite_program(const Frame& f, bool glow, bool overlay_in);
+    GLuint draw_overlay(const Frame& f, PostSet& ps);
     void finish_display(Frame& f, PostSet& ps);
 
     // Pieces the passes share.
@@ -1068,10 +1073,10 @@ ShaderProgram* Renderer::Impl::prepare(const std::string& recipe) {
     return I.link(file, src, parts, file).get();
 }
 
-void Renderer::draw_frame(Node* root, int width, int height) {
-    if (!root || !gl_available() || width <= 0 || height <= 0) return;
+bool Renderer::draw_frame(Node* root, int width, int height, const FrameOverlay& overlay) {
+    if (!root || !gl_available() || width <= 0 || height <= 0) return false;
     impl_->check_context();
-    if (!impl_->load_sources()) return;
+    if (!impl_->load_sources()) return false;
     stats_ = {};
     ++impl_->window_frames;
     draw_state_log().listening = impl_->window_frames <= impl_->listen_until;
@@ -1101,7 +1106,11 @@ void Renderer::draw_frame(Node* root, int width, int height) {
                 .count();
     }
     Camera3D* cam = Camera3D::current_of(impl_->cameras);
+    impl_->overlay = overlay ? &overlay : nullptr;
+    impl_->overlay_laid = false;
     render_world(root, cam, 0, width, height, nullptr, false);
+    impl_->overlay = nullptr;
+    return impl_->overlay_laid;
 }
 
 size_t Renderer::post_buffer_sets() const {
@@ -2941,31 +2950,55 @@ void Renderer::Impl::finish_display(Frame& f, PostSet& ps) {
     ++self->stats_.draw_calls;
 }
 
+ShaderProgram* Renderer::Impl::composite_program(const Frame& f, bool glow, bool overlay_in) {
+    std::vector<std::string> defs{"COMPOSITE"};
+    std::string key = "COMPOSITE";
+    auto add = [&](bool on, const char* def, const char* part) {
+        if (!on) return;
+        defs.push_back(def);
+        key += part;
+    };
+    add(f.display_out, "DISPLAY_SRC", "_DISPLAY");
+    add(glow, "GLOW", "_GLOW");
+    add(f.rw == f.w && f.rh == f.h, "SAME_SIZE", "_SAME");
+    add(f.env.fxaa, "FXAA", "_FXAA");
+    add(overlay_in, "OVERLAY", "_OVERLAY");
+    return build(post[key], "post.glsl", post_src, defs, "post composite");
+}
+
+// The window frame's overlay into its own target, or 0 when it has none or declines. The GL
+// state the post passes rely on is put back after it.
+GLuint Renderer::Impl::draw_overlay(const Frame& f, PostSet& ps) {
+    if (!overlay || f.fbo != 0 || drawing_view) return 0;
+    RenderTargetFormat of;
+    of.depth = false;
+    of.linear = false;  // read texel for pixel
+    if (!ps.overlay.resize(f.w, f.h, of)) return 0;
+    ps.overlay.begin_transparent();
+    const GLboolean blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    const bool drawn = (*overlay)(f.w, f.h);
+    if (blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(empty_vao);
+    return drawn ? ps.overlay.color_id() : 0;
+}
+
 void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     const Environment& E = f.env;
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(empty_vao);
     const GLuint src_tex = f.display_out ? ps.ldr.color_id() : ps.hdr.color_id();
-    GLuint glow_tex = E.glow_enabled && f.glow_seen ? glow_pass(f, ps, src_tex) : 0;
-    std::vector<std::string> defs{"COMPOSITE"};
-    std::string key = "COMPOSITE";
-    if (f.display_out) {
-        defs.push_back("DISPLAY_SRC");
-        key += "_DISPLAY";
-    }
-    if (glow_tex) {
-        defs.push_back("GLOW");
-        key += "_GLOW";
-    }
-    if (f.rw == f.w && f.rh == f.h) {
-        defs.push_back("SAME_SIZE");
-        key += "_SAME";
-    }
-    if (E.fxaa) {
-        defs.push_back("FXAA");
-        key += "_FXAA";
-    }
-    ShaderProgram* comp = build(post[key], "post.glsl", post_src, defs, "post composite");
+    // The overlay is drawn before the glow's read of the picture, which waits for the world's
+    // rasterising to finish; its program is made first, so an overlay drawn is always laid in.
+    const bool glow_due = E.glow_enabled && f.glow_seen;
+    const GLuint overlay_tex =
+        overlay && composite_program(f, glow_due, true) ? draw_overlay(f, ps) : 0;
+    const GLuint glow_tex = glow_due ? glow_pass(f, ps, src_tex) : 0;
+    ShaderProgram* comp = composite_program(f, glow_tex != 0, overlay_tex != 0);
     if (!comp) return;
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
     glViewport(0, 0, f.w, f.h);
@@ -2981,10 +3014,17 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         comp->set("u_glow_intensity", E.glow_intensity);
         comp->set("u_glow_strength", E.glow_strength);
     }
+    if (overlay_tex) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, overlay_tex);
+        comp->set("u_overlay", 2);
+        glActiveTexture(GL_TEXTURE0);
+    }
     set_tone_uniforms(comp, E);
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
+    if (overlay_tex) overlay_laid = true;
 }
 
 // --- the frame ---------------------------------------------------------------------------------

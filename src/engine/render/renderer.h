@@ -11,6 +11,7 @@
 //   Renderer& r = Renderer::install(app.tree());
 //   app.add_draw_pass(0, [&](int w, int h) { r.draw_frame(root, w, h); });
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,8 +66,16 @@ class Renderer {
     // drawn in one context may share one (a test's, kept for its whole run).
     static Renderer& install(SceneTree& tree, std::shared_ptr<Renderer> renderer = nullptr);
 
+    // What a window frame lays over the world in its last pass (the interface): drawn into a
+    // window-sized target of its own, cleared to nothing, before the world's post passes, so
+    // that drawing overlaps the world's rasterising instead of waiting for it. It draws with
+    // the colour premultiplied by coverage and the coverage in alpha (the canvas's blending
+    // gives both), and returns false to be drawn over the window afterwards instead.
+    using FrameOverlay = std::function<bool(int width, int height)>;
     // Draws every due SubViewport under `root`, then root's world into the window (fbo 0).
-    void draw_frame(Node* root, int width, int height);
+    // With an `overlay`, returns whether it was laid over the world (a frame without post
+    // passes draws none: the overlay then goes over the window as before).
+    bool draw_frame(Node* root, int width, int height, const FrameOverlay& overlay = {});
     // Draws `view` (a SubViewport) now, whatever its update mode.
     void draw_viewport(SubViewport* view);
     // Draws the due SubViewports under `root` (nested ones first), as draw_frame does before

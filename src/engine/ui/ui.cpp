@@ -644,6 +644,7 @@ void Ui::draw_control(Control* c, const Transform2D& parent, const Color& parent
     cv.set_modulate(own);
     if (c->material_) cv.set_material(c->material_, Rect2(Vec2(0.0f), c->size_));
     const bool opaque = c->opaque_ && own.a >= 1.0f;
+    drew_opaque_ = drew_opaque_ || opaque;
     if (opaque) cv.set_opaque(true);
     if (!backdrop_ || !backdrop_takes(c, t, own)) draw_own(c, t, own);
     if (opaque) cv.set_opaque(false);
@@ -795,19 +796,49 @@ bool Ui::covers_window(Control* root) const {
 }
 
 void Ui::draw(int width, int height) {
+    if (drawn_aside_) {
+        // The world's last pass laid this frame's drawing in already.
+        drawn_aside_ = false;
+        finish_frame(width, height);
+        return;
+    }
     set_viewport_size(Vec2(static_cast<float>(width), static_cast<float>(height)));
     layout();
     if (!gl_available()) {
         backdrop_ = nullptr;
         return;
     }
-    if (!canvas_) canvas_ = std::make_unique<Canvas>();
-    canvas_->renderer = Renderer::of(tree());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    draw_roots(width, height);
+    lay_backdrop(nullptr);  // a frame with nothing drawn (or no canvas) still gets it
+    finish_frame(width, height);
+}
+
+bool Ui::draw_aside(int width, int height) {
+    drawn_aside_ = false;
+    // A kept picture goes under the drawing in the window itself; an opaque control may leave
+    // its texture's alpha where it covers, which the world would show through.
+    if (!gl_available() || backdrop_ || drew_opaque_) return false;
+    set_viewport_size(Vec2(static_cast<float>(width), static_cast<float>(height)));
+    layout();
+    glViewport(0, 0, width, height);
+    draw_roots(width, height);
+    drawn_aside_ = true;
+    return true;
+}
+
+std::function<bool(int, int)> Ui::world_overlay() {
+    return [this](int width, int height) { return draw_aside(width, height); };
+}
+
+void Ui::draw_roots(int width, int height) {
+    if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    canvas_->renderer = Renderer::of(tree());
     canvas_->begin(width, height, time_);
     frame_flushes_ = canvas_->mark().flushes;
     if (backdrop_) canvas_->before_first_draw = [this] { lay_backdrop(nullptr); };
+    drew_opaque_ = false;
     const std::vector<Control*> roots = ordered_roots();
     // Nothing beneath the topmost root that covers the window shows: it is not drawn.
     size_t first = 0;
@@ -825,19 +856,21 @@ void Ui::draw(int width, int height) {
     }
     draw_tooltip();
     canvas_->end();
-    lay_backdrop(nullptr);  // a frame with nothing drawn (or no canvas) still gets it
+}
+
+void Ui::finish_frame(int width, int height) {
     apply_cursor(cursor_shape());
-    if (keep_last_frame_) {
-        if (!last_frame_) last_frame_ = std::make_shared<Texture>();
-        if (last_frame_->width() != width || last_frame_->height() != height ||
-            !last_frame_->valid()) {
-            last_frame_->create(width, height, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_2D, last_frame_->id());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-        last_frame_->set_flipped_y(true);
-        gl_check("Ui::keep_last_frame");
+    if (!keep_last_frame_ || !gl_available()) return;
+    if (!last_frame_) last_frame_ = std::make_shared<Texture>();
+    if (last_frame_->width() != width || last_frame_->height() != height ||
+        !last_frame_->valid()) {
+        last_frame_->create(width, height, nullptr);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, last_frame_->id());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    last_frame_->set_flipped_y(true);
+    gl_check("Ui::keep_last_frame");
 }
 
 bool Ui::render_subtree(Control* c, RenderTarget& target) {

@@ -99,7 +99,14 @@ class Ui : public Node {
     // --- drawing -------------------------------------------------------------------------------
     // The interface draw pass: lays out, then draws every visible layer into the bound
     // framebuffer of this size.
+    // When the world's frame drew this frame's interface aside (world_overlay), it only
+    // finishes the frame.
     void draw(int width, int height);
+    // The interface as the overlay of the world's next window frame: drawn into the target the
+    // renderer binds, premultiplied, for its last pass to lay over the world; the next draw()
+    // then draws nothing again. It declines (and draw() draws as ever) while a kept picture
+    // waits to go under it, or when its last frame drew an opaque control.
+    std::function<bool(int width, int height)> world_overlay();  // a Renderer::FrameOverlay
     // What lies under the interface in the next frame it draws (the world's kept picture):
     // put into the window just before the interface's first drawing goes to GL. When that
     // first drawing is a flat fill over the whole window (a page's veil), the backdrop gets
@@ -153,6 +160,11 @@ class Ui : public Node {
     // Whether `c`, drawn first, is a fill over the whole window that the backdrop took in.
     bool backdrop_takes(Control* c, const Transform2D& t, const Color& own);
     void draw_tooltip();
+    bool draw_aside(int width, int height);
+    // Every visible root and the tooltip, through the canvas, into the bound framebuffer.
+    void draw_roots(int width, int height);
+    // What follows the drawing, wherever it went: the cursor, the kept copy of the window.
+    void finish_frame(int width, int height);
     void forget(Control* c);
     std::vector<Control*> focusables() const;
 
@@ -165,6 +177,8 @@ class Ui : public Node {
     Backdrop backdrop_;
     uint64_t frame_flushes_ = 0;  // the canvas's flushes when this frame began
     bool keep_last_frame_ = false;
+    bool drawn_aside_ = false;  // by the world's frame, for the next draw()
+    bool drew_opaque_ = false;  // in the last frame drawn
     TextureRef last_frame_;
     double time_ = 0.0;
     std::string ime_text_;

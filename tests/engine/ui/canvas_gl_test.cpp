@@ -11,9 +11,14 @@
 
 #include "engine/app/app.h"
 #include "engine/render/gl.h"
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/world_environment.h"
 #include "engine/ui/all.h"
 #include "support/gl_context.h"
 
@@ -583,6 +588,90 @@ TEST_F(CanvasGl, TheBackdropGoesUnderTheFirstDrawingAndMayTakeAVeilIn) {
         beneath->queue_free();
         Node::free_queued();
     }
+}
+
+// The interface drawn aside and laid in by the world's last pass shows as it does drawn over
+// the window afterwards: half-clear layers over each other, clipped and modulated, text. A
+// frame without post passes has no last pass to lay it in, and a frame after one that drew an
+// opaque control declines: the interface then goes over the window as before.
+TEST_F(CanvasGl, TheInterfaceLaidInByTheWorldsLastPassShowsAsDrawnOverIt) {
+    struct Case {
+        const char* what;
+        bool glow, fxaa;
+        float scale;
+        bool opaque_control;
+        bool laid;
+    };
+    const Case cases[] = {
+        {"glow, a smaller picture stretched", true, false, 0.7f, false, true},
+        {"edge smoothing at full size", false, true, 1.0f, false, true},
+        {"no post passes", false, false, 1.0f, false, false},
+        {"an opaque control", true, false, 1.0f, true, false},
+    };
+    auto* world = app_->tree().current_scene()->add_child<Node>("World");
+    auto* we = world->add_child<WorldEnvironment>();
+    we->environment->background = Environment::Background::CLEAR_COLOR;
+    we->environment->clear_color = {0.2f, 0.3f, 0.6f, 1.0f};
+    auto* cam = world->add_child<Camera3D>("Cam");
+    cam->set_position({0, 0, 4});
+    cam->make_current();
+    auto mat = std::make_shared<StandardMaterial>();
+    mat->albedo = {0.9f, 0.6f, 0.2f, 1.0f};
+    mat->emission_energy = 3.0f;  // bright enough to glow
+    mat->emission = {1.0f, 0.8f, 0.5f};
+    world->add_child<MeshInstance3D>("Box")->set_mesh(
+        primitives::make_mesh(primitives::box({1.5f, 1.5f, 1.5f}), mat));
+    // The interface: a half-clear panel, a fainter one over it, a clipped strip, some text.
+    auto* panel = root_->add_child<ColorRect>(Color(0.1f, 0.1f, 0.1f, 0.5f));
+    panel->set_rect(Rect2(10, 10, 100, 100));
+    auto* over = root_->add_child<ColorRect>(Color(1.0f, 1.0f, 1.0f, 0.3f));
+    over->set_rect(Rect2(60, 60, 120, 60));
+    auto* clip = root_->add_child<Control>();
+    clip->set_rect(Rect2(20, 150, 60, 20));
+    clip->set_clip_contents(true);
+    clip->set_modulate(Color(1, 1, 1, 0.6f));
+    clip->add_child<ColorRect>(Color(0, 1, 0, 1))->set_rect(Rect2(0, 0, 200, 20));
+    auto* text = root_->add_child<Label>("湾里起风了 Wind");
+    text->set_position(Vec2(20, 200));
+    auto* opaque = root_->add_child<ColorRect>(Color(0.8f, 0.1f, 0.1f, 1.0f));
+    opaque->set_rect(Rect2(180, 10, 40, 40));
+    Renderer& r = Renderer::install(app_->tree());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        we->environment->glow_enabled = c.glow;
+        we->environment->glow_hdr_threshold = 0.5f;
+        we->environment->fxaa = c.fxaa;
+        we->environment->render_scale = c.scale;
+        opaque->set_opaque(c.opaque_control);
+        auto frame = [&](bool aside) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, 256, 256);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const bool laid = r.draw_frame(world, 256, 256,
+                                           aside ? ui_->world_overlay() : Renderer::FrameOverlay{});
+            ui_->draw(256, 256);
+            return std::make_pair(laid, read_framebuffer(0, 256, 256));
+        };
+        const auto [was_laid, over_window] = frame(false);
+        EXPECT_FALSE(was_laid);
+        const auto [laid, aside] = frame(true);
+        EXPECT_EQ(laid, c.laid);
+        int worst = 0, off = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Px a = px(over_window, x, y), b = px(aside, x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                worst = std::max(worst, d);
+                off += d > 2 ? 1 : 0;
+            }
+        EXPECT_EQ(off, 0) << "worst " << worst;
+        // The panel really is there, over the world.
+        const Px p = px(aside, 30, 30), bg = px(over_window, 250, 250);
+        EXPECT_LT(p.b, bg.b);
+    }
+    world->queue_free();
+    Node::free_queued();
 }
 
 // An outline drawn as one picture per glyph must look like its copies drawn one by one (the
