@@ -430,9 +430,10 @@ SoakWorld soak_world(benchmark::State& state) {
     // LZ_SOAK_PROGRAM_CACHE=DIR keeps linked programs there, as the game does between runs: a
     // second run shows what programs loaded from it hold.
     if (const char* dir = std::getenv("LZ_SOAK_PROGRAM_CACHE")) eng::set_program_cache_dir(dir);
-    app->add_draw_pass(0, [app, world, &renderer](int w, int h) {
+    eng::Ui* ui = eng::Ui::of(&app->tree());
+    app->add_draw_pass(0, [app, world, ui, &renderer](int w, int h) {
         renderer.time += app->frame_delta();
-        renderer.draw_frame(world, w, h);
+        renderer.draw_frame(world, w, h, ui->world_overlay());  // the interface laid in, as in the game
     });
     return sw;
 }

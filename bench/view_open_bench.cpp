@@ -189,9 +189,10 @@ void BM_ViewOpening(benchmark::State& state) {
     game::GameSettings* settings = nullptr;
     game::VoyageWorld* world = bench::sailing_world(app->tree(), settings, "lz_view_open_bench.cfg");
     eng::App* a = app.get();
-    a->add_draw_pass(0, [a, world, &r](int w, int h) {
+    eng::Ui* ui = eng::Ui::of(&app->tree());
+    a->add_draw_pass(0, [a, world, ui, &r](int w, int h) {
         r.time += a->frame_delta();
-        r.draw_frame(world, w, h);
+        r.draw_frame(world, w, h, ui->world_overlay());  // the interface laid in, as in the game
     });
     for (int i = 0; i < 60; ++i) a->run_frame();
     const char* idle_env = std::getenv("LZ_VIEW_IDLE_S");
