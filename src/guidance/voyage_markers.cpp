@@ -230,7 +230,7 @@ VoyageGoal VoyageMarkers::navigation_target() const {
     const VoyageState& v = world->voyage;
     if (objective_only) {
         const TaskGuidance* guide = world->component<TaskGuidance>();
-        const std::optional<GuidanceObjective> objective = guide ? guide->destination() : std::nullopt;
+        const std::optional<GuidanceObjective> objective = guide ? guide->step_destination() : std::nullopt;
         if (!objective) return {};
         glm::vec3 mark(0.0f);
         const bool marked = v.has_waypoint ? (mark = v.waypoint, true) : rule_center(v.habitat_marker, mark);
@@ -247,7 +247,7 @@ VoyageGoal VoyageMarkers::navigation_target() const {
     VoyageGoal goal = goal_from(fishing_rule(), v.has_waypoint && !studio, v.waypoint, world->boat_position(),
                                 v.island_quest, owned, volume_fish);
     if (const TaskGuidance* guide = world->component<TaskGuidance>())
-        if (const std::optional<GuidanceObjective> objective = guide->destination()) merge_objective(goal, *objective);
+        if (const std::optional<GuidanceObjective> objective = guide->step_destination()) merge_objective(goal, *objective);
     settle_shop_arrival(goal);
     return goal;
 }

@@ -286,6 +286,11 @@ NextStepGuide::Inputs TaskGuidance::inputs() const {
 
 std::optional<GuidanceObjective> TaskGuidance::destination() const { return NextStepGuide::destination(inputs()); }
 
+std::optional<GuidanceObjective> TaskGuidance::step_destination() const {
+    if (tree() && tree()->frame() == step_frame_) return step_goal_;
+    return destination();
+}
+
 bool TaskGuidance::delivery_ready() const { return NextStepGuide::delivery_ready(inputs()); }
 
 std::optional<eng::Rect2> TaskGuidance::framed_rect(const eng::Control& control, eng::Vec2 screen) {
@@ -409,11 +414,17 @@ void TaskGuidance::step(double delta) {
 void TaskGuidance::refresh() {
     targets.clear();
     for (GuidanceHalo* h : halos) h->hide();
+    step_frame_ = UINT64_MAX;
     if (!world) return;
     const auto asked = [](const std::function<bool()>& f) { return f && f(); };
     if (world->voyage.menu_active || asked(host.paused) || asked(host.opening) || asked(host.toolbar_expanded))
         return;
     const NextStepGuide::Inputs in = inputs();
+    const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
+    if (tree()) {
+        step_goal_ = goal;
+        step_frame_ = tree()->frame();
+    }
     const bool lesson_page = talk && talk->panel_open() && talk->tutorial_page >= 0;
     const bool hint_due = NextStepGuide::next_steps_due(in);
     const bool busy = host.busy ? host.busy() : trade && trade->is_busy();
@@ -434,7 +445,6 @@ void TaskGuidance::refresh() {
     if (!world->fishing && (!world->hud.root || !world->hud.root->is_visible())) return;
     if (busy || world->showcase_timer > 0.0) return;
     if (hub && hub->shown()) return;
-    const std::optional<GuidanceObjective> goal = NextStepGuide::destination(in);
     if (world->fishing) {
         FishingStudio* view = host.fishing_view ? host.fishing_view() : nullptr;
         if (!view || (!in.order && in.sold > 0)) return;

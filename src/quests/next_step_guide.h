@@ -4,6 +4,7 @@
 // now. The objective itself is a pure rule over what the game reports (`destination`), so the
 // order of the rules can be checked without a world.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -175,6 +176,9 @@ class TaskGuidance : public eng::CanvasLayer {
                ConversationRouter* router, TaskHub* task_hub, Host hooks);
     NextStepGuide::Inputs inputs() const;
     std::optional<GuidanceObjective> destination() const;
+    // The objective this frame's step worked out, for what asks it again in the same frame (the
+    // markers, several times a frame); worked out afresh outside the step's frame.
+    std::optional<GuidanceObjective> step_destination() const;
     bool delivery_ready() const;
     void perform_next();
     // One step; a delta of 0 refreshes at once.
@@ -194,6 +198,9 @@ class TaskGuidance : public eng::CanvasLayer {
     void fit(GuidanceHalo& h, const eng::Control& control, const eng::Rect2& r) const;
     bool prepare_card(const NextStepGuide::Inputs& in, const std::optional<GuidanceObjective>& goal);
     double clock_ = 0.0;
+    // What refresh() found, and the tree frame it belongs to.
+    uint64_t step_frame_ = UINT64_MAX;
+    std::optional<GuidanceObjective> step_goal_;
 };
 
 }  // namespace game

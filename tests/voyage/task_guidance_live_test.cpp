@@ -21,6 +21,7 @@
 #include "quests/next_step_guide.h"
 #include "story/island_story.h"
 #include "trade/sea_trade.h"
+#include "world/overlay_placement.h"
 
 namespace {
 
@@ -284,3 +285,34 @@ TEST(TaskGuidanceLive, AShopIsReachedWhereItAnswers) {
 }
 
 }  // namespace
+
+// The markers reuse the objective their frame's step worked out: each frame's marker follows
+// the story as it stands that frame, and outside a step it is worked out afresh.
+TEST(TaskGuidanceLive, TheMarkersObjectiveFollowsTheStoryEveryFrame) {
+    struct Probe : eng::Node {
+        game::World* world = nullptr;
+        std::string seen;
+        Probe() : eng::Node("MarkerProbe") { set_process_priority(game::OverlayPlacement::PRIORITY + 1); }
+        void process(double) override {
+            const game::VoyageMarkers* m = game::VoyageMarkers::objective_overlay(*world);
+            seen = m ? m->navigation_target().title : "no overlay";
+        }
+    };
+    Guidance g;
+    auto* probe = g.world->add_child<Probe>();
+    probe->world = g.world;
+    const struct {
+        int chapter;
+        std::string title;
+    } steps[] = {{3, "主线 · 找vu准备饭局"}, {4, "主线 · 找老铜"}, {6, "主线 · 找梅婆"}, {3, "主线 · 找vu准备饭局"}};
+    for (const auto& s : steps) {
+        g.story_at(s.chapter);
+        g.world->voyage.story["next_steps_seen"] = true;
+        g.tree.advance(1.0 / 60.0);
+        EXPECT_EQ(probe->seen, s.title) << s.chapter;
+    }
+    // Between steps (a test, a press): the story as it is now.
+    g.story_at(4);
+    ASSERT_TRUE(g.guide->step_destination());
+    EXPECT_EQ(g.guide->step_destination()->title, "主线 · 找老铜");
+}
