@@ -127,18 +127,40 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
         xs.push_back(std::floor(t.position.x - GAP - size.x));
         xs.push_back(std::ceil(t.end().x + GAP));
     }
+    // Equal spots after the first never win (a tie keeps the first tried): each is tried once.
+    const auto usable = [](const std::vector<float>& all, auto&& ok) {
+        std::vector<float> out;
+        out.reserve(all.size());
+        for (float v : all)
+            if (ok(v) && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+        return out;
+    };
+    const std::vector<float> cols = usable(xs, [&](float x) { return x >= lo_x - 0.5f && x <= hi_x + 0.5f; });
+    const std::vector<float> rows = usable(ys, [&](float y) {
+        return y >= lo_y - 0.5f && y <= hi_y + 0.5f && !(how.down_only && y < box.position.y - 0.5f);
+    });
+    // The nearest spot within reach that has room; a sideways step reads as further than one up
+    // or down (text keeps its column). Squared costs order as the distances do.
+    const double reach2 = double(how.reach) * double(how.reach);
     std::optional<Rect2> best;
-    float best_cost = 1e30f;
-    for (float x : xs) {
-        if (x < lo_x - 0.5f || x > hi_x + 0.5f) continue;
-        for (float y : ys) {
-            if (y < lo_y - 0.5f || y > hi_y + 0.5f || (how.down_only && y < box.position.y - 0.5f)) continue;
-            const Vec2 d(x - box.position.x, y - box.position.y);
-            // A sideways step reads as further than one up or down: text keeps its column.
-            const float cost = std::hypot(d.x * 1.25f, d.y);
-            if (cost >= best_cost || std::hypot(d.x, d.y) > how.reach) continue;
+    double best_cost = 1e300;
+    // Per column, only what stands within a gap of the box's width can be in its way.
+    std::vector<Rect2> near;
+    for (float x : cols) {
+        const double dx = double(x - box.position.x);
+        bool near_ready = false;
+        for (float y : rows) {
+            const double dy = double(y - box.position.y);
+            const double cost = 1.5625 * dx * dx + dy * dy;
+            if (cost >= best_cost || dx * dx + dy * dy > reach2) continue;
+            if (!near_ready) {
+                near.clear();
+                for (const Rect2& t : taken)
+                    if (t.has_area() && t.position.x <= x + size.x + GAP && t.end().x >= x - GAP) near.push_back(t);
+                near_ready = true;
+            }
             const Rect2 r(Vec2(x, y) + lead, want.size);
-            if (!room_at(r, taken, how)) continue;
+            if (!room_at(r, near, how)) continue;
             best = r;
             best_cost = cost;
         }
@@ -240,7 +262,7 @@ bool holds(const eng::Node& outer, const eng::Node* n) {
 Rect2 seen_part(const eng::Control& c, const eng::Control& panel) {
     Rect2 r = c.global_rect();
     for (const eng::Node* n = c.parent(); n; n = n->parent()) {
-        const auto* holder = dynamic_cast<const eng::Control*>(n);
+        const auto* holder = eng::as_control(n);
         if (holder && (holder->clip_contents() || holder == &panel)) {
             const Rect2 h = holder->global_rect();
             const Vec2 a = glm::max(r.position, h.position), b = glm::min(r.end(), h.end());
@@ -273,13 +295,13 @@ Rect2 OverlayPlacement::label_text(const eng::Label& label) { return text_part(l
 std::vector<Rect2> OverlayPlacement::panel_text(const eng::Control& framed, const std::optional<Rect2>& aim) {
     const eng::Control* panel = nullptr;
     for (const eng::Node* n = framed.parent(); n; n = n->parent())
-        if (const auto* c = dynamic_cast<const eng::Control*>(n);
+        if (const auto* c = eng::as_control(n);
             c && (dynamic_cast<const eng::PanelContainer*>(c) || c->get_meta_as<bool>(PANEL_META, false)))
             panel = c;
     std::vector<Rect2> out;
     if (!panel) return out;
     for (const eng::Node* n : panel->find_children("*")) {
-        const auto* c = dynamic_cast<const eng::Control*>(n);
+        const auto* c = eng::as_control(n);
         if (!c || !c->is_visible_in_tree()) continue;
         // A tab strip's tabs are text of their own, the framed strip's too but for the framed tab.
         if (const auto* bar = dynamic_cast<const eng::TabBar*>(c)) {

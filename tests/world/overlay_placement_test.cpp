@@ -2,6 +2,8 @@
 // fixed HUD and what a piece points at, on small fixtures of pieces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -282,3 +284,65 @@ TEST(OverlayPlacement, AMarkedCardLendsItsTextToCaptionsOverItsButtons) {
 }
 
 }  // namespace
+
+namespace oracle {
+
+// Every whole-pixel spot in the window, nearest first by the same cost: the spot find_room
+// gives must be clear, inside, and no nearer than the nearest clear one found this way.
+std::optional<float> nearest_clear_cost(const Rect2& want, const std::vector<Rect2>& taken, const Rect2& window) {
+    std::optional<float> best;
+    for (float x = std::ceil(window.position.x); x + want.size.x <= window.end().x; x += 1.0f)
+        for (float y = std::ceil(window.position.y); y + want.size.y <= window.end().y; y += 1.0f) {
+            const Rect2 r(Vec2(x, y), want.size);
+            if (!P::clear_of(r, taken)) continue;
+            const float c = std::hypot((x - want.position.x) * 1.25f, y - want.position.y);
+            if (!best || c < *best) best = c;
+        }
+    return best;
+}
+
+}  // namespace oracle
+
+// The search for room on scattered scenes: what it finds is clear of everything taken, inside
+// the window and as near as the nearest clear spot; where nothing is free it finds nothing.
+TEST(OverlayPlacement, RoomFoundIsClearInsideAndNearest) {
+    const Rect2 window(Vec2(4.0f), Vec2(312.0f, 232.0f));
+    uint32_t seed = 12345u;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int((seed >> 8) % uint32_t(range)));
+    };
+    P::Wish how;
+    how.may = P::MOVE | P::WAIT;
+    int found = 0, none = 0;
+    for (int scene = 0; scene < 60; ++scene) {
+        std::vector<Rect2> taken;
+        const int count = 2 + scene % 14;
+        for (int i = 0; i < count; ++i)
+            taken.emplace_back(Vec2(next(300), next(220)), Vec2(20.0f + next(90), 14.0f + next(60)));
+        // Now and then a window tiled with gaps narrower than any piece.
+        if (scene % 12 == 11)
+            for (float x = 0.0f; x < 320.0f; x += 64.0f)
+                for (float y = 0.0f; y < 240.0f; y += 44.0f) taken.emplace_back(Vec2(x, y), Vec2(60.0f, 40.0f));
+        const Rect2 want(Vec2(next(260), next(200)), Vec2(40.0f + next(30), 20.0f + next(16)));
+        how.rect = want;
+        const std::optional<Rect2> got = P::find_room(want, taken, window, how);
+        const std::optional<float> best = oracle::nearest_clear_cost(want, taken, window);
+        if (!got) {
+            EXPECT_FALSE(best) << "scene " << scene << ": room at cost " << *best << " was missed";
+            ++none;
+            continue;
+        }
+        ++found;
+        EXPECT_TRUE(P::clear_of(*got, taken)) << "scene " << scene << " " << text(*got);
+        EXPECT_GE(got->position.x, window.position.x - 0.5f);
+        EXPECT_GE(got->position.y, window.position.y - 0.5f);
+        EXPECT_LE(got->end().x, window.end().x + 0.5f);
+        EXPECT_LE(got->end().y, window.end().y + 0.5f);
+        ASSERT_TRUE(best) << "scene " << scene;
+        const float cost = std::hypot((got->position.x - want.position.x) * 1.25f, got->position.y - want.position.y);
+        EXPECT_LE(cost, *best + 1.5f) << "scene " << scene << ": " << text(*got);
+    }
+    EXPECT_GT(found, 20);
+    EXPECT_GT(none, 0) << "some scenes leave no room at all";
+}
