@@ -414,7 +414,7 @@ std::vector<Rect2> SailingHud::fixed_rects() const {
     // piece of its own (its toast waits where a card stands).
     if (notices_ && notices_->is_visible_in_tree())
         for (size_t i = 0; i < notices_->child_count(); ++i)
-            if (const auto* line = dynamic_cast<const eng::Control*>(notices_->child(i));
+            if (const auto* line = eng::as_control(notices_->child(i));
                 line && line != widgets.event_line && line->is_visible_in_tree() && line->global_rect().has_area())
                 out.push_back(line->global_rect());
     return out;
@@ -458,9 +458,9 @@ void SailingHud::refresh(double dt) {
     char tip[96];
     std::snprintf(tip, sizeof tip, "银币 · 藏宝图 %d · 废料 %d", world->treasure_maps(),
                   world->scrap());
-    if (auto* row = dynamic_cast<eng::Control*>(coin_value->parent())) row->set_tooltip_text(tip);
+    if (auto* row = eng::as_control(coin_value->parent())) row->set_tooltip_text(tip);
     fish_value->set_text(std::to_string(world->fish_count()));
-    if (auto* row = dynamic_cast<eng::Control*>(fish_value->parent()))
+    if (auto* row = eng::as_control(fish_value->parent()))
         row->set_tooltip_text(world->catch_line());
     log_group->set_visible(world->developer_enabled());
     dev_button->set_self_modulate(world->developer_enabled() ? Color::hex("#8fe0bf")
