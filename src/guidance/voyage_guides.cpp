@@ -385,11 +385,15 @@ void VoyageGuides::refresh() {
     if (!ready_ || !world) return;
     const bool b = blocked();
     const eng::Camera3D* camera = world->camera;
+    refresh_nearby_ = world->nearby_resident();
     tutorial_entry->set_visible(update_tutorial_entry(b, camera));
     update_novice_target(b, camera);
     update_markers(b, camera);
     update_tip(b);
+    refresh_nearby_.reset();
 }
+
+int VoyageGuides::nearby() const { return refresh_nearby_ ? *refresh_nearby_ : world->nearby_resident(); }
 
 bool VoyageGuides::update_tutorial_entry(bool b, const eng::Camera3D* camera) {
     if (tutorial_completed()) return false;
@@ -409,7 +413,7 @@ bool VoyageGuides::update_tutorial_entry(bool b, const eng::Camera3D* camera) {
     if (!fits(tl)) tl = p - Vec2(size.x + 28.0f, 32.0f);
     if (!fits(tl)) return false;
     tutorial_entry->set_position({std::round(tl.x), std::round(tl.y)});
-    tutorial_entry->nearby = world->nearby_resident() == 0;
+    tutorial_entry->nearby = nearby() == 0;
     tutorial_entry->keyboard_entry = tutorial_is_primary();
     const bool t = touch();
     if (tutorial_entry->nearby && t) tutorial_entry->title = "点击学习";
@@ -429,7 +433,7 @@ void VoyageGuides::update_novice_target(bool b, const eng::Camera3D* camera) {
     }
     const glm::vec3 at = corn->global_position();
     novice_target->distance = flat_length(World::navigation_offset(world->boat_position(), at));
-    novice_target->nearby = world->nearby_resident() == 0;
+    novice_target->nearby = nearby() == 0;
     const Vec2 view = view_size();
     const bool t = touch();
     const CursorPlace place = VoyageMarkers::cursor_in(*camera, anchor_for(at, 3.4f), view, target_area(view, t));
@@ -461,7 +465,7 @@ std::string VoyageGuides::marker_text(bool reach, bool guiding, bool on_touch, c
 }
 
 void VoyageGuides::update_markers(bool b, const eng::Camera3D* camera) {
-    const int near = world->nearby_resident();
+    const int near = nearby();
     const bool t = touch();
     const json& quest = world->voyage.island_quest;
     const bool commission = quest.is_object() && !quest.empty();
@@ -554,7 +558,7 @@ std::string VoyageGuides::guide_text() const {
     f.phase = host.fishing_phase ? host.fishing_phase() : -1;
     f.touch = touch();
     f.wheel = host.wheel && host.wheel();
-    f.corn_near_and_primary = world->nearby_resident() == 0 && tutorial_is_primary();
+    f.corn_near_and_primary = nearby() == 0 && tutorial_is_primary();
     f.talked_harbor = talked_with(world->voyage.story, "harbor");
     f.sold = count_of(world->voyage.story, "sold");
     f.caught = count_of(world->voyage.story, "caught");
@@ -575,7 +579,7 @@ void VoyageGuides::update_tip(bool b) {
         show = false;
     if (show && fishing && host.fishing_phase && host.fishing_phase() == int(Phase::FIGHT)) show = false;
     if (show && t && !fishing && tutorial_entry->is_visible()) show = false;
-    if (show && !fishing && world->nearby_resident() >= 0 && !novice_target->is_visible()) show = false;
+    if (show && !fishing && nearby() >= 0 && !novice_target->is_visible()) show = false;
     const bool trial = trial_pending();
     const bool upgrade = !fishing && (trial || (sold > 0 && world->gear_level() < 2));
     upgrade_button->set_visible(upgrade);

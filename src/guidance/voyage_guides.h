@@ -6,6 +6,7 @@
 // saved: every frame is worked out afresh from the voyage, the story record and the lesson.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ class VoyageGuides : public eng::CanvasLayer, public TradeGuide, public Resident
     glm::vec3 anchor_for(const glm::vec3& resident, float raise) const;
     eng::Vec2 view_size() const;
     bool project(const eng::Camera3D& camera, const glm::vec3& anchor, eng::Vec2& out) const;
+    // The resident beside the boat: looked up once per refresh, which asks it in every part.
+    int nearby() const;
+    std::optional<int> refresh_nearby_;
     bool ready_ = false;
     float tip_scale_ = 1.0f;  // the tip's own scale before the placement shrinks it
 };

@@ -316,3 +316,24 @@ TEST(TaskGuidanceLive, TheMarkersObjectiveFollowsTheStoryEveryFrame) {
     ASSERT_TRUE(g.guide->step_destination());
     EXPECT_EQ(g.guide->step_destination()->title, "主线 · 找老铜");
 }
+
+// The resident beside the boat is looked up once per guides' refresh: each dock's marker still
+// offers its talk as the boat comes, and stops when it leaves for the next dock.
+TEST(TaskGuidanceLive, TheDockMarkersOfferTalkWhereTheBoatIs) {
+    Guidance g;
+    g.story_at(5);
+    g.world->voyage.story["next_steps_seen"] = true;
+    auto* guides = g.world->component<game::VoyageGuides>();
+    ASSERT_NE(guides, nullptr);
+    const auto offers_talk = [&](int i) {
+        const eng::Button* m = guides->markers[size_t(i)];
+        return m->is_visible_in_tree() && m->tooltip_text().find("按键或点击交谈") != std::string::npos;
+    };
+    for (int dock : {1, 2, 1}) {
+        g.place_boat(game::TradeCatalog::SHOPS[size_t(dock)].approach);
+        for (int i = 0; i < 4; ++i) g.tree.advance(1.0 / 30.0);
+        ASSERT_EQ(g.world->nearby_resident(), dock);
+        EXPECT_TRUE(offers_talk(dock)) << dock;
+        EXPECT_FALSE(offers_talk(dock == 1 ? 2 : 1)) << dock;
+    }
+}
