@@ -383,9 +383,28 @@ bool VoyageMarkers::cursor_drawn(const VoyageGoal& g) const {
     return true;
 }
 
-std::optional<eng::Rect2> VoyageMarkers::cursor_block() const {
-    if (!navigation_visible()) return std::nullopt;
-    const VoyageGoal goal = navigation_target();
+VoyageMarkers::PassGoal VoyageMarkers::goal_now() const {
+    PassGoal now;
+    now.visible = navigation_visible();
+    if (now.visible) now.goal = navigation_target();
+    return now;
+}
+
+const VoyageMarkers::PassGoal& VoyageMarkers::goal_for_pass() const {
+    const OverlayPlacement* overlays = world ? OverlayPlacement::of(*world) : nullptr;
+    const uint64_t pass = overlays ? overlays->pass() : 0;
+    if (pass == 0 || pass != pass_goal_.pass) {
+        pass_goal_ = goal_now();
+        pass_goal_.pass = pass;
+    }
+    return pass_goal_;
+}
+
+std::optional<eng::Rect2> VoyageMarkers::cursor_block() const { return cursor_block(goal_now()); }
+
+std::optional<eng::Rect2> VoyageMarkers::cursor_block(const PassGoal& now) const {
+    if (!now.visible) return std::nullopt;
+    const VoyageGoal& goal = now.goal;
     if (!cursor_drawn(goal)) return std::nullopt;
     const Vec2 at = cursor_of(goal).at + cursor_shift_;
     const Vec2 a = global_transform().xform(at - Vec2(BLOCK_LEFT, BLOCK_UP));
@@ -403,7 +422,7 @@ void VoyageMarkers::register_overlays() {
                   [this]() -> std::optional<P::Wish> {
                       cursor_shift_ = Vec2(0.0f);
                       cursor_waiting_ = false;
-                      const auto block = cursor_block();
+                      const auto block = cursor_block(goal_for_pass());
                       if (!block) return std::nullopt;
                       P::Wish w;
                       w.rect = *block;
@@ -413,7 +432,7 @@ void VoyageMarkers::register_overlays() {
                   },
                   [this](const P::Placed& p) {
                       cursor_waiting_ = !p.shown;
-                      if (const auto block = cursor_block(); block && p.shown)
+                      if (const auto block = cursor_block(goal_for_pass()); block && p.shown)
                           cursor_shift_ = to_local(p.rect.position) - to_local(block->position);
                   });
     // The shop cursors stand by their own rule (above the residents' markers); the floating
@@ -429,7 +448,7 @@ void VoyageMarkers::register_overlays() {
                   [this]() -> std::optional<P::Wish> {
                       arrival_top_ = ARRIVAL_TOP;
                       arrival_waiting_ = false;
-                      const auto r = arrival_rect();
+                      const auto r = arrival_rect(goal_for_pass());
                       if (!r) return std::nullopt;
                       P::Wish w;
                       w.rect = *r;
@@ -652,9 +671,11 @@ eng::Rect2 VoyageMarkers::arrival_box() const {
     return eng::Rect2(Vec2(arrival_left(), arrival_top()), Vec2(2.0f * ARRIVAL_HALF_WIDTH, 59.0f));
 }
 
-std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const {
-    if (studio || !world || world->voyage.menu_active || !navigation_visible()) return std::nullopt;
-    const VoyageGoal g = navigation_target();
+std::optional<eng::Rect2> VoyageMarkers::arrival_rect() const { return arrival_rect(goal_now()); }
+
+std::optional<eng::Rect2> VoyageMarkers::arrival_rect(const PassGoal& now) const {
+    if (studio || !world || world->voyage.menu_active || !now.visible) return std::nullopt;
+    const VoyageGoal& g = now.goal;
     if (!g.arrived || !cursor_drawn(g)) return std::nullopt;
     const eng::Rect2 box = arrival_box();
     const Vec2 a = global_transform().xform(box.position), b = global_transform().xform(box.position + box.size);

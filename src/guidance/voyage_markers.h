@@ -8,6 +8,7 @@
 // (only the water it should fish, through the fishing camera) and task guidance's (only its
 // objective, when the sailing overlay does not already show it).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -158,6 +159,18 @@ class VoyageMarkers : public eng::Control {
     std::optional<eng::Rect2> arrival_rect() const;
 
   private:
+    // What the cursor and the arrival note stand for, as one placement pass sees it: both
+    // ask in every pass.
+    struct PassGoal {
+        uint64_t pass = 0;
+        bool visible = false;
+        VoyageGoal goal;
+    };
+    PassGoal goal_now() const;
+    const PassGoal& goal_for_pass() const;
+    std::optional<eng::Rect2> cursor_block(const PassGoal& now) const;
+    std::optional<eng::Rect2> arrival_rect(const PassGoal& now) const;
+    mutable PassGoal pass_goal_;
     void register_overlays();
     float arrival_left() const;
     bool registered_ = false;

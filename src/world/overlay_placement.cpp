@@ -169,6 +169,8 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
 }
 
 void OverlayPlacement::place(Vec2 view) {
+    static uint64_t passes = 0;
+    pass_ = ++passes;
     placed_.clear();
     const size_t before = entries_.size();
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.life.expired(); }),

@@ -8,6 +8,7 @@
 // draws, places them from the highest rank down: nothing overlaps another piece, the fixed HUD
 // or anything a piece points at, everything stays inside the window, and a piece with no room
 // waits. Pieces never look at each other.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,9 @@ class OverlayPlacement : public eng::Node {
 
     // One pass over every piece for a window of `view`.
     void place(eng::Vec2 view);
+    // Which pass runs (or ran last): a piece asked twice in one pass may keep what it worked
+    // out the first time. Never 0 once a pass has run, and unique among placements.
+    uint64_t pass() const { return pass_; }
     // The last pass: every fixed rect and every piece, placed or waiting.
     const std::vector<Placed>& placed() const { return placed_; }
     const Placed* find(const std::string& name) const;
@@ -153,6 +157,7 @@ class OverlayPlacement : public eng::Node {
     };
     std::vector<Entry> entries_;
     std::vector<Placed> placed_;
+    uint64_t pass_ = 0;
     size_t next_order_ = 0;
     // The pieces in placing order, sorted again only when one comes or goes.
     std::vector<const Entry*> pieces_;

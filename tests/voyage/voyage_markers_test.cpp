@@ -16,6 +16,7 @@
 #include "guidance/lesson_machine.h"
 #include "guidance/lesson_panel.h"
 #include "guidance/rest_activity.h"
+#include "world/overlay_placement.h"
 #include "guidance/voyage_guides.h"
 #include "guidance/voyage_markers.h"
 #include "quests/commission_rules.h"
@@ -528,3 +529,46 @@ TEST_F(MarkerInstancesTest, TheObjectiveOverlayDrawsTheObjectiveOnlyAwayFromTheW
 }
 
 }  // namespace
+
+// The cursor's wish and its arrival note are worked out once a placement pass: each pass's
+// cursor stands for the waypoint as it is that frame, and the note shows only on arrival.
+TEST_F(MarkerInstancesTest, EachPassPlacesTheCursorForTheWaypointOfItsFrame) {
+    voyage_fixture::Launched l("new", path_, false);
+    VoyageMarkers& sailing = *l.world->component<game::RestActivity>()->markers;
+    game::OverlayPlacement* overlays = game::OverlayPlacement::of(*l.world);
+    ASSERT_NE(overlays, nullptr);
+    place(l, OPEN_SEA);
+    game::VoyageState& v = l.world->voyage;
+    v.has_waypoint = true;
+    std::vector<eng::Rect2> stood;
+    // The boat rocks between frames: a pixel or two is the same spot.
+    const auto close = [](const eng::Rect2& a, const eng::Rect2& b) {
+        return std::abs(a.position.x - b.position.x) <= 2.0f && std::abs(a.position.y - b.position.y) <= 2.0f &&
+               std::abs(a.size.x - b.size.x) <= 0.5f && std::abs(a.size.y - b.size.y) <= 0.5f;
+    };
+    const glm::vec3 ahead[] = {{OPEN_SEA.x + 60.0f, 0.0f, OPEN_SEA.z - 90.0f},
+                               {OPEN_SEA.x - 70.0f, 0.0f, OPEN_SEA.z - 60.0f},
+                               {OPEN_SEA.x + 60.0f, 0.0f, OPEN_SEA.z - 90.0f}};
+    for (const glm::vec3& w : ahead) {
+        v.waypoint = w;
+        l.tree.advance(1.0 / 60.0);
+        const game::OverlayPlacement::Placed* p = overlays->find("sailing_cursor");
+        ASSERT_NE(p, nullptr) << w.x;
+        ASSERT_TRUE(p->shown) << w.x;
+        const auto now = sailing.cursor_block();
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(close(p->rect, *now)) << "the pass placed the cursor of this frame's waypoint";
+        EXPECT_EQ(overlays->find("sailing_arrival_note"), nullptr) << "far from it, no note";
+        stood.push_back(p->rect);
+    }
+    EXPECT_FALSE(close(stood[0], stood[1]));
+    EXPECT_TRUE(close(stood[0], stood[2])) << "back to the first waypoint, back to its spot";
+    // At the waypoint: the note joins the cursor in the same pass.
+    v.waypoint = OPEN_SEA;
+    l.tree.advance(1.0 / 60.0);
+    const game::OverlayPlacement::Placed* note = overlays->find("sailing_arrival_note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->shown);
+    ASSERT_TRUE(sailing.arrival_rect());
+    EXPECT_TRUE(close(note->rect, *sailing.arrival_rect()));
+}
