@@ -576,9 +576,12 @@ bool CornHelmsman::player_fishes() const { return world && world->fishing; }
 glm::vec3 CornHelmsman::formation_target() const {
     if (!in_step_) gather_movers();
     if (!world || !volume) return position();
-    const std::string voyage = volume->state().value("voyage", "idle");
+    return formation_target(volume->voyage() == "returning");
+}
+
+glm::vec3 CornHelmsman::formation_target(bool homeward) const {
     const glm::vec3 player = world->boat_position();
-    if (voyage == "returning" && flat_length(World::navigation_offset(player, home_island::BERTH)) <= 24.0f) {
+    if (homeward && flat_length(World::navigation_offset(player, home_island::BERTH)) <= 24.0f) {
         for (const glm::vec3& p : {BERTH, BERTH + glm::vec3(8, 0, 0), BERTH + glm::vec3(0, 0, 8), BERTH + glm::vec3(-8, 0, 8)})
             if (point_free(p)) return p;
         return position();
@@ -627,11 +630,12 @@ bool CornHelmsman::lock_fishing_berth() {
 // --- the driver -----------------------------------------------------------------------------
 
 bool CornHelmsman::at_order_water() const {
-    if (!volume || !world) return false;
+    // The speed first: the order's water is read from the record only while the boat lies still.
+    if (!volume || !world || flat_length(world->boat_velocity()) >= 0.3f) return false;
     const std::optional<CommissionRules::QuestWater> water = CommissionRules::spot(volume->request());
     if (!water) return false;
     const glm::vec3 d = World::navigation_offset(world->boat_position(), water->rule.center);
-    return flat_length(d) <= float(water->rule.radius) && flat_length(world->boat_velocity()) < 0.3f;
+    return flat_length(d) <= float(water->rule.radius);
 }
 
 bool CornHelmsman::rescue_holds() const { return world && rescue_under_way(world->components); }
@@ -656,17 +660,18 @@ void CornHelmsman::tick(double delta) {
     in_step_ = true;
     gather_movers();
     cooldown -= delta;
-    const std::string voyage = volume->state().value("voyage", "idle");
+    const std::string_view voyage = volume->voyage();
+    const bool homeward = voyage == "returning", trip_on = voyage == "active";
     const glm::vec3 player = world->boat_position();
     const bool fishes = player_fishes();
     const float player_moves = flat_length(world->boat_velocity());
 
-    if (berth_locked && (voyage == "returning" || flat_length(World::navigation_offset(berth_origin, player)) > 8.0f)) {
+    if (berth_locked && (homeward || flat_length(World::navigation_offset(berth_origin, player)) > 8.0f)) {
         berth_locked = parked = settled = false;
         route.clear();
         cooldown = 0.0;
     }
-    const bool wish = voyage == "active" && (fishes || at_order_water());
+    const bool wish = trip_on && (fishes || at_order_water());
     if (wish && !berth_locked && ((fishes && !was_fishing) || cooldown <= 0.0) && !lock_fishing_berth())
         cooldown = 2.0;
     was_fishing = fishes;
@@ -681,7 +686,7 @@ void CornHelmsman::tick(double delta) {
     }
 
     glm::vec3 here = position();
-    glm::vec3 target = berth_locked ? fishing_berth : formation_target();
+    glm::vec3 target = berth_locked ? fishing_berth : formation_target(homeward);
     target = here + World::navigation_offset(here, target);
     target.y = 0.0f;
 

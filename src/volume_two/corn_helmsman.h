@@ -108,6 +108,7 @@ class CornHelmsman {
     bool at_order_water() const;
     bool rescue_holds() const;
     glm::vec3 player_offset(float left, float ahead) const;
+    glm::vec3 formation_target(bool homeward) const;
     glm::vec3 position() const;
     void place(const glm::vec3& point, double h);
     void rock();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -132,6 +133,8 @@ class VolumeTwo : public eng::Node, public SecondVolume {
     eng::Button* return_action = nullptr;
 
     void setup_trip();
+    // The trip's voyage word as the record holds it ("idle" when it holds none), read in place.
+    std::string_view voyage() const;
     bool active_trip() const;
     // Old Corn sails along in his own boat.
     bool aboard() const;

@@ -202,12 +202,24 @@ void VolumeTwo::close_views() {
     if (router && router->panel_open()) router->close_panel();
 }
 
-bool VolumeTwo::active_trip() const {
-    const std::string v = state().value("voyage", "idle");
-    return v == "active" || v == "returning";
+namespace {
+std::string_view voyage_word(const json& record) {
+    const json& v = RC::at(record, "voyage");
+    return v.is_string() ? std::string_view(v.get_ref<const std::string&>()) : std::string_view("idle");
 }
+bool on_trip(std::string_view voyage) { return voyage == "active" || voyage == "returning"; }
+}  // namespace
 
-bool VolumeTwo::aboard() const { return active_trip() && RC::is_true(RC::at(state(), "companion")); }
+std::string_view VolumeTwo::voyage() const { return voyage_word(state()); }
+
+bool VolumeTwo::active_trip() const { return on_trip(voyage()); }
+
+// Asked several times a step (the residents, the companion, the helmsman): one look into the
+// record, no copies.
+bool VolumeTwo::aboard() const {
+    const json& v = state();
+    return on_trip(voyage_word(v)) && RC::is_true(RC::at(v, "companion"));
+}
 
 bool VolumeTwo::complete() const {
     const std::string o = order();

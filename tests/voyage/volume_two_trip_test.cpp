@@ -423,6 +423,36 @@ TEST(VolumeTwoTrip, CornAsksAboutOneLastCastOnlyOnceAndOnlyAfterHisOwnCast) {
     EXPECT_EQ(t.voyage(), "returning");
 }
 
+// Read in place each time it is asked: whatever the record says now, including a word gone
+// wrong in a hand-edited save, which reads as no trip.
+TEST(VolumeTwoTrip, AboardFollowsTheRecordAsItChanges) {
+    Trip t;
+    t.take_order();
+    t.plenty();
+    ASSERT_TRUE(t.v->start_trip(true));
+    const struct {
+        json voyage;
+        json companion;
+        bool trip, aboard;
+        std::string_view word;
+    } cases[] = {
+        {"active", true, true, true, "active"},       {"returning", true, true, true, "returning"},
+        {"active", false, true, false, "active"},     {"ended", true, false, false, "ended"},
+        {"idle", true, false, false, "idle"},         {42, true, false, false, "idle"},
+        {nullptr, true, false, false, "idle"},
+    };
+    for (const auto& c : cases) {
+        t.st()["voyage"] = c.voyage;
+        t.st()["companion"] = c.companion;
+        EXPECT_EQ(t.v->voyage(), c.word) << c.voyage.dump();
+        EXPECT_EQ(t.v->active_trip(), c.trip) << c.voyage.dump();
+        EXPECT_EQ(t.v->aboard(), c.aboard) << c.voyage.dump() << " " << c.companion.dump();
+    }
+    t.st().erase("voyage");
+    EXPECT_EQ(t.v->voyage(), "idle");
+    EXPECT_FALSE(t.v->aboard());
+}
+
 TEST(VolumeTwoTrip, WaitingForCornsCastWithoutSuppliesForHomeTurnsHomeAtOnce) {
     Trip t;
     t.cast_beside_corn();
