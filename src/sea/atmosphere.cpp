@@ -83,11 +83,15 @@ void Atmosphere::update_cloud(Cloud& c, double dt) {
 
 double Atmosphere::cloud_presence(const Cloud& c, const glm::vec3& eye, const glm::vec3& origin,
                                   bool curved) {
+    return cloud_presence(c, c.node ? c.node->global_transform() : eng::Transform3D(), eye, origin, curved);
+}
+
+double Atmosphere::cloud_presence(const Cloud& c, const eng::Transform3D& xf, const glm::vec3& eye,
+                                  const glm::vec3& origin, bool curved) {
     const double life = cloud_life(c.age, c.lifetime);
     if (!c.node || !c.node->mesh()) return life;
     const eng::Mesh* mesh = c.node->mesh().get();
     const eng::Aabb box = mesh == c.bounds_of ? c.bounds : mesh->aabb();
-    const eng::Transform3D xf = c.node->global_transform();
     glm::vec3 centre = xf.xform(box.center());
     if (curved) centre.y += WorldCurve::surface_height(centre, origin);
     const double reach = std::max(double(glm::length(box.size)) * 0.5 * glm::length(xf.basis[0]), 1.0);
@@ -430,6 +434,11 @@ void Atmosphere::update(double dt) {
     place_boat_pieces();
     const glm::vec3 eye = cam ? cam->global_position() : world_->boat_position();
     const bool curved = world_->component<WorldCurve>() != nullptr;
+    // The clusters hang from a few banks, each listed together: a bank's place is worked out
+    // once for its clusters, not up the whole tree for each one.
+    const eng::Node* bank = nullptr;
+    eng::Transform3D bank_place;
+    const glm::vec3 boat = world_->boat_position();
     for (Cloud& c : clouds) {
         update_cloud(c, dt);
         if (c.node && c.node->mesh() && c.node->mesh().get() != c.bounds_of) {
@@ -437,10 +446,21 @@ void Atmosphere::update(double dt) {
             c.bounds = c.bounds_of->aabb();
         }
         const bool bent = curved && c.node && c.node->parent() != horizon_ring;
+        eng::Transform3D placed;
+        if (c.node && !c.node->top_level()) {
+            if (c.node->parent() != bank) {
+                bank = c.node->parent();
+                bank_place = bank && bank->is_node3d() ? static_cast<const eng::Node3D*>(bank)->global_transform()
+                                                       : eng::Transform3D();
+            }
+            placed = bank_place * c.node->transform();
+        } else if (c.node) {
+            placed = c.node->transform();
+        }
         // Never quite gone: a cluster out of sight still draws (at a fade nobody can see), as
         // the dithered clouds did, so their program is linked with the world's first frame
         // and warmed with it, not compiled the first time a cluster drifts into view.
-        const double shown = cloud_presence(c, eye, world_->boat_position(), bent);
+        const double shown = cloud_presence(c, placed, eye, boat, bent);
         c.node->transparency = float(1.0 - std::max(shown, 1.0 / 512.0));
     }
     // The clouds' darkness for the shader's own night shading; tint, glow and sun come

@@ -149,6 +149,9 @@ class Atmosphere : public eng::Node3D {
     // `curved`: the cluster bends with the world about `origin` (the boat).
     static double cloud_presence(const Cloud& c, const glm::vec3& eye, const glm::vec3& origin,
                                  bool curved);
+    // The same, with the cluster's place in the world (`placed`) already known.
+    static double cloud_presence(const Cloud& c, const eng::Transform3D& placed, const glm::vec3& eye,
+                                 const glm::vec3& origin, bool curved);
     static double cloud_life(double age, double lifetime);
     static double lens_scale(double fov_degrees);
 

@@ -99,6 +99,38 @@ TEST(Atmosphere, CloudLifeAndDrift) {
     EXPECT_NEAR(Atmosphere::cloud_presence(c, centre + glm::vec3(200.0f, 0.0f, 0.0f), flat_origin, false), 0.5, 1e-4);
 }
 
+// Each cluster's fade follows where it hangs: the open-sea ring rides with the boat and the
+// regional banks stand still, and both are placed for the step the eye sees.
+TEST(Atmosphere, CloudFadesFollowTheBoatAndTheirBanks) {
+    Air a(0, true);
+    auto check = [&](const char* when) {
+        const glm::vec3 eye = a.world.boat_position();
+        for (const Atmosphere::Cloud& c : a.air->clouds) {
+            const double shown = Atmosphere::cloud_presence(c, eye, eye, false);
+            EXPECT_NEAR(c.node->transparency, 1.0 - std::max(shown, 1.0 / 512.0), 1e-5)
+                << when << " " << c.node->name();
+        }
+    };
+    a.air->update(0.0);
+    check("at the start");
+    // The eye (no camera: the boat) inside a regional cluster: that one fades away.
+    const Atmosphere::Cloud& first = a.air->clouds.front();
+    const float from_afar = first.node->transparency;
+    const glm::vec3 over = first.node->global_transform().xform(first.node->mesh()->aabb().center());
+    a.world.boat->set_position(over);
+    a.air->update(0.1);
+    check("the boat moved");
+    EXPECT_GT(first.node->transparency, from_afar + 0.05f);
+    // Its bank carried off: the fade follows the bank.
+    auto* bank = dynamic_cast<eng::Node3D*>(first.node->parent());
+    ASSERT_NE(bank, nullptr);
+    const float near_it = first.node->transparency;
+    bank->set_position(bank->position() + glm::vec3(300.0f, 0.0f, 0.0f));
+    a.air->update(0.1);
+    check("a bank moved");
+    EXPECT_LT(first.node->transparency, near_it - 0.05f);
+}
+
 TEST(Atmosphere, SkyLensFogVolumesAndRing) {
     const struct {
         double fov, scale;
