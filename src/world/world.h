@@ -190,6 +190,15 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         const eng::Label* navigation = nullptr;
     };
     HudLinesShown hud_lines_shown;
+    // What the survival line and the hull bar's tooltip show, formatted only when it changes.
+    struct SupplyLinesShown {
+        std::array<int, 5> survival{-1, -1, -1, -1, -1};
+        const eng::Label* survival_label = nullptr;
+        std::array<int, 3> hull_tip{-1, -1, -1};
+        const eng::Control* hull_bar = nullptr;
+    };
+    SupplyLinesShown supply_lines_shown;
+    void refresh_survival_line();
     eng::OmniLight3D* region_warning_light = nullptr;
     std::unique_ptr<RegionalWeather> regional_weather_owner;
     void apply_daylight();

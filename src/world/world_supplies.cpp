@@ -63,6 +63,17 @@ std::string World::survival_text() const {
                        int(voyage.hunger), int(voyage.thirst), int(voyage.hull), voyage.scrap);
 }
 
+void World::refresh_survival_line() {
+    if (!hud.survival_label) return;
+    const std::array<int, 5> now{int(voyage.fuel), int(voyage.hunger), int(voyage.thirst), int(voyage.hull),
+                                 voyage.scrap};
+    SupplyLinesShown& shown = supply_lines_shown;
+    if (now == shown.survival && hud.survival_label == shown.survival_label) return;
+    shown.survival = now;
+    shown.survival_label = hud.survival_label;
+    hud.survival_label->set_text(survival_text());
+}
+
 void World::update_survival(double delta) {
     voyage.hunger = std::max(0.0, voyage.hunger - delta * HUNGER_DRAIN);
     voyage.thirst = std::max(0.0, voyage.thirst - delta * THIRST_DRAIN);
@@ -78,7 +89,7 @@ void World::update_survival(double delta) {
     }
     toasts.tick(delta);
     refresh_event_line();
-    if (hud.survival_label) hud.survival_label->set_text(survival_text());
+    refresh_survival_line();
     update_hull_warning();
 }
 
@@ -108,8 +119,12 @@ void World::apply_hull_bar(double flooding) {
     bar->set_max(voyage.hull_max);
     bar->set_value(voyage.hull);
     // The fill colour follows the hull feedback's condition colour once that exists.
-    bar->set_tooltip_text(eng::format("船体 %d / %d · 积水 %d%%", int(voyage.hull), int(voyage.hull_max),
-                                      int(std::lround(flooding * 100.0))));
+    const std::array<int, 3> tip{int(voyage.hull), int(voyage.hull_max), int(std::lround(flooding * 100.0))};
+    SupplyLinesShown& shown = supply_lines_shown;
+    if (tip == shown.hull_tip && bar == shown.hull_bar) return;
+    shown.hull_tip = tip;
+    shown.hull_bar = bar;
+    bar->set_tooltip_text(eng::format("船体 %d / %d · 积水 %d%%", tip[0], tip[1], tip[2]));
 }
 
 void World::update_hull_feedback(double delta) {
@@ -117,7 +132,7 @@ void World::update_hull_feedback(double delta) {
     update_hull_warning();
     hull_apply_pose();
     apply_hull_bar(hull_flooding());
-    if (hud.survival_label) hud.survival_label->set_text(survival_text());
+    refresh_survival_line();
 }
 
 void World::return_to_port() {

@@ -448,8 +448,25 @@ TEST(WorldSupplies, TheSurvivalLineAndTheHullTooltip) {
     EXPECT_EQ(w.hull_status_tooltip(),
               "船体 100% · 积水 0%\n航速 100% · 油耗 ×1.0 · X 修缮\n"
               "耐久归零将遇险返航：损失 50% 银币、70% 渔获。");
+    eng::ProgressBar* bar = w.hud.resource_bar("船体");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tooltip_text(), "船体 100 / 100 · 积水 0%");
+    EXPECT_NE(w.hud.survival_label->text().find("船体 100  废料 02"), std::string::npos);
     w.voyage.hull = 42.5;
     EXPECT_NE(w.hull_status_tooltip().find("航速 68% · 油耗 ×1.9"), std::string::npos);
+    // Both follow each change the next step shows, and only what is shown counts.
+    w.voyage.scrap = 5;
+    w.voyage.fuel = 50.4;
+    rig.steps(1);
+    EXPECT_NE(w.hud.survival_label->text().find("燃料 050"), std::string::npos);
+    EXPECT_NE(w.hud.survival_label->text().find("船体 042  废料 05"), std::string::npos);
+    EXPECT_EQ(bar->tooltip_text().rfind("船体 42 / 100", 0), 0u);
+    w.voyage.fuel = 50.6;
+    rig.steps(1);
+    EXPECT_NE(w.hud.survival_label->text().find("燃料 050"), std::string::npos);
+    w.voyage.fuel = 12.0;
+    rig.steps(1);
+    EXPECT_NE(w.hud.survival_label->text().find("燃料 012"), std::string::npos);
 }
 
 TEST(WorldSupplies, ReturnToPort) {
