@@ -263,7 +263,7 @@ void WorldCurve::frame_update() {
         }
         ++i;
         const eng::Node* up = n->parent();
-        const auto* holder = dynamic_cast<const eng::Node3D*>(up);
+        const auto* holder = up && up->is_node3d() ? static_cast<const eng::Node3D*>(up) : nullptr;
         const eng::Transform3D pxf = holder ? holder->global_transform() : eng::Transform3D();
         if (up == a.parent && boat == a.origin && n->position() == a.written && pxf.origin == a.parent_xf.origin &&
             pxf.basis == a.parent_xf.basis)
