@@ -198,6 +198,43 @@ TEST(CornPlanner, RoutesOpenWaterAroundTheIslandOrNotAtAll) {
     }
 }
 
+// Where the field vouches for the open water only the boats are asked, and they are still met;
+// by an island's shore the island is met with a boat beside it too.
+TEST(CornPlanner, ProbesMeetThePlayersBoatInOpenWaterAndTheShoreBesideIt) {
+    Sea s;
+    s.island({-20.0f, -245.0f}, {20.0f, -225.0f});
+    s.corn({150.0f, 0.0f, 150.0f});
+    const struct {
+        const char* what;
+        glm::vec3 player, probe;
+        bool clear;
+    } points[] = {
+        {"on the boat", {0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, -100.0f}, false},
+        {"beside the boat", {0.0f, 0.0f, -100.0f}, {6.0f, 0.0f, -100.0f}, false},
+        {"well off the boat", {0.0f, 0.0f, -100.0f}, {30.0f, 0.0f, -100.0f}, true},
+        {"on the shore, the boat off it", {0.0f, 0.0f, -210.0f}, {0.0f, 0.0f, -222.0f}, false},
+        {"off the shore, the boat near", {0.0f, 0.0f, -205.0f}, {12.0f, 0.0f, -205.0f}, true},
+    };
+    for (const auto& c : points) {
+        s.player(c.player, 0.0);
+        EXPECT_EQ(s.helm->clear_point(c.probe), c.clear) << c.what;
+    }
+    const struct {
+        const char* what;
+        glm::vec3 player, a, b;
+        bool clear;
+    } legs[] = {
+        {"through the boat", {0.0f, 0.0f, -100.0f}, {-40.0f, 0.0f, -100.0f}, {40.0f, 0.0f, -100.0f}, false},
+        {"past the boat", {0.0f, 0.0f, -100.0f}, {-40.0f, 0.0f, -80.0f}, {40.0f, 0.0f, -80.0f}, true},
+        {"into the island, the boat near", {30.0f, 0.0f, -200.0f}, {0.0f, 0.0f, -200.0f}, {0.0f, 0.0f, -230.0f}, false},
+    };
+    for (const auto& c : legs) {
+        s.player(c.player, 0.0);
+        s.helm->clear_point(c.a);  // the boats looked at afresh, as each driver step does
+        EXPECT_EQ(s.helm->clear_segment(c.a, c.b), c.clear) << c.what;
+    }
+}
+
 TEST(CornPlanner, GridSearchStepsDiagonallyOnlyPastTwoOpenSides) {
     // Rows top to bottom; '#' blocked, 'S' start, 'G' goal.
     struct Case {
