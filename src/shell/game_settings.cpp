@@ -533,6 +533,14 @@ KeyPair GameSettings::binding(int command) const {
 std::string GameSettings::action(int command) { return eng::format("voyage_%d", command); }
 
 bool GameSettings::down(int command) const {
+    // Asked every step by the helm and the engine's sound: the names are made once.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n(512);
+        for (int c = 0; c < int(n.size()); ++c) n[size_t(c)] = action(c);
+        return n;
+    }();
+    if (command >= 0 && command < int(names.size()))
+        return input_map().is_pressed(names[size_t(command)]);
     return input_map().is_pressed(action(command));
 }
 

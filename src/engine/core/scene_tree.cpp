@@ -86,7 +86,7 @@ Node* SceneTree::register_service(const std::string& name, std::unique_ptr<Node>
     return raw;
 }
 
-Node* SceneTree::service(const std::string& name) const {
+Node* SceneTree::service(std::string_view name) const {
     auto it = services_.find(name);
     return it == services_.end() ? nullptr : it->second.get();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/input_event.h"
@@ -73,9 +74,9 @@ class SceneTree {
 
     // Services live under the root, before the scene, for the whole run.
     Node* register_service(const std::string& name, std::unique_ptr<Node> node);
-    Node* service(const std::string& name) const;
+    Node* service(std::string_view name) const;
     template <typename T>
-    T* service_as(const std::string& name) const {
+    T* service_as(std::string_view name) const {
         return dynamic_cast<T*>(service(name));
     }
 
@@ -147,7 +148,7 @@ class SceneTree {
     bool scene_change_pending_ = false;
     WeakRef<Node> held_;
     bool held_handover_ = false;  // the pending change takes the held scene
-    std::map<std::string, WeakRef<Node>> services_;
+    std::map<std::string, WeakRef<Node>, std::less<>> services_;  // looked up by any string
     std::vector<std::function<void()>> deferred_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::shared_ptr<const Order> process_order_;
