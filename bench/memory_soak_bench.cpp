@@ -50,6 +50,7 @@
 #include "trade/trade_panel.h"
 #include "voyage/voyage_sea.h"
 #include "voyage/voyage_world.h"
+#include "voyage/world_picture.h"
 
 namespace {
 
@@ -433,7 +434,11 @@ SoakWorld soak_world(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&app->tree());
     app->add_draw_pass(0, [app, world, ui, &renderer](int w, int h) {
         renderer.time += app->frame_delta();
-        renderer.draw_frame(world, w, h, ui->world_overlay());  // the interface laid in, as in the game
+        renderer.draw_frame(world, w, h,
+                    // The interface laid in by a live world's last pass, as in the game; under
+                    // a page that covers the world it goes over the window.
+                    game::WorldPicture::covered(*world) ? eng::Renderer::FrameOverlay{}
+                                                        : ui->world_overlay());
     });
     return sw;
 }

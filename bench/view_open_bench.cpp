@@ -43,6 +43,7 @@
 #include "sailing_fixture.h"
 #include "trade/sea_trade.h"
 #include "voyage/voyage_world.h"
+#include "voyage/world_picture.h"
 #include "voyage/world_launch.h"
 
 namespace {
@@ -192,7 +193,11 @@ void BM_ViewOpening(benchmark::State& state) {
     eng::Ui* ui = eng::Ui::of(&app->tree());
     a->add_draw_pass(0, [a, world, ui, &r](int w, int h) {
         r.time += a->frame_delta();
-        r.draw_frame(world, w, h, ui->world_overlay());  // the interface laid in, as in the game
+        r.draw_frame(world, w, h,
+                    // The interface laid in by a live world's last pass, as in the game; under
+                    // a page that covers the world it goes over the window.
+                    game::WorldPicture::covered(*world) ? eng::Renderer::FrameOverlay{}
+                                                        : ui->world_overlay());
     });
     for (int i = 0; i < 60; ++i) a->run_frame();
     const char* idle_env = std::getenv("LZ_VIEW_IDLE_S");

@@ -120,7 +120,8 @@ void main() {
 #endif
 #ifdef OVERLAY
     // The interface, drawn aside premultiplied, over the finished picture.
-    vec4 over = texelFetch(u_overlay, ivec2(gl_FragCoord.xy), 0);
+    // (A frame with none reads one clear texel.)
+    vec4 over = texelFetch(u_overlay, min(ivec2(gl_FragCoord.xy), textureSize(u_overlay, 0) - 1), 0);
     frag_color = over + frag_color * (1.0 - over.a);
 #endif
 #elif defined(FLAT)

@@ -499,6 +499,7 @@ struct Renderer::Impl {
         radiance_sky = nullptr;
         omni_map.release();
         empty_vao = 0;
+        clear_tex = 0;
     }
     struct PostSet {
         RenderTarget hdr, ldr, glow, overlay;
@@ -935,6 +936,8 @@ struct Renderer::Impl {
     void post_pass(Frame& f, PostSet& ps);
     ShaderProgram* composite_program(const Frame& f, bool glow, bool overlay_in);
     GLuint draw_overlay(const Frame& f, PostSet& ps);
+    GLuint clear_texture();  // 1×1, nothing in it: the composite's overlay when there is none
+    GLuint clear_tex = 0;
     void finish_display(Frame& f, PostSet& ps);
 
     // Pieces the passes share.
@@ -2995,8 +2998,18 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     // The overlay is drawn before the glow's read of the picture, which waits for the world's
     // rasterising to finish; its program is made first, so an overlay drawn is always laid in.
     const bool glow_due = E.glow_enabled && f.glow_seen;
-    const GLuint overlay_tex =
-        overlay && composite_program(f, glow_due, true) ? draw_overlay(f, ps) : 0;
+    // The window's composite always lays an overlay in, a clear one when there is none: one
+    // program per look, not two.
+    const bool window = f.fbo == 0 && !drawing_view;
+    GLuint overlay_tex = window && composite_program(f, glow_due, true) ? draw_overlay(f, ps) : 0;
+    if (!overlay_tex && ps.overlay.color_id()) {
+        // A frame drawn without one (the world under a page): its target goes until the
+        // interface is laid in again.
+        ps.overlay.release();
+        released_memory = true;
+    }
+    const bool laid = overlay_tex != 0;
+    if (window && !laid) overlay_tex = clear_texture();
     const GLuint glow_tex = glow_due ? glow_pass(f, ps, src_tex) : 0;
     ShaderProgram* comp = composite_program(f, glow_tex != 0, overlay_tex != 0);
     if (!comp) return;
@@ -3024,7 +3037,19 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
-    if (overlay_tex) overlay_laid = true;
+    if (laid) overlay_laid = true;
+}
+
+GLuint Renderer::Impl::clear_texture() {
+    if (!clear_tex) {
+        const uint8_t none[4] = {0, 0, 0, 0};
+        glGenTextures(1, &clear_tex);
+        glBindTexture(GL_TEXTURE_2D, clear_tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return clear_tex;
 }
 
 // --- the frame ---------------------------------------------------------------------------------
