@@ -9,6 +9,7 @@
 uniform sampler2D u_src;
 uniform sampler2D u_glow;
 uniform sampler2D u_overlay;  // the window's overlay, premultiplied (see Renderer::FrameOverlay)
+uniform bool u_overlay_on;
 uniform vec2 u_texel;  // one texel of u_src
 uniform vec2 u_dir;
 uniform float u_threshold;
@@ -119,10 +120,12 @@ void main() {
     frag_color = vec4(encode_display(tone_map(c), gl_FragCoord.xy), src.a);
 #endif
 #ifdef OVERLAY
-    // The interface, drawn aside premultiplied, over the finished picture.
-    // (A frame with none reads one clear texel.)
-    vec4 over = texelFetch(u_overlay, min(ivec2(gl_FragCoord.xy), textureSize(u_overlay, 0) - 1), 0);
-    frag_color = over + frag_color * (1.0 - over.a);
+    // The interface, drawn aside premultiplied, over the finished picture. A frame with none
+    // skips the read: the same program serves both.
+    if (u_overlay_on) {
+        vec4 over = texelFetch(u_overlay, ivec2(gl_FragCoord.xy), 0);
+        frag_color = over + frag_color * (1.0 - over.a);
+    }
 #endif
 #elif defined(FLAT)
     frag_color = vec4(0.5, 0.5, 0.5, 1.0);  // the benches' bare frame

@@ -44,6 +44,17 @@ bool gl_check(const char* where) {
     return any;
 }
 
+GLuint make_clear_texel() {
+    const uint8_t none[4] = {0, 0, 0, 0};
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return tex;
+}
+
 void clear_window_black(int w, int h) {
     if (!gl_available()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

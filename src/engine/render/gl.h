@@ -18,4 +18,6 @@ inline bool gl_owns(uint64_t gen) {
 }
 // Covers the whole window (w×h) in opaque black, depth and stencil cleared too.
 void clear_window_black(int w, int h);
+// A new 1×1 texture holding nothing (all four channels 0), for a sampler with nothing to read.
+GLuint make_clear_texel();
 }  // namespace eng

@@ -3031,6 +3031,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, overlay_tex);
         comp->set("u_overlay", 2);
+        comp->set("u_overlay_on", laid ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
     }
     set_tone_uniforms(comp, E);
@@ -3041,14 +3042,7 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
 }
 
 GLuint Renderer::Impl::clear_texture() {
-    if (!clear_tex) {
-        const uint8_t none[4] = {0, 0, 0, 0};
-        glGenTextures(1, &clear_tex);
-        glBindTexture(GL_TEXTURE_2D, clear_tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    if (!clear_tex) clear_tex = make_clear_texel();
     return clear_tex;
 }
 

@@ -344,14 +344,7 @@ Canvas::~Canvas() {
 }
 
 GLuint Canvas::clear_texture() {
-    if (!clear_texture_) {
-        const uint8_t clear[4] = {0, 0, 0, 0};
-        glGenTextures(1, &clear_texture_);
-        glBindTexture(GL_TEXTURE_2D, clear_texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    if (!clear_texture_) clear_texture_ = make_clear_texel();
     return clear_texture_;
 }
 
