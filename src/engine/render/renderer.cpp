@@ -2969,10 +2969,10 @@ ShaderProgram* Renderer::Impl::composite_program(const Frame& f, bool glow, bool
     return build(post[key], "post.glsl", post_src, defs, "post composite");
 }
 
-// The window frame's overlay into its own target, or 0 when it has none or declines. The GL
+// A window frame's overlay into its own target, or 0 when it has none or declines. The GL
 // state the post passes rely on is put back after it.
 GLuint Renderer::Impl::draw_overlay(const Frame& f, PostSet& ps) {
-    if (!overlay || f.fbo != 0 || drawing_view) return 0;
+    if (!overlay) return 0;
     RenderTargetFormat of;
     of.depth = false;
     of.linear = false;  // read texel for pixel
@@ -2995,23 +2995,23 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(empty_vao);
     const GLuint src_tex = f.display_out ? ps.ldr.color_id() : ps.hdr.color_id();
-    // The overlay is drawn before the glow's read of the picture, which waits for the world's
-    // rasterising to finish; its program is made first, so an overlay drawn is always laid in.
     const bool glow_due = E.glow_enabled && f.glow_seen;
-    // The window's composite always lays an overlay in, a clear one when there is none: one
-    // program per look, not two.
+    // The window's composite always has the overlay step, reading a clear texel when there is
+    // nothing to lay in: one program per look, not two. It is made before the overlay is
+    // drawn, so an overlay drawn is always laid in.
     const bool window = f.fbo == 0 && !drawing_view;
-    GLuint overlay_tex = window && composite_program(f, glow_due, true) ? draw_overlay(f, ps) : 0;
+    ShaderProgram* comp = composite_program(f, glow_due, window);
+    // The overlay is drawn before the glow's read of the picture, which waits for the world's
+    // rasterising to finish.
+    const GLuint overlay_tex = comp && window ? draw_overlay(f, ps) : 0;
     if (!overlay_tex && ps.overlay.color_id()) {
         // A frame drawn without one (the world under a page): its target goes until the
         // interface is laid in again.
         ps.overlay.release();
         released_memory = true;
     }
-    const bool laid = overlay_tex != 0;
-    if (window && !laid) overlay_tex = clear_texture();
     const GLuint glow_tex = glow_due ? glow_pass(f, ps, src_tex) : 0;
-    ShaderProgram* comp = composite_program(f, glow_tex != 0, overlay_tex != 0);
+    if (glow_due && !glow_tex) comp = composite_program(f, false, window);  // no glow made
     if (!comp) return;
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
     glViewport(0, 0, f.w, f.h);
@@ -3027,18 +3027,18 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         comp->set("u_glow_intensity", E.glow_intensity);
         comp->set("u_glow_strength", E.glow_strength);
     }
-    if (overlay_tex) {
+    if (window) {
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, overlay_tex);
+        glBindTexture(GL_TEXTURE_2D, overlay_tex ? overlay_tex : clear_texture());
         comp->set("u_overlay", 2);
-        comp->set("u_overlay_on", laid ? 1 : 0);
+        comp->set("u_overlay_on", overlay_tex != 0);
         glActiveTexture(GL_TEXTURE0);
     }
     set_tone_uniforms(comp, E);
     draw_state_log().note(0, false);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self->stats_.draw_calls;
-    if (laid) overlay_laid = true;
+    if (overlay_tex) overlay_laid = true;
 }
 
 GLuint Renderer::Impl::clear_texture() {
