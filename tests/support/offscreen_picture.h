@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the demo picture tests: where an offscreen run saves its frame, the switches that
-// ask a demo for it, reading it back and averaging pixel blocks.
+// Shared by the picture tests: where an offscreen run saves its frame, the switches that ask a
+// demo for it, reading it back, averaging pixel blocks and comparing two pictures.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -59,6 +59,20 @@ C block_mean(const Image& img, int cx, int cy, int r) {
     }
     if (n) c.r /= n, c.g /= n, c.b /= n;
     return c;
+}
+
+// Pixels where two pictures of one size differ by more than `tolerance` in a colour channel;
+// -1 when their sizes differ.
+inline int differing_pixels(const Image& a, const Image& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
 }
 
 }  // namespace eng::test_support

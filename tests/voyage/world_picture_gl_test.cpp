@@ -30,6 +30,7 @@
 #include "shell/menu_world.h"
 #include "shell/settings_menu.h"
 #include "support/gl_context.h"
+#include "support/offscreen_picture.h"
 #include "trade/boat_storage.h"
 #include "trade/storage_panel.h"
 #include "voyage/voyage_world.h"
@@ -193,19 +194,6 @@ TEST_F(WorldPictureTest, TheCatchShowCoversTheWorldAndItsFishKeepsDrawing) {
     EXPECT_FALSE(picture.showed_still());
 }
 
-// Pixels where two pictures of one size differ by more than `tolerance` in some channel.
-int differing(const eng::Image& a, const eng::Image& b, int tolerance) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
-        for (size_t k = 0; k < 3; ++k)
-            if (std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k])) > tolerance) {
-                ++n;
-                break;
-            }
-    return n;
-}
-
 // The warehouse's veil goes into the kept picture once and is not drawn over it every frame,
 // and the window looks as it did with the veil drawn. A veil of another colour or another
 // window size makes it anew; anything drawn beneath the veil leaves the veil to the interface.
@@ -249,7 +237,7 @@ TEST_F(WorldPictureTest, APagesVeilIsLaidIntoTheKeptPictureAndMadeAgainWhenItCha
         EXPECT_TRUE(picture.veil_laid_in());
         EXPECT_GT(mean_luma(laid), 5.0);
         // The speck's own pixel aside.
-        EXPECT_LE(differing(laid, veil_drawn(step.w, step.h), 1), 1);
+        EXPECT_LE(eng::test_support::differing_pixels(laid, veil_drawn(step.w, step.h), 1), 1);
         frame(step.w, step.h);
         EXPECT_TRUE(picture.veil_laid_in()) << "the speck gone, the veil goes back in";
         EXPECT_EQ(picture.veils_made(), made) << "the same veil is not made again";

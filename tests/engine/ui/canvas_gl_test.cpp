@@ -21,6 +21,7 @@
 #include "engine/scene/world_environment.h"
 #include "engine/ui/all.h"
 #include "support/gl_context.h"
+#include "support/offscreen_picture.h"
 
 namespace eng {
 namespace {
@@ -657,15 +658,7 @@ TEST_F(CanvasGl, TheInterfaceLaidInByTheWorldsLastPassShowsAsDrawnOverIt) {
         EXPECT_FALSE(was_laid);
         const auto [laid, aside] = frame(true);
         EXPECT_EQ(laid, c.laid);
-        int worst = 0, off = 0;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const Px a = px(over_window, x, y), b = px(aside, x, y);
-                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-                worst = std::max(worst, d);
-                off += d > 2 ? 1 : 0;
-            }
-        EXPECT_EQ(off, 0) << "worst " << worst;
+        EXPECT_EQ(test_support::differing_pixels(over_window, aside, 2), 0);
         // The panel really is there, over the world.
         const Px p = px(aside, 30, 30), bg = px(over_window, 250, 250);
         EXPECT_LT(p.b, bg.b);
