@@ -19,6 +19,8 @@ namespace {
 
 constexpr int PREFERRED_RATE = 48000;
 constexpr double MAX_PUMP_SECONDS = 0.25;  // a stall is skipped, not replayed
+// About half a device's usual callback period.
+constexpr std::chrono::milliseconds PACER_PERIOD{10};
 
 int64_t now_usec() {
     using namespace std::chrono;
@@ -129,6 +131,7 @@ AudioEngine::AudioEngine(Mode wanted) {
 }
 
 AudioEngine::~AudioEngine() {
+    stop_pacer();
     if (sdl_device_ != 0) {
         SDL_CloseAudioDevice(sdl_device_);
         sdl_device_ = 0;
@@ -229,7 +232,29 @@ void AudioEngine::open_mixer(Mode wanted) {
         SDL_PauseAudioDevice(sdl_device_, 0);
     } else {
         mode_ = Mode::PACED;
+        start_pacer();
     }
+}
+
+void AudioEngine::start_pacer() {
+    pacer_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(pacer_mutex_);
+        while (!pacer_wake_.wait_for(lock, PACER_PERIOD, [this] { return pacer_stop_; })) {
+            lock.unlock();
+            pump();
+            lock.lock();
+        }
+    });
+}
+
+void AudioEngine::stop_pacer() {
+    if (!pacer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(pacer_mutex_);
+        pacer_stop_ = true;
+    }
+    pacer_wake_.notify_all();
+    pacer_.join();
 }
 
 void AudioEngine::set_master_volume_db(float db) {
@@ -268,7 +293,6 @@ void AudioEngine::render(float* out, int frames) {
 }
 
 void AudioEngine::pump() {
-    if (mode_ != Mode::PACED) return;
     int64_t now = now_usec();
     if (last_pump_usec_ < 0) {
         last_pump_usec_ = now;

@@ -11,10 +11,13 @@
 // by its holders: the app opens it where it makes its tree and hands it to the tree as a
 // service (see AudioService); code reaches it through that service, never through here.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,7 +78,7 @@ class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
   public:
     enum class Mode {
         DEVICE,  // SDL's callback pulls the mix
-        PACED,   // no device: the mix is pulled by pump() at wall-clock pace
+        PACED,   // no device: a thread of its own pulls the mix at wall-clock pace
         MANUAL,  // nothing pulls on its own; render() does (tests)
         NONE,    // OpenAL itself is unavailable: players stay silent
     };
@@ -104,9 +107,6 @@ class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
     // capture taps and applies the master gain. Thread-safe against the main thread's
     // player calls.
     void render(float* out, int frames);
-    // In PACED mode renders (and discards) the mix for the wall time since the last call.
-    void pump();
-
     // Listener used by positional players; a separate node makes itself current.
     void set_listener(const glm::vec3& position, const glm::mat3& basis);
     const glm::vec3& listener_position() const { return listener_pos_; }
@@ -121,6 +121,12 @@ class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
   private:
     explicit AudioEngine(Mode wanted);
     void open_mixer(Mode wanted);
+    // Without a device the mix is still pulled off the main thread, as a device's callback
+    // would pull it, so the logic step never mixes.
+    void start_pacer();
+    void stop_pacer();
+    // Renders (and discards) the mix for the wall time since the last call.
+    void pump();
     friend class AlBuffer;
 
     Mode mode_ = Mode::NONE;
@@ -137,6 +143,10 @@ class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
     std::vector<std::shared_ptr<AudioCapture>> captures_;
     std::vector<float> scratch_;
     int64_t last_pump_usec_ = -1;
+    std::thread pacer_;
+    std::mutex pacer_mutex_;
+    std::condition_variable pacer_wake_;
+    bool pacer_stop_ = false;
     glm::vec3 listener_pos_{0.0f};
     glm::mat3 listener_basis_{1.0f};
 };

@@ -113,7 +113,6 @@ void AudioPlayback::play(double from_seconds) {
     if (!stream_ || stream_->frames() == 0) {
         return;
     }
-    if (AudioEngine* eng = AudioService::of(&owner_)) eng->pump();
     if (!ensure_source()) {
         // No mixer: a one-shot still ends, so code waiting for `finished` moves on.
         playing_ = true;
@@ -231,7 +230,6 @@ void AudioPlayback::detach() {
 }
 
 void AudioPlayback::frame_update() {
-    if (AudioEngine* eng = AudioService::of(&owner_)) eng->pump();
     // The end is read before any resume: resuming a source that already ran out would
     // start it over.
     std::weak_ptr<void> life = owner_.lifetime();

@@ -24,8 +24,7 @@ std::shared_ptr<AudioStream> looped_tone() {
     return st;
 }
 
-// Keeps frames coming (the paced fallback mixes on frame updates) until the tap holds
-// `frames`, or gives up after a generous bound.
+// Keeps frames coming until the tap holds `frames`, or gives up after a generous bound.
 std::vector<StereoFrame> collect(SceneTree& tree, AudioCapture& cap, size_t frames) {
     std::vector<StereoFrame> out;
     for (int i = 0; i < 1000 && out.size() < frames; ++i) {
@@ -124,4 +123,20 @@ TEST(AudioDevice, ASourceMovedWhileStoppedStartsWhereItStands) {
     EXPECT_GT(l, 0.05);
     EXPECT_GT(l, 2.0 * r);
     engine.remove_capture(cap.get());
+}
+
+// Without a device the mix is pulled by a thread of its own, as a device would pull it: the
+// tap fills while no frame runs, so the logic step never pays for mixing.
+TEST(AudioDevice, ThePacedMixerMixesWhileNoFrameRuns) {
+    std::shared_ptr<AudioEngine> engine = AudioEngine::open(AudioEngine::Mode::PACED);
+    if (engine->mode() != AudioEngine::Mode::PACED) GTEST_SKIP() << "no mixer here";
+    auto cap = std::make_shared<AudioCapture>(2.0);
+    engine->add_capture(cap);
+    size_t heard = 0;
+    for (int i = 0; i < 300 && heard < 4800; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        heard += cap->take().size();
+    }
+    EXPECT_GE(heard, 4800u) << "a tenth of a second mixed with no frame";
+    engine->remove_capture(cap.get());
 }
