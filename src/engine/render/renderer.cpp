@@ -504,6 +504,17 @@ struct Renderer::Impl {
     struct PostSet {
         RenderTarget hdr, ldr, glow, overlay;
         uint64_t used_in = 0;  // the window frame that last drew through it
+        // The window's last picture that had a glow, for the next frame's glow to be spread
+        // from while that frame's world is still being drawn.
+        struct Picture {
+            GLuint tex = 0;
+            int w = 0, h = 0;
+            bool display_out = false;
+            glm::mat4 view{1.0f};
+            uint64_t use = 0;  // the set's use that drew it
+        } last_glowing;
+        uint64_t uses = 0;  // frames drawn through the set, views' and pictures' included
+        bool glow_made_early = false;
     };
     // One set per output size, so the window and each view keep their buffers.
     std::map<std::tuple<int, int, int>, std::unique_ptr<PostSet>> post_sets;
@@ -949,6 +960,11 @@ struct Renderer::Impl {
     void apply_material(Material* m, ShaderProgram* p, bool blended);
     void draw_list(const Frame& f, const std::vector<DrawItem*>& list, bool blended);
     GLuint glow_pass(const Frame& f, PostSet& ps, GLuint hdr_tex);
+    bool glow_follows_on(const Frame& f, const PostSet& ps) const;
+    // How far the camera may move or turn (the cosine) between frames for the glow to be
+    // spread from the last picture.
+    static constexpr float GLOW_FOLLOW_MOVE = 1.0f;
+    static constexpr float GLOW_FOLLOW_TURN_COS = 0.9986f;  // 3 degrees
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
@@ -2672,7 +2688,13 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     const int msaa = E.msaa >= 4 ? 4 : (E.msaa >= 2 ? 2 : 0);
     auto& ps = post_sets[{f.w, f.h, msaa * 2 + (f.transparent_bg ? 1 : 0)}];
     if (!ps) ps = std::make_unique<PostSet>();
+    if (glow_follows_on(f, *ps)) {
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(empty_vao);
+        ps->glow_made_early = glow_pass(f, *ps, ps->last_glowing.tex) != 0;
+    }
     ps->used_in = window_frames;
+    ++ps->uses;
     if (f.display_out) {
         if (f.direct) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -2912,6 +2934,23 @@ void Renderer::Impl::blended_pass(Frame& f) {
 
 // --- post: glow at a quarter of the size, then composite (and FXAA) into the output ---------
 
+// Whether the window's glow can be spread from its last picture, before this frame's world is
+// drawn: the glow's read of this frame's picture would wait for the whole world to be
+// rasterised, and its own pass would then hold the composite back. A glow one frame old is
+// the same glow while the view runs on; on a cut, a new size or a look of another kind it is
+// spread from the frame itself.
+bool Renderer::Impl::glow_follows_on(const Frame& f, const PostSet& ps) const {
+    const PostSet::Picture& last = ps.last_glowing;
+    if (drawing_view || f.fbo != 0 || !last.tex || last.use != ps.uses) return false;
+    if (ps.used_in + 1 != window_frames) return false;
+    if (last.w != f.rw || last.h != f.rh || last.display_out != f.display_out) return false;
+    if (!f.env.glow_enabled) return false;
+    const glm::mat4 was = glm::inverse(last.view), now = glm::inverse(f.view);
+    const float moved = glm::length(glm::vec3(now[3] - was[3]));
+    const float turned = glm::dot(glm::vec3(now[2]), glm::vec3(was[2]));
+    return moved < GLOW_FOLLOW_MOVE && turned > GLOW_FOLLOW_TURN_COS;
+}
+
 GLuint Renderer::Impl::glow_pass(const Frame& f, PostSet& ps, GLuint src_tex) {
     const Environment& E = f.env;
     // The glow comes out of its one pass already spread: a software rasteriser pays more for
@@ -3010,7 +3049,11 @@ void Renderer::Impl::post_pass(Frame& f, PostSet& ps) {
         ps.overlay.release();
         released_memory = true;
     }
-    const GLuint glow_tex = glow_due ? glow_pass(f, ps, src_tex) : 0;
+    const GLuint glow_tex =
+        !glow_due ? 0 : (ps.glow_made_early ? ps.glow.color_id() : glow_pass(f, ps, src_tex));
+    ps.glow_made_early = false;
+    ps.last_glowing = {};
+    if (glow_tex && window) ps.last_glowing = {src_tex, f.rw, f.rh, f.display_out, f.view, ps.uses};
     if (glow_due && !glow_tex) comp = composite_program(f, false, window);  // no glow made
     if (!comp) return;
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);

@@ -20,6 +20,7 @@
 #include "engine/scene/world_environment.h"
 #include "gl_fixture.h"
 #include "support/gl_context.h"
+#include "support/offscreen_picture.h"
 
 namespace eng {
 namespace {
@@ -641,6 +642,56 @@ TEST_F(RendererGl, GlowOnlyWhereSomethingBrightIsSeen) {
         else
             EXPECT_EQ(off.pixels, on.pixels);
     }
+}
+
+// The window's glow is spread from its last picture while the view runs on, and from the frame
+// itself on a cut: a still view glows as its first frame did, and the frame after the camera
+// jumps off a bright quad keeps none of its glow where the quad was.
+TEST_F(RendererGl, TheWindowsGlowFollowsItsViewAndNotTheFrameBeforeACut) {
+    Renderer& r = renderer();
+    Node world("GlowWorld");
+    auto& env = *world.add_child<WorldEnvironment>()->environment;
+    env.background = Environment::Background::CLEAR_COLOR;
+    env.clear_color = {0, 0, 0, 1};
+    env.tonemap = Environment::Tonemap::LINEAR;
+    env.glow_enabled = true;
+    env.glow_hdr_threshold = 0.5f;
+    env.glow_bloom = 0.5f;
+    env.glow_intensity = 1.0f;
+    auto* cam = world.add_child<Camera3D>("Cam");
+    cam->projection = Camera3D::Projection::ORTHOGONAL;
+    cam->size = 4.0f;
+    cam->make_current();
+    // One quad where the view starts, another off the middle of where the cut lands, so both
+    // frames have a glow to spread.
+    for (float x : {0.0f, 13.5f}) {
+        auto* q = world.add_child<MeshInstance3D>("Quad");
+        q->set_mesh(primitives::make_mesh(primitives::quad({0.4f, 0.4f}), unshaded({1, 1, 1, 1})));
+        q->set_position({x, 0, 0});
+    }
+    auto frame = [&](glm::vec3 at) {
+        cam->set_position(at);
+        r.draw_frame(&world, 320, 240);
+        return r.capture_window(320, 240);
+    };
+    const glm::vec3 on_quad{0, 0, 5}, away{12, 0, 5};
+    struct Step {
+        const char* what;
+        glm::vec3 from, to;
+    } steps[] = {{"the view runs on", on_quad, on_quad}, {"a cut", on_quad, away}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        // Each view drawn alone first, after a frame of something else: its own glow.
+        frame({-40, 0, 5});
+        const Image own = frame(c.to);
+        for (int i = 0; i < 3; ++i) frame(c.from);
+        const Image next = frame(c.to);
+        ASSERT_EQ(next.width, 320);
+        EXPECT_EQ(test_support::differing_pixels(next, own, 2), 0);
+    }
+    // The glow shows at all: round the quad, not only on it.
+    const Image lit = frame(on_quad);
+    EXPECT_GT(int(lit.get(160 + 16, 120) >> 24), 8) << std::hex << lit.get(176, 120);
 }
 
 // A view as large as the window drawn straight into it shows there what its own texture would
