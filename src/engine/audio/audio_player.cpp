@@ -210,7 +210,7 @@ void AudioPlayback::apply_gain() {
 
 void AudioPlayback::refresh() {
     // Only a source that sounds (or waits paused) follows its node every frame.
-    if (source_ != 0 && playing_) configure_source();
+    if (source_ != 0 && playing_) follow_node();
     apply_gain();
 }
 
@@ -300,15 +300,27 @@ float AudioPlayer3D::compute_gain() const {
 
 void AudioPlayer3D::configure_source() {
     if (source() == 0) return;
-    glm::vec3 p = global_position();
     alSourcei(source(), AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(source(), AL_POSITION, p.x, p.y, p.z);
     alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
+    alGetError();  // older OpenAL builds lack the spatialize switch
+    sent_radius_ = -1.0f;
+    follow_node();
+}
+
+void AudioPlayer3D::follow_node() {
+    if (source() == 0) return;
+    const glm::vec3 p = global_position();
     // A source as wide as a share of its distance keeps the same spread near and far, so
     // the far ear still hears it when it passes to one side (a point source pans it away).
-    const float dist = glm::length(p - listener_of(*this));
-    alSourcef(source(), AL_SOURCE_RADIUS, dist * SPREAD_SHARE);
-    alGetError();
+    const float radius = glm::length(p - listener_of(*this)) * SPREAD_SHARE;
+    if (sent_radius_ < 0.0f || p != sent_position_) {
+        alSource3f(source(), AL_POSITION, p.x, p.y, p.z);
+        sent_position_ = p;
+    }
+    if (radius != sent_radius_) {
+        alSourcef(source(), AL_SOURCE_RADIUS, radius);
+        sent_radius_ = radius;
+    }
 }
 
 // --- AudioListener3D -----------------------------------------------------------------------

@@ -62,7 +62,10 @@ class AudioPlayback {
   protected:
     explicit AudioPlayback(Node& owner) : owner_(owner) {}
     virtual float compute_gain() const;
+    // Sets the source up for its node, when it is made and as a play starts.
     virtual void configure_source();
+    // Each frame while it sounds: tells the mixer what moved since.
+    virtual void follow_node() {}
     unsigned source() const { return source_; }
     // From the owner's enter_tree / exit_tree.
     void attach();
@@ -125,9 +128,13 @@ class AudioPlayer3D : public Node3D, public AudioPlayback {
   protected:
     float compute_gain() const override;
     void configure_source() override;
+    void follow_node() override;
 
   private:
     float unit_size_ = 10.0f;
+    // What the source was last told, so an unmoved one costs the mixer nothing.
+    glm::vec3 sent_position_{0.0f};
+    float sent_radius_ = -1.0f;
     float max_distance_ = 0.0f;
     float max_db_ = 3.0f;
     Attenuation attenuation_ = Attenuation::INVERSE_DISTANCE;

@@ -41,3 +41,43 @@ TEST(AudioPlayer3D, CirclingSourceNeverLeavesAnEarSilent) {
         }
     }
 }
+
+// A sounding source follows its node from frame to frame: moved from the right to the left
+// while it plays, it is heard on the left; and back again when the listener turns round.
+TEST(AudioPlayer3D, ASoundingSourceIsHeardWhereItHasMoved) {
+    SceneTree tree{true};
+    test_support::install_manual_mixer(tree);
+    tree.set_scene_now(std::make_unique<Node>("Scene"));
+    auto* ears = tree.current_scene()->add_child<AudioListener3D>("Ears");
+    ears->make_current();
+    test_support::mixer().set_master_volume_db(0.0f);
+    test_support::mixer().set_master_mute(false);
+    auto* p = tree.current_scene()->add_child<AudioPlayer3D>("Voice");
+    auto st = audio_test::tone(0.5, 440.0, 0.5f);
+    st->set_loop(AudioStream::Loop::FORWARD);
+    p->set_stream(st);
+    p->set_position({8, 0, 0});
+    p->play();
+    struct Step {
+        const char* what;
+        glm::vec3 at;
+        float ears_turn;
+        bool left_louder;
+    } steps[] = {{"on the right", {8, 0, 0}, 0.0f, false},
+                 {"moved to the left", {-8, 0, 0}, 0.0f, true},
+                 {"the same place, the listener turned round", {-8, 0, 0}, 3.14159265f, false},
+                 {"moved nearer, still on that side", {-3, 0, 0}, 3.14159265f, false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        p->set_position(s.at);
+        ears->set_rotation({0, s.ears_turn, 0});
+        tree.advance(1.0 / 60.0);
+        audio_test::render(0.1);  // what was mixed before the move
+        auto l = audio_test::rms(audio_test::render(0.2));
+        ASSERT_GT(std::max(l.left, l.right), 0.02);
+        if (s.left_louder)
+            EXPECT_GT(l.left, 2.0 * l.right);
+        else
+            EXPECT_GT(l.right, 2.0 * l.left);
+    }
+}
