@@ -197,6 +197,9 @@ class Soak {
             step(round, "fishing refused: " + (world_->hud.event_label ? world_->hud.event_label->text() : ""));
             return;
         }
+        // LZ_SOAK_FISH_SEED=N lands the same fish each run, so two builds can be compared.
+        if (const char* seed = std::getenv("LZ_SOAK_FISH_SEED"))
+            v->session.rng = eng::Rng(uint64_t(std::atoll(seed)) * 1000 + uint64_t(round));
         bool landed = false;
         std::string caught;
         // The view's first half second of frames (its own programs and buffers are made
