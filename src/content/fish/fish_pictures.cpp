@@ -185,7 +185,7 @@ std::string render_picture(eng::AssetLibrary& library, std::string_view id, bool
                            eng::Image& out) {
     if (std::string err = offline_picture::ensure_context(library, WHAT); !err.empty()) return err;
     std::string err;
-    auto model = library.instantiate(fish_models::model_path(id, shiny), &err);
+    auto model = library.instantiate_uncached(fish_models::model_path(id, shiny), &err);
     if (!model) return err.empty() ? "no fish model for " + std::string(id) : err;
 
     eng::SubViewport view("FishPicture");

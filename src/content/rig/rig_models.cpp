@@ -843,7 +843,7 @@ eng::Image render_rod_picture(eng::AssetLibrary& library, const std::string& mod
             eng::log_error("rod gallery: no GL context to draw %s: %s", model_path, SDL_GetError());
         return {};
     }
-    auto rod = library.instantiate(model_path);
+    auto rod = library.instantiate_uncached(model_path);
     if (!rod) return {};
     eng::SubViewport view("RodGalleryView");
     view.set_size({320, 200});

@@ -136,7 +136,12 @@ SceneAssetRef AssetLibrary::load_scene(const std::string& path, std::string* err
         return nullptr;
     }
     if (auto it = scenes_.find(path); it != scenes_.end()) return it->second;
-    std::shared_ptr<SceneAsset> a;
+    SceneAssetRef a = read_scene(path, err);
+    if (a) scenes_[path] = a;
+    return a;
+}
+
+SceneAssetRef AssetLibrary::read_scene(const std::string& path, std::string* err) {
     if (std::string file = find_file(path); !file.empty()) {
         std::string data, e;
         if (!files::read_file(file, data, MAX_FILE_BYTES, &e)) {
@@ -148,17 +153,21 @@ SceneAssetRef AssetLibrary::load_scene(const std::string& path, std::string* err
             fail(err, "not a glTF file: " + path);
             return nullptr;
         }
-        a = import_gltf(data, glb, stem(path), &e);
-        if (!a) {
-            fail(err, path + ": " + e);
-            return nullptr;
-        }
-    } else {
-        a = build_scene(path, err);
-        if (!a) return nullptr;
+        std::shared_ptr<SceneAsset> a = import_gltf(data, glb, stem(path), &e);
+        if (!a) fail(err, path + ": " + e);
+        return a;
     }
-    scenes_[path] = a;
-    return a;
+    return build_scene(path, err);
+}
+
+std::unique_ptr<Node3D> AssetLibrary::instantiate_uncached(const std::string& path, std::string* err) {
+    if (!valid_path(path)) {
+        fail(err, "bad asset path '" + path + "'");
+        return nullptr;
+    }
+    if (auto it = scenes_.find(path); it != scenes_.end()) return it->second->instantiate();
+    SceneAssetRef a = read_scene(path, err);
+    return a ? a->instantiate() : nullptr;
 }
 
 std::unique_ptr<Node3D> AssetLibrary::instantiate(const std::string& path, std::string* err) {

@@ -58,6 +58,10 @@ class AssetLibrary {
     SceneAssetRef load_scene(const std::string& path, std::string* err = nullptr);
     // A fresh node tree of the scene (null on failure).
     std::unique_ptr<Node3D> instantiate(const std::string& path, std::string* err = nullptr);
+    // The same, but a scene not cached yet is built for this one tree and not kept: a picture
+    // of a model that is seldom drawn holds its meshes (and their GPU copies) only while it
+    // is taken.
+    std::unique_ptr<Node3D> instantiate_uncached(const std::string& path, std::string* err = nullptr);
     // PNG/JPEG files or image providers. The decoded picture is shared while anyone holds
     // it (a texture's source, a caller) and freed with the last holder: a picture that only
     // went up to the GPU keeps no CPU copy here.
@@ -97,6 +101,7 @@ class AssetLibrary {
     static constexpr size_t MAX_FILE_BYTES = 256u << 20;
 
   private:
+    SceneAssetRef read_scene(const std::string& path, std::string* err);
     struct Provider {
         Kind kind;
         SceneProvider scene;

@@ -264,5 +264,36 @@ TEST(AssetLibrary, PicturesAreKeptOnlyWhileHeld) {
     lib.set_search_roots({LZ_SOURCE_DIR});
 }
 
+// A model drawn once for a picture leaves no scene (and so none of its meshes) behind, and a
+// model the game already holds is not built again for it.
+TEST(AssetLibrary, AnUncachedInstanceKeepsNoSceneBehind) {
+    AssetLibrary lib;
+    int built = 0;
+    std::weak_ptr<Mesh> mesh;
+    lib.register_scene("assets/models/once.glb", [&] {
+        ++built;
+        auto asset = build_boat();
+        mesh = asset->nodes[size_t(asset->find("Hull"))].mesh;
+        return asset;
+    });
+    std::string err;
+    {
+        std::unique_ptr<Node3D> picture = lib.instantiate_uncached("assets/models/once.glb", &err);
+        ASSERT_NE(picture, nullptr) << err;
+        EXPECT_FALSE(mesh.expired()) << "the instance draws with the model's meshes";
+    }
+    EXPECT_TRUE(mesh.expired()) << "nothing but the picture's instance may hold the model";
+    EXPECT_EQ(built, 1);
+
+    ASSERT_NE(lib.instantiate("assets/models/once.glb", &err), nullptr) << err;
+    ASSERT_NE(lib.instantiate_uncached("assets/models/once.glb", &err), nullptr) << err;
+    EXPECT_EQ(built, 2) << "a cached scene serves the picture as it is";
+    EXPECT_EQ(lib.instantiate_uncached("../escape.glb", &err), nullptr);
+    EXPECT_EQ(lib.instantiate_uncached("assets/models/none.glb", &err), nullptr);
+    EXPECT_NE(err.find("assets/models/none.glb"), std::string::npos);
+    lib.reset();
+    lib.set_search_roots({LZ_SOURCE_DIR});
+}
+
 }  // namespace
 }  // namespace eng
