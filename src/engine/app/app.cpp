@@ -120,8 +120,10 @@ App::App(AppInfo info, CommandLine cmd) : cmd_(std::move(cmd)) {
     // Large blocks (the software driver's render targets and textures) mapped on their own,
     // so freeing one gives its pages back. Left to itself the allocator raises this bound to
     // the largest block freed so far, and a view's buffers made again would then sit in the
-    // heap and stay resident after they go.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // heap and stay resident after they go. A quarter megabyte takes in the many pictures and
+    // vertex buffers of a few hundred kilobytes too: those held the heap's top up between
+    // views at a megabyte.
+    mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES);
 #endif
     // First: the log file opens in the data folder the description names.
     set_app_info(std::move(info));

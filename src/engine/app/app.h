@@ -60,6 +60,9 @@ class App {
     explicit App(CommandLine cmd);
     ~App();
     App(const App&) = delete;
+    // Blocks of this size and more are mapped on their own (glibc), so freeing one gives its
+    // pages back at once.
+    static constexpr int MMAP_THRESHOLD_BYTES = 256 << 10;
     App& operator=(const App&) = delete;
 
     // The app is a service of its own tree: nodes reach it through their tree.

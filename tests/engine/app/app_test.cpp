@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -59,6 +63,26 @@ struct Phases : eng::Node {
     void physics_process(double) override { log->push_back("step"); }
     void process(double) override { log->push_back("process"); }
 };
+
+#ifdef __GLIBC__
+// A block of a few hundred kilobytes (a fish picture, a page's vertices) is mapped on its own
+// once an app runs, so its pages go back the moment it is freed — even after a far larger
+// block was freed, which would otherwise raise the allocator's bound past it.
+TEST(App, BlocksOfAQuarterMegabyteGoBackWhenFreed) {
+    App app(CommandLine({"--headless"}));
+    void* large = std::malloc(8u << 20);
+    ASSERT_NE(large, nullptr);
+    std::free(large);
+    for (size_t bytes : {size_t(App::MMAP_THRESHOLD_BYTES), size_t(400) << 10, size_t(2) << 20}) {
+        const size_t before = mallinfo2().hblkhd;
+        void* block = std::malloc(bytes);
+        ASSERT_NE(block, nullptr);
+        EXPECT_GE(mallinfo2().hblkhd, before + bytes) << bytes << " bytes came from the heap";
+        std::free(block);
+        EXPECT_EQ(mallinfo2().hblkhd, before) << bytes << " bytes stayed mapped";
+    }
+}
+#endif
 
 TEST(App, HeadlessLoopRunsTheFrameLimitWithoutDrawing) {
     App app(CommandLine({"--headless", "--frames", "30"}));
