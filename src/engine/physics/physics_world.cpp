@@ -203,6 +203,9 @@ struct PhysicsWorld::Impl {
     uint32_t next_id = 1;
     // Moves with every change to the still bodies, so a mover's measured room is known stale.
     uint64_t still_stamp = 1;
+    // The bodies that have moved, few against the scenery: what a mover with room to the still
+    // bodies can still meet.
+    std::vector<const Body*> movers;
     std::vector<std::pair<BodyId, bool>> deferred;
     WeakRef<Node> tree_root;
     SceneTree* tree = nullptr;
@@ -254,7 +257,33 @@ struct PhysicsWorld::Impl {
     void moved(Body& b) {
         if (!b.still) return;
         b.still = false;
+        movers.push_back(&b);
         ++still_stamp;
+    }
+
+    void forget(const Body& b) {
+        movers.erase(std::remove(movers.begin(), movers.end(), &b), movers.end());
+    }
+
+    // Whether a move could bring the body to any other moved body: their boxes overlap once
+    // this one's is stretched along the motion. Bullet's queries would find nothing else.
+    bool mover_near(const Body& b, glm::vec3 motion) const {
+        btVector3 lo, hi;
+        b.object.getCollisionShape()->getAabb(b.object.getWorldTransform(), lo, hi);
+        const btVector3 pad(PhysicsWorld::SAFE_MARGIN, PhysicsWorld::SAFE_MARGIN,
+                            PhysicsWorld::SAFE_MARGIN);
+        const btVector3 m = bt(motion);
+        lo.setMin(lo + m);
+        hi.setMax(hi + m);
+        lo -= pad;
+        hi += pad;
+        for (const Body* o : movers) {
+            if (o == &b || !o->in_world || !o->enabled || (o->layer & b.mask) == 0) continue;
+            btVector3 olo, ohi;
+            o->object.getCollisionShape()->getAabb(o->object.getWorldTransform(), olo, ohi);
+            if (TestAabbAgainstAabb2(lo, hi, olo, ohi)) return true;
+        }
+        return false;
     }
 
     bool accepts(const btCollisionObject* o, uint32_t mask, const std::vector<BodyId>& exclude,
@@ -600,7 +629,9 @@ Collision PhysicsWorld::Impl::move(Body& b, glm::vec3 motion, bool test_only) {
     // With room to spare round the still bodies only the moving ones need asking; a push out
     // of one of those could take the body anywhere, so that asks everything again.
     bool movers_only = b.in_world && clear_of_still(b, glm::length(motion));
-    if (movers_only && deepest_contact(b, b.mask, no_exclusions, true).touched)
+    // Clear of the still bodies and far from every moved one: the whole motion is free.
+    const bool free_run = movers_only && !mover_near(b, motion);
+    if (movers_only && !free_run && deepest_contact(b, b.mask, no_exclusions, true).touched)
         movers_only = false;
 
     // Out of anything the body already overlaps, so the sweep starts free.
@@ -621,7 +652,7 @@ Collision PhysicsWorld::Impl::move(Body& b, glm::vec3 motion, bool test_only) {
     }
     const btTransform start = b.object.getWorldTransform();
 
-    Collision hit = sweep(b, start, motion, no_exclusions, movers_only);
+    Collision hit = free_run ? Collision{} : sweep(b, start, motion, no_exclusions, movers_only);
     glm::vec3 moved = motion;
     if (hit.hit) {
         // Stop short of the contact, so the next move does not begin touching; the back-off is
@@ -776,6 +807,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     auto it = impl_->bodies.find(id.value);
     if (it == impl_->bodies.end()) return;
     if (it->second->in_world) impl_->world.removeCollisionObject(&it->second->object);
+    impl_->forget(*it->second);
     impl_->bodies.erase(it);
     ++impl_->still_stamp;
 }

@@ -140,7 +140,7 @@ TEST_F(PierWorld, BoatStartingInsideIsPushedOut) {
 // to the still bodies as it goes: it still stops at what it reaches, whether that was there,
 // placed or moved into its way later, a moving body, or a wall it turns its length towards.
 TEST_F(PierWorld, CreepingBoatStopsAtWhatItReaches) {
-    enum Change { NONE, PLACED, STILL_MOVED_IN, MOVER, TURNING };
+    enum Change { NONE, PLACED, STILL_MOVED_IN, MOVER, MOVER_MOVED_IN, MOVER_OFF, TURNING };
     struct Case {
         const char* name;
         Change change;
@@ -151,6 +151,8 @@ TEST_F(PierWorld, CreepingBoatStopsAtWhatItReaches) {
         {"a box placed later", PLACED, 9.5f - 1.0f - 1.0f},
         {"a still box moved into the way", STILL_MOVED_IN, 9.5f - 1.0f - 1.0f},
         {"a moving box", MOVER, 9.5f - 1.0f - 1.0f},
+        {"a moving box moved into the way", MOVER_MOVED_IN, 9.5f - 1.0f - 1.0f},
+        {"a moving box switched off", MOVER_OFF, 20.0f - 1.0f},
         {"turning its length to the wall", TURNING, 20.0f - 2.5f},
     };
     for (const Case& c : cases) {
@@ -160,16 +162,20 @@ TEST_F(PierWorld, CreepingBoatStopsAtWhatItReaches) {
         const glm::vec3 start = turning ? glm::vec3(10, 0.3f, 18.5f) : glm::vec3(10, 0.3f, 5);
         BodyId boat = t.add_boat(start, half, std::string("Boat_") + c.name);
         BodyId box{};
-        if (c.change == STILL_MOVED_IN || c.change == MOVER)
+        const bool mover = c.change == MOVER || c.change == MOVER_MOVED_IN || c.change == MOVER_OFF;
+        if (c.change == STILL_MOVED_IN || mover)
             box = t.add_boat({40, 0.3f, 12}, {1, 1, 1}, std::string("Box_") + c.name);
-        if (c.change == MOVER) t.world.set_position(box, {10, 0.3f, 9.5f});
+        if (c.change == MOVER || c.change == MOVER_OFF) t.world.set_position(box, {10, 0.3f, 9.5f});
+        if (c.change == MOVER_MOVED_IN) t.world.set_position(box, {40, 0.3f, 13});
         bool hit = false;
         int ended_inside = 0;  // moves that left the boat overlapping something
         for (int step = 0; step < 200; ++step) {
             // Half a metre ahead of the boat's bow by then, well inside the room it measured.
             if (step == 20 && c.change == PLACED)
                 box = t.add_boat({10, 0.3f, 9.5f}, {1, 1, 1}, std::string("Box_") + c.name);
-            if (step == 20 && c.change == STILL_MOVED_IN) t.world.set_position(box, {10, 0.3f, 9.5f});
+            if (step == 20 && (c.change == STILL_MOVED_IN || c.change == MOVER_MOVED_IN))
+                t.world.set_position(box, {10, 0.3f, 9.5f});
+            if (step == 20 && c.change == MOVER_OFF) t.world.set_enabled(box, false);
             glm::vec3 motion(0, 0, 0.1f);
             if (turning) {
                 // From lying along the wall to pointing at it, a degree a move, barely moving.
