@@ -182,12 +182,16 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     mutable bool atmosphere_read_ = true;
     // What the speed and waypoint lines show, so each step formats them only when it changes.
     struct HudLinesShown {
-        double speed = -1.0;
-        bool braking = false, boosting = false, touch = false;
+        std::array<char, 16> knots{};  // the speed as the line prints it
+        std::string state;
+        bool braking = false, touch = false;
         int brake_key = -1;
         int waypoint_metres = -2;  // -1: no waypoint; -3: reached
         const eng::Label* status = nullptr;
         const eng::Label* navigation = nullptr;
+        int fish_count = -1;
+        std::string restriction;
+        const eng::Label* catch_line = nullptr;
     };
     HudLinesShown hud_lines_shown;
     // What the survival line and the hull bar's tooltip show, formatted only when it changes.
@@ -292,6 +296,8 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     void handle_input(eng::InputEvent& ev);
     std::string sailing_state() const;
     std::string status_text() const;
+    // The speed in knots as the status line prints it.
+    std::array<char, 16> knots_figure() const;
     std::string navigation_text() const;
     std::string current_region() const;
     std::string weather_region() const;

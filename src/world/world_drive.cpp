@@ -1,6 +1,7 @@
 // The main loop, boat driving, the orbit camera, the sailing key commands and the wrap.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
@@ -265,12 +266,19 @@ std::string World::sailing_state() const {
     return speed < 0.1 ? "停泊" : "航行中";
 }
 
+std::array<char, 16> World::knots_figure() const {
+    std::array<char, 16> figure{};
+    std::snprintf(figure.data(), figure.size(), "%04.1f", speed * KNOTS);
+    return figure;
+}
+
 std::string World::status_text() const {
-    const double knots = speed * KNOTS;
-    if (touch_enabled()) return eng::format("%04.1f 节 · %s", knots, sailing_state());
+    const std::array<char, 16> figure = knots_figure();
+    const char* knots = figure.data();
+    if (touch_enabled()) return eng::format("%s 节 · %s", knots, sailing_state());
     GameSettings* s = settings();
     const std::string key = s ? s->key_name(CMD_BRAKE) : std::string(GameSettings::UNBOUND);
-    return eng::format("%04.1f 节 · %s · [%s] 刹车", knots, sailing_state(), key);
+    return eng::format("%s 节 · %s · [%s] 刹车", knots, sailing_state(), key);
 }
 
 std::string World::navigation_text() const {
@@ -297,9 +305,9 @@ std::string World::weather_region() const {
 void World::refresh_hud_texts() {
     // The lines are formatted again only when a figure they show moved.
     HudLinesShown now = hud_lines_shown;
-    now.speed = speed;
+    now.knots = knots_figure();
+    now.state = sailing_state();
     now.braking = braking;
-    now.boosting = boosting;
     now.touch = touch_enabled();
     const GameSettings* s = settings();
     now.brake_key = s ? s->binding(CMD_BRAKE)[0] : 0;
@@ -314,7 +322,7 @@ void World::refresh_hud_texts() {
     const HudLinesShown before = hud_lines_shown;
     hud_lines_shown = now;
     if (hud.status_label &&
-        (now.speed != before.speed || now.braking != before.braking || now.boosting != before.boosting ||
+        (now.knots != before.knots || now.state != before.state || now.braking != before.braking ||
          now.touch != before.touch || now.brake_key != before.brake_key || now.status != before.status)) {
         hud.status_label->set_text(status_text());
         hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")

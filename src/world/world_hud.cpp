@@ -130,9 +130,16 @@ void World::refresh_key_texts() {
 void World::refresh_catch_line() {
     if (fishing) return;
     const std::string r = fishing_restriction(boat_position());
-    if (hud.catch_label)
-        hud.catch_label->set_text(eng::format("渔获 %02d  /  %s", voyage.fish_count(),
+    // Formatted again only when the count or the water's rule changed.
+    HudLinesShown& shown = hud_lines_shown;
+    const int count = voyage.fish_count();
+    if (hud.catch_label && (count != shown.fish_count || r != shown.restriction ||
+                            hud.catch_label != shown.catch_line))
+        hud.catch_label->set_text(eng::format("渔获 %02d  /  %s", count,
                                           r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));
+    shown.fish_count = count;
+    shown.restriction = r;
+    shown.catch_line = hud.catch_label;
     if (hud.fish_button) {
         hud.fish_button->set_disabled(!r.empty());
         hud.fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
