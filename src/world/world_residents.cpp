@@ -256,8 +256,10 @@ int World::nearby_resident() const {
     const glm::vec3 boat_at = boat ? boat->global_position() : boat_position();
     for (int i = 0; i < RESIDENT_COUNT; ++i) {
         eng::Node3D* r = residents_[size_t(i)];
+        // The distance first: whether a resident is away asks the story's record.
+        if (!r || glm::distance(r->global_position(), boat_at) > RESIDENT_REACH) continue;
         if (resident_away && resident_away(i)) continue;
-        if (r && glm::distance(r->global_position(), boat_at) <= RESIDENT_REACH) return i;
+        return i;
     }
     return -1;
 }

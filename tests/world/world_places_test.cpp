@@ -107,7 +107,7 @@ TEST(WorldResidents, NearbyByReachAndIndex) {
     struct Case {
         const char* name;
         glm::vec3 offset;  // from resident 1
-        bool aboard;
+        bool away;  // resident 1 is away from its post
         int expected;
     };
     const Case cases[] = {
@@ -115,10 +115,13 @@ TEST(WorldResidents, NearbyByReachAndIndex) {
         {"17.9 m from 1", {0.0f, 0.0f, 17.9f}, false, 1},
         {"18.1 m from every one", {0.0f, 0.0f, 18.1f}, false, -1},
         {"fog resident and 1 both near: 5 is later", {-5.0f, 0.0f, 0.0f}, false, 1},
+        {"1 away, 2 near too: 2", {5.0f, 0.0f, 0.0f}, true, 2},
+        {"1 away, no one else near", {0.0f, 0.0f, 17.9f}, true, -1},
     };
     for (const Case& c : cases) {
         FleetRig rig(add_posts);
         World& w = *rig.world;
+        if (c.away) w.resident_away = [](int i) { return i == 1; };
         place_boat(w, w.resident(1)->global_position() + c.offset);
         EXPECT_EQ(w.nearby_resident(), c.expected) << c.name;
     }
