@@ -70,11 +70,11 @@ struct Split {
     glm::vec3 scale{1.0f};
 };
 
-Split split(const glm::mat4& m) {
-    Split s;
-    glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
-    s.scale = {glm::length(c0), glm::length(c1), glm::length(c2)};
-    glm::vec3 x = s.scale.x > 1e-8f ? c0 / s.scale.x : glm::vec3(1, 0, 0);
+// The rotation and translation of a transform, its scale and shear left out.
+glm::mat4 rigid_of(const glm::mat4& m) {
+    glm::vec3 c0(m[0]), c1(m[1]);
+    const float sx = glm::length(c0);
+    glm::vec3 x = sx > 1e-8f ? c0 / sx : glm::vec3(1, 0, 0);
     glm::vec3 y = c1 - x * glm::dot(x, c1);
     float yl = glm::length(y);
     if (yl < 1e-8f) {
@@ -84,7 +84,13 @@ Split split(const glm::mat4& m) {
     }
     y /= yl;
     glm::vec3 z = glm::cross(x, y);
-    s.rigid = glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(z, 0), m[3]);
+    return glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(z, 0), m[3]);
+}
+
+Split split(const glm::mat4& m) {
+    Split s;
+    s.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+    s.rigid = rigid_of(m);
     s.rest = glm::inverse(s.rigid) * m;
     return s;
 }
@@ -828,7 +834,7 @@ void PhysicsWorld::set_transform(BodyId id, const glm::mat4& transform) {
         return;
     }
     // Scale set here is ignored: the body's pieces keep the size they were made with.
-    const btTransform to = bt_rigid(split(transform).rigid);
+    const btTransform to = bt_rigid(rigid_of(transform));
     if (to == b->object.getWorldTransform()) return;  // bodies that follow a still node
     impl_->moved(*b);
     b->object.setWorldTransform(to);
@@ -945,7 +951,7 @@ bool PhysicsWorld::test_move(BodyId id, const glm::mat4& from, glm::vec3 motion,
     Impl::Body* b = impl_->get(id);
     if (!b || !finite(from)) return false;
     const btTransform original = b->object.getWorldTransform();
-    b->object.setWorldTransform(bt_rigid(split(from).rigid));
+    b->object.setWorldTransform(bt_rigid(rigid_of(from)));
     if (b->in_world) impl_->world.updateSingleAabb(&b->object);
     Collision c = impl_->move(*b, motion, true);
     b->object.setWorldTransform(original);
