@@ -183,6 +183,7 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     // What the speed and waypoint lines show, so each step formats them only when it changes.
     struct HudLinesShown {
         std::array<char, 16> knots{};  // the speed as the line prints it
+        double knots_value = -1.0;      // the speed that figure was printed from
         std::string state;
         bool braking = false, touch = false;
         int brake_key = -1;
@@ -298,6 +299,8 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     std::string status_text() const;
     // The speed in knots as the status line prints it.
     std::array<char, 16> knots_figure() const;
+    // Whether two speeds in knots surely print the same figure: both well inside one tenth.
+    static bool same_tenths(double a, double b);
     std::string navigation_text() const;
     std::string current_region() const;
     std::string weather_region() const;

@@ -272,6 +272,16 @@ std::array<char, 16> World::knots_figure() const {
     return figure;
 }
 
+bool World::same_tenths(double a, double b) {
+    // Zero and below print a sign of their own (-0 too); near a rounding edge it is printed.
+    if (a == b && std::signbit(a) == std::signbit(b)) return true;
+    if (!(a > 0.0 && b > 0.0)) return false;
+    constexpr double EDGE = 1e-6;
+    const double ta = a * 10.0 + 0.5, tb = b * 10.0 + 0.5;
+    const double fa = std::floor(ta), fb = std::floor(tb);
+    return fa == fb && ta - fa > EDGE && fa + 1.0 - ta > EDGE && tb - fb > EDGE && fb + 1.0 - tb > EDGE;
+}
+
 std::string World::status_text() const {
     const std::array<char, 16> figure = knots_figure();
     const char* knots = figure.data();
@@ -305,7 +315,11 @@ std::string World::weather_region() const {
 void World::refresh_hud_texts() {
     // The lines are formatted again only when a figure they show moved.
     HudLinesShown now = hud_lines_shown;
-    now.knots = knots_figure();
+    // Printing the figure costs more than the rest of the line's check: only near a change.
+    if (!same_tenths(speed * KNOTS, now.knots_value)) {
+        now.knots = knots_figure();
+        now.knots_value = speed * KNOTS;
+    }
     now.state = sailing_state();
     now.braking = braking;
     now.touch = touch_enabled();

@@ -1,7 +1,9 @@
 // The world HUD's tree, looks and fit on the two window shapes the game runs in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "engine/input/keys.h"
 #include "engine/ui/button.h"
@@ -144,6 +146,46 @@ TEST(WorldHud, ClearingTheDestination) {
     EXPECT_EQ(w.voyage.waypoint, glm::vec3(0.0f));
     EXPECT_TRUE(w.voyage.habitat_marker.empty());
     EXPECT_EQ(w.hud.navigation_label->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string tenths(double knots) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04.1f", knots);
+    return buf;
+}
+
+// The speed line skips printing while the figure cannot have changed: wherever that check says
+// "the same", the printed figures agree, across rounding edges, ties, zero and reversing.
+TEST(WorldHud, SameTenthsNeverHidesAChangedFigure) {
+    const double starts[] = {0.0, 1e-9, 0.04, 0.049999, 0.05, 0.25, 1.25, 1.2499999, 9.95, 12.3456};
+    const double deltas[] = {0.0, 1e-12, 1e-7, 1e-4, 0.003, 0.01, 0.049, 0.05, 0.1, -1e-7, -0.003, -0.2};
+    int same = 0;
+    for (double a : starts) {
+        for (double d : deltas) {
+            for (double base : {a, -a}) {
+                const double b = base + d;
+                if (!World::same_tenths(base, b)) continue;
+                ++same;
+                EXPECT_EQ(tenths(base), tenths(b)) << base << " -> " << b;
+            }
+        }
+    }
+    EXPECT_GT(same, 20) << "the check must still spare most steps their printing";
+    // A walk in small steps over many edges, as a boat gathering way: compared with the last
+    // printed speed, the shown figure always matches a fresh print.
+    double printed_at = -1.0;
+    std::string shown;
+    for (double v = 0.0; v < 30.0; v += 0.0007) {
+        if (!World::same_tenths(v, printed_at)) {
+            shown = tenths(v);
+            printed_at = v;
+        }
+        ASSERT_EQ(shown, tenths(v)) << v;
+    }
 }
 
 }  // namespace
