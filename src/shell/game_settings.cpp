@@ -541,7 +541,10 @@ bool GameSettings::down(int command) const {
     }();
     if (command >= 0 && command < int(names.size()))
         return input_map().is_pressed(names[size_t(command)]);
-    return input_map().is_pressed(action(command));
+    for (const auto& [c, name] : other_actions_)
+        if (c == command) return input_map().is_pressed(name);
+    other_actions_.emplace_back(command, action(command));
+    return input_map().is_pressed(other_actions_.back().second);
 }
 
 eng::InputMap& GameSettings::input_map() const {

@@ -461,6 +461,26 @@ TEST_F(SettingsFile, RebindingReleasesAHeldAction) {
     EXPECT_FALSE(s->down(69));
 }
 
+// A held command or key reads as held and then released at every ask, for the commands in the
+// table and for keys such as Shift that lie past it (whose names are made on the first ask).
+TEST_F(SettingsFile, DownFollowsPressAndRelease) {
+    auto s = started();
+    eng::InputMap& map = s->input_map();
+    for (int command : {69, eng::key::SHIFT, eng::key::SHIFT + 1}) {
+        SCOPED_TRACE(command);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(s->down(command));
+            map.press(GameSettings::action(command));
+            EXPECT_TRUE(s->down(command));
+            EXPECT_TRUE(s->down(command));
+            map.release(GameSettings::action(command));
+            EXPECT_FALSE(s->down(command));
+        }
+    }
+    map.press(GameSettings::action(eng::key::SHIFT));
+    EXPECT_FALSE(s->down(eng::key::SHIFT + 1)) << "each key has its own name";
+}
+
 struct KeysCase {
     const char* name;
     const char* keys;  // the [keys] section body
