@@ -394,19 +394,17 @@ std::optional<Rect2> SailingHud::compass_screen_rect() const {
     return r;
 }
 
-std::vector<Rect2> SailingHud::top_rects() const {
-    std::vector<Rect2> out;
-    if (!is_visible_in_tree()) return out;
+void SailingHud::top_rects(std::vector<Rect2>& out) const {
+    if (!is_visible_in_tree()) return;
     if (const auto r = compass_screen_rect()) out.push_back(*r);
     for (const eng::Control* c : {widgets.quest_tracker, widgets.journal})
         if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
     if (chart && !chart->expanded && chart->is_visible_in_tree()) out.push_back(chart->global_rect());
-    return out;
 }
 
-std::vector<Rect2> SailingHud::fixed_rects() const {
-    std::vector<Rect2> out = top_rects();
-    if (!is_visible_in_tree()) return out;
+void SailingHud::fixed_rects(std::vector<Rect2>& out) const {
+    if (!is_visible_in_tree()) return;
+    top_rects(out);
     const eng::Control* pieces[] = {badge, time_label, speed_box_, shortcuts, footer, widgets.fish};
     for (const eng::Control* c : pieces)
         if (c && c->is_visible_in_tree()) out.push_back(c->global_rect());
@@ -417,11 +415,10 @@ std::vector<Rect2> SailingHud::fixed_rects() const {
             if (const auto* line = eng::as_control(notices_->child(i));
                 line && line != widgets.event_line && line->is_visible_in_tree() && line->global_rect().has_area())
                 out.push_back(line->global_rect());
-    return out;
 }
 
 void SailingHud::register_fixed(OverlayPlacement& placement) {
-    placement.add_fixed(this, "hud", [this] { return fixed_rects(); });
+    placement.add_fixed(this, "hud", OverlayPlacement::Cover([this](std::vector<Rect2>& out) { fixed_rects(out); }));
 }
 
 void SailingHud::refresh(double dt) {

@@ -99,12 +99,12 @@ class SailingHud : public eng::Control {
     // (none while it is hidden).
     std::optional<eng::Rect2> compass_screen_rect() const;
     // On screen, what the HUD shows near the top that a note must not cover: the compass with
-    // its heading caption, the quest tracker, the diary's button and the minimap.
-    std::vector<eng::Rect2> top_rects() const;
+    // its heading caption, the quest tracker, the diary's button and the minimap (added to `out`).
+    void top_rects(std::vector<eng::Rect2>& out) const;
     // On screen, every piece of the HUD that floating pieces keep clear of: the top rects, the
     // weather badge, the clock, the speed box, the shortcut bar, the status row and the event
-    // lines that show.
-    std::vector<eng::Rect2> fixed_rects() const;
+    // lines that show (added to `out`).
+    void fixed_rects(std::vector<eng::Rect2>& out) const;
     // Hands what the HUD covers to the overlay placement.
     void register_fixed(OverlayPlacement& placement);
 

@@ -39,19 +39,27 @@ void OverlayPlacement::add(const eng::Node* owner, std::string name, int rank, W
 
 void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name,
                                  std::function<std::vector<Rect2>()> rects) {
+    if (!rects) return add_fixed(owner, std::move(name), Cover{});
+    add_fixed(owner, std::move(name), [rects = std::move(rects)](std::vector<Rect2>& out) {
+        const std::vector<Rect2> mine = rects();
+        out.insert(out.end(), mine.begin(), mine.end());
+    });
+}
+
+void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name, Cover cover) {
     Entry e;
     e.life = owner ? owner->lifetime() : std::weak_ptr<void>{};
     e.name = std::move(name);
     e.fixed = true;
-    e.rects = std::move(rects);
+    e.cover = std::move(cover);
     e.order = next_order_++;
     entries_.push_back(std::move(e));
     pieces_stale_ = true;
 }
 
 const OverlayPlacement::Placed* OverlayPlacement::find(const std::string& name) const {
-    for (const Placed& p : placed_)
-        if (p.name == name) return &p;
+    for (size_t i = 0; i < std::min(recorded_, placed_.size()); ++i)
+        if (placed_[i].name == name) return &placed_[i];
     return nullptr;
 }
 
@@ -113,8 +121,11 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
     // The spots worth trying: the wish itself pulled into the window, and every side of every
     // rect in the way (a free spot nearest the wish always touches one of them or the edge).
     // Whole pixels, rounded away from the rect they step off, so a spot a gap away stays clear.
-    std::vector<float> xs{std::round(std::clamp(box.position.x, lo_x, hi_x))};
-    std::vector<float> ys{std::round(std::clamp(box.position.y, lo_y, hi_y)), std::ceil(lo_y), std::floor(hi_y)};
+    // Several searches a frame: the spot lists keep their storage between them.
+    thread_local std::vector<float> xs, ys, cols, rows;
+    thread_local std::vector<Rect2> near;
+    xs.assign({std::round(std::clamp(box.position.x, lo_x, hi_x))});
+    ys.assign({std::round(std::clamp(box.position.y, lo_y, hi_y)), std::ceil(lo_y), std::floor(hi_y)});
     if (!how.vertical_only) {
         xs.push_back(std::ceil(lo_x));
         xs.push_back(std::floor(hi_x));
@@ -128,15 +139,13 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
         xs.push_back(std::ceil(t.end().x + GAP));
     }
     // Equal spots after the first never win (a tie keeps the first tried): each is tried once.
-    const auto usable = [](const std::vector<float>& all, auto&& ok) {
-        std::vector<float> out;
-        out.reserve(all.size());
+    const auto usable = [](const std::vector<float>& all, std::vector<float>& out, auto&& ok) {
+        out.clear();
         for (float v : all)
             if (ok(v) && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
-        return out;
     };
-    const std::vector<float> cols = usable(xs, [&](float x) { return x >= lo_x - 0.5f && x <= hi_x + 0.5f; });
-    const std::vector<float> rows = usable(ys, [&](float y) {
+    usable(xs, cols, [&](float x) { return x >= lo_x - 0.5f && x <= hi_x + 0.5f; });
+    usable(ys, rows, [&](float y) {
         return y >= lo_y - 0.5f && y <= hi_y + 0.5f && !(how.down_only && y < box.position.y - 0.5f);
     });
     // The nearest spot within reach that has room; a sideways step reads as further than one up
@@ -145,7 +154,6 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
     std::optional<Rect2> best;
     double best_cost = 1e300;
     // Per column, only what stands within a gap of the box's width can be in its way.
-    std::vector<Rect2> near;
     for (float x : cols) {
         const double dx = double(x - box.position.x);
         bool near_ready = false;
@@ -168,10 +176,17 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
     return best;
 }
 
+void OverlayPlacement::record(size_t& at, const Placed& p) {
+    if (at < placed_.size()) placed_[at] = p;
+    else placed_.push_back(p);
+    recorded_ = ++at;
+}
+
 void OverlayPlacement::place(Vec2 view) {
     static uint64_t passes = 0;
     pass_ = ++passes;
-    placed_.clear();
+    size_t placed = 0;
+    recorded_ = 0;
     const size_t before = entries_.size();
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.life.expired(); }),
                    entries_.end());
@@ -187,14 +202,20 @@ void OverlayPlacement::place(Vec2 view) {
         pieces_stale_ = false;
     }
     const Rect2 window(Vec2(MARGIN), Vec2(std::max(1.0f, view.x - 2.0f * MARGIN), std::max(1.0f, view.y - 2.0f * MARGIN)));
-    std::vector<Rect2> taken;
+    std::vector<Rect2>& taken = taken_;
+    taken.clear();
     for (const Entry& e : entries_) {
-        if (!e.fixed || !e.rects) continue;
-        for (const Rect2& r : e.rects()) {
-            if (!r.has_area()) continue;
-            taken.push_back(r);
-            placed_.push_back({e.name, 0, true, true, r, 1.0f, std::nullopt, {}});
+        if (!e.fixed || !e.cover) continue;
+        const size_t from = taken.size();
+        e.cover(taken);
+        // Only rects with area cover anything.
+        size_t kept = from;
+        for (size_t i = from; i < taken.size(); ++i) {
+            if (!taken[i].has_area()) continue;
+            taken[kept++] = taken[i];
+            record(placed, {e.name, 0, true, true, taken[i], 1.0f, std::nullopt, {}});
         }
+        taken.resize(kept);
     }
     bool same = view == memo_view_ && taken == memo_fixed_ && memo_.size() == pieces_.size();
     memo_view_ = view;
@@ -208,8 +229,8 @@ void OverlayPlacement::place(Vec2 view) {
         same = same && memo.order == e->order && memo.wish == wish;
         if (!same) {
             memo.order = e->order;
-            memo.wish = wish;
-            memo.given = wish ? place_one(*e, *wish, taken, window) : std::vector<Placed>{};
+            memo.wish = std::move(wish);
+            memo.given = memo.wish ? place_one(*e, *memo.wish, taken, window) : std::vector<Placed>{};
         }
         if (memo.given.empty()) continue;
         const Placed& p = memo.given.front();
@@ -218,15 +239,17 @@ void OverlayPlacement::place(Vec2 view) {
             if (p.target) taken.push_back(*p.target);
             for (size_t c = 1; c < memo.given.size(); ++c) taken.push_back(memo.given[c].rect);
         }
-        placed_.insert(placed_.end(), memo.given.begin(), memo.given.end());
+        for (const Placed& g : memo.given) record(placed, g);
         if (e->put) e->put(p);
     }
+    placed_.resize(placed);
 }
 
 std::vector<OverlayPlacement::Placed> OverlayPlacement::place_one(const Entry& e, const Wish& wish,
                                                                    const std::vector<Rect2>& taken,
                                                                    const Rect2& window) {
-    std::vector<Rect2> blocked = taken;
+    std::vector<Rect2>& blocked = blocked_;
+    blocked.assign(taken.begin(), taken.end());
     if (wish.target) blocked.push_back(*wish.target);
     blocked.insert(blocked.end(), wish.keep_clear.begin(), wish.keep_clear.end());
     Placed p{e.name, e.rank, false, false, wish.rect, 1.0f, wish.target, {}};

@@ -103,6 +103,9 @@ class OverlayPlacement : public eng::Node {
     void add(const eng::Node* owner, std::string name, int rank, Want want, Put put = {});
     // What the fixed HUD covers (rects on screen; an empty list while it is hidden).
     void add_fixed(const eng::Node* owner, std::string name, std::function<std::vector<eng::Rect2>()> rects);
+    // The same, appending to the pass's list (no list of its own each frame).
+    using Cover = std::function<void(std::vector<eng::Rect2>&)>;
+    void add_fixed(const eng::Node* owner, std::string name, Cover cover);
 
     // One pass over every piece for a window of `view`.
     void place(eng::Vec2 view);
@@ -143,12 +146,14 @@ class OverlayPlacement : public eng::Node {
         bool fixed = false;
         Want want;
         Put put;
-        std::function<std::vector<eng::Rect2>()> rects;
+        Cover cover;
         size_t order = 0;
     };
     // Where `e` stands for `wish` with `taken` already covered: it first, then what it carries.
     std::vector<Placed> place_one(const Entry& e, const Wish& wish, const std::vector<eng::Rect2>& taken,
                                   const eng::Rect2& window);
+    // Writes the pass's `placed_` over last pass's, so its names keep their storage.
+    void record(size_t& at, const Placed& p);
     // What one piece asked last pass and what it was given (the piece and what it carries).
     struct Memo {
         size_t order = 0;
@@ -167,6 +172,11 @@ class OverlayPlacement : public eng::Node {
     eng::Vec2 memo_view_{-1.0f};
     std::vector<eng::Rect2> memo_fixed_;
     std::vector<Memo> memo_;
+    // This pass's covered rects and a piece's blocked ones, kept for their storage.
+    std::vector<eng::Rect2> taken_;
+    std::vector<eng::Rect2> blocked_;
+    // How much of `placed_` this pass has written (what stands after it is last pass's).
+    size_t recorded_ = 0;
 };
 
 }  // namespace game

@@ -260,6 +260,45 @@ TEST(OverlayPlacement, AnUnchangedPassStandsAsBeforeAndFollowsEveryChange) {
     EXPECT_EQ(placement.find("low"), nullptr);
 }
 
+// Each pass's list holds that pass only: a fixed HUD that shrinks, a piece that stops wishing,
+// leave nothing of the longer pass before behind (the list's storage is kept between passes).
+TEST(OverlayPlacement, EachPassListsOnlyWhatStandsInIt) {
+    eng::Node owner("Owner");
+    OverlayPlacement placement;
+    std::vector<Rect2> hud = {Rect2(0, 0, 100, 40), Rect2(0, 500, 800, 60), Rect2(700, 0, 100, 100)};
+    std::optional<Rect2> note = Rect2(10, 20, 200, 40);
+    placement.add_fixed(&owner, "hud",
+                        P::Cover([&hud](std::vector<Rect2>& out) { out.insert(out.end(), hud.begin(), hud.end()); }));
+    placement.add_fixed(&owner, "empty", [] { return std::vector<Rect2>{Rect2(5, 5, 0, 10)}; });
+    placement.add(&owner, "a rather long note name past the short ones", P::NEXT_CARD, [&note]() -> std::optional<P::Wish> {
+        if (!note) return std::nullopt;
+        P::Wish w;
+        w.rect = *note;
+        w.may = P::MOVE | P::WAIT;
+        return w;
+    });
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const P::Placed& p : placement.placed()) out.push_back(p.name + (p.fixed ? " fixed " : " ") + text(p.rect));
+        return out;
+    };
+    placement.place({800, 600});
+    ASSERT_EQ(placement.placed().size(), 4u) << "three fixed rects with area and the note";
+    const P::Placed* first = placement.find("a rather long note name past the short ones");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(text(first->rect), "(10,46 200x40)") << "it steps below the HUD's corner";
+    hud = {Rect2(0, 500, 800, 60)};
+    note.reset();
+    placement.place({800, 600});
+    EXPECT_EQ(names(), std::vector<std::string>{"hud fixed (0,500 800x60)"});
+    EXPECT_EQ(placement.find("a rather long note name past the short ones"), nullptr);
+    note = Rect2(10, 20, 200, 40);
+    placement.place({800, 600});
+    EXPECT_EQ(names(), (std::vector<std::string>{"hud fixed (0,500 800x60)",
+                                                 "a rather long note name past the short ones (10,20 200x40)"}))
+        << "with the corner gone it stands where it asked";
+}
+
 // A card drawn without a panel box (the catch card) lends its lines to a caption over its button
 // only when it is marked as a panel; unmarked, the caption knew nothing of them and sat on them.
 TEST(OverlayPlacement, AMarkedCardLendsItsTextToCaptionsOverItsButtons) {
