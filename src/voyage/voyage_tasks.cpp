@@ -99,8 +99,12 @@ NextStepGuide::Inputs VoyageWorld::guidance_inputs() {
     IslandStory* main_story = component<IslandStory>();
     if (!main_story) return in;
     in.chapter = main_story->chapter();
-    in.chapter_accepted = main_story->accepted();
-    in.chapter_can_complete = main_story->can_complete();
+    // Both ask the same facts of the record: gather them once.
+    if (main_story->world) {
+        const StoryJournal::StoryFacts facts = main_story->facts();
+        in.chapter_accepted = StoryJournal::accepted(facts);
+        in.chapter_can_complete = StoryJournal::can_complete(facts);
+    }
     ResidentStories* sides = main_story->sides;
     CornStory& corn = main_story->corn;
     const auto side_open = [&](const std::string& id) {

@@ -75,6 +75,16 @@ TEST(TaskGuidanceLive, TheFollowedChapterLeadsByTheIslandsTalkedAt) {
         EXPECT_EQ(goal->title, c.title);
         EXPECT_EQ(goal->route, "main");
     }
+    // What the guidance is told of the chapter follows the record as the story's own answers do.
+    const game::IslandStory* story = g.world->component<game::IslandStory>();
+    ASSERT_NE(story, nullptr);
+    for (const int accepted : {6, 5}) {
+        g.world->voyage.story["accepted_chapter"] = accepted;
+        const game::NextStepGuide::Inputs in = g.guide->inputs();
+        EXPECT_EQ(in.chapter_accepted, accepted == 6) << accepted;
+        EXPECT_EQ(in.chapter_accepted, story->accepted()) << accepted;
+        EXPECT_EQ(in.chapter_can_complete, story->can_complete()) << accepted;
+    }
 }
 
 TEST(TaskGuidanceLive, HalosFrameTheLessonMarkerAndAfterTheFirstSaleTheGuideShortcut) {
