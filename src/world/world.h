@@ -492,6 +492,8 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     void apply_hull_bar(double flooding);
     eng::Node3D* resident_dock(int index) const;
     std::array<eng::Node3D*, RESIDENT_COUNT> residents_{};
+    // Each resident's dock figure as last found (asked several times a frame).
+    mutable std::array<eng::WeakRef<DockResident>, RESIDENT_COUNT> dock_residents_{};
     bool built_ = false;
     // The build in slices: when the current one ends, and whether it stops at the hand-over.
     uint64_t slice_end_us_ = 0;  // on the engine's monotonic clock; 0 = no limit

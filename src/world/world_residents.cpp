@@ -243,7 +243,12 @@ void World::build_islanders() {
 
 DockResident* World::dock_resident(int index) const {
     eng::Node3D* r = resident(index);
-    return r ? dynamic_cast<DockResident*>(r->find_child("DockResident", false)) : nullptr;
+    if (!r) return nullptr;
+    eng::WeakRef<DockResident>& known = dock_residents_[size_t(index)];
+    if (DockResident* d = known.get(); d && d->parent() == r && d->eng::Node::name() == "DockResident") return d;
+    DockResident* d = dynamic_cast<DockResident*>(r->find_child("DockResident", false));
+    known.reset(d);
+    return d;
 }
 
 eng::Node3D* World::resident(int index) const {

@@ -9,6 +9,7 @@
 #include "trade/sea_trade.h"
 #include "voyage/voyage_sea.h"
 #include "world/home_island_node.h"
+#include "world/world_residents.h"
 
 namespace {
 
@@ -40,6 +41,26 @@ TEST(VoyageResidents, EachStandsAtItsPost) {
         ASSERT_NE(stand, nullptr);
         EXPECT_LT(glm::distance(r->global_position(), stand->global_position()), 1e-3f);
     }
+}
+
+// The dock figure asked for is always the one standing under the resident now: one that is
+// taken away is no longer answered (nor a freed one), and a new one is found.
+TEST(VoyageResidents, TheDockFigureFollowsWhatStandsUnderTheResident) {
+    live_voyage::LiveWorld live;
+    World& w = *live.world;
+    eng::Node3D* r = w.resident(2);
+    ASSERT_NE(r, nullptr);
+    game::DockResident* first = w.dock_resident(2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent(), r);
+    EXPECT_EQ(w.dock_resident(2), first) << "asked again";
+    std::unique_ptr<eng::Node> taken = r->remove_child(first);
+    EXPECT_EQ(w.dock_resident(2), nullptr) << "taken away, still alive";
+    taken.reset();
+    EXPECT_EQ(w.dock_resident(2), nullptr) << "freed";
+    auto* second = r->add_child<game::DockResident>();
+    EXPECT_EQ(w.dock_resident(2), second);
+    EXPECT_NE(w.dock_resident(3), nullptr) << "the others keep theirs";
 }
 
 // The sea's encounters read the same answer (they wait while the boat is beside someone).
