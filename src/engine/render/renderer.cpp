@@ -513,6 +513,11 @@ struct Renderer::Impl {
             glm::mat4 view{1.0f};
             uint64_t use = 0;  // the set's use that drew it
         } last_glowing;
+        // The view that last drew through the set (compared, never followed), the last window
+        // frame the window itself did, and whether that view has left its tree since.
+        const SubViewport* view = nullptr;
+        uint64_t window_used_in = 0;
+        bool view_gone = false;
         uint64_t uses = 0;  // frames drawn through the set, views' and pictures' included
         bool glow_made_early = false;
     };
@@ -527,7 +532,11 @@ struct Renderer::Impl {
     bool overlay_laid = false;
     void drop_idle_post_sets() {
         for (auto it = post_sets.begin(); it != post_sets.end();) {
-            if (it->second->used_in + POST_SET_IDLE_FRAMES < window_frames) {
+            const PostSet& ps = *it->second;
+            const bool window_lately = ps.window_used_in + POST_SET_IDLE_FRAMES >= window_frames &&
+                                       ps.window_used_in != 0;
+            if (ps.used_in + POST_SET_IDLE_FRAMES < window_frames ||
+                (ps.view_gone && !window_lately)) {
                 it = post_sets.erase(it);
                 released_memory = true;
             } else {
@@ -605,6 +614,7 @@ struct Renderer::Impl {
     };
     WindowSun window_sun;
     bool drawing_view = false;  // render_world called for a SubViewport
+    const SubViewport* current_view = nullptr;  // the one, while drawing_view
     bool view_plain = false;    // ... one with plain_post set
     uint64_t world_frames = 0;  // real (not bare) frames drawn outside a SubViewport
     bool borrow_window_sun(Frame& f);
@@ -980,6 +990,11 @@ Renderer::~Renderer() {
         if (*buffer) glDeleteBuffers(1, buffer);
 }
 
+void Renderer::view_left(const SubViewport* view) {
+    for (auto& [key, ps] : impl_->post_sets)
+        if (ps->view == view) ps->view_gone = true;
+}
+
 Renderer* Renderer::of(const Node* any) {
     return any ? of(any->tree()) : nullptr;
 }
@@ -1177,10 +1192,12 @@ void Renderer::draw_view(SubViewport* vp) {
         env = &env_copy;
     }
     impl_->drawing_view = true;
+    impl_->current_view = vp;
     impl_->view_plain = vp->plain_post;
     render_world(world, cam, vp->into_window ? 0u : vp->target().resolved_framebuffer(), s.x, s.y,
                  env, vp->transparent_bg && !vp->into_window);
     impl_->drawing_view = false;
+    impl_->current_view = nullptr;
     impl_->view_plain = false;
     vp->mark_drawn();
     ++stats_.viewports_drawn;
@@ -2695,6 +2712,9 @@ Renderer::Impl::PostSet& Renderer::Impl::begin_main(Frame& f) {
     }
     ps->used_in = window_frames;
     ++ps->uses;
+    ps->view = drawing_view ? current_view : nullptr;
+    ps->view_gone = false;
+    if (!drawing_view) ps->window_used_in = window_frames;
     if (f.display_out) {
         if (f.direct) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -91,6 +91,9 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     // The sets of intermediate buffers (HDR, glow, 8-bit) alive, one per output size in use.
     size_t post_buffer_sets() const;
+    // A view leaving its tree: the buffers only it drew through go before the next frame,
+    // not after the idle frames a view still shown may skip.
+    void view_left(const SubViewport* view);
     // Programs linked and alive; past the budget, those no frame drew with for a while go.
     size_t live_programs() const;
     // Window frames a surface program may go undrawn before it is released whatever the budget;

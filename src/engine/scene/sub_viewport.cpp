@@ -1,5 +1,7 @@
 #include "engine/scene/sub_viewport.h"
 
+#include "engine/render/renderer.h"
+
 #include <glm/glm.hpp>
 
 #include <algorithm>
@@ -8,6 +10,10 @@ namespace eng {
 
 SubViewport::SubViewport(std::string name) : Node(std::move(name)) {
     set_kind(NodeKind::SUB_VIEWPORT);
+}
+
+void SubViewport::exit_tree() {
+    if (Renderer* r = Renderer::of(tree())) r->view_left(this);
 }
 
 void SubViewport::set_size(glm::ivec2 s) {

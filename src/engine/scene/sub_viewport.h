@@ -46,6 +46,7 @@ class SubViewport : public Node {
     bool should_draw() const;
     RenderTarget& target() { return target_; }
     void mark_drawn();
+    void exit_tree() override;
 
   private:
     glm::ivec2 size_{512, 512};

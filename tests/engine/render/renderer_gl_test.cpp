@@ -644,6 +644,34 @@ TEST_F(RendererGl, GlowOnlyWhereSomethingBrightIsSeen) {
     }
 }
 
+// A view that leaves its tree takes its buffers with it at the next frame, while a view still
+// in the tree keeps its own however seldom it draws.
+TEST_F(RendererGl, AViewLeavingItsTreeTakesItsBuffersAtTheNextFrame) {
+    Renderer& r = renderer();
+    SceneTree& tree = app_->tree();
+    tree.set_scene_now(std::make_unique<Node>("Scene"));
+    Node* scene = tree.current_scene();
+    for (int frame = 0; frame < 200; ++frame) r.draw_frame(scene, 320, 240);
+    const size_t window_only = r.post_buffer_sets();
+    auto view = [&](const char* name, glm::ivec2 size) {
+        auto* vp = scene->add_child<SubViewport>(name);
+        vp->set_size(size);
+        vp->add_child<Camera3D>("Cam")->set_position({0, 0, 5});
+        return vp;
+    };
+    SubViewport* leaving = view("Leaving", {40, 30});
+    SubViewport* staying = view("Staying", {64, 48});
+    r.draw_frame(scene, 320, 240);
+    ASSERT_EQ(r.post_buffer_sets(), window_only + 2);
+    staying->update_mode = SubViewport::UpdateMode::DISABLED;  // shown, not drawn for now
+    std::unique_ptr<Node> gone = scene->remove_child(leaving);
+    r.draw_frame(scene, 320, 240);
+    EXPECT_EQ(r.post_buffer_sets(), window_only + 1) << "the view that left took its set";
+    for (int frame = 0; frame < 10; ++frame) r.draw_frame(scene, 320, 240);
+    EXPECT_EQ(r.post_buffer_sets(), window_only + 1) << "the one still there kept its set";
+    tree.set_scene_now(nullptr);
+}
+
 // The window's glow is spread from its last picture while the view runs on, and from the frame
 // itself on a cut: a still view glows as its first frame did, and the frame after the camera
 // jumps off a bright quad keeps none of its glow where the quad was.
