@@ -64,7 +64,8 @@ struct Phases : eng::Node {
     void process(double) override { log->push_back("process"); }
 };
 
-#ifdef __GLIBC__
+// The address sanitizer brings its own allocator, which glibc's bounds do not reach.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // A block of a few hundred kilobytes (a fish picture, a page's vertices) is mapped on its own
 // once an app runs, so its pages go back the moment it is freed — even after a far larger
 // block was freed, which would otherwise raise the allocator's bound past it.
