@@ -438,11 +438,9 @@ void VoyageMarkers::register_overlays() {
     // The shop cursors stand by their own rule (above the residents' markers); the floating
     // pieces keep off them.
     if (!shop_markers.empty())
-        overlays->add_fixed(this, "shop_cursors", [this] {
-            std::vector<eng::Rect2> out;
+        overlays->add_fixed(this, "shop_cursors", [this](std::vector<eng::Rect2>& out) {
             for (const eng::Button* b : shop_markers)
                 if (b && b->is_visible_in_tree()) out.push_back(b->global_rect());
-            return out;
         });
     overlays->add(this, own + "arrival_note", P::ARRIVAL_NOTE,
                   [this]() -> std::optional<P::Wish> {

@@ -418,7 +418,7 @@ void SailingHud::fixed_rects(std::vector<Rect2>& out) const {
 }
 
 void SailingHud::register_fixed(OverlayPlacement& placement) {
-    placement.add_fixed(this, "hud", OverlayPlacement::Cover([this](std::vector<Rect2>& out) { fixed_rects(out); }));
+    placement.add_fixed(this, "hud", [this](std::vector<Rect2>& out) { fixed_rects(out); });
 }
 
 void SailingHud::refresh(double dt) {

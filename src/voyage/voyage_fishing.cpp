@@ -75,7 +75,10 @@ void hide_angler_meshes(eng::Node* n) {
 void register_fishing_overlays(OverlayPlacement& overlays, FishingStudio& view) {
     using P = OverlayPlacement;
     for (size_t i = 0; i < FishingHud::FIXED_PIECES.size(); ++i)
-        overlays.add_fixed(&view, FishingHud::FIXED_PIECES[i], [&view, i] { return view.hud.fixed_rects(i); });
+        overlays.add_fixed(&view, FishingHud::FIXED_PIECES[i], [&view, i](std::vector<eng::Rect2>& out) {
+            const std::vector<eng::Rect2> rects = view.hud.fixed_rects(i);
+            out.insert(out.end(), rects.begin(), rects.end());
+        });
     // The catch card's name and lines are a panel's text to the captions over its buttons.
     if (view.hud.showcase) view.hud.showcase->set_meta(P::PANEL_META, true);
     // A halo's frame stands this far round the cue.

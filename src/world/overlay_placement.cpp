@@ -37,15 +37,6 @@ void OverlayPlacement::add(const eng::Node* owner, std::string name, int rank, W
     pieces_stale_ = true;
 }
 
-void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name,
-                                 std::function<std::vector<Rect2>()> rects) {
-    if (!rects) return add_fixed(owner, std::move(name), Cover{});
-    add_fixed(owner, std::move(name), [rects = std::move(rects)](std::vector<Rect2>& out) {
-        const std::vector<Rect2> mine = rects();
-        out.insert(out.end(), mine.begin(), mine.end());
-    });
-}
-
 void OverlayPlacement::add_fixed(const eng::Node* owner, std::string name, Cover cover) {
     Entry e;
     e.life = owner ? owner->lifetime() : std::weak_ptr<void>{};
@@ -176,16 +167,15 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
     return best;
 }
 
-void OverlayPlacement::record(size_t& at, const Placed& p) {
-    if (at < placed_.size()) placed_[at] = p;
+void OverlayPlacement::record(const Placed& p) {
+    if (recorded_ < placed_.size()) placed_[recorded_] = p;
     else placed_.push_back(p);
-    recorded_ = ++at;
+    ++recorded_;
 }
 
 void OverlayPlacement::place(Vec2 view) {
     static uint64_t passes = 0;
     pass_ = ++passes;
-    size_t placed = 0;
     recorded_ = 0;
     const size_t before = entries_.size();
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.life.expired(); }),
@@ -213,7 +203,7 @@ void OverlayPlacement::place(Vec2 view) {
         for (size_t i = from; i < taken.size(); ++i) {
             if (!taken[i].has_area()) continue;
             taken[kept++] = taken[i];
-            record(placed, {e.name, 0, true, true, taken[i], 1.0f, std::nullopt, {}});
+            record({e.name, 0, true, true, taken[i], 1.0f, std::nullopt, {}});
         }
         taken.resize(kept);
     }
@@ -239,10 +229,10 @@ void OverlayPlacement::place(Vec2 view) {
             if (p.target) taken.push_back(*p.target);
             for (size_t c = 1; c < memo.given.size(); ++c) taken.push_back(memo.given[c].rect);
         }
-        for (const Placed& g : memo.given) record(placed, g);
+        for (const Placed& g : memo.given) record(g);
         if (e->put) e->put(p);
     }
-    placed_.resize(placed);
+    placed_.resize(recorded_);
 }
 
 std::vector<OverlayPlacement::Placed> OverlayPlacement::place_one(const Entry& e, const Wish& wish,

@@ -101,9 +101,8 @@ class OverlayPlacement : public eng::Node {
     // order, after every higher piece has been put, so a piece that follows another (a halo's
     // caption round a marker) sees where that one now stands. `put` may be empty.
     void add(const eng::Node* owner, std::string name, int rank, Want want, Put put = {});
-    // What the fixed HUD covers (rects on screen; an empty list while it is hidden).
-    void add_fixed(const eng::Node* owner, std::string name, std::function<std::vector<eng::Rect2>()> rects);
-    // The same, appending to the pass's list (no list of its own each frame).
+    // What the fixed HUD covers: its rects on screen, appended to the pass's list (none while
+    // it is hidden).
     using Cover = std::function<void(std::vector<eng::Rect2>&)>;
     void add_fixed(const eng::Node* owner, std::string name, Cover cover);
 
@@ -153,7 +152,7 @@ class OverlayPlacement : public eng::Node {
     std::vector<Placed> place_one(const Entry& e, const Wish& wish, const std::vector<eng::Rect2>& taken,
                                   const eng::Rect2& window);
     // Writes the pass's `placed_` over last pass's, so its names keep their storage.
-    void record(size_t& at, const Placed& p);
+    void record(const Placed& p);
     // What one piece asked last pass and what it was given (the piece and what it carries).
     struct Memo {
         size_t order = 0;

@@ -165,23 +165,23 @@ void World::build_hud() {
     hud.overlays = adopt(std::make_unique<OverlayPlacement>());
     // The residents' greetings stand over their heads in the world: cards and markers step
     // aside from them.
-    hud.overlays->add_fixed(this, "greetings", OverlayPlacement::Cover([this](std::vector<eng::Rect2>& out) {
+    hud.overlays->add_fixed(this, "greetings", [this](std::vector<eng::Rect2>& out) {
         const eng::Ui* ui = tree() ? eng::Ui::find(tree()) : nullptr;
         if (!camera || !ui || fishing || !hud.root || !hud.root->is_visible_in_tree()) return;
         for (int i = 0; i < RESIDENT_COUNT; ++i)
             if (const DockResident* r = dock_resident(i); r && r->label)
                 if (const auto rect = label_screen_rect(*camera, *r->label, ui->viewport_size())) out.push_back(*rect);
-    }));
+    });
     // Nothing floating sits on the player's own boat.
-    hud.overlays->add_fixed(this, "own boat", OverlayPlacement::Cover([this](std::vector<eng::Rect2>& out) {
+    hud.overlays->add_fixed(this, "own boat", [this](std::vector<eng::Rect2>& out) {
         if (const auto r = boat_screen_rect(*this)) out.push_back(*r);
-    }));
+    });
     // The version line in the corner prints over everything: cards keep off it.
-    hud.overlays->add_fixed(this, "version line", OverlayPlacement::Cover([this](std::vector<eng::Rect2>& out) {
+    hud.overlays->add_fixed(this, "version line", [this](std::vector<eng::Rect2>& out) {
         const GameSettings* s = settings();
         const eng::Label* version = s ? s->version_label() : nullptr;
         if (version && version->is_visible_in_tree()) out.push_back(OverlayPlacement::label_text(*version));
-    }));
+    });
     // The HUD root.
     eng::Node* layer = hud.layer ? hud.layer : this;
     auto root = std::make_unique<Control>("HudRoot");

@@ -26,6 +26,11 @@ using eng::Rect2;
 using eng::Vec2;
 using P = OverlayPlacement;
 
+// What a fixed piece covers, read from `rects` at each pass.
+P::Cover covering(const std::vector<Rect2>& rects) {
+    return [&rects](std::vector<Rect2>& out) { out.insert(out.end(), rects.begin(), rects.end()); };
+}
+
 struct Want {
     std::string name;
     int rank;
@@ -103,7 +108,7 @@ TEST(OverlayPlacement, EveryPieceFindsRoomOrWaits) {
         eng::Node owner("Owner");
         OverlayPlacement placement;
         std::vector<P::Placed> put;
-        placement.add_fixed(&owner, "hud", [&c] { return c.fixed; });
+        placement.add_fixed(&owner, "hud", covering(c.fixed));
         for (const Want& w : c.pieces)
             placement.add(
                 &owner, w.name, w.rank,
@@ -194,7 +199,7 @@ TEST(OverlayPlacement, AnUnchangedPassStandsAsBeforeAndFollowsEveryChange) {
     std::vector<Rect2> hud = {Rect2(300, 20, 200, 60)};
     std::optional<Rect2> high = Rect2(300, 200, 200, 50), low = Rect2(300, 200, 200, 50);
     std::vector<std::string> put;
-    placement.add_fixed(&owner, "hud", [&hud] { return hud; });
+    placement.add_fixed(&owner, "hud", covering(hud));
     const auto piece = [&](const char* name, int rank, const std::optional<Rect2>& at) {
         placement.add(
             &owner, name, rank,
@@ -235,7 +240,7 @@ TEST(OverlayPlacement, AnUnchangedPassStandsAsBeforeAndFollowsEveryChange) {
         c.change();
         OverlayPlacement fresh;
         std::vector<std::string> fresh_put;
-        fresh.add_fixed(&owner, "hud", [&hud] { return hud; });
+        fresh.add_fixed(&owner, "hud", covering(hud));
         for (const auto& [name, rank, at] : {std::tuple{"high", 60, high}, std::tuple{"low", 40, low}})
             fresh.add(
                 &owner, name, rank,
@@ -267,9 +272,8 @@ TEST(OverlayPlacement, EachPassListsOnlyWhatStandsInIt) {
     OverlayPlacement placement;
     std::vector<Rect2> hud = {Rect2(0, 0, 100, 40), Rect2(0, 500, 800, 60), Rect2(700, 0, 100, 100)};
     std::optional<Rect2> note = Rect2(10, 20, 200, 40);
-    placement.add_fixed(&owner, "hud",
-                        P::Cover([&hud](std::vector<Rect2>& out) { out.insert(out.end(), hud.begin(), hud.end()); }));
-    placement.add_fixed(&owner, "empty", [] { return std::vector<Rect2>{Rect2(5, 5, 0, 10)}; });
+    placement.add_fixed(&owner, "hud", covering(hud));
+    placement.add_fixed(&owner, "empty", [](std::vector<Rect2>& out) { out.push_back(Rect2(5, 5, 0, 10)); });
     placement.add(&owner, "a rather long note name past the short ones", P::NEXT_CARD, [&note]() -> std::optional<P::Wish> {
         if (!note) return std::nullopt;
         P::Wish w;
