@@ -303,7 +303,7 @@ void AudioPlayer3D::configure_source() {
     alSourcei(source(), AL_SOURCE_RELATIVE, AL_FALSE);
     alSourcei(source(), AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
     alGetError();  // older OpenAL builds lack the spatialize switch
-    sent_radius_ = -1.0f;
+    told_ = false;
     follow_node();
 }
 
@@ -313,14 +313,15 @@ void AudioPlayer3D::follow_node() {
     // A source as wide as a share of its distance keeps the same spread near and far, so
     // the far ear still hears it when it passes to one side (a point source pans it away).
     const float radius = glm::length(p - listener_of(*this)) * SPREAD_SHARE;
-    if (sent_radius_ < 0.0f || p != sent_position_) {
+    if (!told_ || p != sent_position_) {
         alSource3f(source(), AL_POSITION, p.x, p.y, p.z);
         sent_position_ = p;
     }
-    if (radius != sent_radius_) {
+    if (!told_ || radius != sent_radius_) {
         alSourcef(source(), AL_SOURCE_RADIUS, radius);
         sent_radius_ = radius;
     }
+    told_ = true;
 }
 
 // --- AudioListener3D -----------------------------------------------------------------------

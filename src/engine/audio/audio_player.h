@@ -134,7 +134,8 @@ class AudioPlayer3D : public Node3D, public AudioPlayback {
     float unit_size_ = 10.0f;
     // What the source was last told, so an unmoved one costs the mixer nothing.
     glm::vec3 sent_position_{0.0f};
-    float sent_radius_ = -1.0f;
+    float sent_radius_ = 0.0f;
+    bool told_ = false;  // whether the source has been told either since it was set up
     float max_distance_ = 0.0f;
     float max_db_ = 3.0f;
     Attenuation attenuation_ = Attenuation::INVERSE_DISTANCE;
