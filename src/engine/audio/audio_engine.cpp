@@ -217,6 +217,7 @@ void AudioEngine::open_mixer(Mode wanted) {
     }
     al_device_ = dev;
     al_context_ = ctx;
+    listener_sent_ = false;
     mix_rate_ = rate;
     // Players work out their own distance gain; OpenAL only pans.
     alDistanceModel(AL_NONE);
@@ -308,9 +309,12 @@ void AudioEngine::pump() {
 }
 
 void AudioEngine::set_listener(const glm::vec3& position, const glm::mat3& basis) {
+    // The listener is placed every frame; a still one costs the mixer's lock nothing.
+    if (listener_sent_ && position == listener_pos_ && basis == listener_basis_) return;
     listener_pos_ = position;
     listener_basis_ = basis;
     if (al_context_ == nullptr) return;
+    listener_sent_ = true;
     glm::vec3 fwd = -basis[2];
     glm::vec3 up = basis[1];
     ALfloat ori[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};

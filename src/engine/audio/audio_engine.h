@@ -149,6 +149,7 @@ class AudioEngine : public std::enable_shared_from_this<AudioEngine> {
     bool pacer_stop_ = false;
     glm::vec3 listener_pos_{0.0f};
     glm::mat3 listener_basis_{1.0f};
+    bool listener_sent_ = false;  // the context holds listener_pos_ and listener_basis_
 };
 
 // -80 dB and below is silence.

@@ -107,6 +107,16 @@ void AudioPlayback::configure_source() {
 }
 
 void AudioPlayback::play(double from_seconds) {
+    start(from_seconds);
+    // Only a play under way needs the frames: an idle player costs them nothing.
+    if (playing_) {
+        listen();
+    } else {
+        unlisten();
+    }
+}
+
+void AudioPlayback::start(double from_seconds) {
     playing_ = false;
     end_pending_ = false;
     user_paused_ = false;
@@ -149,6 +159,7 @@ void AudioPlayback::play(double from_seconds) {
     configure_source();
     apply_gain();
     playing_ = true;
+    suspended_ = owner_.tree() != nullptr && !owner_.can_process();
     if (suspended_) {
         alSourcePause(source_);  // starts when the node may process again
         return;
@@ -161,6 +172,7 @@ void AudioPlayback::stop() {
     end_pending_ = false;
     user_paused_ = false;
     if (source_ != 0) alSourceStop(source_);
+    unlisten();
 }
 
 void AudioPlayback::set_stream_paused(bool paused) {
@@ -215,15 +227,22 @@ void AudioPlayback::refresh() {
 }
 
 void AudioPlayback::attach() {
-    SceneTree* t = owner_.tree();
-    if (t == nullptr) return;
-    frame_conn_ = t->process_frame.connect(&owner_, [this] { frame_update(); });
+    if (playing_) listen();  // started before it joined the tree
 }
 
 void AudioPlayback::detach() {
     // A player that leaves the scene falls silent, like everything else in it.
     stop();
-    if (owner_.tree() != nullptr && frame_conn_ != 0) {
+}
+
+void AudioPlayback::listen() {
+    SceneTree* t = owner_.tree();
+    if (t == nullptr || frame_conn_ != 0) return;
+    frame_conn_ = t->process_frame.connect(&owner_, [this] { frame_update(); });
+}
+
+void AudioPlayback::unlisten() {
+    if (frame_conn_ != 0 && owner_.tree() != nullptr) {
         owner_.tree()->process_frame.disconnect(frame_conn_);
     }
     frame_conn_ = 0;
@@ -247,6 +266,10 @@ void AudioPlayback::frame_update() {
             }
         }
         if (life.expired()) return;  // a handler may drop the player
+        if (!playing_) {  // ended, and not started again by a handler
+            unlisten();
+            return;
+        }
     }
     bool hold = !owner_.can_process();
     if (hold != suspended_) {

@@ -55,8 +55,8 @@ class AudioPlayback {
     // The linear gain currently handed to the mixer (after distance rules).
     float applied_gain() const { return applied_gain_; }
 
-    // Re-reads listener and position; done every frame, and at once by callers that move
-    // things between frames.
+    // Re-reads listener and position; done every frame while it plays, and at once by
+    // callers that move things between frames.
     void refresh();
 
   protected:
@@ -72,7 +72,11 @@ class AudioPlayback {
     void detach();
 
   private:
+    void start(double from_seconds);
     void frame_update();
+    // Frames reach a player only while a play is under way.
+    void listen();
+    void unlisten();
     void apply_gain();
     bool ensure_source();
     void release_source();

@@ -201,6 +201,8 @@ TEST(AudioPlayer3D, FollowsListenerAndParent) {
     p->set_unit_size(10.0f);
     p->set_max_distance(100.0f);
     p->set_position({0, 0, -10});  // in the boat's frame
+    p->set_stream(looped_tone());
+    p->play();
     s.frame();
     EXPECT_NEAR(p->applied_gain(), 1.0f, 1e-4);
     s.listener->set_position({0, 0, 90});  // 100 m away
@@ -212,6 +214,31 @@ TEST(AudioPlayer3D, FollowsListenerAndParent) {
     s.listener->set_position({0, 0, 200});
     s.frame();
     EXPECT_EQ(p->applied_gain(), 0.0f);
+}
+
+// A play that ended leaves the frames alone; played again, it follows its listener as
+// the first play did.
+TEST(AudioPlayer3D, APlayStartedAgainFollowsTheListener) {
+    Scene s;
+    auto* p = s.add<AudioPlayer3D>("Bell");
+    p->set_unit_size(10.0f);
+    p->set_max_distance(100.0f);
+    p->set_position({0, 0, -10});
+    p->set_stream(tone(0.1));
+    int ends = 0;
+    p->finished.connect([&] { ++ends; });
+    p->play();
+    render(0.2);
+    s.frame();
+    ASSERT_EQ(ends, 1);
+    ASSERT_FALSE(p->is_playing());
+    p->play();
+    s.listener->set_position({0, 0, 90});  // 100 m away
+    s.frame();
+    EXPECT_NEAR(p->applied_gain(), 0.1f, 1e-4);
+    render(0.2);
+    s.frame();
+    EXPECT_EQ(ends, 2);
 }
 
 // A one-shot ends with one notice, after its length scaled by pitch and shortened by the
@@ -380,6 +407,17 @@ TEST(AudioPlayer, GamePauseHoldsPausablePlayers) {
     render(0.25);
     EXPECT_NEAR(fx->playback_position(), fx_at + 0.25, 0.03);
     EXPECT_TRUE(fx->is_playing());
+    // Started while the game is paused, it waits for the game before its first frame.
+    fx->stop();
+    s.tree.paused = true;
+    s.frame();
+    fx->play();
+    render(0.25);
+    EXPECT_NEAR(fx->playback_position(), 0.0, 0.01);
+    s.tree.paused = false;
+    s.frame();
+    render(0.25);
+    EXPECT_NEAR(fx->playback_position(), 0.25, 0.03);
 }
 
 TEST(AudioPlayer, StreamPauseKeepsThePosition) {
