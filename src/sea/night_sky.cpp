@@ -1,6 +1,7 @@
 #include "sea/night_sky.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,12 +91,16 @@ void NightSky::set_daylight(const LightSample& light, double time, int day) {
 }
 
 void NightSky::choose_variant() {
-    std::vector<std::string> d;
-    if (night_amount * clear_amount <= 0.0) d.push_back("WITHOUT_STARS");
-    if (moon_direction.y < MOON_GONE) d.push_back("WITHOUT_MOON");
-    if (sun_direction.y < SUN_GONE) d.push_back("WITHOUT_SUN");
-    if (twilight_amount <= 0.0) d.push_back("WITHOUT_SUNSET");
-    if (d != material->defines) material->defines = std::move(d);
+    // Every step asks: the wanted list is compared in place and built only when it differs.
+    std::array<const char*, 4> d{};
+    size_t n = 0;
+    if (night_amount * clear_amount <= 0.0) d[n++] = "WITHOUT_STARS";
+    if (moon_direction.y < MOON_GONE) d[n++] = "WITHOUT_MOON";
+    if (sun_direction.y < SUN_GONE) d[n++] = "WITHOUT_SUN";
+    if (twilight_amount <= 0.0) d[n++] = "WITHOUT_SUNSET";
+    std::vector<std::string>& now = material->defines;
+    if (now.size() == n && std::equal(now.begin(), now.end(), d.begin())) return;
+    now.assign(d.begin(), d.begin() + std::ptrdiff_t(n));
 }
 
 void NightSky::set_weather(int weather, double weight) {

@@ -306,4 +306,30 @@ TEST(Atmosphere, ClearSunsetThinsTheFogAndWarmsTheClouds) {
     EXPECT_GT(fog.air->fog_sky_affect, 0.95 * 0.85);
 }
 
+TEST(Atmosphere, MaterialsFollowTheirValuesStepByStep) {
+    Air a(1, true);
+    const auto f = [](const eng::ShaderMaterial& m, const char* name) { return std::get<float>(*m.param(name)); };
+    a.air->set_daylight(2, 0.0);
+    for (int i = 0; i < 4; ++i) {
+        a.air->update_effects(0.3);
+        EXPECT_EQ(a.ocean_param("sea_state"), float(a.air->sea_state)) << i;
+        EXPECT_EQ(a.mist(), float(a.air->boat_mist_density)) << i;
+        // Same name, other materials, other values.
+        EXPECT_EQ(f(*a.air->low_fog[2].material, "density"), float(a.air->low_fog_density[2])) << i;
+    }
+    // A sea put in the old one's place gets every value, though none of them moved.
+    eng::ShaderMaterial sea;
+    a.world.water = &sea;
+    a.air->update_effects(0.0);
+    EXPECT_EQ(f(sea, "sea_state"), float(a.air->sea_state));
+    EXPECT_EQ(f(sea, "sky_clarity"), float(a.air->night_sky.clear_amount));
+    // Back to a value sent before: sent again.
+    for (double night : {0.7, 0.2, 0.7}) {
+        a.air->night_sky.night_amount = night;
+        a.air->update(0.0);
+        for (auto* m : {a.air->solid_cloud.get(), a.air->horizon_cloud.get()})
+            EXPECT_EQ(f(*m, "night_amount"), float(night));
+    }
+}
+
 }  // namespace
