@@ -119,6 +119,7 @@ void SeaGulls::add_gull(int flock, int i, const glm::vec3& center, const glm::ve
         model->set_name(eng::format("Gull%02d", int(gulls.size())));
         const float scale = 1.1f + 0.12f * float(i);
         model->set_scale(glm::vec3(scale));
+        g.body_scale = scale;
         g.node = adopt(std::move(model));
         g.left = dynamic_cast<eng::Node3D*>(g.node->find_child("WingL"));
         g.right = dynamic_cast<eng::Node3D*>(g.node->find_child("WingR"));
@@ -185,19 +186,31 @@ bool SeaGulls::under_the_bend(const Gull& g, const glm::vec3& origin) {
     return top < drop * drop * WorldCurve::STRENGTH;
 }
 
+namespace {
+
+// The basis of a rotation (pitch, yaw, roll) at a scale along each axis, as set_rotation would
+// leave it on a node of that scale.
+glm::mat3 posed_basis(const glm::vec3& euler, const glm::vec3& scale) {
+    glm::mat3 b = eng::basis_from_euler(euler, eng::EulerOrder::YXZ);
+    b[0] *= scale.x;
+    b[1] *= scale.y;
+    b[2] *= scale.z;
+    return b;
+}
+
+}  // namespace
+
 void SeaGulls::apply_pose(Gull& g) {
     if (!g.node) return;
+    // On its perch a gull's pose does not move with the clock: posed once, it stands.
+    const bool at_rest = g.flight == 0.0;
+    if (at_rest && g.posed_at_rest) return;
+    g.posed_at_rest = at_rest;
     const Pose p = pose_at(g, clock);
     g.node->set_position(p.position);
-    g.node->set_rotation({float(p.pitch), float(p.yaw), float(p.bank)});
-    if (g.left) {
-        g.left->set_scale(p.wing_scale);
-        g.left->set_rotation({0.0f, float(p.wing_turn), float(p.wing)});
-    }
-    if (g.right) {
-        g.right->set_scale(p.wing_scale);
-        g.right->set_rotation({0.0f, float(-p.wing_turn), float(-p.wing)});
-    }
+    g.node->set_basis(posed_basis({float(p.pitch), float(p.yaw), float(p.bank)}, glm::vec3(g.body_scale)));
+    if (g.left) g.left->set_basis(posed_basis({0.0f, float(p.wing_turn), float(p.wing)}, p.wing_scale));
+    if (g.right) g.right->set_basis(posed_basis({0.0f, float(-p.wing_turn), float(-p.wing)}, p.wing_scale));
 }
 
 void SeaGulls::update_listener() {

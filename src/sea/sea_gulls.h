@@ -40,6 +40,8 @@ class SeaGulls : public eng::Node3D {
         double flight = 0.0;
         double phase = 0.0, radius = 0.0, height = 0.0, speed = 0.0;
         int index = 0;  // within its flock
+        float body_scale = 1.0f;  // the model's size, kept so a pose need not measure it
+        bool posed_at_rest = false;  // last posed on its perch, where the pose holds still
     };
     struct Pose {
         glm::vec3 position{0.0f};

@@ -84,6 +84,51 @@ TEST(SeaGulls, PoseFromPerchToCircle) {
     EXPECT_NEAR(SeaGulls::flap_weight(9.5 - 2 * 0.63, 0.63), 1.0, 1e-9);
 }
 
+// A gull's bones as the scene's own setters pose them.
+void expect_posed(const eng::Node3D& n, const glm::vec3& euler, const glm::vec3& scale) {
+    eng::Node3D want;
+    want.set_scale(scale);
+    want.set_rotation(euler);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(n.basis()[c][r], want.basis()[c][r], 1e-5f) << n.name() << c << r;
+}
+
+TEST(SeaGulls, PosesFollowTheClockOffThePerchAndStandStillOnIt) {
+    Flocks f(23.0);
+    for (auto& g : f.gulls->gulls) {
+        g.node = f.gulls->add_child<eng::Node3D>("Gull");
+        g.left = g.node->add_child<eng::Node3D>("WingL");
+        g.right = g.node->add_child<eng::Node3D>("WingR");
+        g.body_scale = 1.3f;
+    }
+    const auto expect_pose = [&](const SeaGulls::Gull& g) {
+        const SeaGulls::Pose p = SeaGulls::pose_at(g, f.gulls->clock);
+        EXPECT_EQ(g.node->position(), p.position);
+        expect_posed(*g.node, {float(p.pitch), float(p.yaw), float(p.bank)}, glm::vec3(1.3f));
+        expect_posed(*g.left, {0.0f, float(p.wing_turn), float(p.wing)}, p.wing_scale);
+        expect_posed(*g.right, {0.0f, float(-p.wing_turn), float(-p.wing)}, p.wing_scale);
+    };
+    SeaGulls::Gull& g = f.gulls->gulls[5];
+    f.run(0.5);
+    EXPECT_EQ(g.node->position(), g.perch);
+    expect_pose(g);
+    // Morning: off the perch, the pose moves with every step.
+    f.world.voyage.world_time = 12.0 / 24.0;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 before = g.node->position();
+        f.gulls->step(0.1);
+        EXPECT_NE(g.node->position(), before) << i;
+        expect_pose(g);
+    }
+    // Night again: back on the perch in its resting pose.
+    f.world.voyage.world_time = 23.0 / 24.0;
+    f.run(2.0);
+    f.run(0.5);
+    EXPECT_EQ(g.flight, 0.0);
+    EXPECT_EQ(g.node->position(), g.perch);
+    expect_pose(g);
+}
+
 TEST(SeaGulls, TakeOffCallsOnceThenCoolsDown) {
     Flocks f(5.95);
     ASSERT_EQ(f.gulls->gulls.size(), 24u);
