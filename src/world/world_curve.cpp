@@ -252,6 +252,11 @@ void WorldCurve::frame_update() {
         it->second->emission_energy = e.flat->emission_energy;
     }
     const glm::vec3 boat = host->boat_position();
+    // The lights hang from a few holders, listed together: a holder's place is worked out up
+    // the tree once for its run of lights. Placing a light moves only what hangs below it, never
+    // its own holder.
+    const eng::Node* held_by = nullptr;
+    eng::Transform3D holder_xf;
     for (size_t i = 0; i < curved_attachments.size();) {
         Attachment& a = curved_attachments[i];
         eng::Node3D* n = a.node.get();
@@ -263,8 +268,12 @@ void WorldCurve::frame_update() {
         }
         ++i;
         const eng::Node* up = n->parent();
-        const auto* holder = up && up->is_node3d() ? static_cast<const eng::Node3D*>(up) : nullptr;
-        const eng::Transform3D pxf = holder ? holder->global_transform() : eng::Transform3D();
+        if (up != held_by) {
+            const auto* holder = up && up->is_node3d() ? static_cast<const eng::Node3D*>(up) : nullptr;
+            holder_xf = holder ? holder->global_transform() : eng::Transform3D();
+            held_by = up;
+        }
+        const eng::Transform3D& pxf = holder_xf;
         if (up == a.parent && boat == a.origin && n->position() == a.written && pxf.origin == a.parent_xf.origin &&
             pxf.basis == a.parent_xf.basis)
             continue;

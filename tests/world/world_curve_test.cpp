@@ -312,4 +312,41 @@ TEST(WorldCurve, AHeldLightFollowsTheBoatItsHolderAndAnyMove) {
     follows("after a light is freed");
 }
 
+TEST(WorldCurve, LightsSharingAHolderEachFollowTheirOwn) {
+    BentRig b;
+    game::World* w = b.w;
+    WorldCurve& curve = b.curve;
+    auto* east = b.harbor->add_child<eng::Node3D>("East");
+    east->set_position({120, 0, 0});
+    auto* west = b.harbor->add_child<eng::Node3D>("West");
+    west->set_position({-100, 0, 30});
+    const struct {
+        eng::Node3D* holder;
+        glm::vec3 local;
+    } hung[] = {{east, {0, 5, 0}}, {east, {3, 6, 1}}, {west, {0, 4, 0}}, {east, {-2, 7, 0}}};
+    std::vector<eng::OmniLight3D*> lamps;
+    for (const auto& h : hung) {
+        lamps.push_back(h.holder->add_child<eng::OmniLight3D>("Lamp"));
+        lamps.back()->set_position(h.local);
+    }
+    curve.convert_tree(w);
+    const auto check = [&](const char* what) {
+        curve.frame_update();
+        const glm::vec3 boat = w->boat_position();
+        for (size_t i = 0; i < lamps.size(); ++i) {
+            const eng::Node3D* holder = static_cast<const eng::Node3D*>(lamps[i]->parent());
+            glm::vec3 p = boat + game::World::navigation_offset(boat, holder->global_transform().xform(hung[i].local));
+            p.y += WorldCurve::surface_height(p, boat);
+            EXPECT_NEAR(glm::distance(lamps[i]->global_position(), p), 0.0f, 1e-3f) << what << " lamp " << i;
+        }
+    };
+    check("first");
+    east->set_position({140, 0, -10});
+    check("the east holder moves");
+    west->set_rotation({0.0f, 1.1f, 0.0f});
+    check("the west holder turns");
+    lamps[1]->reparent(west, false);
+    check("a lamp hung on the other holder");
+}
+
 }  // namespace
