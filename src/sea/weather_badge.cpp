@@ -49,14 +49,20 @@ void WeatherBadge::refresh() {
     if (!world) return;
     int w = world->weather();
     bool n = world->night();
-    if (w != current || n != was_night) {
+    const bool changed = w != asked_weather_ || n != was_night || current < 0;
+    if (changed) {
+        asked_weather_ = w;
         current = std::clamp(w, 0, 3);
         was_night = n;
         caption->set_text(caption_text(current, was_night));
         caption->set_font_color(COLORS[static_cast<size_t>(current)]);
+        // The favoured fish are the weather's: looked up by name only when it turns.
+        fish_line_ = world->favoured_fish_line();
     }
-    set_tooltip_text(world->weather_region() + " · " + caption_text(current, was_night) + "\n" +
-                     world->favoured_fish_line());
+    std::string region = world->weather_region();
+    if (!changed && region == region_) return;
+    region_ = std::move(region);
+    set_tooltip_text(region_ + " · " + caption_text(current, was_night) + "\n" + fish_line_);
 }
 
 void WeatherBadge::process(double) { refresh(); }

@@ -42,6 +42,11 @@ class WeatherBadge : public eng::Control {
 
     void process(double dt) override;
     void draw(eng::Canvas& canvas) override;
+
+  private:
+    // The tooltip's parts as last written; the weather as the world gave it, out of range or not.
+    int asked_weather_ = -1;
+    std::string region_, fish_line_;
 };
 
 }  // namespace game

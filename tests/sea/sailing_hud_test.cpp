@@ -150,8 +150,9 @@ class FakeWeather : public WeatherWorld {
     bool n = true;
     int weather() const override { return w; }
     bool night() const override { return n; }
-    std::string weather_region() const override { return "家"; }
-    std::string favoured_fish_line() const override { return "活跃鱼种：鲈鱼"; }
+    std::string region = "家";
+    std::string weather_region() const override { return region; }
+    std::string favoured_fish_line() const override { return w == 2 ? "活跃鱼种：鲶鱼" : "活跃鱼种：鲈鱼"; }
 };
 
 TEST(WeatherBadge, SwitchesWithTheNightFlag) {
@@ -169,6 +170,33 @@ TEST(WeatherBadge, SwitchesWithTheNightFlag) {
     EXPECT_EQ(badge.caption->text(), "浓雾");
     EXPECT_EQ(badge.position(), eng::Vec2(126, 29));
     EXPECT_EQ(badge.size(), eng::Vec2(160, 34));
+}
+
+TEST(WeatherBadge, TheTooltipFollowsTheWeatherAndTheArea) {
+    FakeWeather world;
+    WeatherBadge badge;
+    badge.setup(world);
+    const struct {
+        int weather;
+        bool night;
+        const char* region;
+        const char* tooltip;
+    } steps[] = {
+        {1, true, "家", "家 · 晴夜\n活跃鱼种：鲈鱼"},
+        {2, true, "家", "家 · 下雨\n活跃鱼种：鲶鱼"},
+        {2, true, "雾港", "雾港 · 下雨\n活跃鱼种：鲶鱼"},
+        {2, false, "雾港", "雾港 · 下雨\n活跃鱼种：鲶鱼"},
+        {1, false, "雾港", "雾港 · 晴朗\n活跃鱼种：鲈鱼"},
+        {1, false, "家", "家 · 晴朗\n活跃鱼种：鲈鱼"},
+    };
+    for (const auto& s : steps) {
+        world.w = s.weather;
+        world.n = s.night;
+        world.region = s.region;
+        badge.refresh();
+        badge.refresh();
+        EXPECT_EQ(badge.tooltip_text(), s.tooltip);
+    }
 }
 
 }  // namespace
