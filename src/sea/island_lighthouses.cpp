@@ -357,10 +357,21 @@ double IslandLighthouses::lantern_sight(const glm::vec3& lantern, const glm::vec
     return smoothstep(1.0, 6.0, double(lowest)) * std::exp(-fog * fog);
 }
 
-double IslandLighthouses::lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern) {
+namespace {
+
+glm::mat4 view_projection_of(const eng::Camera3D& camera) {
     const glm::vec2 size(camera.viewport_size());
-    const glm::vec4 clip =
-        camera.projection_matrix(size.x / size.y) * camera.view_matrix() * glm::vec4(lantern, 1.0f);
+    return camera.projection_matrix(size.x / size.y) * camera.view_matrix();
+}
+
+}  // namespace
+
+double IslandLighthouses::lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern) {
+    return lantern_on_screen(view_projection_of(camera), lantern);
+}
+
+double IslandLighthouses::lantern_on_screen(const glm::mat4& view_projection, const glm::vec3& lantern) {
+    const glm::vec4 clip = view_projection * glm::vec4(lantern, 1.0f);
     if (clip.w <= 0.01f) return 0.0;
     const float out = std::max(std::abs(clip.x), std::abs(clip.y)) / clip.w;
     return 1.0 - smoothstep(1.0, 1.15, double(out));
@@ -391,6 +402,10 @@ void IslandLighthouses::update_beam_exposure(double delta) {
     const glm::vec3 origin = host_->boat_position();
     const double ease = 1.0 - std::exp(-6.0 * delta);
     notes_.resize(beams.size());
+    // The eye's place and lens, once for all the lanterns.
+    const bool sighting = eye && !cam;
+    const glm::vec3 eye_at = sighting ? eye->global_position() : glm::vec3(0.0f);
+    const glm::mat4 eye_view = sighting ? view_projection_of(*eye) : glm::mat4(1.0f);
     for (size_t i = 0; i < beams.size(); ++i) {
         eng::SpotLight3D* spot = beams[i];
         double target = 1.0;
@@ -399,10 +414,9 @@ void IslandLighthouses::update_beam_exposure(double delta) {
             target = glare_comfort(xf.origin, xf.forward(), cam->global_position());
         }
         comforts[i] = lerp(comforts[i], target, 1.0 - std::exp(-9.0 * delta));
-        if (eye && !cam) {
+        if (sighting) {
             const glm::vec3 lamp = lenses[i]->global_position();
-            const double seen = lantern_sight(lamp, eye->global_position(), origin, fog) *
-                                lantern_on_screen(*eye, lamp);
+            const double seen = lantern_sight(lamp, eye_at, origin, fog) * lantern_on_screen(eye_view, lamp);
             sights[i] = lerp(sights[i], seen, ease);
         } else {
             sights[i] = 1.0;
@@ -415,9 +429,12 @@ void IslandLighthouses::update_beam_exposure(double delta) {
         spot->set_visible(a > 0.0);
         shafts[i]->set_visible(a > 0.0 && sights[i] > 0.01);
         fills[i]->energy = float(0.9 * a);
-        shaft_materials[i]->set_param(
-            "visibility",
-            float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a * sights[i]));
+        const float visibility = float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a * sights[i]);
+        if (noted.visibility != visibility || noted.shaft != shaft_materials[i].get()) {
+            shaft_materials[i]->set_param("visibility", visibility);
+            noted.visibility = visibility;
+            noted.shaft = shaft_materials[i].get();
+        }
         eng::StandardMaterial& lens = *lens_materials[i];
         lens.emission_energy = float(lerp(1.1, 0.35, 1.0 - c) * a);
         lens.albedo = glm::vec4(glm::mix(rgb(0x354448), rgb(0xffe0a1), float(a)), 1.0f);

@@ -75,6 +75,8 @@ class IslandLighthouses : public eng::Node3D {
                                 const glm::vec3& origin, float fog_density);
     // The share of the lantern in the camera's picture: 1 inside it, 0 a little outside.
     static double lantern_on_screen(const eng::Camera3D& camera, const glm::vec3& lantern);
+    // The same through the camera's projection times view, worked out once for every lantern.
+    static double lantern_on_screen(const glm::mat4& view_projection, const glm::vec3& lantern);
 
     double darkness_level = 0.0;
     double activation = 0.0;
@@ -100,10 +102,12 @@ class IslandLighthouses : public eng::Node3D {
     World* host_ = nullptr;
     SettlementLighting* lighting_ = nullptr;
     // The harbour's own lighthouse light, found once; and what each beam's fog and comfort
-    // notes last said, so a step that changes neither writes neither.
+    // notes and its shaft's visibility last said, so a step that changes none writes none.
     eng::WeakRef<eng::OmniLight3D> harbour_light_;
     struct BeamNotes {
         double comfort = -1.0, fog = -1.0;
+        float visibility = -1.0f;
+        const eng::ShaderMaterial* shaft = nullptr;  // the material that visibility was sent to
     };
     std::vector<BeamNotes> notes_;
 };

@@ -135,6 +135,14 @@ TEST(IslandLighthouses, ShaftHazeAndDarkness) {
     b.world->voyage.weather = 3;
     b.beacons->update_beam_exposure(0.0);
     EXPECT_NEAR(visibility(*b.beacons, 0), 0.095f * 1.15f, 1e-6f);
+    b.world->voyage.weather = 1;
+    b.beacons->update_beam_exposure(0.0);
+    EXPECT_NEAR(visibility(*b.beacons, 0), 0.095f * 0.78f, 1e-6f) << "back with the clear sky";
+    // A shaft given a fresh material is told its visibility though nothing else changed.
+    b.beacons->shaft_materials[0] = std::make_shared<eng::ShaderMaterial>();
+    b.beacons->update_beam_exposure(0.0);
+    ASSERT_NE(b.beacons->shaft_materials[0]->param("visibility"), nullptr);
+    EXPECT_NEAR(visibility(*b.beacons, 0), 0.095f * 0.78f, 1e-6f);
     b.beacons->set_darkness(0.0, 0.5);
     EXPECT_DOUBLE_EQ(b.beacons->darkness_level, 0.5);
 }
