@@ -52,6 +52,7 @@ void Particles3D::ready() {
 
 void Particles3D::restart() {
     parts_.clear();
+    alive_ = 0;
     accum_ = cycle_ = 0.0;
     emitted_in_cycle_ = 0;
     finished_ = false;
@@ -120,18 +121,25 @@ void Particles3D::spawn(Particle& p) {
     p.life = std::max(0.001f, lifetime * (1.0f - randomness * rng_.randf()));
     p.scale = scale_max > scale_min ? rng_.randf_range(scale_min, scale_max) : scale_min;
     p.seed = rng_.randi();
+    if (!p.alive) ++alive_;
     p.alive = true;
 }
 
 void Particles3D::step(float dt) {
     int target = std::clamp(int(std::lround(amount * std::clamp(amount_ratio, 0.0f, 1.0f))), 0,
                             std::max(amount, 0));
-    if (int(parts_.size()) != std::max(amount, 0)) parts_.resize(std::max(amount, 0));
+    if (int(parts_.size()) != std::max(amount, 0)) {
+        parts_.resize(std::max(amount, 0));
+        alive_ = int(std::count_if(parts_.begin(), parts_.end(), [](const Particle& p) { return p.alive; }));
+    }
+    const bool spent = !emitting || finished_ || target == 0 || lifetime <= 0;
+    if (alive_ == 0 && spent) return;
     for (auto& p : parts_) {
         if (!p.alive) continue;
         p.age += dt;
         if (p.age >= p.life) {
             p.alive = false;
+            --alive_;
             continue;
         }
         p.vel += gravity * dt;
@@ -141,7 +149,7 @@ void Particles3D::step(float dt) {
         }
         p.pos += p.vel * dt;
     }
-    if (!emitting || finished_ || target == 0 || lifetime <= 0) return;
+    if (spent) return;
     cycle_ += dt;
     // Particle k of a cycle is born at k / target of the (explosiveness-shortened) cycle.
     double window = lifetime * (1.0 - std::clamp(explosiveness, 0.0f, 1.0f));

@@ -97,6 +97,7 @@ class Particles3D : public VisualInstance3D {
     void step(float dt);
     void spawn(Particle& p);
     std::vector<Particle> parts_;
+    int alive_ = 0;  // of parts_, so a spent emitter's step need not look through them all
     std::vector<InstanceData> inst_;
     InstanceBuffer buffer_;
     Rng rng_;

@@ -279,6 +279,48 @@ TEST(Particles3D, EmitsTheRequestedShareAndExpires) {
     EXPECT_FALSE(once.emitting);
 }
 
+TEST(Particles3D, AStoppedEmitterStillAgesItsParticlesOutAndStartsAgain) {
+    const struct {
+        const char* how;
+        void (*stop)(Particles3D&);
+        void (*start)(Particles3D&);
+    } ways[] = {
+        {"emitting off", [](Particles3D& p) { p.emitting = false; }, [](Particles3D& p) { p.emitting = true; }},
+        {"ratio zero", [](Particles3D& p) { p.amount_ratio = 0.0f; }, [](Particles3D& p) { p.amount_ratio = 1.0f; }},
+    };
+    const auto run = [](Particles3D& p, double seconds) {
+        for (int i = 0; i < int(std::lround(seconds * 30.0)); ++i) p.simulate(1.0 / 30.0);
+    };
+    for (const auto& w : ways) {
+        Particles3D p;
+        p.amount = 20;
+        p.lifetime = 1.0f;
+        p.explosiveness = 1.0f;
+        p.fixed_fps = 30;
+        run(p, 0.5);
+        ASSERT_EQ(p.alive_count(), 20) << w.how;
+        w.stop(p);
+        run(p, 0.3);
+        EXPECT_EQ(p.alive_count(), 20) << w.how;
+        run(p, 0.4);
+        EXPECT_EQ(p.alive_count(), 0) << w.how;
+        run(p, 1.0);
+        w.start(p);
+        run(p, 1.0);  // the cycle goes on where it stopped
+        EXPECT_EQ(p.alive_count(), 20) << w.how << ", started again";
+        p.amount = 5;  // fewer slots, some of them living
+        w.stop(p);
+        run(p, 0.1);
+        EXPECT_EQ(p.alive_count(), 5) << w.how;
+        run(p, 1.0);
+        EXPECT_EQ(p.alive_count(), 0) << w.how;
+        p.restart();
+        w.start(p);
+        run(p, 0.1);
+        EXPECT_EQ(p.alive_count(), 5) << w.how << ", restarted";
+    }
+}
+
 TEST(Particles3D, GravityAndWorldSpaceSpawn) {
     Node3D root("Root");
     auto* p = root.add_child<Particles3D>("P");
