@@ -57,9 +57,16 @@ BoatExhaust::BoatExhaust() : eng::Node("BoatExhaust") {}
 
 BoatExhaust::~BoatExhaust() = default;
 
+const BoatExhaust::SettingsSeen& BoatExhaust::read_settings(const GameSettings& s) const {
+    if (seen_.from == &s && seen_.stamp == s.values.stamp()) return seen_;
+    seen_ = {&s, s.values.stamp(), s.values.get_int("quality"),
+             std::clamp(s.values.get_real("sfx_volume"), 0.0, 1.0)};
+    return seen_;
+}
+
 double BoatExhaust::sfx_volume() const {
     GameSettings* s = GameSettings::find(this);
-    return s ? std::clamp(s->values.get_real("sfx_volume"), 0.0, 1.0) : 0.85;
+    return s ? read_settings(*s).sfx : 0.85;
 }
 
 eng::AudioPlayer3D* BoatExhaust::make_player(const std::string& name, float db) {
@@ -99,7 +106,7 @@ void BoatExhaust::give_loop(eng::AudioPlayer3D* p, const std::string& path) {
 
 void BoatExhaust::select_audio() {
     if (!world_) return;
-    const std::string hull = world_->voyage.active_boat_id;
+    const std::string& hull = world_->voyage.active_boat_id;
     if (hull == audio_hull) return;
     // The loops of the old hull fade out over the crossfade instead of stopping dead.
     for (eng::AudioPlayer3D* p : {cruise, boost}) {
@@ -239,15 +246,18 @@ void BoatExhaust::rebuild() {
 void BoatExhaust::update(double delta) {
     if (!world_) return;
     if (GameSettings* s = GameSettings::find(this)) {
-        const int tier = s->values.get_int("quality");
+        const int tier = read_settings(*s).quality;
         if (tier != quality_tier) {
             quality_tier = tier;
             configuration.clear();  // rebuilt at the new amount
         }
     }
-    const std::string config = world_->voyage.active_boat_id + std::to_string(world_->voyage.engine_level);
-    if (config != configuration) {
-        configuration = config;
+    const std::string& hull = world_->voyage.active_boat_id;
+    const int level = world_->voyage.engine_level;
+    if (configuration.empty() || hull != built_hull_ || level != built_level_) {
+        built_hull_ = hull;
+        built_level_ = level;
+        configuration = hull + std::to_string(level);
         rebuild();
     }
     update_audio(delta);

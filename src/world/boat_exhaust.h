@@ -1,6 +1,7 @@
 #pragma once
 // The boat's engine: its cruise and boost loops mixed by a throttle that follows speed and the
 // drive input, and the smoke from the exhaust outlets of the hull and engine in use.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -20,6 +21,8 @@ class Particles3D;
 }  // namespace eng
 
 namespace game {
+
+class GameSettings;
 
 class World;
 
@@ -79,6 +82,18 @@ class BoatExhaust : public eng::Node {
     void drive_player(eng::AudioPlayer3D* p, double gain);
     void give_loop(eng::AudioPlayer3D* p, const std::string& path);
     double sfx_volume() const;
+    // The settings the step reads, looked up by name again only when their stamp moves.
+    struct SettingsSeen {
+        const GameSettings* from = nullptr;
+        uint64_t stamp = 0;
+        int quality = 1;
+        double sfx = 0.85;
+    };
+    const SettingsSeen& read_settings(const GameSettings& s) const;
+    mutable SettingsSeen seen_;
+    // The hull and engine level the smoke was last built for.
+    std::string built_hull_;
+    int built_level_ = 0;
     World* world_ = nullptr;
     std::set<std::string> missing_;
 };
