@@ -443,11 +443,11 @@ void SeaTrade::update_prompt() {
             prompt->set_tooltip_text(prompt_tooltip());
         }
         // An empty text hides the prompt, whatever the inputs were.
-        in.hidden = text.empty();
+        prompt_hidden_ = text.empty();
         prompt_shown_ = std::move(in);
         prompt_formatted_ = true;
     }
-    if (prompt_shown_.hidden) prompt->hide();
+    if (prompt_hidden_) prompt->hide();
     else prompt->show();
 }
 

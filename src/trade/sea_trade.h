@@ -188,7 +188,10 @@ class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
         bool operator==(const PromptInputs&) const = default;
     };
     PromptInputs prompt_inputs() const;
+    // The inputs the prompt was last formatted for, as they were read (an empty text hides the
+    // prompt without touching them, so the same inputs are not formatted again at every tick).
     PromptInputs prompt_shown_;
+    bool prompt_hidden_ = true;
     bool prompt_formatted_ = false;
 
     // --- counter transactions ----------------------------------------------------------

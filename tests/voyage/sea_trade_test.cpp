@@ -190,6 +190,12 @@ TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
         v.at(c.boat);
         EXPECT_EQ(v.trade->interaction_target(), c.want)
             << v.trade->interaction_target().kind << " " << v.trade->interaction_target().id;
+        // The prompt is formatted again only when what it reads changes, a reach after nothing
+        // in reach (a hidden prompt) included.
+        v.trade->update_prompt();
+        const std::string shown = v.trade->prompt->is_visible() ? v.trade->prompt->text() : "";
+        EXPECT_EQ(shown, v.trade->prompt_text());
+        EXPECT_EQ(shown.empty(), c.want.empty());
     }
     // The treasure's reach ends at 7 m, wrapped across the seam too.
     ledger.maps = {"light"};
