@@ -415,12 +415,12 @@ std::string SeaTrade::prompt_tooltip() const {
 
 SeaTrade::PromptInputs SeaTrade::prompt_inputs() const {
     PromptInputs in;
-    in.hidden = MobileControls::touch_mode(this) || is_busy() || blocked() ||
-                SeaChart::expanded_in(*world);
+    const MobileControls* touch = kept_service(touch_controls_, &MobileControls::of);
+    in.hidden = (touch && touch->enabled()) || is_busy() || blocked() || SeaChart::expanded_in(*world);
     if (in.hidden) return in;
     in.resident = world->nearby_resident();
     const TradeGuide* guide = peer<TradeGuide>();
-    const GameSettings* s = GameSettings::find(world);
+    const GameSettings* s = kept_service(settings_, &GameSettings::find);
     if (in.resident >= 0) {
         in.marker = guide && guide->resident_marker_shown(in.resident);
         in.lesson = in.resident == 0 && guide && guide->lesson_entry_primary();
