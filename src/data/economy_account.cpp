@@ -23,6 +23,9 @@ const std::array<const char*, 12> EconomyAccount::TOKENS = {
     "task:bounty",  "task:hooked",  "task:released", "task:supply",
     "milestone:25", "milestone:50", "milestone:75",  "milestone:100"};
 
+// One count for the process: accounts on the same disk share their records.
+uint64_t EconomyAccount::receipt_moves_ = 0;
+
 namespace {
 
 json fresh_day(int64_t today) {
@@ -197,6 +200,7 @@ int64_t EconomyAccount::remaining(const std::string& token, int64_t amount) {
 
 json EconomyAccount::reserve(const std::string& token, int64_t amount, const std::string& slot,
                              const json& daily) {
+    ++receipt_moves_;
     json& rec = state();
     if (rec.empty() || !is_token(json(token))) return json::object();
     if (rec["pending"].contains(slot)) return json::object();
@@ -230,7 +234,20 @@ json EconomyAccount::pending(const std::string& slot) {
     return *it;
 }
 
+uint64_t EconomyAccount::receipts_revision() {
+    const bool found_here = found_ && disk && found_disk_ == disk &&
+                            found_generation_ == disk->accounts_generation() && found_path_ == path;
+    const json* record = !persistence ? &memory : found_here ? found_ : nullptr;
+    // A record not found yet (or unreadable) may hold anything: it counts as new at every ask.
+    if (!record || record != revision_record_) {
+        revision_record_ = record;
+        ++receipt_moves_;
+    }
+    return receipt_moves_;
+}
+
 void EconomyAccount::acknowledge(const std::string& slot) {
+    ++receipt_moves_;
     json& rec = state();
     if (rec.empty()) return;
     auto it = rec["pending"].find(slot);

@@ -51,6 +51,10 @@ class EconomyAccount {
                  const json& daily = json::object());
     json pending(const std::string& slot);
     void acknowledge(const std::string& slot);
+    // Moves whenever pending() may answer otherwise: a reservation or an acknowledgement by any
+    // account in the process, or this account's record found anew (another disk, path or table,
+    // or saving switched on or off). Receipts change only through reserve and acknowledge.
+    uint64_t receipts_revision();
     void migrate_daily(const json& old);
     bool has_bounty_bonus();
     bool reserve_bounty();
@@ -73,6 +77,9 @@ class EconomyAccount {
     const SaveDisk* found_disk_ = nullptr;
     uint64_t found_generation_ = 0;
     std::string found_path_;
+    // The record receipts_revision() last answered for.
+    const json* revision_record_ = nullptr;
+    static uint64_t receipt_moves_;
 };
 
 }  // namespace game

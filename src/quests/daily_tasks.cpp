@@ -399,15 +399,23 @@ void DailyTasks::tick(double delta) {
     const bool held = !holds_records() || world->fishing || (host.busy && host.busy()) ||
                       (tree() && tree()->paused);
     if (held) return;
-    json& st = state();
     if (std::abs(world->speed) > SAIL_MIN_SPEED &&
         moved < std::max(SAIL_MIN_JUMP, SAIL_MAX_SPEED * delta)) {
+        // The record is read (and a new day's started, which drops the fraction sailed before)
+        // only when a whole metre is due or the day may have turned, not at every tick.
+        const int64_t today = host.account ? host.account().today() : 0;
+        json* st = nullptr;
+        if (travel + moved >= 1.0 || today != travel_day_) {
+            st = &state();
+            travel_day_ = today;
+        }
         travel += moved;
         if (travel >= 1.0) {
+            json& rec = st ? *st : state();
             const double metres = std::floor(travel);
             travel -= metres;
             const TaskRecord sail = task("sail");
-            const int64_t before = RecordChecks::to_int(at(st["progress"], "sail"), 0, sail.target, 0);
+            const int64_t before = RecordChecks::to_int(at(rec["progress"], "sail"), 0, sail.target, 0);
             record("sail", int64_t(metres));
             const int64_t after = RecordChecks::to_int(at(state()["progress"], "sail"), 0, sail.target, 0);
             if (before < sail.target && after == sail.target && host.save) host.save();

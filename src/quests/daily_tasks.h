@@ -126,6 +126,9 @@ class DailyTasks : public eng::Node, public ActivityTally {
 
   private:
     bool holds_records() const;
+    // The account clock's day the sailing count last read the record on: a new one may start
+    // the count afresh.
+    int64_t travel_day_ = 0;
     bool grant(const std::string& token, int64_t amount);
     void run_auto_claims(double delta);
     bool claims_due_ = false;

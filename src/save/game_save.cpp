@@ -649,11 +649,17 @@ void GameSave::apply_economy_reward(const json& receipt) {
 }
 
 void GameSave::recover_economy_reward(LedgerWorld& world) {
-    if (world.hooks.menu_active()) return;
     EconomyAccount& acc = account();
+    // A receipt comes only from a reservation or an acknowledgement that failed: the record is
+    // read again only when one of those happened since the slot was last seen clear.
+    const uint64_t revision = acc.receipts_revision();
+    if (revision == receipts_clear_at_ && save_path == receipts_clear_slot_) return;
+    if (world.hooks.menu_active()) return;
     json receipt = acc.pending(save_path);
     if (receipt.empty()) {
         recovery_delay_ms_ = 0;
+        receipts_clear_at_ = revision;
+        receipts_clear_slot_ = save_path;
         return;
     }
     int64_t now = now_ms ? now_ms() : static_cast<int64_t>(eng::ticks_msec());

@@ -108,6 +108,9 @@ class GameSave {
     std::optional<bool> answer_without_writing(LedgerWorld& world) const;
     eng::WeakRef<eng::WriteQueue> writes_;
     int64_t recovery_delay_ms_ = 0;
+    // The account's receipts revision at which this slot was last seen without a receipt.
+    uint64_t receipts_clear_at_ = 0;
+    std::string receipts_clear_slot_;
     int64_t recovery_next_ms_ = 0;
 };
 

@@ -293,8 +293,11 @@ void CornStory::record(std::string_view kind, int64_t amount) {
 }
 
 void CornStory::tick() {
-    if (!world || !story || node() != "voyage") return;
+    if (!world || !story) return;
+    // Every tick: the record is looked up once and its node compared where it lies.
     json& s = state();
+    const json& n = at(s, "node");
+    if (!n.is_string() || n.get_ref<const std::string&>() != "voyage") return;
     if (RecordChecks::is_true(at(s, "departed")) || story->home()) return;
     s["departed"] = true;
     save();

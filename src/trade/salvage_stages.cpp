@@ -175,7 +175,7 @@ void SeaTrade::tick_economy(double delta) {
     c.opening = world->opening != nullptr;
     const AboardWork* work = peer<AboardWork>();
     c.sleeping = work && work->activity_sleeping();
-    if (const RewardAds* ads = RewardAds::of(this)) c.advert = ads->busy();
+    if (const RewardAds* ads = kept_service(reward_ads_, &RewardAds::of)) c.advert = ads->busy();
     c.reading = std::any_of(reading_shown.begin(), reading_shown.end(),
                             [](const std::function<bool()>& shown) { return shown && shown(); });
     c.recent_input = eng::ticks_msec() < economy_activity_until;

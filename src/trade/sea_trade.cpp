@@ -415,12 +415,12 @@ std::string SeaTrade::prompt_tooltip() const {
 
 SeaTrade::PromptInputs SeaTrade::prompt_inputs() const {
     PromptInputs in;
-    in.hidden = MobileControls::touch_mode(this) || is_busy() || blocked() ||
-                SeaChart::expanded_in(*world);
+    const MobileControls* touch = kept_service(touch_controls_, &MobileControls::of);
+    in.hidden = (touch && touch->enabled()) || is_busy() || blocked() || SeaChart::expanded_in(*world);
     if (in.hidden) return in;
     in.resident = world->nearby_resident();
     const TradeGuide* guide = peer<TradeGuide>();
-    const GameSettings* s = GameSettings::find(world);
+    const GameSettings* s = kept_service(settings_, &GameSettings::find);
     if (in.resident >= 0) {
         in.marker = guide && guide->resident_marker_shown(in.resident);
         in.lesson = in.resident == 0 && guide && guide->lesson_entry_primary();
@@ -443,11 +443,11 @@ void SeaTrade::update_prompt() {
             prompt->set_tooltip_text(prompt_tooltip());
         }
         // An empty text hides the prompt, whatever the inputs were.
-        in.hidden = text.empty();
+        prompt_hidden_ = text.empty();
         prompt_shown_ = std::move(in);
         prompt_formatted_ = true;
     }
-    if (prompt_shown_.hidden) prompt->hide();
+    if (prompt_hidden_) prompt->hide();
     else prompt->show();
 }
 

@@ -39,6 +39,9 @@ class SeaMerchant;
 class ChestLock;
 class LootSearch;
 class CraneSalvage;
+class GameSettings;
+class MobileControls;
+class RewardAds;
 
 class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
   public:
@@ -188,7 +191,10 @@ class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
         bool operator==(const PromptInputs&) const = default;
     };
     PromptInputs prompt_inputs() const;
+    // The inputs the prompt was last formatted for, as they were read (an empty text hides the
+    // prompt without touching them, so the same inputs are not formatted again at every tick).
     PromptInputs prompt_shown_;
+    bool prompt_hidden_ = true;
     bool prompt_formatted_ = false;
 
     // --- counter transactions ----------------------------------------------------------
@@ -243,6 +249,18 @@ class SeaTrade : public eng::Node, public PanelHold, public TradePosts {
     WorldComponents* components_ = nullptr;
     // Each post's floating name, beside shop_nodes: found once, not by name every step.
     std::vector<eng::WeakRef<eng::Node3D>> shop_captions_;
+    // The tree's services read at every tick, found by name once and kept while they live in
+    // this node's tree (a service is never swapped for another while it lives).
+    template <class T>
+    T* kept_service(eng::WeakRef<T>& kept, T* (*find)(const eng::Node*)) const {
+        if (T* service = kept.get(); service && tree() && service->tree() == tree()) return service;
+        T* service = find(this);
+        kept.reset(service);
+        return service;
+    }
+    mutable eng::WeakRef<GameSettings> settings_;
+    mutable eng::WeakRef<MobileControls> touch_controls_;
+    mutable eng::WeakRef<RewardAds> reward_ads_;
     void build_shops();
     bool shop_in_reach(int index) const;
     bool merchant_in_reach() const;

@@ -89,6 +89,8 @@ void TradeLedger::advance_play_clock(double seconds) {
 
 std::vector<TreasureSpot> TradeLedger::visible_treasures() const {
     std::vector<TreasureSpot> out;
+    // Asked at every tick; most of the voyage holds no map.
+    if (maps.empty()) return out;
     for (const auto& row : TradeCatalog::TREASURES) {
         std::string id(row.id);
         if (maps.count(id) && !opened.count(id)) out.push_back(treasure(id));

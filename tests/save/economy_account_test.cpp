@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -244,6 +245,12 @@ class TwoPhasePayment : public EconomyTest {
         if (l.save_game(run.world)) acc.acknowledge(l.save_path);
         return true;
     }
+    // An empty folder and a new run of the game.
+    void fresh_folder() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        disk.accounts().clear();
+    }
     int writes = 0;
     int fail_at = 0;
 };
@@ -253,9 +260,7 @@ TEST_F(TwoPhasePayment, EveryCoinArrivesExactlyOnceWhateverWriteFails) {
     // acknowledgement.
     for (int failing = 1; failing <= 3; ++failing) {
         SCOPED_TRACE(failing);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        disk.accounts().clear();
+        fresh_folder();
         {
             Run first;
             start(first);
@@ -312,6 +317,49 @@ TEST_F(TwoPhasePayment, RecoveryBacksOffWhileSavesKeepFailing) {
     run.save.recover_economy_reward(run.world);
     EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());
     EXPECT_EQ(run.ledger.stored_coins, 126);
+}
+
+// Recovery reads the account only when a receipt may have come: each way one can arrive after
+// the slot was seen clear must still be paid in at the next step.
+TEST_F(TwoPhasePayment, RecoveryPaysAReceiptHoweverItArrivesAfterAClearStep) {
+    const auto receipt_for = [](const std::string& id) {
+        return json{{"id", id}, {"coins", 5}, {"token", "task:visit"}, {"day", 1}};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Run&)> leave;
+    };
+    const Case cases[] = {
+        {"another account on the disk reserves for this slot",
+         [&](Run& run) {
+             EconomyAccount other = account();
+             ASSERT_FALSE(other.reserve("task:visit", 5, run.save.save_path).empty());
+         }},
+        {"the disk's table is handed a record with a receipt",
+         [&](Run& run) {
+             disk.accounts()[run.save.economy.path]["pending"][run.save.save_path] = receipt_for("t:1");
+         }},
+        {"the game switches to a slot with a receipt",
+         [&](Run& run) {
+             const std::string other_slot = dir + "/slot_b.json";
+             disk.accounts()[run.save.economy.path]["pending"][other_slot] = receipt_for("t:2");
+             run.save.recover_economy_reward(run.world);  // still the first slot: clear
+             run.save.save_path = other_slot;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_folder();
+        Run run;
+        start(run);
+        run.ledger.stored_coins = 100;
+        for (int i = 0; i < 3; ++i) run.save.recover_economy_reward(run.world);
+        EXPECT_EQ(run.ledger.stored_coins, 100);
+        c.leave(run);
+        run.save.recover_economy_reward(run.world);
+        EXPECT_EQ(run.ledger.stored_coins, 105);
+        EXPECT_TRUE(run.save.account().pending(run.save.save_path).empty());
+    }
 }
 
 TEST_F(TwoPhasePayment, RecoveryBacksOffWhileTheAcknowledgementKeepsFailing) {

@@ -171,6 +171,25 @@ TEST_F(DailyTasksLive, SailingCountsWholeMetresDrivenAndNothingWhileTheWorldIsHe
     d.expect_save_loads();
 }
 
+// The count reads the record only when a metre is due: a day that turns between two of them
+// still drops what was sailed before it, and only that.
+TEST_F(DailyTasksLive, TheSailingCountStartsAfreshWhenTheDayTurnsBetweenTwoMetres) {
+    Day d("new", folder(), false);
+    d.world->save().economy.clock_override = TURN - 60.0;
+    d.at(OPEN_SEA);
+    d.tasks->tick(TICK);
+    d.drive(0.6);
+    EXPECT_EQ(d.progress("sail"), 0);
+    d.world->save().economy.clock_override = TURN + 60.0;
+    for (double dx : {0.3, 0.3, 0.5}) d.drive(dx);
+    EXPECT_EQ(d.progress("sail"), 1);
+    EXPECT_NEAR(d.tasks->travel, 0.1, 1e-4);
+    d.drive(0.6);
+    EXPECT_EQ(d.progress("sail"), 1);
+    d.drive(0.3);
+    EXPECT_EQ(d.progress("sail"), 2);
+}
+
 TEST_F(DailyTasksLive, PortsCountOncePerDayAndEachNewOneIsSaved) {
     Day d("new", folder(), false);
     d.count_saves();

@@ -39,6 +39,7 @@
 #include "sea/sea_events.h"
 #include "shell/game_settings.h"
 #include "shell/menu_world.h"
+#include "shell/mobile_controls.h"
 #include "story/story_catalog.h"
 #include "quests/conversation_router.h"
 #include "quests/quest_panel.h"
@@ -190,6 +191,12 @@ TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
         v.at(c.boat);
         EXPECT_EQ(v.trade->interaction_target(), c.want)
             << v.trade->interaction_target().kind << " " << v.trade->interaction_target().id;
+        // The prompt is formatted again only when what it reads changes, a reach after nothing
+        // in reach (a hidden prompt) included.
+        v.trade->update_prompt();
+        const std::string shown = v.trade->prompt->is_visible() ? v.trade->prompt->text() : "";
+        EXPECT_EQ(shown, v.trade->prompt_text());
+        EXPECT_EQ(shown.empty(), c.want.empty());
     }
     // The treasure's reach ends at 7 m, wrapped across the seam too.
     ledger.maps = {"light"};
@@ -199,6 +206,26 @@ TEST_F(SeaTradeTest, ReachFollowsTreasureMerchantShopPrecedenceAcrossTheSeam) {
     EXPECT_EQ(v.trade->interaction_target().kind, "treasure");
     v.at({-game::World::WORLD_LIMIT + 4.1f, 0.0f, 0.0f});
     EXPECT_TRUE(v.trade->interaction_target().empty());
+}
+
+// The prompt gives way to the touch controls' own button: touch controls installed after the
+// first tick, and taken away again, are followed.
+TEST_F(SeaTradeTest, ThePromptFollowsTouchControlsComingAndGoing) {
+    Voyage v("new", path_, false);
+    v.at_shop("harbor");
+    v.trade->update_prompt();
+    ASSERT_TRUE(v.trade->prompt->is_visible());
+    auto controls = std::make_unique<game::MobileControls>();
+    controls->layout_path = (fs::path(path_).parent_path() / "touch_layout.cfg").string();
+    auto* touch = static_cast<game::MobileControls*>(
+        v.tree.register_service(game::MobileControls::SERVICE_NAME, std::move(controls)));
+    ASSERT_NE(touch, nullptr);
+    touch->enable_for_test();
+    v.trade->update_prompt();
+    EXPECT_FALSE(v.trade->prompt->is_visible());
+    v.tree.root()->remove_child(touch);
+    v.trade->update_prompt();
+    EXPECT_TRUE(v.trade->prompt->is_visible());
 }
 
 TEST_F(SeaTradeTest, BusyTestAndBackRouterHoldAndReleaseTheWorld) {
