@@ -140,28 +140,45 @@ std::optional<Rect2> OverlayPlacement::find_room(const Rect2& want, const std::v
         return y >= lo_y - 0.5f && y <= hi_y + 0.5f && !(how.down_only && y < box.position.y - 0.5f);
     });
     // The nearest spot within reach that has room; a sideways step reads as further than one up
-    // or down (text keeps its column). Squared costs order as the distances do.
+    // or down (text keeps its column). Squared costs order as the distances do. Columns and rows
+    // are walked nearest first, so a column stops at its first free row and the walk stops at the
+    // first column that cannot beat the best; a tie still goes to the spot first in the lists.
     const double reach2 = double(how.reach) * double(how.reach);
+    const auto nearest_first = [](const std::vector<float>& spots, float from, std::vector<uint32_t>& order) {
+        order.resize(spots.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return std::abs(double(spots[a] - from)) < std::abs(double(spots[b] - from));
+        });
+    };
+    thread_local std::vector<uint32_t> col_order, row_order;
+    nearest_first(cols, box.position.x, col_order);
+    nearest_first(rows, box.position.y, row_order);
     std::optional<Rect2> best;
     double best_cost = 1e300;
-    // Per column, only what stands within a gap of the box's width can be in its way.
-    for (float x : cols) {
+    uint32_t best_col = 0;
+    for (uint32_t ci : col_order) {
+        const float x = cols[ci];
         const double dx = double(x - box.position.x);
+        if (1.5625 * dx * dx > best_cost) break;
+        // Per column, only what stands within a gap of the box's width can be in its way.
         bool near_ready = false;
-        for (float y : rows) {
-            const double dy = double(y - box.position.y);
+        for (uint32_t ri : row_order) {
+            const double dy = double(rows[ri] - box.position.y);
             const double cost = 1.5625 * dx * dx + dy * dy;
-            if (cost >= best_cost || dx * dx + dy * dy > reach2) continue;
+            if (cost > best_cost || (cost == best_cost && ci > best_col) || dx * dx + dy * dy > reach2) break;
             if (!near_ready) {
                 near.clear();
                 for (const Rect2& t : taken)
                     if (t.has_area() && t.position.x <= x + size.x + GAP && t.end().x >= x - GAP) near.push_back(t);
                 near_ready = true;
             }
-            const Rect2 r(Vec2(x, y) + lead, want.size);
+            const Rect2 r(Vec2(x, rows[ri]) + lead, want.size);
             if (!room_at(r, near, how)) continue;
             best = r;
             best_cost = cost;
+            best_col = ci;
+            break;
         }
     }
     return best;

@@ -330,14 +330,15 @@ TEST(OverlayPlacement, AMarkedCardLendsItsTextToCaptionsOverItsButtons) {
 
 namespace oracle {
 
-// Every whole-pixel spot in the window, nearest first by the same cost: the spot find_room
-// gives must be clear, inside, and no nearer than the nearest clear one found this way.
-std::optional<float> nearest_clear_cost(const Rect2& want, const std::vector<Rect2>& taken, const Rect2& window) {
+// Every whole-pixel spot in the window within `reach`, nearest first by the same cost: the spot
+// find_room gives must be clear, inside, and no nearer than the nearest clear one found this way.
+std::optional<float> nearest_clear_cost(const Rect2& want, const std::vector<Rect2>& taken, const Rect2& window,
+                                        float reach = 1e9f) {
     std::optional<float> best;
     for (float x = std::ceil(window.position.x); x + want.size.x <= window.end().x; x += 1.0f)
         for (float y = std::ceil(window.position.y); y + want.size.y <= window.end().y; y += 1.0f) {
             const Rect2 r(Vec2(x, y), want.size);
-            if (!P::clear_of(r, taken)) continue;
+            if (std::hypot(x - want.position.x, y - want.position.y) > reach || !P::clear_of(r, taken)) continue;
             const float c = std::hypot((x - want.position.x) * 1.25f, y - want.position.y);
             if (!best || c < *best) best = c;
         }
@@ -347,7 +348,8 @@ std::optional<float> nearest_clear_cost(const Rect2& want, const std::vector<Rec
 }  // namespace oracle
 
 // The search for room on scattered scenes: what it finds is clear of everything taken, inside
-// the window and as near as the nearest clear spot; where nothing is free it finds nothing.
+// the window, within reach and as near as the nearest clear spot; where nothing is free within
+// reach it finds nothing.
 TEST(OverlayPlacement, RoomFoundIsClearInsideAndNearest) {
     const Rect2 window(Vec2(4.0f), Vec2(312.0f, 232.0f));
     uint32_t seed = 12345u;
@@ -369,8 +371,10 @@ TEST(OverlayPlacement, RoomFoundIsClearInsideAndNearest) {
                 for (float y = 0.0f; y < 240.0f; y += 44.0f) taken.emplace_back(Vec2(x, y), Vec2(60.0f, 40.0f));
         const Rect2 want(Vec2(next(260), next(200)), Vec2(40.0f + next(30), 20.0f + next(16)));
         how.rect = want;
+        // Every third scene the piece may step only a little way.
+        how.reach = scene % 3 == 2 ? 25.0f + next(60) : 1e9f;
         const std::optional<Rect2> got = P::find_room(want, taken, window, how);
-        const std::optional<float> best = oracle::nearest_clear_cost(want, taken, window);
+        const std::optional<float> best = oracle::nearest_clear_cost(want, taken, window, how.reach);
         if (!got) {
             EXPECT_FALSE(best) << "scene " << scene << ": room at cost " << *best << " was missed";
             ++none;
@@ -385,6 +389,8 @@ TEST(OverlayPlacement, RoomFoundIsClearInsideAndNearest) {
         ASSERT_TRUE(best) << "scene " << scene;
         const float cost = std::hypot((got->position.x - want.position.x) * 1.25f, got->position.y - want.position.y);
         EXPECT_LE(cost, *best + 1.5f) << "scene " << scene << ": " << text(*got);
+        EXPECT_LE(std::hypot(got->position.x - want.position.x, got->position.y - want.position.y), how.reach + 0.01f)
+            << "scene " << scene;
     }
     EXPECT_GT(found, 20);
     EXPECT_GT(none, 0) << "some scenes leave no room at all";
