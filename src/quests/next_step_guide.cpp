@@ -185,7 +185,7 @@ GuidanceHalo::GuidanceHalo() : eng::Control("GuidanceHalo") {
 
 eng::Rect2 GuidanceHalo::caption_rect() const {
     std::shared_ptr<eng::Font> font = get_theme_font();
-    return tag_rect(font ? font->measure(caption, 14) : 14.0f * float(caption.size()) / 3.0f);
+    return tag_rect(font ? caption_width_.of(font, caption, 14) : 14.0f * float(caption.size()) / 3.0f);
 }
 
 eng::Rect2 GuidanceHalo::tag_rect(float text_width) const {

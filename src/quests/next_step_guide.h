@@ -14,6 +14,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "engine/ui/font.h"
 
 namespace game {
 
@@ -117,6 +118,9 @@ class GuidanceHalo : public eng::Control {
     bool caption_waiting = false;
     void process(double delta) override;
     void draw(eng::Canvas& canvas) override;
+
+  private:
+    mutable eng::MeasuredWidth caption_width_;
 };
 
 class TaskGuidance : public eng::CanvasLayer {

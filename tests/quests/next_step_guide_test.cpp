@@ -240,6 +240,26 @@ TEST(GuidanceFraming, TheCaptionGoesBelowAFrameNearTheTopOfTheScreen) {
     EXPECT_FLOAT_EQ(halo->tag_rect(300.0f).position.x, 0.0f);
 }
 
+// The caption's width is kept between frames: a new caption or font still sizes the tag anew.
+TEST(GuidanceFraming, TheCaptionTagFollowsItsTextAndFont) {
+    eng::Control root("Root");
+    root.set_size(eng::Vec2(800, 600));
+    auto* halo = root.add_child<game::GuidanceHalo>();
+    halo->set_rect(eng::Rect2(eng::Vec2(300, 200), eng::Vec2(120, 40)));
+    const auto expect_width = [&](const char* what) {
+        const std::shared_ptr<eng::Font> font = halo->get_theme_font();
+        ASSERT_TRUE(font);
+        EXPECT_FLOAT_EQ(halo->caption_rect().size.x, halo->tag_rect(font->measure(halo->caption, 14)).size.x) << what;
+    };
+    expect_width("first asked");
+    const float short_tag = halo->caption_rect().size.x;
+    halo->caption = "打开日记 · 领取本章奖励";
+    expect_width("a longer caption");
+    EXPECT_GT(halo->caption_rect().size.x, short_tag + 20.0f);
+    halo->add_theme_font_override("font", eng::Font::from_families(eng::Font::serif_families()));
+    expect_width("another font");
+}
+
 TEST(GuidanceFraming, ACaptionBesideTheFrameLeavesTheTextAboveItFree) {
     eng::Control root("Root");
     root.set_size(eng::Vec2(1280, 720));

@@ -372,6 +372,16 @@ bool Font::has_glyph(char32_t cp) const {
     return face_for(cp) != nullptr;
 }
 
+float MeasuredWidth::of(const std::shared_ptr<Font>& font, std::string_view text, int size) {
+    if (font != font_ || size != size_ || text != text_) {
+        font_ = font;
+        text_.assign(text);
+        size_ = size;
+        width_ = font ? font->measure(text, size) : 0.0f;
+    }
+    return width_;
+}
+
 ShapedText Font::shape(std::string_view text, int size) const {
     ShapedText out;
     if (chain_.empty() || text.empty() || size <= 0) return out;

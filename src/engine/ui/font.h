@@ -111,6 +111,19 @@ class Font {
     mutable std::unordered_map<std::string, ShapedText> shape_cache_;
 };
 
+// One text's width, remembered: measured again only when the font, the text or the size
+// changes (a caption asked for its box several times a frame).
+class MeasuredWidth {
+  public:
+    float of(const std::shared_ptr<Font>& font, std::string_view text, int size);
+
+  private:
+    std::shared_ptr<Font> font_;
+    std::string text_;
+    int size_ = -1;
+    float width_ = 0.0f;
+};
+
 // UTF-8 helpers shared by the text code.
 char32_t utf8_next(std::string_view s, size_t& i);  // bad bytes decode as U+FFFD
 void utf8_append(std::string& out, char32_t cp);
