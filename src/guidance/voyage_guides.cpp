@@ -300,7 +300,7 @@ bool VoyageGuides::guides_on() const {
 
 std::string VoyageGuides::key(int command) const {
     const GameSettings* s = world ? GameSettings::find(world) : nullptr;
-    if (s) return s->key_name(command);
+    if (s) return key_names_.of(*s, command);
     return command == World::CMD_FISH ? std::string("Space") : std::string(1, char(command));
 }
 
@@ -564,7 +564,17 @@ std::string VoyageGuides::guide_text() const {
     f.caught = count_of(world->voyage.story, "caught");
     f.gear = world->gear_level();
     if (trial_pending()) f.trial = host.trial_text ? host.trial_text() : std::string();
-    return text_for(f, [this](int c) { return key(c); });
+    const GameSettings* s = GameSettings::find(world);
+    ShownText& shown = shown_text_;
+    const uint64_t keys = s ? key_names_.revision(*s) : 0;
+    if (!shown.made || shown.settings != s || shown.keys != keys || !(shown.facts == f)) {
+        shown.text = text_for(f, [this](int c) { return key(c); });
+        shown.made = true;
+        shown.settings = s;
+        shown.keys = s ? key_names_.revision(*s) : 0;
+        shown.facts = std::move(f);
+    }
+    return shown.text;
 }
 
 void VoyageGuides::update_tip(bool b) {

@@ -15,6 +15,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "guidance/key_names.h"
 #include "trade/trade_peers.h"
 #include "world/world_peers.h"
 
@@ -99,6 +100,7 @@ class VoyageGuides : public eng::CanvasLayer, public TradeGuide, public Resident
         int caught = 0;
         int gear = 0;
         std::string trial;  // the pending equipment trial's text
+        bool operator==(const TextFacts&) const = default;
     };
 
     VoyageGuides();
@@ -163,6 +165,16 @@ class VoyageGuides : public eng::CanvasLayer, public TradeGuide, public Resident
     // The resident beside the boat: looked up once per refresh, which asks it in every part.
     int nearby() const;
     std::optional<int> refresh_nearby_;
+    mutable BoundKeyNames key_names_;
+    // The tip's text is worked out again only when a fact or a key's name changed.
+    struct ShownText {
+        bool made = false;
+        const GameSettings* settings = nullptr;
+        uint64_t keys = 0;
+        TextFacts facts;
+        std::string text;
+    };
+    mutable ShownText shown_text_;
     bool ready_ = false;
     float tip_scale_ = 1.0f;  // the tip's own scale before the placement shrinks it
 };

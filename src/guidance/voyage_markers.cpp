@@ -277,7 +277,7 @@ bool VoyageMarkers::touch() const { return MobileControls::touch_mode(this); }
 
 std::string VoyageMarkers::key_of(int command) const {
     const GameSettings* s = world ? world->settings() : nullptr;
-    return s ? s->key_name(command) : std::string("E");
+    return s ? key_names_.of(*s, command) : std::string("E");
 }
 
 bool VoyageMarkers::novice_marker_shown(bool with_entry) const {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/control.h"
+#include "guidance/key_names.h"
 
 namespace eng {
 class Button;
@@ -193,6 +194,7 @@ class VoyageMarkers : public eng::Control {
     bool touch() const;
     bool novice_marker_shown(bool with_entry) const;
     std::string key_of(int command) const;
+    mutable BoundKeyNames key_names_;
     std::shared_ptr<eng::Font> font_;
     std::shared_ptr<eng::Font> fallback_;
 };

@@ -13,6 +13,7 @@
 #include "codex/fish_handbook.h"
 #include "data/home_island.h"
 #include "data/trade_catalog.h"
+#include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/keys.h"
 #include "engine/scene/camera3d.h"
@@ -25,6 +26,7 @@
 #include "guidance/voyage_markers.h"
 #include "quests/next_step_guide.h"
 #include "sea/sea_chart.h"
+#include "shell/game_settings.h"
 #include "trade/equipment_trials.h"
 #include "trade/ledger_world.h"
 #include "trade/sea_trade.h"
@@ -278,6 +280,25 @@ TEST_F(GuidesLiveTest, BlockedByPauseMenuChartAndTrade) {
     EXPECT_TRUE(h.guides->blocked());
     h.chart(false);
     EXPECT_FALSE(h.guides->blocked());
+}
+
+// The tip's text is kept between frames: a rebound key or a step of progress still shows at once.
+TEST_F(GuidesLiveTest, TheTipTextFollowsTheKeysAndProgress) {
+    Harbour h(path_);
+    game::GameSettings* s = h.world->settings();
+    ASSERT_NE(s, nullptr);
+    const auto talk_key = [&] { return eng::format("靠近按 %s 交谈", s->key_name(World::CMD_NEARBY)); };
+    EXPECT_NE(h.guides->guide_text().find(talk_key()), std::string::npos) << h.guides->guide_text();
+    ASSERT_EQ(s->bind_key(World::CMD_NEARBY, 0, 'Y'), "");
+    EXPECT_NE(h.guides->guide_text().find("靠近按 Y 交谈"), std::string::npos) << h.guides->guide_text();
+    h.world->voyage.story["talked"]["harbor"] = true;
+    EXPECT_NE(h.guides->guide_text().find("第一尾鱼"), std::string::npos) << h.guides->guide_text();
+    ASSERT_EQ(s->bind_key(World::CMD_FISH, 0, 'U'), "");
+    EXPECT_NE(h.guides->guide_text().find("按 U 开始垂钓"), std::string::npos) << h.guides->guide_text();
+    h.run(0.1);
+    if (h.guides->tip->is_visible()) {
+        EXPECT_NE(h.guides->copy->text().find("按 U 开始垂钓"), std::string::npos) << "the tip shows what it says";
+    }
 }
 
 TEST_F(GuidesLiveTest, ANewArrivalIsLedToOldCornUntilTheFirstSale) {
