@@ -46,20 +46,30 @@ Color faded(Color c, float a) {
     return c;
 }
 
+// The record's entry for `key`, or null: one lookup, asked several times a frame.
+const json* entry(const json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto it = record.find(key);
+    return it == record.end() ? nullptr : &*it;
+}
+
 int count_of(const json& story, const char* key) {
-    if (!story.is_object() || !story.contains(key) || !story[key].is_number()) return 0;
-    const double v = story[key].get<double>();
+    const json* e = entry(story, key);
+    if (!e || !e->is_number()) return 0;
+    const double v = e->get<double>();
     return std::isfinite(v) ? int(std::clamp(v, 0.0, 1e9)) : 0;
 }
 
 bool flag_of(const json& story, const char* key) {
-    return story.is_object() && story.contains(key) && story[key].is_boolean() && story[key].get<bool>();
+    const json* e = entry(story, key);
+    return e && e->is_boolean() && e->get<bool>();
 }
 
 bool talked_with(const json& story, const char* island) {
-    if (!story.is_object() || !story.contains("talked")) return false;
-    const json& t = story["talked"];
-    if (t.is_object()) return t.contains(island) && t[island].is_boolean() && t[island].get<bool>();
+    const json* talked = entry(story, "talked");
+    if (!talked) return false;
+    const json& t = *talked;
+    if (t.is_object()) return flag_of(t, island);
     if (t.is_array())
         for (const json& e : t)
             if (e.is_string() && e.get<std::string>() == island) return true;
