@@ -313,13 +313,24 @@ void CastDistanceHud::advance(const FishingSession& s, double float_distance, do
     motion += (rate - motion) * (1.0 - std::exp(-8.0 * delta));
 
     const double capacity = s.line_capacity();
-    color_ = eng::Color::hex(GOLD);
-    if (motion < -0.1)
-        color_ = color_.lerp(eng::Color::hex(INCOMING), float(std::min(1.0, -motion)));
-    if (p == Phase::FIGHT && s.distance >= capacity - 0.5 - EPS) color_ = eng::Color::hex(WARNING);
+    static const eng::Color gold = eng::Color::hex(GOLD), incoming = eng::Color::hex(INCOMING),
+                            warning = eng::Color::hex(WARNING);
+    color_ = gold;
+    if (motion < -0.1) color_ = color_.lerp(incoming, float(std::min(1.0, -motion)));
+    if (p == Phase::FIGHT && s.distance >= capacity - 0.5 - EPS) color_ = warning;
     const int cap_m = int(std::lround(capacity));
-    text_ = p == Phase::READY ? eng::format("%s  %d m", caption, cap_m)
-                              : eng::format("%s  %.1f / %d m", caption, displayed_distance, cap_m);
+    // Formatted again only when a figure it prints changed.
+    const bool ready = p == Phase::READY;
+    Printed& printed = printed_;
+    if (text_.empty() || ready != printed.ready || cap_m != printed.capacity || caption != printed.caption ||
+        (!ready && displayed_distance != printed.distance)) {
+        text_ = ready ? eng::format("%s  %d m", caption, cap_m)
+                      : eng::format("%s  %.1f / %d m", caption, displayed_distance, cap_m);
+        printed.ready = ready;
+        printed.capacity = cap_m;
+        printed.caption = caption;
+        printed.distance = displayed_distance;
+    }
     fill_ = capacity > 0.0 ? std::clamp(displayed_distance / capacity, 0.0, 1.0) : 0.0;
 }
 

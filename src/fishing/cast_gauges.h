@@ -104,6 +104,14 @@ class CastDistanceHud : public eng::Control {
   private:
     void apply_touch_layout();
     std::string text_;
+    // What `text_` was formatted from.
+    struct Printed {
+        bool ready = false;
+        int capacity = 0;
+        std::string caption;
+        double distance = 0.0;
+    };
+    Printed printed_;
     eng::Color color_ = eng::Color::hex(GOLD);
     double fill_ = 0.0;
 };

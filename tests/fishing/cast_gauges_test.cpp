@@ -241,6 +241,15 @@ TEST(CastDistanceHud, EasesExceptWhereItRestarts) {
     for (int i = 0; i < 300; ++i) g.frame();
     EXPECT_NEAR(g.hud.displayed_distance, 20.0, 1e-6);
     EXPECT_EQ(g.hud.text(), "出线  20.0 / 25 m");
+    // The text is kept while its figures stand: a new line length still shows at once.
+    g.hud.displayed_distance = 20.0;
+    g.frame();
+    g.s.gear = 1;
+    g.frame();
+    EXPECT_EQ(g.hud.text(), "出线  20.0 / 50 m");
+    g.s.distance = 20.26;
+    for (int i = 0; i < 300; ++i) g.frame();
+    EXPECT_EQ(g.hud.text(), "出线  20.3 / 50 m");
     // A zero frame time neither divides by zero nor moves anything.
     g.frame(0.0, 0.0);
     EXPECT_TRUE(std::isfinite(g.hud.motion));
