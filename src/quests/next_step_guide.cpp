@@ -402,10 +402,15 @@ void TaskGuidance::step(double delta) {
     const eng::Vec2 view = root->parent_area_size();
     if (view.x > 0.0f && view.y > 0.0f) {
         const float k = std::max(1.0f, TradeArt::content_scale(view));
-        root->set_anchors_preset(eng::LayoutPreset::TOP_LEFT);
-        root->set_scale(eng::Vec2(k));
-        root->set_position(eng::Vec2(0.0f));
-        root->set_size(view / k);
+        // Fitted again only when the window or the scale moved it (each fit lays the layer out).
+        if (!root_fitted_ || root->scale() != eng::Vec2(k) || root->position() != eng::Vec2(0.0f) ||
+            root->size() != view / k) {
+            root->set_anchors_preset(eng::LayoutPreset::TOP_LEFT);
+            root->set_scale(eng::Vec2(k));
+            root->set_position(eng::Vec2(0.0f));
+            root->set_size(view / k);
+            root_fitted_ = true;
+        }
     }
     refresh();
     if (next_card->is_visible() != card_wanted) next_card->set_visible(card_wanted);

@@ -204,6 +204,7 @@ class TaskGuidance : public eng::CanvasLayer {
     double clock_ = 0.0;
     // What refresh() found, and the tree frame it belongs to.
     uint64_t step_frame_ = UINT64_MAX;
+    bool root_fitted_ = false;
     std::optional<GuidanceObjective> step_goal_;
 };
 

@@ -9,6 +9,7 @@
 #include "data/trade_catalog.h"
 #include "engine/core/format.h"
 #include "engine/ui/containers.h"
+#include "engine/ui/ui.h"
 #include "fishing/fishing_studio.h"
 #include "guidance/interface_guide.h"
 #include "guidance/lesson_machine.h"
@@ -19,6 +20,7 @@
 #include "live_voyage.h"
 #include "quests/conversation_router.h"
 #include "quests/next_step_guide.h"
+#include "shell/trade_art.h"
 #include "story/island_story.h"
 #include "trade/sea_trade.h"
 #include "world/overlay_placement.h"
@@ -113,6 +115,30 @@ TEST(TaskGuidanceLive, HalosFrameTheLessonMarkerAndAfterTheFirstSaleTheGuideShor
     for (const eng::Control* c : g.guide->targets) EXPECT_NE(c->name(), "InterfaceGuideShortcut");
     EXPECT_TRUE(g.guide->next_card->is_visible());
     EXPECT_NE(g.guide->next_card->text().find("找vu准备饭局"), std::string::npos) << g.guide->next_card->text();
+}
+
+// The layer is fitted to the window only when that changed: a new window size, or a scale
+// set from outside, is followed at the next step.
+TEST(TaskGuidanceLive, TheLayerFollowsTheWindow) {
+    Guidance g;
+    ASSERT_NE(g.guide, nullptr);
+    eng::Ui* ui = eng::Ui::of(&g.tree);
+    eng::Control* root = g.guide->root;
+    const auto fitted = [&](eng::Vec2 view, const char* what) {
+        ui->set_viewport_size(view);
+        g.tree.advance(1.0 / 30.0);
+        g.guide->step(0.0);
+        const float k = std::max(1.0f, game::TradeArt::content_scale(view));
+        EXPECT_FLOAT_EQ(root->scale().x, k) << what;
+        EXPECT_FLOAT_EQ(root->size().x, view.x / k) << what;
+        EXPECT_FLOAT_EQ(root->size().y, view.y / k) << what;
+    };
+    fitted(eng::Vec2(1280.0f, 720.0f), "the first window");
+    fitted(eng::Vec2(1920.0f, 1080.0f), "a larger window");
+    EXPECT_GT(root->scale().x, 1.0f);
+    fitted(eng::Vec2(540.0f, 960.0f), "a tall window");
+    root->set_scale(eng::Vec2(3.0f));
+    fitted(eng::Vec2(540.0f, 960.0f), "after a scale set from outside");
 }
 
 TEST(TaskGuidanceLive, AtThePersonsDockTheirMarkerIsFramed) {
