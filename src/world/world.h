@@ -201,6 +201,9 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         const eng::Label* survival_label = nullptr;
         std::array<int, 3> hull_tip{-1, -1, -1};
         const eng::Control* hull_bar = nullptr;
+        // The hull ratio the bar's fill was coloured for, and that bar.
+        double hull_fill_ratio = -1.0;
+        const eng::Control* hull_fill_bar = nullptr;
     };
     SupplyLinesShown supply_lines_shown;
     void refresh_survival_line();
