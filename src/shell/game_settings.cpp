@@ -534,16 +534,17 @@ std::string GameSettings::action(int command) { return eng::format("voyage_%d", 
 
 bool GameSettings::down(int command) const {
     // Asked every step by the helm and the engine's sound: the names are made once.
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n(512);
-        for (int c = 0; c < int(n.size()); ++c) n[size_t(c)] = action(c);
+    static const std::vector<eng::ActionHandle> names = [] {
+        std::vector<eng::ActionHandle> n;
+        n.reserve(512);
+        for (int c = 0; c < 512; ++c) n.emplace_back(action(c));
         return n;
     }();
     if (command >= 0 && command < int(names.size()))
         return input_map().is_pressed(names[size_t(command)]);
     for (const auto& [c, name] : other_actions_)
         if (c == command) return input_map().is_pressed(name);
-    other_actions_.emplace_back(command, action(command));
+    other_actions_.emplace_back(command, eng::ActionHandle(action(command)));
     return input_map().is_pressed(other_actions_.back().second);
 }
 

@@ -248,7 +248,7 @@ class GameSettings : public eng::Node {
     eng::App* app_ = nullptr;
     mutable std::unique_ptr<eng::InputMap> own_map_;
     // Action names of the commands past down()'s table (keys asked for directly), made once.
-    mutable std::vector<std::pair<int, std::string>> other_actions_;
+    mutable std::vector<std::pair<int, eng::ActionHandle>> other_actions_;
     eng::WeakRef<eng::Node> world_;
     eng::WeakRef<eng::Node> menu_;
     WorldFactory world_factory_;

@@ -28,6 +28,7 @@
 #include "volume_two/rescue_watch.h"
 #include "volume_two/volume_two.h"
 #include "world/world.h"
+#include "world/world_residents.h"
 
 namespace game {
 
@@ -330,14 +331,13 @@ void CornCompanion::input(eng::InputEvent& ev) {
 }
 
 void CornCompanion::sync_shore() {
-    eng::Node3D* group = world ? world->residents_group : nullptr;
-    eng::Node3D* shore = group && group->child_count() ? dynamic_cast<eng::Node3D*>(group->child(0)) : nullptr;
+    eng::Node3D* shore = world ? world->resident(VolumeTwo::CORN) : nullptr;
     if (!shore) return;
     const bool aboard = volume->aboard();
     shore->set_visible(!aboard);
     shore->set_physics_process(!aboard);
     // His walk and greeting run in the behaviour the figure carries.
-    if (eng::Node* behaviour = shore->find_child("DockResident", false)) behaviour->set_physics_process(!aboard);
+    if (eng::Node* behaviour = world->dock_resident(VolumeTwo::CORN)) behaviour->set_physics_process(!aboard);
 }
 
 // --- poses ---------------------------------------------------------------------------------

@@ -303,7 +303,7 @@ bool CornHelmsman::start(bool) {
 void CornHelmsman::remember() {
     if (!volume || !boat || !volume->active_trip()) return;
     const glm::vec3 p = position();
-    volume->state()["corn_boat"] = VolumeTwoState::boat_pose(p.x, p.z, heading_);
+    VolumeTwoState::set_boat_pose(volume->state()["corn_boat"], p.x, p.z, heading_);
 }
 
 void CornHelmsman::restore() {
@@ -332,6 +332,18 @@ void CornHelmsman::restore() {
 
 // --- probes ---------------------------------------------------------------------------------
 
+float CornHelmsman::mover_reach(const eng::PhysicsWorld* pw, const eng::KinematicBody3D& b) const {
+    // A body's shapes change only by rebuilding it, which gives it a new id in its world.
+    const uint32_t id = b.body().value;
+    for (const Reach& r : reaches_)
+        if (r.world == pw && r.id == id) return r.radius;
+    float radius = 0.0f;
+    for (const eng::ShapePiece& piece : b.shapes()) radius = std::max(radius, shape_reach(piece));
+    if (reaches_.size() >= 8) reaches_.clear();
+    reaches_.push_back({pw, id, radius});
+    return radius;
+}
+
 void CornHelmsman::gather_movers() const {
     movers_.clear();
     eng::PhysicsWorld* pw = physics();
@@ -344,7 +356,7 @@ void CornHelmsman::gather_movers() const {
         Mover m;
         m.id = b->body().value;
         m.centre = pw->position(b->body());
-        for (const eng::ShapePiece& piece : b->shapes()) m.radius = std::max(m.radius, shape_reach(piece));
+        m.radius = mover_reach(pw, *b);
         movers_.push_back(m);
     };
     if (world) add(world->boat);

@@ -94,7 +94,14 @@ class CornHelmsman {
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
     };
+    // How far a moving boat's shapes reach from its centre, kept per body.
+    struct Reach {
+        const eng::PhysicsWorld* world = nullptr;
+        uint32_t id = 0;
+        float radius = 0.0f;
+    };
     eng::PhysicsWorld* physics() const;
+    float mover_reach(const eng::PhysicsWorld* pw, const eng::KinematicBody3D& b) const;
     void build_field();
     void gather_movers() const;
     bool point_free(const glm::vec3& point) const;
@@ -121,6 +128,7 @@ class CornHelmsman {
     mutable size_t field_bodies_ = 0;
     std::vector<uint8_t> field_;
     mutable std::vector<Mover> movers_;
+    mutable std::vector<Reach> reaches_;
     // Outside the driver's step every probe looks at the boats afresh.
     bool in_step_ = false;
     // Kept between plans so the search allocates nothing in the frame.

@@ -1,6 +1,7 @@
 #include "volume_two/volume_two_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -130,7 +131,8 @@ void note(json& state, std::string_view line) {
     while (outcomes.size() > MAX_OUTCOMES) outcomes.erase(outcomes.begin());
 }
 
-json boat_pose(double x, double z, double heading) {
+namespace {
+std::array<double, 3> pose_figures(double x, double z, double heading) {
     using eng::json_util::clamp_double;
     constexpr double pi = std::numbers::pi;
     auto coord = [](double v) {
@@ -142,7 +144,22 @@ json boat_pose(double x, double z, double heading) {
         h -= pi;
         if (!(h < pi)) h = -pi;
     }
-    return json::array({coord(x), coord(z), h});
+    return {coord(x), coord(z), h};
+}
+}  // namespace
+
+json boat_pose(double x, double z, double heading) {
+    const std::array<double, 3> f = pose_figures(x, z, heading);
+    return json::array({f[0], f[1], f[2]});
+}
+
+void set_boat_pose(json& slot, double x, double z, double heading) {
+    if (!slot.is_array() || slot.size() != 3) {
+        slot = boat_pose(x, z, heading);
+        return;
+    }
+    const std::array<double, 3> f = pose_figures(x, z, heading);
+    for (size_t i = 0; i < 3; ++i) slot[i] = f[i];
 }
 
 }  // namespace game::VolumeTwoState

@@ -36,5 +36,7 @@ void note(json& state, std::string_view line);
 // (pi, his berth heading, when not finite),
 // every number finite and within ±10000.
 json boat_pose(double x, double z, double heading);
+// The same pose written into `slot`, in place when it already holds one (asked every step).
+void set_boat_pose(json& slot, double x, double z, double heading);
 
 }  // namespace game::VolumeTwoState

@@ -23,6 +23,8 @@ glm::vec4 rgb(const char* hex, float alpha = 1.0f) {
 
 constexpr double AFT_Z = 1.43;
 constexpr double FOREDECK_Z = -2.28;
+// The first water shows above this flooding; the foam, the foredeck and the spray later.
+constexpr double CALM = 0.015;
 constexpr const char* WATER = "#497d83";
 constexpr const char* FOAM = "#bad3cb";
 
@@ -119,8 +121,11 @@ void HullFeedback::update_condition(double ratio, double delta, bool instant) {
 void HullFeedback::update_pictures() {
     if (!aft_water) return;
     const double f = flooding;
+    // Below the first water every picture is hidden: nothing to move while it stays so.
+    if (f <= CALM && f == calm_drawn_) return;
+    calm_drawn_ = f <= CALM ? f : -1.0;
     const float height = float(0.655 + 0.085 * f + 0.008 * f * std::sin(2.1 * elapsed));
-    aft_water->set_visible(f > 0.015);
+    aft_water->set_visible(f > CALM);
     aft_water->set_position({0.0f, height, float(AFT_Z)});
     aft_water->set_scale({float(lerp(0.12, 0.95, f)), 1.0f, float(lerp(0.18, 1.0, f))});
     foredeck_water->set_visible(f > 0.35);

@@ -54,6 +54,8 @@ class HullFeedback : public eng::Node3D {
     void build_pictures();
     void update_pictures();
     std::array<std::shared_ptr<eng::StandardMaterial>, 3> ring_materials_;
+    // The flooding last drawn while every picture lay hidden (below zero: shown since).
+    double calm_drawn_ = -1.0;
 };
 
 namespace impact_response {

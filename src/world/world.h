@@ -193,6 +193,11 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         int fish_count = -1;
         std::string restriction;
         const eng::Label* catch_line = nullptr;
+        const eng::Control* fish_button = nullptr;
+        // The brake key's name as the line prints it, named again when the key is rebound.
+        std::string brake_name;
+        const char* region = nullptr;
+        const eng::Label* region_line = nullptr;
     };
     HudLinesShown hud_lines_shown;
     // What the survival line and the hull bar's tooltip show, formatted only when it changes.
@@ -201,6 +206,9 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         const eng::Label* survival_label = nullptr;
         std::array<int, 3> hull_tip{-1, -1, -1};
         const eng::Control* hull_bar = nullptr;
+        // The hull ratio the bar's fill was coloured for, and that bar.
+        double hull_fill_ratio = -1.0;
+        const eng::Control* hull_fill_bar = nullptr;
     };
     SupplyLinesShown supply_lines_shown;
     void refresh_survival_line();
@@ -297,12 +305,15 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
     void handle_input(eng::InputEvent& ev);
     std::string sailing_state() const;
     std::string status_text() const;
+    std::string status_line(const char* knots, const std::string& brake_name) const;
     // The speed in knots as the status line prints it.
     std::array<char, 16> knots_figure() const;
     // Whether two speeds in knots surely print the same figure: both well inside one tenth.
     static bool same_tenths(double a, double b);
     std::string navigation_text() const;
     std::string current_region() const;
+    // The same title, as the table holds it.
+    const char* region_title() const;
     std::string weather_region() const;
     double boat_heading() const;
     void set_boat_heading(double h);

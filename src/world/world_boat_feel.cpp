@@ -84,10 +84,13 @@ void World::update_hull_condition(double delta) {
     component<HullFeedback>()->resting = false;  // sleeping aboard comes with the voyage activities
     const double ratio = voyage.hull_max > 0.0 ? voyage.hull / voyage.hull_max : 0.0;
     component<HullFeedback>()->update_condition(ratio, delta);
-    if (eng::ProgressBar* bar = hud.resource_bar("船体")) {
-        auto fill = std::dynamic_pointer_cast<eng::StyleBoxFlat>(bar->get_theme_stylebox("fill"));
-        if (fill) fill->bg_color = HullFeedback::condition_color(ratio);
-    }
+    eng::ProgressBar* bar = hud.resource_bar("船体");
+    SupplyLinesShown& shown = supply_lines_shown;
+    if (!bar || (bar == shown.hull_fill_bar && ratio == shown.hull_fill_ratio)) return;
+    shown.hull_fill_bar = bar;
+    shown.hull_fill_ratio = ratio;
+    auto fill = std::dynamic_pointer_cast<eng::StyleBoxFlat>(bar->get_theme_stylebox("fill"));
+    if (fill) fill->bg_color = HullFeedback::condition_color(ratio);
 }
 
 void World::apply_impact_shake() {

@@ -284,11 +284,13 @@ bool World::same_tenths(double a, double b) {
 
 std::string World::status_text() const {
     const std::array<char, 16> figure = knots_figure();
-    const char* knots = figure.data();
-    if (touch_enabled()) return eng::format("%s 节 · %s", knots, sailing_state());
     GameSettings* s = settings();
-    const std::string key = s ? s->key_name(CMD_BRAKE) : std::string(GameSettings::UNBOUND);
-    return eng::format("%s 节 · %s · [%s] 刹车", knots, sailing_state(), key);
+    return status_line(figure.data(), s ? s->key_name(CMD_BRAKE) : std::string(GameSettings::UNBOUND));
+}
+
+std::string World::status_line(const char* knots, const std::string& brake_name) const {
+    if (touch_enabled()) return eng::format("%s 节 · %s", knots, sailing_state());
+    return eng::format("%s 节 · %s · [%s] 刹车", knots, sailing_state(), brake_name);
 }
 
 std::string World::navigation_text() const {
@@ -299,7 +301,9 @@ std::string World::navigation_text() const {
     return eng::format("航点  %03d m", int(d));
 }
 
-std::string World::current_region() const {
+std::string World::current_region() const { return region_title(); }
+
+const char* World::region_title() const {
     const glm::vec3 p = boat_position();
     for (const Region& r : REGIONS)
         if (glm::length(glm::vec2(p.x - r.center.x, p.z - r.center.z)) < r.radius) return r.title;
@@ -325,6 +329,8 @@ void World::refresh_hud_texts() {
     now.touch = touch_enabled();
     const GameSettings* s = settings();
     now.brake_key = s ? s->binding(CMD_BRAKE)[0] : 0;
+    if (now.brake_key != hud_lines_shown.brake_key || now.brake_name.empty())
+        now.brake_name = s ? s->key_name(CMD_BRAKE) : std::string(GameSettings::UNBOUND);
     now.status = hud.status_label;
     now.waypoint_metres = -1;
     if (voyage.has_waypoint) {
@@ -338,14 +344,19 @@ void World::refresh_hud_texts() {
     if (hud.status_label &&
         (now.knots != before.knots || now.state != before.state || now.braking != before.braking ||
          now.touch != before.touch || now.brake_key != before.brake_key || now.status != before.status)) {
-        hud.status_label->set_text(status_text());
-        hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
-                                             : eng::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        hud.status_label->set_text(status_line(now.knots.data(), now.brake_name));
+        if (now.braking != before.braking || now.status != before.status)
+            hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
+                                                 : eng::Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
     const double values[4] = {voyage.fuel, voyage.hunger, voyage.thirst, voyage.hull};
     for (size_t i = 0; i < hud.resource_bars.size() && i < 4; ++i)
         hud.resource_bars[i].second->set_value(values[i]);
-    if (hud.region_label) hud.region_label->set_text(current_region() + "  /  rado");
+    const char* region = region_title();
+    if (hud.region_label && (region != before.region || hud.region_label != before.region_line))
+        hud.region_label->set_text(std::string(region) + "  /  rado");
+    hud_lines_shown.region = region;
+    hud_lines_shown.region_line = hud.region_label;
     if (hud.navigation_label &&
         (now.waypoint_metres != before.waypoint_metres || now.navigation != before.navigation))
         hud.navigation_label->set_text(navigation_text());

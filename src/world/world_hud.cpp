@@ -137,13 +137,14 @@ void World::refresh_catch_line() {
                             hud.catch_label != shown.catch_line))
         hud.catch_label->set_text(eng::format("渔获 %02d  /  %s", count,
                                           r.empty() ? "可垂钓水域" : "岛屿近岸禁钓区"));
-    shown.fish_count = count;
-    shown.restriction = r;
-    shown.catch_line = hud.catch_label;
-    if (hud.fish_button) {
+    if (hud.fish_button && (r != shown.restriction || hud.fish_button != shown.fish_button)) {
         hud.fish_button->set_disabled(!r.empty());
         hud.fish_button->set_tooltip_text(r.empty() ? "垂钓" : r);
     }
+    shown.fish_count = count;
+    shown.restriction = r;
+    shown.catch_line = hud.catch_label;
+    shown.fish_button = hud.fish_button;
 }
 
 void World::destination_selected(const glm::vec3& point) {

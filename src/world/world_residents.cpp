@@ -45,6 +45,7 @@ void DockResident::setup(eng::Node3D& body, eng::Node3D& post, int i, Host host)
         auto* n = dynamic_cast<eng::Node3D*>(body.find_child(LIMBS[k], true));
         limbs_[k] = Limb{n, n ? n->transform() : eng::Transform3D(), k < 2, (k % 2) == 1};
     }
+    limbs_rested_ = false;
     label = body.add_child<eng::Label3D>("DockGreeting");
     label->set_text(GREETINGS[size_t(std::clamp(i, 0, 5))]);
     eng::TextStyle style = label->style();
@@ -159,6 +160,9 @@ void DockResident::pose_limbs(double delta, bool walking) {
     walk_blend = ease(walk_blend, walking ? 1.0 : 0.0, 5.0);
     const bool waving = welcome == Welcome::GREET && (!host_.available || host_.available());
     wave_blend = ease(wave_blend, waving ? 1.0 : 0.0, 4.0);
+    const bool rest = walk_blend == 0.0 && wave_blend == 0.0;
+    if (rest && limbs_rested_) return;
+    limbs_rested_ = rest;
     for (const Limb& l : limbs_) {
         if (!l.node) continue;
         const double phase = gait + (l.right ? eng::PI : 0.0);

@@ -93,6 +93,8 @@ class DockResident : public eng::Node {
     eng::Node3D* post_ = nullptr;
     Host host_;
     std::array<Limb, 4> limbs_{};
+    // The limbs stand at rest as last posed: with no walk and no wave they need no posing again.
+    bool limbs_rested_ = false;
 };
 
 }  // namespace game

@@ -235,6 +235,24 @@ TEST(CornPlanner, ProbesMeetThePlayersBoatInOpenWaterAndTheShoreBesideIt) {
     }
 }
 
+// The reach of the player's boat is kept between steps, but a boat given other shapes is met
+// by the reach of its new shapes.
+TEST(CornPlanner, ProbesMeetTheReachOfTheBoatsShapesAsTheyAreNow) {
+    Sea s;
+    s.corn({150.0f, 0.0f, 150.0f});
+    s.player({0.0f, 0.0f, -100.0f}, 0.0);
+    const glm::vec3 probe{20.0f, 0.0f, -100.0f};
+    ASSERT_TRUE(s.helm->clear_point(probe)) << "well off the boat as it was built";
+    s.world->boat->clear_shapes();
+    s.world->boat->add_shape(eng::ConvexShape::box({18.0f, 1.0f, 4.0f}));
+    s.world->boat->sync_transform();
+    EXPECT_FALSE(s.helm->clear_point(probe)) << "the boat grew wide";
+    s.world->boat->clear_shapes();
+    s.world->boat->add_shape(eng::ConvexShape::box({1.0f, 1.0f, 3.0f}));
+    s.world->boat->sync_transform();
+    EXPECT_TRUE(s.helm->clear_point(probe)) << "and narrow again";
+}
+
 TEST(CornPlanner, GridSearchStepsDiagonallyOnlyPastTwoOpenSides) {
     // Rows top to bottom; '#' blocked, 'S' start, 'G' goal.
     struct Case {
@@ -552,6 +570,26 @@ TEST(CornRestore, PutsTheBoatBackFromTheRecordOrBesideThePlayer) {
         EXPECT_FALSE(s.volume->state().contains("corn_boat"));
         EXPECT_FALSE(s.helm->start());
     }
+}
+
+// The record holds the boat's pose after every step, whatever stood in its place before.
+TEST(CornRestore, TheRecordFollowsTheBoatStepByStep) {
+    Sea s;
+    s.trip();
+    s.player({0.0f, 0.0f, 0.0f}, 0.0, 8.0f);
+    s.corn({30.0f, 0.0f, 40.0f});
+    const nlohmann::json junk[] = {nullptr, "here", nlohmann::json::array({1, 2}), nlohmann::json::object()};
+    for (int i = 0; i < 60; ++i) {
+        if (i % 15 == 7) s.volume->state()["corn_boat"] = junk[size_t(i / 15)];
+        s.ticks(1);
+        const nlohmann::json& pose = s.volume->state()["corn_boat"];
+        ASSERT_TRUE(pose.is_array() && pose.size() == 3) << i;
+        EXPECT_FLOAT_EQ(pose[0].get<float>(), s.corn_at().x) << i;
+        EXPECT_FLOAT_EQ(pose[1].get<float>(), s.corn_at().z) << i;
+        EXPECT_NEAR(std::remainder(pose[2].get<double>() - s.helm->boat->rotation().y, 2 * PI), 0.0, 1e-5) << i;
+        EXPECT_TRUE(game::VolumeTwoState::valid(s.volume->state())) << i;
+    }
+    EXPECT_GT(flat(s.corn_at() - glm::vec3(30.0f, 0.0f, 40.0f)), 1.0f) << "he sailed";
 }
 
 TEST(CornRestore, RemembersTheHeadingFoldedIntoOneTurn) {

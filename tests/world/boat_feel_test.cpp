@@ -11,6 +11,8 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/scene/particles3d.h"
 #include "engine/ui/label.h"
+#include "engine/ui/range.h"
+#include "engine/ui/style_box.h"
 #include "world/boat_collision.h"
 #include "world/boat_exhaust.h"
 #include "world/hull_feedback.h"
@@ -298,6 +300,45 @@ TEST(HullFeedback, FloodedHullSinksListsAndLeaks) {
     h.apply_pose(&visual, 123.0, false);
     EXPECT_EQ(visual.position(), p1);
     EXPECT_EQ(visual.rotation(), r1);
+}
+
+// The hull's pictures and the bar's fill follow the hull each step, down and back up: a sound
+// hull shows no water again, and the bar is green again.
+TEST(HullFeedback, PicturesAndTheBarsFillFollowTheHullBothWays) {
+    FeelRig rig;
+    game::World& w = *rig.world;
+    HullFeedback& h = *w.component<game::HullFeedback>();
+    eng::ProgressBar* bar = w.hud.resource_bar("船体");
+    ASSERT_NE(bar, nullptr);
+    auto fill = [&] {
+        auto box = std::dynamic_pointer_cast<eng::StyleBoxFlat>(bar->get_theme_stylebox("fill"));
+        return box ? box->bg_color : eng::Color();
+    };
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) w.update_hull_feedback(DT);
+    };
+    const double full = w.voyage.hull_max;
+    steps(5);
+    EXPECT_EQ(fill(), HullFeedback::condition_color(1.0));
+    EXPECT_FALSE(h.aft_water->visible());
+    w.voyage.hull = 0.3 * full;
+    steps(600);
+    EXPECT_EQ(fill(), HullFeedback::condition_color(0.3));
+    EXPECT_TRUE(h.aft_water->visible());
+    EXPECT_TRUE(h.foam_rings[0]->visible());
+    EXPECT_TRUE(h.leak_sprays[0]->emitting);
+    w.voyage.hull = full;
+    h.update_condition(1.0, 0.0, true);
+    EXPECT_FALSE(h.aft_water->visible()) << "repaired at once";
+    EXPECT_FALSE(h.foam_rings[0]->visible());
+    EXPECT_FALSE(h.leak_sprays[0]->emitting);
+    steps(5);
+    EXPECT_EQ(fill(), HullFeedback::condition_color(1.0));
+    EXPECT_FALSE(h.aft_water->visible());
+    w.voyage.hull = 0.3 * full;
+    steps(600);
+    EXPECT_TRUE(h.aft_water->visible()) << "flooded again";
+    EXPECT_EQ(fill(), HullFeedback::condition_color(0.3));
 }
 
 TEST(HullFeedback, RecoilPitchesForAHeadOnHitAndRollsForASideHit) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <memory>
 
@@ -211,6 +213,35 @@ TEST(DockResident, ThePlantedFootDoesNotSlide) {
         }
         EXPECT_GT(checked, 0) << index;
     }
+}
+
+// Standing still the limbs are left at rest; the walk and the wave after a rest still move
+// them, and they come back to rest exactly.
+TEST(DockResident, LimbsLeaveTheirRestForTheWalkAndTheWaveAndComeBack) {
+    Dock d;
+    std::array<eng::Transform3D, 4> rest;
+    for (int k = 0; k < 4; ++k) rest[size_t(k)] = d.r->limb(k)->transform();
+    auto at_rest = [&] {
+        for (int k = 0; k < 4; ++k)
+            if (d.r->limb(k)->transform().basis != rest[size_t(k)].basis ||
+                d.r->limb(k)->transform().origin != rest[size_t(k)].origin)
+                return false;
+        return true;
+    };
+    d.run(0.5);
+    ASSERT_EQ(d.r->walk_blend, 0.0) << "paused at first";
+    EXPECT_TRUE(at_rest());
+    d.run(DockResident::first_pause(0) + 2.0);
+    ASSERT_GT(d.r->walk_blend, 0.99);
+    EXPECT_FALSE(at_rest()) << "walking after the rest";
+    d.place(20.0f);
+    ASSERT_TRUE(d.greets_within(10.0));
+    d.run(1.0);
+    EXPECT_GT(d.r->limb(3)->transform().basis[1][1] * -0.6f, 0.2f) << "the right arm raised";
+    d.run(5.0);
+    for (int i = 0; i < 3600 && (d.r->walk_blend > 0.0 || d.r->wave_blend > 0.0); ++i) d.run(1.0 / 60.0);
+    ASSERT_EQ(d.r->walk_blend + d.r->wave_blend, 0.0) << "a pause on the patrol";
+    EXPECT_TRUE(at_rest()) << "back at rest";
 }
 
 TEST(DockResident, WavesTheRightArmOutwardWhileGreeting) {

@@ -111,6 +111,9 @@ TEST(WorldHud, TheSpeedAndWaypointLinesFollowTheirFiguresAtEveryStep) {
     auto follows = [&](const char* what, int step) {
         EXPECT_EQ(w.hud.status_label->text(), w.status_text()) << what << " " << step;
         EXPECT_EQ(w.hud.navigation_label->text(), w.navigation_text()) << what << " " << step;
+        EXPECT_EQ(w.hud.status_label->get_theme_color("font_color"),
+                  w.braking ? eng::Color::hex("#f3d493") : eng::Color(1.0f, 1.0f, 1.0f, 1.0f))
+            << what << " " << step;
     };
     rig.steps(1);
     const std::string moored = w.hud.status_label->text();
@@ -132,6 +135,27 @@ TEST(WorldHud, TheSpeedAndWaypointLinesFollowTheirFiguresAtEveryStep) {
     rig.steps(1);
     follows("at the waypoint", 0);
     EXPECT_EQ(w.hud.navigation_label->text(), "航点  已到达");
+}
+
+// The region line and the fishing button are written only when the water under the boat
+// changes: moved into a harbour, out to open sea and back, they read the water of the moment.
+TEST(WorldHud, TheRegionAndTheFishingButtonFollowTheWaterUnderTheBoat) {
+    Rig rig("menu", true);
+    World& w = *rig.world;
+    const struct {
+        const char* what;
+        glm::vec3 at;
+    } places[] = {{"open sea", {0, 0, 300}}, {"a harbour", World::REGIONS[2].center + glm::vec3(0, 0, 60)},
+                  {"open sea again", {0, 0, 300}}, {"another harbour", World::REGIONS[1].center + glm::vec3(0, 0, 60)}};
+    for (const auto& p : places) {
+        w.boat->set_position(p.at);
+        w.boat->sync_transform();
+        rig.steps(1);
+        EXPECT_EQ(w.hud.region_label->text(), w.current_region() + "  /  rado") << p.what;
+        const std::string r = w.fishing_restriction(w.boat_position());
+        EXPECT_EQ(w.hud.fish_button->disabled(), !r.empty()) << p.what;
+        EXPECT_EQ(w.hud.fish_button->tooltip_text(), r.empty() ? "垂钓" : r) << p.what;
+    }
 }
 
 TEST(WorldHud, ClearingTheDestination) {

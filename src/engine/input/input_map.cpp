@@ -29,8 +29,26 @@ bool InputBinding::matches(const InputEvent& ev) const {
     return false;
 }
 
-InputMap::InputMap() = default;
+namespace {
+uint64_t next_actions_version() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+InputMap::InputMap() : actions_version_(next_actions_version()) {}
 InputMap::~InputMap() = default;
+
+void InputMap::actions_changed() { actions_version_ = next_actions_version(); }
+
+const InputMap::Action* InputMap::find(const ActionHandle& action) const {
+    if (action.map_ != this || action.version_ != actions_version_) {
+        action.map_ = this;
+        action.version_ = actions_version_;
+        action.action_ = find(action.name_);
+    }
+    return static_cast<const Action*>(action.action_);
+}
 
 InputMap::Action* InputMap::find(const std::string& action) {
     auto it = actions_.find(action);
@@ -43,7 +61,7 @@ const InputMap::Action* InputMap::find(const std::string& action) const {
 }
 
 void InputMap::add_action(const std::string& action) {
-    actions_.try_emplace(action);
+    if (actions_.try_emplace(action).second) actions_changed();
 }
 
 bool InputMap::has_action(const std::string& action) const {
@@ -51,7 +69,7 @@ bool InputMap::has_action(const std::string& action) const {
 }
 
 void InputMap::erase_action(const std::string& action) {
-    actions_.erase(action);
+    if (actions_.erase(action) > 0) actions_changed();
 }
 
 std::vector<std::string> InputMap::actions() const {
@@ -66,7 +84,9 @@ void InputMap::bind(const std::string& action, int physical_code) {
 }
 
 void InputMap::bind(const std::string& action, InputBinding b) {
-    Action& a = actions_[action];
+    auto [it, added] = actions_.try_emplace(action);
+    if (added) actions_changed();
+    Action& a = it->second;
     if (std::find(a.bindings.begin(), a.bindings.end(), b) == a.bindings.end()) {
         a.bindings.push_back(b);
     }
@@ -177,7 +197,9 @@ void InputMap::feed(const InputEvent& ev) {
 }
 
 void InputMap::press(const std::string& action, float strength) {
-    Action& a = actions_[action];
+    auto [it, added] = actions_.try_emplace(action);
+    if (added) actions_changed();
+    Action& a = it->second;
     a.code_pressed = true;
     // A NaN from a touch control's arithmetic must not spread into the drive vector.
     a.code_strength = std::isnan(strength) ? 0.0f : std::clamp(strength, 0.0f, 1.0f);
@@ -209,6 +231,11 @@ bool InputMap::is_pressed(const std::string& action) const {
     return a && a->pressed;
 }
 
+bool InputMap::is_pressed(const ActionHandle& action) const {
+    const Action* a = find(action);
+    return a && a->pressed;
+}
+
 bool InputMap::just_pressed(const std::string& action) const {
     const Action* a = find(action);
     if (!a) return false;
@@ -221,12 +248,18 @@ bool InputMap::just_released(const std::string& action) const {
     return in_physics_ ? a->released_physics == physics_ : a->released_process == process_;
 }
 
-float InputMap::strength(const std::string& action) const {
-    const Action* a = find(action);
+namespace {
+template <class A>
+float strength_of(const A* a) {
     if (!a || !a->pressed) return 0.0f;
     if (!a->held.empty()) return 1.0f;
     return a->code_strength;
 }
+}  // namespace
+
+float InputMap::strength(const std::string& action) const { return strength_of(find(action)); }
+
+float InputMap::strength(const ActionHandle& action) const { return strength_of(find(action)); }
 
 glm::vec2 InputMap::vector(const std::string& neg_x, const std::string& pos_x,
                            const std::string& neg_y, const std::string& pos_y) const {

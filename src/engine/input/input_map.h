@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input_event.h"
@@ -42,6 +43,23 @@ struct InputBinding {
     static InputBinding mouse_button(int b) { return {Kind::MOUSE_BUTTON, b}; }
     bool matches(const InputEvent& ev) const;
     auto operator<=>(const InputBinding&) const = default;
+};
+
+class InputMap;
+
+// An action named once and found again only after the map's actions were added or erased:
+// rebinding its keys keeps it, so a caller asking every step pays no name lookup.
+class ActionHandle {
+  public:
+    explicit ActionHandle(std::string name = {}) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+  private:
+    friend class InputMap;
+    std::string name_;
+    mutable const InputMap* map_ = nullptr;
+    mutable const void* action_ = nullptr;
+    mutable uint64_t version_ = 0;
 };
 
 // A service of the scene tree: the app installs the map it feeds on its tree, a test its own.
@@ -82,10 +100,12 @@ class InputMap {
     void release_all();
 
     bool is_pressed(const std::string& action) const;
+    bool is_pressed(const ActionHandle& action) const;
     bool just_pressed(const std::string& action) const;
     bool just_released(const std::string& action) const;
     // 1 for a held key; the code strength otherwise; 0 when released.
     float strength(const std::string& action) const;
+    float strength(const ActionHandle& action) const;
     // (pos_x - neg_x, pos_y - neg_y), no longer than 1.
     glm::vec2 vector(const std::string& neg_x, const std::string& pos_x, const std::string& neg_y,
                      const std::string& pos_y) const;
@@ -120,6 +140,9 @@ class InputMap {
         uint64_t released_process = 0, released_physics = 0;
     };
     Action* find(const std::string& action);
+    const Action* find(const ActionHandle& action) const;
+    // An action was added to or erased from the map: every handle looks again.
+    void actions_changed();
     const Action* find(const std::string& action) const;
     void update(Action& a);
     void apply(const InputBinding& b, bool down);
@@ -132,6 +155,8 @@ class InputMap {
     uint64_t physics_ = 0;
     bool in_physics_ = false;
     uint64_t attach_generation_ = 0;
+    // Unique over every map, so a handle never mistakes another map's version for this one's.
+    uint64_t actions_version_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

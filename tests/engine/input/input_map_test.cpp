@@ -162,6 +162,47 @@ TEST_F(InputMapTest, FollowsTheSceneTree) {
     EXPECT_FALSE(map.just_pressed("forward"));
 }
 
+// A handle named once answers as the name does through rebinding, an action erased and made
+// again, one that did not exist yet, and another map.
+TEST_F(InputMapTest, AHandleFollowsItsActionThroughEveryChangeOfTheMap) {
+    const eng::ActionHandle forward("forward"), later("later");
+    auto same = [&](const char* what) {
+        EXPECT_EQ(map.is_pressed(forward), map.is_pressed("forward")) << what;
+        EXPECT_FLOAT_EQ(map.strength(forward), map.strength("forward")) << what;
+        EXPECT_EQ(map.is_pressed(later), map.is_pressed("later")) << what;
+        EXPECT_FLOAT_EQ(map.strength(later), map.strength("later")) << what;
+    };
+    same("at first");
+    key('W', true);
+    EXPECT_TRUE(map.is_pressed(forward));
+    same("key held");
+    map.clear_bindings("forward");
+    map.bind("forward", 'S');
+    same("rebound while held");
+    key('S', true);
+    EXPECT_TRUE(map.is_pressed(forward));
+    same("the new key");
+    map.erase_action("forward");
+    EXPECT_FALSE(map.is_pressed(forward)) << "erased";
+    map.press("forward", 0.25f);
+    EXPECT_FLOAT_EQ(map.strength(forward), 0.25f) << "made again by a press";
+    same("made again");
+    EXPECT_FALSE(map.is_pressed(later));
+    map.bind("later", 'L');
+    key('L', true);
+    EXPECT_TRUE(map.is_pressed(later)) << "an action that came after the handle first asked";
+    map.add_action("other");
+    same("another action added");
+
+    InputMap second;
+    EXPECT_FALSE(second.is_pressed(forward)) << "another map has no such action";
+    second.press("forward");
+    EXPECT_TRUE(second.is_pressed(forward));
+    map.release("forward");
+    EXPECT_FALSE(map.is_pressed(forward)) << "back on the first map";
+    EXPECT_TRUE(second.is_pressed(forward));
+}
+
 TEST(InputMapVector, DiagonalIsNormalised) {
     InputMap map;
     map.press("right");
