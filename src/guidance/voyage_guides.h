@@ -15,7 +15,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
-#include "guidance/key_names.h"
+#include "shell/key_names.h"
 #include "trade/trade_peers.h"
 #include "world/world_peers.h"
 

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/control.h"
-#include "guidance/key_names.h"
+#include "shell/key_names.h"
 
 namespace eng {
 class Button;

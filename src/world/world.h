@@ -20,6 +20,7 @@
 #include "engine/core/signal.h"
 #include "engine/scene/node3d.h"
 #include "data/home_island.h"
+#include "shell/key_names.h"
 #include "world/toast_queue.h"
 #include "world/voyage_state.h"
 #include "world/world_components.h"
@@ -194,12 +195,12 @@ class World : public eng::Node3D, public WorldSaveHooks, public ShipDeck {
         std::string restriction;
         const eng::Label* catch_line = nullptr;
         const eng::Control* fish_button = nullptr;
-        // The brake key's name as the line prints it, named again when the key is rebound.
-        std::string brake_name;
         const char* region = nullptr;
         const eng::Label* region_line = nullptr;
     };
     HudLinesShown hud_lines_shown;
+    // The brake key's name as the status line prints it, named again when the key is rebound.
+    BoundKeyNames key_names_;
     // What the survival line and the hull bar's tooltip show, formatted only when it changes.
     struct SupplyLinesShown {
         std::array<int, 5> survival{-1, -1, -1, -1, -1};

@@ -329,8 +329,6 @@ void World::refresh_hud_texts() {
     now.touch = touch_enabled();
     const GameSettings* s = settings();
     now.brake_key = s ? s->binding(CMD_BRAKE)[0] : 0;
-    if (now.brake_key != hud_lines_shown.brake_key || now.brake_name.empty())
-        now.brake_name = s ? s->key_name(CMD_BRAKE) : std::string(GameSettings::UNBOUND);
     now.status = hud.status_label;
     now.waypoint_metres = -1;
     if (voyage.has_waypoint) {
@@ -344,7 +342,8 @@ void World::refresh_hud_texts() {
     if (hud.status_label &&
         (now.knots != before.knots || now.state != before.state || now.braking != before.braking ||
          now.touch != before.touch || now.brake_key != before.brake_key || now.status != before.status)) {
-        hud.status_label->set_text(status_line(now.knots.data(), now.brake_name));
+        hud.status_label->set_text(status_line(
+            now.knots.data(), s ? key_names_.of(*s, CMD_BRAKE) : std::string(GameSettings::UNBOUND)));
         if (now.braking != before.braking || now.status != before.status)
             hud.status_label->set_font_color(braking ? eng::Color::hex("#f3d493")
                                                  : eng::Color(1.0f, 1.0f, 1.0f, 1.0f));

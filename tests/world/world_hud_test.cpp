@@ -131,6 +131,15 @@ TEST(WorldHud, TheSpeedAndWaypointLinesFollowTheirFiguresAtEveryStep) {
         follows("braking", i);
     }
     rig.hold(World::CMD_BRAKE, false);
+    // Rebound, the brake key is named anew on the line.
+    ASSERT_NE(w.settings(), nullptr);
+    const std::string old_name = w.settings()->key_name(World::CMD_BRAKE);
+    ASSERT_EQ(w.settings()->bind_key(World::CMD_BRAKE, 0, eng::key::HOME), "");
+    ASSERT_NE(w.settings()->key_name(World::CMD_BRAKE), old_name);
+    rig.steps(1);
+    follows("rebound", 0);
+    EXPECT_NE(w.hud.status_label->text().find("[" + w.settings()->key_name(World::CMD_BRAKE) + "]"),
+              std::string::npos);
     w.voyage.waypoint = w.boat_position();
     rig.steps(1);
     follows("at the waypoint", 0);

@@ -1,4 +1,4 @@
-#include "guidance/key_names.h"
+#include "shell/key_names.h"
 
 #include "shell/game_settings.h"
 
