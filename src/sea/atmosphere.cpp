@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/format.h"
 #include "engine/core/scene_tree.h"
@@ -64,31 +63,6 @@ Atmosphere::~Atmosphere() = default;
 
 double Atmosphere::uniform(double a, double b) {
     return std::uniform_real_distribution<double>(a, b)(rng_);
-}
-
-bool Atmosphere::already_sent(const eng::ShaderMaterial& m, const char* name, const glm::vec4& v) {
-    // The step sends in the same order every time: the search starts where the last one ended.
-    const size_t n = sent_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Sent& s = sent_[(sent_next_ + i) % n];
-        if (s.to != &m || std::strcmp(s.name, name) != 0) continue;
-        sent_next_ = (sent_next_ + i + 1) % n;
-        if (s.value == v) return true;
-        s.value = v;
-        return false;
-    }
-    sent_.push_back({&m, name, v});
-    return false;
-}
-
-void Atmosphere::send(eng::ShaderMaterial& m, const char* name, float v) {
-    if (!already_sent(m, name, glm::vec4(v, 0.0f, 0.0f, 0.0f))) m.set_param(name, v);
-}
-void Atmosphere::send(eng::ShaderMaterial& m, const char* name, const glm::vec3& v) {
-    if (!already_sent(m, name, glm::vec4(v, 0.0f))) m.set_param(name, v);
-}
-void Atmosphere::send(eng::ShaderMaterial& m, const char* name, const glm::vec4& v) {
-    if (!already_sent(m, name, v)) m.set_param(name, v);
 }
 
 double Atmosphere::cloud_life(double age, double lifetime) {
@@ -453,8 +427,8 @@ void Atmosphere::update(double dt) {
     if (!cam) cam = world_->camera;
     if (cam && night_sky.material) {
         const float lens = float(lens_scale(cam->fov));
-        send(*night_sky.material, "sun_lens_scale", lens);
-        if (world_->water) send(*world_->water, "sun_lens_scale", lens);
+        night_sky.material->set_param("sun_lens_scale", lens);
+        if (world_->water) world_->water->set_param("sun_lens_scale", lens);
     }
     if (cam) world_->update_rain_view(cam);
     place_boat_pieces();
@@ -491,7 +465,7 @@ void Atmosphere::update(double dt) {
     }
     // The clouds' darkness for the shader's own night shading; tint, glow and sun come
     // from the effect update.
-    for (auto* m : {solid_cloud.get(), horizon_cloud.get()}) send(*m, "night_amount", float(night_sky.night_amount));
+    for (auto* m : {solid_cloud.get(), horizon_cloud.get()}) m->set_param("night_amount", float(night_sky.night_amount));
     effect_cadence(dt);
 }
 

@@ -163,20 +163,6 @@ class Atmosphere : public eng::Node3D {
     void place_boat_pieces();
     void effect_cadence(double dt);
     double uniform(double a, double b);
-    // Sends a material parameter unless it already holds the value the step last sent it (the
-    // material looks its parameters up by name, which every step cannot afford). Keyed by the
-    // material, so one put in another's place is sent afresh.
-    void send(eng::ShaderMaterial& m, const char* name, float v);
-    void send(eng::ShaderMaterial& m, const char* name, const glm::vec3& v);
-    void send(eng::ShaderMaterial& m, const char* name, const glm::vec4& v);
-    bool already_sent(const eng::ShaderMaterial& m, const char* name, const glm::vec4& v);
-    struct Sent {
-        const eng::ShaderMaterial* to = nullptr;
-        const char* name = nullptr;
-        glm::vec4 value{0.0f};
-    };
-    std::vector<Sent> sent_;
-    size_t sent_next_ = 0;
     World* world_ = nullptr;
     std::mt19937 rng_{CLOUD_SEED};
     double ms_ = 0.0;

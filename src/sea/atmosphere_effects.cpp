@@ -77,9 +77,9 @@ void Atmosphere::update_effects(double weight) {
     night_sky.set_weather(int(w), k);
     const double clarity = night_sky.clear_amount;
     if (ocean) {
-        send(*ocean, "sea_state", float(sea_state));
-        send(*ocean, "rain_amount", float(tier >= 2 ? rain_amount : 0.0));
-        send(*ocean, "sky_clarity", float(clarity));
+        ocean->set_param("sea_state", float(sea_state));
+        ocean->set_param("rain_amount", float(tier >= 2 ? rain_amount : 0.0));
+        ocean->set_param("sky_clarity", float(clarity));
         // The raindrop rings are per-pixel work on every pixel of the sea: only the finest
         // quality compiles them in, and only while rain falls (below this amount a ring is
         // drawn in under one cell of a hundred, at a hundredth of its strength: none is seen).
@@ -121,9 +121,9 @@ void Atmosphere::update_effects(double weight) {
         cloud_material->albedo = glm::vec4(now, alpha);
         for (auto* m : {solid_cloud.get(), horizon_cloud.get()}) {
             if (!m) continue;
-            send(*m, "cloud_tint", cloud_material->albedo);
-            send(*m, "twilight_amount", float(dusk));
-            send(*m, "sun_direction", night_sky.sun_direction);
+            m->set_param("cloud_tint", cloud_material->albedo);
+            m->set_param("twilight_amount", float(dusk));
+            m->set_param("sun_direction", night_sky.sun_direction);
         }
     }
     if (cloud_shadow_material) {
@@ -137,8 +137,8 @@ void Atmosphere::update_effects(double weight) {
     const glm::vec3 mist_tint = toward(glm::vec3(0.47f, 0.61f, 0.59f), glm::vec3(0.3f, 0.43f, 0.47f), D);
     boat_mist_density = toward(boat_mist_density, SEA_MIST_DENSITY[w] * 0.5, k);
     if (mist_material) {
-        send(*mist_material, "density", float(boat_mist_density));
-        send(*mist_material, "tint", mist_tint);
+        mist_material->set_param("density", float(boat_mist_density));
+        mist_material->set_param("tint", mist_tint);
     }
 
     // The sun shafts fade with rain and night and sway slowly while they shine.
@@ -160,8 +160,8 @@ void Atmosphere::update_effects(double weight) {
     for (size_t i = 0; i < low_fog.size(); ++i) {
         low_fog_density[i] = toward(low_fog_density[i], SEA_MIST_DENSITY[w], k);
         if (auto& m = low_fog[i].material) {
-            send(*m, "density", float(low_fog_density[i]));
-            send(*m, "tint", mist_tint);
+            m->set_param("density", float(low_fog_density[i]));
+            m->set_param("tint", mist_tint);
         }
     }
 
@@ -183,10 +183,10 @@ void Atmosphere::update_effects(double weight) {
         if (eng::SceneTree* t = tree()) cam = eng::Camera3D::find_current(t->root());
         if (!cam && world_) cam = world_->camera;
         if (cam) screen_haze->set_global_position(cam->global_position());
-        send(*haze_material, "density", float(HAZE_DENSITY[w] * (1.0 - 0.55 * dusk)));
+        haze_material->set_param("density", float(HAZE_DENSITY[w] * (1.0 - 0.55 * dusk)));
         const glm::vec3 haze = toward(toward(rgb(0x9bbeb7), rgb(0x416778), D), rgb(0xb77c58), 0.55 * dusk);
-        send(*haze_material, "haze_color", haze);
-        send(*haze_material, "darkness", float(D));
+        haze_material->set_param("haze_color", haze);
+        haze_material->set_param("darkness", float(D));
     }
 }
 

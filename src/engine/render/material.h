@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -78,7 +79,8 @@ class ShaderMaterial : public Material {
   public:
     std::string shader;  // file name under shaders/, e.g. "water.glsl"
     std::vector<std::string> defines;
-    std::map<std::string, UniformValue> params;
+    // Found by any string form without making a key: some are set every frame.
+    std::map<std::string, UniformValue, std::less<>> params;
     std::map<std::string, TextureRef> textures;  // sampler name → texture (at most eight)
     bool transparent = false;
     BlendMode blend = BlendMode::MIX;
@@ -95,8 +97,14 @@ class ShaderMaterial : public Material {
     float bend_k = 0.0f;
     float bend_flat = 0.0f;
 
-    void set_param(const std::string& n, UniformValue v) { params[n] = std::move(v); }
-    const UniformValue* param(const std::string& n) const {
+    void set_param(std::string_view n, UniformValue v) {
+        if (auto it = params.find(n); it != params.end()) {
+            it->second = std::move(v);
+        } else {
+            params.emplace(std::string(n), std::move(v));
+        }
+    }
+    const UniformValue* param(std::string_view n) const {
         auto it = params.find(n);
         return it == params.end() ? nullptr : &it->second;
     }
