@@ -429,12 +429,9 @@ void IslandLighthouses::update_beam_exposure(double delta) {
         spot->set_visible(a > 0.0);
         shafts[i]->set_visible(a > 0.0 && sights[i] > 0.01);
         fills[i]->energy = float(0.9 * a);
-        const float visibility = float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a * sights[i]);
-        if (noted.visibility != visibility || noted.shaft != shaft_materials[i].get()) {
-            shaft_materials[i]->set_param("visibility", visibility);
-            noted.visibility = visibility;
-            noted.shaft = shaft_materials[i].get();
-        }
+        shaft_materials[i]->set_param(
+            "visibility",
+            float(lerp(0.045, 0.095, dark) * haze * lerp(0.45, 1.0, c) * a * sights[i]));
         eng::StandardMaterial& lens = *lens_materials[i];
         lens.emission_energy = float(lerp(1.1, 0.35, 1.0 - c) * a);
         lens.albedo = glm::vec4(glm::mix(rgb(0x354448), rgb(0xffe0a1), float(a)), 1.0f);

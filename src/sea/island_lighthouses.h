@@ -102,12 +102,10 @@ class IslandLighthouses : public eng::Node3D {
     World* host_ = nullptr;
     SettlementLighting* lighting_ = nullptr;
     // The harbour's own lighthouse light, found once; and what each beam's fog and comfort
-    // notes and its shaft's visibility last said, so a step that changes none writes none.
+    // notes last said, so a step that changes neither writes neither.
     eng::WeakRef<eng::OmniLight3D> harbour_light_;
     struct BeamNotes {
         double comfort = -1.0, fog = -1.0;
-        float visibility = -1.0f;
-        const eng::ShaderMaterial* shaft = nullptr;  // the material that visibility was sent to
     };
     std::vector<BeamNotes> notes_;
 };
