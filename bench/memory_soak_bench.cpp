@@ -200,6 +200,10 @@ class Soak {
         // LZ_SOAK_FISH_SEED=N lands the same fish each run, so two builds can be compared.
         if (const char* seed = std::getenv("LZ_SOAK_FISH_SEED"))
             v->session.rng = eng::Rng(uint64_t(std::atoll(seed)) * 1000 + uint64_t(round));
+        // LZ_SOAK_SHINY=1 makes every fish on the line shiny, the costliest catch a session can
+        // meet (the cast draws its look afresh, so it is set once the line is out).
+        const char* shiny_env = std::getenv("LZ_SOAK_SHINY");
+        const bool all_shiny = shiny_env && std::atoi(shiny_env) == 1;
         bool landed = false;
         std::string caught;
         // The view's first half second of frames (its own programs and buffers are made
@@ -210,6 +214,8 @@ class Soak {
             const clock::time_point frame_start = clock::now();
             game::FishingSession& s = v->session;
             const game::Phase before = s.phase;
+            if (all_shiny && before != game::Phase::READY && before != game::Phase::CHARGE)
+                s.shiny = true;
             ++in_phase;
             using game::Phase;
             if (s.phase == Phase::READY && in_phase == 45) {
