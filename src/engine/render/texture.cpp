@@ -4,6 +4,13 @@
 
 namespace eng {
 
+namespace {
+
+size_t bytes_per_pixel(const TextureOptions& opt) { return opt.coverage ? 1 : 4; }
+GLenum pixel_format(const TextureOptions& opt) { return opt.coverage ? GL_RED : GL_RGBA; }
+
+}  // namespace
+
 Texture::~Texture() {
     release();
 }
@@ -37,7 +44,8 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
     if (!gl_available()) {
         if (rgba) {
             pending_ =
-                std::make_shared<std::vector<uint8_t>>(rgba, rgba + size_t(width) * height * 4);
+                std::make_shared<std::vector<uint8_t>>(
+                rgba, rgba + size_t(width) * height * bytes_per_pixel(opt));
         }
         return true;
     }
@@ -46,7 +54,15 @@ bool Texture::create(int width, int height, const uint8_t* rgba, TextureOptions 
     owned_ = true;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, opt.coverage ? GL_R8 : GL_RGBA8, width, height, 0,
+                 pixel_format(opt), GL_UNSIGNED_BYTE, rgba);
+    if (opt.coverage) {
+        // One parameter a channel: GLES has no GL_TEXTURE_SWIZZLE_RGBA.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     GLint mag = opt.linear ? GL_LINEAR : GL_NEAREST;
     GLint min =
         opt.mipmaps ? (opt.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
@@ -65,7 +81,8 @@ bool Texture::update(int width, int height, const uint8_t* rgba) {
     }
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, pixel_format(opt_), GL_UNSIGNED_BYTE,
+                    rgba);
     if (opt_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return !gl_check("Texture::update");
 }
@@ -75,7 +92,7 @@ bool Texture::update_region(int x, int y, int w, int h, const uint8_t* rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, pixel_format(opt_), GL_UNSIGNED_BYTE, rgba);
     if (opt_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return !gl_check("Texture::update_region");
 }

@@ -14,6 +14,9 @@ struct TextureOptions {
     bool linear = true;    // bilinear filtering, else nearest
     bool mipmaps = false;  // build a mip chain on create/update
     bool repeat = false;   // wrap (repeat) instead of clamp to edge
+    // One 8-bit channel (R8) of coverage, sampled as (1, 1, 1, coverage): a quarter of the
+    // memory of RGBA8 for pictures that are only alpha. Rows given are then 1 byte a pixel.
+    bool coverage = false;
 };
 
 class Texture {
@@ -25,8 +28,8 @@ class Texture {
     Texture(Texture&& o) noexcept;
     Texture& operator=(Texture&& o) noexcept;
 
-    // Uploads straight-alpha RGBA8 rows, top row first. `rgba` may be null (uninitialised).
-    // Without a GL context only the size is kept.
+    // Uploads straight-alpha RGBA8 rows (coverage bytes for a coverage texture), top row
+    // first. `rgba` may be null (uninitialised). Without a GL context only the size is kept.
     bool create(int width, int height, const uint8_t* rgba, TextureOptions opt = {});
     // Replaces the whole picture (same size) or, when the size differs, recreates it.
     bool update(int width, int height, const uint8_t* rgba);
