@@ -110,8 +110,17 @@ constexpr GLenum TARGETS[] = {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_2D_
 
 bool power_of_two(GLint v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The driver's program for a draw also depends on how a texture's channels are read. Only a
+// texture that reads them otherwise than as stored names them, so other lines stay as they were.
+constexpr GLenum SWIZZLES[] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                               GL_TEXTURE_SWIZZLE_A};
+constexpr GLint STORED[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+constexpr GLint CHANNELS[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA, GL_ZERO, GL_ONE};
+constexpr size_t TEX_VALUES = 13;
+
 // The sampled textures of the program in use: " t<name>:<unit>,<target>,<format>,<levels>,
-// <pot w>,<pot h>,<min>,<mag>,<wrap s>,<wrap t>,<wrap r>,<compare mode>,<compare func>".
+// <pot w>,<pot h>,<min>,<mag>,<wrap s>,<wrap t>,<wrap r>,<compare mode>,<compare func>", then
+// ",<r>,<g>,<b>,<a>" with the channels read when they are not the stored ones.
 void add_textures(GLuint program, std::string& out) {
     GLint count = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
@@ -157,6 +166,10 @@ void add_textures(GLuint program, std::string& out) {
                           param(GL_TEXTURE_WRAP_S), param(GL_TEXTURE_WRAP_T),
                           param(GL_TEXTURE_WRAP_R), param(GL_TEXTURE_COMPARE_MODE),
                           param(GL_TEXTURE_COMPARE_FUNC));
+            GLint swizzle[4] = {};
+            for (int c = 0; c < 4; ++c) glGetTexParameteriv(target, SWIZZLES[c], &swizzle[c]);
+            if (!std::equal(std::begin(swizzle), std::end(swizzle), std::begin(STORED)))
+                out += format(",%d,%d,%d,%d", swizzle[0], swizzle[1], swizzle[2], swizzle[3]);
         }
     }
     glActiveTexture(GLenum(active));
@@ -205,7 +218,8 @@ bool parse(const std::string& line, Parsed& p) {
                 const size_t colon = rest.find(':');
                 if (colon == std::string::npos) return false;
                 p.textures.push_back({rest.substr(0, colon), numbers(rest.substr(colon + 1))});
-                if (p.textures.back().v.size() != 13) return false;
+                const size_t n = p.textures.back().v.size();
+                if (n != TEX_VALUES && n != TEX_VALUES + 4) return false;
                 break;
             }
             default: return false;
@@ -216,8 +230,12 @@ bool parse(const std::string& line, Parsed& p) {
     if (p.target.size() != 1 || p.draw.size() != 2) return false;
     for (const auto& a : p.attribs)
         if (a.size() != 6 || a[0] < 0 || a[0] >= ATTRIBS) return false;
-    for (const auto& t : p.textures)
+    for (const auto& t : p.textures) {
         if (t.v[0] < 0 || t.v[0] >= UNITS) return false;
+        for (size_t c = TEX_VALUES; c < t.v.size(); ++c)
+            if (std::find(std::begin(CHANNELS), std::end(CHANNELS), t.v[c]) == std::end(CHANNELS))
+                return false;
+    }
     return true;
 }
 
@@ -316,6 +334,8 @@ GLuint texture_for(const std::vector<int>& v) {
                                  GL_TEXTURE_WRAP_R,     GL_TEXTURE_COMPARE_MODE,
                                  GL_TEXTURE_COMPARE_FUNC};
         for (size_t i = 0; i < std::size(params); ++i) glTexParameteri(target, params[i], v[6 + i]);
+        if (v.size() == TEX_VALUES + 4)
+            for (size_t c = 0; c < 4; ++c) glTexParameteri(target, SWIZZLES[c], v[TEX_VALUES + c]);
     }
     m.textures[key] = tex;
     return tex;
@@ -472,7 +492,7 @@ std::string current_draw_state(GLenum index_type, bool instanced) {
     return s;
 }
 
-bool prime_draw(GLuint program, const std::string& line) {
+bool prime_draw(GLuint program, const std::string& line, std::string* drawn) {
     Parsed p;
     if (!program || !gl_available() || !parse(line, p)) return false;
     const GlStateSnapshot before = GlStateSnapshot::take();
@@ -495,7 +515,7 @@ bool prime_draw(GLuint program, const std::string& line) {
         glBindSampler(GLuint(t.v[0]), 0);
     }
     const GLuint vao = layout_for(p);
-    bool drawn = false;
+    bool done = false;
     if (fbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, TARGET_SIZE, TARGET_SIZE);
@@ -515,6 +535,7 @@ bool prime_draw(GLuint program, const std::string& line) {
         glColorMask(GLboolean(p.mask[0]), GLboolean(p.mask[1]), GLboolean(p.mask[2]),
                     GLboolean(p.mask[3]));
         glBindVertexArray(vao);
+        if (drawn) *drawn = current_draw_state(GLenum(p.draw[0]), p.draw[1] != 0);
         if (p.draw[0] && p.draw[1])
             glDrawElementsInstanced(GL_TRIANGLES, 3, GLenum(p.draw[0]), nullptr, 1);
         else if (p.draw[0])
@@ -523,12 +544,12 @@ bool prime_draw(GLuint program, const std::string& line) {
             glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
         else
             glDrawArrays(GL_TRIANGLES, 0, 3);
-        drawn = true;
+        done = true;
     }
     glUseProgram(program);
     for (const auto& [loc, old] : units) glUniform1i(loc, old);
     before.restore();
-    return drawn;
+    return done;
 }
 
 void release_priming() {

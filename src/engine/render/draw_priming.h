@@ -1,10 +1,10 @@
 #pragma once
 // A software rasteriser compiles a program again for every set of draw states it meets (blend,
-// depth, cull, target formats, vertex layout, texture formats) on the first draw that uses
-// them, which can cost a tenth of a second each. The draw log notes, for each program, the
-// states of its draws, as a line of text; priming draws once with such a line's states into a
-// small hidden target of the same formats, so that compile happens while something else is on
-// screen, and leaves the GL state as it found it.
+// depth, cull, target formats, vertex layout, texture formats and swizzles) on the first draw
+// that uses them, which can cost a tenth of a second each. The draw log notes, for each
+// program, the states of its draws, as a line of text; priming draws once with such a line's
+// states into a small hidden target of the same formats, so that compile happens while
+// something else is on screen, and leaves the GL state as it found it.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -27,8 +27,9 @@ struct GlStateSnapshot {
 std::string current_draw_state(GLenum index_type, bool instanced);
 
 // Draws once with `program` and the states of `line` into a hidden target; false when the
-// line cannot be read. The program's sampler units are put back too.
-bool prime_draw(GLuint program, const std::string& line);
+// line cannot be read. The program's sampler units are put back too. `drawn`, when given,
+// gets the states of that draw as current_draw_state reads them.
+bool prime_draw(GLuint program, const std::string& line, std::string* drawn = nullptr);
 
 // Frees the hidden targets, textures and layouts priming made (they belong to the context).
 void release_priming();

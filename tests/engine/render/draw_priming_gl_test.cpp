@@ -2,10 +2,13 @@
 // them touches neither the window nor any GL state the next frame relies on.
 #include <gtest/gtest.h>
 
+#include "engine/core/format.h"
 #include "engine/render/draw_priming.h"
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -112,6 +115,56 @@ TEST_F(DrawPrimingGl, LinesThatCannotBeReadArePassedOverWithoutDrawing) {
     for (const std::string& c : cases) EXPECT_FALSE(r.prime(c)) << c;
     EXPECT_TRUE(r.prime(program)) << "a program line without states still links";
     EXPECT_TRUE(GlStateSnapshot::take() == before);
+}
+
+// The driver builds a draw's program for how its textures' channels are read as well, so a draw
+// of a one-channel texture read as (1, 1, 1, r), as the glyph atlas is, must be primed with a
+// stand-in read the same way. A line written before swizzles were noted primes a texture read
+// as stored, as it did then.
+TEST_F(DrawPrimingGl, ASwizzledTextureIsPrimedReadTheSameWay) {
+    ShaderProgram prog;
+    std::string log;
+    ASSERT_TRUE(prog.build("#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n",
+                           "#version 330 core\nuniform sampler2D u_tex;\nout vec4 o;\n"
+                           "void main() { o = texture(u_tex, vec2(0.5)); }\n",
+                           &log))
+        << log;
+    TextureOptions opt;
+    opt.coverage = true;
+    TextureRef tex = make_texture(64, 16, nullptr, opt);
+    ASSERT_TRUE(tex && tex->valid());
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    prog.use();
+    prog.set("u_tex", 0);
+    tex->bind(0);
+    const std::string line = current_draw_state(0, false);
+    const std::string swizzle = format(",%d,%d,%d,%d", GL_ONE, GL_ONE, GL_ONE, GL_RED);
+    const size_t at = line.find(swizzle + " ");
+    ASSERT_NE(line.find(format(" tu_tex:0,%d,%d,", GL_TEXTURE_2D, GL_R8)), std::string::npos) << line;
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string older = line.substr(0, at) + line.substr(at + swizzle.size());
+
+    const GlStateSnapshot before = GlStateSnapshot::take();
+    const struct {
+        const char* what;
+        std::string line;
+    } cases[] = {{"read through the swizzle", line}, {"a line without it", older}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string drawn;
+        ASSERT_TRUE(prime_draw(prog.id(), c.line, &drawn)) << c.line;
+        EXPECT_EQ(drawn, c.line);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(GlStateSnapshot::take() == before);
+    // A channel that is none of the six a texture may be read as is no line at all.
+    std::string bad = line;
+    bad.replace(at, swizzle.size(), format(",%d,%d,%d,%d", GL_ONE, GL_ONE, GL_ONE, GL_TEXTURE_2D));
+    EXPECT_FALSE(prime_draw(prog.id(), bad)) << bad;
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
 }
 
 }  // namespace
