@@ -104,7 +104,7 @@ std::vector<int> triangulate_polygon(const std::vector<Vec2>& pts) { return tria
 // ---- glyph atlas ---------------------------------------------------------------------------
 
 GlyphAtlas::GlyphAtlas()
-    : alpha_(static_cast<size_t>(WIDTH) * 256, 0), inked_(static_cast<size_t>(WIDTH) * 256, false) {
+    : alpha_(static_cast<size_t>(WIDTH) * 256, 0) {
     texture_ = std::make_shared<Texture>();
     add_white();
 }
@@ -114,7 +114,6 @@ void GlyphAtlas::add_white() {
     for (int y = 0; y < n; ++y) {
         const long row = static_cast<long>(y) * width_;
         std::fill(alpha_.begin() + row, alpha_.begin() + row + n, uint8_t(255));
-        std::fill(inked_.begin() + row, inked_.begin() + row + n, true);
     }
     shelf_x_ = n;
     shelf_y_ = 0;
@@ -128,7 +127,6 @@ void GlyphAtlas::reset() {
     entries_.clear();
     outlines_.clear();
     std::fill(alpha_.begin(), alpha_.end(), uint8_t(0));
-    std::fill(inked_.begin(), inked_.end(), false);
     dirty_top_ = 0;
     dirty_bottom_ = height_;
     add_white();
@@ -146,7 +144,6 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
         if (height_ >= MAX_HEIGHT) return false;
         height_ *= 2;
         alpha_.resize(static_cast<size_t>(width_) * height_, 0);
-        inked_.resize(static_cast<size_t>(width_) * height_, false);
         resized_ = true;
     }
     x = shelf_x_ + 1;
@@ -177,7 +174,6 @@ const GlyphAtlas::Entry* GlyphAtlas::glyph(FontFace* face, uint32_t glyph, int s
         for (int row = 0; row < e.h; ++row) {
             const size_t at = static_cast<size_t>(e.y + row) * width_ + e.x;
             std::copy_n(&bm.pixels[static_cast<size_t>(row) * e.w], e.w, &alpha_[at]);
-            std::fill_n(inked_.begin() + static_cast<long>(at), e.w, true);
         }
         dirty_top_ = dirty_top_ < 0 ? e.y : std::min(dirty_top_, e.y);
         dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
@@ -241,7 +237,6 @@ const GlyphAtlas::Entry* GlyphAtlas::outline(FontFace* face, uint32_t glyph, int
             const float a = 1.0f - clear[static_cast<size_t>(row) * e.w + col];
             alpha_[at + col] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
         }
-        std::fill_n(inked_.begin() + static_cast<long>(at), e.w, true);
     }
     dirty_top_ = dirty_top_ < 0 ? e.y : std::min(dirty_top_, e.y);
     dirty_bottom_ = std::max(dirty_bottom_, e.y + e.h);
@@ -251,36 +246,17 @@ const GlyphAtlas::Entry* GlyphAtlas::outline(FontFace* face, uint32_t glyph, int
 const TextureRef& GlyphAtlas::texture() {
     if (!gl_available()) return texture_;
     if (resized_ || !texture_->valid()) {
-        // Filled a band at a time: a whole tall atlas in RGBA at once is a passing 16 MB.
-        constexpr int BAND = 128;
-        texture_->create(width_, height_, nullptr, TextureOptions{true, false, false});
-        for (int top = 0; top < height_; top += BAND) {
-            const int bottom = std::min(height_, top + BAND);
-            std::vector<uint8_t> rgba = expanded(top, bottom);
-            texture_->update_region(0, top, width_, bottom - top, rgba.data());
-        }
+        TextureOptions opt;
+        opt.coverage = true;
+        texture_->create(width_, height_, alpha_.data(), opt);
         resized_ = false;
         dirty_top_ = dirty_bottom_ = -1;
     } else if (dirty_top_ >= 0 && dirty_bottom_ > dirty_top_) {
-        std::vector<uint8_t> rgba = expanded(dirty_top_, dirty_bottom_);
-        texture_->update_region(0, dirty_top_, width_, dirty_bottom_ - dirty_top_, rgba.data());
+        texture_->update_region(0, dirty_top_, width_, dirty_bottom_ - dirty_top_,
+                                &alpha_[static_cast<size_t>(dirty_top_) * width_]);
         dirty_top_ = dirty_bottom_ = -1;
     }
     return texture_;
-}
-
-std::vector<uint8_t> GlyphAtlas::expanded(int top, int bottom) const {
-    // White where a glyph (or the white block) was drawn, clear black elsewhere.
-    const size_t first = static_cast<size_t>(top) * width_;
-    const size_t count = static_cast<size_t>(bottom - top) * width_;
-    std::vector<uint8_t> rgba(count * 4, 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (!inked_[first + i]) continue;
-        uint8_t* p = &rgba[i * 4];
-        p[0] = p[1] = p[2] = 255;
-        p[3] = alpha_[first + i];
-    }
-    return rgba;
 }
 
 // ---- material ------------------------------------------------------------------------------

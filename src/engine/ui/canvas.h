@@ -60,11 +60,8 @@ class GlyphAtlas {
     static constexpr int MAX_HEIGHT = 4096;
     int width_ = WIDTH;
     int height_ = 256;
-    // The atlas's RGBA rows for [top, bottom), built for an upload.
-    std::vector<uint8_t> expanded(int top, int bottom) const;
-    // Coverage and where glyphs lie; the RGBA picture exists only on the GPU.
+    // Coverage, as the texture holds it: one channel that samples as (1, 1, 1, coverage).
     std::vector<uint8_t> alpha_;
-    std::vector<bool> inked_;
     std::map<uint64_t, Entry> entries_;
     std::map<std::string, Entry> outlines_;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;

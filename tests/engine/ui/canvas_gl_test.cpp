@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -300,9 +301,9 @@ TEST_F(CanvasGl, EachFrameDrawsItsOwnVerticesWhateverCameBefore) {
     }
 }
 
-// The atlas keeps only coverage on the CPU; what reaches the GPU must still be white glyph
-// boxes with the glyph's coverage as alpha and clear black between them, through the first
-// upload, the later row updates and the regrowth that re-creates the texture.
+// The atlas lives on the GPU as one channel of coverage (a quarter of RGBA's memory): each
+// glyph's coverage in its box and nothing between boxes, through the first upload, the later
+// row updates and the regrowth that re-creates the texture.
 TEST_F(CanvasGl, AtlasTextureHoldsEveryGlyphAsDrawn) {
     GlyphAtlas atlas;
     auto font = Font::default_font();
@@ -325,26 +326,24 @@ TEST_F(CanvasGl, AtlasTextureHoldsEveryGlyphAsDrawn) {
         const TextureRef& tex = atlas.texture();
         ASSERT_TRUE(tex && tex->valid());
         ASSERT_EQ(tex->height(), atlas.height());
-        std::vector<uint8_t> px(size_t(tex->width()) * tex->height() * 4);
+        std::vector<uint8_t> px(size_t(tex->width()) * tex->height());
         glBindTexture(GL_TEXTURE_2D, tex->id());
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, GL_R8);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        auto at = [&](int x, int y) { return &px[(size_t(y) * tex->width() + x) * 4]; };
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        auto at = [&](int x, int y) { return px[size_t(y) * tex->width() + x]; };
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, y)[3], 255) << "white block";
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, y), 255) << "white block";
         for (const Placed& p : placed) {
             GlyphBitmap bm = Font::rasterize(p.face, p.glyph, p.size);
             ASSERT_EQ(bm.width, p.e.w);
             for (int y = 0; y < p.e.h; ++y)
-                for (int x = 0; x < p.e.w; ++x) {
-                    const uint8_t* t = at(p.e.x + x, p.e.y + y);
-                    ASSERT_EQ(t[0], 255);
-                    ASSERT_EQ(t[2], 255);
-                    ASSERT_EQ(t[3], bm.pixels[size_t(y) * bm.width + x]);
-                }
+                for (int x = 0; x < p.e.w; ++x)
+                    ASSERT_EQ(at(p.e.x + x, p.e.y + y), bm.pixels[size_t(y) * bm.width + x]);
             // The gap after each box is empty.
-            const uint8_t* gap = at(p.e.x + p.e.w, p.e.y);
-            EXPECT_EQ(gap[0] + gap[1] + gap[2] + gap[3], 0);
+            EXPECT_EQ(at(p.e.x + p.e.w, p.e.y), 0);
         }
     };
     add("澪舟渔港", 24);
@@ -357,6 +356,81 @@ TEST_F(CanvasGl, AtlasTextureHoldsEveryGlyphAsDrawn) {
     add(many, 64);
     ASSERT_GT(atlas.height(), before);
     check("after growing");
+}
+
+// Text and boxes through the one-channel atlas come out as white glyphs and a white block
+// tinted by their colour would: on whole pixels, each pixel is the glyph's coverage times the
+// colour, blended over what lies below; where filtering reads across a glyph box's edge (text
+// turned or scaled) the colour stays the text's own, with no darker fringe.
+TEST_F(CanvasGl, AtlasTextAndBoxesComeOutInTheirOwnColour) {
+    auto font = Font::default_font();
+    ASSERT_NE(font, nullptr);
+    const std::string text = "澪舟 N 12%";
+    const int size = 24;
+    const Vec2 pos(5.0f, 40.0f);
+    const Color ink(0.9f, 0.4f, 0.2f, 0.8f), box(0.2f, 0.6f, 1.0f, 0.5f);
+    const Rect2 box_rect(10, 30, 100, 20);
+    auto drawn = root_->draw_signal.connect(root_, [&](Canvas& cv) {
+        cv.draw_rect(box_rect, box);
+        cv.draw_string(*font, pos, text, size, ink);
+    });
+    const Image img = render();
+    root_->draw_signal.disconnect(drawn);
+
+    // The same picture laid by hand: straight-alpha blending over a clear target.
+    std::vector<std::array<float, 4>> want(128 * 128, {0, 0, 0, 0});
+    auto lay = [&](int x, int y, const Color& c, float cover) {
+        if (x < 0 || y < 0 || x >= 128 || y >= 128) return;
+        auto& d = want[size_t(y) * 128 + x];
+        const float a = c.a * cover;
+        d = {c.r * a + d[0] * (1 - a), c.g * a + d[1] * (1 - a), c.b * a + d[2] * (1 - a),
+             a + d[3] * (1 - a)};
+    };
+    for (int y = 30; y < 50; ++y)
+        for (int x = 10; x < 110; ++x) lay(x, y, box, 1.0f);
+    int glyphs = 0;
+    for (const ShapedGlyph& g : font->shape(text, size).glyphs) {
+        const GlyphBitmap bm = Font::rasterize(g.face, g.glyph, size);
+        if (bm.width <= 0 || bm.height <= 0) continue;
+        ++glyphs;
+        const int gx = int(std::round(pos.x + g.x + float(bm.left)));
+        const int gy = int(std::round(pos.y + g.y - float(bm.top)));
+        for (int y = 0; y < bm.height; ++y)
+            for (int x = 0; x < bm.width; ++x)
+                lay(gx + x, gy + y, ink, bm.pixels[size_t(y) * bm.width + x] / 255.0f);
+    }
+    ASSERT_GE(glyphs, 5);
+    int worst = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const Px p = px(img, x, y);
+            const auto& w = want[size_t(y) * 128 + x];
+            const int got[4] = {p.r, p.g, p.b, p.a};
+            for (int k = 0; k < 4; ++k)
+                worst = std::max(worst, std::abs(got[k] - int(std::lround(w[k] * 255.0f))));
+        }
+    EXPECT_LE(worst, 2);
+
+    // Turned and scaled, the glyphs' edges are filtered across their boxes: over a clear
+    // target a white text's colour must follow its alpha everywhere.
+    for (float turn : {0.3f, 0.0f}) {
+        SCOPED_TRACE(turn);
+        auto tilted = root_->draw_signal.connect(root_, [&](Canvas& cv) {
+            cv.draw_set_transform(Vec2(10, 50), turn, Vec2(1.37f));
+            cv.draw_string(*font, Vec2(0, 0), text, size, Color(1, 1, 1, 1));
+        });
+        const Image t = render();
+        root_->draw_signal.disconnect(tilted);
+        int darker = 0, inked = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const Px p = px(t, x, y);
+                if (p.a > 0) ++inked;
+                if (p.a - std::min({p.r, p.g, p.b}) > 2) ++darker;
+            }
+        EXPECT_GT(inked, 300);
+        EXPECT_EQ(darker, 0);
+    }
 }
 
 // A frame that fills the atlas clears it part-way; text recorded earlier in that frame must
