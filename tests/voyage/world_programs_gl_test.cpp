@@ -118,7 +118,9 @@ TEST(WorldPrograms, EveryShippedLineBuilds) {
 }
 
 // A new voyage warmed from the shipped list, as a first run's film warms it: the conversation's
-// first opening (its backdrop and portrait are the interface's own materials) links nothing.
+// first opening (its backdrop and portrait are the interface's own materials) links nothing, and
+// its materials draw with the states the list primes them with (a stale line primes a driver
+// program no draw uses, and the first real draw waits for its own).
 TEST(WorldPrograms, TheShippedListLetsTheConversationOpenWithoutLinking) {
     auto app = gl_app(640, 360);
     if (!app) LZ_NO_GL_CONTEXT();
@@ -153,6 +155,17 @@ TEST(WorldPrograms, TheShippedListLetsTheConversationOpenWithoutLinking) {
     EXPECT_EQ(eng::program_cache_stats().compiled + eng::program_cache_stats().loaded,
               before.compiled + before.loaded)
         << linked;
+    std::ifstream in(eng::shader_file_path(game::WORLD_PROGRAMS), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::set<std::string> shipped = lines_of(ss.str());
+    int panels = 0;
+    for (const std::string& l : r.draw_recipes()) {
+        if (l.find("\tCANVAS\t") == std::string::npos) continue;
+        ++panels;
+        EXPECT_TRUE(shipped.count(l)) << "drawn but not primed: " << l;
+    }
+    EXPECT_GE(panels, 2) << "the backdrop and the portrait draw";
     talk->close_panel();
 }
 
