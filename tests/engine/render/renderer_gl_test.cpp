@@ -1300,20 +1300,44 @@ TEST_F(RendererGl, TextureUploadsAndRegionUpdates) {
 }
 
 TEST_F(RendererGl, TextureMadeWithoutAContextUploadsOnFirstUse) {
+    // RGBA, and one channel of coverage: a quarter of the bytes kept, uploaded as one channel.
+    const Image img(2, 2, 0x11223344);
+    const std::vector<uint8_t> cover = {0, 64, 128, 255};
+    TextureOptions coverage;
+    coverage.coverage = true;
+    const struct {
+        const char* what;
+        const uint8_t* pixels;
+        TextureOptions opt;
+        GLint format;
+        GLenum read_as;
+        std::vector<uint8_t> want;
+    } cases[] = {
+        {"rgba", img.pixels.data(), {}, GL_RGBA8, GL_RGBA, img.pixels},
+        {"coverage", cover.data(), coverage, GL_R8, GL_RED, cover},
+    };
     SDL_GLContext ctx = SDL_GL_GetCurrentContext();
-    SDL_GL_MakeCurrent(app_->window(), nullptr);
-    ASSERT_FALSE(gl_available());
-    Image img(2, 2, 0x11223344);
-    TextureRef t = make_texture(2, 2, img.pixels.data());
-    ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(t->valid());
-    SDL_GL_MakeCurrent(app_->window(), ctx);
-    ASSERT_TRUE(t->valid());
-    std::vector<uint8_t> back(16);
-    t->bind(0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
-    EXPECT_EQ(back, img.pixels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_GL_MakeCurrent(app_->window(), nullptr);
+        ASSERT_FALSE(gl_available());
+        TextureRef t = make_texture(2, 2, c.pixels, c.opt);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->valid());
+        SDL_GL_MakeCurrent(app_->window(), ctx);
+        ASSERT_TRUE(t->valid());
+        EXPECT_EQ(t->options().coverage, c.opt.coverage);
+        t->bind(0);
+        GLint format = 0, alpha = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(alpha, c.opt.coverage ? GL_RED : GL_ALPHA);
+        std::vector<uint8_t> back(c.want.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, c.read_as, GL_UNSIGNED_BYTE, back.data());
+        EXPECT_EQ(back, c.want);
+    }
 }
 
 TEST_F(RendererGl, ObjectsOutsideTheViewAreCulled) {
