@@ -197,9 +197,15 @@ class Soak {
             step(round, "fishing refused: " + (world_->hud.event_label ? world_->hud.event_label->text() : ""));
             return;
         }
-        // LZ_SOAK_FISH_SEED=N lands the same fish each run, so two builds can be compared.
-        if (const char* seed = std::getenv("LZ_SOAK_FISH_SEED"))
-            v->session.rng = eng::Rng(uint64_t(std::atoll(seed)) * 1000 + uint64_t(round));
+        // LZ_SOAK_FISH_SEED=N lands the same fish each run, so two builds can be compared;
+        // LZ_SOAK_SAME_FISH=1 with it lands the same fish every round too, so what the rounds
+        // add is not a new species' first catch.
+        if (const char* seed = std::getenv("LZ_SOAK_FISH_SEED")) {
+            const char* same = std::getenv("LZ_SOAK_SAME_FISH");
+            const bool every_round = same && std::atoi(same) == 1;
+            v->session.rng =
+                eng::Rng(uint64_t(std::atoll(seed)) * 1000 + uint64_t(every_round ? 1 : round));
+        }
         // LZ_SOAK_SHINY=1 makes every fish on the line shiny, the costliest catch a session can
         // meet (the cast draws its look afresh, so it is set once the line is out).
         const char* shiny_env = std::getenv("LZ_SOAK_SHINY");

@@ -1,5 +1,6 @@
 #include "quests/tutorial_demonstrator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/asset_library.h"
@@ -82,10 +83,27 @@ void TutorialDemonstrator::sync_preview_visibility() {
 
 void TutorialDemonstrator::apply_preview_quality() {
     quality = fish_view_tier(this);
-    if (viewport) {
-        viewport->set_size(quality <= 0 ? glm::ivec2(WIDTH / 2, HEIGHT / 2) : glm::ivec2(WIDTH, HEIGHT));
-        viewport->msaa = MSAA;
-    }
+    if (viewport) viewport->msaa = MSAA;
+    fit_target();
+    layout();
+}
+
+glm::ivec2 TutorialDemonstrator::target_size() const {
+    const int cap = quality <= 0 ? HEIGHT / 2 : HEIGHT;
+    // As many pixels as the picture covers on screen: a multisampled target several times
+    // larger than what it is shrunk to costs megabytes and shows nothing more.
+    const float hint_h = portrait_only ? 0.0f : 44.0f;
+    const float shown = std::max(0.0f, size().y - hint_h) * global_transform().scale_factor().y;
+    int h = cap;
+    if (shown > 0.0f) h = std::clamp(int(std::ceil(shown / TARGET_STEP)) * TARGET_STEP, TARGET_STEP, cap);
+    return {std::max(1, int(std::lround(float(h) * WIDTH / HEIGHT))), h};
+}
+
+void TutorialDemonstrator::fit_target() {
+    if (!viewport) return;
+    const glm::ivec2 wanted = target_size();
+    if (viewport->size() == wanted) return;
+    viewport->set_size(wanted);
     layout();
 }
 
@@ -160,6 +178,7 @@ void TutorialDemonstrator::build_controls() {}
 
 void TutorialDemonstrator::render_now() {
     if (!viewport) return;
+    fit_target();  // the card's scale may have changed since the last picture
     viewport->update_mode = eng::SubViewport::UpdateMode::ONCE;
     since_render_ = 0.0;
     ++renders_;

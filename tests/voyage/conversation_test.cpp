@@ -725,10 +725,35 @@ TEST(DialoguePortrait, RendersOnlyWhileShownAndAtMostThirtyTimesASecond) {
     for (int i = 0; i < 60; ++i) p->step(1.0 / 60.0);
     EXPECT_EQ(p->renders_requested(), closed);
     EXPECT_EQ(p->viewport->msaa, 2);
-    // The target keeps its size whatever room the portrait has; the picture is scaled.
-    const glm::ivec2 rt = p->viewport->size();
-    EXPECT_TRUE(rt == glm::ivec2(480, 576) || rt == glm::ivec2(240, 288)) << rt.x << "x" << rt.y;
-    EXPECT_NEAR(p->picture->size().y * p->picture->scale().y, p->size().y, 0.5f);
+    // The target is as tall as the picture shows, a step over at most, within the quality's
+    // cap; the picture fills its room whatever the room or the card's scale.
+    const int cap = p->quality <= 0 ? game::TutorialDemonstrator::HEIGHT / 2
+                                    : game::TutorialDemonstrator::HEIGHT;
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const glm::ivec2 rt = p->viewport->size();
+        const float shown = p->size().y * p->global_transform().scale_factor().y;
+        EXPECT_GE(float(rt.y), std::min(shown, float(cap)));
+        EXPECT_LT(float(rt.y), std::max(shown, float(game::TutorialDemonstrator::TARGET_STEP)) +
+                                   float(game::TutorialDemonstrator::TARGET_STEP));
+        EXPECT_LE(rt.y, cap);
+        EXPECT_NEAR(float(rt.x) / float(rt.y), 480.0f / 576.0f, 0.02f);
+        EXPECT_NEAR(p->picture->size().y * p->picture->scale().y, p->size().y, 0.5f);
+    };
+    check("as the conversation lays it out");
+    EXPECT_LT(p->viewport->size().y, cap) << "a portrait shown small is not drawn at full size";
+    p->set_size({p->size().x * 0.5f, p->size().y * 0.5f});
+    check("in half the room");
+    p->set_size({p->size().x * 6.0f, p->size().y * 6.0f});
+    check("in a room taller than the cap");
+    // Scaled by its card without a new size of its own: the next picture takes the new size.
+    ASSERT_EQ(t.talk(2), "");
+    const int before = p->viewport->size().y;
+    p->set_scale({2.0f, 2.0f});
+    for (int i = 0; i < 4; ++i) p->step(1.0 / 20.0);
+    EXPECT_GT(p->viewport->size().y, before);
+    check("scaled up by its card");
+    p->set_scale({1.0f, 1.0f});
 }
 
 TEST(CornNetProp, ModesMendTheNetAndMoveTheThread) {
