@@ -88,31 +88,33 @@ void TutorialDemonstrator::apply_preview_quality() {
     layout();
 }
 
+eng::Vec2 TutorialDemonstrator::room() const {
+    return eng::Vec2(size().x, std::max(0.0f, size().y - hint_height()));
+}
+
 glm::ivec2 TutorialDemonstrator::target_size() const {
     const int cap = quality <= 0 ? HEIGHT / 2 : HEIGHT;
     // As many pixels as the picture covers on screen: a multisampled target several times
     // larger than what it is shrunk to costs megabytes and shows nothing more.
-    const float hint_h = portrait_only ? 0.0f : 44.0f;
-    const float shown = std::max(0.0f, size().y - hint_h) * global_transform().scale_factor().y;
+    const float shown = room().y * global_transform().scale_factor().y;
     int h = cap;
     if (shown > 0.0f) h = std::clamp(int(std::ceil(shown / TARGET_STEP)) * TARGET_STEP, TARGET_STEP, cap);
     return {std::max(1, int(std::lround(float(h) * WIDTH / HEIGHT))), h};
 }
 
-void TutorialDemonstrator::fit_target() {
-    if (!viewport) return;
+bool TutorialDemonstrator::fit_target() {
+    if (!viewport) return false;
     const glm::ivec2 wanted = target_size();
-    if (viewport->size() == wanted) return;
+    if (viewport->size() == wanted) return false;
     viewport->set_size(wanted);
-    layout();
+    return true;
 }
 
 void TutorialDemonstrator::layout() {
     if (!picture || !viewport) return;
-    const float hint_h = portrait_only ? 0.0f : 44.0f;
-    const eng::Vec2 room(size().x, std::max(0.0f, size().y - hint_h));
-    // The target keeps its own size; the picture shows it scaled to the room's height,
-    // centred (a sliver of the sides may fall outside a narrower room, which clips it).
+    const eng::Vec2 room = this->room();
+    // The picture shows the target scaled to the room's height, centred (a sliver of the sides
+    // may fall outside a narrower room, which clips it).
     const eng::Vec2 rt(float(viewport->size().x), float(viewport->size().y));
     const float k = rt.y > 0.0f ? room.y / rt.y : 1.0f;
     picture->set_size(rt);
@@ -121,7 +123,7 @@ void TutorialDemonstrator::layout() {
     set_clip_contents(true);
     if (hint) {
         hint->set_position(eng::Vec2(0, room.y));
-        hint->set_size(eng::Vec2(size().x, hint_h));
+        hint->set_size(eng::Vec2(size().x, hint_height()));
     }
 }
 
@@ -178,7 +180,7 @@ void TutorialDemonstrator::build_controls() {}
 
 void TutorialDemonstrator::render_now() {
     if (!viewport) return;
-    fit_target();  // the card's scale may have changed since the last picture
+    if (fit_target()) layout();  // the card's scale may have changed since the last picture
     viewport->update_mode = eng::SubViewport::UpdateMode::ONCE;
     since_render_ = 0.0;
     ++renders_;

@@ -81,11 +81,14 @@ class TutorialDemonstrator : public eng::Control {
   protected:
     // Asks for one render now.
     void render_now();
-    // Gives the target the size the picture now needs.
-    void fit_target();
+    // Gives the target the size the picture now needs; true when that was a new size.
+    bool fit_target();
     double since_render_ = 1.0;
 
   private:
+    float hint_height() const { return portrait_only ? 0.0f : 44.0f; }
+    // Where the picture goes: the whole control less the hint under it.
+    eng::Vec2 room() const;
     uint64_t renders_ = 0;
     bool built_ = false;
 };
