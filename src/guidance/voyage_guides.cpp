@@ -581,7 +581,7 @@ std::string VoyageGuides::guide_text() const {
         shown.text = text_for(f, [this](int c) { return key(c); });
         shown.made = true;
         shown.settings = s;
-        shown.keys = s ? key_names_.revision(*s) : 0;
+        shown.keys = keys;
         shown.facts = std::move(f);
     }
     return shown.text;
