@@ -180,7 +180,9 @@ void TutorialDemonstrator::build_controls() {}
 
 void TutorialDemonstrator::render_now() {
     if (!viewport) return;
-    if (fit_target()) layout();  // the card's scale may have changed since the last picture
+    // The quality setting or the card's scale may have changed since the last picture.
+    quality = fish_view_tier(this);
+    if (fit_target()) layout();
     viewport->update_mode = eng::SubViewport::UpdateMode::ONCE;
     since_render_ = 0.0;
     ++renders_;

@@ -753,6 +753,14 @@ TEST(DialoguePortrait, RendersOnlyWhileShownAndAtMostThirtyTimesASecond) {
     for (int i = 0; i < 4; ++i) p->step(1.0 / 20.0);
     EXPECT_GT(p->viewport->size().y, before);
     check("scaled up by its card");
+    // The lowest quality, chosen while the portrait shows, halves the cap at the next picture.
+    p->set_size({p->size().x * 6.0f, p->size().y * 6.0f});
+    auto* settings = game::GameSettings::find(t.world);
+    ASSERT_NE(settings, nullptr);
+    settings->set_value("quality", 0);
+    for (int i = 0; i < 4; ++i) p->step(1.0 / 20.0);
+    EXPECT_EQ(p->quality, 0);
+    EXPECT_EQ(p->viewport->size().y, game::TutorialDemonstrator::HEIGHT / 2);
     p->set_scale({1.0f, 1.0f});
 }
 
